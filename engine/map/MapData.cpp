@@ -54,16 +54,10 @@ static bool MissionLoad(uint32_t stage, const wchar_t*, uint32_t, uint32_t bytes
     return MapMissionLoad(&map->mission, bytes, data);
 }
 
-// Kinds whose layers are not in the program yet: their rows build nothing
-// and accept their chunks as they are.
+// The visibility data's create: a map without the chunk loads with no
+// visibility data (a row without a create calls its chunk missing).
 static void LayerCreate(float, float, uint32_t, uint32_t, MsProgress*, MapData*) {}
-static void LayerDestroy(uint32_t, MapData*) {}
-static bool LayerLoad(uint32_t, const wchar_t*, uint32_t, uint32_t, const void*, const wchar_t*, MsProgress*,
-                      MapData*) {
-    return true;
-}
 
-#define LAYER_ROW(kind, name) {kind, LayerCreate, LayerDestroy, LayerLoad, nullptr, name}
 #define EMPTY_ROW(kind, name) {kind, nullptr, nullptr, nullptr, nullptr, name}
 
 static MapChunkInfo s_chunkInfo[] = {

@@ -58,7 +58,10 @@ void CollisionAddToPathBuild(const CollisionShapeSet* set, TArray<PathBuildVerte
                 specialPoints->Add({v.x, v.y});
             closes = (v.flags & 0x3) != 0;
             if (closes) {
-                out.flags |= ((v.flags & 0x1) ? PATH_BUILD_SPECIAL_1 : 0) | ((v.flags & 0x2) ? PATH_BUILD_SPECIAL_2 : 0);
+                if (v.flags & 0x1)
+                    out.flags |= PATH_BUILD_SPECIAL_1;
+                if (v.flags & 0x2)
+                    out.flags |= PATH_BUILD_SPECIAL_2;
                 out.edge = edge++;
                 specialPoints->Add({v.x, v.y});
             }

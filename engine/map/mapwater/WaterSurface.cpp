@@ -199,7 +199,6 @@ HGrMaterial ShaderMaterial(WaterSurface* w, uint32_t t) {
     for (HGrTexture texture : textures)
         if (!texture)
             return nullptr;
-    const int32_t arrays[7] = {0, -1, -2, 0, 0, -1, -2}, transforms[7] = {2, 1, -1, 0, 2, 3, -1};
     if (GrDeviceGetMetric(nullptr, GR_METRIC_CAPS) & CAP_PIXEL_PROGRAMS) {
         // The vertex programs make every coordinate: the stages take none.
         const uint32_t passes = t == 4 ? 2 : 1, counts[2] = {4, 3}, blends[2] = {OP_BLEND, OP_ADD};

@@ -1,3 +1,6 @@
+// The codecs of the stored model chunks (ModelCodec.h): the delta codes, the
+// packed vectors, the texture coordinates, the rotation keys, the widened
+// records and the checksum.
 #include "engine/model/mdldecomp/ModelCodec.h"
 #include "base/rtl/Log.h"
 #include "engine/model/mdldecomp/ModelDecompBytes.h"

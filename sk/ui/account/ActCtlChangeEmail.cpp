@@ -7,7 +7,7 @@
 #include "engine/text/Text.h"
 #include "net/gamelib/GmEmail.h"
 #include "sk/net/cli/GcApi.h"
-#include "sk/ui/UiError.h"
+#include "sk/ui/shared/UiError.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlNetWait.h"

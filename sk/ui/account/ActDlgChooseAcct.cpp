@@ -10,7 +10,7 @@
 #include "sk/char/CharCli.h"
 #include "sk/net/cli/GcPortalApi.h"
 #include "sk/ui/shared/UiUrl.h"
-#include "sk/ui/UiArt.h"
+#include "sk/ui/shared/UiArt.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/game/vendor/VnAcctName.h"

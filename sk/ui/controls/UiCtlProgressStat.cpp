@@ -15,7 +15,7 @@
 #include "sk/const/ConstChar.h"
 #include "sk/ui/controls/UiCtlBar.h"
 #include "sk/ui/controls/UiCtlSkin.h"
-#include "sk/ui/UiArt.h"
+#include "sk/ui/shared/UiArt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +24,8 @@ namespace {
 
 constexpr uint32_t LAYER_PREVIOUS = 4, LAYER_CURRENT = 5, LAYER_FRAME = 6, LAYER_TEXT = 8, LAYER_OVERLAY = 9;
 constexpr uint32_t FILL_LAYERS = (1u << LAYER_PREVIOUS) | (1u << LAYER_CURRENT);
-constexpr float    EDGE_FIRST = 5, EDGE_SECOND = 4, FILL_SIZE = 16;
+constexpr float    EDGE_FIRST = 5, EDGE_SECOND = 4;
+constexpr uint32_t FILL_SIZE = 16;
 constexpr uint32_t ART_TEAM_HEALTH = 205435;
 const uint32_t     s_fillArt[10] = {205426, 205427, 205428, 205429, 205430, 205431, 205432, 205433, 205434, 205436};
 
@@ -43,7 +44,7 @@ void DrawFill(uint32_t frameId, uint32_t fill, const FrameRect& r, float fractio
         uint32_t team = fill == UI_CTL_FILL_TEAM_HEALTH_FIRST ? 7 : fill - UI_CTL_FILL_TEAM_HEALTH_FIRST;
         ConstColorGetPrimary(&color, team);
     }
-    UiCtlFillArt fillArt = {art, 16, 16, EDGE_FIRST, EDGE_SECOND};
+    UiCtlFillArt fillArt = {art, FILL_SIZE, FILL_SIZE, EDGE_FIRST, EDGE_SECOND};
     UiCtlDrawFillArt(frameId, fillArt, r, fraction, layer, color, alpha);
 }
 
