@@ -19,6 +19,7 @@
 #include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/msg/UiMsg.h"
+#include "sk/ui/msg/UiMsgVote.h"
 
 #include <vector>
 
@@ -283,10 +284,7 @@ bool RunCommand(const CGmChat* c, const wchar_t* message) {
             Broadcast(UI_MSG_LAUNCH_URL, url);
         break;
     case GMCHAT_ACTION_REPORT: {
-        struct {
-            uint32_t       zero;
-            const wchar_t* name;
-        } report = {0, name.c_str()};
+        UiMsgVoteStart report = {0, name.c_str()};
         Broadcast(UI_MSG_REPORT_PLAYER, &report);
         break;
     }

@@ -38,7 +38,9 @@ void AddArt(uint32_t frameId, const FrameRect& rect, uint32_t fileId, uint32_t a
     wchar_t path[32];
     UiArtPath(fileId, path);
     const float pos[2] = {0, 0}, size[2] = {(float)artX, (float)artY};
-    FrameAddArt(frameId, rect, path, FrameArtDims{artX, artY}, pos, size, blend, 18, 7, nullptr);
+    // Above the frame's text, but not on the caret layer (7), which shows only with key focus.
+    constexpr uint32_t ART_LAYER = 8;
+    FrameAddArt(frameId, rect, path, FrameArtDims{artX, artY}, pos, size, blend, 18, ART_LAYER, nullptr);
 }
 
 }  // namespace

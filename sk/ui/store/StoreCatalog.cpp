@@ -172,7 +172,9 @@ public:
         wchar_t              path[32];
         UiArtPath(200548, path);
         const float pos[2] = {0, 3}, size[2] = {256, 58};
-        FrameAddArt(m_frameId, rect, path, FrameArtDims{256, 64}, pos, size, 5, 0xC12, 7, nullptr);
+        // Above the text, but not on the caret layer (7), which shows only with key focus.
+        constexpr uint32_t ART_LAYER = 8;
+        FrameAddArt(m_frameId, rect, path, FrameArtDims{256, 64}, pos, size, 5, 0xC12, ART_LAYER, nullptr);
     }
 };
 
