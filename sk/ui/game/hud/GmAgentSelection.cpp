@@ -106,6 +106,8 @@ uint32_t GmAgentSelectionTint(bool gameMap, bool validCharacter, bool hostileOnl
     return (teamColor & 0x00ffffff) | 0x80000000;
 }
 
+namespace {
+
 class GmAgentSelection : public CUiCtl {
 public:
     void OnCreate(void*) override {
@@ -148,9 +150,13 @@ public:
     }
 };
 
+}  // namespace
+
 uint32_t GmAgentSelectionProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<GmAgentSelection>(hdr, param, result);
 }
+
+namespace {
 
 class GmAgentSelectionBtn : public CUiCtl {
 public:
@@ -175,6 +181,8 @@ public:
         Answer(1);
     }
 };
+
+}  // namespace
 
 uint32_t GmAgentSelectionBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<GmAgentSelectionBtn>(hdr, param, result);
