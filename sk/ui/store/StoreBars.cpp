@@ -66,7 +66,7 @@ public:
     }
     void OnMouseDown(void* param) override {
         if (param && ((const FrameMouseMsg*)param)->button == 0) {
-            FrameNotifyParent(m_frameId, 6, 0, 0);
+            FrameNotifyParent(m_frameId, STORELOGO_NOTIFY_CLICKED, 0, 0);
             StorePlayClick();
         }
     }

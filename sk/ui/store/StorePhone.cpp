@@ -147,7 +147,7 @@ public:
     }
     void OnNotify(const FrameNotifyMsg* param) override {
         const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
-        if (n && n->childCode == 14 && n->notifyId == 6) {
+        if (n && n->childCode == 14 && n->notifyId == CTLBTN_NOTIFY_CLICKED) {
             StorePlayClick();
             FrameFade(m_frameId, 1, 0, 0.25f, FRAME_FADE_DESTROY);
         }
@@ -251,11 +251,11 @@ public:
         const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
         if (!n)
             return;
-        if (n->childCode == SUBMIT && n->notifyId == 6) {
+        if (n->childCode == SUBMIT && n->notifyId == CTLBTN_NOTIFY_CLICKED) {
             Submit();
-        } else if (n->childCode == CODE && n->notifyId == 6) {
+        } else if (n->childCode == CODE && n->notifyId == CTLEDIT_NOTIFY_CHANGED) {
             EnableSubmit();
-        } else if (n->childCode == MORE && n->notifyId == 7) {
+        } else if (n->childCode == MORE && n->notifyId == CTL_TEXTML_NOTIFY_LINK) {
             if (!FrameGetChild(m_frameId, POPUP)) {
                 const wchar_t* text = optionText;
                 FrameCreate(m_frameId, 48, POPUP, StorePhoneInfoProc, text, nullptr);
@@ -423,7 +423,7 @@ public:
         if (uint32_t wait = FrameGetChild(m_frameId, 4))
             FrameDestroy(wait);
         if (r.error) {
-            FrameNotifyParent(m_frameId, 6, (uintptr_t)&r, 0);
+            FrameNotifyParent(m_frameId, STOREPHONE_NOTIFY_ERROR, (uintptr_t)&r, 0);
             return;
         }
         FrameSize root = FrameGetRootSize();
