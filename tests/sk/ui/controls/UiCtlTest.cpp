@@ -344,3 +344,29 @@ TEST_F(UiCtlTest, HandlersReadTheStylesAndClassFlagsOfTheirMessage) {
     EXPECT_EQ((std::vector<std::string>{"8 65 5", "8 65 3", "8 65 3", "8 65 5"}), s_seen);
     FrameDestroy(f);
 }
+
+namespace {
+
+struct CFoundCtl : public CUiCtl {
+    int mark = 7;
+};
+struct COtherCtl : public CUiCtl {};
+
+}  // namespace
+
+TEST_F(UiCtlTest, FindReachesTheNamedClassUnderOthersAndNothingElse) {
+    uint32_t f = TestCreate(0, "found");
+    FrameSubclass(f, UiCtlInstanceProc<CFoundCtl>, 0);
+    FrameSubclass(f, UiCtlInstanceProc<COtherCtl>, 0);
+    CFoundCtl* found = UiCtlFind<CFoundCtl>(f);
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(7, found->mark);
+    EXPECT_EQ(f, found->m_frameId);
+    EXPECT_NE(nullptr, UiCtlFind<COtherCtl>(f));
+    uint32_t plain = TestCreate(0, "plain");
+    EXPECT_EQ(nullptr, UiCtlFind<CFoundCtl>(plain)) << "a frame without the class";
+    EXPECT_EQ(nullptr, UiCtlFind<CFoundCtl>(0));
+    FrameDestroy(f);
+    EXPECT_EQ(nullptr, UiCtlFind<CFoundCtl>(f)) << "a frame no longer live";
+    FrameDestroy(plain);
+}
