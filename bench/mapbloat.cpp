@@ -14,7 +14,7 @@
 // The two are measured in turns (five rounds each, the best of each).
 #include "BenchGoal.h"
 #include "BenchTime.h"
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
 #include "engine/map/terrain/Terrain.h"
 #include "engine/map/terrain/TrnCodec.h"
 

@@ -6,7 +6,7 @@
 // the same run. The ratio is our poses per second over glm's (goal: at
 // least 1).
 #include "engine/model/ModelObject.h"
-#include "engine/model/mdlanim/ModelAnim.h"
+#include "engine/model/ModelAnim.h"
 #include "BenchGoal.h"
 #include "BenchTime.h"
 

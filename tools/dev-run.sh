@@ -8,7 +8,9 @@
 # it ends. With -authsrv= among the arguments no server is started and
 # Sk.exe goes where it says. The servers' log is BUILD_DIR/devserver.log
 # (also shown on the terminal). SK_DEV_SERVER_ARGS passes options to the
-# servers (the store's answers: --store-status 11, --store-retries 2, ...).
+# servers (the store's answers: --store-status 11, --store-retries 2, ...;
+# --concise-offer: the test account starts as a new one, with the concise
+# skill text offer to show after its first login).
 set -u
 build=$1; shift
 tools=$(cd "$(dirname "$0")" && pwd)

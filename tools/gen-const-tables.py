@@ -51,6 +51,10 @@ STORE_TILE_PICTURE, STORE_PACK_PICTURE = 391000, 391010
 STORE_SKILL_PACKS = (27, 28, 29, 49, 50, 51, 52, 53)
 STORE_MAX_COUNTS = {19: 3, 58: 5, 59: 5, 60: 5, 61: 5, 62: 5, 87: 9}
 
+# The chapters' names (6200 + chapter) and group titles (6210 + chapter) are
+# development string ids; tools/make-dev-archive.py holds their texts.
+CHAPTER_TEXT_NAME, CHAPTER_TEXT_GROUP = 6200, 6210
+
 
 def store_row(r):
     category = 0 if r < 50 else 1
@@ -125,6 +129,56 @@ def gen_pools(skills):
     return pools
 
 
+# The credits, shaped for the development archive: categories 2, 3 and 4
+# (chapters) of 41, 85 and 83 rows, sorted by category. Row k of the table
+# cycles through four shapes by its place in its category: a heading over a
+# block of centred lines, a subheading over role and name pairs, pairs alone,
+# and a lone pair text (shown as a centred line). Texts are development
+# string ids of the string files' range (below 100298): heading 95000 + k,
+# subheading 95250 + k, lines 95500 + k, pairs 95750 + k; CREDITS_NO_TEXT
+# for none.
+CREDITS_CATEGORIES = ((2, 41), (3, 85), (4, 83))
+CREDITS_NO_TEXT = 100298
+CREDITS_TEXT_HEADING, CREDITS_TEXT_SUBHEADING = 95000, 95250
+CREDITS_TEXT_LINES, CREDITS_TEXT_PAIRS = 95500, 95750
+
+
+def credits_shaped_rows():
+    """The rows with their shapes (0..3, as above)."""
+    rows_out = []
+    for category, count in CREDITS_CATEGORIES:
+        for i in range(count):
+            k = len(rows_out)
+            shape = i % 4
+            none = CREDITS_NO_TEXT
+            rows_out.append(((category,
+                              CREDITS_TEXT_HEADING + k if shape == 0 else none,
+                              CREDITS_TEXT_SUBHEADING + k if shape == 1 else none,
+                              CREDITS_TEXT_LINES + k if shape == 0 else none,
+                              CREDITS_TEXT_PAIRS + k if shape != 0 else none), shape))
+    return rows_out
+
+
+def credits_rows():
+    return [row for row, _ in credits_shaped_rows()]
+
+
+def credits_strings():
+    """The development texts of the credits rows (make-dev-archive.py)."""
+    texts = {}
+    for k, ((category, heading, subheading, lines, pairs), shape) in enumerate(credits_shaped_rows()):
+        if shape == 0:
+            texts[heading] = 'Chapter %d team %d' % (category, k)
+            texts[lines] = 'Designed and built;by the loopback team;row %d' % k
+        elif shape == 3:
+            texts[pairs] = 'With thanks to Name %d' % k
+        else:
+            texts[pairs] = 'Lead;Name %d;Helper;Name %d' % (k, k + 1)
+        if shape == 1:
+            texts[subheading] = 'Crew %d' % k
+    return texts
+
+
 def const_data():
     out = ['#include "sk/const/ConstDataPrivate.h"', ""]
     head(out, "Rows of the game's constant tables.")
@@ -194,7 +248,16 @@ def const_data():
         out.append(rows([("s_world%sFiles%d" % (kind, w), worlds[w][cxi] * worlds[w][cyi]) for w in range(7)]))
         out.append("};")
 
-    table("const uint32_t s_chapterData[CHAPTERS][3]", 6, 3)
+    # Chapters: the text ids of the name and of the group title in skill
+    # lists, then a placeholder word. The random draws of the old placeholder
+    # rows are kept, so that the tables after this one come out as before.
+    chapters = []
+    for c in range(6):
+        draws = [rng.randrange(100000) for _ in range(2)]
+        chapters.append((CHAPTER_TEXT_NAME + c, CHAPTER_TEXT_GROUP + c, draws[1]))
+    out.append("\nconst ConstChapterData s_chapterData[CHAPTERS] = {")
+    out.append(rows(chapters))
+    out.append("};")
     table("const uint32_t s_titleClientData[CONST_TITLES][2]", 48, 2)
     table("const uint32_t s_heroClientData[CONST_HEROES][6]", 38, 6)
     table("const uint32_t s_featData[CONST_FEATS][4]", 13, 4)
@@ -275,6 +338,9 @@ def const_data():
                    % (prof, prof, len(lists["main"]), g[0][0], g[1][0], g[0][1], g[1][1], prof,
                       len(lists["elite"]), fixed[0], fixed[1], len(fixed_ids), main20, elite20))
     out.append("};")
+    out.append("\nconst ConstCreditsDef s_credits[CONST_CREDITS] = {")
+    out.append(rows(credits_rows()))
+    out.append("};")
     return "\n".join(out) + "\n"
 
 
@@ -291,7 +357,7 @@ def const_char_data():
         out.append(words(values, per_line))
         out.append("};")
 
-    flat("const uint32_t s_charProfessionAlt[CHAR_PROFESSIONS]", [2060 + p for p in range(11)])
+    flat("const uint32_t s_charProfessionCard[CHAR_PROFESSIONS]", [2060 + p for p in range(11)])
     flat("const uint32_t s_charCondition[CHAR_CONDITIONS]", [2100 + i for i in range(9)])
     flat("const uint32_t s_charDamage[CHAR_DAMAGE_TYPES]", [2120 + i for i in range(14)])
     flat("const uint32_t s_charDamageDescription[CHAR_DAMAGE_TYPES]", [2140 + i for i in range(14)])

@@ -201,12 +201,12 @@ FORMS = [
     ('UiCharSelect', [('DefSize', '800,600'),
                       ('Title', control(250, 8, 300, 40, 'T')),
                       ('TxtAcctRestrict', control(200, 8, 400, 40, 'T')),
-                      ('Sort', control(16, 16, 260, 30, 'LT')),
-                      ('SlotCount', control(16, 52, 260, 24, 'LT')),
+                      ('Sort', control(16, 16, 260, 36, 'LT')),
+                      ('SlotCount', control(16, 58, 260, 24, 'LT')),
                       ('Info', control(528, 56, 256, 160, 'RT')),
                       ('TxtCharRestrict', control(528, 220, 256, 40, 'RT')),
                       ('Selector', control(0, 220, 800, 270, 'LRB')),
-                      ('StatusOverride', control(620, 500, 164, 30, 'RB')),
+                      ('StatusOverride', control(620, 494, 164, 36, 'RB')),
                       ('CharRename', control(276, 500, 130, 36, 'LB')),
                       ('Logout', control(6, 548, 120, 36, 'LB')),
                       ('EditAcct', control(136, 548, 130, 36, 'LB')),
@@ -218,7 +218,7 @@ FORMS = [
     # The kind of a new character: the title at the top, the two cards across
     # the page, the reasons under them, the buttons along the bottom.
     ('CharCreate-PvpPvm', [('DefSize', '800,600'),
-                           ('Title', control(250, 8, 300, 40, 'T')),
+                           ('Title', control(200, 8, 400, 40, 'T')),
                            ('TxtPvmRestrict', control(120, 480, 260, 40, 'B')),
                            ('TxtPvpRestrict', control(420, 480, 260, 40, 'B')),
                            ('Back', control(6, 548, 120, 36, 'LB')),
@@ -235,7 +235,7 @@ FORMS = [
          ('BodyScale', control(0, 90, 400, 450, 'LTB')),
          ('ItemColor', control(500, 110, 284, 420, 'RTB')),
          ('CameraHelp', control(16, 420, 240, 110, 'LB')),
-         ('Name', control(250, 400, 300, 140, 'B')),
+         ('Name', control(250, 330, 300, 210, 'B')),
          ('Doll', control(300, 90, 200, 40, 'T')),
          ('StateCancel', control(6, 548, 120, 36, 'LB')),
          ('StatePrev', control(6, 548, 120, 36, 'LB')),
@@ -251,7 +251,7 @@ FORMS = [
          ('BodyScale', control(0, 90, 400, 450, 'LTB')),
          ('ItemColor', control(500, 110, 284, 420, 'RTB')),
          ('CameraHelp', control(16, 420, 240, 110, 'LB')),
-         ('Name', control(250, 400, 300, 140, 'B')),
+         ('Name', control(250, 330, 300, 210, 'B')),
          ('Doll', control(300, 90, 200, 40, 'T')),
          ('StateCancel', control(6, 548, 120, 36, 'LB')),
          ('StatePrev', control(6, 548, 120, 36, 'LB')),
@@ -267,7 +267,7 @@ FORMS = [
          ('BodyScale', control(0, 90, 400, 450, 'LTB')),
          ('ItemColor', control(500, 110, 284, 420, 'RTB')),
          ('CameraHelp', control(16, 420, 240, 110, 'LB')),
-         ('Name', control(250, 400, 300, 140, 'B')),
+         ('Name', control(250, 330, 300, 210, 'B')),
          ('Doll', control(300, 90, 200, 40, 'T')),
          ('StateCancel', control(6, 548, 120, 36, 'LB')),
          ('StatePrev', control(6, 548, 120, 36, 'LB')),
@@ -283,7 +283,7 @@ FORMS = [
          ('BodyScale', control(0, 90, 400, 450, 'LTB')),
          ('ItemColor', control(500, 110, 284, 420, 'RTB')),
          ('CameraHelp', control(16, 420, 240, 110, 'LB')),
-         ('Name', control(250, 400, 300, 140, 'B')),
+         ('Name', control(250, 330, 300, 210, 'B')),
          ('Doll', control(300, 90, 200, 40, 'T')),
          ('StateCancel', control(6, 548, 120, 36, 'LB')),
          ('StatePrev', control(6, 548, 120, 36, 'LB')),
@@ -299,7 +299,7 @@ FORMS = [
          ('BodyScale', control(0, 90, 400, 450, 'LTB')),
          ('ItemColor', control(500, 110, 284, 420, 'RTB')),
          ('CameraHelp', control(16, 420, 240, 110, 'LB')),
-         ('Name', control(250, 400, 300, 140, 'B')),
+         ('Name', control(250, 330, 300, 210, 'B')),
          ('Doll', control(300, 90, 200, 40, 'T')),
          ('StateCancel', control(6, 548, 120, 36, 'LB')),
          ('StatePrev', control(6, 548, 120, 36, 'LB')),
@@ -315,7 +315,7 @@ FORMS = [
          ('BodyScale', control(0, 90, 400, 450, 'LTB')),
          ('ItemColor', control(500, 110, 284, 420, 'RTB')),
          ('CameraHelp', control(16, 420, 240, 110, 'LB')),
-         ('Name', control(250, 400, 300, 140, 'B')),
+         ('Name', control(250, 330, 300, 210, 'B')),
          ('Doll', control(300, 90, 200, 40, 'T')),
          ('StateCancel', control(6, 548, 120, 36, 'LB')),
          ('StatePrev', control(6, 548, 120, 36, 'LB')),
@@ -354,11 +354,11 @@ FORMS = [
                                   ('Colors', control(70, 0, 214, 62, 'LTR'))]),
     ('CharCreate-ItemColorPickHead', [('DefSize', '284,62'),
                                       ('ItemIcon', control(0, 0, 62, 62, 'LT')),
-                                      ('Colors', control(70, 0, 150, 62, 'LT')),
-                                      ('ShowHead', control(224, 20, 60, 24, 'RT'))]),
+                                      ('Colors', control(70, 0, 130, 62, 'LT')),
+                                      ('ShowHead', control(204, 20, 80, 24, 'RT'))]),
     ('CharCreate-ItemColorNoHelmColor', [('DefSize', '284,62'),
                                          ('ItemIcon', control(0, 0, 62, 62, 'LT')),
-                                         ('ShowHead', control(224, 20, 60, 24, 'RT'))]),
+                                         ('ShowHead', control(204, 20, 80, 24, 'RT'))]),
     ('CharCreate-CameraHelp', [('DefSize', '240,110'),
                                ('TxtHelp', control(72, 8, 160, 94, 'LTRB')),
                                ('ImgHelp', control(4, 8, 64, 94, 'LT'))]),
@@ -429,6 +429,19 @@ FORMS = [
                            ('BtnSubmit', control(66, 270, 120, 36, 'LT')),
                            ('BtnCancel', control(206, 270, 120, 36, 'LT'))]),
 ]
+
+
+
+def game_view_forms():
+    """The game view's form ("GmView", applied to its HUD windows): the two
+    NPC dialogue queues on the right, one above the other; their bubbles
+    stand at a queue's nearer edges."""
+    return [('GmView', [('DefSize', '800,600'),
+                        ('NpcDialogue1', control(460, 80, 330, 200, 'RT')),
+                        ('NpcDialogue2', control(460, 290, 330, 200, 'RT'))])]
+
+
+FORMS.extend(game_view_forms())
 
 # --- String files ---------------------------------------------------------------------
 
@@ -521,6 +534,10 @@ STRINGS = {
     417: 'Skin Colour',
     418: 'Height',
     419: 'Face',
+    # The sexes: creation's cards for sex 0 and 1 (421, 420) and the store
+    # account's two choices.
+    420: 'Female',
+    421: 'Male',
     425: 'The %str1% fights at the front with sword and shield.',
     426: 'The %str1% walks between worlds.',
     427: 'The %str1% guards with spear and prayer.',
@@ -627,15 +644,15 @@ STRINGS = {
     1476: 'Show the names of other players',
     1478: 'Show the names of targets',
     1643: '%str1%: %str2%',
+    # The professions' names, and the other form of each that labels its
+    # card in character creation.
     2040: 'No Profession',
-    2041: 'Guard',
-    2042: 'Scout',
-    2043: 'Healer',
-    2044: 'Summoner',
-    2045: 'Weaver',
-    2046: 'Caster',
-    2047: 'Shade',
-    2048: 'Herald',
+    2041: 'Warrior', 2042: 'Ranger', 2043: 'Monk', 2044: 'Necromancer', 2045: 'Mesmer', 2046: 'Elementalist',
+    2047: 'Assassin', 2048: 'Ritualist', 31548: 'Paragon', 31549: 'Dervish',
+    2061: 'Warrior', 2062: 'Ranger', 2063: 'Monk', 2064: 'Necromancer', 2065: 'Mesmer', 2066: 'Elementalist',
+    2067: 'Assassin', 2068: 'Ritualist', 2069: 'Paragon', 2070: 'Dervish',
+    # The chapters' names (tools/gen-const-tables.py).
+    6200: 'Core', 6201: 'Skarnhold', 6202: 'Thornmere', 6203: 'Ashen Reach', 6204: 'Deepvault', 6205: 'Farshore',
     2563: 'English',
     2564: 'Korean',
     2565: 'French',
@@ -917,10 +934,7 @@ STORE_STRINGS = {
     40: 'Close',
     79: 'Choose a country',
     353: 'Skills of this pack',
-    420: 'Send me news',
-    421: 'No news',
-    2041: 'Warrior', 2042: 'Ranger', 2043: 'Monk', 2044: 'Necromancer', 2045: 'Mesmer', 2046: 'Elementalist',
-    2047: 'Assassin', 2048: 'Ritualist', 31548: 'Paragon', 31549: 'Dervish', 57818: 'Common',
+    57818: 'Common',
     32943: 'Game content', 32944: 'Items and services', 32947: 'Cart', 32948: 'Add to cart',
     33141: 'Store', 33142: '$%str1%', 34850: 'A store account keeps your payment details for you.',
     34851: 'Create a new store account', 34852: 'Use my store account',
@@ -962,6 +976,48 @@ for r in range(100):
     STORE_STRINGS[104100 + r] = '<b>Store item %d</b>\nA development item of the store catalogue.' % r
     STORE_STRINGS[104200 + r] = 'item %d' % r
 STRINGS.update(STORE_STRINGS)
+
+
+def credits_strings():
+    """The texts of the credits rows (tools/gen-const-tables.py makes the rows
+    and their texts: heading, subheading, lines and pairs ids from 95000)."""
+    return tool_module('gen_const_tables', 'gen-const-tables.py').credits_strings()
+
+
+STRINGS.update(credits_strings())
+
+
+def hud_title_strings():
+    """The titles of the game view's HUD windows, which the options' window
+    layout page lists (sk/ui/game/GmView.cpp)."""
+    return {
+        731: 'NPC dialogue', 732: 'Second NPC dialogue', 733: 'Notices', 734: 'Bundle', 735: 'Compass',
+        736: 'District', 737: 'Effects', 738: 'Energy', 739: 'Level progress', 740: 'Health', 741: 'Hints',
+        742: 'Mission progress', 743: 'Observer camera', 744: 'Observed parties', 745: 'Skill bar',
+        746: 'Skill monitor', 747: 'Skill warm-up', 748: 'Skill upkeep', 749: 'Start menu', 750: 'Target',
+        752: 'Weapon sets', 845: 'Chat', 39368: 'Trade', 51742: 'Damage monitor', 51771: 'Notices of the map',
+        57883: 'Download status', 59866: 'Mission status', 78872: 'Clock',
+    }
+
+
+def concise_offer_strings():
+    """The concise skill text offer after a login and the texts of its example
+    skill 345 (sk/ui/account/ActDlgConciseSkillTextOffer.cpp; the skill's
+    texts are the constant table's 10000, 20000 and 30000 + skill): its
+    description with the skill's three values, its type and dependency lines
+    (sk/ui/game/GmSkDesc.cpp)."""
+    return {
+        81865: 'Use concise descriptions', 81866: 'Keep full descriptions',
+        81867: 'Skill descriptions can be shown in a concise form. Which do you prefer?',
+        81868: '<b>%str1%</b>\n%str2%', 81869: '<b>%str1%</b>\n%str2%',
+        10345: 'Loopback Strike', 20345: 'Strike for %str1% damage. You gain %str2% energy over %str3% seconds.',
+        30345: '%str1% damage. Gain %str2% energy (%str3% seconds).',
+        859: '%num1%...%num2%', 876: '%str1%. %str2% %str3%', 877: '%str1% %str2%', 878: '(%str1%)',
+    }
+
+
+STRINGS.update(hud_title_strings())
+STRINGS.update(concise_offer_strings())
 
 
 def string_record(text):
@@ -1062,6 +1118,23 @@ def framed_art(width, height, border, fill, edge=2, margins=(0, 0, 0, 0)):
         inside = left + edge <= x < width - right - edge and top + edge <= y < height - bottom - edge
         return fill if inside else border
     return atex(width, height, pixel)
+
+
+def swatch_art():
+    """The colour picker's swatches, 4 images of 32 x 32 in a 128 x 32 strip:
+    0 the plain frame, 1 unused, 2 the highlighted frame, 3 the light grey
+    base that each colour tints, inside the frame's edge."""
+    def pixel(x, y):
+        image, u = x // 32, x % 32
+        edge = min(u, y, 31 - u, 31 - y)
+        if image == 0:
+            return (150, 130, 90) if edge < 2 else None
+        if image == 2:
+            return (250, 220, 140) if edge < 2 else None
+        if image == 3:
+            return (200, 200, 200) if edge >= 3 else None
+        return None
+    return atex(128, 32, pixel)
 
 
 def check_art():
@@ -1218,8 +1291,9 @@ ENTRIES = [
     (205455, 'loading band: 1024 x 256', framed_art(1024, 256, (150, 130, 90), (36, 32, 30), edge=8)),
     (134761, 'loading art: 1024 x 512', framed_art(1024, 512, (150, 130, 90), (40, 56, 72), edge=16)),
     (132626, 'loading picture layer: 16 x 16', flat_art(16, 16, (16, 16), [(255, 255, 255)])),
+    (175123, 'colour swatches: 4 of 32 x 32', swatch_art()),
     (164307, 'card body: 64 x 64', flat_art(64, 64, (64, 64), [(96, 84, 64)])),
-    (164397, 'card border glow: 64 x 16', flat_art(64, 16, (16, 16), [(250, 220, 120), (200, 160, 60)] * 2)),
+    (164397, 'card border glow: 64 x 16', flat_art(64, 16, (16, 16), [(120, 70, 10), (80, 40, 5)] * 2)),
     (164398, 'plain card: 128 x 128', framed_art(128, 128, (150, 130, 90), (40, 44, 60), edge=6)),
     (200570, 'character select strip: 256 x 128', flat_art(256, 128, (256, 128), [(28, 26, 30)])),
     (296984, 'info card background: 128 x 128', framed_art(128, 128, (120, 104, 72), (22, 24, 32), edge=4)),
@@ -1772,12 +1846,16 @@ ENTRIES += dev_sounds()
 # every profession, all of one skeleton and body piece, and two armour item composites, a chest plate
 # (component 3) and greaves (component 5), that meet the body on the seam (7, 9); the model files are
 # tools/make-dev-models.py's composite parts in their stored form (stream 0), which the client expands on
-# first use. The chest plate's last file is its interface texture (data word bit 17).
+# first use. The chest plate's last file is its interface texture (data word bit 17). Every race and
+# profession offers six faces and eight hair styles to each sex (choice types 10 to 13), which creation's
+# pickers show as thumbnails of the one body.
 COMPOSITE_DATA_FILE = 13290
 COMPOSITE_KIND_ITEM, COMPOSITE_KIND_BODY = 1, 2
 COMPOSITE_WORD_UI_TEXTURE = 0x20000
 COMPOSITE_CHEST, COMPOSITE_GREAVES = 100, 101
 COMPOSITE_PROFESSIONS = 11
+COMPOSITE_RACES = 3
+COMPOSITE_CHOICES = {10: 6, 11: 6, 12: 8, 13: 8}  # faces and hair styles by sex
 
 
 def composite_entries():
@@ -1793,7 +1871,9 @@ def composite_entries():
     records = [record(1 + p, COMPOSITE_KIND_BODY, p, 0, [skel, body]) for p in range(COMPOSITE_PROFESSIONS)]
     records += [record(COMPOSITE_CHEST, COMPOSITE_KIND_ITEM, 0, 3, [chest, chest_icon], COMPOSITE_WORD_UI_TEXTURE),
                 record(COMPOSITE_GREAVES, COMPOSITE_KIND_ITEM, 0, 5, [greaves])]
-    data = struct.pack('<4sIII', b'CMPD', 1, len(records), 0) + b''.join(records)
+    choices = [struct.pack('<HBBI', kind, race, p, count) for kind, count in sorted(COMPOSITE_CHOICES.items())
+               for race in range(COMPOSITE_RACES) for p in range(1, COMPOSITE_PROFESSIONS)]
+    data = struct.pack('<4sIII', b'CMPD', 1, len(records), len(choices)) + b''.join(records) + b''.join(choices)
     return [
         (body_tex, 'composite texture: body', flat_art(16, 16, (16, 16), [(200, 160, 130)])),
         (armour_tex, 'composite texture: armour', flat_art(16, 16, (16, 16), [(120, 130, 150)])),
@@ -2015,9 +2095,28 @@ def creation_art():
          framed_art(128, 128, (170, 150, 110), (24, 26, 36), edge=3)),
         (2990203, 'creation label strip: 256 x 64 nine-grid', framed_art(256, 64, (120, 100, 70), (36, 30, 24))),
         (2990205, 'creation body-scale marker: 32 x 32 nine-grid', framed_art(32, 32, (230, 210, 150), (90, 80, 60))),
-        (2990204, 'creation state strip: the bar, the done mark and the dot of 32 x 32',
-         flat_art(128, 32, (32, 32), [(200, 170, 90), (120, 200, 120), (110, 110, 130), (0, 0, 0)])),
+        (2990204, 'creation state strip: the bar, the done mark and the dot of 32 x 32', strip_art()),
     ]
+
+
+def strip_art():
+    """The state strip's images in a 128 x 32 sheet: 0 the current state's
+    bar (filled), 1 the done mark (a tick, drawn over the dot), 2 the dot of
+    every other state (a disc of radius 8 with a rim), 3 unused."""
+    def pixel(x, y):
+        image, u = x // 32, x % 32
+        if image == 0:
+            return (200, 170, 90)
+        if image == 1:
+            # Two strokes 3 wide: down from (9, 15) to (14, 20), up to (23, 10).
+            on_first = 9 <= u <= 14 and abs((y - 15) - (u - 9)) <= 1
+            on_second = 14 <= u <= 23 and abs((y - 20) + (u - 14) * 10 / 9) <= 1.5
+            return (120, 220, 120) if on_first or on_second else None
+        if image == 2:
+            d = math.hypot(u - 15.5, y - 15.5)
+            return None if d > 8 else (170, 150, 110) if d > 6 else (70, 72, 90)
+        return None
+    return atex(128, 32, pixel)
 
 
 ENTRIES += creation_art()

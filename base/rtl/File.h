@@ -9,6 +9,10 @@
 // Pseudo path of (fileId, stream): unit 0 = (fileId - 1) mod 65280 + 256,
 // unit 1 = (fileId - 1) div 65280 + 256, then for stream s > 0 the unit
 // 0x100 + s, then 0. The id functions are pure and safe on every thread.
+//
+// The archive layer (base/rtl/exe) reads the flags and codes here; the handle
+// calls below are routed to it and to stand-alone files from above it, in
+// base/rtl/file.
 #pragma once
 #include <cstdint>
 

@@ -3,6 +3,8 @@
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Handle.h"
 
+#include <algorithm>
+
 void CtlAddSolidQuad(uint32_t frameId, const FrameRect& rect, uint32_t color, uint32_t layer) {
     uint32_t   texOp = 0, layerFlags = 0;
     HGrTexture texture = GrTextureCreateColorEx(&color, 0);
@@ -19,6 +21,13 @@ void CtlDrawTextMsg(uint32_t frameId, const FrameTextMsg* msg, uint32_t color, u
     FrameRect rect = {msg->rect[0], msg->rect[1], msg->rect[2], msg->rect[3]};
     FrameAddText(frameId, msg->text, msg->count, rect, msg->layoutFlags, msg->style, msg->fontFlags, color,
                  nullptr, models, layer);
+}
+
+FrameRect CtlContentBox(uint32_t frameId, const FramePaintMsg* paint) {
+    const FrameRect in = FrameGetInsets(frameId);
+    const float     w  = paint->frame.right - paint->frame.left - in.left - in.right;
+    const float     h  = paint->frame.top - paint->frame.bottom - in.bottom - in.top;
+    return {0, 0, std::max(0.0f, w), std::max(0.0f, h)};
 }
 
 void CtlCloseModels(TArray<HGrModel>* models) {

@@ -12,5 +12,9 @@ void CtlAddSolidQuad(uint32_t frameId, const FrameRect& rect, uint32_t color, ui
 // when given, also receive the line models.
 void CtlDrawTextMsg(uint32_t frameId, const FrameTextMsg* msg, uint32_t color, uint32_t layer,
                     TArray<HGrModel>* models);
+// The box a content-space layer (4 to 8) is laid out in while the frame
+// paints: the frame less the insets it reports, from the content's corner,
+// where those layers are drawn and clipped.
+FrameRect CtlContentBox(uint32_t frameId, const FramePaintMsg* paint);
 // Closes every model of the list and empties it.
 void CtlCloseModels(TArray<HGrModel>* models);

@@ -1,6 +1,7 @@
 // The static text control: a plain text, or a coded string decoded in the
 // current language (and again when the language changes).
 #include "engine/controls/CtlLabel.h"
+#include "engine/controls/CtlShared.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Handle.h"
 
@@ -83,7 +84,7 @@ uint32_t CtlTextProc(const FrameMsgHdr* hdr, void* param, void* result) {
         CtlText* rec = Record(hdr);
         const wchar_t* text = Decoded(rec);
         if ((paint->layers & LAYER_TEXT_BIT) && text) {
-            FrameRect rect = {0, 0, paint->frame.right - paint->frame.left, paint->frame.top - paint->frame.bottom};
+            FrameRect rect = CtlContentBox(hdr->frameId, paint);
             bool keep = hdr->styles & CTLTEXT_STYLE_MODEL;
             if (keep)
                 CloseModels(rec);

@@ -49,7 +49,7 @@ void Paint(const FrameMsgHdr* hdr, const FramePaintMsg* paint) {
     const wchar_t* text = rec->label.Decoded();
     if (!(paint->layers & LAYER_TEXT_BIT) || !text || !*text)
         return;
-    FrameRect rect = {0, 0, paint->frame.right - paint->frame.left, paint->frame.top - paint->frame.bottom};
+    FrameRect rect = CtlContentBox(hdr->frameId, paint);
     bool model = (hdr->styles & CTL_TEXTBTN_STYLE_MODEL) != 0;
     // Without a model colour call in the graphics layer, models are coloured
     // by drawing them in the model colour.

@@ -265,12 +265,21 @@ void FrameAddImage(uint32_t frameId, const FrameRect& rect, HFrameImageList imgL
 // The layer of FrameAddTextRec.
 constexpr uint32_t FRAME_TEXT_LAYER = 6;
 
-// Lays the text out in the frame's style for FRAME_TEXT_STYLE_DEFAULT.
-static void LayoutFor(Frame* frame, const wchar_t* text, int32_t count, const FrameRect& rect, uint32_t layoutFlags,
+// Tests only: told of every layout that makes line models.
+static FrameTextDrawnHook s_textDrawnHook;
+
+void FrameSetTextDrawnHookForTest(FrameTextDrawnHook hook) { s_textDrawnHook = hook; }
+
+// Lays the text out in the frame's style for FRAME_TEXT_STYLE_DEFAULT; the
+// test hook hears of the layouts that make models for the layer.
+static void LayoutFor(uint32_t frameId, const wchar_t* text, int32_t count, const FrameRect& rect, uint32_t layoutFlags,
                       int32_t style, uint32_t fontFlags, uint32_t color, const FrameTextParams* params,
-                      TArray<HGrModel>* models) {
+                      TArray<HGrModel>* models, uint32_t layer) {
     const float area[4] = {rect.left, rect.bottom, rect.right, rect.top};
-    FrameTextLayout(&frame->textStyle, text, count, area, layoutFlags, style, fontFlags, color, params, models);
+    FrameTextLayout(&FrameFromId(frameId)->textStyle, text, count, area, layoutFlags, style, fontFlags, color, params,
+                    models);
+    if (models && s_textDrawnHook)
+        s_textDrawnHook(FrameTextDrawn{frameId, text, count, rect, layoutFlags, style, fontFlags, layer});
 }
 
 // The line height of a text style's font.
@@ -290,7 +299,7 @@ void FrameAddText(uint32_t frameId, const wchar_t* text, int32_t count, const Fr
     TArray<HGrModel> own;
     TArray<HGrModel>* list = models ? models : &own;
     uint32_t first = list->Count();
-    LayoutFor(frame, text, count, rect, layoutFlags, style, fontFlags, color, params, list);
+    LayoutFor(frameId, text, count, rect, layoutFlags, style, fontFlags, color, params, list, layer);
     if (list->Count() > first)
         FrameContentAddModels(&frame->content, list->Count() - first, list->Ptr() + first, layer, !models);
 }
@@ -306,7 +315,8 @@ void FrameLayoutText(uint32_t frameId, const wchar_t* text, int32_t count, const
                      FrameTextParams* params, TArray<HGrModel>* models) {
     ASSERT(frameId);
     ASSERT(text);
-    LayoutFor(FrameFromId(frameId), text, count, rect, layoutFlags, style, fontFlags, color, params, models);
+    LayoutFor(frameId, text, count, rect, layoutFlags, style, fontFlags, color, params, models,
+              FRAME_TEXT_OWN_MODELS);
 }
 
 FrameSize FrameMeasureText(uint32_t frameId, const wchar_t* text, int32_t count, const FrameRect& rect,
@@ -316,7 +326,7 @@ FrameSize FrameMeasureText(uint32_t frameId, const wchar_t* text, int32_t count,
     float    bounds[4];
     uint32_t chars = 0;
     FrameTextParams params = {FRAME_TEXT_PARAM_BOUNDS | FRAME_TEXT_PARAM_CHARS, bounds, &chars, nullptr, nullptr};
-    LayoutFor(FrameFromId(frameId), text, count, rect, layoutFlags, style, fontFlags, 0, &params, nullptr);
+    LayoutFor(frameId, text, count, rect, layoutFlags, style, fontFlags, 0, &params, nullptr, FRAME_TEXT_OWN_MODELS);
     // Without a line the bounds are the area turned inside out, which for an
     // area given inside out is a rectangle again: nothing was laid out either way.
     if (!chars || bounds[2] < bounds[0] || bounds[3] < bounds[1])

@@ -23,8 +23,8 @@
 #include <new>
 
 constexpr uint32_t ALL_LAYERS          = (1u << FRAME_CONTENT_LAYERS) - 1;
-constexpr uint32_t FRAME_SPACE_LAYERS  = 0x20F;
-constexpr uint32_t CONTENT_SPACE_LAYERS = 0x1F0;
+constexpr uint32_t CONTENT_SPACE_LAYERS = FRAME_CONTENT_SPACE_LAYERS;
+constexpr uint32_t FRAME_SPACE_LAYERS  = ALL_LAYERS & ~CONTENT_SPACE_LAYERS;
 constexpr float    CARET_BLINK         = 0.5f;
 constexpr float    OVERLAY_RISE        = 0.25f;
 

@@ -483,6 +483,9 @@ struct FramePostedMsg {         // 66
 // --- Content -------------------------------------------------------------------
 
 constexpr uint32_t FRAME_CONTENT_LAYERS = 10;
+// Layers 4 to 8 are drawn from the content rectangle's corner, the others from
+// the frame rectangle's.
+constexpr uint32_t FRAME_CONTENT_SPACE_LAYERS = 0x1F0;
 constexpr uint32_t FRAME_LAYER_CARET    = 7;
 
 struct FramePaintMsg {          // 8
@@ -637,6 +640,25 @@ void      FrameLayoutText(uint32_t frameId, const wchar_t* text, int32_t count, 
 // The width and height the text takes; (0, 0) when no line is made.
 FrameSize FrameMeasureText(uint32_t frameId, const wchar_t* text, int32_t count, const FrameRect& rect,
                            uint32_t layoutFlags, int32_t style, uint32_t fontFlags);
+// A text that a frame draws: the arguments of the layout that made its line
+// models (FrameAddText, FrameLayoutText with a model list) and the content
+// layer they went into (FRAME_TEXT_OWN_MODELS: only the caller's list, which
+// places them itself).
+constexpr uint32_t FRAME_TEXT_OWN_MODELS = 0xFFFFFFFF;
+struct FrameTextDrawn {
+    uint32_t       frameId;
+    const wchar_t* text;
+    int32_t        count;
+    FrameRect      rect;
+    uint32_t       layoutFlags;
+    int32_t        style;
+    uint32_t       fontFlags;
+    uint32_t       layer;
+};
+typedef void (*FrameTextDrawnHook)(const FrameTextDrawn& drawn);
+// Tests: the hook is called after every layout that makes line models (null:
+// none); it may lay the text out again without models.
+void      FrameSetTextDrawnHookForTest(FrameTextDrawnHook hook);
 // Stores the frame's text style, then sends it message 53.
 void      FrameSetTextStyle(uint32_t frameId, int32_t style);
 // Line heights: of the frame's style, and of a style by number (not -1).

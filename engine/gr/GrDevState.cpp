@@ -6,9 +6,6 @@
 // device interface must apply again (the dirty word, sent with command 17
 // when the next sub-frame opens).
 #include "engine/gr/GrInt.h"
-#include "engine/gr/grfvf/GrFvf.h"
-#include "engine/gr/grgeo/GrGeo.h"
-#include "engine/gr/grmodel/GrModel.h"
 
 #include "base/os/win32/OsString.h"
 #include "base/os/win32/exe/Mem.h"

@@ -85,6 +85,15 @@ void GrImageScale(ImgLevel dest, uint32_t* destPalette, EGrFormat destFormat, co
 // everything. 0 for anything but such a file ("ATTX" included), the state
 // cleared.
 uint32_t GrImageBloat(uint32_t bytes, const void* data, TArray<uint8_t>* fileData, void** state);
+// The expansion behind GrImageBloat for an "ATEX" file of one level (any
+// number for DXTN): the file of its full chain, each new level scaled from the
+// one above with sharpness 1. With a state pointer each call does one step
+// (the decode, the copy into ARGB 8888, one level made, one level converted
+// back) and returns 1, the last one encodes, frees the state, clears the
+// pointer and returns the encoding's result; without one, one call does it
+// all. Data that do not decode, or decode into several levels of another
+// format, give 0 with the state freed and cleared.
+uint32_t IGrImageAtexBloat(uint32_t bytes, const void* data, TArray<uint8_t>* out, void** state);
 // 1 when the file was written; no file for an unknown extension.
 uint32_t GrImageSave(const wchar_t* path, const ImgLevel* bits, const uint32_t* palette, EGrFormat format,
                      const Coord2u& dims, uint32_t maxLevels);

@@ -6,7 +6,7 @@
 uint32_t GrImageBloat(uint32_t bytes, const void* data, TArray<uint8_t>* fileData, void** state) {
     uint32_t magic = 0;
     if (state && *state)
-        return ImgAtexBloat(bytes, data, fileData, state);
+        return IGrImageAtexBloat(bytes, data, fileData, state);
     if (bytes >= 4 && data)
         memcpy(&magic, data, 4);
     if (magic != IMG_ATEX_MAGIC) {
@@ -14,5 +14,5 @@ uint32_t GrImageBloat(uint32_t bytes, const void* data, TArray<uint8_t>* fileDat
             *state = nullptr;
         return 0;
     }
-    return ImgAtexBloat(bytes, data, fileData, state);
+    return IGrImageAtexBloat(bytes, data, fileData, state);
 }

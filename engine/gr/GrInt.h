@@ -142,6 +142,29 @@ void IGrDeviceSetDx9Process(DdiProcessProc proc);
 
 extern const DdiCallbacks g_grDdiCallbacks;
 
+// Slots of the table whose code lives in the modules above the core: the
+// geometry objects (grgeo), the vertex formats (grfvf) and the models
+// (grmodel).
+// 10 to 13, 16 and 17: geometry objects and geosets.
+uint32_t DdiGeometryGetFvf(uint32_t geometryId);
+uint32_t DdiGeometryGetIndexCount(uint32_t geometryId);
+uint32_t DdiGeometryGetVertexCount(uint32_t geometryId);
+void     DdiGeometryOutputVertices(uint32_t vertexCount, void* vertices, uint32_t vertexFvf, uint32_t indexCount,
+                                   uint16_t* indices, uint32_t geometryId, uint32_t stateId,
+                                   const GrMatrix* groupTransforms, uint32_t* outTransformed, uint32_t drawFlags);
+void     DdiGeosetGetIndices(uint32_t geosetId, uint32_t* indexCount, const uint16_t** indices,
+                             uint32_t* vertexCount);
+void     DdiGeosetGetVertices(uint32_t geosetId, uint32_t* vertexCount, const void** vertices, uint32_t* fvf);
+// 15: ConvertFvf from index 0 without a transform request.
+void     DdiConvertVertices(void* dest, uint32_t destFvf, const void* source, uint32_t sourceFvf, uint32_t count,
+                            const GrMatrix* transforms);
+// 14: count depths a x + b y + c z + d of the vertices' positions, the plane
+// chosen by the whole group word when the format has GR_FVF_GROUP, else [0].
+void     DdiComputeVertexDepths(float* depths, const void* vertices, uint32_t fvf, uint32_t count,
+                                const float (*planes)[4]);
+// 19.
+uint32_t DdiModelGetTag(uint32_t modelId);
+
 // ---------------------------------------------------------------------------
 // Transform stacks
 

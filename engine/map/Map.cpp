@@ -4,15 +4,17 @@
 #include "base/rtl/Prop.h"
 #include "engine/event/Event.h"
 #include "engine/gr/Gr.h"
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
 #include "engine/map/MapNav.h"
-#include "engine/map/MapNavLayers.h"
+#include "engine/map/services/MapNavLayers.h"
 #include "engine/map/MapOverlay.h"
-#include "engine/map/MapVis.h"
+#include "engine/map/services/MapVis.h"
+#include "engine/map/cubemap/CubeMap.h"
 #include "engine/map/environment/Env.h"
 #include "engine/map/mapwater/MapWater.h"
 #include "engine/map/shore/Shore.h"
 #include "engine/map/navengine/PeApi.h"
+#include "engine/map/occluders/Occluders.h"
 #include "engine/map/props/Props.h"
 #include "engine/map/sound/MapSound.h"
 #include "engine/map/terrain/Terrain.h"
@@ -66,6 +68,7 @@ bool MapLoad(const wchar_t* filename, MapProgressProc callback, uintptr_t user) 
 }
 
 void MapDestroy() {
+    MapVisDebugRelease();
     SndStopAll(500);
     if (MapData* map = Current()) {
         MapDataDestroy(map);
@@ -182,10 +185,9 @@ void MapSetCamera(float elapsed, const MathVec3& eye, const MathVec3& target, co
         SetShoreLight(map->environment, map->shore);
     if (map->terrain)
         TerrainUpdateView(map->terrain, eye, target, !((map->viewFlags & MAP_VIEW_CAMERA_SET) && visRebuilt));
-    // The props' own view range bounds the gathering until the environment's
-    // draw distance narrows it.
+    // The props gather as far as the fog lets the eye see.
     if (map->props)
-        PropsSetView(map->props, eye, target, HUGE_VALF);
+        PropsSetView(map->props, eye, target, map->environment ? EnvGetDrawDistance(map->environment) : HUGE_VALF);
     // The visibility's bit maps follow the frame's view every update, also
     // when the eye and the target stay: the zones list again from them.
     if (map->zones) {
@@ -205,6 +207,8 @@ void MapSetCamera(float elapsed, const MathVec3& eye, const MathVec3& target, co
         MapOverlaysCameraMoved(map);
     }
     map->viewFlags |= MAP_VIEW_CAMERA_SET;
+    if (s_prefs.debugView == 1)
+        MapVisDebugRefresh(map, *forward);
 }
 
 void MapEnvFade(uint32_t tag, uint32_t kind, float seconds) {
@@ -257,6 +261,21 @@ void MapGetRect(float rect[4]) {
 float MapGetWaterHeight() {
     const MapData* map = Map();
     return map->water ? WaterGetLevel(map->water) : 0;
+}
+
+int32_t MapGetWaterType() {
+    const MapData* map = Map();
+    return map->environment ? EnvGetWaterType(map->environment) : 0;
+}
+
+HGrTextureCube MapGetCubeMap(const MathVec3& position) {
+    MapData* map = Map();
+    return map->cubeMap ? CubeMapGetNearest(map->cubeMap, position) : nullptr;
+}
+
+HGrTextureCube MapGetCubeMapTexture(uint32_t which) {
+    const MapData* map = Current();
+    return map ? CubeMapGetGlobal(map->cubeMap, which) : nullptr;
 }
 
 bool MapHasWater() {
@@ -319,6 +338,7 @@ static void SetHighDetail(bool on) {
     s_prefs.highDetail = on;
     EnvSetFogScale(on ? 1.55f : 1.0f);
     ZonesSetDetail(on ? 2 : 1);
+    PropsSetDetail(on ? 2 : 1);
     MapData* map = Current();
     TerrainSetViewScale(on ? 2 : 1);
     TerrainSetLodScale(map ? map->terrain : nullptr, on ? 10.0f : 1.0f);
@@ -342,6 +362,21 @@ void MapSetPref(uint32_t pref, uint32_t value) {
 void MapApplyPrefs() {
     if (MapData* map = Current(); map && map->terrain)
         TerrainApplyPrefs(map->terrain);
+}
+
+void MapToggleTerrainGrid() {
+    if (MapData* map = Map(); map->terrain)
+        TerrainToggleGrid(map->terrain);
+}
+
+void MapToggleVisDebug() {
+    Map();
+    MapVisToggleData();
+}
+
+void MapShowOcclusionPlanes() {
+    Map();
+    OccludersShowPlanes();
 }
 
 bool MapQueryAltitude(const PathPoint& point, float radius, float* altitude, float normal[3]) {

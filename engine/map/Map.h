@@ -3,15 +3,16 @@
 //
 // There is at most one map per thread: the MapData kept in slot 5 of the
 // calling thread's property context. Every operation here except MapLoad,
-// MapDestroy, MapIsCreated, the preferences and MapEndCinematic assumes a map
-// exists. Layers that are not in the program yet are passed over: the camera
+// MapDestroy, MapIsCreated, the preferences, MapEndCinematic and
+// MapGetCubeMapTexture assumes a map exists. Layers that are not in the program yet are passed over: the camera
 // update and the queries touch only the layers a map holds. Game thread only.
 #pragma once
 #include "base/rtl/Math.h"
 #include "engine/gr/Gr.h"
-#include "engine/map/MapIter.h"
 #include "engine/map/MapNav.h"
-#include "engine/map/MapParams.h"
+#include "engine/map/services/MapCurrent.h"
+#include "engine/map/services/MapIter.h"
+#include "engine/map/services/MapParams.h"
 
 #include <cstdint>
 
@@ -31,9 +32,6 @@ typedef void (*MapProgressProc)(uintptr_t user, float fraction);
 // leaves a usable map.
 bool MapLoad(const wchar_t* filename, MapProgressProc progress, uintptr_t user);
 void MapDestroy();
-bool MapIsCreated();
-void     MapSetId(uint32_t id);
-uint32_t MapGetId();
 // Bloats a downloaded client map (stream 0 data) into stream 1 of its archive
 // file. buffer may be null (a scratch one is used). True on success.
 bool MapBloatArchiveFile(uint32_t fileId, uint32_t bytes, const void* data, TArray<uint8_t>* buffer,
@@ -62,10 +60,12 @@ void MapFireworksStop();
 void MapGetLight(uint32_t type, EnvLightGroup* out);
 void MapSelectLightZone(uint32_t zone);
 // The water reflection pass with extra models, then the main pass over the
-// frame's models (required) and an optional second list; the clear flag and
-// colour outputs may be null.
+// frame's models (required) and an optional second list (it takes the
+// post-processed props); the clear flag and colour outputs may be null: the
+// frame clears to the fog's colour (opaque) while water is in view, else
+// the clear flag is 0.
 void MapRenderReflection(float elapsed, uint32_t count, const HGrModel* models);
-void MapRender(float elapsed, TArray<HGrModel>* models, const TArray<HGrModel>* second, uint32_t* clear,
+void MapRender(float elapsed, TArray<HGrModel>* models, TArray<HGrModel>* second, uint32_t* clear,
                uint32_t* clearColor);
 // Renders the map once from another camera (the loading screen's picture)
 // into the render target, or through the frame's passes when it is null;
@@ -83,12 +83,20 @@ void MapBuildPathTexture(const uint32_t srcDims[2], const uint8_t* tiles, uint32
 void MapUpdateTerrain(uint32_t budget);
 void MapSetTerrainUpdatesEnabled(bool enabled);
 
-// Queries.
-void     MapGetRect(float rect[4]);
+// Queries (MapCurrent.h holds whether there is a map, its id and its
+// rectangle).
 // The water surface's z of this frame (0 without a surface).
 float    MapGetWaterHeight();
 // Whether the map has a water surface at all.
 bool     MapHasWater();
+// The technique of the blended environment's water (0 without one).
+int32_t  MapGetWaterType();
+// The cube texture of the sample nearest to the position (the map keeps it;
+// null when the map has none). The global sample: a new handle the caller
+// closes when which is 1 and the map has one; null otherwise and without a
+// map.
+HGrTextureCube MapGetCubeMap(const MathVec3& position);
+HGrTextureCube MapGetCubeMapTexture(uint32_t which);
 // Element 0 a chunk (3072 x 3072), 1 a cell (96 x 96).
 void     MapGetElementDims(uint32_t element, MathVec2* dims);
 void     MapGetMissionView(MathVec3* eye, MathVec3* target);
@@ -115,9 +123,14 @@ bool MapIntersectProps(const MathVec3& start, const MathVec3& end, float* distan
 bool MapIntersectTerrainLine(const MathVec2& start, const MathVec2& end, TArray<MathVec3>* result);
 // The ground's unit normal around the point (up is -z); (0, 0, -1) on a prop plane.
 void MapGetGroundNormal(const PathPoint& point, float radius, MathVec3* normal);
-// The ground material code under the point for footsteps (4 when its tile
-// has none; 0 off the ground).
+// The ground material code under the point for footsteps: on a prop's
+// plane 28, 40 or 12 by its model file's flag 0x100, 0x10 or 0x80 (0 for
+// none or without a model); on the ground its tile's material bits, 4 when
+// it has none; 0 off the ground.
 uint32_t MapGetSurface(const PathPoint& point);
+// The altitude of the terrain alone under the point within the radius; 0
+// where it has no ground (off the map).
+float    MapGetTerrainAltitude(float x, float y, float radius);
 // TerrainQueryVertexRect on the map's terrain.
 bool MapQueryVertexRect(const float worldRect[4], uint32_t alignment, ITerrain::Rect* vertexRect,
                         ITerrain::Coord* centre, ITerrain::Dims* size);
@@ -140,5 +153,11 @@ void           MapPropPlaySequence(uint32_t propId, uint32_t id, uint32_t mode);
 void           MapPropSetColorAdjust(uint32_t propId, const float values[5]);
 void           MapPropSetTextureCallback(uint32_t propId, MapPropTextureProc callback, uintptr_t user);
 void           MapPropsCycleVisMode();
+// Debugging: the terrain's grid on or off; the VisData heights in the
+// visibility on or off (the visibility starts afresh); the occluders'
+// polygons, which only a development build draws (a line says so).
+void           MapToggleTerrainGrid();
+void           MapToggleVisDebug();
+void           MapShowOcclusionPlanes();
 // The model file name of a prop that has its model; null otherwise.
 const wchar_t* MapGetPropModelName(uint32_t index);

@@ -1,7 +1,7 @@
 // The chunk table of map files and the roads that build a map from a file
 // (load), build a default one (create), tear it down (destroy) and turn a
 // shipped file into the file the client loads (bloat).
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
 #include "engine/map/MapRows.h"
 #include "engine/map/MapOverlay.h"
 #include "base/rtl/Log.h"

@@ -1,7 +1,7 @@
 // The client's map files: stream 0 of a map's archive file holds the shipped
 // (stripped) file, stream 1 the bloated file made from it. A stream 1 that
 // fails to load is made again from stream 0 once per load.
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
 #include "engine/event/Event.h"

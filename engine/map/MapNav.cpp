@@ -3,8 +3,8 @@
 #include "engine/map/MapNav.h"
 #include "base/rtl/Prop.h"
 #include "engine/map/Map.h"
-#include "engine/map/MapData.h"
-#include "engine/map/MapNavLayers.h"
+#include "engine/map/services/MapData.h"
+#include "engine/map/services/MapNavLayers.h"
 #include "engine/map/navengine/PeApi.h"
 #include "engine/map/sight/Sight.h"
 #include "engine/map/terrain/Terrain.h"
@@ -135,9 +135,10 @@ void MapSetPropLayerPassable(uint32_t propId, uint32_t layer, bool passable) {
         PathClosePlane(map->path, plane);
 }
 
-void MapTogglePathDebug(uint32_t color) { PathToggleDebug(NavPath(), color, nullptr); }
+// The walls of the path debug display stand on the ground.
+static float GroundAltitude(float x, float y) { return MapGetTerrainAltitude(x, y, 1.0f); }
 
-void MapAddPathDebugModel(TArray<HGrModel>* models) { PathAddDebugModel(NavPath(), models); }
+void MapTogglePathDebug(uint32_t color) { PathToggleDebug(NavPath(), color, GroundAltitude); }
 
 bool MapTestLineOfSight(const MathVec3& from, const MathVec3& to, uint32_t flags, float* distance, float radius) {
     if (from.x == to.x && from.y == to.y && from.z == to.z)

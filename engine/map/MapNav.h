@@ -36,9 +36,9 @@ float    MapGetPathObstacle(const PathPoint& start, const MathVec2& movement, fl
 bool     MapPathIsCurrent();
 // Opens or closes the path plane of a prop's walkable layer (gates, bridges).
 void     MapSetPropLayerPassable(uint32_t propId, uint32_t layer, bool passable);
-// Shows or hides the path data's walls and obstacles in the colour (ARGB).
+// Shows or hides the path data's walls and obstacles in the colour (ARGB),
+// standing on the ground; the main pass draws them.
 void     MapTogglePathDebug(uint32_t color);
-void     MapAddPathDebugModel(TArray<HGrModel>* models);
 
 // Lines of sight: true when a solid of the kinds in flags (0x4, 0x8; 0 means
 // 0x8) blocks the segment, or with flag 0x10 the ground; distance then gets

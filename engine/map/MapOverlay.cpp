@@ -3,14 +3,16 @@
 #include "engine/map/MapOverlay.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/List.h"
+#include "base/rtl/Log.h"
 #include "base/rtl/Offset.h"
 #include "base/rtl/Prop.h"
 #include "engine/gr/grmodel/GrModel.h"
 #include "engine/map/Map.h"
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
 #include "engine/map/terrain/Terrain.h"
 #include "engine/map/props/Props.h"
 #include "engine/model/ModelCollision.h"
+#include "engine/model/ModelObject.h"
 
 #include <cmath>
 #include <vector>
@@ -49,6 +51,7 @@ struct MapOverlayList {
     double                   time = 0;
     TList<class MapOverlay>  list;
     bool                     cameraMoved = false;
+    bool                     badLayerLogged = false;  // the path data named a layer a prop's model lacks
 };
 
 class MapOverlay : public CRefObject {
@@ -194,6 +197,23 @@ bool QueryGeometry(MapData* map, MapOverlay* o) {
         HModel model = PropsGetModel(map->props, prop);
         if (!model)
             return false;
+        // The layer comes from the path data: one the prop's loaded model
+        // lacks (0xFFFFFFFF among them) has nothing to draw on, with one
+        // line for the map.
+        const uint32_t layers = ModelGetCollisionLayerCount(model);
+        if (layer >= layers) {
+            MapOverlayList* list = map->overlays;
+            if (ModelIsLoaded(model) && list && !list->badLayerLogged) {
+                list->badLayerLogged = true;
+                LogMsg(2, "Map overlay: path plane %u names layer %u of prop %u, whose model has %u",
+                       o->position.plane, layer, prop, layers);
+            }
+            HandleClose(model);
+            HandleCloseSafe(o->geometry);
+            o->geometry = nullptr;
+            o->geometryHash = 0;
+            return false;
+        }
         float    altitude = 0;
         MapQueryAltitude(o->position, o->radius, &altitude, nullptr);
         const float point[3] = {o->position.x, o->position.y, altitude};

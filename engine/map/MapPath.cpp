@@ -1,5 +1,5 @@
 // Dependency lists of map chunks and the file text of map messages.
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
 #include "base/services/Riff.h"

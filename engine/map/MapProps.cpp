@@ -1,7 +1,7 @@
 // The map interface's prop calls: props addressed by identifier, picking.
 #include "engine/map/Map.h"
 #include "base/rtl/Prop.h"
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
 #include "engine/map/props/Props.h"
 
 #include <cmath>

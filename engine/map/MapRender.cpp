@@ -1,13 +1,13 @@
 // The map's render passes: which layers add their models to a frame, in
-// which order, and the occluders handed to the graphics culling. Layers that
-// the map does not hold are passed over: path and the
-// environment's water join here with their modules; the shore joins the
-// main pass while water is in view.
+// which order, the occluders handed to the graphics culling, the clear
+// colour of a frame, the one-off view of the loading screen and the path
+// texture. Layers that the map does not hold are passed over.
 #include "engine/map/Map.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/Prop.h"
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
 #include "engine/map/MapOverlay.h"
+#include "engine/map/services/MapVis.h"
 #include "engine/map/occluders/Occluders.h"
 #include "engine/gr/GrDdi.h"
 #include "engine/gr/img/Img.h"
@@ -40,8 +40,9 @@ void SetOccluders(MapData* map) {
     GrTransformStateSetOccluders(count, (const GrVec3(*)[4])points.Ptr());
 }
 
-// The sky around a camera at the origin at the eye's height, lit by the sun's
-// light zone; its transforms are bound here.
+// The sky around a camera at the origin at the eye's height, and the water
+// surface under it (a disc about the eye), lit by the sun's light zone; their
+// transforms are bound here.
 void RenderSky(MapData* map, TArray<HGrModel>* models) {
     const MathVec3& eye = map->eye;
     const MathVec3& target = map->target;
@@ -56,6 +57,8 @@ void RenderSky(MapData* map, TArray<HGrModel>* models) {
     GrTransformLookAt(GR_TRANSFORM_VIEW, {0, 0, eye.z}, {target.x - eye.x, target.y - eye.y, target.z},
                       {up.x, up.y, up.z});
     EnvRender(map->environment, eye, models);
+    if (map->water && (map->renderFlags & MAP_RENDER_WATER))
+        WaterRender(map->water, models);
     uint32_t added = models->Count() - first;
     if (added) {
         GrModelArrayCaptureTransforms(added, models->Ptr() + first);
@@ -119,34 +122,46 @@ void MapRenderReflection(float elapsed, uint32_t count, const HGrModel* extra) {
     GrTransformPop(GR_TRANSFORM_VIEW, 1);
 }
 
-void MapRender(float elapsed, TArray<HGrModel>* models, const TArray<HGrModel>* second, uint32_t* clear,
+void MapRender(float elapsed, TArray<HGrModel>* models, TArray<HGrModel>* second, uint32_t* clear,
                uint32_t* clearColor) {
-    ASSERT(models);
-    ASSERT(!clear || clearColor);
+    ASSERT(models && "models");
+    ASSERT((!clear || clearColor) && "!clear || clearColor");
     MapData* map = RenderMap();
+    float    wind = ZonesSway(map);
+    if (map->props)
+        PropsRender(map->props, false, elapsed, map->viewCounter, models, second);
+    if (map->zones)
+        ZonesRender(map->zones, 0, elapsed, wind, map->viewCounter, models);
+    if (map->renderFlags & MAP_RENDER_OVERLAYS)
+        MapOverlaysRender(map, elapsed, models);
     if (map->terrain)
         TerrainCollectModels(map->terrain, models);
     if ((map->renderFlags & MAP_RENDER_WATER) && map->shore)
         ShoreRender(map->shore, models);
-    if (map->props)
-        PropsRender(map->props, false, elapsed, map->viewCounter, models, nullptr);
-    if (map->zones)
-        ZonesRender(map->zones, 0, elapsed, ZonesSway(map), map->viewCounter, models);
-    if (map->renderFlags & MAP_RENDER_OVERLAYS)
-        MapOverlaysRender(map, elapsed, models);
-    // The water surface is bound with the frame's camera: bound with the
-    // sky's, the ground would always cover it.
-    if (map->water && (map->renderFlags & MAP_RENDER_WATER))
-        WaterRender(map->water, models);
+    bool debugView = MapGetPref(0) == 1;
+    if (debugView)
+        MapVisDebugAddModel(map, 0, models);
+    if (map->path)
+        PathAddDebugModel(map->path, models);
+    if (map->occluders)
+        OccludersAddDisplayModels(map->occluders, models);
     SetOccluders(map);
     GrModelArrayCaptureTransforms(models->Count(), models->Ptr());
     if (second && second->Count())
         GrModelArrayCaptureTransforms(second->Count(), second->Ptr());
     if (map->environment)
         RenderSky(map, models);
-    // The clear colour is the environment's fog over visible water.
-    if (clear)
-        *clear = 0;
+    if (debugView)
+        MapVisDebugAddModel(map, 1, models);
+    // Over visible water the frame clears to the fog's colour.
+    if (clear) {
+        *clear = (map->renderFlags & MAP_RENDER_WATER) && map->environment ? 1 : 0;
+        if (*clear) {
+            uint8_t fog[3];
+            EnvGetFogColor(map->environment, fog);
+            *clearColor = EnvColourWord(fog, 0xFF);
+        }
+    }
 }
 
 void MapRenderView(const MathVec3& eye, const MathVec3& target, const MathVec3& up, HGrTexture renderTarget) {
@@ -156,6 +171,7 @@ void MapRenderView(const MathVec3& eye, const MathVec3& target, const MathVec3& 
     MathVec3 forward;
     MapSetCamera(0, eye, target, up, &forward);
     ModelSuspendAnimation(1);
+    ModelSetOffscreenView(1);
     MapRenderReflection(0, 0, nullptr);
     ModelSetView({eye.x, eye.y, eye.z}, {forward.x, forward.y, forward.z});
     uint32_t         flags = map->renderFlags;
@@ -165,6 +181,7 @@ void MapRenderView(const MathVec3& eye, const MathVec3& target, const MathVec3& 
     MapRender(0, &models, nullptr, &clear, &clearColor);
     map->renderFlags = flags;
     ModelSuspendAnimation(0);
+    ModelSetOffscreenView(0);
     if (GrDeviceHasDefault()) {
         if (renderTarget) {
             GrDeviceSetRenderTarget(nullptr, renderTarget, 1);

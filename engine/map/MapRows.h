@@ -1,6 +1,6 @@
 // The chunk-table rows of the layers that live in sub-folders of the map.
 #pragma once
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
 
 #include <vector>
 

@@ -1,6 +1,7 @@
 // The chunk-table row of the props layer: "Props".
 #include "engine/map/MapRows.h"
 #include "base/os/win32/exe/Err.h"
+#include "engine/map/Map.h"
 #include "engine/map/props/Props.h"
 
 void MapRowWorldRect(const MapParams& params, float rect[4]) {
@@ -10,7 +11,13 @@ void MapRowWorldRect(const MapParams& params, float rect[4]) {
     rect[3] = params.y1;
 }
 
+// Props take their cube textures from the current map (none while no map
+// is current: a collection of a bloat draws nothing).
+static HGrTextureCube NearestCube(const MathVec3& point) { return MapIsCreated() ? MapGetCubeMap(point) : nullptr; }
+static void           SetPropsHooks() { PropsSetCubeMapProc(NearestCube); }
+
 void PropsRowCreate(float, float, uint32_t, uint32_t, MsProgress*, MapData* map) {
+    SetPropsHooks();
     float rect[4];
     MapRowWorldRect(map->params, rect);
     map->props = PropsCreate(rect);
@@ -27,6 +34,7 @@ bool PropsRowLoad(uint32_t, const wchar_t*, uint32_t, uint32_t bytes, const void
     ASSERT(!map->props);
     if (!data || !bytes)
         return false;
+    SetPropsHooks();
     float rect[4];
     MapRowWorldRect(map->params, rect);
     map->props = PropsImport(rect, bytes, data, deps, false);

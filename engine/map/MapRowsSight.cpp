@@ -1,7 +1,7 @@
 // The "Sight" row of the chunk table.
 #include "engine/map/MapRows.h"
 #include "base/rtl/Log.h"
-#include "engine/map/MapNavLayers.h"
+#include "engine/map/services/MapNavLayers.h"
 #include "engine/map/sight/Sight.h"
 #include "engine/model/ModelCollision.h"
 #include "engine/model/ModelObject.h"

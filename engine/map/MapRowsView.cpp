@@ -1,6 +1,6 @@
 // The chunk-table rows of the cube-map samples, the occluders and VisData.
 #include "engine/map/MapRows.h"
-#include "engine/map/MapVis.h"
+#include "engine/map/services/MapVis.h"
 #include "engine/map/cubemap/CubeMap.h"
 #include "engine/map/occluders/Occluders.h"
 

@@ -3,7 +3,7 @@
 #include "engine/map/MapRows.h"
 #include "base/rtl/Log.h"
 #include "engine/map/Map.h"
-#include "engine/map/MapVis.h"
+#include "engine/map/services/MapVis.h"
 #include "engine/map/path/PathData.h"
 #include "engine/map/sight/Sight.h"
 #include "engine/map/zones/Zones.h"

@@ -1,8 +1,9 @@
-// The map's questions to its ground: rays, lines, normals, surfaces, vertex
-// rectangles, the light of a chunk and the tile colours.
+// The map's questions to its ground: rays, lines, normals, surfaces,
+// altitudes, vertex rectangles, the light of a chunk and the tile colours.
 #include "engine/map/Map.h"
 #include "base/rtl/Prop.h"
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
+#include "engine/map/services/MapNavLayers.h"
 #include "engine/map/path/Path.h"
 #include "engine/map/props/Props.h"
 #include "engine/map/terrain/TrnTerrain.h"
@@ -59,10 +60,22 @@ void MapGetGroundNormal(const PathPoint& point, float radius, MathVec3* normal) 
     TerrainQueryNormal(Ground(), {point.x, point.y, radius}, normal);
 }
 
-uint32_t MapGetSurface(const PathPoint& point) {
-    // Prop planes answer with their model's flags once props are in the map.
-    if (point.plane)
+// The material of a prop's walkable layer comes from its model file's flags.
+static uint32_t PropSurface(uint32_t plane) {
+    const MapData* map = (const MapData*)PropGetValue(PROP_SLOT_MAP);
+    ASSERT(map);
+    const MapNavLayers* layers = MapGetNavLayers();
+    uint32_t            prop = 0, layer = 0;
+    if (!map->path || !map->props || !layers || !layers->propsGetModelFlags ||
+        !PathGetProp(map->path, plane, &prop, &layer))
         return 0;
+    uint32_t flags = layers->propsGetModelFlags(map->props, prop);
+    return (flags & 0x100) ? 28 : (flags & 0x10) ? 40 : (flags & 0x80) ? 12 : 0;
+}
+
+uint32_t MapGetSurface(const PathPoint& point) {
+    if (point.plane)
+        return PropSurface(point.plane);
     ITerrain::Terrain* terrain = Ground();
     ITerrain::Coord    vertex;
     if (!TerrainPointToVertex(terrain, {point.x, point.y}, &vertex))
@@ -72,6 +85,15 @@ uint32_t MapGetSurface(const PathPoint& point) {
     vertex.y = vertex.y < dims.y ? vertex.y : dims.y - 1;
     uint32_t surface = TerrainGetSurface(terrain, vertex.x, vertex.y) & 0x3c;
     return surface ? surface : 4;
+}
+
+float MapGetTerrainAltitude(float x, float y, float radius) {
+    const MapData* map = (const MapData*)PropGetValue(PROP_SLOT_MAP);
+    ASSERT(map);
+    float altitude = 0;
+    if (!map->terrain || !TerrainQueryAltitude(map->terrain, MathCircle{x, y, radius}, &altitude, nullptr))
+        altitude = 0;
+    return altitude;
 }
 
 bool MapQueryVertexRect(const float worldRect[4], uint32_t alignment, ITerrain::Rect* vertexRect,

@@ -7,11 +7,11 @@
 // and bottom (the ground that hides what lies behind it). Cells outside the
 // map hold -3.4028235e+38 in both; the table's one-cell border holds
 // -infinity and ends every ray.
-#include "engine/map/MapVis.h"
+#include "engine/map/services/MapVis.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Math.h"
 #include "engine/gr/grcull/GrCull.h"
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
 #include "engine/map/terrain/TrnTerrain.h"
 
 #include <algorithm>
@@ -54,6 +54,7 @@ struct VisState {
     float          waterPlane = INF;
     float          highestTop = INF;
     float          lift = MAP_VIS_DEFAULT_LIFT;
+    bool           useVisData = true;
     float          table[TABLE_SIDE * TABLE_SIDE][2];
     Slot           cache[CACHE_SIDE * CACHE_SIDE];
     uint32_t       sweep[MAP_VIS_TYPES][MAP_VIS_CY * 13];
@@ -107,7 +108,7 @@ void FillSlot(VisState& v, const MapData* map, Slot* slot, uint32_t kx, uint32_t
             slot->cells[j * BLOCKS_PER_CHUNK + i][1] = bottom;
         }
     }
-    if (map->visData)
+    if (map->visData && v.useVisData)
         MapVisDataQuery(map->visData, kx, ky, slot->cells);
     for (const float* cell : slot->cells)
         slot->highest = std::min(slot->highest, cell[0]);
@@ -359,4 +360,20 @@ void MapVisSetAllVisible() {
 
 void MapVisSetLift(float value) { Vis().lift = value; }
 float MapVisGetLift() { return Vis().lift; }
+
+void MapVisToggleData() {
+    VisState& v = Vis();
+    float     lift = v.lift;
+    v.useVisData = !v.useVisData;
+    MapVisReset();
+    v.lift = lift;
+}
+
+bool MapVisGetDataEnabled() { return Vis().useVisData; }
+
+void MapVisGetWindow(int32_t originTile[2], int32_t cameraCell[2]) {
+    const VisState& v = Vis();
+    originTile[0] = v.originTile[0], originTile[1] = v.originTile[1];
+    cameraCell[0] = v.cameraCell[0], cameraCell[1] = v.cameraCell[1];
+}
 void MapVisSetSpanProcForTest(MapVisSpanProc proc) { Vis().spanProc = proc; }

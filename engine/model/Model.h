@@ -15,6 +15,10 @@ int32_t ModelGetFullDetailCount();
 // The names the game uses for them.
 inline void ModelSuspendAnimation(uint32_t flag) { ModelSuspendImpostors(flag); }
 inline void ModelForceFullAnimRate(uint32_t flag) { ModelForceFullDetail(flag); }
+// A further counter, raised (1) and lowered (0) around a render from a camera
+// outside the game view (the loading screen's picture of the map).
+void    ModelSetOffscreenView(uint32_t on);
+int32_t ModelGetOffscreenViewCount();
 // At game shutdown: destroys the preload queue and every unused data object
 // and shuts the model texture and material state down.
 void ModelShutdown();
@@ -72,7 +76,8 @@ void   ModelResetClockForTest();
 uint32_t ModelSetPosition(HModel model, const float position[3], const float forward[3], const float up[3]);
 void   ModelSetPositionFwd(HModel model, const GrVec3& position, const GrVec3& forward);
 void   ModelSetPositionOnly(HModel model, const float position[3]);
-// 0 < scale < 10000.
+// 0 < scale < MODEL_SCALE_LIMIT (asserted).
+constexpr float MODEL_SCALE_LIMIT = 10000.0f;
 void   ModelSetScale(HModel model, float scale);
 float  ModelGetScale(HModel model);
 

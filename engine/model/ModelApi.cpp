@@ -6,6 +6,7 @@ namespace {
 
 int32_t s_impostorSuspend = 0;
 int32_t s_fullDetail = 0;
+int32_t s_offscreenView = 0;
 void (*s_texShutdown)() = nullptr;
 
 }  // namespace
@@ -30,6 +31,14 @@ int32_t ModelGetImpostorSuspendCount() {
 
 int32_t ModelGetFullDetailCount() {
     return s_fullDetail;
+}
+
+void ModelSetOffscreenView(uint32_t on) {
+    s_offscreenView += on ? 1 : -1;
+}
+
+int32_t ModelGetOffscreenViewCount() {
+    return s_offscreenView;
 }
 
 void ModelShutdown() {

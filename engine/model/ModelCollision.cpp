@@ -162,6 +162,8 @@ TArray<uint16_t> s_layerIndices;
 
 }  // namespace
 
+uint32_t ModelGetCollisionLayerCount(HModel model) { return LayerCount(ModelFromHandle(model)); }
+
 uint32_t ModelIntersectCollision(HModel model, const float origin[3], const float direction[3], float slope,
                                  float* distance, uint32_t* layer) {
     ASSERT(distance && "dist");

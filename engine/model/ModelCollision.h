@@ -28,6 +28,8 @@ uint32_t ModelReadCollisionVolumes(HFile file, std::vector<uint32_t>* flags, std
 // Queries on a model's collision layers in world space (numbered from 1; 0
 // is none). Game thread only.
 //
+// The collision layers a loaded model has (0 while it loads).
+uint32_t ModelGetCollisionLayerCount(HModel model);
 // The first layer in layer order that the ray (slope 0) or cone from origin
 // along the unit direction hits within *distance: 1, the lowered distance
 // and its layer; else 0 and layer 0.

@@ -7,10 +7,14 @@
 // effects file lists, for every key it knows, the texture layers added on
 // top of each layered material.
 //
-// The file comes from the archive or the disk and is checked whole when it
-// loads: every offset, count and index must stay inside the file, or it is
-// refused ("ModelEffectsInitialize() failed on file '%S'") and the table
-// stays empty. Game thread only.
+// The file comes from the archive or the disk and stays whole in its table.
+// What the load reads is linear in the file's size: the header, the keys,
+// every key's layered entry with the layers a material can take, and where
+// every key's material entries lie must stay inside the file and in range,
+// or the file is refused ("ModelEffectsInitialize() failed on file '%S'")
+// and the table stays empty. A binary material's entry is read and checked
+// when a material set looks it up; a bad one gives the error material and a
+// log line. Game thread only.
 #pragma once
 #include "engine/model/Model.h"
 #include "engine/model/ModelMtl.h"
@@ -55,3 +59,7 @@ uint32_t ModelEffectIdsKey(const uint8_t ids[MODEL_EFFECT_IDS]);
 void     ModelAddEffect(HModel model, uint32_t id);
 void     ModelRemoveEffect(HModel model, uint32_t id);
 uint32_t ModelGetEffectKey(HModel model);
+
+// Test seam: the words and characters read from effects files so far, and
+// the bytes the first table holds.
+void     ModelEffectsCostForTest(uint64_t* reads, uint64_t* heldBytes);

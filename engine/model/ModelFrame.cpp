@@ -4,8 +4,8 @@
 #include "engine/model/Model.h"
 #include "engine/model/ModelObject.h"
 #include "engine/model/ModelPreload.h"
-#include "engine/model/mdlanim/ModelAnim.h"
-#include "engine/model/mdlimpostor/ModelImpostor.h"
+#include "engine/model/ModelAnim.h"
+#include "engine/model/ModelImpostor.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Log.h"
 #include "engine/gr/grmodel/GrModel.h"
@@ -341,7 +341,7 @@ void ModelSetPositionOnly(HModel model, const float position[3]) {
 void ModelSetScale(HModel model, float scale) {
     CModel* m = Resolve(model);
     ASSERT(scale > 0);
-    ASSERT(scale < 10000.0f);
+    ASSERT(scale < MODEL_SCALE_LIMIT);
     m->m_scale = scale;
     m->m_flags |= MODEL_FLAG_DIRTY;
 }

@@ -1,5 +1,5 @@
 #include "engine/model/ModelObject.h"
-#include "engine/model/mdlimpostor/ModelImpostor.h"
+#include "engine/model/ModelImpostor.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
@@ -267,8 +267,17 @@ uint32_t ModelGetLinkKey(HModel model) {
 float ModelGetLinkScale(HModel model) {
     CModel* iModel = Resolve(model);
     ASSERT(iModel);
-    float scale = iModel->m_skel->header.linkScale;
-    return scale == 0.0f ? 1.0f : scale;
+    const float scale = iModel->m_skel->header.linkScale;
+    if (scale == 0.0f)
+        return 1.0f;
+    // The file's value goes on to ModelSetScale: one that is not a scale it
+    // takes (NaN among them) stands for 1.0 as 0 does.
+    if (!(scale > 0.0f && scale < MODEL_SCALE_LIMIT)) {
+        LOG_MSG_ONCE(2, "Model: link scale %g of '%S' is out of range; 1.0 is used", scale,
+                     ModelFileIdText(iModel->m_skel->name.c_str()).c_str());
+        return 1.0f;
+    }
+    return scale;
 }
 
 void ModelGetLinkPointKeys(HModel model, std::vector<uint32_t>* keys) {

@@ -394,6 +394,8 @@ void     ModelGetFileName(HModel model, uint32_t chars, wchar_t* filename);
 uint32_t ModelGetFileFlags(HModel model);
 uint32_t ModelGetSkeletonClassFlags(HModel model);
 uint32_t ModelGetLinkKey(HModel model);
+// The skeleton's link scale: 1.0 for the file's 0, and for a value that is
+// not a scale ModelSetScale takes (with a log line).
 float    ModelGetLinkScale(HModel model);
 void     ModelGetLinkPointKeys(HModel model, std::vector<uint32_t>* keys);
 // Valid models only: per action point with the key, its placed position

@@ -7,7 +7,7 @@
 // running, turns sound off (SndShutdown) with one log line.
 #include "engine/sound/SndPrivate.h"
 #include "engine/sound/sndmusic.h"
-#include "engine/sound/artistry/artistry.h"
+#include "engine/sound/artistry.h"
 
 #include "base/os/win32/OsSysInfo.h"
 #include "base/os/win32/exe/ExeClock.h"

@@ -7,7 +7,7 @@
 // dropped. HMusic handles point at their music; closing one stops and drops
 // its music (a fade keeps its own reference to the device sound).
 #include "engine/sound/SndPrivate.h"
-#include "engine/sound/artistry/artistry.h"
+#include "engine/sound/artistry.h"
 #include "engine/sound/sndmusic.h"
 
 #include "base/rtl/File.h"

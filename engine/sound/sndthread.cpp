@@ -7,7 +7,7 @@
 #include "engine/sound/sndthread.h"
 
 #include "engine/sound/SndPrivate.h"
-#include "engine/sound/artistry/artistry.h"
+#include "engine/sound/artistry.h"
 #include "engine/sound/mp3/mp3api.h"
 #include "engine/sound/sndfilter.h"
 

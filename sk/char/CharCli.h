@@ -66,11 +66,16 @@ uint32_t CharCliAgentGetScale(uint32_t agent);
 uint32_t CharCliAgentGetSourceValue(uint32_t agent, uint32_t slot);
 uint32_t CharCliAgentGetSourceValue2(uint32_t agent, uint32_t slot);
 bool     CharCliAgentIsDisplayed(uint32_t agent);
+// The monster record of a displayed agent; null, with a log line, when the
+// agent has no display record or its character is no monster described.
 CharClient::MonsterRecord* CharCliDisplayGetMonster(uint32_t agent);
 // The monster's composite part ids not hidden by the agent's mask.
 bool     CharCliCharacterEnumCompositeData(uint32_t agent, uint32_t* cursor, uint32_t* outId);
 uint32_t CharCliGetAgentValue(uint32_t agent);
-// The target rules 0..19 (17 is none) for the controlled agent.
+// The target rules 0..19 (17 is none) for the controlled agent. False for
+// no target or one that is no character; false with a log line without a
+// controlled character, for a target whose character was never described
+// and for a rule outside the table.
 bool     CharCliAgentCanTarget(uint32_t targetType, uint32_t target);
 
 // The agent's costume, null when it wears none; its pieces and dyes by

@@ -3,10 +3,13 @@
 // (some forwarders call two).
 #include "sk/char/CharMsg.h"
 #include "sk/char/CharMsgPrivate.h"
-#include "sk/char/cli/ChCliModules.h"
+#include "sk/char/CharCliModules.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Prop.h"
 #include "sk/char/CharData.h"
+#include "sk/ui/msg/UiMsg.h"
+#include "sk/ui/msg/UiMsgSpeech.h"
+#include "sk/ui/msg/UiMsgVote.h"
 
 using namespace CharClient;
 
@@ -209,7 +212,8 @@ void Dispatch(uint32_t code, CCharReader& r) {
                 float          minusOne;
                 uint32_t       b;
             } msg = {text1[0] ? text1 : nullptr, text2[0] ? text2 : nullptr, a, -1.0f, b};
-            Broadcast(0x10000029, &msg);
+            if (CharTextCoded("ShowLabel", a, text1) && CharTextCoded("ShowLabel", a, text2))
+                Broadcast(0x10000029, &msg);
             break;
         }
         case 62: CharCliOnAgentRemoved(r.U32()); break;
@@ -461,6 +465,8 @@ void Dispatch(uint32_t code, CCharReader& r) {
                 LogMsg(2, "Hint %u: a client hint id from the server dropped", hintId);
                 break;
             }
+            if (!CharTextCoded("Hint", hintId, text))
+                break;
             struct {
                 uint32_t       hintId;
                 const wchar_t* text;
@@ -481,7 +487,8 @@ void Dispatch(uint32_t code, CCharReader& r) {
                 const wchar_t* text;
                 uint32_t       b, c;
             } msg = {a, text, b, c};
-            Broadcast(0x100000a1, &msg);
+            if (CharTextCoded("NpcDialogButton", b, text))
+                Broadcast(0x100000a1, &msg);
             break;
         }
         case 128: CharCliOnCodedText2Piece(r.Str(122)); break;
@@ -650,19 +657,16 @@ void Dispatch(uint32_t code, CCharReader& r) {
             break;
         }
         case 159: {
-            uint32_t       agent = r.U32();
-            const wchar_t* name = r.Str(32);
-            uint32_t       value = r.U32();
-            const wchar_t* text = r.Str(122);
-            if (!CharTextCoded("NpcDialogue", agent, name) || !CharTextCoded("NpcDialogue", agent, text))
+            // The flag between name and line picks the dialogue queue.
+            UiMsgNpcDialogue msg = {};
+            msg.agent = r.U32();
+            msg.name = r.Str(32);
+            msg.primary = r.U32() ? 1 : 0;
+            msg.text = r.Str(122);
+            if (!CharTextCoded("NpcDialogue", msg.agent, msg.name) ||
+                !CharTextCoded("NpcDialogue", msg.agent, msg.text))
                 break;
-            struct {
-                uint32_t       agent;
-                const wchar_t* name;
-                const wchar_t* text;
-                uint32_t       value;
-            } msg = {agent, name, text, value};
-            Broadcast(0x1000000c, &msg);
+            Broadcast(UI_MSG_NPC_DIALOGUE, &msg);
             break;
         }
         case 160: {
@@ -695,13 +699,13 @@ void Dispatch(uint32_t code, CCharReader& r) {
         case 165:
         case 168: OnAgentViewRecord(code, r); break;
         case 166: {
-            uint32_t agent = r.U32();
-            struct {
-                uint32_t       agent;
-                const wchar_t* text;
-            } msg = {agent, r.Str(122)};
-            if (CharTextCoded("Monolog", agent, msg.text))
-                Broadcast(0x10000017, &msg);
+            // The server gives no time and asks no shortening: the bubble stays
+            // as long as its text needs and shows it whole.
+            UiMsgMonolog msg = {};
+            msg.agent = r.U32();
+            msg.text = r.Str(122);
+            if (CharTextCoded("Monolog", msg.agent, msg.text))
+                Broadcast(UI_MSG_MONOLOG_SHOW, &msg);
             break;
         }
         case 167: {
@@ -823,7 +827,8 @@ void Dispatch(uint32_t code, CCharReader& r) {
                 const wchar_t* text;
                 const wchar_t* text2;
             } msg = {a, b, c, text, r.Str(128)};
-            Broadcast(0x10000158, &msg);
+            if (CharTextCoded("ScoreSummary", a, msg.text) && CharTextCoded("ScoreSummary", a, msg.text2))
+                Broadcast(0x10000158, &msg);
             break;
         }
         case 194: {
@@ -1054,12 +1059,12 @@ void Dispatch(uint32_t code, CCharReader& r) {
             break;
         }
         case 254: {
-            const wchar_t* text = r.Str(32);
-            struct {
-                const wchar_t* text;
-                uint32_t       value;
-            } msg = {text, r.U32()};
-            Broadcast(0x1000006d, &msg);
+            // The vote's record: the request's flag (a leech vote allowed), then the player named.
+            UiMsgVoteStart msg = {};
+            msg.name = r.Str(32);
+            msg.leechAllowed = r.U32() ? 1 : 0;
+            if (CharTextName("VoteStart", msg.leechAllowed, msg.name))
+                Broadcast(UI_MSG_REPORT_PLAYER, &msg);
             break;
         }
         default:

@@ -157,7 +157,26 @@ const ConstWorldData* ConstWorldGetData(uint32_t index) {
 }
 uint32_t ConstChapterGetName(uint32_t index) {
     CONST_CHECK(index, s_chapterData);
-    return s_chapterData[index][0];
+    return s_chapterData[index].nameText;
+}
+
+// The cursor is the next row's index; 0 starts with a bisection for the
+// category's first row.
+const ConstCreditsDef* ConstCreditsEnum(uint32_t chapter, uint32_t* cursor) {
+    ASSERT(cursor);
+    uint32_t row = *cursor;
+    if (!row)
+        row = (uint32_t)(std::lower_bound(s_credits, s_credits + CONST_CREDITS, chapter,
+                                          [](const ConstCreditsDef& def, uint32_t category) {
+                                              return def.category < category;
+                                          }) -
+                         s_credits);
+    if (row >= CONST_CREDITS || s_credits[row].category != chapter) {
+        *cursor = CONST_CREDITS;
+        return nullptr;
+    }
+    *cursor = row + 1;
+    return &s_credits[row];
 }
 
 #define CONST_WORLD_FILE(lists, cxField, cyField, label)                                               \

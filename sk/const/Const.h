@@ -57,6 +57,7 @@ constexpr uint32_t CONST_UNLOCKS             = 209;
 constexpr uint32_t CONST_MUSIC_TRACKS        = 23;
 constexpr uint32_t CONST_PROGRAM_FILE_ID     = 381135;
 constexpr uint32_t CONST_NO_TEXT             = 100298;
+constexpr uint32_t CONST_CREDITS             = 209;
 
 enum : uint32_t {
     SKILLFLAG_TOUCH      = 1u << 1,
@@ -90,6 +91,12 @@ static_assert(offsetof(ConstSkillData, nameText) == 37 * 4, "skill texts");
 
 struct ConstAttribData {
     uint32_t profession, attribute, nameText, descriptionText, primary;
+};
+// A credits row: its category (the chapter) and its texts, CONST_NO_TEXT
+// for none: a heading, a subheading, a block of centred lines and a block of
+// role and name pairs (each block one text whose lines ";" separates).
+struct ConstCreditsDef {
+    uint32_t category, headingText, subheadingText, linesText, pairsText;
 };
 struct ConstWorldMissions {
     uint32_t first, count;
@@ -139,10 +146,11 @@ const uint32_t*           ConstMissionGetChapterData(uint32_t chapter);   // 5 w
 const uint32_t*           ConstMissionGetClientData(uint32_t mission);    // 31 words
 const ConstWorldMissions* ConstMissionGetWorldMissions(uint32_t group);
 const ConstWorldData*     ConstWorldGetData(uint32_t world);
+// The text id of the chapter's name.
 uint32_t                  ConstChapterGetName(uint32_t chapter);
 // The next credits record of a chapter (the cursor starts at 0 and moves on
-// with each call); null at the end.
-const void*               ConstCreditsEnum(uint32_t chapter, uint32_t* cursor);
+// with each call); null at the end, and for a chapter without credits.
+const ConstCreditsDef*    ConstCreditsEnum(uint32_t chapter, uint32_t* cursor);
 // Archive file of a map chunk, parchment or satellite tile; null for
 // worlds 7 and 8.
 const uint32_t* ConstWorldMapGetChunkFile(uint32_t world, uint32_t x, uint32_t y);

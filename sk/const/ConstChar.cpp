@@ -23,9 +23,9 @@ uint32_t ConstCharGetProfessionName(uint32_t profession) {
     CONST_CHECK(profession, s_charProfession);
     return s_charProfession[profession];
 }
-uint32_t ConstCharGetProfessionNameAlt(uint32_t profession) {
-    CONST_CHECK(profession, s_charProfessionAlt);
-    return s_charProfessionAlt[profession];
+uint32_t ConstCharGetProfessionCardText(uint32_t profession) {
+    CONST_CHECK(profession, s_charProfessionCard);
+    return s_charProfessionCard[profession];
 }
 uint32_t ConstCharGetProfessionAbbrev(uint32_t profession) {
     CONST_CHECK(profession, s_charProfessionAbbrev);

@@ -34,7 +34,9 @@ constexpr uint32_t COMPOSITE_COMPONENTS         = 8;
 
 // Text ids by index.
 uint32_t ConstCharGetProfessionName(uint32_t profession);
-uint32_t ConstCharGetProfessionNameAlt(uint32_t profession);
+// The other form of the name, which labels the profession's card in
+// character creation.
+uint32_t ConstCharGetProfessionCardText(uint32_t profession);
 uint32_t ConstCharGetProfessionAbbrev(uint32_t profession);
 // The chapter that introduced the profession.
 uint32_t ConstCharGetProfessionChapter(uint32_t profession);

@@ -20,7 +20,7 @@ struct ConstCompositeBlit {
 };
 constexpr uint32_t CONST_APPEARANCE_KINDS = 4;   // kinds 0, 1, 2 and 7
 
-extern const uint32_t           s_charProfessionAlt[CHAR_PROFESSIONS];
+extern const uint32_t           s_charProfessionCard[CHAR_PROFESSIONS];
 extern const uint32_t           s_charCondition[CHAR_CONDITIONS];
 extern const uint32_t           s_charDamage[CHAR_DAMAGE_TYPES];
 extern const uint32_t           s_charDamageDescription[CHAR_DAMAGE_TYPES];

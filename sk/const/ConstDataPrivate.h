@@ -27,6 +27,14 @@ struct ConstSealedPool {
 };
 constexpr uint32_t CONST_SEALED_POOLS = 10;
 
+// A chapter: the text ids of its name and of its group title in skill lists,
+// and a word of its own.
+struct ConstChapterData {
+    uint32_t nameText;
+    uint32_t groupText;
+    uint32_t value;
+};
+
 extern const ConstSkillData     s_skill[CONST_SKILLS];
 extern const ConstAttribData    s_attrib[CONST_ATTRIBUTES];
 extern const uint32_t           s_missionChapterData[CHAPTERS][5];
@@ -36,7 +44,7 @@ extern const ConstWorldData     s_worldData[WORLDS];
 extern const ConstFileList      s_worldChunkFiles[CONST_WORLDS_WITH_MAPS];
 extern const ConstFileList      s_worldParchmentFiles[CONST_WORLDS_WITH_MAPS];
 extern const ConstFileList      s_worldSatelliteFiles[CONST_WORLDS_WITH_MAPS];
-extern const uint32_t           s_chapterData[CHAPTERS][3];
+extern const ConstChapterData   s_chapterData[CHAPTERS];
 extern const uint32_t           s_titleClientData[CONST_TITLES][2];
 extern const uint32_t           s_heroClientData[CONST_HEROES][6];
 extern const uint32_t           s_featData[CONST_FEATS][4];
@@ -68,5 +76,7 @@ extern const uint32_t           s_guildPattern[CONST_GUILD_PATTERNS][2];
 extern const uint32_t           s_guildBackground[CONST_GUILD_BACKGROUNDS];
 extern const uint32_t           s_unlock[CONST_UNLOCKS][5];
 extern const ConstMusicTrack    s_musicTrack[CONST_MUSIC_TRACKS];
+// Sorted by category.
+extern const ConstCreditsDef    s_credits[CONST_CREDITS];
 // In the order of generation: professions 7, 5, 4, 6, 3, 1, 2, 10, 8, 9.
 extern const ConstSealedPool    s_sealedPools[CONST_SEALED_POOLS];

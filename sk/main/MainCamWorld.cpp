@@ -52,6 +52,10 @@ float Altitude(float x, float y) {
     return MapIsCreated() ? MapGetAltitude(PathPoint{x, y, 0, nullptr}, 1.0f) : 0.0f;
 }
 
+// The terrain alone, without a line for points off the map: the camera's
+// clearance samples around its point, which may reach past the map's edge.
+float TerrainAltitude(float x, float y) { return MapIsCreated() ? MapGetTerrainAltitude(x, y, 1.0f) : 0.0f; }
+
 void Profile(const MathVec2& start, const MathVec2& end, TArray<MathVec3>* points) {
     if (!MapIsCreated() || !MapIntersectTerrainLine(start, end, points) || points->Count() < 2) {
         points->SetCount(0);
@@ -111,7 +115,7 @@ GmCamWorld MakeWorld() {
     world.agentQueryRect = AgentsInRect;
     world.mapGetRect = Rect;
     world.mapGetAltitude = Altitude;
-    world.mapGetTerrainAltitude = Altitude;
+    world.mapGetTerrainAltitude = TerrainAltitude;
     world.mapIntersectSegment = Segment;
     world.mapGetTerrainProfile = Profile;
     world.mapUpdateTerrain = UpdateTerrain;

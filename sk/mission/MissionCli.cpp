@@ -15,6 +15,7 @@
 #include "sk/char/CharCli.h"
 #include "sk/const/Const.h"
 #include "sk/net/cli/GcApi.h"
+#include "sk/net/cli/GcRecordRead.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <cstring>
@@ -24,6 +25,7 @@ namespace {
 constexpr uint32_t ACCESS_UNKNOWN = 0xFFFFFFFF;
 constexpr uint64_t CONTENT_ALL_ACCESS = 1ull << 62;
 constexpr uint32_t CODE_CONNECT_FAILED = 5;
+constexpr uint32_t CREATE_CODE_NONE = 0;   // a refusal the server gave no code for
 constexpr float    TURN = 6.28318531f;
 
 struct PlayRequest {
@@ -222,7 +224,9 @@ void TakeInstance(const uint8_t* record) {
 }
 
 // 397: the character was created {guid, name (20), mission (u16), summary
-// (counted, up to 1024 bytes)}; 396: creation refused {error code}.
+// (counted, up to 1024 bytes)}; 396: creation refused {error code}. A
+// created character whose name is no plain name (empty, or with a control
+// character) reaches the creation screen as a refusal with no code.
 void OnCreateRow(const uint8_t* r, uint32_t code) {
     if (code == 396) {
         uint32_t error = ReadU32(r, 4);
@@ -233,6 +237,12 @@ void OnCreateRow(const uint8_t* r, uint32_t code) {
     memcpy(created.guid, r + 4, 16);
     memcpy(created.name, r + 20, 40);
     created.name[20] = 0;
+    if (!GcRecordTextIsPlain(created.name, 21)) {
+        LogMsg(2, "Mission: a created character without a plain name is refused");
+        uint32_t error = CREATE_CODE_NONE;
+        Broadcast(UI_MSG_CHAR_CREATE_FAILED, &error);
+        return;
+    }
     created.mission      = ReadU32(r, 60) & 0xFFFF;
     created.summaryBytes = ReadU32(r, 64);
     created.summary      = r + 68;

@@ -32,6 +32,7 @@ enum PrefFlag : uint32_t {
     PREF_FLAG_CHAT_FIRST_MESSAGE_HINT = 47,  // the chat's first-message hint shows in outposts
     PREF_FLAG_POST_PROCESS          = 44,
     PREF_FLAG_WINDOWED              = 46,
+    PREF_FLAG_CONCISE_DESCRIPTIONS  = 50,  // skill descriptions in their concise form
     PREF_FLAG_SOUND_EAX             = 54,
     PREF_FLAG_SOUND_GLOBAL_FOCUS    = 55,
     PREF_FLAG_SOUND_HARDWARE3D      = 56,

@@ -26,7 +26,9 @@ constexpr float    BORDER_Z          = -0.015f;
 constexpr float    BORDER_INSET      = 0.0234375f;
 constexpr float    BODY_CORNER       = 0.18036f;
 constexpr float    HIT_TOLERANCE     = 0.01f;
-constexpr float    TITLE_Z           = -0.01f;   // between the face and the border
+// Titles stand before the body's rim (z down to -0.0191) and the chosen card's
+// border (-0.015): a title that reaches over the face's edge shows whole.
+constexpr float    TITLE_Z           = -0.02f;
 constexpr float    TITLE_DROP        = 0.46875f;
 constexpr uint32_t TITLE_ENABLED     = 0xFFFFFFFF;
 constexpr uint32_t TITLE_DISABLED    = 0xFFA0A0A0;
@@ -408,7 +410,8 @@ bool CUiCardSelect::OnClassMsg(uint32_t msgId, void* param, void* result, uint32
             card.title.Append(msg->text, (uint32_t)wcslen(msg->text) + 1);
         card.decodedAt = -1;
         card.ReleaseGlyphs();
-        card.flags     = (card.flags & ~CARD_VERTICAL) | ((msg->flags & 1) ? (uint32_t)CARD_VERTICAL : 0u);
+        card.flags     = (card.flags & ~CARD_VERTICAL) |
+                     ((msg->flags & CARDSELECT_TITLE_DOWN) ? (uint32_t)CARD_VERTICAL : 0u);
         if (msg->text)
             FrameTextDecode(m_frameId, msg->text, msg->index);
         return true;

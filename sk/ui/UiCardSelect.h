@@ -47,9 +47,12 @@ struct CardSelectSetMaterial {
     uint32_t    index;
     HGrMaterial material;
 };
+enum : uint32_t {
+    CARDSELECT_TITLE_DOWN = 0x1,  // the title runs down the card, for tall narrow cards
+};
 struct CardSelectSetTitle {
     uint32_t       index;
-    uint32_t       flags;  // bit 0: the title runs down the card
+    uint32_t       flags;  // CARDSELECT_TITLE_DOWN
     uint32_t       frameId;
     const wchar_t* text;   // coded
 };
@@ -69,7 +72,8 @@ uint32_t PvpPvmPageProc(const FrameMsgHdr* hdr, void* param, void* result);
 // dimmed to grey for a disabled card. Null (logged once) when the picture is
 // missing; the caller owns the material.
 HGrMaterial UiCardSelectPicture(uint32_t fileId, uint32_t loadFlags, bool dim);
-// Adds a card (texture rectangle (0, 0) to (u, v)) and its coded title;
-// takes the material over (null: a card without a picture).
+// Adds a card (texture rectangle (0, 0) to (u, v)) and its coded title with
+// the title flags (CARDSELECT_TITLE_DOWN or 0); takes the material over
+// (null: a card without a picture).
 void UiCardSelectAddCard(uint32_t carousel, uint32_t index, bool enabled, HGrMaterial material, float u, float v,
-                         const wchar_t* title);
+                         const wchar_t* title, uint32_t titleFlags);

@@ -100,7 +100,7 @@ public:
 private:
     void AddCard(uint32_t carousel, uint32_t index) {
         HGrMaterial picture = UiCardSelectPicture(KIND_ART[index], 64, !m_allowed[index]);
-        UiCardSelectAddCard(carousel, index, m_allowed[index], picture, 1.0f, 1.0f, TextEncodeId(KIND_TITLE[index]));
+        UiCardSelectAddCard(carousel, index, m_allowed[index], picture, 1.0f, 1.0f, TextEncodeId(KIND_TITLE[index]), 0);
     }
 
     // The reason a kind is greyed out, faded in while its card is under the
@@ -155,11 +155,11 @@ HGrMaterial UiCardSelectPicture(uint32_t fileId, uint32_t loadFlags, bool dim) {
 }
 
 void UiCardSelectAddCard(uint32_t carousel, uint32_t index, bool enabled, HGrMaterial material, float u, float v,
-                         const wchar_t* title) {
+                         const wchar_t* title, uint32_t titleFlags) {
     const CardSelectAdd add = {enabled ? 1u : 0u, material, {0.0f, 0.0f}, {u, v}};
     FrameSendMsg(carousel, CARDSELECT_MSG_ADD, (void*)&add, nullptr);
     HandleCloseSafe(material);
-    const CardSelectSetTitle t = {index, 0, carousel, title};
+    const CardSelectSetTitle t = {index, titleFlags, carousel, title};
     FrameSendMsg(carousel, CARDSELECT_MSG_SET_TITLE, (void*)&t, nullptr);
 }
 

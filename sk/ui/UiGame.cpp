@@ -284,11 +284,12 @@ void OnMapLoad(uint32_t frame, const UiMapLoad* load) {
     s_game.missionConnectFlags = load->connectFlags;
     MapSetId(load->mapId);
     SndSetMusicState(load->music ? 0 : 1, 0);
+    // The agents and their view of a map before go first; the agents then
+    // take this map's rectangle, and the view starts over on it.
+    AvShutdown();
     float rect[4];
     MapGetRect(rect);
     AgentSetWorldDims(rect);
-    // The agent view of a map before starts over on this one.
-    AvShutdown();
     AvStartup();
     float eye[3], target[3];
     GmApiGetOverviewCameraPose(load->start, load->yaw, eye, target);

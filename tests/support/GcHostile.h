@@ -13,6 +13,9 @@
 // row's fault is its text): while rows are fed the harness holds the
 // assertion hook, which is none once they are done.
 //
+// GcHostileFeedRepeated feeds one row many times under a budget for all of
+// them together, for the lists a server can grow by repeating a row.
+//
 // Before it is fed, a record is checked to be one the codec could deliver
 // for its row: its size, every integer within its wire width, every count
 // within its room and a terminator in every string. Rows are looked up in
@@ -228,6 +231,34 @@ inline GcHostileResult GcHostileFeed(const std::string& record, const GcHostileB
     result.bytes = run.bytes;
     result.steps = run.steps;
     return result;
+}
+
+// Feeds count records made by make(i), i = 0, 1, ..., one after another as a
+// server repeating a row would, each under the per-row budget, while the
+// bytes they ask of the heap add up under `total`: a list that such rows grow
+// must stay within it. The first row that cannot be delivered, passes a
+// budget or fails the connection ends the run with a fault naming the row's
+// number; bytes and steps are the sums.
+template <class Make>
+GcHostileResult GcHostileFeedRepeated(uint32_t count, Make make, size_t total,
+                                      const GcHostileBudget& budget = GcHostileBudget()) {
+    GcHostileResult sum;
+    sum.handled = 1;
+    for (uint32_t i = 0; i < count; ++i) {
+        GcHostileResult row = GcHostileFeed(make(i).Bytes(), budget);
+        sum.bytes += row.bytes;
+        sum.steps += row.steps;
+        if (row.fault.empty() && !row.handled)
+            row.fault = "the connection failed";
+        if (row.fault.empty() && sum.bytes > total)
+            row.fault = "over the allocation budget of the repeated rows";
+        if (!row.fault.empty()) {
+            sum.fault = "row " + std::to_string(i) + ": " + row.fault;
+            sum.handled = row.handled;
+            break;
+        }
+    }
+    return sum;
 }
 
 // Feeds the rows in order; each that cannot be delivered, passes its budget

@@ -340,6 +340,16 @@ inline CGcRecord GcLoopbackChatLine(uint32_t channel, const wchar_t* text) {
 inline CGcRecord GcLoopbackChatFromName(uint32_t channel, const wchar_t* text, const wchar_t* name) {
     return CGcRecord(494).U32(channel).Str(GcLoopbackCodedLiteral(text), 256).Str(name, 32).Str(L"", 8);
 }
+// 159: a line an NPC says {agent, name (32), primary, line (122)}, the name
+// and the line literal coded texts; a primary line goes to the first
+// dialogue queue.
+inline CGcRecord GcLoopbackNpcLine(uint32_t agent, const wchar_t* name, const wchar_t* text, bool primary) {
+    return CGcRecord(159)
+        .U32(agent)
+        .Str(GcLoopbackCodedLiteral(name), 32)
+        .U32(primary ? 1u : 0u)
+        .Str(GcLoopbackCodedLiteral(text), 122);
+}
 // 492: a line of another player on a channel (1, 3 and 11 show as a
 // speech bubble over the player's character).
 inline CGcRecord GcLoopbackChatFromPlayer(uint32_t channel, const wchar_t* text, uint32_t playerId) {

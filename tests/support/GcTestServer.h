@@ -312,13 +312,14 @@ struct GcTestLoginReply {
     bool     matrixCard = true;
     std::vector<GcTestCharacterRecord> characters = {{1, 100, L"Hero", {'a', 'b'}}, {2, 200, L"Alt", {'x', 'y', 'z'}}};
     std::vector<uint16_t>              products   = {9, 2, 3, 5};  // (id, count) pairs
+    std::vector<uint8_t>               prefs      = {'p', 'r', 'e', 'f', 's'};  // the account's preference blob
 };
 
 // The login server's answer to the login transaction trans: the account
 // (17: products 9 x2 and 3 x5, account value 3, counter 41), the reply's
 // characters, by default "Hero" (value 100, summary "ab") and "Alt" (200,
 // "xyz") (7), the
-// preferences blob "prefs" (22), the e-mail status (20), the matrix-card
+// preferences blob, by default "prefs" (22), the e-mail status (20), the matrix-card
 // challenge (34) and reply 27 (0x61, 0x62) that closes the login.
 inline void GcTestSendLoginReplies(CGcTestServer& auth, uint32_t trans, const GcTestLoginReply& reply = {}) {
     const uint32_t productBytes = (uint32_t)(reply.products.size() * 2 < 200 ? reply.products.size() * 2 : 200);
@@ -330,7 +331,8 @@ inline void GcTestSendLoginReplies(CGcTestServer& auth, uint32_t trans, const Gc
         auth.Send(CGcRecord(7).U32(trans).Raw(id, 16).U32(c.value).Str(c.name.c_str(), 20)
                       .Arr(c.summary.data(), (uint32_t)c.summary.size(), 64));
     }
-    auth.Send(CGcRecord(22).U32(trans).Arr("prefs", 5, 2048));
+    const uint32_t prefBytes = (uint32_t)(reply.prefs.size() < 2048 ? reply.prefs.size() : 2048);
+    auth.Send(CGcRecord(22).U32(trans).Arr(reply.prefs.data(), prefBytes, 2048));
     auth.Send(CGcRecord(20).U32(trans).U32(reply.mailStatus));
     if (reply.matrixCard)
         auth.Send(CGcRecord(34).U32(trans).Raw(GC_TEST_EXTRA, 12));

@@ -36,7 +36,8 @@ inline std::string DevHostText(uint32_t host) {
 // commands it reads.
 class CDevServers {
 public:
-    CDevServers(const std::wstring& exe, uint16_t gamePort) {
+    // options: more of the servers' options (" --concise-offer").
+    CDevServers(const std::wstring& exe, uint16_t gamePort, const std::wstring& options = std::wstring()) {
         SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
         HANDLE              write = nullptr, input = nullptr;
         if (!CreatePipe(&m_read, &write, &inherit, 0))
@@ -53,7 +54,7 @@ public:
         si.hStdOutput = write;
         si.hStdError = write;
         si.hStdInput = input;
-        std::wstring command = L"\"" + exe + L"\" --game-port " + std::to_wstring(gamePort);
+        std::wstring command = L"\"" + exe + L"\" --game-port " + std::to_wstring(gamePort) + options;
         m_started = CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
                                    nullptr, &si, &m_pi);
         CloseHandle(write);

@@ -62,10 +62,5 @@ void ConvertFvf(void* dest, uint32_t destFirst, GrFvf destFvf, const void* sourc
 void GrFvfTransformTexCoords(void* vertices, uint32_t first, GrFvf fvf, uint32_t texCoord, uint32_t count,
                              const GrMatrix* matrix);
 
-// Device callbacks. 15: ConvertFvf from index 0 without a transform request.
-void DdiConvertVertices(void* dest, uint32_t destFvf, const void* source, uint32_t sourceFvf, uint32_t count,
-                        const GrMatrix* transforms);
-// 14: count depths a x + b y + c z + d of the vertices' positions, the plane
-// chosen by the whole group word when the format has GR_FVF_GROUP, else [0].
-void DdiComputeVertexDepths(float* depths, const void* vertices, uint32_t fvf, uint32_t count,
-                            const float (*planes)[4]);
+// Device callbacks 14 and 15 are declared with the callback table (GrInt.h)
+// and written in GrFvf.cpp.

@@ -118,14 +118,6 @@ const uint16_t* IGrGeosetGetIndices(IGrGeoset* geoset);
 void     IGrGeosetAddRef(IGrGeoset* geoset);
 void     IGrGeosetRelease(IGrGeoset* geoset);
 
-// Device callbacks 10 to 13, 16 and 17.
-uint32_t DdiGeometryGetFvf(uint32_t geometryId);
-uint32_t DdiGeometryGetIndexCount(uint32_t geometryId);
-uint32_t DdiGeometryGetVertexCount(uint32_t geometryId);
-void     DdiGeometryOutputVertices(uint32_t vertexCount, void* vertices, uint32_t vertexFvf, uint32_t indexCount,
-                                   uint16_t* indices, uint32_t geometryId, uint32_t stateId,
-                                   const GrMatrix* groupTransforms, uint32_t* outTransformed, uint32_t drawFlags);
-void     DdiGeosetGetIndices(uint32_t geosetId, uint32_t* indexCount, const uint16_t** indices,
-                             uint32_t* vertexCount);
-void     DdiGeosetGetVertices(uint32_t geosetId, uint32_t* vertexCount, const void** vertices, uint32_t* fvf);
+// Device callbacks 10 to 13, 16 and 17 are declared with the callback table
+// (GrInt.h) and written in GrGeo.cpp.
 

@@ -80,8 +80,7 @@ uint32_t        IGrModelGetSubmodelVisible(CIGrModel* model, uint32_t submodel);
 uint32_t        IGrModelGetSubmodelCount(CIGrModel* model);
 // The count of bad world matrices starts again (tests).
 void            IGrCombinerResetBadTransformCount();
-// Callback 19.
-uint32_t        DdiModelGetTag(uint32_t modelId);
+// Callback 19 is declared with the callback table (GrInt.h).
 // The render queue under the names the graphics core uses.
 inline void IGrModelQueueForRender(uint32_t row, IGrIdObject* model, float* trianglesPerLayer, uint32_t layerMask,
                                    uint32_t passFlags, GrSortGroup* groups) {

@@ -390,15 +390,6 @@ bool ImgAtexEncodeAtex(const ImgLevel* bits, const uint32_t* palette, EGrFormat 
                        uint32_t levels, TArray<uint8_t>* out);
 bool ImgAtexEncodeAttx(const ImgLevel* bits, const uint32_t* palette, EGrFormat format, const Coord2u& dims,
                        uint32_t levels, TArray<uint8_t>* out);
-// Expands an "ATEX" file of one level (any number for DXTN) into the file of
-// its full chain, each new level scaled from the one above with sharpness 1
-// (through the image front end). With a state pointer each call does one
-// step (the decode, the copy into ARGB 8888, one level made, one level
-// converted back) and returns 1, the last one encodes, frees the state,
-// clears the pointer and returns the encoding's result; without one, one
-// call does it all. Data that do not decode, or decode into several levels
-// of another format, give 0 with the state freed and cleared.
-uint32_t ImgAtexBloat(uint32_t bytes, const void* data, TArray<uint8_t>* out, void** state);
 // The ARGB colour of pixel 0 of an 8-byte colour block (alpha 255, or 0 for
 // index 3 of a three-colour block).
 uint32_t ImgAtexSolidColor(const void* colorPart);

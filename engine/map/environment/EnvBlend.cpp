@@ -12,26 +12,12 @@
 #include "base/rtl/Log.h"
 #include "engine/map/mapwater/MapWater.h"
 #include "engine/model/Model.h"
+#include "engine/services/Polygon.h"
 #include "engine/services/postproc/PostProc.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-bool EnvPolyContainsPoint(const std::vector<MathVec2>& polygon, float x, float y) {
-    int32_t winding = 0;
-    size_t  n = polygon.size();
-    for (size_t i = 0; i < n; ++i) {
-        const MathVec2& a = polygon[i];
-        const MathVec2& b = polygon[(i + 1) % n];
-        float cross = (b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y);
-        if (a.y <= y && y < b.y && cross > 0)
-            ++winding;
-        else if (b.y <= y && y < a.y && cross < 0)
-            --winding;
-    }
-    return winding != 0;
-}
 
 bool EnvRegionWeight(const EnvRecord& r, float x, float y, float* weight) {
     if (r.polygon.empty()) {
@@ -45,7 +31,7 @@ bool EnvRegionWeight(const EnvRecord& r, float x, float y, float* weight) {
             *weight = (r.outerDistSq - d2) / (r.outerDistSq - r.innerDistSq);
         return true;
     }
-    if (!EnvPolyContainsPoint(r.polygon, x, y))
+    if (!PolygonContainsPoint({x, y}, r.polygon.data(), (uint32_t)r.polygon.size()))
         return false;
     if (r.innerDistSq == 0) {
         *weight = 1;

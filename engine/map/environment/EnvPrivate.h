@@ -226,10 +226,11 @@ uint8_t EnvCloudAlpha(float eyeZ, float altitude, float opacity, float weight);
 // references of their own).
 void EnvBlend(Environment* env, float x, float y, EnvParams* out);
 
-// Region weight at a point: false when the region does not apply there.
+// Region weight at a point: false when the region does not apply there. A
+// polygon region applies inside its polygon by the services' point test,
+// where a point closer to an edge's line than a cross product of 1 lies on
+// that edge.
 bool EnvRegionWeight(const EnvRecord& region, float x, float y, float* weight);
-// The closed polygon contains the point (winding count not 0).
-bool EnvPolyContainsPoint(const std::vector<MathVec2>& polygon, float x, float y);
 
 // The chunk reader: a new environment, not attached, or null.
 Environment* EnvDataImport(uint32_t bytes, const void* data, const wchar_t* strings);

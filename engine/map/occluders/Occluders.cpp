@@ -26,6 +26,8 @@ struct Occluder {
     uint32_t         value;
     TArray<MathVec3> points;
     MathVec3         centre;
+    HGrModel         display = nullptr;
+    ~Occluder() { HandleCloseSafe(display); }
 };
 
 struct Node {
@@ -48,6 +50,7 @@ struct MapOccluders {
     TArray<Occluder*> occluders;
     TArray<Node*>     nodes;
     bool              rebuild = true;
+    bool              display = false;
     ~MapOccluders() {
         FreeTree();
         for (uint32_t i = 0; i < occluders.Count(); ++i)
@@ -198,6 +201,17 @@ void OccludersGetPlanes(MapOccluders* o, const MathVec3& eye, TArray<MathVec3>* 
     }
     *count = quads;
 }
+
+void OccludersAddDisplayModels(const MapOccluders* o, TArray<HGrModel>* models) {
+    ASSERT(o);
+    if (!o->display)
+        return;
+    for (uint32_t i = 0; i < o->occluders.Count(); ++i)
+        if (o->occluders[i]->display)
+            models->Add(o->occluders[i]->display);
+}
+
+void OccludersShowPlanes() { LogMsg(0, "Occlusion plane rendering is only enabled for Dev. build versions."); }
 
 uint32_t OccludersTreeDepthForTest(MapOccluders* o) {
     BuildTree(o);

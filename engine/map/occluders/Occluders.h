@@ -9,10 +9,13 @@
 //
 // The graphics layer's occlusion test reads four corners per occluder, so
 // only four-point occluders are handed out; an occluder without points has
-// no centre and is not kept. Game thread only.
+// no centre and is not kept. Each occluder may carry a display model (its
+// polygon drawn for debugging); this client never makes one, so the display
+// stays off and adds nothing. Game thread only.
 #pragma once
 #include "base/rtl/Array.h"
 #include "base/rtl/Math.h"
+#include "engine/gr/Gr.h"
 
 #include <cstdint>
 
@@ -29,6 +32,12 @@ void          OccludersDestroy(MapOccluders* occluders);
 // units of the eye, occluder after occluder, and stores their number.
 void          OccludersGetPlanes(MapOccluders* occluders, const MathVec3& eye, TArray<MathVec3>* points,
                                  uint32_t* count);
+// Appends the occluders' display models while the display is on (never in
+// this client).
+void          OccludersAddDisplayModels(const MapOccluders* occluders, TArray<HGrModel>* models);
+// The display of the occluders' polygons is a development build's: logs that
+// it is not in this one.
+void          OccludersShowPlanes();
 // Tests: the number of nodes on the longest path of the search tree (built
 // first when it is due).
 uint32_t      OccludersTreeDepthForTest(MapOccluders* occluders);

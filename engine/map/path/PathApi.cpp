@@ -2,7 +2,7 @@
 // the walkable-tile map of the ground.
 #include "engine/map/path/PathData.h"
 #include "base/rtl/Log.h"
-#include "engine/map/Map.h"
+#include "engine/map/services/MapCurrent.h"
 
 #include <cmath>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include "engine/map/path/PathData.h"
 #include "base/rtl/Crc.h"
 #include "base/rtl/Log.h"
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
 #include "engine/map/services/MsChunk.h"
 #include "engine/map/services/MsProgress.h"
 #include "engine/map/path/PathBuild.h"

@@ -2,8 +2,8 @@
 // every plane of the "Path" chunk.
 #include "engine/map/path/PathData.h"
 #include "base/rtl/Log.h"
-#include "engine/map/MapData.h"
-#include "engine/map/MapNavLayers.h"
+#include "engine/map/services/MapData.h"
+#include "engine/map/services/MapNavLayers.h"
 #include "engine/map/collision/Collision.h"
 #include "engine/map/path/PathBuild.h"
 #include "engine/map/services/MsProgress.h"

@@ -348,10 +348,11 @@ bool ReadPlaneProps(ImportState* s, Bytes* chunk) {
         data->map[0].layer = 0xFFFFFFFF;
     }
     data->propLayers.SetAlloc(count ? count - 1 : 0, 0);
+    // A plane's layer counts the planes of the same prop straight before it
+    // (plane 0 has none): the run so far, one step a plane.
+    uint32_t layer = 0;
     for (uint32_t i = 1; i < count; ++i) {
-        uint32_t layer = 0;
-        for (uint32_t j = i - 1; j >= 1 && props[j] == props[i]; --j)
-            ++layer;
+        layer = i >= 2 && props[i - 1] == props[i] ? layer + 1 : 0;
         data->map[i].propIndex = props[i];
         data->map[i].layer = layer;
         PropLayer entry = {};

@@ -4,7 +4,7 @@
 #include "engine/map/path/PathData.h"
 #include "base/rtl/Log.h"
 #include "engine/event/Event.h"
-#include "engine/map/Map.h"
+#include "engine/map/services/MapCurrent.h"
 
 #include <cmath>
 

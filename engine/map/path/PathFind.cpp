@@ -5,7 +5,7 @@
 #include "base/rtl/Log.h"
 #include "base/rtl/MathRecip.h"
 #include "engine/event/Event.h"
-#include "engine/map/Map.h"
+#include "engine/map/services/MapCurrent.h"
 
 #include <cmath>
 #include <emmintrin.h>

@@ -5,7 +5,7 @@
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
-#include "engine/map/MapVis.h"
+#include "engine/map/services/MapVis.h"
 #include "engine/map/sight/Sight.h"
 #include "engine/model/ModelObject.h"
 #include "engine/services/postproc/PostProc.h"
@@ -29,8 +29,10 @@ constexpr uint32_t PROPS_BLIT_TEXTURES = 6;
 constexpr uint32_t PROPS_MODEL_FLAG_40 = 0x40;
 constexpr uint32_t PROPS_RENDER_LAYER = 3;
 
-// Process state: the range multiplier (set before maps load).
-uint32_t s_detail = 1;
+// Process state: the range multiplier and the map's cube samples (set
+// before maps load).
+uint32_t         s_detail = 1;
+PropsCubeMapProc s_cubeMap = nullptr;
 
 uint32_t ColorKey(const float values[5]) {
     uint32_t key = 0;
@@ -186,6 +188,9 @@ void PropCreateModel(MapProps* props, Prop* prop) {
     HGrTexture blit[PROPS_BLIT_TEXTURES] = {};
     if (prop->textureName && ExtractArchiveFileId(prop->textureName, nullptr))
         blit[3] = GrTextureLoad(prop->textureName, 0);
+    if ((prop->flags & PROP_FLAG_CUBE_MAP) && s_cubeMap)
+        if (HGrTextureCube cube = s_cubeMap(prop->position))
+            blit[4] = reinterpret_cast<HGrTexture>(HandleDuplicate(cube));
     if (prop->flags & PROP_FLAG_POST_PROCESS)
         blit[5] = Duplicate(PostProcGetTargetTexture(3));
     const float pos[3] = {prop->position.x, prop->position.y, prop->position.z};
@@ -271,6 +276,8 @@ void PropsDestroy(MapProps* props) {
 }
 
 void PropsSetDetail(uint32_t detail) { s_detail = detail ? detail : 1; }
+
+void PropsSetCubeMapProc(PropsCubeMapProc proc) { s_cubeMap = proc; }
 
 void PropsEnableFade(MapProps* props, bool enable) {
     ASSERT(props && "props");

@@ -4,8 +4,10 @@
 // of props procedures the map's navigation and builders call.
 #include "engine/map/props/PrPrivate.h"
 #include "base/os/win32/exe/Err.h"
-#include "engine/map/MapNavLayers.h"
+#include "engine/map/services/MapNavLayers.h"
+#include "engine/map/sight/Sight.h"
 #include "engine/model/ModelCollision.h"
+#include "engine/model/ModelObject.h"
 
 #include <cmath>
 
@@ -34,8 +36,14 @@ void NavExportPlacements(MapProps* props, std::vector<SightPropRecord>* records)
     PropsExportPlacements(props, records);
 }
 
-const MapNavLayers s_navLayers = {NavFindIndex, NavGetCollision, NavGetLayerProps, PropsQueryAltitude,
-                                  NavExportPlacements};
+uint32_t NavGetModelFlags(MapProps* props, uint32_t index) {
+    if (index >= props->propArray.Count() || !props->propArray[index]->model)
+        return 0;
+    return ModelGetFileFlags(props->propArray[index]->model);
+}
+
+const MapNavLayers s_navLayers = {NavFindIndex,       NavGetCollision,     NavGetLayerProps,
+                                  PropsQueryAltitude, NavExportPlacements, NavGetModelFlags};
 
 }  // namespace
 
@@ -47,6 +55,10 @@ bool PropsQueryAltitude(MapProps* props, uint32_t index, uint32_t layer, const M
     ASSERT(altitude && "altitude");
     *altitude = 0;
     if (index >= props->propArray.Count() || !props->propArray[index]->model)
+        return false;
+    // The path data numbers a prop's layers from 0; the model from 1. A layer
+    // the model lacks (0xFFFFFFFF among them) has no height.
+    if (layer >= ModelGetCollisionLayerCount(props->propArray[index]->model))
         return false;
     const float p[3] = {point.x, point.y, point.z};
     return ModelGetCollisionHeight(props->propArray[index]->model, p, layer + 1, radius, altitude) != 0;

@@ -80,6 +80,11 @@ MapProps* PropsCreate(const float rect[4]);
 void      PropsDestroy(MapProps* props);
 // Range multiplier for collections created afterwards; 0 counts as 1.
 void      PropsSetDetail(uint32_t detail);
+// The cube texture of the map's sample nearest to a point (the map keeps
+// it; null: none), which props with PROP_FLAG_CUBE_MAP take as their model's
+// texture 4. The map sets it before it makes a collection; null: no samples.
+typedef HGrTextureCube (*PropsCubeMapProc)(const MathVec3& point);
+void      PropsSetCubeMapProc(PropsCubeMapProc proc);
 
 // Null when the chunk is rejected. names is the map's packed name list
 // (zero-terminated strings ended by an empty one; null: no names). keep

@@ -4,7 +4,7 @@
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
 #include "engine/gr/GrImage.h"
-#include "engine/map/MapVis.h"
+#include "engine/map/services/MapVis.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 #include "base/rtl/Array.h"
 #include "base/rtl/Math.h"
 #include "engine/gr/Gr.h"
-#include "engine/map/MapIter.h"
+#include "engine/map/services/MapIter.h"
 
 #include <cstdint>
 

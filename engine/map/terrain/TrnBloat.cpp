@@ -17,7 +17,7 @@
 // record that fails, fails the bloat as it did, with the workers stopped.
 #include "engine/map/terrain/TrnTerrain.h"
 #include "engine/map/terrain/TrnCodec.h"
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
 
 #include <cmath>
 #include <cstring>

@@ -21,7 +21,7 @@
 #pragma once
 #include "base/rtl/Array.h"
 #include "base/os/win32/exe/Err.h"
-#include "engine/map/MapIter.h"
+#include "engine/map/services/MapIter.h"
 
 #include <cstdint>
 #include <cstring>

@@ -21,7 +21,7 @@
 #include "engine/map/terrain/TrnCodec.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
 
 #include <cmath>
 #include <cstring>

@@ -8,7 +8,7 @@
 #pragma once
 #include "base/rtl/Array.h"
 #include "engine/gr/Gr.h"
-#include "engine/map/MapIter.h"
+#include "engine/map/services/MapIter.h"
 #include "engine/map/terrain/Terrain.h"
 #include "engine/map/terrain/TrnTex.h"
 

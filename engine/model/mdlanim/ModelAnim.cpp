@@ -4,7 +4,7 @@
 // parent · T(pivot + position) · R, the facing rows for transforms that face
 // the eye, · S, and after the lights and action points of the transform
 // · T(−pivot). Nothing here allocates.
-#include "engine/model/mdlanim/ModelAnim.h"
+#include "engine/model/ModelAnim.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelObject.h"
 #include "engine/gr/grmodel/GrModel.h"

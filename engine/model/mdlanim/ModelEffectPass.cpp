@@ -3,7 +3,7 @@
 // streaks driven by the pose and its action points; animated lights.
 #include "engine/model/Model.h"
 #include "engine/model/ModelObject.h"
-#include "engine/model/mdlanim/ModelAnim.h"
+#include "engine/model/ModelAnim.h"
 #include "engine/gr/grmodel/GrModel.h"
 #include "base/os/win32/exe/Err.h"
 

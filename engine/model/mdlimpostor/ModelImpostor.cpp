@@ -1,10 +1,10 @@
 // Impostors: target sets of pictures, picture rendering into sheets, the
 // quad, its fade and the service that recycles sheet space.
-#include "engine/model/mdlimpostor/ModelImpostor.h"
+#include "engine/model/ModelImpostor.h"
 #include "engine/model/ModelAmatData.h"
 #include "engine/model/ModelEffects.h"
 #include "engine/model/ModelObject.h"
-#include "engine/model/mdlanim/ModelAnim.h"
+#include "engine/model/ModelAnim.h"
 #include "engine/gr/GrDdi.h"
 #include "engine/gr/GrInt.h"
 #include "engine/gr/grmodel/GrModel.h"

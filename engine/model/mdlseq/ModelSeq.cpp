@@ -3,7 +3,7 @@
 // and the program's fallback table.
 #include "engine/model/Model.h"
 #include "engine/model/ModelObject.h"
-#include "engine/model/mdlanim/ModelAnim.h"
+#include "engine/model/ModelAnim.h"
 #include "base/os/win32/exe/Err.h"
 #include "base/rtl/Log.h"
 

@@ -1,4 +1,4 @@
-#include "engine/sound/artistry/artistry.h"
+#include "engine/sound/artistry.h"
 
 #include "base/os/win32/OsLibrary.h"
 #include "base/os/win32/OsReg.h"

@@ -3,7 +3,7 @@
 // at once as modifiers numbered by sequence and dropped when the server
 // acknowledges them. Which attributes an agent holds follows its
 // professions and the account's access to each profession's chapter.
-#include "sk/char/cli/ChCliModules.h"
+#include "sk/char/CharCliModules.h"
 #include "base/rtl/Log.h"
 #include "sk/char/CharData.h"
 #include "sk/char/CharMsg.h"
@@ -154,8 +154,11 @@ void RefreshList(AttribState& state) {
 void CharAttribReset(Context* context) { context->attribStates.SetCount(0); }
 
 void AttribStateCreate(uint32_t agent, uint32_t pointsAvail, uint32_t pointsTotal) {
+    TArray<AttribState>& states = CharCliContext()->attribStates;
+    if (!Find(agent) && !CharBoundRoom(CHAR_BOUND_ATTRIB_STATES, states.Count(), 1, "AttribStateCreate", agent))
+        return;
     bool         existed;
-    AttribState& state = CharSortedInsert(CharCliContext()->attribStates, agent, StateKey, &existed);
+    AttribState& state = CharSortedInsert(states, agent, StateKey, &existed);
     if (existed) {
         LogMsg(2, "AttribStateCreate (agent %d): state exists already", (int)agent);
         return;

@@ -1,8 +1,9 @@
 // Buffs per agent: the skill effects an agent maintains on others (sources)
 // and those that lie on it (targets), in a state per agent sorted by agent
 // id, each list sorted by buff id. Duplicate adds and removes of buffs that
-// are not there are logged and ignored.
-#include "sk/char/cli/ChCliModules.h"
+// are not there are logged and ignored; the context counts the buffs of all
+// agents, bounded together.
+#include "sk/char/CharCliModules.h"
 #include "base/rtl/Log.h"
 
 using namespace CharClient;
@@ -13,16 +14,25 @@ uint32_t StateKey(const BuffState& s) { return s.agent; }
 uint32_t SourceKey(const BuffSource& s) { return s.buffId; }
 uint32_t TargetKey(const BuffTarget& t) { return t.buffId; }
 
-BuffState& StateFor(uint32_t agent) {
-    BuffState& state = CharSortedInsert(CharCliContext()->buffStates, agent, StateKey);
+// The agent's state when it may take one more buff (made when missing);
+// null past the bounds.
+BuffState* StateWithRoom(const char* op, uint32_t agent) {
+    Context* context = CharCliContext();
+    if (!CharBoundAgent(CHAR_BOUND_BUFF_STATES, agent, op) ||
+        !CharBoundRoom(CHAR_BOUND_BUFFS, context->buffCount, 1, op, agent))
+        return nullptr;
+    BuffState& state = CharSortedInsert(context->buffStates, agent, StateKey);
     state.agent = agent;
-    return state;
+    return &state;
 }
 
 BuffState* FindState(uint32_t agent) { return CharSortedGet(CharCliContext()->buffStates, agent, StateKey); }
 
 void AddTarget(const char* op, const BuffTarget& target, uint32_t agent) {
-    BuffState& state = StateFor(agent);
+    BuffState* room = StateWithRoom(op, agent);
+    if (!room)
+        return;
+    BuffState& state = *room;
     bool       found;
     uint32_t   at = CharSortedFind(state.targets, target.buffId, TargetKey, &found);
     if (found) {
@@ -33,6 +43,7 @@ void AddTarget(const char* op, const BuffTarget& target, uint32_t agent) {
     state.targets.New(1);
     state.targets.Move(at + 1, at, state.targets.Count() - at - 1);
     state.targets[at] = target;
+    ++CharCliContext()->buffCount;
     struct {
         uint32_t          agent;
         const BuffTarget* record;
@@ -42,10 +53,16 @@ void AddTarget(const char* op, const BuffTarget& target, uint32_t agent) {
 
 }  // namespace
 
-void CharBuffReset(Context* context) { context->buffStates.SetCount(0); }
+void CharBuffReset(Context* context) {
+    context->buffStates.SetCount(0);
+    context->buffCount = 0;
+}
 
 void BuffSourceAdd(uint32_t targetAgent, uint32_t agent, uint32_t skill, uint32_t value, uint32_t buffId) {
-    BuffState& state = StateFor(agent);
+    BuffState* room = StateWithRoom("BuffSourceAdd", agent);
+    if (!room)
+        return;
+    BuffState& state = *room;
     bool       found;
     uint32_t   at = CharSortedFind(state.sources, buffId, SourceKey, &found);
     if (found) {
@@ -55,6 +72,7 @@ void BuffSourceAdd(uint32_t targetAgent, uint32_t agent, uint32_t skill, uint32_
     state.sources.New(1);
     state.sources.Move(at + 1, at, state.sources.Count() - at - 1);
     state.sources[at] = BuffSource{skill, value, buffId, targetAgent};
+    ++CharCliContext()->buffCount;
     struct {
         uint32_t          agent;
         const BuffSource* record;
@@ -75,6 +93,7 @@ void BuffSourceRemove(uint32_t agent, uint32_t buffId) {
         return;
     }
     state->sources.RemoveAt(at);
+    --CharCliContext()->buffCount;
     uint32_t msg[2] = {agent, buffId};
     CharBroadcast(0x10000063, msg);
 }
@@ -127,6 +146,7 @@ void BuffTargetRemove(uint32_t agent, uint32_t buffId) {
         return;
     }
     state->targets.RemoveAt(at);
+    --CharCliContext()->buffCount;
     CharBroadcast(0x10000057, (void*)(uintptr_t)buffId);
 }
 
@@ -134,8 +154,11 @@ void BuffStateRemove(uint32_t agent) {
     Context* context = CharCliContext();
     bool     found;
     uint32_t at = CharSortedFind(context->buffStates, agent, StateKey, &found);
-    if (found)
+    if (found) {
+        BuffState& state = context->buffStates[at];
+        context->buffCount -= state.sources.Count() + state.targets.Count();
         context->buffStates.RemoveAt(at);
+    }
 }
 
 const BuffSource* CharCliBuffEnumSources(uint32_t agent, uint32_t* cursor) {

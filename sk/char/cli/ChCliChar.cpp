@@ -1,7 +1,7 @@
 // The character record of one character agent: its notifications, its
 // equipment and condition flags, and for the controlled character the move
 // along a short path, the facing and their reports to the game server.
-#include "sk/char/cli/ChCliPrivate.h"
+#include "sk/char/CharCliPrivate.h"
 #include "base/os/win32/exe/Mem.h"
 #include "base/rtl/Log.h"
 #include "sk/char/CharData.h"

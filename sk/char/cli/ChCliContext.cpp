@@ -1,7 +1,7 @@
 // The character client context (property slot 11): creation, reset between
 // map instances, destruction, the character factory of agent definition 1,
 // the controlled agent, the shared record access and the neutral seams.
-#include "sk/char/cli/ChCliPrivate.h"
+#include "sk/char/CharCliPrivate.h"
 #include "base/os/win32/exe/Mem.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Offset.h"
@@ -156,6 +156,18 @@ CChar* CharResolveAgent(uint32_t agent) {
     return (CChar*)data;
 }
 
+CharacterData* CharFindCharId(uint32_t charId) {
+    Context* context = CharCliContext();
+    uint32_t index = charId & ~CHAR_CLASS_BASE_MASK;
+    switch (charId & CHAR_CLASS_BASE_MASK) {
+        case CHAR_CLASS_MONSTER_BASE:
+            return index < context->monsters.Count() ? &context->monsters[index].data : nullptr;
+        case CHAR_CLASS_PLAYER_BASE:
+            return index < context->players.Count() ? &context->players[index].data : nullptr;
+        default: return nullptr;
+    }
+}
+
 CharacterData* CharResolveCharId(uint32_t charId) {
     Context* context = CharCliContext();
     uint32_t baseClass = charId & CHAR_CLASS_BASE_MASK;
@@ -212,6 +224,74 @@ bool CharTextPlain(const char* op, uint32_t id, const wchar_t* text) {
         return true;
     LogMsg(2, "%s (%u): a text with a control character dropped", op, id);
     return false;
+}
+
+namespace {
+
+struct BoundRow {
+    const char* what;
+    uint32_t    limit;
+    const char* past;   // what happens past the bound
+};
+constexpr const char* DROPPED = "more are dropped until the map ends";
+// A coded text or an integer list of a message is assembled from pieces of
+// at most 122 characters or 16 values: the bounds hold far more than any
+// window shows. Files, keyed and value texts, score and agent values, reward
+// records, buffs and the skills a bar waits on are counted; sounds a few
+// dozen at once.
+const BoundRow s_bounds[] = {
+    {"coded text", 0x4000, DROPPED},
+    {"integer list", 0x4000, DROPPED},
+    {"reward records", 0x100, DROPPED},
+    {"file ids", 0x1000, DROPPED},
+    {"keyed texts", 0x400, DROPPED},
+    {"value texts", 0x1000, DROPPED},
+    {"score values", 0x30000, DROPPED},
+    {"agent values", CHAR_MAX_AGENT_ID, DROPPED},
+    {"display set", CHAR_MAX_AGENT_ID, DROPPED},
+    {"agent set", CHAR_MAX_AGENT_ID, DROPPED},
+    {"pets", CHAR_MAX_AGENT_ID, DROPPED},
+    {"morale", CHAR_MAX_AGENT_ID, DROPPED},
+    {"professions", CHAR_MAX_AGENT_ID, DROPPED},
+    {"buff states", CHAR_MAX_AGENT_ID, DROPPED},
+    {"buffs", 0x1000, DROPPED},
+    {"attribute states", 0x100, DROPPED},
+    {"skill bars", 0x100, DROPPED},
+    {"pending skills of a skill bar", 0x100, DROPPED},
+    {"sounds", 0x40, "the oldest stop first"},
+};
+static_assert(sizeof(s_bounds) / sizeof(s_bounds[0]) == CHAR_BOUNDS, "a row per bound");
+
+bool Refuse(CharBound bound, const char* op, uint32_t id) {
+    Context* context = CharCliContext();
+    if (!(context->boundsLogged & (1u << bound))) {
+        context->boundsLogged |= 1u << bound;
+        LogMsg(2, "%s (%u): past the bound of the %s (%u): %s", op, id, s_bounds[bound].what, s_bounds[bound].limit,
+               s_bounds[bound].past);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool CharBoundRoom(CharBound bound, uint32_t count, uint32_t more, const char* op, uint32_t id) {
+    if ((uint64_t)count + more <= s_bounds[bound].limit)
+        return true;
+    return Refuse(bound, op, id);
+}
+
+bool CharBoundAgent(CharBound bound, uint32_t agent, const char* op) {
+    if (agent < s_bounds[bound].limit)
+        return true;
+    return Refuse(bound, op, agent);
+}
+
+bool CharTextName(const char* op, uint32_t id, const wchar_t* text) {
+    if (!text[0]) {
+        LogMsg(2, "%s (%u): no name given, dropped", op, id);
+        return false;
+    }
+    return CharTextPlain(op, id, text);
 }
 
 bool CharTextCoded(const char* op, uint32_t id, const wchar_t* text) {
@@ -319,7 +399,7 @@ void CharCliContextReset() {
     CharSkillReset(context);
     CharScoreReset(context);
     for (uintptr_t sound : context->soundList)
-        CharSession().soundStop(sound, 500);
+        CharSession().soundStop(sound, CHAR_SOUND_STOP_FADE_MS);
     context->soundList.SetCount(0);
     context->pendingSkillValue = 0;
     context->pendingStat = 0;
@@ -342,6 +422,7 @@ void CharCliContextReset() {
     context->titles.SetCount(0);
     context->clientFlags = 0;
     context->serverPair[0] = context->serverPair[1] = 0;
+    context->boundsLogged = 0;
 }
 
 // Before main: the context of property slot 11.

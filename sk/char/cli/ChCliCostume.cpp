@@ -1,7 +1,7 @@
 // The costumes character agents wear, one record per agent kept sorted by
 // agent: the agent view dresses a character in it instead of its own look.
 // The record goes when the server removes its agent and with the context.
-#include "sk/char/cli/ChCliPrivate.h"
+#include "sk/char/CharCliPrivate.h"
 
 using namespace CharClient;
 

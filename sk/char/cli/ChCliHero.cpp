@@ -2,7 +2,7 @@
 // the server fills; each change is broadcast for the party, hero and
 // commander windows. Missing or duplicate entries are logged warnings and
 // change nothing.
-#include "sk/char/cli/ChCliModules.h"
+#include "sk/char/CharCliModules.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 #include "sk/char/CharData.h"
@@ -246,7 +246,7 @@ const HeroActive* CharCliAgentGetHero(uint32_t agent) { return FindActive(agent)
 // --- Pets -------------------------------------------------------------------------------------
 
 void PetAdd(uint32_t agent, uint32_t owner, const wchar_t* name, uint32_t value1, uint32_t value2, uint32_t aiMode) {
-    if (name && !CharTextPlain("PetAdd", agent, name))
+    if ((name && !CharTextPlain("PetAdd", agent, name)) || !CharBoundAgent(CHAR_BOUND_PETS, agent, "PetAdd"))
         return;
     bool     existed;
     PetData& pet = CharSortedInsert(CharCliContext()->pets, agent, PetKey, &existed);
@@ -312,6 +312,8 @@ const PetData* CharCliPetEnum(uint32_t* cursor) {
 // --- Professions ------------------------------------------------------------------------------
 
 void ProfessionSet(uint32_t agent, uint32_t primary, uint32_t secondary, uint32_t pvpFlag) {
+    if (!CharBoundAgent(CHAR_BOUND_PROFESSIONS, agent, "ProfessionSet"))
+        return;
     bool        existed;
     Profession& record = CharSortedInsert(CharCliContext()->professions, agent, ProfessionKey, &existed);
     if (!existed)
@@ -359,6 +361,8 @@ bool CharCliAgentHasProfession(uint32_t agent, uint32_t profession) {
 // --- Morale -----------------------------------------------------------------------------------
 
 void MoraleSet(uint32_t agent, uint32_t value) {
+    if (!CharBoundAgent(CHAR_BOUND_MORALE, agent, "MoraleSet"))
+        return;
     Morale& entry = CharSortedInsert(CharCliContext()->morale, agent, MoraleKey);
     entry.agent = agent;
     entry.morale = value;

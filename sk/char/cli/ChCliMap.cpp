@@ -6,7 +6,7 @@
 // bytes}; runs alternate unexplored and explored cells starting with
 // unexplored; a run is the sum of its bytes up to the first that is not 255,
 // and every run after a block's first counts one more.
-#include "sk/char/cli/ChCliModules.h"
+#include "sk/char/CharCliModules.h"
 #include "base/rtl/Log.h"
 
 using namespace CharClient;
@@ -160,7 +160,9 @@ const CBitArray*        CharCliGetTitleBits() { return &CharCliContext()->titleB
 // --- Accumulated lists ---------------------------------------------------------------------------
 
 void CharCliOnIntList(uint32_t list, uint32_t count, const uint32_t* values) {
-    CharCliContext()->accumIntList[list ? 1 : 0].Append(values, count);
+    TArray<uint32_t>& accum = CharCliContext()->accumIntList[list ? 1 : 0];
+    if (CharBoundRoom(CHAR_BOUND_INT_LIST, accum.Count(), count, "IntList", list ? 1 : 0))
+        accum.Append(values, count);
 }
 
 void CharCliOnIntListDone(uint32_t a) {
@@ -218,11 +220,17 @@ void CharCliOnIntListsDone2(uint32_t a) {
 void CharCliOnQuad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
     Quad quad = {};
     quad.words[0] = a, quad.words[1] = b, quad.words[2] = c, quad.words[3] = d;
-    CharCliContext()->quadList.Add(quad);
+    TArray<Quad>& quads = CharCliContext()->quadList;
+    if (CharBoundRoom(CHAR_BOUND_QUADS, quads.Count(), 1, "Quad", a))
+        quads.Add(quad);
 }
 
 void CharCliOnQuadsDone(uint32_t a, const wchar_t* data) {
     TArray<Quad>& quads = CharCliContext()->quadList;
+    if (!CharTextCoded("QuadsDone", a, data)) {
+        quads.SetCount(0);
+        return;
+    }
     struct {
         const wchar_t* data;
         uint32_t       count;
@@ -235,9 +243,7 @@ void CharCliOnQuadsDone(uint32_t a, const wchar_t* data) {
 
 void CharCliOnScoreValues(uint32_t count, const uint32_t* values) {
     TArray<uint32_t>& list = CharCliContext()->scoreList;
-    if (list.Count() + count > 0x30000) {
-        LogMsg(2, "Score values beyond %u words dropped", list.Count());
+    if (!CharBoundRoom(CHAR_BOUND_SCORES, list.Count(), count, "ScoreValues", count))
         return;
-    }
     list.Append(values, count);
 }

@@ -2,7 +2,7 @@
 // the action is near the observed point and rebroadcasts the ranking every
 // 5000 ms; the score history keeps per column a series of time slices of
 // three values for the score charts.
-#include "sk/char/cli/ChCliModules.h"
+#include "sk/char/CharCliModules.h"
 #include "base/rtl/Log.h"
 
 #include <algorithm>

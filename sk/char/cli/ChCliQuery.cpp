@@ -2,7 +2,8 @@
 // controlled character, challenges, markers, statistics and titles, and the
 // target rules. They only read the context (a few grow a table to the index
 // asked) and never send anything.
-#include "sk/char/cli/ChCliModules.h"
+#include "sk/char/CharCliModules.h"
+#include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 #include "sk/char/CharData.h"
 #include "sk/const/Const.h"
@@ -126,11 +127,16 @@ bool CharCliAgentIsDisplayed(uint32_t agent) {
 MonsterRecord* CharCliDisplayGetMonster(uint32_t agent) {
     Context*       context = CharCliContext();
     DisplayRecord* display = CharSortedGet(context->displayArray, agent, DisplayKey);
-    ASSERT(display);
-    ASSERT(display->agent == agent);
-    uint32_t baseClass = display->charId & CHAR_CLASS_BASE_MASK;
-    ASSERT(baseClass == CHAR_CLASS_MONSTER_BASE);
-    return &context->monsters[display->charId - CHAR_CLASS_MONSTER_BASE];
+    if (!display) {
+        LogMsg(2, "DisplayGetMonster (agent %u): no display record", agent);
+        return nullptr;
+    }
+    uint32_t index = display->charId & ~CHAR_CLASS_BASE_MASK;
+    if ((display->charId & CHAR_CLASS_BASE_MASK) != CHAR_CLASS_MONSTER_BASE || index >= context->monsters.Count()) {
+        LogMsg(2, "DisplayGetMonster (agent %u): character 0x%x is no monster described", agent, display->charId);
+        return nullptr;
+    }
+    return &context->monsters[index];
 }
 
 bool CharCliCharacterEnumCompositeData(uint32_t agent, uint32_t* cursor, uint32_t* outId) {
@@ -158,17 +164,19 @@ uint32_t CharCliGetAgentValue(uint32_t agent) {
 }
 
 bool CharCliAgentCanTarget(uint32_t targetType, uint32_t target) {
-    ASSERT(target);
-    CChar* t = CharFindAgent(target);
+    CChar* t = target ? CharFindAgent(target) : nullptr;
     if (!t)
         return false;
-    uint32_t controlledAgent = CharCliAgentGetControlled();
-    ASSERT(controlledAgent);
-    CChar* c = CharFindAgent(controlledAgent);
-    ASSERT(c);
-    bool           alive = !t->IsDead();
-    bool           self = t == c;
-    CharacterData* d = CharResolveCharId(t->charId);
+    uint32_t       controlledAgent = CharCliAgentGetControlled();
+    CChar*         c = controlledAgent ? CharFindAgent(controlledAgent) : nullptr;
+    CharacterData* d = CharFindCharId(t->charId);
+    if (!c || !d) {
+        LogMsg(2, "AgentCanTarget (type %u, agent %u): %s", targetType, target,
+               !c ? "no controlled character" : "the target's character is not described");
+        return false;
+    }
+    bool alive = !t->IsDead();
+    bool self = t == c;
     switch (targetType) {
         case 0: return alive && self;
         case 1: return alive;
@@ -196,7 +204,7 @@ bool CharCliAgentCanTarget(uint32_t targetType, uint32_t target) {
         case 18: return Friendly(CharCliAgentGetAllegiance(target)) && alive && (d->classFlags & 0x4000);
         case 19: return alive && (d->classFlags & 0x4000);
         default:
-            ASSERT_NO_CASE(targetType);
+            LogMsg(2, "AgentCanTarget (type %u, agent %u): no such target rule", targetType, target);
             return false;
     }
 }

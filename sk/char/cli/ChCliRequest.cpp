@@ -5,7 +5,7 @@
 // Return convention of the requests that return a value: 0 sent; else the
 // map kind that refuses it, ~(agentFlags >> 4) for a dead character, or the
 // access bit the account lacks.
-#include "sk/char/cli/ChCliModules.h"
+#include "sk/char/CharCliModules.h"
 #include "sk/char/CharMsg.h"
 #include "sk/const/Const.h"
 #include "base/rtl/Prop.h"

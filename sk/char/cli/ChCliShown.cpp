@@ -4,7 +4,7 @@
 // the agent's override). An agent that is no character, a character id of
 // no known record, an agent without an override and a slot past the five all
 // answer 0.
-#include "sk/char/cli/ChCliPrivate.h"
+#include "sk/char/CharCliPrivate.h"
 
 using namespace CharClient;
 

@@ -1,7 +1,7 @@
 // Skill bars per agent (eight hot keys with skill, copy, recharge and
 // adrenaline), the skills in use, and the player's skill inventory. The
 // server drives them; the player's own edits of a bar go out at once.
-#include "sk/char/cli/ChCliModules.h"
+#include "sk/char/CharCliModules.h"
 #include "base/rtl/Log.h"
 #include "sk/char/CharMsg.h"
 #include "sk/const/Const.h"
@@ -272,7 +272,7 @@ void HotKeyLoad(uint32_t agent, uint32_t count, const uint32_t* skills, const ui
     Context*     context = CharCliContext();
     HotKeyState* state = Find(agent);
     if (!state) {
-        if (!create)
+        if (!create || !CharBoundRoom(CHAR_BOUND_HOTKEY_STATES, context->hotKeyStates.Count(), 1, "HotKeyLoad", agent))
             return;
         state = &CharSortedInsert(context->hotKeyStates, agent, StateKey);
         state->agent = agent;
@@ -433,6 +433,10 @@ void AdrenalineSpend(uint32_t agent, uint32_t skill, uint32_t copy) {
 void PendingAdd(uint32_t agent, uint32_t skill, uint32_t copy) {
     HotKeyState* state = Find(agent);
     if (!state)
+        return;
+    bool found;
+    CharSortedFind(state->pending, (skill << 16) + copy, PendingKeyOf, &found);
+    if (!found && !CharBoundRoom(CHAR_BOUND_PENDING, state->pending.Count(), 1, "PendingAdd", agent))
         return;
     bool        existed;
     PendingKey& pending = CharSortedInsert(state->pending, (skill << 16) + copy, PendingKeyOf, &existed);

@@ -7,7 +7,7 @@
 // its bound, a record the message needs that is missing, a value a contract
 // forbids, a plain name with a control character or a coded name that is no
 // coded text is logged and the message dropped.
-#include "sk/char/cli/ChCliModules.h"
+#include "sk/char/CharCliModules.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 #include "sk/char/CharData.h"
@@ -65,10 +65,14 @@ void BroadcastChallenge(uint32_t msgId, const Challenge& c, uint32_t flags) {
     CharBroadcast(msgId, &msg);
 }
 
-void SetAccum(TArray<wchar_t>& accum, const wchar_t* text) {
+// The pieces join into one text; a piece past the bound is dropped.
+void SetAccum(TArray<wchar_t>& accum, const wchar_t* text, const char* op) {
+    uint32_t length = StrLen(text);
+    if (!CharBoundRoom(CHAR_BOUND_CODED_TEXT, accum.Count() ? accum.Count() - 1 : 0, length, op, length))
+        return;
     if (accum.Count() && !accum[accum.Count() - 1])
         accum.Pop();
-    accum.Append(text, StrLen(text));
+    accum.Append(text, length);
     accum.Add(0);
 }
 
@@ -401,6 +405,8 @@ void CharCliOnPlayerClear(uint32_t playerId) {
 
 void CharCliOnDisplayAdd(uint32_t agent, uint32_t team, uint32_t charId) {
     Context* context = CharCliContext();
+    if (!CharBoundAgent(CHAR_BOUND_DISPLAY, agent, "DisplayAdd"))
+        return;
     bool     existed;
     DisplayRecord& record = CharSortedInsert(context->displayArray, agent, DisplayKey, &existed);
     if (existed)
@@ -417,7 +423,8 @@ void CharCliOnDisplayAdd(uint32_t agent, uint32_t team, uint32_t charId) {
 }
 
 void CharCliOnAgentSetAdd(uint32_t agent) {
-    if (CharSortedU32Insert(CharCliContext()->agentSet, agent))
+    if (CharBoundAgent(CHAR_BOUND_AGENT_SET, agent, "AgentSetAdd") &&
+        CharSortedU32Insert(CharCliContext()->agentSet, agent))
         CharBroadcast(0x10000036, (void*)(uintptr_t)agent);
 }
 
@@ -443,10 +450,8 @@ void CharCliOnAgentName(uint32_t agent, const wchar_t* name) {
 
 void CharCliOnAgentValue(uint32_t agent, uint32_t value) {
     TArray<AgentValue>& list = CharCliContext()->agentValueList;
-    if (list.Count() >= CHAR_MAX_AGENT_ID) {
-        LogMsg(2, "AgentValue (agent %u): list full", agent);
+    if (!CharBoundRoom(CHAR_BOUND_AGENT_VALUES, list.Count(), 1, "AgentValue", agent))
         return;
-    }
     for (AgentValue& entry : list) {
         if (entry.agent == agent)
             entry.value = value;
@@ -549,8 +554,12 @@ void CharCliOnFormation(uint32_t value) {
 
 // --- Coded texts ----------------------------------------------------------------------------------
 
-void CharCliOnCodedTextPiece(const wchar_t* text) { SetAccum(CharCliContext()->codedTextA, text); }
-void CharCliOnCodedText2Piece(const wchar_t* text) { SetAccum(CharCliContext()->codedTextB, text); }
+void CharCliOnCodedTextPiece(const wchar_t* text) {
+    SetAccum(CharCliContext()->codedTextA, text, "CodedTextPiece");
+}
+void CharCliOnCodedText2Piece(const wchar_t* text) {
+    SetAccum(CharCliContext()->codedTextB, text, "CodedText2Piece");
+}
 
 // Steps 1-3 of the pipeline: the substituted text, or null when the text was
 // dropped (invalid, or from an ignored player); codedTextA is emptied then.
@@ -695,8 +704,10 @@ void CharCliOnEvent3(uint32_t kind, uint32_t value, uint32_t value2, const uint3
 
 void CharCliOnEventList(uint32_t kind, const wchar_t* data) {
     TArray<uint32_t>& list = CharCliContext()->accumIntList[0];
-    if (!list.Count()) {
-        LogMsg(2, "EventList (kind %u): no entries", kind);
+    if (!list.Count() || !CharTextCoded("EventList", kind, data)) {
+        if (!list.Count())
+            LogMsg(2, "EventList (kind %u): no entries", kind);
+        list.SetCount(0);
         s_event.lastEventSourceValid = 0;
         return;
     }
@@ -930,18 +941,22 @@ void CharCliOnGuidePoint(const Point& point) {
 void CharCliOnSound(const Point& point, uint32_t fileId) {
     float     z = CharWorld().mapGetAltitude(point);
     uintptr_t sound = CharSession().soundPlay3d(fileId, point.x, point.y, z);
-    if (sound)
-        CharCliContext()->soundList.Add(sound);
+    if (!sound)
+        return;
+    TArray<uintptr_t>& sounds = CharCliContext()->soundList;
+    if (!CharBoundRoom(CHAR_BOUND_SOUNDS, sounds.Count(), 1, "Sound", fileId)) {
+        CharSession().soundStop(sounds[0], CHAR_SOUND_STOP_FADE_MS);
+        sounds.RemoveAt(0);
+    }
+    sounds.Add(sound);
 }
 
 // --- Texts and sets ---------------------------------------------------------------------------
 
 void CharCliOnValueTextAdd(const wchar_t* text, uint32_t value) {
     TArray<ValueText>& list = CharCliContext()->valueTextList;
-    if (list.Count() >= 0x1000) {
-        LogMsg(2, "ValueTextAdd: list full");
+    if (!CharBoundRoom(CHAR_BOUND_VALUE_TEXTS, list.Count(), 1, "ValueTextAdd", value))
         return;
-    }
     ValueText& entry = *list.New(1);
     entry.value = value;
     entry.text.Set(text);
@@ -963,8 +978,12 @@ void CharCliOnValueTextNotice() {
 }
 
 void CharCliOnKeyedTextAdd(uint32_t key, uint32_t value, const wchar_t* text) {
+    TArray<KeyedText>& texts = CharCliContext()->keyedTextArray;
+    if (!CharSortedGet(texts, key, KeyedKey) &&
+        !CharBoundRoom(CHAR_BOUND_KEYED_TEXTS, texts.Count(), 1, "KeyedTextAdd", key))
+        return;
     bool       existed;
-    KeyedText& entry = CharSortedInsert(CharCliContext()->keyedTextArray, key, KeyedKey, &existed);
+    KeyedText& entry = CharSortedInsert(texts, key, KeyedKey, &existed);
     if (!existed) {
         entry.key = key;
         entry.text.Set(text);
@@ -1000,6 +1019,9 @@ void CharCliOnKeyedTextReset() {
 }
 
 void CharCliOnFileId(uint32_t fileId) {
-    if (CharSortedU32Insert(CharCliContext()->fileIdSet, fileId))
-        CharSession().downloadRequestFiles(1, &fileId, 20);
+    TArray<uint32_t>& files = CharCliContext()->fileIdSet;
+    if (CharSortedU32Has(files, fileId) || !CharBoundRoom(CHAR_BOUND_FILE_IDS, files.Count(), 1, "FileId", fileId))
+        return;
+    CharSortedU32Insert(files, fileId);
+    CharSession().downloadRequestFiles(1, &fileId, 20);
 }

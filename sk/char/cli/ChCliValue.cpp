@@ -2,7 +2,7 @@
 // integer or one float. Each is applied in order to the agent's value pools,
 // to its character record, to its override record and a few context
 // members, and finally to the agent view.
-#include "sk/char/cli/ChCliModules.h"
+#include "sk/char/CharCliModules.h"
 #include "base/rtl/Log.h"
 
 using namespace CharClient;

@@ -1,9 +1,10 @@
-// Stand-ins for what the game view's party, hero, item, upgrade, trade and
-// pop-up handlers ask of modules not in the product yet. Each logs once.
-// Without them there is no observed party, no party flag or slot list, no
-// recent contact, no item name, formula or upgrade request, no move to a
-// bag, and the party window and the pop-ups are the dialogs' empty
-// stand-in window.
+// Stand-ins for what the game view's party, hero, item, upgrade, trade,
+// person and pop-up handlers ask of modules not in the product yet. Each
+// logs once. Without them there is no observed party, no party flag or slot
+// list, no recent contact, no skill list, no person context and no guild
+// member of the player's own, no item name, formula or upgrade request, no
+// move to a bag, the party window and the pop-ups are the dialogs' empty
+// stand-in window and the animation monitor an empty frame.
 #include "sk/char/CharCli.h"
 #include "sk/main/provisional/NotYet.h"
 #include "sk/ui/game/GmViewDialog.h"
@@ -27,6 +28,13 @@ bool PartyCliGetOwnRecord(uint32_t*) {
 }
 void FriendAddRecentContact(const wchar_t*, uint32_t) { NOT_YET("FriendAddRecentContact"); }
 void SkillListOnUiMsg(uint32_t, void*) { NOT_YET("SkillListOnUiMsg"); }
+void SkillListOnAgent(uint32_t, uint32_t) { NOT_YET("SkillListOnAgent"); }
+void PersonSetFriendName(uint32_t, const wchar_t*, const wchar_t*) { NOT_YET("PersonSetFriendName"); }
+void PersonSetGuildMemberName(uint32_t, const wchar_t*, const wchar_t*) { NOT_YET("PersonSetGuildMemberName"); }
+const wchar_t* GuildCliGetLocalMemberName() {
+    NOT_YET("GuildCliGetLocalMemberName");
+    return nullptr;
+}
 void CharCliHeroSkillToggle(uint32_t, uint32_t) { NOT_YET("CharCliHeroSkillToggle"); }
 void CharCliHeroSkillStop(uint32_t, uint32_t) { NOT_YET("CharCliHeroSkillStop"); }
 void CharCliHeroSkillUse(uint32_t, uint32_t, uint32_t) { NOT_YET("CharCliHeroSkillUse"); }
@@ -66,4 +74,10 @@ uint32_t GmPopupWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == FRAME_MSG_CREATE)
         NOT_YET("GmPopupWindowProc");
     return GmDialogStandInProc(hdr, param, result);
+}
+// The animation monitor: an empty frame that takes no rows.
+uint32_t GmAnimMonitorProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_CREATE)
+        NOT_YET("GmAnimMonitorProc");
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }

@@ -7,7 +7,7 @@
 #include "engine/text/Text.h"
 #include "sk/agentview/AvGadget.h"
 #include "sk/char/CharCli.h"
-#include "sk/char/cli/ChCliModules.h"
+#include "sk/char/CharCliModules.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/main/MainPrivate.h"
 #include "sk/main/provisional/NotYet.h"

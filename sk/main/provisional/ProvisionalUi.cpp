@@ -16,6 +16,7 @@
 #include "sk/ui/UiIcon.h"
 #include "sk/ui/UiReconnect.h"
 #include "sk/ui/UiScreenshot.h"
+#include "sk/ui/account/ActDialogs.h"
 #include "sk/ui/account/UiAccount.h"
 #include "sk/ui/account/UiLogin.h"
 #include "sk/ui/loading/UiLoading.h"
@@ -58,4 +59,4 @@ void     UiScreenshotFinish() {}
 
 EMPTY_SCREEN(UiAccountCreateProc)
 EMPTY_SCREEN(UiAccountEditProc)
-EMPTY_SCREEN(ActDlgConciseSkillTextOfferProc)
+EMPTY_SCREEN(ActMotdProc)

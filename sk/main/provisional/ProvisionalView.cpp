@@ -3,11 +3,12 @@
 //
 // The agents' team waits for the agent view's module that keeps it.
 // Whether the player moved lately and the eye inside the character are not
-// kept by the character client yet. The skill windows' type texts, the map name label and the
-// help guide come with their screens; so do the floating labels, the match
+// kept by the character client yet. The skill windows' type texts, the HUD
+// windows of later screens, the map name label and the help guide come with
+// their screens; so do the floating labels, the match
 // banner and the account feature counts. Post-processing has no flash,
-// brightness fade or glow yet. The frames the NPC-dialogue, hint, notice
-// and unlock queues show come with their screens. The mission client does
+// brightness fade or glow yet. The frames the hint, notice and unlock
+// queues show come with their screens. The mission client does
 // not keep the district the player is in yet.
 #include "base/rtl/Log.h"
 #include "engine/agent/Agent.h"
@@ -18,6 +19,7 @@
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmHud.h"
 #include "sk/ui/game/GmSk.h"
+#include "sk/ui/UiFrameQueue.h"
 #include "sk/ui/game/GmViewWorldMsg.h"
 
 namespace {
@@ -59,6 +61,13 @@ uint32_t GmSkGetTypeTextId(uint32_t, uint32_t) {
 
 // --- The HUD's shared pieces ------------------------------------------------------------
 
+// The HUD windows of screens not in the program yet: empty frames.
+uint32_t GmHudWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_CREATE)
+        NOT_YET("the HUD windows of later screens");
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+
 void GmLabelShowMapName() { NOT_YET("GmLabelShowMapName"); }
 void HelpGuideGetMissionEntry(uint32_t) { NOT_YET("HelpGuideGetMissionEntry"); }
 void GmLabelInit() { NOT_YET("GmLabelInit"); }
@@ -78,18 +87,21 @@ void GmViewScreenFlash(float) { NOT_YET("the screen flash"); }
 void GmViewScreenBrightness(float, float) { NOT_YET("the brightness fade"); }
 void GmViewScreenGlow(float, float, float) { NOT_YET("the glow"); }
 
-// --- The queued frames of the dialogue, hint and notice queues ------------------------------
+// --- The queued frames of the hint, notice and unlock queues --------------------------------
 
+// An empty frame that goes as soon as its queue shows it: the queues show
+// one frame at a time across all of them, and one that stayed would hold
+// back every NPC dialogue bubble after it.
 namespace {
 uint32_t EmptyFrame(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == UI_QUEUED_MSG_ACTIVATED) {
+        FrameDestroy(hdr->frameId);
+        return 0;
+    }
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
 }  // namespace
 
-uint32_t GmNpcDialogueItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    NOT_YET("GmNpcDialogueItemProc");
-    return EmptyFrame(hdr, param, result);
-}
 uint32_t GmHintItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
     NOT_YET("GmHintItemProc");
     return EmptyFrame(hdr, param, result);

@@ -11,7 +11,7 @@
 #include "base/rtl/Offset.h"
 #include "base/rtl/Str.h"
 #include "net/gamelib/Gm.h"
-#include "sk/net/cli/win32/GcPortal.h"
+#include "sk/net/cli/GcPortal.h"
 #include "sk/param/Param.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // portal's status 42, 243 an unexpected notification, 244/249 no game
 // account, 245 several, else the portal's own status).
 #pragma once
-#include "sk/net/cli/win32/GcPortalAbi.h"
+#include "sk/net/cli/GcPortalAbi.h"
 
 #include <cstdint>
 

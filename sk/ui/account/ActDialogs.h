@@ -34,3 +34,6 @@ uint32_t ActCtlChangeEmailProc(const FrameMsgHdr* hdr, void* param, void* result
 uint32_t ActMatrixCardProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t ActDlgSecondaryAuthProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t ActDlgChooseAcctProc(const FrameMsgHdr* hdr, void* param, void* result);
+// The message-of-the-day panel ("Motd", the login frame's child 4): an empty
+// frame, the product's stand-in, until the panel is built.
+uint32_t ActMotdProc(const FrameMsgHdr* hdr, void* param, void* result);

@@ -154,9 +154,6 @@ void Logout(uint32_t frame) {
     ShowLoginDialog(frame);
 }
 
-// The message of the day's place until its panel is built.
-uint32_t MotdPanelProc(const FrameMsgHdr* hdr, void* param, void* result) { return FrameDefProc(hdr, param, result); }
-
 // The bottom band behind everything.
 uint32_t BottomBarProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == FRAME_MSG_PAINT && param) {
@@ -176,7 +173,7 @@ void AddArtPiece(uint32_t frame, const FrameRect& rect, uint32_t file, float wid
 }
 
 uint32_t CreateMotd(uint32_t frame, bool hidden) {
-    uint32_t motd = FrameCreate(frame, hidden ? (uint32_t)FRAME_STYLE_HIDDEN : 0u, CHILD_MOTD, MotdPanelProc, nullptr, L"Motd");
+    uint32_t motd = FrameCreate(frame, hidden ? (uint32_t)FRAME_STYLE_HIDDEN : 0u, CHILD_MOTD, ActMotdProc, nullptr, L"Motd");
     FrameApplyForm(frame, FORM);
     return motd;
 }

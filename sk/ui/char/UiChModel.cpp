@@ -59,7 +59,10 @@ public:
     HModel                 m_model      = nullptr;
     HModel                 m_linked     = nullptr;
     uint32_t               m_flags      = 0;
-    GrVec3                 m_direction  = {0.0f, 0.0f, 1.0f};
+    // Until a user places it, the model stands at the origin facing the
+    // models' own forward (+y): up is -z, and a facing along z leaves the
+    // placement without a basis, which draws nothing.
+    GrVec3                 m_direction  = {0.0f, 1.0f, 0.0f};
     GrVec3                 m_position   = {0.0f, 0.0f, 0.0f};
     float                  m_targetOpacity = 1.0f, m_opacity = 1.0f;
     bool                   m_effect     = false;

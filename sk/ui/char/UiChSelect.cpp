@@ -73,8 +73,7 @@ constexpr uint32_t PRODUCT_PAID_RENAME  = 89;
 constexpr uint32_t STATUS_RENAME        = 107;
 constexpr uint32_t SOUND_CLICK          = 175328;
 constexpr uint32_t CARD_BACKGROUND_ART  = 296984;
-constexpr uint32_t CARD_BACKGROUND_LAYER = 7;
-constexpr float    CARD_BACKGROUND_DROP = 36.0f;
+constexpr uint32_t CARD_BACKGROUND_LAYER = 0;
 constexpr uint32_t FRIEND_STATUSES      = 4;
 constexpr uint32_t REQUEST_CLASS_DELETE = 12;
 constexpr uint32_t REQUEST_CLASS_PLAY   = 17;
@@ -105,22 +104,22 @@ uint32_t LiveChild(uint32_t frame, uint32_t code) {
     return child && !FrameIsDestroying(child) ? child : 0;
 }
 
-// The info card's background: the whole 128 x 128 art over the card,
-// reaching 36 units further down, under its texts (content layer 7). Only
-// the screen's own card is subclassed with it, so it needs no style bit of
-// its own (bit 0 would create the card hidden).
+// The info card's background: the whole 128 x 128 art over the card, under
+// its texts. It goes on the card's first layer: layer 7 is the caret's, whose
+// models show only while the frame has the key focus. It stays inside the
+// card, where the card's layers are drawn: art reaching further down would
+// only lose its foot. Only the screen's own card is subclassed with it, so it
+// needs no style bit of its own (bit 0 would create the card hidden).
 uint32_t CharInfoBackgroundProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == FRAME_MSG_PAINT && param) {
         const FramePaintMsg* paint = (const FramePaintMsg*)param;
         if (paint->layers & (1u << CARD_BACKGROUND_LAYER)) {
             wchar_t path[FILE_ID_MAX_PATH + 1];
             UiArtPath(CARD_BACKGROUND_ART, path);
-            const FrameRect rect    = {paint->frame.left, paint->frame.bottom - CARD_BACKGROUND_DROP,
-                                       paint->frame.right, paint->frame.top};
-            const float     pos[2]  = {0.0f, 0.0f};
-            const float     size[2] = {128.0f, 128.0f};
-            FrameAddArt(hdr->frameId, rect, path, FrameArtDims{128, 128}, pos, size, 7, 0, CARD_BACKGROUND_LAYER,
-                        nullptr);
+            const float pos[2]  = {0.0f, 0.0f};
+            const float size[2] = {128.0f, 128.0f};
+            FrameAddArt(hdr->frameId, paint->frame, path, FrameArtDims{128, 128}, pos, size, 7, 0,
+                        CARD_BACKGROUND_LAYER, nullptr);
         }
     }
     return FrameDefProc(hdr, param, result);
@@ -262,8 +261,8 @@ void CCharSelect::OnCreate(void*) {
 
 void CCharSelect::SetSlotCountText() {
     if (uint32_t text = Child(CHILD_SLOT_COUNT))
-        CtlTextSetText(text, TextEncode(41843, {TextParam(TEXT_PARAM_NUM1, m_slotCount),
-                                                TextParam(TEXT_PARAM_NUM1 + 1, m_charCount)}));
+        CtlTextSetCodedText(text, TextEncode(41843, {TextParam(TEXT_PARAM_NUM1, m_slotCount),
+                                                     TextParam(TEXT_PARAM_NUM1 + 1, m_charCount)}));
 }
 
 void CCharSelect::RefreshAccount() {
@@ -428,9 +427,9 @@ void CCharSelect::UpdateRestriction() {
         FrameApplyForm(m_frameId, L"UiCharSelect");
         FrameSetLayer(restrict, 1);
     }
-    CtlTextSetText(restrict, text == 459 ? TextEncode(459, {TextParam(TEXT_PARAM_ID1, ConstChapterGetName(
-                                                                                         (uint32_t)chapter))})
-                                         : TextEncodeId(text));
+    CtlTextSetCodedText(restrict, text == 459 ? TextEncode(459, {TextParam(TEXT_PARAM_ID1, ConstChapterGetName(
+                                                                                              (uint32_t)chapter))})
+                                              : TextEncodeId(text));
     FrameFade(restrict, 0.0f, 1.0f, FADE_SECONDS, 4);
 }
 

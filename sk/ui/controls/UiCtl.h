@@ -80,6 +80,25 @@ public:
     virtual ~CUiCtl() = default;
 };
 
+// A controller whose children one routine both places and measures:
+// Arrange places them in a rectangle of width x height (wanted null), or
+// writes the size they want there.
+class CUiCtlArranged : public CUiCtl {
+public:
+    void OnSize(void* record) override {
+        if (const FrameSizeMsg* size = (const FrameSizeMsg*)record)
+            Arrange(size->contentWidth, size->contentHeight, nullptr);
+    }
+    void OnMeasure(void* record) override {
+        const FrameMeasureMsg* measure = (const FrameMeasureMsg*)record;
+        if (measure && measure->wanted)
+            Arrange(measure->width, measure->height, measure->wanted);
+    }
+
+protected:
+    virtual void Arrange(float width, float height, FrameSize* wanted) = 0;
+};
+
 // The slot UiCtlDispatch calls for a message id; -1 for none.
 int UiCtlSlotOf(uint32_t msgId);
 

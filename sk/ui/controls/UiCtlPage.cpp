@@ -13,6 +13,9 @@ constexpr uint32_t ART_TAB         = 134722;
 constexpr uint32_t ART_PAGE        = 134720;
 constexpr uint32_t MSG_DRAW_LABEL  = 79;
 constexpr uint32_t LAYER_LABEL     = 6;
+// Tabs are 30 high: their insets take 16 of it, which leaves a label line of
+// the interface font (14) its room.
+constexpr float    TAB_HEIGHT      = 30;
 
 }  // namespace
 
@@ -30,7 +33,7 @@ uint32_t UiCtlPageProc(const FrameMsgHdr* hdr, void* param, void* result) {
             if (param)
                 *metrics = {nullptr, nullptr, 0, 0, 0, 0, 0};
             else
-                *metrics = {UiCtlPagePanelProc, UiCtlPageTabProc, 8, 0, -2, 26, 0};
+                *metrics = {UiCtlPagePanelProc, UiCtlPageTabProc, 8, 0, -2, TAB_HEIGHT, 0};
         }
         return 1;
     default:

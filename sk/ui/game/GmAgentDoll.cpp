@@ -7,7 +7,7 @@
 #include "engine/text/Text.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/char/CharCli.h"
-#include "sk/char/cli/ChCliModules.h"
+#include "sk/char/CharCliModules.h"
 #include "sk/composite/CompositeCape.h"
 #include "sk/composite/CompositePlayer.h"
 #include "sk/guild/GuildCli.h"

@@ -2,7 +2,13 @@
 // shown when the world comes up, and the help guide's entry for the mission
 // the player entered. Game thread.
 #pragma once
+#include "engine/frame/Frame.h"
+
 #include <cstdint>
+
+// A HUD window whose screen the program does not have yet (the frame's name
+// says which): an empty frame, the product's stand-in.
+uint32_t GmHudWindowProc(const FrameMsgHdr* hdr, void* param, void* result);
 
 void GmLabelShowMapName();
 void HelpGuideGetMissionEntry(uint32_t mission);

@@ -5,7 +5,7 @@
 // dropped with a log line.
 #include "base/rtl/Log.h"
 #include "sk/char/CharCli.h"
-#include "sk/char/cli/ChCliModules.h"
+#include "sk/char/CharCliModules.h"
 #include "sk/ui/UiSound.h"
 #include "sk/ui/game/GmViewModules.h"
 

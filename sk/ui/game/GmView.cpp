@@ -1,7 +1,7 @@
 // The game view's frame: creation and destruction, the HUD in its order,
 // the hide mask, the per-frame work (time step, update, render) and the
 // world map overlay, and the camera's UI messages. The HUD windows of later
-// screens are named empty frames until they come.
+// screens are the product's stand-in (GmHudWindowProc) until they come.
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmViewPrivate.h"
 #include "base/os/win32/exe/Err.h"
@@ -30,6 +30,8 @@
 #include "sk/ui/game/GmViewInput.h"
 #include "sk/ui/game/GmViewWorldMsg.h"
 #include "sk/ui/game/GmWalk.h"
+#include "sk/ui/UiFrameQueue.h"
+#include "sk/ui/dialog/DlgOptions.h"
 #include "sk/ui/game/agenttext/AgentText.h"
 #include "sk/ui/game/hud/GmAgentStatus.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -42,7 +44,7 @@ namespace {
 
 enum : uint32_t {
     FLAG_MOUSE_MOVED     = 0x1,
-    FLAG_HOVER_LOCKED    = 0x2,
+    FLAG_HOVER_LOCKED    = GM_VIEW_FLAG_HOVER_LOCKED,
     FLAG_MATCH_BANNER    = 0x10,
     FLAG_CINEMATIC_NAME  = 0x20,
     FLAG_NAME_WAITS      = 0x40,
@@ -69,6 +71,7 @@ enum : uint32_t {
 };
 
 constexpr uint32_t CHILD_CODES = GM_VIEW_DIRECTLY_MAPPED_TERM;
+constexpr uint32_t CUSTOM_ENTRIES_MAX = 26;   // the playing list's; the observing one has 9
 // Columns of a mission's client data row and the region types the view reads.
 constexpr uint32_t MISSION_DATA_REGION_TYPE = 2;
 constexpr uint32_t MISSION_DATA_OUTPOST_VIEW = 5;
@@ -95,12 +98,11 @@ struct ViewState {
     uint32_t hoverType;     // the type of the agent last under the cursor
     bool     tradeHidden;   // the trade button stays hidden while set
     bool     agentsDisabled;  // the view disabled the agents' input for a cinematic
+    // Where each customisable window stood when the view came up (its form's
+    // placement, or its own): a window preference that leaves the window to
+    // the form puts it back there.
+    FramePosition defaultPlace[CUSTOM_ENTRIES_MAX];
 } s_view;
-
-// A HUD window of a screen the program does not have yet.
-uint32_t HudProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
 
 bool Observing() { return MissionCliIsObserving(); }
 bool InOutpost() { return MissionCliGetMap() == MISSION_MAP_OUTPOST; }
@@ -112,10 +114,12 @@ struct HudRow {
     int32_t        layer;
     uint32_t       title;
     FrameProc      proc;
+    const void*    createParam;
 };
 
 uint32_t CreateHudChild(uint32_t view, const HudRow& row) {
-    uint32_t child = FrameCreate(view, row.style, row.code, row.proc ? row.proc : HudProc, nullptr, row.name);
+    uint32_t child =
+        FrameCreate(view, row.style, row.code, row.proc ? row.proc : GmHudWindowProc, row.createParam, row.name);
     if (!FrameIsValid(child))
         return 0;
     if (row.title)
@@ -127,9 +131,11 @@ uint32_t CreateHudChild(uint32_t view, const HudRow& row) {
 
 void CreatePlayerHud(uint32_t view) {
     const bool outpost = InOutpost();
+    // The NPC dialogue queues, of priority 3.
+    const void* npcQueue = (const void*)(uintptr_t)3;
     const HudRow rows[] = {
-        {92, L"NpcDialogue1", 0, 0, 731, nullptr},
-        {93, L"NpcDialogue2", 0, 0, 732, nullptr},
+        {92, L"NpcDialogue1", 0, 0, 731, UiFrameQueueProc, npcQueue},
+        {93, L"NpcDialogue2", 0, 0, 732, UiFrameQueueProc, npcQueue},
         {11, L"Bundle", 0, 2, 734, nullptr},
         {13, L"Compass", 0, -1, 735, nullptr},
         {75, L"Effects", 0x1000, -2, 737, nullptr},
@@ -151,6 +157,24 @@ void CreatePlayerHud(uint32_t view) {
     CreateHudChild(view, {113, L"WeaponBar", 0, 0, 752, GmWeaponBarProc});
 }
 
+// The district chooser ("District", child 76) travels to another district
+// of the outpost: only in an outpost with a district number, told where the
+// player is.
+constexpr uint32_t CHILD_DISTRICT = 76;
+constexpr uint32_t TEXT_DISTRICT = 736;
+
+void CreateDistrictChooser(uint32_t view) {
+    uint32_t district = MissionCliGetDistrictInstance();
+    if (!InOutpost() || !district)
+        return;
+    uint32_t chooser =
+        CreateHudChild(view, {CHILD_DISTRICT, L"District", UICTLDISTRICT_STYLE_TRAVEL, 0, TEXT_DISTRICT, UiCtlDistrictProc});
+    if (!chooser)
+        return;
+    UiDistrict here = GmViewDistrictHere(district);
+    FrameSendMsg(chooser, UICTLDISTRICT_MSG_SET_CURRENT, &here, nullptr);
+}
+
 void CreateHud(uint32_t view) {
     if (Observing()) {
         CreateHudChild(view, {86, L"ObserveAuto", 0, 0, 743, nullptr});
@@ -158,10 +182,15 @@ void CreateHud(uint32_t view) {
     } else {
         CreatePlayerHud(view);
     }
-    const HudRow rows[] = {
+    const HudRow before[] = {
         {94, L"Blurb", 0, 0, 733, nullptr},
         {12, L"Chat", 0, 0, 845, GmChatProc},
         {14, L"DamageMonitor", 0, 1, 51742, nullptr},
+    };
+    for (const HudRow& row : before)
+        CreateHudChild(view, row);
+    CreateDistrictChooser(view);
+    const HudRow rows[] = {
         {77, L"DnStat", 0, 0, 57883, nullptr},
         {15, L"StClock", 0x800, 9, 78872, nullptr},
         {85, L"MissionStatus", 0, 4, 59866, nullptr},
@@ -177,30 +206,42 @@ void CreateHud(uint32_t view) {
     GmAgentStatusPlaceDefaults(view);
 }
 
-// The customisation lists: child code, window preference, always shown.
-struct CustomEntry {
-    uint32_t code, pref;
-    bool     always;
+// The customisation lists: child code, window preference and whether the
+// window is always shown (DLGCUSTOMIZE_WINDOW_UNLISTED: the layout page
+// lists no check box for it), entry by entry, as the layout page reads them.
+constexpr uint32_t ALWAYS = DLGCUSTOMIZE_WINDOW_UNLISTED;
+struct CustomList {
+    uint32_t        count;
+    const uint32_t* codes;
+    const uint32_t* prefs;
+    const uint32_t* flags;
 };
-const CustomEntry s_observingEntries[] = {
-    {12, 5, false},  {14, 9, false},   {85, 16, false},  {86, 18, false}, {88, 19, false},
-    {102, 22, false}, {104, 25, false}, {110, 27, true}, {111, 32, false},
-};
-const CustomEntry s_playingEntries[] = {
-    {11, 3, true},    {12, 4, false},   {13, 7, false},   {14, 8, false},   {15, 6, false},   {76, 10, false},
-    {77, 11, false},  {75, 12, false},  {79, 29, false},  {84, 14, false},  {85, 15, true},   {92, 0, false},
-    {93, 1, false},   {94, 2, false},   {95, 13, false},  {96, 17, false},  {101, 20, false}, {102, 21, false},
-    {103, 23, false}, {104, 24, false}, {110, 26, true},  {108, 28, false}, {109, 30, false}, {111, 31, false},
-    {112, 33, false}, {113, 34, false},
-};
+const uint32_t s_observingCodes[] = {12, 14, 85, 86, 88, 102, 104, 110, 111};
+const uint32_t s_observingPrefs[] = {5, 9, 16, 18, 19, 22, 25, 27, 32};
+const uint32_t s_observingFlags[] = {0, 0, 0, 0, 0, 0, 0, ALWAYS, 0};
+const uint32_t s_playingCodes[] = {11, 12, 13, 14, 15, 76, 77, 75, 79, 84, 85, 92, 93,
+                                   94, 95, 96, 101, 102, 103, 104, 110, 108, 109, 111, 112, 113};
+const uint32_t s_playingPrefs[] = {3, 4, 7, 8, 6, 10, 11, 12, 29, 14, 15, 0, 1, 2, 13, 17, 20, 21, 23, 24, 26,
+                                   28, 30, 31, 33, 34};
+const uint32_t s_playingFlags[] = {ALWAYS, 0, 0, 0, 0, 0, 0, 0, 0, 0, ALWAYS, 0, 0,
+                                   0,      0, 0, 0, 0, 0, 0, ALWAYS, 0, 0, 0, 0, 0};
+template <size_t N>
+constexpr CustomList MakeList(const uint32_t (&codes)[N], const uint32_t (&prefs)[N], const uint32_t (&flags)[N]) {
+    return {(uint32_t)N, codes, prefs, flags};
+}
+constexpr CustomList s_observingList = MakeList(s_observingCodes, s_observingPrefs, s_observingFlags);
+constexpr CustomList s_playingList = MakeList(s_playingCodes, s_playingPrefs, s_playingFlags);
+static_assert(s_observingList.count == 9 && s_playingList.count == CUSTOM_ENTRIES_MAX, "the customisation lists");
 
-const CustomEntry* CustomEntries(uint32_t* count) {
-    if (Observing()) {
-        *count = sizeof(s_observingEntries) / sizeof(s_observingEntries[0]);
-        return s_observingEntries;
-    }
-    *count = sizeof(s_playingEntries) / sizeof(s_playingEntries[0]);
-    return s_playingEntries;
+const CustomList& CustomEntries() { return Observing() ? s_observingList : s_playingList; }
+
+// The layout page's placement frames are the view's children from here on.
+constexpr uint32_t FIRST_PLACE_CODE = 135;
+static_assert(FIRST_PLACE_CODE > GM_VIEW_DIRECTLY_MAPPED_TERM, "placement frames beyond the HUD's codes");
+
+void GetHudCustomisation(uint32_t view, DlgCustomizeWindows* out) {
+    const CustomList& list = CustomEntries();
+    *out = {view, list.count, list.codes, list.flags, list.prefs, FIRST_PLACE_CODE};
 }
 
 // Loads the view transform from the eye at the target and sets the frame's
@@ -241,7 +282,7 @@ const uint32_t s_uiMessages[] = {
     UI_MSG_CAMERA_JITTER_AT,    UI_MSG_BUFF_TARGET_ADDED,  UI_MSG_BUFF_TARGET_REMOVED,
     UI_MSG_CINEMATIC_STARTED,   UI_MSG_CINEMATIC_STOPPED,  UI_MSG_PLAYER_DIED,
     UI_MSG_PLAYER_RESURRECTED,  UI_MSG_PLAYER_ID_CHANGED,  UI_MSG_SHOW_MESSAGE,
-    UI_MSG_PREF_WINDOW_CHANGED,
+    UI_MSG_PREF_WINDOW_CHANGED, UI_MSG_GET_HUD_CUSTOMISATION,
 };
 
 // The action keys reach the floating dialogs through these.
@@ -312,10 +353,13 @@ void Create(uint32_t frame, const void* param) {
     CreateHud(frame);
     GmViewDialogReopenRemembered(frame);
     FrameApplyForm(frame, L"GmView");
-    uint32_t count = 0;
-    CustomEntries(&count);
-    for (uint32_t i = 0; i < count; ++i)
+    const CustomList& custom = CustomEntries();
+    for (uint32_t i = 0; i < custom.count; ++i) {
+        s_view.defaultPlace[i] = FramePosition{FRAME_ANCHOR_FORM, 0, 0, 0, 0};
+        if (uint32_t child = FrameGetChild(frame, custom.codes[i]))
+            FrameGetPosition(child, &s_view.defaultPlace[i]);
         GmViewApplyHudCustomisation(frame, i);
+    }
     GmViewInputCreate(frame);
     for (uint32_t msg : s_uiMessages)
         FrameRegisterMsg(frame, msg);
@@ -333,11 +377,11 @@ void Create(uint32_t frame, const void* param) {
     if (connectFlags & 1) {
         s_view.flags |= FLAG_FIRST_CINEMATIC | FLAG_CINEMATIC_NAME;
         GmViewSetHiddenAll(frame, GM_VIEW_HIDE_CINEMATIC, false);
-        effects = FrameCreate(frame, 0x1080, GM_VIEW_CINEMATIC_EFFECTS, HudProc, nullptr, L"CinematicEffects");
+        effects = FrameCreate(frame, 0x1080, GM_VIEW_CINEMATIC_EFFECTS, GmHudWindowProc, nullptr, L"CinematicEffects");
     } else {
         s_view.flags |= FLAG_MATCH_BANNER;
         GmViewShowMatchBanner();
-        effects = FrameCreate(frame, 0x80, GM_VIEW_CINEMATIC_EFFECTS, HudProc, nullptr, L"CinematicEffects");
+        effects = FrameCreate(frame, 0x80, GM_VIEW_CINEMATIC_EFFECTS, GmHudWindowProc, nullptr, L"CinematicEffects");
     }
     if (FrameIsValid(effects))
         FrameSetLayer(effects, 5);
@@ -623,13 +667,19 @@ void OnUiMsg(uint32_t frame, uint32_t msg, void* param) {
             ShowCentreText(frame, (const CommChatShow*)param);
         break;
     case UI_MSG_PREF_WINDOW_CHANGED: {
-        uint32_t           count = 0;
-        const CustomEntry* entries = CustomEntries(&count);
-        for (uint32_t i = 0; words && i < count; ++i)
-            if (entries[i].pref == words[0])
+        const CustomList& list = CustomEntries();
+        for (uint32_t i = list.count; words && i-- > 0;) {
+            if (list.prefs[i] == words[0]) {
                 GmViewApplyHudCustomisation(frame, i);
+                break;
+            }
+        }
         break;
     }
+    case UI_MSG_GET_HUD_CUSTOMISATION:
+        if (param)
+            GetHudCustomisation(frame, (DlgCustomizeWindows*)param);
+        break;
     case UI_MSG_PLAYER_ID_CHANGED:
         if (words && !Observing())
             GmWalkSetPlayer(words[0]);
@@ -689,21 +739,29 @@ uint32_t GmViewGetHideMask(uint32_t code) {
 }
 
 void GmViewApplyHudCustomisation(uint32_t view, uint32_t entry) {
-    uint32_t           count = 0;
-    const CustomEntry* entries = CustomEntries(&count);
-    ASSERT(entry < count && "customizeIndex < create.codeCount");
-    const CustomEntry& e = entries[entry];
-    if (!FrameGetChild(view, e.code))
+    const CustomList& list = CustomEntries();
+    ASSERT(entry < list.count && "customizeIndex < create.codeCount");
+    const uint32_t code = list.codes[entry], pref = list.prefs[entry];
+    uint32_t       child = FrameGetChild(view, code);
+    if (!child)
         return;
-    bool shown = e.always || (PrefGetWindowVisible(e.pref) & 1);
-    GmViewSetHidden(view, e.code, shown, GM_VIEW_HIDE_CUSTOMISE);
+    // A placement by the form (the preference's default) is where the
+    // window stood when the view came up.
+    PrefWindow window = {};
+    PrefGetWindow(pref, &window);
+    PrefPlacement placement = {};
+    PrefWindowToPlacement(&window, &placement);
+    FramePosition position = {placement.flags, placement.p1, placement.p2, placement.p3, placement.p4};
+    FrameSetPosition(child, (position.anchorFlags & FRAME_ANCHOR_FORM) ? &s_view.defaultPlace[entry] : &position);
+    bool shown = (list.flags[entry] & ALWAYS) || (PrefGetWindowVisible(pref) & PREF_WINDOW_SHOWN);
+    GmViewSetHidden(view, code, shown, GM_VIEW_HIDE_CUSTOMISE);
 }
 
 void GmViewShowWorldMap(uint32_t view, bool show) {
     uint32_t map = FrameGetChild(view, GM_VIEW_WORLD_MAP);
     if (show) {
         if (!map) {
-            map = FrameCreate(view, 160, GM_VIEW_WORLD_MAP, HudProc, nullptr, L"WorldMap");
+            map = FrameCreate(view, 160, GM_VIEW_WORLD_MAP, GmHudWindowProc, nullptr, L"WorldMap");
             if (!FrameIsValid(map))
                 return;
             FrameSetOpacity(map, 0.0f);

@@ -38,7 +38,10 @@ void     GmViewSetHidden(uint32_t view, uint32_t code, bool shown, uint32_t reas
 // Reason 1 applies to codes 10..133, reason 2 to 11..131.
 void     GmViewSetHiddenAll(uint32_t view, uint32_t reason, bool shown);
 uint32_t GmViewGetHideMask(uint32_t code);
-// The HUD customisation entries: 9 while observing, else 26.
+// The HUD customisation entries: 9 while observing, else 26. An entry's
+// window takes its window preference's placement (one left to the form: where
+// the window stood when the view came up) and is hidden for reason 3 unless
+// the preference shows it or the entry is always shown.
 void     GmViewApplyHudCustomisation(uint32_t view, uint32_t entry);
 // Opens the world map over the screen, or closes it when it is opening or
 // open.

@@ -1,6 +1,7 @@
 // The developer keys' operations on the engine's models and map.
 #include "sk/ui/game/GmViewDevOps.h"
 #include "engine/map/Map.h"
+#include "engine/map/MapNav.h"
 #include "engine/model/Model.h"
 
 #include <cmath>
@@ -31,7 +32,24 @@ bool PropOnSegment(const MathVec3& start, const MathVec3& end, const wchar_t** f
     return true;
 }
 
-const GmViewDevOps s_engineOps = {FreezeAnimation, GetMapDebugView, SetMapDebugView, PropOnSegment};
+// The path walls show in opaque red.
+constexpr uint32_t PATH_WALL_COLOUR = 0xFFFF0000;
+
+void MapDebugCommand(uint32_t command) {
+    if (!MapIsCreated())
+        return;
+    switch (command) {
+        case GM_VIEW_MAP_DEBUG_TERRAIN_GRID: MapToggleTerrainGrid(); break;
+        case GM_VIEW_MAP_DEBUG_PATH_TEXTURE: MapTogglePathTexture(); break;
+        case GM_VIEW_MAP_DEBUG_PATH_WALLS: MapTogglePathDebug(PATH_WALL_COLOUR); break;
+        case GM_VIEW_MAP_DEBUG_VIS_DATA: MapToggleVisDebug(); break;
+        case GM_VIEW_MAP_DEBUG_OCCLUDERS: MapShowOcclusionPlanes(); break;
+        default: break;
+    }
+}
+
+const GmViewDevOps s_engineOps = {FreezeAnimation, GetMapDebugView, SetMapDebugView, PropOnSegment,
+                                  MapDebugCommand};
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 // View flags the input reads and writes (GmViewGetFlags).
+constexpr uint32_t GM_VIEW_FLAG_HOVER_LOCKED = 0x2;     // the hover pick holds on a name plate's agent
 constexpr uint32_t GM_VIEW_FLAG_SKILL_LOG = 0x4;        // the game masters' skill log is on
 constexpr uint32_t GM_VIEW_FLAG_EXAMINE = 0x8;
 constexpr uint32_t GM_VIEW_FLAG_NO_CLICK_WALK = 0x400;    // flag preference 23 off

@@ -11,6 +11,7 @@
 #include "sk/mission/MissionCli.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/controls/UiCtlDlg.h"
+#include "sk/ui/dialog/DlgDev.h"
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmChat.h"
 #include "sk/ui/game/GmContext.h"
@@ -48,7 +49,6 @@ constexpr uint32_t COMPASS_PARTY_FLAG = 75;
 constexpr uint32_t INVENTORY_OPEN_BAG = 72;
 constexpr uint32_t START_MENU_TOGGLE = 81;
 
-constexpr uint32_t PREF_CONCISE_DESCRIPTIONS = 50;
 constexpr uint32_t PREF_LABELS_ALL = 89;
 constexpr uint32_t PREF_LABELS_NEAR = 90;
 
@@ -104,6 +104,7 @@ const GmViewDevOps s_neutralDevOps = {
     [] { return s_neutralDebugView; },
     [](uint32_t value) { s_neutralDebugView = value; },
     [](const MathVec3&, const MathVec3&, const wchar_t**) { return false; },
+    [](uint32_t) {},
 };
 const GmViewDevOps* s_devOps = &s_neutralDevOps;
 
@@ -467,22 +468,23 @@ void Action(uint32_t view, uint32_t action, uint32_t modifiers) {
 void ConciseToggle(uint32_t view, bool engage) {
     LogMsg(1, engage ? "Engaging quick-toggle of concise skill descriptions."
                      : "Disengaging quick-toggle of concise skill descriptions.");
-    PrefSetFlag(PREF_CONCISE_DESCRIPTIONS, !PrefGetFlag(PREF_CONCISE_DESCRIPTIONS));
+    PrefSetFlag(PREF_FLAG_CONCISE_DESCRIPTIONS, !PrefGetFlag(PREF_FLAG_CONCISE_DESCRIPTIONS));
     FrameUnregisterKey(view, DEV_KEY_CONCISE, engage ? KEY_FLAGS_DEVELOPER : KEY_FLAGS_DEV_HELD);
     FrameRegisterKey(view, DEV_KEY_CONCISE, engage ? KEY_FLAGS_DEV_HELD : KEY_FLAGS_DEVELOPER);
     GmViewChangeFlags(engage ? GM_VIEW_FLAG_CONCISE_TOGGLE : 0, engage ? 0 : GM_VIEW_FLAG_CONCISE_TOGGLE);
 }
 
-// Key 36: the developer sound dialog (child 16, in the dialog class with
-// style 65); key 37: "DevText" (child 17, the view's dialog form). Open:
-// closed; closed: made.
+// Key 36: the developer sound dialog ("DlgDevSound", child 16, in the
+// dialog class with style 65); key 37: the text style dialog ("DevText",
+// child 17, the view's dialog form). Open: closed; closed: made.
 void ToggleDeveloperWindow(uint32_t view, uint32_t key) {
     const uint32_t code = key == 36 ? CHILD_DEV_SOUND : CHILD_DEV_TEXT;
     if (uint32_t open = FrameGetChild(view, code)) {
         FrameDestroy(open);
         return;
     }
-    uint32_t frame = FrameCreate(view, 0, code, GmPopupWindowProc, nullptr, key == 36 ? L"DevSound" : L"DevText");
+    uint32_t frame = key == 36 ? FrameCreate(view, 0, code, DlgDevSoundProc, nullptr, L"DlgDevSound")
+                               : FrameCreate(view, 0, code, DlgDevTextProc, nullptr, L"DevText");
     if (!FrameIsValid(frame))
         return;
     if (key == 36)
@@ -562,9 +564,21 @@ void FlipMapDebugView() {
     }
 }
 
+// The map's debug command of a developer key; 0 for another key.
+uint32_t MapDebugCommandOf(uint32_t key) {
+    switch (key) {
+        case 33: return GM_VIEW_MAP_DEBUG_TERRAIN_GRID;
+        case 39: return GM_VIEW_MAP_DEBUG_PATH_TEXTURE;
+        case 75: return GM_VIEW_MAP_DEBUG_PATH_WALLS;
+        case 79: return GM_VIEW_MAP_DEBUG_VIS_DATA;
+        case 80: return GM_VIEW_MAP_DEBUG_OCCLUDERS;
+        default: return 0;
+    }
+}
+
 // The developer keys of game masters, taken only with exactly Ctrl+Shift.
-// The numbered map, model, agent and graphics debug commands are not in
-// this build: their keys are taken without effect.
+// The numbered model, agent and graphics debug commands are not in this
+// build: their keys are taken without effect.
 bool DeveloperKey(uint32_t view, const FrameKeyMsg& key) {
     if (key.modifiers != (KEY_MOD_CTRL | KEY_MOD_SHIFT))
         return false;
@@ -616,6 +630,11 @@ bool DeveloperKey(uint32_t view, const FrameKeyMsg& key) {
         FlipMapDebugView();
         return true;
     default:
+        if (uint32_t command = MapDebugCommandOf(key.key)) {
+            if (s_devOps->mapDebugCommand)
+                s_devOps->mapDebugCommand(command);
+            return true;
+        }
         for (uint32_t dev : s_developerKeys)
             if (dev == key.key)
                 return true;

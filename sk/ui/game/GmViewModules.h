@@ -1,8 +1,8 @@
-// What the game view's party, hero, pet, item, salvage, trade and pop-up
-// handlers need of modules whose own code comes later: the party client's
-// lists, the friend module's recent contacts, the skill list, the item
-// client's upgrade requests, the trade module and the windows the view
-// creates as its children. Those whose module is not built yet have a
+// What the game view's party, hero, pet, item, salvage, trade, person and
+// pop-up handlers need of modules whose own code comes later: the party
+// client's lists, the friend module's recent contacts, the skill list, the
+// person context, the item client's upgrade requests, the trade module and
+// the windows the view creates as its children. Those whose module is not built yet have a
 // stand-in that logs once. Game thread.
 #pragma once
 #include "engine/frame/Frame.h"
@@ -48,6 +48,51 @@ void CharCliHeroSkillToggle(uint32_t agent, uint32_t slot);
 void CharCliHeroSkillStop(uint32_t agent, uint32_t slot);
 void CharCliHeroSkillUse(uint32_t agent, uint32_t slot, uint32_t target);
 
+// The skill-list context's share of an agent's attribute change (the
+// attribute an agent lost or whose entry changed).
+void SkillListOnAgent(uint32_t agent, uint32_t attribute);
+
+// --- Person context -----------------------------------------------------------------------
+
+// The person context's two slots of a status change (GmViewPersonSlot): the
+// first (0) when a friend or guild member went offline, the second (1) when
+// one came online; each records the friend's (or member's) name for the
+// character's name.
+void PersonSetFriendName(uint32_t slot, const wchar_t* friendName, const wchar_t* characterName);
+void PersonSetGuildMemberName(uint32_t slot, const wchar_t* memberName, const wchar_t* characterName);
+// The slot a status change from previous to now records: 1 when previous
+// was 0 and now differs, 0 when previous was neither 0 nor 4 and now is 0,
+// else GM_VIEW_PERSON_NO_SLOT.
+constexpr uint32_t GM_VIEW_PERSON_NO_SLOT = 2;
+uint32_t GmViewPersonSlot(uint32_t previous, uint32_t now);
+// UI_MSG_FRIEND_NAME's record {friend, ., the friend's previous status}; the
+// view reads friends of category 1 only.
+struct GmFriendRecord {
+    uint32_t       category;
+    uint32_t       status;
+    const wchar_t* friendName;
+    const wchar_t* characterName;
+};
+struct GmFriendNameMsg {
+    const GmFriendRecord* record;
+    uint32_t              reserved;
+    uint32_t              previousStatus;
+};
+// UI_MSG_GUILD_MEMBER_UPDATED's record {member, ., the member's previous
+// status}, and the guild client's name of the player's own member, which the
+// view leaves out (null: none).
+struct GmGuildMemberRecord {
+    const wchar_t* memberName;
+    const wchar_t* characterName;
+    uint32_t       status;
+};
+struct GmGuildMemberMsg {
+    const GmGuildMemberRecord* record;
+    uint32_t                   reserved;
+    uint32_t                   previousStatus;
+};
+const wchar_t* GuildCliGetLocalMemberName();
+
 // --- Items ---------------------------------------------------------------------------------
 
 constexpr uint32_t ITEM_FORMULA_NONE = 1498;
@@ -85,6 +130,9 @@ void TradeCliRequest(uint32_t agent);
 // (child 107): each reads what the view sends it.
 uint32_t GmPartyWindowProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t GmPopupWindowProc(const FrameMsgHdr* hdr, void* param, void* result);
+// The animation monitor ("AnimMonitor", child 0): it takes the
+// UI_MSG_ANIM_MONITOR rows the view hands it and registers for them itself.
+uint32_t GmAnimMonitorProc(const FrameMsgHdr* hdr, void* param, void* result);
 
 // --- Start menu ---------------------------------------------------------------------------
 

@@ -4,7 +4,7 @@
 #include "base/rtl/Log.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/char/CharCli.h"
-#include "sk/char/cli/ChCliModules.h"
+#include "sk/char/CharCliModules.h"
 #include "sk/chat/Chat.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/pref/Pref.h"

@@ -5,7 +5,7 @@
 #include "engine/text/Text.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/char/CharCli.h"
-#include "sk/char/cli/ChCliModules.h"
+#include "sk/char/CharCliModules.h"
 #include "sk/comm/CommCli.h"
 #include "sk/const/Const.h"
 #include "sk/const/ConstKey.h"

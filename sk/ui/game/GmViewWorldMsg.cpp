@@ -1,20 +1,23 @@
 // The game view's screen effects (post-processing presets, death and
-// resurrection) and the notices that end as chat lines, labels or view
-// flags. Words of the records come from the game modules; values the server
+// resurrection), the notices that end as chat lines, labels or view flags,
+// the hover lock and examine mode, the person context's friends and guild
+// members, the credits, the animation monitor and the skill list's share. Words of the records come from the game modules; values the server
 // chose (presets, features, modes) are checked before they index anything.
 #include "sk/ui/game/GmViewWorldMsg.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
+#include "base/rtl/Str.h"
 #include "engine/frame/Frame.h"
 #include "engine/gr/Gr.h"
 #include "engine/services/postproc/PostProc.h"
 #include "engine/text/Text.h"
+#include "sk/agentview/AgentView.h"
 #include "sk/char/CharCli.h"
 #include "sk/comm/CommCli.h"
 #include "sk/const/Const.h"
 #include "sk/const/ConstText.h"
 #include "sk/char/CharCliTypes.h"
-#include "sk/char/cli/ChCliModules.h"
+#include "sk/char/CharCliModules.h"
 #include "sk/ui/game/GmViewReports.h"
 #include "sk/party/cli/PartyCli.h"
 #include "sk/guild/GuildCliInvite.h"
@@ -24,11 +27,16 @@
 #include "sk/ui/UiSound.h"
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmHud.h"
+#include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmViewInput.h"
+#include "sk/ui/game/GmViewModules.h"
 #include "sk/ui/game/GmWalk.h"
+#include "sk/ui/game/controls/GmCredits.h"
+#include "sk/ui/game/hud/GmAgentDialogue.h"
 #include "sk/ui/msg/UiMsg.h"
 
+#include <cstdio>
 #include <cwchar>
 #include <string>
 
@@ -91,7 +99,9 @@ const uint32_t s_messages[] = {
     UI_MSG_SHOW_OVERLAY,        UI_MSG_NPC_DIALOGUE,         UI_MSG_HINT,         UI_MSG_HINT_REMOVE,
     UI_MSG_NOTIFY_TEXT,         UI_MSG_CHAT_FORWARD,         UI_MSG_QUEST_NOTICE, UI_MSG_UNLOCK_NOTICE_SKILL,
     UI_MSG_UNLOCK_NOTICE_ITEM,  UI_MSG_UNLOCK_NOTICE_HERO,   UI_MSG_UNLOCK_NOTICE_ACCOUNT, UI_MSG_PARTY_SEARCH_NOTICE,
-    UI_MSG_DISTRICT_CHANGED,    UI_MSG_GUILD_INVITE_NOTICE,
+    UI_MSG_DISTRICT_CHANGED,    UI_MSG_GUILD_INVITE_NOTICE,  UI_MSG_HOVER_LOCK,   UI_MSG_EXAMINE,
+    UI_MSG_TOGGLE_EXAMINE,      UI_MSG_FRIEND_NAME,          UI_MSG_GUILD_MEMBER_UPDATED, UI_MSG_SHOW_PANEL,
+    UI_MSG_SHOW_PANEL_DIALOG,   UI_MSG_ANIM_MONITOR,         UI_MSG_AGENT_SKILLS_CHANGED, UI_MSG_AGENT_SKILLBAR_CHANGED,
 };
 constexpr uint32_t TEXT_SEARCH_NOTICE = 57793;
 
@@ -115,7 +125,13 @@ void Enqueue(uint32_t queue, uint32_t styles, FrameProc proc, uint32_t code, con
     FrameSendMsg(queue, UI_FRAME_QUEUE_MSG_ENQUEUE, &item, &child);
 }
 
+static_assert(GM_DIALOGUE_MSG_SHOW == UI_QUEUED_MSG_ACTIVATED, "a queued bubble shows when its queue shows it");
+
 void NpcDialogue(uint32_t view, const GmNpcDialogueMsg& m) {
+    if (!m.name || !m.text || !TextValidateCoded(m.name) || !TextValidateCoded(m.text)) {
+        LogMsg(2, "Game view: NPC line of agent %u dropped: its name or text is no valid coded text", m.agent);
+        return;
+    }
     uint32_t code = m.primary ? CHILD_NPC_DIALOGUE_1 : CHILD_NPC_DIALOGUE_2;
     if (CustomisedAway(code)) {
         CommChatFromName line = {CHANNEL_HERO, m.text, m.name, nullptr, m.agent, 0};
@@ -127,7 +143,8 @@ void NpcDialogue(uint32_t view, const GmNpcDialogueMsg& m) {
         LogMsg(2, "Game view: NPC line of agent %u dropped: no dialogue queue %u", m.agent, code);
         return;
     }
-    Enqueue(queue, m.primary ? 0 : UI_FRAME_QUEUE_STYLE_TRANSIENT, GmNpcDialogueItemProc, m.agent, &m);
+    GmAgentDialogueCreate bubble = {m.agent, m.name, m.text, 0};
+    Enqueue(queue, m.primary ? 0 : UI_FRAME_QUEUE_STYLE_TRANSIENT, GmAgentDialogueProc, m.agent, &bubble);
 }
 
 // The hint queue, unless customised away; a missing one is logged.
@@ -343,6 +360,118 @@ void GuildInviteNotice(const GuildCliInvite* invite) {
 
 void SetFlag(uint32_t flag, bool on) { GmViewChangeFlags(on ? flag : 0, on ? 0 : flag); }
 
+// A name plate under the mouse holds the hover pick on its agent; leaving
+// it (agent 0) lets the pick go on.
+void HoverLock(uint32_t agent) {
+    SetFlag(GM_VIEW_FLAG_HOVER_LOCKED, agent != 0);
+    if (agent)
+        AvSetHoverAgent(agent);
+}
+
+// The game masters' examine command on the current target, and examine
+// mode (each new target examined, GmViewInput) switched with its line.
+void Examine() {
+    uint32_t target = AvGetTargetAgent();
+    if (!GmViewInputIsGameMaster() || !target)
+        return;
+    wchar_t line[32];
+    swprintf(line, 32, L"/.examine %u", target);
+    CommCliSendChat(line, 0);
+}
+
+void ToggleExamine() {
+    if (!GmViewInputIsGameMaster())
+        return;
+    const bool on = !(GmViewGetFlags() & GM_VIEW_FLAG_EXAMINE);
+    SetFlag(GM_VIEW_FLAG_EXAMINE, on);
+    CommCliShowMessage(CHANNEL_GUILD, TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, on ? L"Examine mode enabled."
+                                                                                          : L"Examine mode disabled.")}));
+}
+
+// A friend or guild member who came online or went offline is remembered
+// by the person context under the character's name.
+constexpr uint32_t FRIEND_CATEGORY_FRIEND = 1;
+
+void FriendName(const GmFriendNameMsg& msg) {
+    const GmFriendRecord* record = msg.record;
+    if (!record) {
+        LogMsg(2, "Game view: friend notice without its friend dropped");
+        return;
+    }
+    uint32_t slot = GmViewPersonSlot(msg.previousStatus, record->status);
+    if (record->category == FRIEND_CATEGORY_FRIEND && slot != GM_VIEW_PERSON_NO_SLOT && record->friendName &&
+        record->characterName)
+        PersonSetFriendName(slot, record->friendName, record->characterName);
+}
+
+void GuildMemberUpdated(const GmGuildMemberMsg& msg) {
+    const GmGuildMemberRecord* record = msg.record;
+    if (!record || !record->memberName) {
+        LogMsg(2, "Game view: guild member notice without its member dropped");
+        return;
+    }
+    const wchar_t* own = GuildCliGetLocalMemberName();
+    uint32_t       slot = GmViewPersonSlot(msg.previousStatus, record->status);
+    if ((!own || StrCmpI(own, record->memberName)) && slot != GM_VIEW_PERSON_NO_SLOT && record->characterName)
+        PersonSetGuildMemberName(slot, record->memberName, record->characterName);
+}
+
+// The credits: the roll of a chapter (child 2, behind the HUD), and the
+// credits window on chapter 5 (child 3, a dialog of 300 x 300 units). Each
+// is made only while it is not there.
+constexpr uint32_t CHILD_CREDITS_ROLL = 2;
+constexpr uint32_t CHILD_CREDITS_WINDOW = 3;
+constexpr uint32_t CREDITS_ROLL_STYLES = FRAME_STYLE_FILL_PARENT;
+constexpr int32_t  CREDITS_ROLL_LAYER = -4;
+constexpr uint32_t CREDITS_WINDOW_DIALOG_STYLE = 89;
+constexpr int32_t  CREDITS_WINDOW_SIZE = 300;
+constexpr float    CREDITS_WINDOW_X = 362, CREDITS_WINDOW_Y = 234;
+constexpr uint32_t CREDITS_WINDOW_CHAPTER = 5;
+
+void ShowCreditsRoll(uint32_t view, uint32_t chapter) {
+    if (FrameGetChild(view, CHILD_CREDITS_ROLL))
+        return;
+    uint32_t roll = FrameCreate(view, CREDITS_ROLL_STYLES, CHILD_CREDITS_ROLL, GmCreditsProc, nullptr, nullptr);
+    if (!FrameIsValid(roll))
+        return;
+    FrameSetLayer(roll, CREDITS_ROLL_LAYER);
+    FrameSendMsg(roll, GMCREDITS_MSG_SHOW_CHAPTER, (void*)(uintptr_t)chapter, nullptr);
+}
+
+void ShowCreditsWindow(uint32_t view) {
+    if (FrameGetChild(view, CHILD_CREDITS_WINDOW))
+        return;
+    uint32_t window = FrameCreate(view, GMCREDITS_STYLE_WINDOW | FRAME_STYLE_POPUP, CHILD_CREDITS_WINDOW,
+                                  GmCreditsProc, nullptr, nullptr);
+    if (!FrameIsValid(window))
+        return;
+    FrameSubclass(window, UiCtlDlgProc, CREDITS_WINDOW_DIALOG_STYLE);
+    FrameSetDefaultSize(window, CREDITS_WINDOW_SIZE, CREDITS_WINDOW_SIZE);
+    FrameSetRect(window, {CREDITS_WINDOW_X, CREDITS_WINDOW_Y},
+                 {(float)CREDITS_WINDOW_SIZE, (float)CREDITS_WINDOW_SIZE});
+    FrameSendMsg(window, GMCREDITS_MSG_SHOW_CHAPTER, (void*)(uintptr_t)CREDITS_WINDOW_CHAPTER, nullptr);
+}
+
+// The first row of the animation monitor makes it (child 0, when free); it
+// takes the later rows itself.
+constexpr uint32_t CHILD_ANIM_MONITOR = 0;
+
+void AnimMonitor(uint32_t view, const void* row) {
+    if (FrameGetChild(view, CHILD_ANIM_MONITOR))
+        return;
+    uint32_t monitor = FrameCreate(view, 0, CHILD_ANIM_MONITOR, GmAnimMonitorProc, nullptr, L"AnimMonitor");
+    if (!FrameIsValid(monitor))
+        return;
+    FrameApplyForm(view, L"GmView");
+    FrameSendMsg(monitor, UI_MSG_ANIM_MONITOR, (void*)row, nullptr);
+}
+
+// UI_MSG_AGENT_SKILLBAR_CHANGED's record: the agent and its attribute entry.
+struct AttribChange {
+    uint32_t                     agent;
+    const CharClient::AttribEntry* entry;
+};
+
 void PrefFlagChanged(uint32_t pref, uint32_t value) {
     switch (pref) {
     case 21: SetFlag(FLAG_PREF21_OFF, !value); break;
@@ -360,6 +489,14 @@ void PrefFlagChanged(uint32_t pref, uint32_t value) {
 }
 
 }  // namespace
+
+uint32_t GmViewPersonSlot(uint32_t previous, uint32_t now) {
+    if (previous == 0 && now != 0)
+        return 1;
+    if (previous != 0 && previous != 4 && now == 0)
+        return 0;
+    return GM_VIEW_PERSON_NO_SLOT;
+}
 
 UiDistrict GmViewDistrictHere(uint32_t district) {
     return {(int32_t)MissionCliGetMission(), (int32_t)GcApiGetCurrentRegion(), (int32_t)MissionCliGetDistrictLanguage(),
@@ -502,6 +639,39 @@ bool GmViewWorldOnUiMsg(uint32_t view, uint32_t msgId, const void* param) {
     case UI_MSG_GUILD_INVITE_NOTICE:
         if (param)
             GuildInviteNotice(((const GuildCliInviteNotice*)param)->invite);
+        return true;
+    case UI_MSG_HOVER_LOCK:
+        if (words)
+            HoverLock(words[0]);
+        return true;
+    case UI_MSG_EXAMINE: Examine(); return true;
+    case UI_MSG_TOGGLE_EXAMINE: ToggleExamine(); return true;
+    case UI_MSG_FRIEND_NAME:
+        if (param)
+            FriendName(*(const GmFriendNameMsg*)param);
+        return true;
+    case UI_MSG_GUILD_MEMBER_UPDATED:
+        if (param)
+            GuildMemberUpdated(*(const GmGuildMemberMsg*)param);
+        return true;
+    case UI_MSG_SHOW_PANEL:
+        if (words)
+            ShowCreditsRoll(view, words[0]);
+        return true;
+    case UI_MSG_SHOW_PANEL_DIALOG: ShowCreditsWindow(view); return true;
+    case UI_MSG_ANIM_MONITOR:
+        if (param)
+            AnimMonitor(view, param);
+        return true;
+    case UI_MSG_AGENT_SKILLS_CHANGED:
+        if (words)
+            SkillListOnAgent(words[0], words[1]);
+        return true;
+    case UI_MSG_AGENT_SKILLBAR_CHANGED:
+        if (const AttribChange* change = (const AttribChange*)param) {
+            if (change->entry)
+                SkillListOnAgent(change->agent, change->entry->attrib);
+        }
         return true;
     default:
         return words && SkillLog(msgId, words);

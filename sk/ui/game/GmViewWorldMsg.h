@@ -6,6 +6,7 @@
 #include "engine/frame/Frame.h"
 #include "engine/text/Text.h"
 #include "sk/ui/controls/UiCtlDistrict.h"
+#include "sk/ui/msg/UiMsgSpeech.h"
 
 #include <cstdint>
 
@@ -41,20 +42,17 @@ void GmViewScreenEffect(uint32_t preset, float amount);
 void GmViewScreenDied(bool observing);
 void GmViewScreenResurrected(bool observing);
 
-// An NPC's line for the dialogue queues ("NpcDialogue1", child 92, when
-// primary, else "NpcDialogue2", 93). While its queue is hidden by the HUD
-// customisation the line goes to the chat (channel 11, with its bubble).
-struct GmNpcDialogueMsg {
-    uint32_t    agent;
-    CodedString name;
-    CodedString text;
-    uint32_t    word3;
-    uint32_t    primary;
-};
+// An NPC's line (the character client's record of server message 159): a
+// dialogue bubble (GmAgentDialogue.h) of the speaker's name over the line
+// in a dialogue queue ("NpcDialogue1", child 92, when primary, else
+// "NpcDialogue2", 93, whose bubbles stand apart: style 0x1000). While its
+// queue is hidden by the HUD customisation the line goes to the chat
+// (channel 11, with its bubble). Both texts come from the server: a name or
+// line that is no valid coded text is dropped with a log line.
+using GmNpcDialogueMsg = UiMsgNpcDialogue;
 // UI_MSG_NOTIFY_TEXT's record is the coded text itself.
-// The frames the dialogue, hint and notice queues show (create parameter:
-// the message record) come with their screens: stand-ins.
-uint32_t GmNpcDialogueItemProc(const FrameMsgHdr* hdr, void* param, void* result);
+// The frames the hint and notice queues show (create parameter: the message
+// record) come with their screens: stand-ins.
 uint32_t GmHintItemProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t GmNotifyItemProc(const FrameMsgHdr* hdr, void* param, void* result);
 // The unlock notices (skill, item, hero, account: kinds 0..3) queue in

@@ -7,7 +7,7 @@
 #include "engine/frame/Frame.h"
 #include "engine/gr/Gr.h"
 #include "engine/map/Map.h"
-#include "engine/map/MapParams.h"
+#include "engine/map/services/MapParams.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/char/CharCli.h"
 #include "sk/ui/game/GmCam.h"

@@ -1,6 +1,7 @@
 // The default control and dialog procedures, the static text and the image
 // list picture.
 #include "engine/controls/Ctl.h"
+#include "engine/controls/CtlTextBtn.h"
 #include "../frame/FrameTestSupport.h"
 #include "engine/frame/FrPrivate.h"
 #include "../frame/FrameInputSupport.h"
@@ -229,6 +230,53 @@ TEST_F(CtlTest, ButtonHotKeysAndMeasure) {
 }  // namespace
 
 namespace {
+
+// Controls whose class reports insets: the text is laid out in the content
+// (where its layer is drawn and clipped), not in the frame, so a centred line
+// that fits the content stays inside it (it used to run past the content's
+// right and top edges by the insets).
+FrameProc s_insetBase;
+uint32_t InsetProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_GET_BASE) {
+        *((FrameGetBaseMsg*)param)->baseProc = s_insetBase;
+        return 0;
+    }
+    if (hdr->msgId == FRAME_MSG_QUERY_RECT && result) {
+        float* insets = (float*)result;
+        insets[0] = insets[2] = 10;  // left, right
+        insets[1] = insets[3] = 6;   // bottom, top
+        return 1;
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
+TEST_F(CtlTest, TextsOfControlsWithInsetsAreLaidOutInTheirContent) {
+    struct Case {
+        FrameProc base;
+        uint32_t  styles;
+    } const cases[] = {{CtlTextProc, CTLTEXT_STYLE_FLAG1 | CTLTEXT_STYLE_FLAG4}, {CtlTextBtnProc, 0}};
+    for (const Case& c : cases) {
+        s_insetBase   = c.base;
+        uint32_t ctl = Placed(FrameCreate(0, c.styles, 0, InsetProc, nullptr, nullptr));
+        // Eight cells of the stand-in font: the content's 80 units exactly.
+        if (c.base == CtlTextProc)
+            CtlTextSetText(ctl, L"abcdefgh");
+        else
+            CtlTextBtnSetText(ctl, L"abcdefgh", 8);
+        FrameContentUpdate(0);
+        const FrameRect content = FrameGetContentRect(ctl);
+        ASSERT_FLOAT_EQ(80, content.right - content.left);
+        const TArray<HGrModel>& models = FrameLookup(ctl)->content.m_layers[6];
+        ASSERT_EQ(1u, models.Count());
+        const GrTestObject* line = GrTestObjectOf(models[0]);
+        EXPECT_EQ(L"abcdefgh", line->text);
+        EXPECT_GE(line->rect[0], 0.0f);
+        EXPECT_LE(line->rect[2], 80.0f);
+        EXPECT_GE(line->rect[1], 0.0f);
+        EXPECT_LE(line->rect[3], content.top - content.bottom);
+        FrameDestroy(ctl);
+    }
+}
 
 TEST_F(CtlTest, ButtonDrawsItsBackgroundAsOneQuad) {
     uint32_t button = Placed(Button(0, CTLBTN_STYLE_CHECKBOX));

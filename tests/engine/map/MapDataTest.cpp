@@ -1,6 +1,6 @@
 // The chunk table's roads: load failures with their lines and the reverse
 // destroy order, creates for absent kinds, bloat, dependency lists.
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
 #include "MapTestSupport.h"
 
 #include "TestChild.h"

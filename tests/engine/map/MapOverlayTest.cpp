@@ -1,9 +1,17 @@
-// Map overlays: their sizes, when their geometry is rebuilt, hiding, and
-// an overlay on a prop plane without a model.
+// Map overlays: their sizes, when their geometry is rebuilt, hiding, an
+// overlay on a prop plane without a model, and prop layers the path data
+// names that the prop's model lacks.
 #include "engine/map/Map.h"
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
 #include "engine/map/MapOverlay.h"
+#include "engine/map/path/PathData.h"
+#include "engine/map/props/PrPrivate.h"
+#include "engine/map/props/Props.h"
+#include "engine/model/ModelCollision.h"
+#include "engine/model/ModelLoad.h"
 #include "base/rtl/Prop.h"
+#include "MapTestSupport.h"
+#include "ModelFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +94,68 @@ TEST(MapOverlay, AnOverlayOnAPropPlaneWithoutModelIsNotDrawn) {
     EXPECT_EQ(0u, Draw());
     HandleClose(o);
     MapDestroy();
+}
+
+// The default map with the path data of path-props.chunk, whose planes 1
+// and 2 are layers 0 and 1 of prop 9; prop 9's model has one collision
+// layer, a square 200 wide at the prop.
+class MapOverlayPropLayer : public maptest::MapWithPathData {
+protected:
+    static constexpr uint32_t FILE_LAYER_MODEL = 0x6e11;
+    void SetUp() override {
+        maptest::TestArchive();
+        FixtureGeometry g;
+        g.collisionMeshes = {{{0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2}, {-100, -100, 0, 100, -100, 0, 100, 100, 0, -100, 100, 0}}};
+        maptest::WriteStream(FILE_LAYER_MODEL, MODEL_STREAM_RUNTIME,
+                             FixtureModelFile({{MODEL_CHUNK_TEXTURE_PATHS, FixtureStringList({L"quad.tex"})},
+                                               {MODEL_CHUNK_GEOMETRY, FixtureGeometryChunk(g)},
+                                               {MODEL_CHUNK_SKELETON, FixtureSkeletonChunk(FixtureSkeleton{})}}));
+        LoadWithPath("path-props.chunk");
+        const std::wstring name = maptest::Pseudo(FILE_LAYER_MODEL);
+        IProps::Prop* prop = nullptr;
+        for (uint32_t i = 0; i < 10; ++i)
+            prop = IProps::PropAdd(map->props, name.c_str(), {500, 500, -100}, {0, 1, 0}, {0, 0, -1}, 1, 100, 0);
+        IProps::PropCreateModel(map->props, prop);
+        HModel model = PropsGetModel(map->props, 9);
+        ASSERT_NE(nullptr, model);
+        ASSERT_EQ(1u, ModelGetCollisionLayerCount(model));
+        HandleClose(model);
+    }
+    void TearDown() override {
+        MapWithPathData::TearDown();
+        ModelDestroyUnusedData();
+        ModelDataCacheClear();
+    }
+};
+
+TEST_F(MapOverlayPropLayer, ALayerTheModelLacksDrawsNothingWithOneLine) {
+    HGrTexture  none = nullptr;
+    HMapOverlay o = MapOverlayCreate(50, 1, &none, nullptr);
+    maptest::LogCapture log;
+    MapOverlayUpdate(o, {500, 500, 1, nullptr}, 0, 1);
+    EXPECT_EQ(1u, Draw()) << "layer 0 of prop 9";
+    EXPECT_TRUE(log.Lines().empty()) << log.Joined();
+    // Layer 1, and the word of no layer, which one more would wrap to 0.
+    const uint32_t cases[] = {1, 0xFFFFFFFF};
+    for (uint32_t layer : cases) {
+        map->path->staticData->map[2].layer = layer;
+        MapOverlayUpdate(o, {500, 500, 2, nullptr}, 0, 1);
+        EXPECT_EQ(0u, Draw()) << layer;
+        MapOverlayUpdate(o, {500, 500, 1, nullptr}, 0, 1);
+        EXPECT_EQ(1u, Draw()) << "back on layer 0 after " << layer;
+    }
+    ASSERT_EQ(1u, log.Lines().size()) << log.Joined();
+    EXPECT_NE(std::wstring::npos, log.Lines()[0].find(L"names layer 1 of prop 9, whose model has 1")) << log.Joined();
+    HandleClose(o);
+}
+
+TEST_F(MapOverlayPropLayer, AnAltitudeOnALayerTheModelLacksIsNone) {
+    // The query numbers the prop's layers as the path data does, from 0.
+    float altitude = 1;
+    for (uint32_t layer : {1u, 0xFFFFFFFFu}) {
+        EXPECT_FALSE(PropsQueryAltitude(map->props, 9, layer, {500, 500, 0}, 10, &altitude)) << layer;
+        EXPECT_EQ(0.0f, altitude) << layer;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Map parameters and mission start points.
-#include "engine/map/MapParams.h"
+#include "engine/map/services/MapParams.h"
 #include "MapTestSupport.h"
 
 #include "TestChild.h"

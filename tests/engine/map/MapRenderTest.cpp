@@ -1,8 +1,11 @@
 // The main render pass on the stand-in device: the terrain's models in the
-// frame list and the occluders near the eye handed to the graphics culling.
+// frame list, the occluders near the eye handed to the graphics culling and
+// the frame's clear colour; the view render of the loading screen.
 #include "engine/map/Map.h"
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
+#include "engine/map/environment/Env.h"
 #include "engine/map/terrain/Terrain.h"
+#include "engine/model/Model.h"
 #include "GrTestDdi.h"
 #include "MapTestSupport.h"
 #include "TestChild.h"
@@ -72,10 +75,23 @@ TEST_F(MapRenderTest, TheFrameGetsTheGroundAndTheCullingTheNearOccluders) {
     ASSERT_TRUE(MapLoad(path.c_str(), nullptr, 0));
     EXPECT_EQ(L"", log.Joined()) << "the map file itself";
 
+    // A new map counts its water surface as visible: the frame clears to the
+    // fog's colour, opaque; without water in view it is not cleared.
+    MapData* map = (MapData*)PropGetValue(PROP_SLOT_MAP);
+    ASSERT_NE(nullptr, map->environment);
     TArray<HGrModel> models;
     uint32_t         clear = 7, colour = 0;
+    uint8_t          fog[3];
+    EnvGetFogColor(map->environment, fog);
     MapRender(0, &models, nullptr, &clear, &colour);
-    EXPECT_EQ(0u, clear) << "no fog to clear to without an environment";
+    EXPECT_EQ(1u, clear);
+    EXPECT_EQ(0xFF000000u | fog[2] << 16 | fog[1] << 8 | fog[0], colour);
+    map->renderFlags &= ~MAP_RENDER_WATER;
+    colour = 5;
+    MapRender(0, &models, nullptr, &clear, &colour);
+    EXPECT_EQ(0u, clear);
+    EXPECT_EQ(5u, colour);
+    map->renderFlags |= MAP_RENDER_WATER;
     const GrPlane* planes;
     uint32_t       id, occluderPlanes = 0;
     float          depth;
@@ -103,7 +119,10 @@ TEST_F(MapRenderTest, AViewRenderLeavesTheGameCameraAndTheGroundComesTextured) {
     for (int frame = 0; frame < 40; ++frame)
         MapSetCamera(0.03f, eye, target, up, &forward);
     uint32_t flags = map->renderFlags, view = map->viewFlags;
+    int32_t  suspended = ModelGetImpostorSuspendCount(), offscreen = ModelGetOffscreenViewCount();
     MapRenderView({-2000, -2000, -5000}, {0, 0, 0}, {0, 0, -1}, nullptr);
+    EXPECT_EQ(suspended, ModelGetImpostorSuspendCount());
+    EXPECT_EQ(offscreen, ModelGetOffscreenViewCount());
     EXPECT_EQ(eye.x, map->eye.x);
     EXPECT_EQ(target.y, map->target.y);
     EXPECT_EQ(flags, map->renderFlags);

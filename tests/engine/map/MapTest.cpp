@@ -1,10 +1,14 @@
 // The map interface: loading through the archive's two streams, the default
 // map, the camera and the preferences.
 #include "engine/map/Map.h"
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
 #include "engine/map/MapNav.h"
-#include "engine/map/MapNavLayers.h"
+#include "engine/map/services/MapNavLayers.h"
+#include "engine/map/services/MapVis.h"
+#include "engine/map/environment/EnvPrivate.h"
+#include "engine/map/props/PrPrivate.h"
 #include "engine/map/terrain/TrnTerrain.h"
+#include "engine/model/Model.h"
 #include "MapTestSupport.h"
 
 #include "TestChild.h"
@@ -140,19 +144,24 @@ bool PropAltitude(MapProps*, uint32_t prop, uint32_t layer, const MathVec3& p, f
     return true;
 }
 
-TEST(Map, AltitudeOfAPropLayerComesFromTheProps) {
-    ASSERT_TRUE(MapLoad(L"(null)", nullptr, 0));
-    MapData*             map = (MapData*)PropGetValue(PROP_SLOT_MAP);
-    std::vector<uint8_t> bytes = Fixture("path-portal.chunk");
-    IPath::Path*         ground = map->path;
-    map->path = PathImport(map->params.guid, (uint32_t)bytes.size(), bytes.data(), nullptr);
-    ASSERT_NE(nullptr, map->path);
+// The default map with the portal fixture's path data: plane 1 is layer 0
+// of prop 9. The props layer's table is the test's while it lives.
+class MapPropPlane : public MapWithPathData {
+protected:
+    void SetUp() override { LoadWithPath("path-portal.chunk"); }
+    void TearDown() override {
+        MapSetNavLayers(nullptr);
+        MapWithPathData::TearDown();
+    }
+    MapNavLayers layers = {};
+};
+
+TEST_F(MapPropPlane, AltitudeOfAPropLayerComesFromTheProps) {
     float altitude = 0, normal[3] = {};
     // Without the props layer the ground answers.
     EXPECT_TRUE(MapQueryAltitude(PathPoint{500, 500, 1, 0}, 1, &altitude, normal));
     EXPECT_EQ(-100.0f, altitude);
     EXPECT_EQ(-1.0f, normal[2]);
-    MapNavLayers layers = {};
     layers.propsQueryAltitude = PropAltitude;
     MapSetNavLayers(&layers);
     EXPECT_TRUE(MapQueryAltitude(PathPoint{500, 500, 1, 0}, 1, &altitude, normal));
@@ -160,9 +169,102 @@ TEST(Map, AltitudeOfAPropLayerComesFromTheProps) {
     EXPECT_FALSE(MapQueryAltitude(PathPoint{900, 500, 1, 0}, 1, &altitude, nullptr));
     EXPECT_TRUE(MapQueryAltitude(PathPoint{900, 500, 0, 0}, 1, &altitude, nullptr));
     EXPECT_EQ(-100.0f, altitude);
-    MapSetNavLayers(nullptr);
-    PathDestroy(map->path);
-    map->path = ground;
+}
+
+// The props layer's model flags: prop 9 carries the flags under test.
+uint32_t s_modelFlags;
+uint32_t ModelFlags(MapProps*, uint32_t prop) { return prop == 9 ? s_modelFlags : 0; }
+
+TEST_F(MapPropPlane, APropPlanesSurfaceComesFromItsModelFilesFlags) {
+    EXPECT_EQ(0u, MapGetSurface(PathPoint{500, 500, 1, 0})) << "no props layer: no material";
+    layers.propsGetModelFlags = ModelFlags;
+    MapSetNavLayers(&layers);
+    const struct {
+        uint32_t flags, surface;
+    } cases[] = {{0x100, 28}, {0x190, 28}, {0x10, 40}, {0x90, 40}, {0x80, 12}, {0x40, 0}, {0, 0}};
+    for (const auto& c : cases) {
+        s_modelFlags = c.flags;
+        EXPECT_EQ(c.surface, MapGetSurface(PathPoint{500, 500, 1, 0})) << std::hex << c.flags;
+    }
+    s_modelFlags = 0x100;
+    {
+        LogCapture log;
+        EXPECT_EQ(0u, MapGetSurface(PathPoint{500, 500, 77, 0})) << "a plane the path data lacks";
+        EXPECT_EQ(2u, log.Lines().size());
+    }
+    EXPECT_EQ(4u, MapGetSurface(PathPoint{500, 500, 0, 0})) << "the ground's tile has no material";
+}
+
+TEST(Map, TheTerrainAltitudeIsTheGroundsAloneAndZeroOffTheMap) {
+    ASSERT_TRUE(MapLoad(L"(null)", nullptr, 0));
+    LogCapture log;
+    EXPECT_EQ(-100.0f, MapGetTerrainAltitude(0, 0, 1));
+    EXPECT_GT(0.0f, MapGetTerrainAltitude(3072, 100, 1)) << "the edge, sloping to 0 outside";
+    EXPECT_EQ(0.0f, MapGetTerrainAltitude(5000, 0, 1));
+    EXPECT_EQ(0.0f, MapGetTerrainAltitude(NAN, 0, 1));
+    EXPECT_TRUE(log.Lines().empty()) << "no line for a point off the map";
+    MapDestroy();
+}
+
+// The fog's draw distance bounds the props gathered: within 1000 units the
+// eye's own cell of 1536 only; 20000 reaches the next cell's prop too.
+TEST(Map, PropsGatherAsFarAsTheFogLets) {
+    ASSERT_TRUE(MapLoad(L"(null)", nullptr, 0));
+    MapData* map = (MapData*)PropGetValue(PROP_SLOT_MAP);
+    ASSERT_NE(nullptr, map->environment);
+    IProps::PropAdd(map->props, L"a", {-2500, -3000, -100}, {0, 1, 0}, {0, 0, -1}, 1, 10, 0);
+    IProps::PropAdd(map->props, L"a", {-1000, -3000, -100}, {0, 1, 0}, {0, 0, -1}, 1, 10, 0);
+    for (float far : {1000.0f, 20000.0f}) {
+        map->environment->global.params.fog.farDist = far;
+        for (EnvRecord* region : map->environment->regions)
+            region->params.fog.farDist = far;
+        MathVec3 forward;
+        MapSetCamera(0.016f, {-3000, -3000, -500}, {-2900, -3000, -100}, {0, 0, -1}, &forward);
+        EXPECT_EQ(far, EnvGetDrawDistance(map->environment));
+        TArray<uint32_t> seen;
+        PropsGetVisible(map->props, false, &seen);
+        EXPECT_EQ(far > 1500 ? 2u : 1u, seen.Count()) << far;
+        EXPECT_EQ(0u, seen.Count() ? seen[0] : 99u) << far;
+    }
+    MapDestroy();
+}
+
+// The high-detail switch widens the props of the maps loaded while it is on.
+TEST(Map, TheHighDetailSwitchWidensThePropsOfLaterMaps) {
+    for (uint32_t on : {1u, 0u}) {
+        MapSetPref(3, on);
+        ASSERT_TRUE(MapLoad(L"(null)", nullptr, 0));
+        MapData* map = (MapData*)PropGetValue(PROP_SLOT_MAP);
+        EXPECT_EQ(on ? 36864.0f : 21504.0f, map->props->viewRange);
+        MapDestroy();
+    }
+}
+
+// The debug commands and the cube-map and water queries on a map without
+// samples, water or occluder display.
+TEST(Map, DebugSwitchesAndTheQueriesOfAPlainMap) {
+    EXPECT_EQ(nullptr, MapGetCubeMapTexture(1)) << "no map";
+    ASSERT_TRUE(MapLoad(L"(null)", nullptr, 0));
+    MapData* map = (MapData*)PropGetValue(PROP_SLOT_MAP);
+    EXPECT_EQ(nullptr, MapGetCubeMapTexture(1)) << "no global sample";
+    EXPECT_EQ(EnvGetWaterType(map->environment), MapGetWaterType());
+    uint32_t grid = map->terrain->mapMgr.showGrid;
+    MapToggleTerrainGrid();
+    EXPECT_NE(grid, map->terrain->mapMgr.showGrid);
+    MapToggleTerrainGrid();
+    EXPECT_EQ(grid, map->terrain->mapMgr.showGrid);
+    MapVisSetLift(120);
+    EXPECT_TRUE(MapVisGetDataEnabled());
+    MapToggleVisDebug();
+    EXPECT_FALSE(MapVisGetDataEnabled());
+    EXPECT_EQ(120.0f, MapVisGetLift()) << "the map's lift stays";
+    MapToggleVisDebug();
+    EXPECT_TRUE(MapVisGetDataEnabled());
+    {
+        LogCapture log;
+        MapShowOcclusionPlanes();
+        EXPECT_EQ(L"Occlusion plane rendering is only enabled for Dev. build versions.\n", log.Joined());
+    }
     MapDestroy();
 }
 

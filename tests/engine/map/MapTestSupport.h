@@ -7,7 +7,9 @@
 #include "base/rtl/Time.h"
 #include "base/rtl/exe/ArcFile.h"
 #include "base/services/Riff.h"
-#include "engine/map/MapData.h"
+#include "engine/map/Map.h"
+#include "engine/map/services/MapData.h"
+#include "engine/map/path/Path.h"
 
 #include "TestChild.h"
 
@@ -171,6 +173,31 @@ public:
 private:
     uint8_t                                               m_riffType;
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> m_chunks;
+};
+
+// The default map with a path chunk the map writer wrote in place of its
+// own path data, which is put back before the map goes.
+class MapWithPathData : public testing::Test {
+protected:
+    void LoadWithPath(const char* fixture) {
+        ASSERT_TRUE(MapLoad(L"(null)", nullptr, 0));
+        map = (MapData*)PropGetValue(PROP_SLOT_MAP);
+        std::vector<uint8_t> bytes = Fixture(fixture);
+        ground = map->path;
+        map->path = PathImport(map->params.guid, (uint32_t)bytes.size(), bytes.data(), nullptr);
+        ASSERT_NE(nullptr, map->path);
+    }
+    void TearDown() override {
+        if (!map)
+            return;
+        if (map->path && map->path != ground)
+            PathDestroy(map->path);
+        map->path = ground;
+        MapDestroy();
+        map = nullptr;
+    }
+    MapData*     map = nullptr;
+    IPath::Path* ground = nullptr;
 };
 
 }  // namespace maptest

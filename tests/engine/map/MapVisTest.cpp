@@ -1,7 +1,7 @@
 // Map visibility over a ridge: hidden cells behind it, what makes the sweep
 // run again, the coarser levels, and VisData chunks read or refused.
-#include "engine/map/MapVis.h"
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapVis.h"
+#include "engine/map/services/MapData.h"
 #include "engine/map/terrain/TrnTerrain.h"
 #include "MapTestSupport.h"
 
@@ -93,6 +93,17 @@ TEST_F(MapVisTest, TheSweepRunsOnANewCellARiseOverFiftyOrANewWaterPlane) {
 
 namespace {
 
+// A VisData chunk of lift 120 around a data block.
+std::vector<uint8_t> VisChunkOf(const std::vector<uint8_t>& block, uint32_t version = 0) {
+    std::vector<uint8_t> out;
+    Put32(&out, 0x44534956);
+    Put32(&out, version);
+    PutFloat(&out, 120);
+    Put32(&out, (uint32_t)block.size());
+    out.insert(out.end(), block.begin(), block.end());
+    return out;
+}
+
 // A VisData chunk for a one-chunk map: table of one offset, then base 100,
 // scale -10 and the code.
 std::vector<uint8_t> VisChunk(const std::vector<uint8_t>& code, uint32_t version = 0, uint32_t offset = 4) {
@@ -101,13 +112,7 @@ std::vector<uint8_t> VisChunk(const std::vector<uint8_t>& code, uint32_t version
     PutFloat(&block, 100);
     PutFloat(&block, -10);
     block.insert(block.end(), code.begin(), code.end());
-    std::vector<uint8_t> out;
-    Put32(&out, 0x44534956);
-    Put32(&out, version);
-    PutFloat(&out, 120);
-    Put32(&out, (uint32_t)block.size());
-    out.insert(out.end(), block.begin(), block.end());
-    return out;
+    return VisChunkOf(block, version);
 }
 
 }  // namespace
@@ -145,4 +150,61 @@ TEST(MapVisData, RunsDecodeIntoTopsAndBadBlocksAreRefusedAtLoad) {
     EXPECT_EQ(nullptr, MapVisDataLoad(params, (uint32_t)cut.size(), cut.data())) << "the block runs past the chunk";
     EXPECT_EQ(5u, log.Lines().size());
     EXPECT_EQ(240.0f, MapVisGetLift()) << "a refused chunk keeps the default lift";
+}
+
+namespace {
+
+// A VisData chunk for the ridge's 2 x 2-chunk map: chunk (1, 1) only, one
+// cell 6000 high (the window's cell (218, 192), behind the ridge).
+std::vector<uint8_t> TowerBehindTheRidge() {
+    std::vector<uint8_t> block;
+    for (uint32_t offset : {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 16u})
+        Put32(&block, offset);
+    PutFloat(&block, 0);
+    PutFloat(&block, -1000);
+    for (uint8_t b : {0, 0, 8, 6, 0, 0, 243})
+        block.push_back(b);
+    return VisChunkOf(block);
+}
+
+}  // namespace
+
+TEST_F(MapVisTest, TheVisDataSwitchLeavesOutTheTallPropsHeights) {
+    std::vector<uint8_t> chunk = TowerBehindTheRidge();
+    map->visData = MapVisDataLoad(map->params, (uint32_t)chunk.size(), chunk.data());
+    ASSERT_NE(nullptr, map->visData);
+    MapVisSetLift(300);
+    for (bool on : {true, false, true}) {
+        if (on != MapVisGetDataEnabled())
+            MapVisToggleData();
+        EXPECT_EQ(300.0f, MapVisGetLift());
+        ASSERT_TRUE(Update({-1000, 0, -300})) << "the toggle starts afresh";
+        EXPECT_EQ(on, Visible(0, 0, 218, 192)) << "the tower behind the ridge";
+        EXPECT_FALSE(Visible(0, 0, 220, 200)) << "the ground behind it";
+    }
+    MapVisDataDestroy(map->visData);
+    map->visData = nullptr;
+}
+
+// The picture of the view's bit map: the camera's cell (203, 192) in white
+// with its view along +x in yellow, ground seen in its colour, hidden ground
+// a quarter as bright, the window off the map black; texel (x, y) shows cell
+// (x, y) x 400 / 256.
+TEST_F(MapVisTest, TheDebugPictureShowsTheCameraAndWhatIsHidden) {
+    ASSERT_TRUE(Update({-1000, 0, -300}));
+    MapVisDebugRefresh(map, {1, 0, 0});
+    const uint32_t* picture = MapVisDebugPictureForTest(0);
+    ASSERT_NE(nullptr, picture);
+    auto texel = [&](uint32_t x, uint32_t y) { return picture[y * MAP_VIS_DEBUG_SIDE + x]; };
+    EXPECT_EQ(0xFFFFFFFFu, texel(130, 123));
+    EXPECT_EQ(0xFFFFFFFFu, texel(130, 120));
+    EXPECT_EQ(0xFFFFFF00u, texel(150, 123));
+    uint32_t seen = texel(127, 125), hidden = texel(141, 128);
+    EXPECT_TRUE(Visible(0, 0, 198, 195));
+    EXPECT_NE(0xFF000000u, seen);
+    EXPECT_EQ(0xFF000000u | ((seen >> 2) & 0x3F3F3F), hidden);
+    EXPECT_EQ(0xFF000000u, texel(64, 64)) << "off the map";
+    EXPECT_NE(nullptr, MapVisDebugPictureForTest(1));
+    MapVisDebugRelease();
+    EXPECT_EQ(nullptr, MapVisDebugPictureForTest(0));
 }

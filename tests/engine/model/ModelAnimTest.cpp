@@ -4,7 +4,7 @@
 
 #include "engine/model/Model.h"
 #include "engine/model/ModelObject.h"
-#include "engine/model/mdlanim/ModelAnim.h"
+#include "engine/model/ModelAnim.h"
 #include "tests/engine/gr/GrTestFiles.h"
 
 #include <gtest/gtest.h>

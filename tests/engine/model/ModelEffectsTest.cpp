@@ -29,9 +29,10 @@ struct EffectsWriter {
 // Keys 0x03 (colour layers 0, 1, 0, ... from two colours, colouring flag)
 // and 0x0307 (one layer without texture, projection flag); one material key
 // (archive id 500) whose entries bind constant "tint" to (1, 2, 3, 4).
-// replacement: the material file id that key 0x03 puts in place of material 500.
+// replacement: the material file id that key 0x03 puts in place of material 500;
+// bindingKind: the kind of the entries' binding (3, a constant).
 std::vector<uint8_t> EffectsFile(uint32_t layerCount = 2, uint32_t badIndex = 0, uint32_t claimed = 0,
-                                 uint32_t replacement = 0) {
+                                 uint32_t replacement = 0, uint32_t bindingKind = 3) {
     EffectsWriter w;
     w.b.Text("AME");  // "AMET" without its terminator, patched below
     w.b.bytes.back() = 'T';
@@ -83,7 +84,7 @@ std::vector<uint8_t> EffectsFile(uint32_t layerCount = 2, uint32_t badIndex = 0,
         w.Rel(e + 0x14, w.At());
         w.b.U32(0);
         w.Rel(e + 0x18, w.At());
-        w.b.U32(3);
+        w.b.U32(bindingKind);
         w.Rel(e + 0x1C, w.At());
         w.b.U32(0);
     }
@@ -170,6 +171,88 @@ TEST_F(ModelEffectsTest, FlippedBytesNeverCrash) {
     EXPECT_LT(loaded, good.size()) << "most flips break an offset or a count";
 }
 
+// A file of n keys and n material keys in which every key's layered entry
+// (n layers) and every key's table of material entries (n of them, each
+// binding n constants) are the same ones: read key by key it would come to
+// n x n material entries of n bindings each.
+std::vector<uint8_t> SharedEntriesFile(uint32_t n) {
+    EffectsWriter w;
+    w.b.Text("AME");
+    w.b.bytes.back() = 'T';
+    w.b.U32(1).U32(0).U32(1).U32(n).Zeros(0x4C - 0x14);
+    w.Set(0x20, n);
+    w.Rel(0x14, w.At());
+    for (uint32_t i = 0; i < n; ++i)
+        w.b.U32(i + 1);
+    w.Rel(0x24, w.At());
+    for (uint32_t j = 0; j < n; ++j)
+        w.b.U32(1000 + j);
+    const size_t layeredRels = w.At(), tableRels = layeredRels + 4 * (size_t)n;
+    w.Rel(0x1C, layeredRels);
+    w.Rel(0x28, tableRels);
+    w.b.Zeros(8 * (size_t)n);
+    const size_t entry = w.At();
+    w.b.U32(0).U32(n).Zeros(20);
+    for (uint32_t a = 0; a < 5; ++a) {
+        w.Rel(entry + 8 + 4 * a, w.At());
+        for (uint32_t k = 0; k < n; ++k)
+            w.b.U32(a == 1 ? 2 : 0);  // no texture
+    }
+    const size_t table = w.At();
+    w.b.Zeros(32 * (size_t)n);
+    const size_t bindings = w.At();
+    for (uint32_t a = 0; a < 3; ++a)
+        for (uint32_t k = 0; k < n; ++k)
+            w.b.U32(a == 1 ? 3 : 0);  // name 0, a constant, vector 0
+    for (uint32_t j = 0; j < n; ++j) {
+        const size_t e = table + 32 * (size_t)j;
+        w.Set(e + 0x10, n);
+        for (uint32_t a = 0; a < 3; ++a) {
+            w.Rel(e + 0x08 + 4 * (a & 1), bindings);
+            w.Rel(e + 0x14 + 4 * a, bindings + 4 * (size_t)n * a);
+        }
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        w.Rel(layeredRels + 4 * (size_t)i, entry);
+        w.Rel(tableRels + 4 * (size_t)i, table);
+    }
+    const size_t names = w.At();
+    w.Rel(0x30, names);
+    w.b.Zeros(4);
+    w.Rel(names, w.At());
+    w.b.Text("tint");
+    w.Rel(0x48, w.At());
+    w.b.F32(1).F32(2).F32(3).F32(4);
+    w.Rel(0x38, w.At());
+    w.Rel(0x40, w.At());
+    return w.b.bytes;
+}
+
+// The load reads a bounded count of words per key and material key and
+// holds the file alone; a key's lookup reads the layers it appends.
+TEST_F(ModelEffectsTest, EntriesSharedByEveryKeyCostTheLoadNoMoreThanTheirFile) {
+    constexpr uint32_t n = 2000;
+    const std::vector<uint8_t> file = SharedEntriesFile(n);
+    uint64_t readsBefore = 0, reads = 0, held = 0;
+    ModelEffectsCostForTest(&readsBefore, &held);
+    ASSERT_TRUE(Load(file));
+    ModelEffectsCostForTest(&reads, &held);
+    EXPECT_LT(reads - readsBefore, 100u * 2 * n) << "where every key's entries would be n x n";
+    EXPECT_LE(held, file.size() + 64);
+
+    ModelMtlLayers l;
+    uint32_t       setFlags = 0;
+    ModelEffectsCostForTest(&readsBefore, &held);
+    ASSERT_TRUE(ModelEffectsAppendLayers(n, 0, &l, &setFlags));
+    ModelEffectsCostForTest(&reads, &held);
+    EXPECT_EQ(MODEL_MTL_LAYERS, l.count);
+    EXPECT_LT(reads - readsBefore, 200u) << "the 16 layers taken of " << n;
+    ModelGeometryData geometry;
+    EXPECT_TRUE(ModelEffectsHasKey(&geometry, 1));
+    EXPECT_TRUE(ModelEffectsHasKey(&geometry, n));
+    EXPECT_FALSE(ModelEffectsHasKey(&geometry, n + 1));
+}
+
 // The development archive's effects file (built beside the tests) loads.
 TEST_F(ModelEffectsTest, TheDevelopmentArchivesFileLoads) {
     wchar_t own[MAX_PATH];
@@ -223,12 +306,11 @@ TEST(ModelEffectIds, InsertKeepsThemDescendingAndRemoveCloses) {
     EXPECT_EQ(0x0307u, ModelEffectIdsKey(ids));
 }
 
-// A model of one binary material (material file 500): key 0x03 replaces it
-// with file 501 and binds "tint"; key 0x0307 names no replacement; key 0x05
-// is unknown.
-TEST_F(ModelEffectsTest, EffectKeysReplaceBinaryMaterialsAndBindTheirConstants) {
-    constexpr uint32_t FILE_MODEL = 700010, FILE_OWN = 500, FILE_REPLACEMENT = 501;
-    ASSERT_TRUE(Load(EffectsFile(2, 0, 0, FILE_REPLACEMENT)));
+constexpr uint32_t FILE_REPLACEMENT = 501;
+
+// A model of one binary material (material file 500), valid.
+HModel BinaryMaterialModel() {
+    constexpr uint32_t FILE_MODEL = 700010, FILE_OWN = 500;
     grfix::WriteStream(FILE_OWN, 0, FixtureOneLayerImage());
     grfix::WriteStream(FILE_REPLACEMENT, 0, FixtureOneLayerImage());
     FixtureGeometry geometry;
@@ -243,8 +325,22 @@ TEST_F(ModelEffectsTest, EffectKeysReplaceBinaryMaterialsAndBindTheirConstants) 
                                          {MODEL_CHUNK_SKELETON, FixtureSkeletonChunk(FixtureSkeleton{})}}));
     const float at[3] = {0, 0, 0};
     HModel model = ModelCreate(grfix::PseudoPath(FILE_MODEL).c_str(), at, 0, nullptr);
+    EXPECT_NE(0u, ModelFromHandle(model)->m_flags & MODEL_FLAG_VALID);
+    return model;
+}
+
+void CloseModel(HModel model) {
+    HandleClose(model);
+    ModelDestroyUnusedData();
+    ModelDataCacheClear();
+}
+
+// Key 0x03 replaces the material with file 501 and binds "tint"; key 0x0307
+// names no replacement; key 0x05 is unknown.
+TEST_F(ModelEffectsTest, EffectKeysReplaceBinaryMaterialsAndBindTheirConstants) {
+    ASSERT_TRUE(Load(EffectsFile(2, 0, 0, FILE_REPLACEMENT)));
+    HModel  model = BinaryMaterialModel();
     CModel* m = ModelFromHandle(model);
-    ASSERT_NE(0u, m->m_flags & MODEL_FLAG_VALID);
     const uint32_t tint = GrMatConstGetId("tint");
     auto constants = [&]() { return IGrModelFromHandle(m->m_grModel)->Submodel(0).constants; };
 
@@ -269,9 +365,22 @@ TEST_F(ModelEffectsTest, EffectKeysReplaceBinaryMaterialsAndBindTheirConstants) 
         for (const std::wstring& line : log.Read()) said = said || line.find(c.said) != std::wstring::npos;
         EXPECT_TRUE(said) << c.add;
     }
-    HandleClose(model);
-    ModelDestroyUnusedData();
-    ModelDataCacheClear();
+    CloseModel(model);
+}
+
+// An entry binding a kind of value there is none of is read when a set asks
+// for it: the file loads, and that material is the error material.
+TEST_F(ModelEffectsTest, AMaterialEntryOutOfRangeGivesTheErrorMaterial) {
+    ASSERT_TRUE(Load(EffectsFile(2, 0, 0, FILE_REPLACEMENT, 9)));
+    HModel   model = BinaryMaterialModel();
+    LogLines log;
+    ModelAddEffect(model, 3);
+    EXPECT_EQ(nullptr, ModelFromHandle(model)->m_iOpaqueMtls->effectEntries[0]);
+    bool said = false;
+    for (const std::wstring& line : log.Read())
+        said = said || line.find(L"the entry of key 0x3 for binary material") != std::wstring::npos;
+    EXPECT_TRUE(said);
+    CloseModel(model);
 }
 
 }  // namespace

@@ -219,6 +219,15 @@ TEST_F(ModelObjectTest, QueriesReadTheSkeleton) {
     ModelGetCylinder(h, 1, &r, &top, &bottom);  // missing slot: record 0
     EXPECT_EQ(20.0f, top);
     EXPECT_EQ(1.0f, ModelGetLinkScale(h));
+    // The file's value as it is when ModelSetScale takes it; else 1.0.
+    const struct {
+        float stored, scale;
+    } scales[] = {{2.5f, 2.5f}, {-1.0f, 1.0f}, {NAN, 1.0f}, {INFINITY, 1.0f}, {1e9f, 1.0f}, {0.0f, 1.0f}};
+    for (const auto& c : scales) {
+        M(h)->m_skel->header.linkScale = c.stored;
+        EXPECT_EQ(c.scale, ModelGetLinkScale(h)) << c.stored;
+        ModelSetScale(h, ModelGetLinkScale(h));
+    }
 
     std::vector<uint32_t> keys = {1};
     ModelGetLinkPointKeys(h, &keys);

@@ -171,7 +171,7 @@ void     Download(uint32_t count, const uint32_t* ids, uint32_t) {
     s_state->downloads.insert(s_state->downloads.end(), ids, ids + count);
 }
 uintptr_t Sound(uint32_t fileId, float, float, float) { return fileId; }
-void     SoundStop(uintptr_t, uint32_t) {}
+void     SoundStop(uintptr_t sound, uint32_t) { s_state->soundStops.push_back(sound); }
 void     Preload(uint32_t fileId) { CharTest().preloads.push_back(fileId); }
 void     PrefBlob(uint32_t, const void*) {}
 void     PrefValue(uint32_t, uint32_t) {}

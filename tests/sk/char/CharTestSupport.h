@@ -8,7 +8,7 @@
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliSeams.h"
 #include "sk/char/CharMsg.h"
-#include "sk/char/cli/ChCliModules.h"
+#include "sk/char/CharCliModules.h"
 
 #include "base/rtl/Prop.h"
 #include "tests/support/GcTestRecord.h"
@@ -101,6 +101,7 @@ struct CharTestState {
     std::vector<std::wstring>             ignored;
     std::vector<std::pair<uint32_t, std::wstring>> comm;   // channel, words as text
     std::vector<uint32_t>                 downloads;
+    std::vector<uintptr_t>                soundStops;   // in order
     std::vector<uint32_t>                 preloads;   // model file ids
     std::vector<uint32_t>                 partyAdds, partyRemoves;
     // Sent records and log lines.

@@ -207,6 +207,24 @@ TEST(Const, LookupOrdersAndSmallRules) {
     (void)unlock;
 }
 
+TEST(Const, CreditsEnumWalksOneChapterInOrder) {
+    // Chapters 2, 3 and 4 have 41, 85 and 83 rows; the others none.
+    const uint32_t counts[CHAPTERS] = {0, 0, 41, 85, 83, 0};
+    const ConstCreditsDef* previous = nullptr;
+    for (uint32_t chapter = 0; chapter < CHAPTERS + 1; ++chapter) {
+        uint32_t cursor = 0, count = 0;
+        while (const ConstCreditsDef* def = ConstCreditsEnum(chapter, &cursor)) {
+            EXPECT_EQ(chapter, def->category);
+            if (count++)
+                EXPECT_EQ(previous + 1, def) << "rows follow one another";
+            previous = def;
+            ASSERT_LE(count, CONST_CREDITS);
+        }
+        EXPECT_EQ(chapter < CHAPTERS ? counts[chapter] : 0u, count) << chapter;
+        EXPECT_EQ(nullptr, ConstCreditsEnum(chapter, &cursor)) << "stays at the end";
+    }
+}
+
 TEST(ConstChild, DISABLED_SkillBeyondTheTable) { ConstSkillGetData(CONST_SKILLS); }
 TEST(ConstChild, DISABLED_ColorBeyondTheTable) { ConstItemGetColorMaterial(14, 0); }
 TEST(ConstChild, DISABLED_UnknownManifest) {

@@ -37,20 +37,20 @@ TEST_F(UiCtlPageTest, TabsAndPagesGetTheGameArtByState) {
     CtlBtnSetText(tab1, L"Two");
     EXPECT_EQ("{0,0,0,0}", InsetsOf(control));
     SkinTick();
-    // Tabs 26 high along the top from x 8; the pages reach 2 into the tab row.
+    // Tabs 30 high along the top from x 8; the pages reach 2 into the tab row.
     FrameRect tab = FrameGetRect(tab0), page = FrameGetRect(page0);
     EXPECT_EQ(8.0f, tab.left);
-    EXPECT_EQ(174.0f, tab.bottom);
+    EXPECT_EQ(170.0f, tab.bottom);
     EXPECT_EQ(200.0f, tab.top);
     EXPECT_EQ(0.0f, page.bottom);
-    EXPECT_EQ(176.0f, page.top);
+    EXPECT_EQ(172.0f, page.top);
     float w = tab.right - tab.left;
     auto art = [](uint32_t id, float width, float height) {
         char text[64];
         snprintf(text, sizeof(text), "art %u [0,0,%g,%g]", id, width, height);
         return std::string(text);
     };
-    EXPECT_EQ(Lines{art(134720, 300, 176)}, SkinLayer(page0, 0));
+    EXPECT_EQ(Lines{art(134720, 300, 172)}, SkinLayer(page0, 0));
     EXPECT_EQ("{8,8,8,12}", InsetsOf(page0));
 
     struct Case {
@@ -73,7 +73,7 @@ TEST_F(UiCtlPageTest, TabsAndPagesGetTheGameArtByState) {
         if (what == "disabled")
             CtlPageEnablePage(control, 0, false);
         SkinTick();
-        EXPECT_EQ(Lines{art(c.art, FrameGetRect(c.tab).right - FrameGetRect(c.tab).left, 26)}, SkinLayer(c.tab, 0))
+        EXPECT_EQ(Lines{art(c.art, FrameGetRect(c.tab).right - FrameGetRect(c.tab).left, 30)}, SkinLayer(c.tab, 0))
             << c.what;
         EXPECT_EQ(c.insets, InsetsOf(c.tab)) << c.what;
         EXPECT_EQ(Lines{c.label}, SkinLayer(c.tab, 6)) << c.what;
@@ -98,7 +98,7 @@ TEST_F(UiCtlPageTest, LookRecordOnlyForTheTabbedLayout) {
             EXPECT_EQ(8.0f, m.leftMargin);
             EXPECT_EQ(0.0f, m.tabSpacing);
             EXPECT_EQ(-2.0f, m.pageGap);
-            EXPECT_EQ(26.0f, m.tabHeight);
+            EXPECT_EQ(30.0f, m.tabHeight);
             EXPECT_EQ(0.0f, m.minTabWidth);
         }
     }

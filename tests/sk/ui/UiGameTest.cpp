@@ -144,7 +144,7 @@ TEST_F(UiGameTest, AMapLoadsBehindTheLoadingScreenAndIsDrawnOnceAtTheStartPose) 
     EXPECT_EQ(1u, result);
     EXPECT_EQ((std::vector<std::string>{"DownloadSetMode 4", "SndStopAll 500", "MapLoad maps\\harbour.map",
                                         "MapSetId 42", "SndSetMusicState 1 0",
-                                        "AgentSetWorldDims -3072 -2048 3072 2048", "AvShutdown", "AvStartup",
+                                        "AvShutdown", "AgentSetWorldDims -3072 -2048 3072 2048", "AvStartup",
                                         "GmApiGetOverviewCameraPose 100 200 150", "MapSetCamera 1 2 3 / 4 5 6",
                                         "ModelSetOverbright 1", "MapRenderReflection", "MapRender",
                                         "ModelSetOverbright 0"}),

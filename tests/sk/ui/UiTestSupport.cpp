@@ -88,6 +88,9 @@ SCREEN(UiAccountEditProc)
 SCREEN(DlgReconnectProc)
 SCREEN(ActDlgConciseSkillTextOfferProc)
 
+// The message-of-the-day panel, the product's stand-in: an empty frame.
+uint32_t ActMotdProc(const FrameMsgHdr* hdr, void* param, void* result) { return FrameDefProc(hdr, param, result); }
+
 std::vector<std::string> UiTakeCalls() {
     std::vector<std::string> calls;
     calls.swap(s_calls);
@@ -185,7 +188,7 @@ void MapSetCamera(float, const MathVec3& eye, const MathVec3& target, const Math
     *forward = MathVec3{1, 0, 0};
 }
 void MapRenderReflection(float, uint32_t, const HGrModel*) { Note("MapRenderReflection"); }
-void MapRender(float, TArray<HGrModel>*, const TArray<HGrModel>*, uint32_t*, uint32_t*) { Note("MapRender"); }
+void MapRender(float, TArray<HGrModel>*, TArray<HGrModel>*, uint32_t*, uint32_t*) { Note("MapRender"); }
 void AgentSetWorldDims(const float rect[4]) { Note("AgentSetWorldDims " + Floats(rect, 4)); }
 void GmApiGetOverviewCameraPose(const float point[2], float yaw, float eye[3], float target[3]) {
     Note("GmApiGetOverviewCameraPose " + Floats(point, 2) + " " + std::to_string((int)(yaw * 100)));

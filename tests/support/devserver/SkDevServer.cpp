@@ -19,7 +19,11 @@
 // confirmed for each request, each dye answered with its item's refresh and
 // the character created on the create request (tests/support/GcLoopbackServer.h);
 // from then on the login server lists the created character with the
-// scripted ones, so the next login's character select shows it. Both serve one client at a time, again
+// scripted ones, so the next login's character select shows it. The first
+// walker says a line now and then (an NPC's dialogue bubble). The login
+// server keeps the account's preferences the client uploads and sends them
+// at the next login; with --concise-offer they start as a new account's,
+// whose concise skill text offer is still to be shown. Both serve one client at a time, again
 // and again, until the program is ended. A line "close game" on the standard
 // input closes the game connection being served, as a server that goes down
 // would (the tests' end-to-end run asks for it with the player in the world).
@@ -79,6 +83,10 @@ struct OtherPlayer {
 };
 const OtherPlayer s_others[] = {{2, 20, 80.0f, 0.0f, L"Kestrel"}, {3, 21, 90.0f, 10.0f, L"Bramble"}};
 constexpr uint32_t SPEECH_EVERY_MS = 7000;
+// The first walker says a line now and then, in a dialogue bubble.
+constexpr uint32_t NPC_LINE_EVERY_MS = 11000;
+const wchar_t      NPC_NAME[] = L"Walker";
+const wchar_t      NPC_LINE[] = L"The fields are quiet today.";
 
 // The next game is a character-creation game (its travel asked for one).
 std::atomic<bool> s_creationGame{false};
@@ -121,6 +129,25 @@ std::vector<GcTestCharacterRecord> AccountCharacters() {
     return all;
 }
 
+// The account's preference blob as the login server keeps it: what the
+// client last uploaded (client messages 33 {bytes} and 32 {chunk}, answered
+// with 27 once whole), at first the login reply's default or, with
+// --concise-offer, a new account's blob: version 8 and the flags section
+// {n, n mask bytes, n value bytes} with persistent flag 79 set, the concise
+// skill text offer still to be shown (sk/pref/PrefBlob.cpp).
+std::vector<uint8_t> s_accountPrefs = GcTestLoginReply().prefs;
+std::vector<uint8_t> s_upload;
+uint32_t             s_uploadBytes;
+
+std::vector<uint8_t> NewAccountPrefs() {
+    constexpr uint32_t MASK_BYTES = 12, OFFER_PENDING = 79;
+    std::vector<uint8_t> blob = {8, 0, 'f', (uint8_t)(1 + 2 * MASK_BYTES), 0, (uint8_t)MASK_BYTES};
+    for (uint32_t half = 0; half < 2; ++half)
+        for (uint32_t i = 0; i < MASK_BYTES; ++i)
+            blob.push_back(i == OFFER_PENDING / 8 ? (uint8_t)(1u << (OFFER_PENDING % 8)) : 0);
+    return blob;
+}
+
 void Print(const char* text) {
     printf("%s\n", text);
     fflush(stdout);
@@ -143,6 +170,7 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& st
                     reply.matrixCard = false;
                     reply.characters = AccountCharacters();
                     reply.products.insert(reply.products.end(), {1, 2});   // two slots more: room to create
+                    reply.prefs = s_accountPrefs;
                     GcTestSendLoginReplies(auth, r.U32(4), reply);
                     // A friend: the chat's name completions offer it.
                     auth.Send(GcLoopbackFriendNotice(1, s_others[1].name));
@@ -178,6 +206,22 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& st
                     GcTestSendTravelReply(auth, r, game);
                     Print(("login: travel answered with the game server at " +
                            DevHostText(ntohl(game.addr.addr))).c_str());
+                } else if (r.code == 33) {
+                    // An upload of the account's preferences: its size, then its chunks.
+                    s_uploadBytes = r.U32(8);
+                    s_upload.clear();
+                } else if (r.code == 32) {
+                    uint32_t chunk = r.U32(8);
+                    if (chunk > 512 || 12 + chunk > r.bytes.size() || s_upload.size() + chunk > s_uploadBytes)
+                        continue;
+                    s_upload.insert(s_upload.end(), r.bytes.begin() + 12, r.bytes.begin() + 12 + chunk);
+                    if (s_upload.size() == s_uploadBytes) {
+                        s_accountPrefs = s_upload;
+                        auth.Send(CGcRecord(27).U32(r.U32(4)).U32(0).U32(0).U32(0));
+                        char line[64];
+                        snprintf(line, sizeof(line), "login: account preferences kept (%u bytes)", s_uploadBytes);
+                        Print(line);
+                    }
                 } else if (GcTestStoreAnswer(auth, r, store)) {
                     Print(("login: store " + store.log.back()).c_str());
                 } else {
@@ -391,6 +435,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
         auto                             joined = std::chrono::steady_clock::now();
         auto                             lastSpeech = std::chrono::steady_clock::now();
         s_closeGame = false;
+        auto                             lastNpcLine = std::chrono::steady_clock::now();
         while (game.Server().Pump(STEP_MS)) {
             if (s_closeGame.exchange(false)) {
                 Print("game: the connection closed as asked");
@@ -408,6 +453,11 @@ void ServeGames(CGcLoopbackGameServer& game) {
             if (std::chrono::steady_clock::now() - lastSpeech > std::chrono::milliseconds(SPEECH_EVERY_MS)) {
                 lastSpeech = std::chrono::steady_clock::now();
                 game.Server().Send(GcLoopbackChatFromPlayer(3, L"Well met, Hero!", s_others[0].playerId));
+            }
+            if (std::chrono::steady_clock::now() - lastNpcLine > std::chrono::milliseconds(NPC_LINE_EVERY_MS)) {
+                lastNpcLine = std::chrono::steady_clock::now();
+                game.Server().Send(GcLoopbackNpcLine(loop.Id(0), NPC_NAME, NPC_LINE, true));
+                Print("game: the first walker says a line");
             }
             for (const GcTestRecord& r : game.Server().TakeReceived()) {
                 Print(("game: " + GcLoopbackDescribe(r)).c_str());
@@ -457,6 +507,9 @@ int main(int argc, char** argv) {
         else if (!strcmp(argv[i], "--store-purchase"))
             store.purchaseResult = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
     }
+    for (int i = 1; i < argc; ++i)
+        if (!strcmp(argv[i], "--concise-offer"))
+            s_accountPrefs = NewAccountPrefs();
     std::unique_ptr<CGcLoopbackGameServer> game = BindGameServer(gamePort);
     if (!game) {
         fprintf(stderr, "game server: %s-%s:%u are all taken\n", DevHostText(DEV_GAME_HOST_FIRST).c_str(),

@@ -12,7 +12,7 @@
 //   "held"         login status 7, held back until StandInReleaseHeld;
 //                  PortalCancelLogin drops it
 // Anything else fails with status 9.
-#include "sk/net/cli/win32/GcPortalAbi.h"
+#include "sk/net/cli/GcPortalAbi.h"
 #include "tests/support/portal/PortalStandIn.h"
 
 #include <windows.h>

@@ -152,7 +152,11 @@ AURAL_RESULT DSPWaveTable::read(float* scratch, float** outBuffer, unsigned int*
         }
         uint64_t relative = mPosition - entryStart;
         uint64_t speed    = mDirection ? (uint64_t)0 - mSpeed : mSpeed;
-        resampleChoose(method, speed)(out, frames, data, entry->mFormat, &relative, speed, channels);
+        RESAMPLE_FUNCTION kernel = resampleChoose(method, speed);
+        if (entry->sampleDataHasMargins())
+            kernel(out, frames, data, entry->mFormat, &relative, speed, channels);
+        else
+            resampleBounded(kernel, out, frames, data, entry->mFormat, &relative, speed, channels, entry->mLength);
         mPosition = relative + entryStart;
         out += (size_t)frames * channels;
         n -= frames;

@@ -5,6 +5,9 @@
 
 #include <emmintrin.h>
 
+#include <cstring>
+#include <vector>
+
 #include "External/Src/Aural/src/aural_dsp_units.h"
 #include "External/Src/Aural/src/aural_format.h"
 
@@ -226,6 +229,83 @@ void resampleCubic(float* out, unsigned int frames, const void* source, int form
 void resampleSpline(float* out, unsigned int frames, const void* source, int format, uint64_t* position,
                     uint64_t speed, int channels) {
     Dispatch<KernelSpline>(out, frames, source, format, position, speed, channels);
+}
+
+// The widest kernel's reach around a frame (the spline's), the outputs a
+// vector path takes at a time, and the largest window copied for a step.
+static const int64_t      kReachBefore = 2, kReachAfter = 3;
+static const unsigned int kStep        = 4;
+static const int64_t      kWindowBytes = 65536;
+
+// The first and last frames the kernel reads for `count` outputs from p.
+static void Reach(uint64_t p, unsigned int count, uint64_t speed, int64_t* first, int64_t* last) {
+    *first = *last = FrameOf(p);
+    for (unsigned int k = 1; k < count; ++k) {
+        p += speed;
+        int64_t i = FrameOf(p);
+        *first    = i < *first ? i : *first;
+        *last     = i > *last ? i : *last;
+    }
+    *first -= kReachBefore;
+    *last += kReachAfter;
+}
+
+// `count` outputs from frames first..last copied into a window, zero outside
+// the source's `length` frames.
+static void Windowed(RESAMPLE_FUNCTION kernel, float* out, unsigned int count, const uint8_t* source, int format,
+                     uint64_t* position, uint64_t speed, int channels, unsigned int length, int64_t first,
+                     int64_t last, size_t frameBytes, std::vector<uint8_t>* window) {
+    window->assign((size_t)(last - first + 1) * frameBytes, 0);
+    int64_t from = first > 0 ? first : 0, to = last < (int64_t)length - 1 ? last : (int64_t)length - 1;
+    if (from <= to)
+        memcpy(window->data() + (size_t)(from - first) * frameBytes, source + (size_t)from * frameBytes,
+               (size_t)(to - from + 1) * frameBytes);
+    uint64_t local = *position - ((uint64_t)first << 32);
+    kernel(out, count, window->data(), format, &local, speed, channels);
+    *position = local + ((uint64_t)first << 32);
+}
+
+void resampleBounded(RESAMPLE_FUNCTION kernel, float* out, unsigned int frames, const void* source, int format,
+                     uint64_t* position, uint64_t speed, int channels, unsigned int length) {
+    int bits = 0;
+    if (channels <= 0 || FormatGetBits(format, &bits) != AURAL_RESULT_OK || bits <= 0)
+        return kernel(out, frames, source, format, position, speed, channels);
+    const size_t         frameBytes = (size_t)(bits / 8) * (size_t)channels;
+    const uint8_t*       bytes      = (const uint8_t*)source;
+    std::vector<uint8_t> window;
+    unsigned int         done = 0;
+    while (done < frames) {
+        // The stretch of steps from here whose reads stay inside, if any.
+        unsigned int run = 0;
+        uint64_t     p   = *position;
+        for (;;) {
+            unsigned int n = frames - done - run < kStep ? frames - done - run : kStep;
+            int64_t      first = 0, last = 0;
+            Reach(p, n, speed, &first, &last);
+            if (!n || first < 0 || last >= (int64_t)length)
+                break;
+            run += n;
+            p += (uint64_t)n * speed;
+        }
+        if (run) {
+            kernel(out + (size_t)done * channels, run, source, format, position, speed, channels);
+            done += run;
+            continue;
+        }
+        // A step that reads outside, from a window; one output at a time
+        // where the step's window would be too large (speeds far above
+        // ordinary ones).
+        unsigned int n = frames - done < kStep ? frames - done : kStep;
+        int64_t      first = 0, last = 0;
+        Reach(*position, n, speed, &first, &last);
+        if ((last - first + 1) * (int64_t)frameBytes > kWindowBytes) {
+            n = 1;
+            Reach(*position, n, speed, &first, &last);
+        }
+        Windowed(kernel, out + (size_t)done * channels, n, bytes, format, position, speed, channels, length, first,
+                 last, frameBytes, &window);
+        done += n;
+    }
 }
 
 RESAMPLE_FUNCTION resampleChoose(int method, uint64_t speed) {

@@ -31,6 +31,15 @@ void resampleSpline(float* out, unsigned int frames, const void* source, int for
 void resampleLinearScalar(float* out, unsigned int frames, const void* source, int format, uint64_t* position,
                           uint64_t speed, int channels);
 
+// The kernel over a source of `length` frames with nothing readable around
+// them (a sample over the caller's memory): each step of four outputs whose
+// reads stay inside reads the source, any other a copy of the frames it
+// reads, zero outside the source. The kernel so runs the same steps from
+// the first output as over a source with zero margins, its vector paths
+// included, and gives the same outputs.
+void resampleBounded(RESAMPLE_FUNCTION kernel, float* out, unsigned int frames, const void* source, int format,
+                     uint64_t* position, uint64_t speed, int channels, unsigned int length);
+
 // None at a speed of exactly 1.0; else by method: 0 none, 2 cubic, 3 spline,
 // any other linear.
 RESAMPLE_FUNCTION resampleChoose(int method, uint64_t speed);

@@ -9,9 +9,11 @@
 // switched off or a lock reaches into it.
 //
 // A sample over the caller's memory (AURAL_MODE_OPEN_MEMORY_POINT) has no
-// margins: the bytes after its data are not its own. When its loop area would
-// pass the end of the caller's data, the sample takes a copy of the data in
-// memory of its own first, and the caller's memory is never written past.
+// margins: the bytes around its data are not its own. The wave table reads
+// its frames near either end through the bounded kernels, which give what
+// zero margins would. When its loop area would pass the end of the caller's
+// data, the sample takes a copy of the data in memory of its own first, and
+// the caller's memory is never written past.
 #pragma once
 #include "External/Src/Aural/src/aural_output_software.h"
 #include "External/Src/Aural/src/aural_soundi.h"
@@ -43,6 +45,7 @@ public:
     // Whether the data lies in the caller's memory, not the sample's own.
     bool  callersData() const { return !mStorage.block && mStorage.data; }
     void* sampleData() override { return mStorage.data; }
+    bool  sampleDataHasMargins() const override { return !callersData(); }
 
     SampleStorage mStorage   = {};
     bool          mLoopSaved = false;  // the loop area holds frames written here, its bytes in loopSave

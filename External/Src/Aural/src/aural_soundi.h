@@ -57,8 +57,11 @@ public:
     virtual ~SoundI();
 
     virtual bool         isStream() { return false; }
-    // The PCM data the wave table reads; null for sounds without it.
+    // The PCM data the wave table reads; null for sounds without it. Data
+    // without margins has nothing readable before or after its mLength
+    // frames.
     virtual void*        sampleData() { return nullptr; }
+    virtual bool         sampleDataHasMargins() const { return true; }
     virtual AURAL_RESULT setPosition(unsigned int position);
     virtual AURAL_RESULT getPosition(unsigned int* position);
     virtual AURAL_RESULT release(bool freeThis);

@@ -13,8 +13,8 @@
 //
 // Notifications arriving on another thread are copied and handled on the game
 // thread at the next poll.
-#include "sk/net/cli/win32/GcPortal.h"
-#include "sk/net/cli/win32/GcPortalAbi.h"
+#include "sk/net/cli/GcPortal.h"
+#include "sk/net/cli/GcPortalAbi.h"
 #include "sk/net/cli/GcApiPrivate.h"
 #include "sk/net/cli/GcPortalApi.h"
 #include "base/crypt/Crypt.h"

@@ -13,6 +13,7 @@
 #include "base/rtl/Math.h"
 #include "engine/frame/Frame.h"
 #include "engine/text/Text.h"
+#include "sk/ui/msg/UiMsgSpeech.h"
 
 #include <cstdint>
 
@@ -74,12 +75,7 @@ struct AtCaptionMsg {
 };
 
 // UI_MSG_MONOLOG_SHOW: a speech bubble over the agent.
-struct AtMonologMsg {
-    uint32_t    agent;
-    CodedString text;
-    uint32_t    displayMs;    // 0: from the text's length
-    uint32_t    shorten;      // non-zero: more than 31 characters become 28 and "..."
-};
+using AtMonologMsg = UiMsgMonolog;
 
 // The party marker's create parameter: the marker hangs over the player's
 // agent; a number below 2 shows the player's name, else an icon and the

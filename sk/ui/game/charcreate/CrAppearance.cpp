@@ -178,7 +178,10 @@ public:
         m_view.alpha    = 1.0f;
         m_size          = {THUMB_SMOOTH, THUMB_SIZE, THUMB_SIZE, 0.0f};
         m_offset        = {THUMB_SMOOTH, 0.0f, 0.0f, 0.0f};
-        m_doll          = FrameCreate(m_frameId, DOLL_STYLE_TALL, THUMB_CHILD_DOLL, GmDollProc, nullptr, L"Doll");
+        // The doll draws its figure in the render cache's custom step, which
+        // only a frame of its own viewport (clipping) is given.
+        m_doll = FrameCreate(m_frameId, DOLL_STYLE_TALL | FRAME_STYLE_CLIP_CHILDREN, THUMB_CHILD_DOLL, GmDollProc,
+                             nullptr, L"Doll");
         ViewPreset();
         ToDoll(GMDOLL_MSG_PART_MASK, (void*)(intptr_t)m_view.partMask);
     }
@@ -430,6 +433,9 @@ private:
         for (uint32_t i = 0; i < CR_PICKER_THUMBS; ++i)
             FrameSendMsg(Thumb(i), CRTHUMB_MSG_SELECTED, (void*)(uintptr_t)(i == current ? 1 : 0), nullptr);
     }
+    // The cells are counted from the picker's top: a new size moves the
+    // selection with them (the picker is made before it has one).
+    void OnSize(void*) override { MoveSelection(); }
     void Layout() {
         FrameRect r = FrameGetRect(m_frameId);
         FrameSetRect(m_frameId, FramePoint{r.left, r.top - CrPickerHeight(Count())},

@@ -106,7 +106,7 @@ private:
             const bool enabled = CrChapterEnabled(mask, chapter);
             UiCardSelectAddCard(carousel, chapter - 1, enabled,
                                 UiCardSelectPicture(CHAPTER_ART[chapter - 1], 64, !enabled), 1.0f, 1.0f,
-                                TextEncodeId(ConstChapterGetName(chapter)));
+                                TextEncodeId(ConstChapterGetName(chapter)), 0);
         }
         const uint32_t selected = CrChapterSelected(mask);
         FrameSendMsg(carousel, CARDSELECT_MSG_FOCUS, (void*)(intptr_t)(selected - 1), nullptr);
@@ -200,17 +200,19 @@ private:
             return;
         FrameSendMsg(carousel, CARDSELECT_MSG_CLEAR, nullptr, nullptr);
         m_count = CrProfessionCards(m_context->chapter, m_cards);
+        // The cards stand tall and narrow: their names run down them.
         for (uint32_t i = 0; i < m_count; ++i)
             UiCardSelectAddCard(carousel, i, true, UiCardSelectPicture(PROFESSION_ART + m_cards[i], 32, false),
-                                0.8984375f, 0.876953125f, TextEncodeId(ConstCharGetProfessionName(m_cards[i])));
+                                0.8984375f, 0.876953125f, TextEncodeId(ConstCharGetProfessionCardText(m_cards[i])),
+                                CARDSELECT_TITLE_DOWN);
         FrameSendMsg(carousel, CARDSELECT_MSG_FOCUS, (void*)(intptr_t)0, nullptr);
     }
     void SetTexts() {
         const uint32_t profession = m_context->profession;
         const wchar_t* name       = TextEncodeId(ConstCharGetProfessionName(profession));
-        CtlTextSetText(FrameGetChild(m_frameId, 2), name);
-        CtlTextSetText(FrameGetChild(m_frameId, 1),
-                       TextEncode(CrProfessionDescriptionText(profession), {TextParam(TEXT_PARAM_CODED1, name)}));
+        CtlTextSetCodedText(FrameGetChild(m_frameId, 2), name);
+        CtlTextSetCodedText(FrameGetChild(m_frameId, 1),
+                            TextEncode(CrProfessionDescriptionText(profession), {TextParam(TEXT_PARAM_CODED1, name)}));
     }
 
     CCrContext*      m_context               = nullptr;
@@ -258,7 +260,7 @@ public:
             m_models[sex]        = CharModelCreate();
             HGrMaterial material = m_targets ? (HGrMaterial)HandleDuplicate(m_materials[sex])
                                              : UiCardSelectPicture(SEX_ART[sex], 64, false);
-            UiCardSelectAddCard(cards, sex, true, material, 1.0f, 1.0f, TextEncodeId(LABEL[sex]));
+            UiCardSelectAddCard(cards, sex, true, material, 1.0f, 1.0f, TextEncodeId(LABEL[sex]), 0);
         }
         FrameSendMsg(cards, CARDSELECT_MSG_FOCUS, (void*)(intptr_t)m_context->sex, nullptr);
         UpdatePreviews();
@@ -286,9 +288,10 @@ public:
         if (card->value)
             FrameNotifyParent(m_frameId, 6, 0, 0);
     }
-    void OnRender(void*) override {
+    void OnRender(void* param) override {
         if (!m_targets || !FrameIsVisible(m_frameId))
             return;
+        const float seconds = param ? *(const float*)param : 0.0f;
         const uint32_t frames = GrDeviceGetFrameCount(nullptr);
         if (frames != m_frameCount) {
             m_frameCount = frames;
@@ -301,8 +304,13 @@ public:
                 FrameSendMsg(cards, CARDSELECT_MSG_SET_MATERIAL, (void*)&set, nullptr);
             }
         }
-        for (uint32_t sex = 0; sex < CR_SEXES; ++sex)
+        // The previews are this page's own: nothing else advances them and
+        // gathers their draw lists.
+        for (uint32_t sex = 0; sex < CR_SEXES; ++sex) {
+            if (m_models[sex])
+                CharModelUpdate(m_models[sex], seconds, nullptr);
             RenderPreview(sex);
+        }
     }
 
 private:

@@ -164,7 +164,7 @@ void UpdateState(CharCreate* cc) {
         }
     }
     if (uint32_t title = LiveChild(cc->frameId, CHILD_TITLE))
-        CtlTextSetText(title, TextEncodeId(s_titleText[state]));
+        CtlTextSetCodedText(title, TextEncodeId(s_titleText[state]));
     FrameApplyForm(cc->frameId, s_stateForm[state]);
 }
 

@@ -1,11 +1,19 @@
-// The agent dialogue bubble: its two texts, the display time from the
-// decoded message, the fade in and out and the layout.
+// The agent dialogue bubble: its two texts, the speaker's doll fading with
+// it, the display time from the decoded message, the fade in and out and
+// the layout.
 #include "sk/ui/game/hud/GmAgentDialogue.h"
 #include "sk/ui/game/hud/GmHudArt.h"
-#include "sk/ui/game/hud/GmHudPrivate.h"
+#include "base/os/win32/exe/Err.h"
+#include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 #include "engine/controls/CtlTextMl.h"
+#include "engine/model/Model.h"
+#include "sk/agentview/AgentView.h"
+#include "sk/char/CharCli.h"
+#include "sk/composite/CompositePlayer.h"
+#include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/game/GmApi.h"
+#include "sk/ui/game/GmDoll.h"
 
 namespace {
 
@@ -14,6 +22,17 @@ constexpr int32_t  TITLE_TEXT_STYLE = 8, MESSAGE_TEXT_STYLE = 7;
 constexpr uint32_t TIMER_HIDE = 0;
 constexpr float    FADE_SECONDS = 1.0f;
 constexpr float    MEASURE_HEIGHT = 10000.0f;
+// The speaker's doll: its styles (a player's character keeps its items),
+// its view {no rotation, no cursor, preset 14: none}, the preset it then
+// frames {3, at once}, its size and its gap to the texts, on the right with
+// the bubble's style 4096, else on the left.
+constexpr uint32_t DOLL_STYLES = DOLL_STYLE_BLACK;
+constexpr uint32_t DOLL_STYLES_PLAYER = DOLL_STYLE_BLACK | DOLL_STYLE_FIXED;
+constexpr uint32_t DOLL_VIEW[3] = {0, 0, GMDOLL_PRESET_NONE};
+constexpr uint32_t DOLL_PRESET[2] = {3, 1};
+constexpr uint32_t SHOWN_ITEM_SLOTS = 5;
+constexpr float    DOLL_SIZE = 70.0f, DOLL_GAP = 4.0f;
+constexpr uint32_t STYLE_DOLL_RIGHT = 0x1000;
 
 struct DialogueObj {
     uint32_t frame;
@@ -21,7 +40,9 @@ struct DialogueObj {
     float    displaySeconds;
 };
 
-DialogueObj* Obj(uint32_t frame) { return GmHudObj<DialogueObj>(frame); }
+// The bubble's object lives in its class's parameter word: the user value
+// is its frame queue's.
+DialogueObj* Obj(const FrameMsgHdr* hdr) { return hdr->param ? (DialogueObj*)*hdr->param : nullptr; }
 
 void CreateText(uint32_t frame, uint32_t code, int32_t style, const wchar_t* coded) {
     uint32_t text = FrameCreate(frame, TEXT_STYLES, code, CtlTextMlProc, coded, nullptr);
@@ -31,10 +52,63 @@ void CreateText(uint32_t frame, uint32_t code, int32_t style, const wchar_t* cod
     FrameSetMouseFlags(text, 0, ~0u);
 }
 
-void Create(uint32_t frame, const void* param) {
+uint32_t Doll(uint32_t frame) { return FrameGetChild(frame, GM_DIALOGUE_CHILD_DOLL); }
+
+void SendDoll(uint32_t doll, uint32_t msg, const void* param) { FrameSendMsg(doll, msg, (void*)param, nullptr); }
+
+// The doll fades with the bubble.
+void DollAlpha(uint32_t frame) {
+    if (uint32_t doll = Doll(frame)) {
+        float alpha = FrameGetOpacity(frame);
+        SendDoll(doll, GMDOLL_MSG_ALPHA, &alpha);
+    }
+}
+
+// The speaker dressed as the character client shows it, or the agent's
+// own figure; without a figure the bubble has no doll and no time tick.
+void EnsureDoll(const DialogueObj* o) {
+    if (Doll(o->frame))
+        return;
+    HModel    model = nullptr;
+    uintptr_t composite = 0;
+    if (!AvGetModel(o->agent, &model, &composite) || !composite) {
+        HandleCloseSafe(model);
+        HandleCloseSafe((HCompositePlayer)composite);
+        FrameUnregisterMsg(o->frame, FRAME_MSG_TIME);
+        return;
+    }
+    uint32_t styles = AvIsPlayerChar(o->agent) ? DOLL_STYLES_PLAYER : DOLL_STYLES;
+    uint32_t doll = FrameCreate(o->frame, styles, GM_DIALOGUE_CHILD_DOLL, GmDollProc, nullptr, nullptr);
+    if (doll) {
+        FrameSubclass(doll, UiCtlPanelProc, 0);
+        SendDoll(doll, GMDOLL_MSG_VIEW, DOLL_VIEW);
+        if (uint32_t appearance = CharCliAgentGetAppearance(o->agent)) {
+            SendDoll(doll, GMDOLL_MSG_COMPOSITE, nullptr);
+            SendDoll(doll, GMDOLL_MSG_APPEARANCE, (const void*)(uintptr_t)appearance);
+            for (uint32_t slot = 0; slot < SHOWN_ITEM_SLOTS; ++slot) {
+                if (uint32_t shown = CharCliAgentGetShownItem(o->agent, slot)) {
+                    const uint32_t item[3] = {shown & 0xFFFF, shown >> 16, CharCliAgentGetShownItemDye(o->agent, slot)};
+                    SendDoll(doll, GMDOLL_MSG_ITEM_MODEL, item);
+                }
+            }
+        } else {
+            SendDoll(doll, GMDOLL_MSG_COMPOSITE, (const void*)composite);
+        }
+        SendDoll(doll, GMDOLL_MSG_PRESET, DOLL_PRESET);
+        DollAlpha(o->frame);
+        FrameRegisterMsg(o->frame, FRAME_MSG_TIME);
+    }
+    HandleCloseSafe(model);
+    HandleCloseSafe((HCompositePlayer)composite);
+}
+
+void Create(const FrameMsgHdr* hdr, const void* param) {
+    const uint32_t               frame = hdr->frameId;
     const GmAgentDialogueCreate* create = param ? *(const GmAgentDialogueCreate* const*)param : nullptr;
+    if (!hdr->param || *hdr->param)
+        ErrAssert("!*hdr.param", __FILE__, __LINE__);
     DialogueObj* o = new DialogueObj{frame, 0, 0};
-    FrameSetUserValue(frame, (uintptr_t)o);
+    *hdr->param = (uintptr_t)o;
     FrameSetOpacity(frame, 0);
     if (!create) {
         LogMsg(2, "Dialogue bubble created without its parameter");
@@ -44,6 +118,15 @@ void Create(uint32_t frame, const void* param) {
     o->displaySeconds = create->displayMs / 1000.0f;
     CreateText(frame, GM_DIALOGUE_CHILD_TITLE, TITLE_TEXT_STYLE, create->codedTitle);
     CreateText(frame, GM_DIALOGUE_CHILD_MESSAGE, MESSAGE_TEXT_STYLE, create->codedMessage);
+    EnsureDoll(o);
+}
+
+// Fades in over 1 s from the bubble's opacity and arms the timer for the
+// display time.
+void Show(const DialogueObj* o) {
+    EnsureDoll(o);
+    FrameFade(o->frame, FrameGetOpacity(o->frame), 1, FADE_SECONDS, FRAME_FADE_FROM_SOURCE);
+    FrameSetTimer(o->frame, TIMER_HIDE, o->displaySeconds);
 }
 
 void MessageReady(DialogueObj* o) {
@@ -54,62 +137,93 @@ void MessageReady(DialogueObj* o) {
     text.Add(L'\0');
     o->displaySeconds = GmApiGetTextDisplayTime(text.Ptr());
     uint32_t show = 1;
-    FrameNotifyParent(o->frame, GM_DIALOGUE_NOTIFY_SHOW, 0, (uintptr_t)&show);
+    FrameNotifyParent(o->frame, GM_DIALOGUE_NOTIFY_SHOW, (uintptr_t)&show, 0);
     if (show)
-        GmAgentDialogueShow(o->frame);
+        Show(o);
 }
 
-// Title on top (a font height below it kept free), the message in the rest.
+// The doll of 70 x 70 units at its side, 4 units from the texts; the title
+// on top (a font height below it kept free), the message in the rest.
+// Measuring gives the doll's width and the texts' together, and the taller
+// of the two.
 FrameSize Arrange(uint32_t frame, float width, float height, bool measure) {
     FrameRect m = {0, 0, width, height};
-    FrameSize texts = {0, 0};
+    FrameSize doll = {0, 0};
+    if (uint32_t child = Doll(frame)) {
+        const bool         right = FrameTestStyles(frame, STYLE_DOLL_RIGHT) != 0;
+        const uint32_t     side = right ? FRAME_PLACE_RIGHT : FRAME_PLACE_LEFT;
+        FrameMarginsParams fixed = {};
+        fixed.inputMask = FRAME_MARGINS_FIXED_WIDTH | FRAME_MARGINS_FIXED_HEIGHT;
+        fixed.width = fixed.height = DOLL_SIZE;
+        if (measure)
+            FrameMeasureInMargins(child, FRAME_PLACE_CONSUME_H | FRAME_PLACE_TOP | side, &m, &doll, &fixed);
+        else
+            FramePlaceInMargins(child, FRAME_PLACE_CONSUME_H | FRAME_PLACE_TOP | side, &m, &fixed);
+        FrameMarginsShrink(DOLL_GAP, right ? FRAME_EDGE_RIGHT : FRAME_EDGE_LEFT, &m);
+        doll.width += DOLL_GAP;
+    }
+    const float textWidth = m.right - m.left;
+    FrameSize   texts = {0, 0};
     if (uint32_t title = FrameGetChild(frame, GM_DIALOGUE_CHILD_TITLE)) {
         if (measure) {
-            FrameSize s = FrameMeasureSize(title, {width, MEASURE_HEIGHT});
+            FrameSize s = FrameMeasureSize(title, {textWidth, MEASURE_HEIGHT});
             texts = {s.width, s.height};
         } else {
-            FramePlaceInMargins(title, 304, &m, nullptr);
+            FramePlaceInMargins(title, FRAME_PLACE_CONSUME_V | FRAME_PLACE_FILL_WIDTH | FRAME_PLACE_TOP, &m, nullptr);
         }
         FrameMarginsShrink(FrameGetFontHeight(frame), FRAME_EDGE_TOP, &m);
         texts.height += FrameGetFontHeight(frame);
     }
     if (uint32_t message = FrameGetChild(frame, GM_DIALOGUE_CHILD_MESSAGE)) {
         if (measure) {
-            FrameSize s = FrameMeasureSize(message, {width, MEASURE_HEIGHT});
+            FrameSize s = FrameMeasureSize(message, {textWidth, MEASURE_HEIGHT});
             texts.width = s.width > texts.width ? s.width : texts.width;
             texts.height += s.height;
         } else {
-            FramePlaceInMargins(message, 48, &m, nullptr);
+            FramePlaceInMargins(message, FRAME_PLACE_FILL_WIDTH | FRAME_PLACE_TOP, &m, nullptr);
         }
     }
-    return texts;
+    return {doll.width + texts.width, doll.height > texts.height ? doll.height : texts.height};
 }
 
 }  // namespace
 
 void GmAgentDialogueShow(uint32_t frameId) {
-    DialogueObj* o = GmHudObjOf<DialogueObj>(frameId);
-    if (!o)
-        return;
-    FrameFade(frameId, FrameGetOpacity(frameId), 1, FADE_SECONDS, FRAME_FADE_FROM_SOURCE);
-    FrameSetTimer(frameId, TIMER_HIDE, o->displaySeconds);
+    if (frameId && FrameIsValid(frameId) && FrameHasClass(frameId, GmAgentDialogueProc))
+        FrameSendMsg(frameId, GM_DIALOGUE_MSG_SHOW_NOW, nullptr, nullptr);
 }
 
 float GmAgentDialogueGetDisplayTime(uint32_t frameId) {
-    DialogueObj* o = GmHudObjOf<DialogueObj>(frameId);
-    return o ? o->displaySeconds : 0;
+    float seconds = 0;
+    if (frameId && FrameIsValid(frameId) && FrameHasClass(frameId, GmAgentDialogueProc))
+        FrameSendMsg(frameId, GM_DIALOGUE_MSG_GET_DISPLAY_TIME, nullptr, &seconds);
+    return seconds;
 }
 
 uint32_t GmAgentDialogueProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == FRAME_MSG_CREATE) {
-        Create(hdr->frameId, param);
+        Create(hdr, param);
         return 1;
     }
-    DialogueObj* o = Obj(hdr->frameId);
+    DialogueObj* o = Obj(hdr);
     if (!o)
-        return FrameDefProc(hdr, param, result);
+        return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
     switch (hdr->msgId) {
-    case FRAME_MSG_DESTROY: GmHudObjFree<DialogueObj>(hdr->frameId); break;
+    case GM_DIALOGUE_MSG_SHOW:
+        if (o->displaySeconds != 0)
+            Show(o);
+        return 0;
+    case GM_DIALOGUE_MSG_SHOW_NOW: Show(o); return 0;
+    case GM_DIALOGUE_MSG_GET_DISPLAY_TIME:
+        if (result)
+            *(float*)result = o->displaySeconds;
+        return 0;
+    case FRAME_MSG_DESTROY:
+        FrameUnregisterMsg(hdr->frameId, FRAME_MSG_TIME);
+        *hdr->param = 0;
+        delete o;
+        break;
+    case FRAME_MSG_TIME: DollAlpha(hdr->frameId); return 1;
     case FRAME_MSG_NOTIFY: {
         const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
         if (n && n->childCode == GM_DIALOGUE_CHILD_MESSAGE && n->notifyId == CTL_TEXTML_NOTIFY_READY)

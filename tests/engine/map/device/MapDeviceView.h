@@ -9,7 +9,7 @@
 #include "base/rtl/Time.h"
 #include "engine/gr/Gr.h"
 #include "engine/map/Map.h"
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
 #include "engine/map/terrain/TrnTerrain.h"
 
 namespace maptest {

@@ -9,10 +9,13 @@
 #include "base/rtl/Prop.h"
 #include "base/rtl/Time.h"
 #include "engine/map/Map.h"
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
+#include "engine/map/MapNav.h"
+#include "engine/map/services/MapVis.h"
 #include "engine/map/environment/EnvFireworks.h"
 #include "engine/map/environment/EnvPrivate.h"
 #include "engine/map/mapwater/WaterPrivate.h"
+#include "engine/map/path/PathData.h"
 #include "engine/map/shore/ShrPrivate.h"
 #include "engine/map/terrain/TrnGraphics.h"
 #include "engine/map/terrain/TrnTerrain.h"
@@ -739,6 +742,107 @@ TEST_F(MapGroundDevice, TheSunsSpotShinesOnThePondWhereTheSunIsMirrored) {
     EXPECT_LT(fabsf(sx / sum), 8) << "the spot's centre sideways from the picture's";
     EXPECT_LT(fabsf(sy / sum), 8) << "the spot's centre up or down from the picture's";
     EXPECT_LT(distant / (float)std::max(farCount, 1u), 8) << "the far water keeps its colour";
+}
+
+// The main pass over the pond, in its order: the ground, the visibility
+// picture and the path walls under the frame's camera, then the sky and the
+// water surface under the sky's, the reflection's picture last; with water
+// in view the frame clears to the fog's colour, opaque, else not at all.
+TEST_F(MapGroundDevice, TheMainPassListsItsLayersInOrderAndClearsToTheFogOverWater) {
+    ASSERT_TRUE(MapLoad(grfix::PseudoPath(MAP_FILE).c_str(), nullptr, 0));
+    MapData* map = (MapData*)PropGetValue(PROP_SLOT_MAP);
+    ASSERT_NE(nullptr, map->path);
+    MapTogglePathDebug(0xFFFF0000);
+    ASSERT_NE(nullptr, map->path->debugModel);
+    MapSetPref(0, 1);
+    // The visibility masks its cells by the frustum of the transforms in
+    // force, which the first round of camera updates runs before: the water
+    // shows from the second.
+    for (int round = 0; round < 2; ++round)
+        maptest::SetDeviceCamera({2200, 0, -3000}, {2200, 0, 0}, {0, 1, 0}, 0.03f);
+    ASSERT_TRUE(map->renderFlags & MAP_RENDER_WATER);
+    TArray<HGrModel> models;
+    uint32_t         clear = 0, colour = 0;
+    MapRender(0, &models, nullptr, &clear, &colour);
+    TArray<HGrModel> ground;
+    TerrainCollectModels(map->terrain, &ground);
+    ASSERT_GT(ground.Count(), 0u);
+    auto at = [&](HGrModel model) {
+        for (uint32_t i = 0; i < models.Count(); ++i)
+            if (models[i] == model)
+                return (int)i;
+        return -1;
+    };
+    int first = at(ground[0]);
+    ASSERT_GE(first, 0);
+    for (uint32_t i = 0; i < ground.Count(); ++i)
+        EXPECT_EQ(first + (int)i, at(ground[i])) << "the ground's chunks in one run";
+    int picture = at(MapVisDebugModelForTest(0)), walls = at(map->path->debugModel);
+    int dome = at(map->environment->sky.dome), water = at(map->water->m_model);
+    EXPECT_LT(first + (int)ground.Count() - 1, picture);
+    EXPECT_EQ(picture + 1, walls) << "no occluder display in this client";
+    EXPECT_LT(walls, dome);
+    EXPECT_LT(dome, water);
+    EXPECT_EQ((int)models.Count() - 1, at(MapVisDebugModelForTest(1)));
+    uint8_t fog[3];
+    EnvGetFogColor(map->environment, fog);
+    EXPECT_EQ(1u, clear);
+    EXPECT_EQ(EnvColourWord(fog, 0xFF), colour);
+
+    map->renderFlags &= ~MAP_RENDER_WATER;
+    models.SetCount(0);
+    MapRender(0, &models, nullptr, &clear, &colour);
+    EXPECT_EQ(0u, clear);
+    EXPECT_EQ(-1, at(map->water->m_model));
+    EXPECT_EQ(-1, at(MapVisDebugModelForTest(1)));
+    MapSetPref(0, 0);
+    MapTogglePathDebug(0xFFFF0000);
+}
+
+// With the map's debug view at 1 the view's picture stands in the lower left
+// of the frame, square, the reflection's beside it while the pond's water
+// shows: their pixels average the pictures' colours. The ground above them
+// stays as it was.
+TEST_F(MapGroundDevice, TheVisibilityPicturesShowInTheLowerLeftOfTheFrame) {
+    ASSERT_TRUE(MapLoad(grfix::PseudoPath(MAP_FILE).c_str(), nullptr, 0));
+    PlainGround();
+    DrawGround();
+    std::vector<uint32_t> plain = pixels;
+    MapSetPref(0, 1);
+    DrawGround();
+    MapSetPref(0, 0);
+    ASSERT_TRUE(((MapData*)PropGetValue(PROP_SLOT_MAP))->renderFlags & MAP_RENDER_WATER);
+    // The mean colour of a rectangle of the frame, and of a picture.
+    auto frameMean = [&](uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, uint32_t c) {
+        double sum = 0;
+        for (uint32_t y = y0; y < y1; ++y)
+            for (uint32_t x = x0; x < x1; ++x)
+                sum += (pixels[y * SIDE + x] >> (16 - 8 * c)) & 0xFF;
+        return sum / ((x1 - x0) * (y1 - y0));
+    };
+    auto pictureMean = [](uint32_t visType, uint32_t c) {
+        const uint32_t* picture = MapVisDebugPictureForTest(visType);
+        double          sum = 0;
+        for (uint32_t i = 0; i < MAP_VIS_DEBUG_SIDE * MAP_VIS_DEBUG_SIDE; ++i)
+            sum += (picture[i] >> (16 - 8 * c)) & 0xFF;
+        return sum / (MAP_VIS_DEBUG_SIDE * MAP_VIS_DEBUG_SIDE);
+    };
+    // The pictures span y -0.95 .. -0.45 of the screen (pixels 92.8 .. 124.8
+    // down) and x -0.95 .. -0.45 and -0.4 .. 0.1 (3.2 .. 35.2 and 38.4 ..
+    // 70.4 across); their insides a pixel in from each edge.
+    for (uint32_t c = 0; c < 3; ++c) {
+        EXPECT_NEAR(pictureMean(0, c), frameMean(5, 95, 34, 124, c), 12) << "the view's, channel " << c;
+        EXPECT_NEAR(pictureMean(1, c), frameMean(40, 95, 69, 124, c), 12) << "the reflection's, channel " << c;
+    }
+    auto changed = [&](uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
+        uint32_t n = 0;
+        for (uint32_t y = y0; y < y1; ++y)
+            for (uint32_t x = x0; x < x1; ++x)
+                n += (pixels[y * SIDE + x] & 0xFFFFFF) != (plain[y * SIDE + x] & 0xFFFFFF);
+        return n;
+    };
+    EXPECT_GT(changed(5, 95, 34, 124), 29u * 29 * 9 / 10) << "the view's picture covers the ground";
+    EXPECT_LT(changed(16, 20, 88, 88), 72u * 68 / 50) << "the ground above the pictures as it was";
 }
 
 }  // namespace

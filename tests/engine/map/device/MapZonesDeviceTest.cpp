@@ -11,7 +11,7 @@
 #include "base/rtl/Prop.h"
 #include "base/rtl/Time.h"
 #include "engine/map/Map.h"
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
 #include "engine/map/zones/ZnPrivate.h"
 #include "engine/map/props/PrPrivate.h"
 #include "engine/gr/img/Img.h"

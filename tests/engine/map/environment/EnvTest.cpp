@@ -184,11 +184,25 @@ TEST(EnvWeight, CirclesAndPolygonsWeighByTheirRamps) {
     }
 }
 
-TEST(EnvWeight, WindingCountsAClockwiseAndAnInnerLoop) {
-    std::vector<MathVec2> clockwise = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
-    EXPECT_TRUE(EnvPolyContainsPoint(clockwise, 5, 5));
-    EXPECT_FALSE(EnvPolyContainsPoint(clockwise, 15, 5));
-    EXPECT_FALSE(EnvPolyContainsPoint({}, 0, 0));
+// A polygon counts either way round; a point whose cross product with an
+// edge is below 1 lies on that edge: 0.4 units inside the right edge of a
+// square 2 wide is outside as the edge is, 0.4 inside the left one inside.
+TEST(EnvWeight, PolygonsWindEitherWayAndAPointBesideAShortEdgeLiesOnIt) {
+    EnvRecord clockwise{}, small{};
+    clockwise.polygon = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+    small.polygon = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+    const struct {
+        const EnvRecord* r;
+        float            x, y;
+        bool             applies;
+    } cases[] = {
+        {&clockwise, 5, 5, true}, {&clockwise, 15, 5, false}, {&small, 1, 1, true},   {&small, 1.6f, 1, false},
+        {&small, 2, 1, false},    {&small, 0.4f, 1, true},    {&small, 0, 1, true},
+    };
+    for (const auto& c : cases) {
+        float w = -1;
+        EXPECT_EQ(c.applies, EnvRegionWeight(*c.r, c.x, c.y, &w)) << c.x << "," << c.y;
+    }
 }
 
 TEST(EnvLayers, SelectionKeepsTheTwoHeaviestRescaled) {

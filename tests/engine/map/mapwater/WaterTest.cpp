@@ -4,7 +4,7 @@
 // reflection request and the Water chunk.
 #include "engine/map/mapwater/WaterPrivate.h"
 #include "engine/map/Map.h"
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
 #include "engine/map/environment/Env.h"
 #include "engine/map/environment/EnvPrivate.h"
 #include "GrTestDdi.h"

@@ -3,7 +3,7 @@
 // from the CRC of what was built.
 #include "PathTestSupport.h"
 #include "base/rtl/Crc.h"
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
 #include "engine/map/terrain/Terrain.h"
 
 #include <cstring>

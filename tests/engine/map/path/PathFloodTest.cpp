@@ -2,7 +2,7 @@
 // start points and outlined, the start points as seeds, the pathing records
 // as segments, portals and seeds.
 #include "PathTestSupport.h"
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
 #include "engine/map/path/PathBuild.h"
 #include "engine/map/services/MsChunk.h"
 #include "engine/map/terrain/Terrain.h"

@@ -3,7 +3,7 @@
 // cylinder ray test.
 #include "engine/map/props/PrPrivate.h"
 #include "engine/map/props/Props.h"
-#include "engine/map/MapVis.h"
+#include "engine/map/services/MapVis.h"
 #include "engine/map/sight/Sight.h"
 #include "engine/map/services/MsChunk.h"
 #include "engine/model/ModelFile.h"
@@ -491,6 +491,34 @@ TEST(Props, AViewWithoutDirectionSkipsTheFadeTest) {
         refused += line.find(L"not an archive file") != std::wstring::npos;
     EXPECT_EQ(1u, refused);
     PropsDestroy(props);
+}
+
+// Props with the cube-map flag ask the map for the sample nearest to them
+// when their model is made; the others do not ask.
+std::vector<MathVec3> s_cubeAsked;
+HGrTextureCube        NoCube(const MathVec3& point) {
+    s_cubeAsked.push_back(point);
+    return nullptr;
+}
+
+TEST(Props, OnlyCubeMappedPropsAskForTheNearestSample) {
+    maptest::LogCapture log;
+    MapVisSetAllVisible();
+    PropsSetCubeMapProc(NoCube);
+    wchar_t name[FILE_ID_MAX_PATH + 1] = {};
+    EmbedArchiveFileId(0x7A0C, 0, name);
+    MapProps* props = PropsCreate(WORLD);
+    IProps::PropAdd(props, name, {10, 20, 30}, {0, 1, 0}, {0, 0, -1}, 1, 0,
+                    PROP_FLAG_ALWAYS_VISIBLE | PROP_FLAG_CUBE_MAP);
+    IProps::PropAdd(props, name, {40, 50, 60}, {0, 1, 0}, {0, 0, -1}, 1, 0, PROP_FLAG_ALWAYS_VISIBLE);
+    PropsSetView(props, {0, -500, -100}, {0, 0, 0}, 1e9f);
+    TArray<HGrModel> models;
+    PropsRender(props, false, 0.1f, 1, &models, nullptr);
+    ASSERT_EQ(1u, s_cubeAsked.size());
+    EXPECT_EQ(10.0f, s_cubeAsked[0].x);
+    EXPECT_EQ(30.0f, s_cubeAsked[0].z);
+    PropsDestroy(props);
+    PropsSetCubeMapProc(nullptr);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // strip geometry, the cell window following the eye, the two wave layers'
 // phases and colours, and the material tried on the device once.
 #include "engine/map/shore/ShrPrivate.h"
-#include "engine/map/MapVis.h"
+#include "engine/map/services/MapVis.h"
 #include "engine/gr/grmodel/GrModel.h"
 #include "GrTestDdi.h"
 #include "../MapTestSupport.h"

@@ -5,7 +5,7 @@
 // the light step is run with each instruction set and split over threads.
 #include "engine/map/terrain/TrnTerrain.h"
 #include "engine/map/terrain/TrnCodec.h"
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
 #include "TestDigest.h"
 
 #include <gtest/gtest.h>

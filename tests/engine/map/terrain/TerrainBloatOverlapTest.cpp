@@ -5,7 +5,7 @@
 // the last sub-block's first coefficient fails the decode.
 #include "engine/map/terrain/TrnTerrain.h"
 #include "engine/map/terrain/TrnCodec.h"
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The "Terrain" chunk: the map writer's client map and its stripped twin,
 // the bloat between them, and one corrupt variant per failure.
 #include "engine/map/terrain/TrnTerrain.h"
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
 #include "engine/map/MapRows.h"
 #include "../MapTestSupport.h"
 

@@ -6,7 +6,7 @@
 #include "tests/engine/model/ModelFixture.h"
 #include "tests/engine/model/ModelPixels.h"
 
-#include "engine/model/mdlimpostor/ModelImpostor.h"
+#include "engine/model/ModelImpostor.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelLoad.h"
 #include "engine/model/ModelMtl.h"

@@ -3,7 +3,7 @@
 // absolute local folder, and its stream played as music.
 #include "PlayTestSupport.h"
 
-#include "engine/sound/artistry/artistry.h"
+#include "engine/sound/artistry.h"
 #include "engine/sound/sndmusic.h"
 
 #include <gtest/gtest.h>

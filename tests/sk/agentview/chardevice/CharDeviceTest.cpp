@@ -11,7 +11,7 @@
 #include "base/rtl/Prop.h"
 #include "base/rtl/Time.h"
 #include "engine/map/Map.h"
-#include "engine/map/MapData.h"
+#include "engine/map/services/MapData.h"
 #include "engine/map/MapNav.h"
 #include "engine/map/terrain/TrnGraphics.h"
 #include "engine/map/terrain/TrnTerrain.h"

@@ -2,8 +2,9 @@
 // played into the loopback game. The two other players standing together
 // beside the start have name plates over their heads; the scripted fight's
 // blows raise numbers over the struck agents; a player's chat line shows as
-// a white bubble over its speaker; the weapon bar lights the set a key
-// switches to. All read back from the screen.
+// a white bubble over its speaker; an NPC's line shows in its dialogue
+// bubble; the weapon bar lights the set a key switches to. All read back
+// from the screen.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "TestWait.h"
@@ -22,6 +23,9 @@ namespace {
 // The middle of the view, where the camera frames the start point and the
 // agents around it.
 Place Middle(const RECT& c) { return Place{(int32_t)c.right / 4, (int32_t)c.bottom / 4, (int32_t)c.right / 2, (int32_t)c.bottom / 2}; }
+
+// The right half of the view, where the NPC dialogue queues stand.
+Place RightHalf(const RECT& c) { return Place{(int32_t)c.right / 2, 0, (int32_t)c.right / 2, (int32_t)c.bottom}; }
 
 // A bubble's text: dark on its white body.
 bool BubbleInk(uint32_t pixel) {
@@ -137,6 +141,14 @@ TEST(ClientHud, PlatesANumberAndABubbleStandOverTheAgents) {
         EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Well met, Hero!", Middle}}, 60000, &mismatch, OVER_WORLD_MATCH,
                                  BubbleInk))
             << "the bubble differs by " << mismatch[0];
+
+        // The first walker's line, every 11 s, in a dialogue bubble of the
+        // first NPC dialogue queue, on the right of the view.
+        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"The fields are quiet today.", RightHalf}}, 60000, &mismatch,
+                                 OVER_WORLD_MATCH))
+            << "the NPC's bubble differs by " << mismatch[0];
+        EXPECT_LE(0, dev.WaitLine("the first walker says a line", (size_t)joined, std::chrono::seconds(1)))
+            << dev.Transcript();
 
         // The weapon bar: the first set is lit; the second set's key (F2)
         // moves the light one slot on and sends the switch.

@@ -46,12 +46,14 @@ inline bool GameClientPortFree() {
 // free of the servers' loopback addresses: while other runs on this machine
 // hold them all, the servers end at once and are started again once one is
 // free. Null when they never listened; port: the login server's.
-inline std::unique_ptr<CDevServers> StartDevServers(const std::wstring& servers, std::string* port) {
+// options: more of the servers' options (" --concise-offer").
+inline std::unique_ptr<CDevServers> StartDevServers(const std::wstring& servers, std::string* port,
+                                                    const std::wstring& options = std::wstring()) {
     std::unique_ptr<CDevServers> started;
     int32_t                      listening = -1;
     auto                         giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(3);
     while (listening < 0 && std::chrono::steady_clock::now() < giveUp) {
-        started.reset(new CDevServers(servers, 6112));
+        started.reset(new CDevServers(servers, 6112, options));
         if (!started->Started())
             return nullptr;
         TestWaitFor(

@@ -21,7 +21,7 @@
 #include "base/crypt/Crypt.h"
 #include "base/os/win32/install/Install.h"
 #include "sk/net/cli/GcPortalApi.h"
-#include "sk/net/cli/win32/GcPortal.h"
+#include "sk/net/cli/GcPortal.h"
 
 #include <algorithm>
 #include <atomic>

@@ -9,7 +9,9 @@
 
 std::vector<std::string> g_dollLog;
 
-void CharModelUpdate(CCharModel*, float, TArray<HGrModel>*) {}
+// The time each update of a figure advanced it by.
+std::vector<float> g_figureUpdates;
+void CharModelUpdate(CCharModel*, float seconds, TArray<HGrModel>*) { g_figureUpdates.push_back(seconds); }
 void CharModelSetItem(CCharModel*, uint32_t item, uint32_t slot) {
     g_dollLog.push_back("item " + std::to_string(item) + " " + std::to_string(slot));
 }

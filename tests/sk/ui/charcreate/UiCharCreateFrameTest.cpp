@@ -35,6 +35,7 @@ extern uint32_t                 g_cardTestMetric19;
 extern Lines                    g_cardTestTargets;
 extern uint32_t                 g_deviceFrames;
 extern std::vector<std::string> g_previews;
+extern std::vector<float>       g_figureUpdates;
 
 namespace {
 
@@ -379,6 +380,27 @@ TEST_F(CharCreateFrameTest, PickersStepByKeysAndThumbnailsAndTheDollFollows) {
     EXPECT_EQ(2u, Picker(0).current) << "the third thumbnail";
 }
 
+// The selection frames the current choice's cell of the picker as it is laid
+// out, whatever size the picker had before (it is made with none).
+TEST_F(CharCreateFrameTest, EachPickersSelectionFramesItsCurrentCell) {
+    constexpr uint32_t PICKER_CHILD_SELECTION = 2;
+    Open();
+    ToState(3);
+    for (uint32_t index = 0; index < 4; ++index) {
+        uint32_t picker = FrameGetChild(Child(0), index);
+        FrameSetRect(picker, FramePoint{20.0f, 100.0f}, FrameSize{CR_PICKER_WIDTH, CrPickerHeight(16)});
+    }
+    FrameRectLayoutPass();
+    for (uint32_t index = 0; index < 4; ++index) {
+        uint32_t        picker = FrameGetChild(Child(0), index);
+        const FrameRect area   = FrameGetContentRect(picker);
+        const FrameRect sel    = FrameGetRect(FrameGetChild(picker, PICKER_CHILD_SELECTION));
+        const CrCell    cell   = CrPickerCell(Picker(index).current, area.top - area.bottom);
+        EXPECT_FLOAT_EQ(cell.x - 8.1f, sel.left - area.left) << "picker " << index;
+        EXPECT_FLOAT_EQ(cell.y - 7.1f, sel.bottom - area.bottom) << "picker " << index;
+    }
+}
+
 // Each thumbnail draws its figure in a doll of its own, framed by the
 // picker's view preset, with the part mask -16 and the word it is given.
 TEST_F(CharCreateFrameTest, ThumbnailsDrawTheirFiguresInDollsOfThePickersPreset) {
@@ -396,6 +418,23 @@ TEST_F(CharCreateFrameTest, ThumbnailsDrawTheirFiguresInDollsOfThePickersPreset)
     FrameSendMsg(doll, GMDOLL_MSG_GET_STATE, nullptr, &state);
     EXPECT_EQ(0x4321u, state.appearance);
     EXPECT_TRUE(state.hasModel);
+}
+
+// A thumbnail's doll draws as the screen is rendered: a doll draws itself in
+// the render cache's custom step, which only a frame of its own viewport
+// gets.
+TEST_F(CharCreateFrameTest, AShownThumbnailsFigureIsDrawn) {
+    Open();
+    ToState(3);
+    ASSERT_TRUE(Picker(0).expanded);
+    uint32_t thumb = FrameGetChild(FrameGetChild(Child(0), 0), 3);  // the first hair style, faded in
+    FrameSetOpacity(thumb, 1.0f);
+    FrameSetRect(thumb, FramePoint{8.0f, 8.0f}, FrameSize{68.0f, 68.0f});
+    FrameRectLayoutPass();
+    FrameContentUpdate(0.0f);
+    g_figureUpdates.clear();
+    FrCacheRender(0.016f);
+    EXPECT_EQ(1u, g_figureUpdates.size()) << "its figure advanced and drawn";
 }
 
 // The doll's download indicator: an icon per slot whose item files are on
@@ -495,7 +534,9 @@ TEST_F(CharCreateFrameTest, TheShowHeadBoxAnswersItsBoxMetrics) {
 
 // With render targets the sex cards are live renders of both bodies in the
 // context's race and profession, dressed in their starter items; they are
-// drawn every frame and remade when the device was reset.
+// advanced by the frame's time and drawn every frame (the page's own figures
+// have no other user that would make their draw lists) and remade when the
+// device was reset.
 TEST_F(CharCreateFrameTest, SexCardsRenderBothBodiesAndAreRemadeAfterADeviceReset) {
     g_cardTestMetric19 = 0x80000;
     g_cardTestTargets.clear();
@@ -509,8 +550,11 @@ TEST_F(CharCreateFrameTest, SexCardsRenderBothBodiesAndAreRemadeAfterADeviceRese
     EXPECT_EQ(0u, g_previews[1].find("starter 1 ")) << "the chapter chosen";
     EXPECT_EQ((Lines{"create 1", "create 2"}), g_cardTestTargets);
     g_cardTestTargets.clear();
-    FrameMsgDispatch(FrameFromId(page), FRAME_MSG_RENDER, nullptr, nullptr);
+    g_figureUpdates.clear();
+    float elapsed = 0.25f;
+    FrameMsgDispatch(FrameFromId(page), FRAME_MSG_RENDER, &elapsed, nullptr);
     EXPECT_EQ((Lines{"into 1", "into 2"}), g_cardTestTargets) << "both drawn";
+    EXPECT_EQ((std::vector<float>{0.25f, 0.25f}), g_figureUpdates) << "both advanced";
     g_cardTestTargets.clear();
     ++g_deviceFrames;
     FrameMsgDispatch(FrameFromId(page), FRAME_MSG_RENDER, nullptr, nullptr);

@@ -4,13 +4,15 @@
 // characters with the info card shown; and the roads of Play: a character to
 // be renamed, a character with an error, the character already in play, and
 // one the login server is asked for, whose answer is taken only while it
-// still names the selection.
+// still names the selection; the info card drawn on its panel; an account
+// without access.
 #include "../../../engine/frame/FrameInputSupport.h"
 #include "../../../engine/frame/FrameTestSupport.h"
 #include "../../pref/PrefTestSupport.h"
 
 #include "base/rtl/Prop.h"
 #include "engine/controls/Ctl.h"
+#include "engine/frame/FrPrivate.h"
 #include "engine/text/Text.h"
 #include "sk/composite/CharSummary.h"
 #include "sk/net/cli/GcApi.h"
@@ -19,8 +21,10 @@
 #include "sk/ui/UiError.h"
 #include "sk/ui/char/UiCharSelect.h"
 #include "sk/ui/char/UiChDialogs.h"
+#include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/msg/UiMsg.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -274,6 +278,46 @@ TEST_F(CharSelectFrameTest, PlayRenamesReportsAnErrorPlaysTheCurrentOrAsksTheSer
 // in for the title, and its text coming ready is no log-out click; the
 // select stands until Logout is clicked or the text reports its own 11.
 // The click sound follows the Logout click only, not a text coming ready.
+// The panel behind the info card's lines: its art over the card's rectangle,
+// on a layer that is drawn whether or not the card has the key focus (the
+// caret's layer shows only then), and whole inside the card, where the
+// card's layers are drawn.
+TEST_F(CharSelectFrameTest, TheInfoCardStandsOnItsPanel) {
+    AddCharacter(L"Aldra");
+    Open();
+    FrameSendMsg(m_select, 72, (void*)L"Aldra", nullptr);  // select it
+    uint32_t info = FrameGetChild(m_select, CHILD_INFO);
+    ASSERT_NE(0u, info);
+    FrameSetRect(info, FramePoint{500, 400}, FrameSize{256, 160});
+    FrameRectLayoutPass();
+    GrTakeLog();
+    FrameContentUpdate(0);
+    wchar_t art[32];
+    UiArtPath(296984, art);
+    std::vector<HGrModel> panels;
+    const Frame* frame = FrameFromId(info);
+    for (uint32_t layer = 0; layer < FRAME_CONTENT_LAYERS; ++layer) {
+        TArray<HGrModel> models;
+        FrameContentGetLayerModels(&frame->content, layer, &models);
+        for (uint32_t i = 0; i < models.Count(); ++i) {
+            const GrTestObject* material = GrTestObjectOf(models[i])->material;
+            if (material && !material->textures.empty() && material->textures[0]->file == art) {
+                EXPECT_NE(FRAME_LAYER_CARET, layer);
+                panels.push_back(models[i]);
+            }
+        }
+    }
+    ASSERT_EQ(1u, panels.size());
+    for (const std::string& line : GrTakeLog({"Visible"}))
+        EXPECT_EQ(std::string::npos, line.find("(" + GrTestModelName(panels[0]) + ",0)")) << line;
+    std::vector<float> x = GrTestColumn(panels[0], 0), y = GrTestColumn(panels[0], 1);
+    ASSERT_FALSE(x.empty());
+    EXPECT_EQ(0.0f, *std::min_element(x.begin(), x.end()));
+    EXPECT_EQ(256.0f, *std::max_element(x.begin(), x.end()));
+    EXPECT_EQ(0.0f, *std::min_element(y.begin(), y.end()));
+    EXPECT_EQ(160.0f, *std::max_element(y.begin(), y.end()));
+}
+
 TEST_F(CharSelectFrameTest, AnAccountWithoutAccessShowsTheRestrictionAndStands) {
     constexpr uint32_t CHILD_TITLE = 0, CHILD_ACCT_RESTRICT = 1, CHILD_LOGOUT = 6, CHILD_SLOT_COUNT = 22;
     AddCharacter(L"Aldra");

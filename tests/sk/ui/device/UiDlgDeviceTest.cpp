@@ -534,10 +534,15 @@ static void CopyDevStream(HArchive dev, uint32_t fileId, uint32_t stream) {
     HandleClose(in);
 }
 
+static bool s_cardPlaced;
+
 // The development body on the card: the card camera looks at its face link
 // point, so the middle of the card's face shows the body's skin, not the
 // region's background (the tick reports the figure's models and that point).
-TEST(UiDlgDeviceChild, DISABLED_CharacterCardShowsTheFigure) {
+// A figure placed as the character screen places it, and one that nobody
+// placed (as creation's sex cards and the appearance thumbnails show theirs),
+// which stands at the origin facing the models' forward.
+static void CardShowsTheFigure(bool placed) {
     constexpr uint32_t ART_REGION_UNKNOWN = 164404, ART_PLAIN_CARD = 164398;
     constexpr uint32_t BODY_TEXTURE = 2990006, SKELETON = 2990010, BODY = 2990011, MODEL_STORED = 0;
     MakeArchive("ui-card-figure-device");
@@ -567,11 +572,13 @@ TEST(UiDlgDeviceChild, DISABLED_CharacterCardShowsTheFigure) {
     }
     HandleClose(dev);
     ASSERT_TRUE(TestWaitFor([] { return ArcGetBytesInFlight() == 0; }));
+    s_cardPlaced = placed;
     s_run.start = [] {
         CCharModel* model = CharModelCreate();
         CharModelSetAppearance(model, 0);
         // Where the character screen stands its figures: facing along y.
-        CharModelSetPosition(model, GrVec3{0.0f, 0.0f, 0.0f}, GrVec3{0.0f, 1.0f, 0.0f});
+        if (s_cardPlaced)
+            CharModelSetPosition(model, GrVec3{0.0f, 0.0f, 0.0f}, GrVec3{0.0f, 1.0f, 0.0f});
         CharModelStartIdle(model);
         ShowCard(model);
         s_cardModel = model;
@@ -605,7 +612,13 @@ TEST(UiDlgDeviceChild, DISABLED_CharacterCardShowsTheFigure) {
     });
 }
 
+TEST(UiDlgDeviceChild, DISABLED_CharacterCardShowsTheFigure) { CardShowsTheFigure(true); }
+TEST(UiDlgDeviceChild, DISABLED_CharacterCardShowsAFigureNobodyPlaced) { CardShowsTheFigure(false); }
+
 TEST(UiDlgDevice, CharacterCardShowsTheFigure) {
-    TestChildResult r = TestRunChild("UiDlgDeviceChild.DISABLED_CharacterCardShowsTheFigure");
-    EXPECT_EQ(0u, r.exitCode) << r.output;
+    for (const char* child : {"UiDlgDeviceChild.DISABLED_CharacterCardShowsTheFigure",
+                              "UiDlgDeviceChild.DISABLED_CharacterCardShowsAFigureNobodyPlaced"}) {
+        TestChildResult r = TestRunChild(child);
+        EXPECT_EQ(0u, r.exitCode) << child << "\n" << r.output;
+    }
 }

@@ -11,8 +11,12 @@
 #include "base/rtl/Time.h"
 #include "engine/event/Event.h"
 #include "engine/text/Text.h"
+#include "engine/controls/CtlDropList.h"
 #include "sk/char/CharCliSeams.h"
-#include "sk/char/cli/ChCliModules.h"
+#include "sk/char/CharCliTypes.h"
+#include "sk/chat/Chat.h"
+#include "sk/comm/CommCli.h"
+#include "sk/char/CharCliModules.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/party/cli/PartyCli.h"
 #include "sk/pref/Pref.h"
@@ -23,6 +27,9 @@
 #include "sk/ui/game/GmViewHandlers.h"
 #include "sk/ui/game/GmViewInput.h"
 #include "sk/ui/game/GmViewModules.h"
+#include "sk/ui/dialog/DlgDev.h"
+#include "sk/ui/controls/UiCtlDlg.h"
+#include "sk/ui/game/controls/GmCredits.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "tests/support/GcTestServer.h"
 
@@ -70,6 +77,26 @@ void FriendAddRecentContact(const wchar_t* name, uint32_t kind) {
     Ask("contact " + Num(kind) + " " + std::string(w.begin(), w.end()));
 }
 void SkillListOnUiMsg(uint32_t, void*) { Ask("skill list"); }
+void SkillListOnAgent(uint32_t agent, uint32_t attribute) { Ask("skill list " + Num(agent) + " " + Num(attribute)); }
+std::string Narrow(const wchar_t* text) {
+    std::wstring w(text ? text : L"");
+    return std::string(w.begin(), w.end());
+}
+void PersonSetFriendName(uint32_t slot, const wchar_t* friendName, const wchar_t* characterName) {
+    Ask("friend " + Num(slot) + " " + Narrow(friendName) + " " + Narrow(characterName));
+}
+void PersonSetGuildMemberName(uint32_t slot, const wchar_t* memberName, const wchar_t* characterName) {
+    Ask("member " + Num(slot) + " " + Narrow(memberName) + " " + Narrow(characterName));
+}
+const wchar_t* GuildCliGetLocalMemberName() { return L"Myself"; }
+// The animation monitor notes the rows it is handed.
+uint32_t GmAnimMonitorProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == UI_MSG_ANIM_MONITOR) {
+        Ask("anim row " + Num(*(const uint32_t*)param));
+        return 0;
+    }
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
 void CharCliHeroSkillToggle(uint32_t agent, uint32_t slot) { Ask("hero toggle " + Num(agent) + " " + Num(slot)); }
 void CharCliHeroSkillStop(uint32_t agent, uint32_t slot) { Ask("hero stop " + Num(agent) + " " + Num(slot)); }
 void CharCliHeroSkillUse(uint32_t agent, uint32_t slot, uint32_t target) {
@@ -665,12 +692,141 @@ TEST_F(GmViewHandlersTest, DeveloperWindowsToggleForGameMastersWithCtrlShiftOnly
     FrameMsgDispatch(FrameLookup(m_view), FRAME_MSG_SIZE, &size, nullptr);
     s_master = true;
     GmViewRegisterKeys(m_view);
+    // The built dialogs: the text styles' list view, the sound's sliders.
     Press(37, 6);
-    EXPECT_NE(0u, FrameGetChild(m_view, 17));
+    uint32_t text = FrameGetChild(m_view, 17);
+    ASSERT_NE(0u, text);
+    EXPECT_NE(0u, FrameGetChild(text, 0)) << "the style list";
     Press(37, 6);
     EXPECT_EQ(0u, FrameGetChild(m_view, 17));
     Press(36, 6 | 1);   // Alt too: not a developer key
     EXPECT_EQ(0u, FrameGetChild(m_view, 16));
     Press(36, 6);
+    uint32_t sound = FrameGetChild(m_view, 16);
+    ASSERT_NE(0u, sound);
+    EXPECT_NE(0u, FrameGetChild(sound, DLGDEVSOUND_ROLLOFF)) << "the distance model's sliders";
+    Press(36, 6);
+    EXPECT_EQ(0u, FrameGetChild(m_view, 16));
+    Press(36, 6);   // one sound dialog at a time, made again
     EXPECT_NE(0u, FrameGetChild(m_view, 16));
+}
+
+// The chat lines the view shows: channel and coded text.
+std::vector<std::pair<uint32_t, std::wstring>> s_lines;
+std::vector<std::string>                      s_chatSent;
+void NoteShown(uint32_t msgId, void* param) {
+    if (msgId == UI_MSG_SHOW_MESSAGE)
+        s_lines.push_back({((const CommChatShow*)param)->channel, ((const CommChatShow*)param)->text});
+}
+std::wstring Literal(const wchar_t* text) { return TextEncode(8, {TextParam(TEXT_PARAM_STR1, text)}); }
+void NoteChatSent(uint32_t, const void* record) { s_chatSent.push_back(Narrow((const wchar_t*)((const uint8_t*)record + 4))); }
+
+TEST_F(GmViewHandlersTest, HoverLockAndExamineModeForGameMasters) {
+    extern std::vector<uint32_t> s_hovers;
+    s_hovers.clear();
+    uint32_t agent = 7, none = 0;
+    Send(UI_MSG_HOVER_LOCK, &agent);
+    EXPECT_NE(0u, GmViewGetFlags() & GM_VIEW_FLAG_HOVER_LOCKED);
+    EXPECT_EQ(std::vector<uint32_t>{7}, s_hovers);
+    Send(UI_MSG_HOVER_LOCK, &none);
+    EXPECT_EQ(0u, GmViewGetFlags() & GM_VIEW_FLAG_HOVER_LOCKED);
+
+    ChatSetBroadcastProc(NoteShown);
+    CommCliSetSendProc(NoteChatSent);
+    s_lines.clear();
+    s_chatSent.clear();
+    GmTestSel().manual = 9;
+    // Players may neither examine nor switch examine mode.
+    Send(UI_MSG_EXAMINE, nullptr);
+    Send(UI_MSG_TOGGLE_EXAMINE, nullptr);
+    EXPECT_TRUE(s_chatSent.empty() && s_lines.empty());
+    EXPECT_EQ(0u, GmViewGetFlags() & GM_VIEW_FLAG_EXAMINE);
+    s_master = true;
+    Send(UI_MSG_EXAMINE, nullptr);
+    Send(UI_MSG_TOGGLE_EXAMINE, nullptr);
+    EXPECT_NE(0u, GmViewGetFlags() & GM_VIEW_FLAG_EXAMINE);
+    Send(UI_MSG_TOGGLE_EXAMINE, nullptr);
+    EXPECT_EQ(0u, GmViewGetFlags() & GM_VIEW_FLAG_EXAMINE);
+    GmTestSel().manual = 0;
+    Send(UI_MSG_EXAMINE, nullptr);   // no target: nothing to examine
+    EXPECT_EQ(std::vector<std::string>{"/.examine 9"}, s_chatSent);
+    EXPECT_EQ((std::vector<std::pair<uint32_t, std::wstring>>{{10, Literal(L"Examine mode enabled.")},
+                                                               {10, Literal(L"Examine mode disabled.")}}),
+              s_lines);
+    CommCliSetSendProc(nullptr);
+    ChatSetBroadcastProc(nullptr);
+}
+
+TEST_F(GmViewHandlersTest, FriendsAndGuildMembersComingAndGoingReachThePersonContext) {
+    // {category, status now, status before} and the slot recorded.
+    const struct {
+        uint32_t    category, now, before;
+        const char* asked;
+    } friends[] = {
+        {1, 2, 0, "friend 1 Ann Hero"}, {1, 0, 2, "friend 0 Ann Hero"}, {1, 0, 4, nullptr},
+        {1, 2, 3, nullptr},             {1, 0, 0, nullptr},             {2, 2, 0, nullptr},
+    };
+    for (const auto& f : friends) {
+        s_asked.clear();
+        GmFriendRecord  record = {f.category, f.now, L"Ann", L"Hero"};
+        GmFriendNameMsg msg = {&record, 0, f.before};
+        Send(UI_MSG_FRIEND_NAME, &msg);
+        EXPECT_EQ(f.asked ? std::vector<std::string>{f.asked} : std::vector<std::string>{}, s_asked)
+            << f.category << " " << f.now << " " << f.before;
+    }
+    // The player's own member is left out (in any case); a record without
+    // its member is dropped.
+    s_asked.clear();
+    GmGuildMemberRecord member = {L"Bo", L"Brave", 1}, own = {L"myself", L"Me", 1};
+    GmGuildMemberMsg    came = {&member, 0, 0}, ownCame = {&own, 0, 0}, empty = {nullptr, 0, 0};
+    Send(UI_MSG_GUILD_MEMBER_UPDATED, &came);
+    Send(UI_MSG_GUILD_MEMBER_UPDATED, &ownCame);
+    Send(UI_MSG_GUILD_MEMBER_UPDATED, &empty);
+    GmFriendNameMsg noFriend = {nullptr, 0, 0};
+    Send(UI_MSG_FRIEND_NAME, &noFriend);
+    EXPECT_EQ(std::vector<std::string>{"member 1 Bo Brave"}, s_asked);
+}
+
+TEST_F(GmViewHandlersTest, TheCreditsTheAnimationMonitorAndTheSkillListsShare) {
+    // The roll of a chapter behind the HUD, once; the credits window on
+    // chapter 5 in a dialog of 300 x 300 units at (362, 234).
+    uint32_t chapter[1] = {3};
+    Send(UI_MSG_SHOW_PANEL, chapter);
+    uint32_t roll = FrameGetChild(m_view, 2);
+    ASSERT_NE(0u, roll);
+    EXPECT_TRUE(FrameHasClass(roll, GmCreditsProc));
+    EXPECT_TRUE(FrameGetChild(roll, GMCREDITS_CHILD_LIST));
+    Send(UI_MSG_SHOW_PANEL, chapter);
+    EXPECT_EQ(roll, FrameGetChild(m_view, 2));
+    Send(UI_MSG_SHOW_PANEL_DIALOG, nullptr);
+    uint32_t window = FrameGetChild(m_view, 3);
+    ASSERT_NE(0u, window);
+    EXPECT_TRUE(FrameHasClass(window, GmCreditsProc) && FrameHasClass(window, UiCtlDlgProc));
+    EXPECT_EQ(4u, CtlDropListGetSelection(FrameGetChild(window, GMCREDITS_CHILD_CHAPTERS))) << "chapter 5";
+    FrameRectLayoutPass();
+    FramePoint at;
+    FrameSize  size;
+    FrameGetPlacement(window, &at, &size, nullptr, nullptr);
+    EXPECT_EQ((std::vector<float>{362, 234, 300, 300}), (std::vector<float>{at.x, at.y, size.width, size.height}));
+
+    // The first row makes the monitor and is handed to it; later ones go to
+    // the monitor itself.
+    s_asked.clear();
+    uint32_t row[4] = {42, 0, 0, 0};
+    Send(UI_MSG_ANIM_MONITOR, row);
+    Send(UI_MSG_ANIM_MONITOR, row);
+    EXPECT_TRUE(FrameHasClass(FrameGetChild(m_view, 0), GmAnimMonitorProc));
+    EXPECT_EQ(std::vector<std::string>{"anim row 42"}, s_asked);
+
+    // An agent's attribute dropped or changed: the skill lists hear of it.
+    s_asked.clear();
+    uint32_t                dropped[2] = {10, 3};
+    CharClient::AttribEntry entry = {5, 1, 1, 0, 0};
+    struct {
+        uint32_t                       agent;
+        const CharClient::AttribEntry* entry;
+    } changed = {10, &entry};
+    Send(UI_MSG_AGENT_SKILLS_CHANGED, dropped);
+    Send(UI_MSG_AGENT_SKILLBAR_CHANGED, &changed);
+    EXPECT_EQ((std::vector<std::string>{"skill list 10 3", "skill list 10 5"}), s_asked);
 }

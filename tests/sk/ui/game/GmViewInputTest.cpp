@@ -356,6 +356,7 @@ const GmViewDevOps s_devNotes = {
         *name = s_propName;
         return s_propName != nullptr;
     },
+    [](uint32_t command) { Note("map debug " + Num(command)); },
 };
 void ChatShown(uint32_t msgId, void* param) {
     if (msgId == UI_MSG_SHOW_MESSAGE)
@@ -407,6 +408,13 @@ TEST_F(GmViewInputTest, DeveloperKeysStepLocationsEffectsAndSwitches) {
         Press(key, 6);
     EXPECT_EQ((std::vector<std::string>{"freeze", "thaw", "debug view 1", "debug view 3"}), s_calls);
 
+    // The map's five debug commands, in the order of their keys.
+    s_calls.clear();
+    for (uint32_t key : {33u, 39u, 75u, 79u, 80u})
+        Press(key, 6);
+    EXPECT_EQ((std::vector<std::string>{"map debug 1", "map debug 2", "map debug 3", "map debug 4", "map debug 5"}),
+              s_calls);
+
     // The prop under the cursor is named by its archive file or its file name.
     wchar_t archived[FILE_ID_MAX_PATH + 1] = {};
     EmbedArchiveFileId(0x3039, 0, archived);
@@ -428,7 +436,7 @@ TEST_F(GmViewInputTest, DeveloperKeysStepLocationsEffectsAndSwitches) {
 
     // With Alt also held none of them is a developer key.
     s_calls.clear();
-    for (uint32_t key : {27u, 38u, 76u})
+    for (uint32_t key : {27u, 38u, 76u, 33u})
         Press(key, 7);
     EXPECT_TRUE(s_calls.empty());
     EXPECT_FALSE(GmViewGetFlags() & GM_VIEW_FLAG_SKILL_LOG);

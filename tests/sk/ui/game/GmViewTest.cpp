@@ -14,7 +14,7 @@
 #include "sk/account/AccountCli.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/char/CharCli.h"
-#include "sk/char/cli/ChCliModules.h"
+#include "sk/char/CharCliModules.h"
 #include "sk/const/Const.h"
 #include "sk/guild/GuildCli.h"
 #include "sk/const/ConstKey.h"
@@ -22,6 +22,12 @@
 #include "sk/char/CharCliTypes.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/param/Param.h"
+#include "engine/controls/Ctl.h"
+#include "engine/controls/CtlView.h"
+#include "engine/controls/CtlTextMl.h"
+#include "sk/ui/account/UiAccount.h"
+#include "sk/ui/controls/UiCtlDlg.h"
+#include "sk/ui/dialog/DlgOptions.h"
 #include "sk/ui/game/GmApi.h"
 #include "sk/ui/game/GmCamPrivate.h"
 #include "sk/ui/game/GmChat.h"
@@ -112,6 +118,10 @@ uint32_t GmChatProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return 0;
 }
 uint32_t GmSkGetTypeTextId(uint32_t, uint32_t) { return 1; }
+// The HUD windows of later screens: empty frames, as the product's stand-in.
+uint32_t GmHudWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
 // The map name label and the help guide note that they were asked.
 uint32_t s_mapNames, s_helpEntries;
 void GmLabelShowMapName() { ++s_mapNames; }
@@ -215,6 +225,64 @@ TEST_F(GmViewTest, APlayersViewBuildsItsHudWithTheTradeButtonHidden) {
     EXPECT_TRUE(FrameGetChild(view, GM_VIEW_PERF)) << "with the performance switch";
     ParamSetFlag(PARAM_PERF, 0);
     FrameDestroy(view);
+}
+
+TEST_F(GmViewTest, TheLayoutPageListsTheHudWindowsAndAStoredPlacementMovesOne) {
+    g_prefFake.toFrames = true;
+    uint32_t view = CreateView();
+    // The view answers the layout page's query with its 26 windows; the
+    // placement frames take the codes from 135 on.
+    DlgCustomizeWindows windows = {};
+    FrameBroadcastMsg(UI_MSG_GET_HUD_CUSTOMISATION, &windows, nullptr);
+    EXPECT_EQ(view, windows.viewFrame);
+    ASSERT_EQ(26u, windows.count);
+    EXPECT_EQ(135u, windows.firstPlaceCode);
+
+    // The page lists a box per window preference of a window the view has,
+    // but for the always shown ones (the bundle, the mission status and the
+    // start menu); the district chooser is only made in an outpost.
+    uint32_t page = FrameCreate(0, 0, 40, DlgCustomizeProc, nullptr, nullptr);
+    FrameSetRect(page, {0, 0}, {560, 400});
+    uint32_t list = CtlViewGetPage(FrameGetChild(page, DLGCUSTOMIZE_LIST));
+    ASSERT_TRUE(list);
+    for (uint32_t pref : {4u, 7u, 8u, 6u, 11u, 12u, 29u, 14u, 0u, 1u, 2u, 13u, 17u, 20u, 21u, 23u, 24u, 28u, 30u,
+                          31u, 33u, 34u})
+        EXPECT_TRUE(FrameGetChild(list, pref)) << "window preference " << pref;
+    for (uint32_t pref : {3u, 15u, 26u, 10u})
+        EXPECT_FALSE(FrameGetChild(list, pref)) << "window preference " << pref;
+    EXPECT_TRUE(FrameGetChild(view, 135 + 2)) << "the compass's placement frame";
+
+    // A window that places itself keeps its own place while its preference
+    // leaves it to the form (no form of the view places it here).
+    FramePosition health = {};
+    FrameGetPosition(FrameGetChild(view, 109), &health);
+    EXPECT_EQ((std::vector<float>{FRAME_ANCHOR_BOTTOM, -150, 122, 150, 144}),
+              (std::vector<float>{(float)health.anchorFlags, health.x0, health.y0, health.x1, health.y1}));
+
+    // A stored rectangle (left and bottom anchored) places the compass; the
+    // defaults put it back.
+    uint32_t      compass = FrameGetChild(view, 13);
+    FramePosition before = {};
+    FrameGetPosition(compass, &before);
+    PrefSetWindow(7, PrefWindow{PREF_WINDOW_SHOWN | 0x4 | 0x20, 100, 150, 300, 50});
+    FramePosition position = {};
+    FrameGetPosition(compass, &position);
+    EXPECT_EQ((uint32_t)(FRAME_ANCHOR_LEFT | FRAME_ANCHOR_BOTTOM), position.anchorFlags);
+    FrameRectLayoutPass();
+    FrameRect rect = FrameGetRect(compass);
+    EXPECT_EQ((std::vector<float>{100, 50, 300, 150}), (std::vector<float>{rect.left, rect.bottom, rect.right, rect.top}));
+    EXPECT_TRUE(Shown(view, 13));
+    // Its shown bit off hides it, and the page's box follows.
+    PrefSetWindowVisible(7, 0);
+    EXPECT_FALSE(Shown(view, 13));
+    EXPECT_EQ(0u, CtlBtnGetChecked(FrameGetChild(list, 7)));
+    PrefResetWindow(7);
+    FrameGetPosition(compass, &position);
+    EXPECT_EQ(before.anchorFlags, position.anchorFlags);
+    EXPECT_TRUE(Shown(view, 13));
+    FrameDestroy(page);
+    FrameDestroy(view);
+    g_prefFake.toFrames = false;
 }
 
 // Plates name the players' characters by default (flag preference 90 on),
@@ -418,6 +486,62 @@ TEST_F(GmViewTest, ASkillValueIsHighlightedOnlyWhenItScales) {
     std::wstring same = GmSkFormatValue(&buffer, 5, 20, 12, 12);
     EXPECT_NE(std::wstring::npos, same.find(std::wstring(TextEncode(4, {TextParam(1, 17u)}))))
         << "equal ranks: one number inside the tag";
+}
+
+// What the concise offer tells the Game frame (its answers 6 and 7).
+std::vector<uint32_t> s_offerNotes;
+uint32_t OfferParentProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    const FrameNotifyMsg* note = (const FrameNotifyMsg*)param;
+    if (hdr->msgId == FRAME_MSG_NOTIFY && note && note->childCode == 7 && (note->notifyId == 6 || note->notifyId == 7))
+        s_offerNotes.push_back(note->notifyId);
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+
+TEST_F(GmViewTest, TheConciseOfferShowsBothFormsOfTheExampleSkillAndEitherAnswerClearsIt) {
+    const uint32_t name = ConstSkillGetData(345)->nameText;
+    for (uint32_t button : {0u, 1u}) {
+        PrefSetFlag(PREF_FLAG_CONCISE_OFFER_PENDING, 1);
+        PrefSetFlag(PREF_FLAG_CONCISE_DESCRIPTIONS, button ? 1 : 0);
+        s_offerNotes.clear();
+        uint32_t parent = FrameCreate(0, 0, 2, OfferParentProc, nullptr, nullptr);
+        uint32_t offer = FrameCreate(parent, 0, 7, ActDlgConciseSkillTextOfferProc, nullptr, nullptr);
+        ASSERT_TRUE(FrameIsValid(offer));
+        EXPECT_TRUE(FrameHasClass(offer, UiCtlDlgProc));
+        // Children 3 and 4: the name with the concise and the full form.
+        for (uint32_t concise : {1u, 0u}) {
+            std::wstring want = TextEncode(concise ? 81868 : 81869,
+                                           {TextParam(TEXT_PARAM_CODED1, TextEncodeId(name)),
+                                            TextParam(TEXT_PARAM_CODED1 + 1, GmSkFormatDescriptionFor(345, concise))});
+            TArray<wchar_t> coded;
+            CtlTextMlGetCodedText(FrameGetChild(offer, concise ? 3 : 4), &coded);
+            EXPECT_EQ(want, std::wstring(coded.Count() ? coded.Ptr() : L"")) << concise;
+        }
+        EXPECT_GE(FrameMeasureSize(offer, {0, 0}).width, 400.0f);
+        // Decoded, the texts stand above their buttons.
+        for (uint32_t code : {2u, 3u, 4u}) {
+            FrameTextReadyMsg ready = {0, L"Some text of the offer"};
+            FrameMsgDispatch(FrameLookup(FrameGetChild(offer, code)), FRAME_MSG_TEXT_READY, &ready, nullptr);
+        }
+        FrameSize size = FrameMeasureSize(offer, {0, 0});
+        FrameSetRect(offer, {0, 0}, size);
+        FrameRectLayoutPass();
+        for (uint32_t code : {2u, 3u, 4u}) {
+            FrameRect r = FrameGetRect(FrameGetChild(offer, code));
+            EXPECT_GT(r.top - r.bottom, 0.0f) << code;
+        }
+        EXPECT_GT(FrameGetRect(FrameGetChild(offer, 4)).bottom, FrameGetRect(FrameGetChild(offer, 1)).top)
+            << "the full description above its button";
+        // Only the buttons answer: a text's notification of the same id is
+        // nothing.
+        FrameNotifyParent(FrameGetChild(offer, 2), CTLBTN_NOTIFY_CLICKED, 0, 0);
+        ASSERT_TRUE(FrameIsValid(offer));
+        FrameNotifyParent(FrameGetChild(offer, button), CTLBTN_NOTIFY_CLICKED, 0, 0);
+        EXPECT_FALSE(FrameIsValid(offer)) << button;
+        EXPECT_EQ(std::vector<uint32_t>{button ? 7u : 6u}, s_offerNotes);
+        EXPECT_EQ(button ? 0u : 1u, PrefGetFlag(PREF_FLAG_CONCISE_DESCRIPTIONS));
+        EXPECT_EQ(0u, PrefGetFlag(PREF_FLAG_CONCISE_OFFER_PENDING));
+        FrameDestroy(parent);
+    }
 }
 
 TEST_F(GmViewTest, TheHoverPickRunsOnEveryFourthRenderWhileTheCursorIsOverTheWorld) {
@@ -634,15 +758,9 @@ TEST_F(GmViewTest, TheOutpostsPartyMarkersComeFromTheAgentViewsCharacters) {
 // outpost whose row allows them asks for the party's characters, a game map
 // or a row that forbids them does not.
 TEST_F(GmViewTest, TheCreationStepsFollowTheInstanceTheServerNames) {
-    uint32_t     maxBytes = 0;
-    MsgChannel*  channel  = MsgChannelAcquire(0, nullptr, &maxBytes);
-    ASSERT_TRUE(channel);
-    const MsgRecvDef* row414 = MsgChannelGetRecvMsg(channel, 414);
-    ASSERT_TRUE(row414 && row414->dispatch);
-    MissionCliStartup();
+    GmTestInstance instance;
     auto enter = [&](uint32_t mission, uint32_t mapKind) {
-        uint32_t record[16] = {414, 1, mission, mapKind, 3, 0};
-        row414->dispatch(record, nullptr);
+        instance.Enter(mission, mapKind);
         ASSERT_EQ(mapKind, MissionCliGetMap());
         ASSERT_EQ(mission, MissionCliGetMission());
     };
@@ -668,7 +786,4 @@ TEST_F(GmViewTest, TheCreationStepsFollowTheInstanceTheServerNames) {
             << "mission " << std::get<0>(c) << ", map kind " << std::get<1>(c);
     }
 
-    enter(MISSION_NONE, MISSION_MAP_NONE);   // as before: no instance
-    MissionCliShutdown();
-    MsgChannelRelease(channel);
 }

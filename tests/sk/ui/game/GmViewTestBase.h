@@ -10,6 +10,8 @@
 #include "engine/text/Text.h"
 
 #include "GmTestSelection.h"
+#include "net/msg/Msg.h"
+#include "sk/mission/MissionCli.h"
 
 class GmViewFrameTest : public FrameTest {
 protected:
@@ -31,4 +33,32 @@ protected:
     }
 
     PropContext* m_context = nullptr;
+};
+
+// The mission client's instance, as the game server's row 414 sets it, for
+// the life of the object (no instance again afterwards).
+class GmTestInstance {
+public:
+    GmTestInstance() {
+        uint32_t maxBytes = 0;
+        m_channel = MsgChannelAcquire(0, nullptr, &maxBytes);
+        m_row414 = m_channel ? MsgChannelGetRecvMsg(m_channel, 414) : nullptr;
+        EXPECT_TRUE(m_row414 && m_row414->dispatch);
+        MissionCliStartup();
+    }
+    ~GmTestInstance() {
+        Enter(MISSION_NONE, MISSION_MAP_NONE);
+        MissionCliShutdown();
+        if (m_channel)
+            MsgChannelRelease(m_channel);
+    }
+    void Enter(uint32_t mission, uint32_t mapKind) {
+        uint32_t record[16] = {414, 1, mission, mapKind, 3, 0};
+        if (m_row414 && m_row414->dispatch)
+            m_row414->dispatch(record, nullptr);
+    }
+
+private:
+    MsgChannel*       m_channel = nullptr;
+    const MsgRecvDef* m_row414 = nullptr;
 };

@@ -9,11 +9,14 @@
 #include "base/rtl/Time.h"
 #include "engine/text/Text.h"
 #include "engine/services/postproc/PostProc.h"
+#include "net/msg/Msg.h"
+#include "sk/char/CharCliSeams.h"
 #include "sk/char/CharCliTypes.h"
 #include "sk/chat/Chat.h"
 #include "sk/comm/CommCli.h"
 #include "sk/guild/GuildCliInvite.h"
 #include "sk/mission/MissionCli.h"
+#include "sk/ui/controls/UiCtlDistrict.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/game/GmView.h"
@@ -21,7 +24,10 @@
 #include "sk/ui/game/GmViewReports.h"
 #include "sk/ui/UiFrameQueue.h"
 #include "sk/ui/game/GmViewWorldMsg.h"
+#include "sk/ui/game/hud/GmAgentDialogue.h"
 #include "sk/ui/msg/UiMsg.h"
+
+#include "engine/controls/CtlTextMl.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +43,6 @@ void GmViewScreenFlash(float) {}
 void GmViewScreenBrightness(float, float) {}
 void GmViewScreenGlow(float, float, float) {}
 // The queued frames are named by their procedures.
-uint32_t GmNpcDialogueItemProc(const FrameMsgHdr*, void*, void*) { return 0; }
 uint32_t GmHintItemProc(const FrameMsgHdr*, void*, void*) { return 0; }
 uint32_t GmNotifyItemProc(const FrameMsgHdr*, void*, void*) { return 0; }
 // An unlock notice notes its kind when it is made.
@@ -55,11 +60,28 @@ void AvDisable() { s_hud.push_back("agents off"); }
 void AvEnable() { s_hud.push_back("agents on"); }
 // The mission client keeps no district yet: the test's.
 uint32_t MissionCliGetDistrictLanguage() { return 4; }
+uint32_t s_districtNumber;
+uint32_t MissionCliGetDistrictInstance() { return s_districtNumber; }
+// The district chooser is the interface tests' (UiCtlDistrictTest): here it
+// notes where it is told the player is.
+std::vector<UiDistrict> s_chooserPlaces;
+uint32_t UiCtlDistrictProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == UICTLDISTRICT_MSG_SET_CURRENT && param)
+        s_chooserPlaces.push_back(*(const UiDistrict*)param);
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
 
 namespace {
 
 std::vector<std::string> s_screen;
 bool                     s_ready = true;
+
+// The coded words a marked-up text frame holds.
+std::wstring GmCodedText(uint32_t frame) {
+    TArray<wchar_t> coded;
+    CtlTextMlGetCodedText(frame, &coded);
+    return coded.Count() ? coded.Ptr() : L"";
+}
 
 std::string F(float v) {
     char text[32];
@@ -133,7 +155,7 @@ void Shown(uint32_t msgId, void* param) {
 // ("enqueue CODE STYLES PROC", "dequeue CODE", "chat"); it holds hint 5.
 std::vector<std::string> s_queued;
 std::string ProcName(FrameProc proc) {
-    return proc == GmNpcDialogueItemProc ? "npc" : proc == GmHintItemProc ? "hint" : proc == GmNotifyItemProc ? "notify" : "?";
+    return proc == GmAgentDialogueProc ? "npc" : proc == GmHintItemProc ? "hint" : proc == GmNotifyItemProc ? "notify" : "?";
 }
 uint32_t QueueProc(const FrameMsgHdr* hdr, void* param, void* result) {
     const uint32_t code = hdr->frameId ? FrameGetChildCode(hdr->frameId) : 0;
@@ -315,6 +337,70 @@ TEST(GmViewHighlights, TheMaskByPreferenceMapAndMission) {
             << c.pref << c.explorable << " " << c.missionFlags << " " << c.observing;
 }
 
+TEST_F(GmViewWorldTest, AnNpcLineIsADialogueBubbleInItsQueue) {
+    uint32_t view = CreateView();
+    uint32_t queue = FrameGetChild(view, 92);
+    ASSERT_TRUE(queue && FrameHasClass(queue, UiFrameQueueProc));
+    ASSERT_TRUE(FrameHasClass(FrameGetChild(view, 93), UiFrameQueueProc));
+    const wchar_t* name = TextEncodeId(56);
+    const wchar_t* line = TextEncodeId(57);
+    GmNpcDialogueMsg primary = {40, name, line, 0, 1};
+    FrameBroadcastMsg(UI_MSG_NPC_DIALOGUE, &primary, nullptr);
+    uint32_t bubble = FrameGetChild(queue, 40);
+    ASSERT_NE(0u, bubble);
+    EXPECT_TRUE(FrameHasClass(bubble, GmAgentDialogueProc));
+    EXPECT_EQ(std::wstring(name), GmCodedText(FrameGetChild(bubble, GM_DIALOGUE_CHILD_TITLE)));
+    EXPECT_EQ(std::wstring(line), GmCodedText(FrameGetChild(bubble, GM_DIALOGUE_CHILD_MESSAGE)));
+    // The second queue's bubbles stand apart (their doll on the right).
+    GmNpcDialogueMsg secondary = {41, name, line, 0, 0};
+    FrameBroadcastMsg(UI_MSG_NPC_DIALOGUE, &secondary, nullptr);
+    uint32_t other = FrameGetChild(FrameGetChild(view, 93), 41);
+    ASSERT_NE(0u, other);
+    EXPECT_TRUE(FrameTestStyles(other, 0x1000));
+    // A name or line that is no coded text (the server's) is dropped.
+    const wchar_t bad[] = {0x0007, 0};   // a control word of no coded text
+    for (GmNpcDialogueMsg m : {GmNpcDialogueMsg{42, bad, line, 0, 1}, GmNpcDialogueMsg{43, name, bad, 0, 1},
+                               GmNpcDialogueMsg{44, nullptr, line, 0, 1}}) {
+        FrameBroadcastMsg(UI_MSG_NPC_DIALOGUE, &m, nullptr);
+        EXPECT_EQ(0u, FrameGetChild(queue, m.agent)) << m.agent;
+    }
+    FrameDestroy(view);
+}
+
+// The game server's message 159 as the character client reads it: the
+// line shows in a bubble of the first dialogue queue once its text is
+// ready, and leaves the queue when it fades.
+TEST_F(GmViewWorldTest, TheServersNpcLineShowsInABubble) {
+    uint32_t view = CreateView();
+    CharCliSession session = CharCliGetSession();
+    session.broadcast = [](uint32_t msgId, void* param) { FrameBroadcastMsg(msgId, param, nullptr); };
+    CharCliSetSession(&session);
+    uint32_t    maxBytes = 0;
+    MsgChannel* channel = MsgChannelAcquire(0, nullptr, &maxBytes);
+    ASSERT_TRUE(channel);
+    const MsgRecvDef* row = MsgChannelGetRecvMsg(channel, 159);
+    ASSERT_TRUE(row && row->dispatch);
+    struct {
+        uint32_t code, agent;
+        wchar_t  name[32];
+        uint32_t primary;
+        wchar_t  text[122];
+    } record = {159, 30, {}, 1, {}};
+    const wchar_t name[] = {0x108, 0x107, 'W', 'a', 'l', 'k', 'e', 'r', 1, 0};
+    const wchar_t text[] = {0x108, 0x107, 'H', 'i', 1, 0};
+    wmemcpy(record.name, name, sizeof(name) / sizeof(name[0]));
+    wmemcpy(record.text, text, sizeof(text) / sizeof(text[0]));
+    row->dispatch(&record, nullptr);
+    uint32_t bubble = FrameGetChild(FrameGetChild(view, 92), 30);
+    ASSERT_NE(0u, bubble);
+    EXPECT_TRUE(FrameIsShown(bubble)) << "the one the queues show";
+    FrameNotifyParent(FrameGetChild(bubble, GM_DIALOGUE_CHILD_MESSAGE), CTL_TEXTML_NOTIFY_READY, 0, 0);
+    EXPECT_GT(GmAgentDialogueGetDisplayTime(bubble), 0.0f);
+    CharCliSetSession(nullptr);
+    MsgChannelRelease(channel);
+    FrameDestroy(view);
+}
+
 TEST_F(GmViewWorldTest, NpcLinesHintsAndNoticesGoToTheirQueues) {
     uint32_t view = CreateView();
     for (uint32_t code : {92u, 93u, 95u, 96u}) {
@@ -388,6 +474,34 @@ TEST_F(GmViewWorldTest, ADistrictChangeTellsTheSelectorWhereThePlayerIs) {
     EXPECT_EQ(4, s_places[0].language);
     EXPECT_EQ(3, s_places[0].instance);
     FrameDestroy(view);
+}
+
+// The district chooser stands in an outpost whose district has a number,
+// told where the player is; a game map or an outpost without a number has
+// none.
+TEST_F(GmViewWorldTest, TheDistrictChooserStandsInAnOutpostWithADistrictNumber) {
+    GmTestInstance instance;
+    const struct {
+        uint32_t mapKind, district;
+        bool     chooser;
+    } cases[] = {{MISSION_MAP_OUTPOST, 2, true}, {MISSION_MAP_OUTPOST, 0, false}, {MISSION_MAP_GAME, 2, false}};
+    for (const auto& c : cases) {
+        instance.Enter(12, c.mapKind);
+        s_districtNumber = c.district;
+        s_chooserPlaces.clear();
+        uint32_t view = CreateView();
+        uint32_t chooser = FrameGetChild(view, 76);
+        EXPECT_EQ(c.chooser, chooser != 0) << c.mapKind << " " << c.district;
+        if (chooser) {
+            EXPECT_TRUE(FrameHasClass(chooser, UiCtlDistrictProc));
+            EXPECT_TRUE(FrameTestStyles(chooser, UICTLDISTRICT_STYLE_TRAVEL));
+            ASSERT_EQ(1u, s_chooserPlaces.size());
+            EXPECT_TRUE(UiDistrictEqual(GmViewDistrictHere(2), s_chooserPlaces[0]));
+            EXPECT_EQ(12, s_chooserPlaces[0].mission);
+        }
+        FrameDestroy(view);
+    }
+    s_districtNumber = 0;
 }
 
 TEST_F(GmViewWorldTest, AGuildInvitationIsToldByItsType) {

@@ -14,7 +14,7 @@
 // choose what code runs.
 #include "base/os/win32/exe/Exe.h"
 #include "sk/main/Client.h"
-#include "sk/net/cli/win32/GcPortal.h"
+#include "sk/net/cli/GcPortal.h"
 #include "ExePortalDigest.h"
 
 #include <windows.h>

@@ -28,6 +28,33 @@ struct Source16 {
     std::vector<int16_t> data;
 };
 
+// Bounded over 20 frames of 64 float channels and nothing around them, at
+// 90 frames an output (a step's window too large: one output at a time),
+// at 0.7 past the end and backwards past the start: what the spline gives
+// over the same frames amid zeros.
+TEST(Kernels, BoundedReadsGiveWhatZeroMarginsGive) {
+    constexpr int channels = 64, frames = 20, pad = 400;
+    std::vector<float> padded((size_t)(frames + 2 * pad) * channels, 0.0f);
+    for (int i = 0; i < frames * channels; ++i)
+        padded[(size_t)pad * channels + i] = (float)((i * 37) % 101) / 101.0f;
+    const std::vector<float> bare(padded.begin() + pad * channels, padded.begin() + (pad + frames) * channels);
+    const struct {
+        uint64_t     speed, start;
+        unsigned int outputs;
+    } cases[] = {{90 * kSpeedOne, 0x40000000, 4},                              // to frame 270
+                 {(uint64_t)(0.7 * 4294967296.0), (16ull << 32) | 0x40000000, 8},  // to 21.15
+                 {(uint64_t)0 - 3 * kSpeedOne, 19ull << 32, 8}};                    // down to -2
+    for (const auto& c : cases) {
+        std::vector<float> want(8 * channels), got(8 * channels, -1.0f);
+        uint64_t           a = c.start + ((uint64_t)pad << 32), b = c.start;
+        resampleSpline(want.data(), c.outputs, padded.data(), AURAL_FORMAT_PCMFLOAT, &a, c.speed, channels);
+        resampleBounded(resampleSpline, got.data(), c.outputs, bare.data(), AURAL_FORMAT_PCMFLOAT, &b, c.speed, channels,
+                        frames);
+        EXPECT_EQ(a - ((uint64_t)pad << 32), b) << c.speed;
+        EXPECT_EQ(0, memcmp(want.data(), got.data(), c.outputs * channels * sizeof(float))) << c.speed;
+    }
+}
+
 TEST(Kernels, SpeedOneCopiesAndLinearWeights) {
     Source16 s(64, 1);
     float    out[32];

@@ -12,6 +12,7 @@
 #include "AuralTestSystem.h"
 #include "External/Src/Aural/src/aural_channel_software.h"
 #include "External/Src/Aural/src/aural_channeli.h"
+#include "External/Src/Aural/src/aural_sample_software.h"
 
 using namespace Aural;
 using namespace AuralTest;
@@ -190,6 +191,54 @@ TEST_F(Mix, LoopsBackwardsPlaybackAndTheEnd) {
         ASSERT_EQ((int)(199 - f) * 100 + 1, render.frames()[f * 2]) << f;
     for (size_t f = 200; f < 1024; ++f)
         ASSERT_EQ(0, render.frames()[f * 2]) << f;
+}
+
+// A sample over the caller's memory, which pages no one may read enclose,
+// played to its end either way with every kernel at a speed that resamples:
+// its first and last frames come out as those of the same data in a sample
+// of its own, whose margins are zero.
+TEST_F(Mix, ASampleOverTheCallersMemoryPlaysAsItsOwnCopyDoes) {
+    TestSystemSetup setup;
+    setup.rate = 48000;
+    const struct {
+        const char* method;
+        int         resample;
+        int         channels;
+        bool        backwards;
+    } cases[] = {{"linear", 1, 2, false}, {"linear", 1, 1, true},  {"cubic", 2, 2, true},
+                 {"cubic", 2, 1, false},  {"spline", 3, 2, false}, {"spline", 3, 1, true}};
+    for (const auto& c : cases) {
+        const std::vector<int16_t> source = Tone(2048 / c.channels, c.channels, 733);
+        const unsigned int         bytes  = (unsigned int)(source.size() * 2);
+        CallersPage                page(bytes);
+        ASSERT_NE(nullptr, page.data());
+        memcpy(page.data(), source.data(), bytes);
+        std::vector<uint8_t> renders[2];
+        for (int callers = 0; callers < 2; ++callers) {
+            start("callers", setup);
+            mSystem->mResampleMethod = c.resample;
+            AURAL_CREATESOUNDEXINFO info = PcmRecord(bytes, c.channels, 44100, AURAL_FORMAT_PCM16);
+            SoundI*                 s    = nullptr;
+            const unsigned int      open = callers ? AURAL_MODE_OPEN_MEMORY_POINT : AURAL_MODE_OPEN_MEMORY;
+            ASSERT_EQ(AURAL_RESULT_OK,
+                      mSystem->createSound((const char*)(callers ? page.data() : (const uint8_t*)source.data()),
+                                           AURAL_MODE_2D | AURAL_MODE_LOOP_OFF | open | AURAL_MODE_OPEN_RAW |
+                                               AURAL_MODE_SOFTWARE,
+                                           &info, &s));
+            mSounds.push_back(s);
+            ASSERT_EQ(callers != 0, ((SampleSoftware*)s)->callersData()) << c.method;
+            ChannelI* channel = play(s, true);
+            if (c.backwards) {
+                ASSERT_EQ(AURAL_RESULT_OK, channel->setPosition(2048 / c.channels - 1, AURAL_TIMEUNIT_PCM));
+                ASSERT_EQ(AURAL_RESULT_OK, channel->setFrequency(-44100.0f));
+            }
+            channel->setPaused(false);
+            updates(3);
+            renders[callers] = finish().file;
+        }
+        ASSERT_GT(renders[0].size(), 68u);
+        EXPECT_EQ(renders[0], renders[1]) << c.method << " " << c.channels << (c.backwards ? " backwards" : "");
+    }
 }
 
 TEST_F(Mix, EndClockAndOneShotEnd) {

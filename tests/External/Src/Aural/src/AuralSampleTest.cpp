@@ -10,8 +10,10 @@
 #include "External/Src/Aural/src/aural_codec.h"
 #include "External/Src/Aural/src/aural_format.h"
 #include "External/Src/Aural/src/aural_systemi.h"
+#include "AuralTestSystem.h"
 
 using namespace Aural;
+using AuralTest::CallersPage;
 
 namespace {
 
@@ -149,27 +151,6 @@ TEST_F(SoftwareSample, LocksWrapAndRefuseRangesPastTheData) {
     SoundI plain;
     EXPECT_EQ(AURAL_RESULT_BAD_COMMAND, ((Sound*)&plain)->lock(0, 4, &p1, &p2, &l1, &l2));
 }
-
-// The caller's bytes end where a page ends, and the page after it is not
-// accessible: a sample over them that wrote past them would fault.
-class CallersPage {
-public:
-    explicit CallersPage(size_t bytes) {
-        mBase = (uint8_t*)VirtualAlloc(nullptr, 2 * kPage, MEM_RESERVE, PAGE_NOACCESS);
-        if (mBase && VirtualAlloc(mBase, kPage, MEM_COMMIT, PAGE_READWRITE))
-            mData = mBase + kPage - bytes;
-    }
-    ~CallersPage() {
-        if (mBase)
-            VirtualFree(mBase, 0, MEM_RELEASE);
-    }
-    uint8_t* data() const { return mData; }
-
-private:
-    static constexpr size_t kPage = 4096;
-    uint8_t*                mBase = nullptr;
-    uint8_t*                mData = nullptr;
-};
 
 TEST_F(SoftwareSample, MemoryPointSamplesTakeTheCallersDataAndNeverWritePastIt) {
     CallersPage page(400);

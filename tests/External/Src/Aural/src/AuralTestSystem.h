@@ -4,6 +4,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -66,6 +68,31 @@ inline SoundI* MakeRawSound(SystemI* system, const void* data, unsigned int byte
                                   &sound));
     return sound;
 }
+
+// The caller's bytes end where a page ends, and the pages before and after
+// the pages holding them are not accessible: a sample over them that read
+// or wrote past them would fault. Bytes of whole pages start a page too.
+class CallersPage {
+public:
+    explicit CallersPage(size_t bytes) {
+        const size_t pages = (bytes + kPage - 1) / kPage;
+        mBase = (uint8_t*)VirtualAlloc(nullptr, (pages + 2) * kPage, MEM_RESERVE, PAGE_NOACCESS);
+        if (mBase && VirtualAlloc(mBase + kPage, pages * kPage, MEM_COMMIT, PAGE_READWRITE))
+            mData = mBase + (pages + 1) * kPage - bytes;
+    }
+    ~CallersPage() {
+        if (mBase)
+            VirtualFree(mBase, 0, MEM_RELEASE);
+    }
+    CallersPage(const CallersPage&)            = delete;
+    CallersPage& operator=(const CallersPage&) = delete;
+    uint8_t*     data() const { return mData; }
+
+private:
+    static constexpr size_t kPage = 4096;
+    uint8_t*                mBase = nullptr;
+    uint8_t*                mData = nullptr;
+};
 
 inline std::vector<uint8_t> ReadFile(const std::string& path) {
     std::vector<uint8_t> data;

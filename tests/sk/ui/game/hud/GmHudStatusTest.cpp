@@ -11,6 +11,10 @@
 #include "engine/controls/CtlFrameList.h"
 #include "sk/ui/controls/UiCtlDropMenu.h"
 #include "sk/agentview/AvCharClient.h"
+#include "base/rtl/Handle.h"
+#include "sk/composite/CompositePlayer.h"
+#include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/game/GmDoll.h"
 #include "sk/ui/game/hud/GmAgentDialogue.h"
 #include "sk/ui/game/hud/GmAgentStatus.h"
 #include "sk/ui/game/hud/GmCoreAction.h"
@@ -22,6 +26,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 // The selection and the stats the HUD reads (the program's one selection
@@ -38,6 +44,44 @@ const AvCharClientProcs& AvCharClient() {
     return procs;
 }
 // The call-target key is never held here.
+
+// The speakers' figures: agent 40 has one (a composite handle of the
+// test's, the bubble's to close), the others none.
+struct FakeComposite : CRefObject {};
+HCompositePlayer s_composite;
+bool AvGetModel(uint32_t agent, HModel* model, uintptr_t* composite) {
+    *model = nullptr;
+    *composite = agent == 40 && s_composite ? (uintptr_t)HandleDuplicate(s_composite) : 0;
+    return *composite != 0;
+}
+// The doll notes what the bubble sends it: "COMPOSITE given", "ALPHA 0.5".
+std::vector<std::string> s_dollMsgs;
+uint32_t GmDollProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    auto words = [&](uint32_t n) {
+        std::string w;
+        for (uint32_t i = 0; i < n; ++i)
+            w += " " + std::to_string(((const uint32_t*)param)[i]);
+        return w;
+    };
+    switch (hdr->msgId) {
+    case GMDOLL_MSG_VIEW: s_dollMsgs.push_back("VIEW" + words(3)); return 0;
+    case GMDOLL_MSG_COMPOSITE:
+        s_dollMsgs.push_back(!param ? "COMPOSITE own"
+                             : HandleGetObject(param, HandleKey("test")) == HandleGetObject(s_composite, HandleKey("test"))
+                                 ? "COMPOSITE given"
+                                 : "COMPOSITE ?");
+        return 0;
+    case GMDOLL_MSG_PRESET: s_dollMsgs.push_back("PRESET" + words(2)); return 0;
+    case GMDOLL_MSG_ALPHA: {
+        char line[32];
+        snprintf(line, sizeof(line), "ALPHA %.2f", (double)*(const float*)param);
+        s_dollMsgs.push_back(line);
+        return 0;
+    }
+    default: break;
+    }
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
 
 namespace {
 
@@ -303,21 +347,70 @@ TEST_F(GmHudFrameTest, DialogueBubbleStartsClearFadesOutOnItsTimerAndClosesOnADo
     EXPECT_FALSE(FrameGetChild(bubble, GM_DIALOGUE_CHILD_DOLL));
     EXPECT_FLOAT_EQ(GmAgentDialogueGetDisplayTime(bubble), 2.5f);
     FrameMsgTimer timer = {0, 2.5f};
-    FrameMsgHdr hdr = {};
-    hdr.frameId = bubble;
-    hdr.msgId = FRAME_MSG_TIMER;
-    GmAgentDialogueProc(&hdr, &timer, nullptr);
+    FrameMsgDispatch(FrameLookup(bubble), FRAME_MSG_TIMER, &timer, nullptr);
     EXPECT_EQ(std::count(s_bubbleNotes.begin(), s_bubbleNotes.end(), (uint32_t)GM_DIALOGUE_NOTIFY_FADING), 1);
     EXPECT_FLOAT_EQ(FrameGetOpacity(bubble), 1.0f);   // the fade out starts from 1
     FrameMouseMsg click = {};
     click.doubleClick = 1;
-    hdr.msgId = FRAME_MSG_MOUSE_DOWN;
-    GmAgentDialogueProc(&hdr, &click, nullptr);
+    FrameMsgDispatch(FrameLookup(bubble), FRAME_MSG_MOUSE_DOWN, &click, nullptr);
     EXPECT_FALSE(FrameIsValid(bubble));
     // Without its parameter a bubble stays empty (logged).
     uint32_t empty = FrameCreate(parent, 0, 2, GmAgentDialogueProc, nullptr, nullptr);
     EXPECT_FALSE(FrameGetChild(empty, GM_DIALOGUE_CHILD_MESSAGE));
     FrameDestroy(parent);
+}
+
+TEST_F(GmHudFrameTest, DialogueBubbleShowsTheSpeakersDollThatFadesWithIt) {
+    s_composite = (HCompositePlayer)HandleCreate(new FakeComposite, "composite", HandleKey("test"), nullptr, nullptr);
+    s_dollMsgs.clear();
+    uint32_t parent = FrameCreate(0, 0, 3, BubbleParentProc, nullptr, nullptr);
+    GmAgentDialogueCreate create = {40, TextEncodeId(1), TextEncodeId(1), 2500};
+    uint32_t bubble = FrameCreate(parent, 0, 1, GmAgentDialogueProc, &create, nullptr);
+    uint32_t doll = FrameGetChild(bubble, GM_DIALOGUE_CHILD_DOLL);
+    ASSERT_NE(0u, doll);
+    EXPECT_TRUE(FrameHasClass(doll, UiCtlPanelProc)) << "the game's panel skin";
+    EXPECT_EQ((std::vector<std::string>{"VIEW 0 0 14", "COMPOSITE given", "PRESET 3 1", "ALPHA 0.00"}), s_dollMsgs);
+    // Every time tick hands the bubble's opacity to the doll.
+    s_dollMsgs.clear();
+    FrameSetOpacity(bubble, 0.5f);
+    FrameTimeMsg tick = {0.1f, 0.1f};
+    FrameMsgBroadcast(FRAME_MSG_TIME, &tick, nullptr);
+    EXPECT_EQ(std::vector<std::string>{"ALPHA 0.50"}, s_dollMsgs);
+
+    // The doll of 70 x 70 units on the left (the right with style 0x1000),
+    // the texts 4 units beside it; the bubble measures both.
+    for (uint32_t styles : {0u, 0x1000u}) {
+        uint32_t b = FrameCreate(parent, styles, 4, GmAgentDialogueProc, &create, nullptr);
+        FrameSetRect(b, {0, 0}, {300, 100});
+        FrameRectLayoutPass();
+        FrameRect d = FrameGetRect(FrameGetChild(b, GM_DIALOGUE_CHILD_DOLL));
+        FrameRect t = FrameGetRect(FrameGetChild(b, GM_DIALOGUE_CHILD_TITLE));
+        EXPECT_EQ(70.0f, d.right - d.left) << styles;
+        EXPECT_EQ(70.0f, d.top - d.bottom) << styles;
+        if (styles) {
+            EXPECT_EQ(300.0f, d.right);
+            EXPECT_EQ(226.0f, t.right);
+        } else {
+            EXPECT_EQ(0.0f, d.left);
+            EXPECT_EQ(74.0f, t.left);
+        }
+        FrameSize wanted = FrameMeasureSize(b, {300, 100});
+        EXPECT_GE(wanted.width, 74.0f) << styles;
+        EXPECT_GE(wanted.height, 70.0f) << styles;
+        FrameDestroy(b);
+    }
+
+    // A speaker without a figure: no doll, and no time tick either.
+    s_dollMsgs.clear();
+    GmAgentDialogueCreate other = {41, TextEncodeId(1), TextEncodeId(1), 2500};
+    uint32_t plain = FrameCreate(parent, 0, 2, GmAgentDialogueProc, &other, nullptr);
+    EXPECT_FALSE(FrameGetChild(plain, GM_DIALOGUE_CHILD_DOLL));
+    FrameMsgBroadcast(FRAME_MSG_TIME, &tick, nullptr);
+    EXPECT_EQ(std::vector<std::string>{"ALPHA 0.50"}, s_dollMsgs) << "only the first bubble's doll";
+    FrameDestroy(parent);
+    EXPECT_EQ(1, HandleGetObject(s_composite, HandleKey("test"))->GetRefCount()) << "every copy closed";
+    HandleClose(s_composite);
+    s_composite = nullptr;
 }
 
 }  // namespace

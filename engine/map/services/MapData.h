@@ -17,7 +17,7 @@
 #pragma once
 #include "base/rtl/Array.h"
 #include "base/rtl/Math.h"
-#include "engine/map/MapParams.h"
+#include "engine/map/services/MapParams.h"
 #include "engine/map/services/MsChunk.h"
 #include "engine/map/services/MsProgress.h"
 

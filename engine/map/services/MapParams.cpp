@@ -1,5 +1,5 @@
 // Map parameters and mission start points.
-#include "engine/map/MapParams.h"
+#include "engine/map/services/MapParams.h"
 #include "base/rtl/Str.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelMtl.h"

@@ -1,5 +1,5 @@
 // The procedures of the props, zones and model layers the navigation uses.
-#include "engine/map/MapNavLayers.h"
+#include "engine/map/services/MapNavLayers.h"
 
 // Process state: set by the layers' start-up, read on the game thread.
 static const MapNavLayers* s_navLayers;

@@ -1,5 +1,5 @@
-// What the map interface's navigation and the path build need of the props
-// and zones layers: a table of procedures that the layers set when they are
+// What the map interface's navigation, surface queries and the path build
+// need of the props and zones layers: a table of procedures that the layers set when they are
 // in the program. Until a table is set a map has no props: no prop layer
 // can be opened or closed, a bloat builds the ground's plane alone and its
 // sight data without solids. Set at
@@ -8,11 +8,14 @@
 #include "base/rtl/Array.h"
 #include "base/rtl/Math.h"
 #include "engine/map/collision/Collision.h"
-#include "engine/map/sight/Sight.h"
 
 #include <cstdint>
+#include <vector>
 
 struct MapProps;
+// The sight build's record of a prop (engine/map/sight/Sight.h): named here
+// only, so that the table needs nothing of the sight layer.
+struct SightPropRecord;
 
 struct MapNavLayers {
     // The prop index of a prop identifier; false when no prop has it.
@@ -28,6 +31,8 @@ struct MapNavLayers {
                                float radius, float* altitude);
     // The placements of the props for the sight build.
     void (*propsExportPlacements)(MapProps* props, std::vector<SightPropRecord>* records);
+    // The flags of a prop's model file; 0 while the prop has no model.
+    uint32_t (*propsGetModelFlags)(MapProps* props, uint32_t propIndex);
 };
 
 // Null (the start) leaves a map without props.

@@ -1,6 +1,8 @@
 // The character client's own files share this: the context of property slot
 // 11 with every record it holds, the character record of each character
 // agent, and the helpers the update, query and request files have in common.
+// Its readers are the receive handlers here in sk/char and the modules in
+// sk/char/cli, whose code (the helpers' included) stands above the handlers.
 //
 // Game thread only; nothing here is locked.
 #pragma once
@@ -28,7 +30,43 @@ constexpr uint32_t CHAR_MAX_MAP_BITS   = 0x1000000;   // cells of the exploratio
 constexpr uint32_t CHAR_MAX_CHALLENGE_ID = 64 * 32;
 // A skill copy is the low half of its pending key, (skill << 16) + copy.
 constexpr uint32_t CHAR_MAX_SKILL_COPIES = 0x10000;
+// A 3D sound the client stops (the map ends, or too many play) fades out.
+constexpr uint32_t CHAR_SOUND_STOP_FADE_MS = 500;
 
+// Lists that every message may grow a little, bounded as a whole: past its
+// bound a list takes nothing more (the sounds stop their oldest instead), and
+// the first refusal of each list since the context was reset is logged, so
+// that a storm of them writes one line. Agent-keyed sets take agents below
+// CHAR_MAX_AGENT_ID (the agent tables' bound); the per-agent records that
+// only the player's character and its heroes have (attributes, skill bars)
+// a few hundred agents; the others a count from what they hold.
+enum CharBound : uint32_t {
+    CHAR_BOUND_CODED_TEXT,     // characters of either coded-text accumulator
+    CHAR_BOUND_INT_LIST,       // values of either integer accumulator
+    CHAR_BOUND_QUADS,          // reward records of a completion notice
+    CHAR_BOUND_FILE_IDS,       // files announced for download
+    CHAR_BOUND_KEYED_TEXTS,
+    CHAR_BOUND_VALUE_TEXTS,
+    CHAR_BOUND_SCORES,         // score values of the score module
+    CHAR_BOUND_AGENT_VALUES,
+    CHAR_BOUND_DISPLAY,        // agents of the team display
+    CHAR_BOUND_AGENT_SET,
+    CHAR_BOUND_PETS,
+    CHAR_BOUND_MORALE,
+    CHAR_BOUND_PROFESSIONS,
+    CHAR_BOUND_BUFF_STATES,
+    CHAR_BOUND_BUFFS,          // buff sources and targets of every agent together
+    CHAR_BOUND_ATTRIB_STATES,
+    CHAR_BOUND_HOTKEY_STATES,
+    CHAR_BOUND_PENDING,        // skills an agent's skill bar waits on
+    CHAR_BOUND_SOUNDS,         // 3D sounds the server started
+    CHAR_BOUNDS
+};
+// True when the list, holding count entries, may take `more`; else false,
+// and logged (op and id) when it is the list's first refusal since the reset.
+bool CharBoundRoom(CharBound bound, uint32_t count, uint32_t more, const char* op, uint32_t id);
+// True when an agent-keyed set may hold the agent; else false, logged as above.
+bool CharBoundAgent(CharBound bound, uint32_t agent, const char* op);
 
 namespace CharClient {
 
@@ -129,6 +167,8 @@ struct Context {
     TArray<TitleTier>     titleTiers;
     CBitArray             titleBits;
     uint32_t              serverPair[2] = {};
+    uint32_t              buffCount = 0;      // buff sources and targets of every agent
+    uint32_t              boundsLogged = 0;   // bit per CharBound: its refusal was logged
 };
 
 // The character record of one character agent.
@@ -243,6 +283,8 @@ CharClient::CChar* CharResolveAgent(uint32_t agent);
 CharClient::CChar* CharFindAgent(uint32_t agent);
 // The data block of a character id (monster or player; asserted).
 CharClient::CharacterData* CharResolveCharId(uint32_t charId);
+// The same, null when the id is neither or its record is not there.
+CharClient::CharacterData* CharFindCharId(uint32_t charId);
 // Grows players / monsters / overrides to include the index (new records empty).
 CharClient::PlayerRecord&  CharPlayerWrite(uint32_t playerId);
 CharClient::MonsterRecord& CharMonsterWrite(uint32_t monsterId);
@@ -296,6 +338,8 @@ inline bool CharSortedU32Has(const TBaseArray<uint32_t>& array, uint32_t key) {
 // dropped.
 bool CharTextPlain(const char* op, uint32_t id, const wchar_t* text);
 bool CharTextCoded(const char* op, uint32_t id, const wchar_t* text);
+// A name a window requires: a plain text that is not empty.
+bool CharTextName(const char* op, uint32_t id, const wchar_t* text);
 
 // True when inserted.
 bool CharSortedU32Insert(TArray<uint32_t>& array, uint32_t key);

@@ -1,6 +1,5 @@
 // Expansion of downloaded "ATEX" textures that carry their top level only into
 // files of the full mip chain, one step per call when the caller keeps a state.
-#include "engine/gr/img/Img.h"
 #include "engine/gr/GrImage.h"
 #include "base/os/win32/exe/Mem.h"
 #include "base/os/win32/exe/Err.h"
@@ -94,7 +93,7 @@ bool Step(AtexBloatState* s, uint32_t bytes, const void* data, TArray<uint8_t>* 
 
 }  // namespace
 
-uint32_t ImgAtexBloat(uint32_t bytes, const void* data, TArray<uint8_t>* out, void** state) {
+uint32_t IGrImageAtexBloat(uint32_t bytes, const void* data, TArray<uint8_t>* out, void** state) {
     AtexBloatState* s = state ? (AtexBloatState*)*state : nullptr;
     if (!s)
         s = new AtexBloatState();

@@ -1,10 +1,11 @@
 // The state modules of the character client context: buffs, heroes, pets,
 // professions, morale, observer, scores, attributes and skill bars. The
-// message handlers drive them; the queries read them.
+// message handlers drive them; the queries read them. Their code lives in
+// sk/char/cli, above the handlers that call it.
 //
 // Game thread only.
 #pragma once
-#include "sk/char/cli/ChCliPrivate.h"
+#include "sk/char/CharCliPrivate.h"
 
 // --- Buffs ------------------------------------------------------------------------------
 
@@ -175,10 +176,12 @@ void CharCliOnScoreValues(uint32_t count, const uint32_t* values);
 //
 // Challenge ids are below CHAR_MAX_CHALLENGE_ID (the done set's bits);
 // monster looks (175) below CHAR_MAX_MONSTER_ID. Account, player, hero and
-// pet names and the chat's sender names and tags are plain texts; monster,
-// override and own names, dialogue lines and monologues are coded texts
-// (CharTextPlain, CharTextCoded). A message that breaks one of these is
-// logged and dropped.
+// pet names and the chat's sender names and tags are plain texts (the name a
+// vote asks about, 254, also not empty); monster, override and own names,
+// dialogue lines and their answers, monologues, labels (61), hints (122),
+// completion notes (152), score summaries (193) and event texts (198) are
+// coded texts (CharTextPlain, CharTextName, CharTextCoded). A message that
+// breaks one of these is logged and dropped.
 
 void CharCliOnAcctNameData(const wchar_t* name, const uint32_t values[6]);
 void CharCliOnAcctNameSetName(const wchar_t* name);

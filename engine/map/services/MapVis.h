@@ -15,10 +15,16 @@
 // repeats, after which the next byte starts afresh). Offsets and codes are
 // checked at load: a bad block rejects the chunk.
 //
+// Debugging: the VisData heights can be switched off (MapVisToggleData);
+// with the map's debug view at 1 the main pass shows a picture of the bit
+// maps held in front of the camera (MapVisDebug*).
+//
 // All state is process-wide (one map at a time), game thread only.
 #pragma once
+#include "base/rtl/Array.h"
 #include "base/rtl/Math.h"
-#include "engine/map/MapParams.h"
+#include "engine/gr/Gr.h"
+#include "engine/map/services/MapParams.h"
 
 #include <cstdint>
 
@@ -42,10 +48,36 @@ void            MapVisReset();
 void            MapVisSetAllVisible();
 void            MapVisSetLift(float value);
 float           MapVisGetLift();
+// Flips the use of the VisData heights (on at start) and starts the
+// visibility afresh; the map's lift stays.
+void            MapVisToggleData();
+bool            MapVisGetDataEnabled();
+// The window's origin in terrain tiles (column, row from the map's top; may
+// be negative) and the camera's cell in it, as of the last update.
+void            MapVisGetWindow(int32_t originTile[2], int32_t cameraCell[2]);
 // The view's rows of grid cells (cell size, first row, row count with one
 // {first, end} span each, rows counted from the top): the frustum by default.
 typedef void (*MapVisSpanProc)(const float origin[2], float cellSize, uint32_t rows, int32_t (*spans)[2]);
 void            MapVisSetSpanProcForTest(MapVisSpanProc proc);
+
+// The visibility debug picture: MAP_VIS_DEBUG_SIDE texels a side per
+// visibility type (ARGB, rows from the window's top), each texel the cell
+// under it in the tile colour of its ground (black off the map), a quarter
+// as bright where hidden, the camera's cell as a white cross and its view
+// direction as a yellow line. MapVisDebugRefresh draws both pictures for
+// the map's last update; the textures and models are made while a device
+// exists. MapVisDebugAddModel appends picture 0 (the view) to a list whose
+// transforms the caller binds, or picture 1 (the reflection, only while the
+// water surface shows) bound here; both sit in the lower left of the
+// current camera's screen. MapVisDebugRelease closes them (MapDestroy).
+constexpr uint32_t MAP_VIS_DEBUG_SIDE = 256;
+void            MapVisDebugRefresh(const MapData* map, const MathVec3& forward);
+void            MapVisDebugAddModel(const MapData* map, uint32_t picture, TArray<HGrModel>* models);
+void            MapVisDebugRelease();
+// Tests: the last picture of a type (MAP_VIS_DEBUG_SIDE squared texels),
+// null before the first refresh; its model (null without a device).
+const uint32_t* MapVisDebugPictureForTest(uint32_t visType);
+HGrModel        MapVisDebugModelForTest(uint32_t visType);
 
 // Null (with a log line) for a chunk of another version, short data or a bad
 // block; the lift is handed to MapVisSetLift on success.
