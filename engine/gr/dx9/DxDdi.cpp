@@ -19,6 +19,7 @@
 #include <windows.h>
 #include <ddraw.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -566,8 +567,14 @@ static void DxReportFrame(DxContext* ctx) {
     QueryPerformanceFrequency(&frequency);
     ctx->frame.presentTicks   = (uint64_t)now.QuadPart;
     ctx->frame.ticksPerSecond = (uint64_t)frequency.QuadPart;
-    if (DxFrameHook hook = s_dx.frameHook.load())
+    if (DxFrameHook hook = s_dx.frameHook.load()) {
+        for (const DxTexture& tex : ctx->textures)
+            ctx->frame.textures += tex.Base() ? 1 : 0;
+        for (const DxGeoset& g : ctx->geosets)
+            ctx->frame.geosets += g.valid ? 1 : 0;
+        ctx->frame.textureMemory = (uint32_t)std::min<uint64_t>(ctx->textureBytes, UINT32_MAX);
         hook(ctx->deviceId, ctx->frame);
+    }
     ctx->frame = DxFrameStats{};
 }
 

@@ -26,6 +26,10 @@ struct DxFrameStats {
     uint32_t bufferBytes;
     uint32_t drawnBytes;        // vertices and indices sent with draws from memory (geometry written per draw)
     uint32_t made;              // device objects made: textures, buffers, surfaces, shaders, declarations
+    // What the device holds for the core when the frame is presented.
+    uint32_t textures;          // textures (render targets and cube textures included)
+    uint32_t textureMemory;     // their levels' bytes (video memory), at most 0xffffffff
+    uint32_t geosets;           // geosets with their buffers
 };
 
 // Called after every presented frame of any device (null: none). One hook for

@@ -516,6 +516,9 @@ TEST_F(DxDdi, EachPresentedFrameReportsItsDrawsStatesAndUploads) {
         }
     }
     EXPECT_LE(3u, g_frames[0].made) << "the texture and the two buffers";
+    EXPECT_EQ(1u, g_frames[2].textures);
+    EXPECT_EQ(64u, g_frames[2].textureMemory);
+    EXPECT_EQ(1u, g_frames[2].geosets);
     EXPECT_EQ(0u, g_frames[1].made);
     EXPECT_LT(0u, g_frames[1].states);
     EXPECT_EQ(g_frames[1].states, g_frames[2].states) << "the same draw sets the same states";
