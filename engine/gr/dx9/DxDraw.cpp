@@ -152,11 +152,22 @@ static bool DxGeosetFill(DxContext* ctx, DxGeoset* g, const void* vertices, uint
     return true;
 }
 
+// Holds the record of an id and marks it created, so that the core's release
+// of the id comes here.
+static DxGeoset* DxGeosetKeep(DxContext* ctx, uint32_t id, const DxGeoset& g) {
+    if (id >= ctx->geosets.size())
+        ctx->geosets.resize((size_t)id + 1);
+    ctx->geosets[id] = g;
+    if (ctx->cb.idMarkCreated)
+        ctx->cb.idMarkCreated(ctx->deviceId, DDI_ID_GEOSET, id);
+    return &ctx->geosets[id];
+}
+
 static DxGeoset* DxGeosetGet(DxContext* ctx, uint32_t id) {
     if (id == 0 || id >= DX_MAX_ID)
         return nullptr;
-    if (id < ctx->geosets.size() && ctx->geosets[id].valid)
-        return &ctx->geosets[id];
+    if (id < ctx->geosets.size() && (ctx->geosets[id].valid || ctx->geosets[id].refused))
+        return ctx->geosets[id].valid ? &ctx->geosets[id] : nullptr;
     const DdiCallbacks& cb = ctx->cb;
     if (!cb.geosetGetIndices || !cb.geosetGetVertices || !cb.convertVertices)
         return nullptr;
@@ -166,8 +177,11 @@ static DxGeoset* DxGeosetGet(DxContext* ctx, uint32_t id) {
     cb.geosetGetIndices(id, &indexCount, &indices, &usedVertices);
     cb.geosetGetVertices(id, &vertexCount, &vertices, &fvf);
     if (!(fvf & GR_FVF_POSITION) || !vertices || !vertexCount || vertexCount > DX_MAX_VERTICES ||
-        indexCount > DX_MAX_INDICES || indexCount % 3 || !DxIndicesValid(indices, indexCount, vertexCount)) {
+        indexCount > DX_MAX_INDICES || !DxIndicesValid(indices, indexCount, vertexCount)) {
         LogMsg(2, "Dx: geoset %u (%u vertices, %u indices, format %#x) refused", id, vertexCount, indexCount, fvf);
+        DxGeoset refused;
+        refused.refused = true;
+        DxGeosetKeep(ctx, id, refused);
         return nullptr;
     }
     DxGeoset g;
@@ -181,12 +195,7 @@ static DxGeoset* DxGeosetGet(DxContext* ctx, uint32_t id) {
         return nullptr;
     }
     g.valid = true;
-    if (id >= ctx->geosets.size())
-        ctx->geosets.resize((size_t)id + 1);
-    ctx->geosets[id] = g;
-    if (cb.idMarkCreated)
-        cb.idMarkCreated(ctx->deviceId, DDI_ID_GEOSET, id);
-    return &ctx->geosets[id];
+    return DxGeosetKeep(ctx, id, g);
 }
 
 void DxDrawReleaseGeoset(DxContext* ctx, uint32_t id) {
@@ -820,8 +829,7 @@ static bool DxMeshFromGeometry(DxContext* ctx, const DdiCmdBatchDraw* draw, DxMe
     uint32_t id = draw->geometryId;
     uint32_t fvf = cb.geometryGetFvf(id);
     uint32_t indexCount = cb.geometryGetIndexCount(id), vertexCount = cb.geometryGetVertexCount(id);
-    if (!(fvf & GR_FVF_POSITION) || !vertexCount || vertexCount > DX_MAX_VERTICES || indexCount > DX_MAX_INDICES ||
-        indexCount % 3)
+    if (!(fvf & GR_FVF_POSITION) || !vertexCount || vertexCount > DX_MAX_VERTICES || indexCount > DX_MAX_INDICES)
         return false;
     uint32_t size = DxFvfSize(fvf);
     ctx->scratch.resize((size_t)vertexCount * size + (size_t)indexCount * 2 + 2);

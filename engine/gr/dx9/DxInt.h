@@ -266,6 +266,9 @@ struct DxGeoset {
     uint32_t                indexCount = 0;
     bool                    grouped = false;
     bool                    valid = false;
+    // Refused (bad counts, indices or format): not looked at again, nor
+    // logged again, until the core releases the id.
+    bool                    refused = false;
 };
 
 // A register named by a program or device chunk: a constant id of the core

@@ -524,6 +524,48 @@ TEST_F(DxDdi, EachPresentedFrameReportsItsDrawsStatesAndUploads) {
     EXPECT_EQ(g_frames[1].states, g_frames[2].states) << "the same draw sets the same states";
 }
 
+// The quad's indices as a test gives them: the list's count and indices.
+std::vector<uint16_t> g_geosetIndices;
+void GeosetIndicesGiven(uint32_t, uint32_t* count, const uint16_t** indices, uint32_t* vertexCount) {
+    *count = (uint32_t)g_geosetIndices.size();
+    *indices = g_geosetIndices.data();
+    *vertexCount = 4;
+}
+uint32_t g_refusedLines;
+void CountRefusedLines(uint32_t, const wchar_t* text) { g_refusedLines += wcsstr(text, L"refused") != nullptr; }
+
+// A geoset the device cannot draw (an index past its vertices) is refused
+// once: frame after frame it is neither read nor logged again, until the
+// core releases the id, which then names a good geoset that is drawn. A
+// list padded past its last whole triangle (the core's sequential lists
+// have an even count) draws its whole triangles.
+TEST_F(DxDdi, ARefusedGeosetIsLookedAtAgainOnlyOnceItsIdIsReleased) {
+    static DdiCallbacks table;
+    table = g_table;
+    table.geosetGetIndices = GeosetIndicesGiven;
+    CreateOn(&table);
+    g_geosetIndices = {0, 1, 2, 2, 1, 4};
+    g_refusedLines = 0;
+    LogSinkRegister(CountRefusedLines);
+    for (int frame = 0; frame < 3; ++frame) {
+        Clear(0);
+        DrawQuad();
+        ReadBack();
+        EXPECT_EQ(0u, Pixel(W / 2, H / 2)) << "frame " << frame;
+    }
+    EXPECT_EQ(1u, g_refusedLines);
+    EXPECT_EQ(1u, Created(DDI_ID_GEOSET)) << "marked, so that its release comes back";
+    g_geosetIndices = {0, 1, 2, 2, 1, 3, 3};
+    DdiCmdReleaseId release{};
+    release.idType = DDI_ID_GEOSET;
+    release.id = GEOSET;
+    ASSERT_EQ(0u, RunOne(DDI_CMD_RELEASE_ID, release));
+    ClearDrawRead();
+    ExpectTexels(m_core.texels);
+    LogSinkUnregister(CountRefusedLines);
+    EXPECT_EQ(1u, g_refusedLines);
+}
+
 TEST_F(DxDdi, RegionUpdatesAreClippedAndAReleasedTextureIsFetchedAgain) {
     ASSERT_EQ(0u, DrawQuad());
     // Texels of the last column and row change; the rectangle reaches past the texture.
