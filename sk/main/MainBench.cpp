@@ -31,14 +31,8 @@ namespace {
 constexpr size_t   BENCH_BATCH_BYTES = 4096;
 constexpr uint64_t BENCH_BATCHES_PER_SECOND = 4;
 
-void WriteStandardOutput(const char* text, size_t bytes) {
-    fwrite(text, 1, bytes, stdout);
-    fflush(stdout);
-}
-
 // Game thread state, from MainBenchStart to MainBenchStop.
 struct BenchReport {
-    void (*write)(const char* text, size_t bytes) = WriteStandardOutput;
     std::string pending;
     uint64_t    flushedTicks = 0;
     uint32_t    frames = 0;
@@ -46,8 +40,10 @@ struct BenchReport {
 } s_bench;
 
 void Flush(uint64_t ticks) {
-    if (!s_bench.pending.empty())
-        s_bench.write(s_bench.pending.data(), s_bench.pending.size());
+    if (!s_bench.pending.empty()) {
+        fwrite(s_bench.pending.data(), 1, s_bench.pending.size(), stdout);
+        fflush(stdout);
+    }
     s_bench.pending.clear();
     s_bench.flushedTicks = ticks;
 }
@@ -89,8 +85,4 @@ void MainBenchStart() {
 void MainBenchStop() {
     DxSetFrameHook(nullptr);
     Flush(0);
-}
-
-void MainBenchSetOutputForTest(void (*write)(const char* text, size_t bytes)) {
-    s_bench.write = write ? write : WriteStandardOutput;
 }

@@ -1,7 +1,6 @@
 // State shared by the client start-up (main thread) and the game thread's
 // create handler.
 #pragma once
-#include <cstddef>
 #include <cstdint>
 
 struct LogQueue;
@@ -74,11 +73,9 @@ void MainCamWorldStandIns(GmCamWorld* world);
 // The client benchmark's report (MainBench.cpp), with the development
 // build's switch "benchreport" only: started on the game thread once the
 // root frame (the login screen) exists, stopped at quit before the device
-// goes. The output is the standard output unless a test gives another (null:
-// the standard output again).
+// goes. The report goes to the standard output.
 void MainBenchStart();
 void MainBenchStop();
-void MainBenchSetOutputForTest(void (*write)(const char* text, size_t bytes));
 
 // Game thread, after TextSetStringCount: the text layer's download function,
 // the string files of every language and the preferred text language.
