@@ -30,11 +30,13 @@
 //   Mesa, the software driver, keeps on the Linux side stands beside it as
 //   the whole process's count) and the largest single allocation (the
 //   largest committed private region of one reservation) of Sk.exe after
-//   60 s in the world (the median of the readings every 2 s from 40 s on;
-//   goal under 300 MB), and after the map is left and
-//   entered five times more through the lost-connection question (the
-//   loopback server closes the game, Yes joins again) and 60 s more in the
-//   world: goal, no more than 5 % above the first.
+//   60 s in the world, read every 2 s from 40 s on: the highest reading
+//   (goal under 300 MB) and the lowest, what the program holds between
+//   the buffers of a moment (wine's and Mesa's come and go by tens of MB
+//   on a loaded machine); and after the map is left and entered five times
+//   more through the lost-connection question (the loopback server closes
+//   the game, Yes joins again) and 60 s more in the world: goal, the lowest
+//   reading no more than 5 % above the first one's.
 // The x86_64 build's figures: the 32-bit product's pointers and records are
 // smaller, so its memory is less.
 #include "BenchGoal.h"
@@ -349,7 +351,8 @@ uint64_t PressAt(HWND window, POINT at) {
 struct World {
     double             firstFrame = 0;  // Play to the first frame with the character
     std::vector<Frame> standing;        // WORLD_FRAMES + 1 frames of the fight
-    Memory             settled, visited;
+    Memory             settled, visited;          // the lowest readings
+    Memory             settledPeak, visitedPeak;  // the highest
     std::vector<Memory> entries;        // as each visit's first world frame came
     uint32_t           left = 0;        // visits in which the character left the frames
     bool               ok = false;
@@ -364,10 +367,10 @@ bool LogIn(HWND window, const CExpectedText& fonts) {
 
 // Stays in the world until SETTLE_SECONDS after the frame at `since` (which
 // has come), reading the memory every SAMPLE_MS from SAMPLE_FROM_SECONDS on:
-// the median of the private bytes (the reading it belongs to), so that a
-// moment's buffer does not count as the memory held. False when the
-// program stopped reporting frames.
-bool StayInWorld(CReporting& run, size_t since, Memory* memory) {
+// the reading with the least private bytes, so that a moment's buffer does
+// not count as the memory held, and the most private bytes read. False when
+// the program stopped reporting frames.
+bool StayInWorld(CReporting& run, size_t since, Memory* held, Memory* peak) {
     Frame               start = run.Frames(since)[0];
     std::vector<Memory> samples;
     auto                past = [&](double seconds) {
@@ -381,9 +384,9 @@ bool StayInWorld(CReporting& run, size_t since, Memory* memory) {
         if (end < 0 && WaitForSingleObject(run.Process().hProcess, 0) != WAIT_TIMEOUT)
             return false;
     }
-    std::sort(samples.begin(), samples.end(),
-              [](const Memory& a, const Memory& b) { return a.privateBytes < b.privateBytes; });
-    *memory = samples[samples.size() / 2];
+    auto less = [](const Memory& a, const Memory& b) { return a.privateBytes < b.privateBytes; };
+    *held = *std::min_element(samples.begin(), samples.end(), less);
+    *peak = *std::max_element(samples.begin(), samples.end(), less);
     return true;
 }
 
@@ -450,7 +453,7 @@ World RunWorld(const std::wstring& sk, const std::wstring& folder, const std::st
     }
     w.standing = run.Frames(fightFrom);
     w.standing.resize(WORLD_FRAMES + 1);
-    bool ok = StayInWorld(run, (size_t)entered, &w.settled);
+    bool ok = StayInWorld(run, (size_t)entered, &w.settled, &w.settledPeak);
     int64_t last = entered;
     for (uint32_t visit = 0; ok && visit < VISITS; ++visit) {
         last = LeaveAndEnter(run, dev, window, fonts, &w);
@@ -458,7 +461,7 @@ World RunWorld(const std::wstring& sk, const std::wstring& folder, const std::st
         if (ok)
             w.entries.push_back(Held(run));
     }
-    ok = ok && StayInWorld(run, (size_t)last, &w.visited);
+    ok = ok && StayInWorld(run, (size_t)last, &w.visited, &w.visitedPeak);
     w.ok = run.Close(window) == 0 && ok;
     return w;
 }
@@ -506,22 +509,23 @@ void PrintWorld(const World& w, const Pace& ours, const Pace& ref) {
            "    %u objects made; the character drawn in %u\n",
            (uint32_t)n, s.textureUploads, s.textureBytes / 1024.0, textureFrames, s.bufferUploads,
            s.bufferBytes / 1024.0, bufferFrames, s.made, s.world);
-    printf("  %-52s %8.1f MB private (%s), largest allocation %.1f MB,\n"
-           "    %.1f MB for the whole process with wine's and Mesa's\n",
-           "memory after 60 s in the world", w.settled.privateBytes / MB,
-           BenchGoalMark(w.settled.privateBytes / MB, 300.0, BENCH_AT_MOST), w.settled.largest / MB,
-           w.settled.process / MB);
-    printf("  %-52s %8.1f MB private, largest allocation %.1f MB,\n"
-           "    %.1f MB for the whole process (the map left in %u of %u visits)\n",
-           "after 5 more visits and 60 s in the world", w.visited.privateBytes / MB, w.visited.largest / MB,
-           w.visited.process / MB, w.left, VISITS);
+    printf("  %-52s %8.1f MB private at most (%s), %.1f MB at least,\n"
+           "    largest allocation %.1f MB, %.1f MB for the whole process with wine's and Mesa's\n",
+           "memory after 60 s in the world", w.settledPeak.privateBytes / MB,
+           BenchGoalMark(w.settledPeak.privateBytes / MB, 300.0, BENCH_AT_MOST), w.settled.privateBytes / MB,
+           std::max(w.settled.largest, w.settledPeak.largest) / MB, w.settledPeak.process / MB);
+    printf("  %-52s %8.1f MB private at most, %.1f MB at least,\n"
+           "    largest allocation %.1f MB, %.1f MB for the whole process (the map left in %u of %u visits)\n",
+           "after 5 more visits and 60 s in the world", w.visitedPeak.privateBytes / MB,
+           w.visited.privateBytes / MB, std::max(w.visited.largest, w.visitedPeak.largest) / MB,
+           w.visitedPeak.process / MB, w.left, VISITS);
     printf("  held: private MB, device textures (MB) and geosets, after 60 s, at each entry, after the visits:\n   ");
     std::vector<Memory> all = w.entries;
     all.insert(all.begin(), w.settled);
     all.push_back(w.visited);
     for (const Memory& m : all)
         printf(" %.1f %u (%.1f) %u;", m.privateBytes / MB, m.textures, m.textureMemory / MB, m.geosets);
-    printf("\n  growth ");
+    printf("\n  growth of the least ");
     BenchRatio(w.visited.privateBytes / w.settled.privateBytes, 1.05, BENCH_AT_MOST);
     printf("\n");
 }
