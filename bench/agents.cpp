@@ -9,7 +9,7 @@
 #include "BenchTime.h"
 #include "engine/agent/Agent.h"
 #include "engine/agent/AgentMsg.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Prop.h"
 
 #include <cstdio>

@@ -10,7 +10,7 @@
 #include "net/filecli/FileCli.h"
 #include "base/compress/Cmp.h"
 #include "base/os/win32/exe/ExeAddr.h"
-#include "base/os/win32/exe/IoSocket.h"
+#include "base/os/IoSocket.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/exe/ArcFile.h"

@@ -13,7 +13,7 @@
 // Ratios are reference time / our time: above 1 is faster.
 #include "BenchGoal.h"
 #include "engine/gr/img/Img.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 
 #include <chrono>
 #include <cmath>

@@ -28,7 +28,7 @@
 // the loader or of the archive's open streams serves a later round), and
 // each side's fastest round counts.
 #include "BenchGoal.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Prop.h"
 #include "base/rtl/exe/ArcFile.h"

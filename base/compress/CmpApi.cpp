@@ -7,7 +7,7 @@
 #include "base/compress/Cmp.h"
 #include "base/compress/CmpDict.h"
 #include "base/compress/CmpIo.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 
 #include <cstring>

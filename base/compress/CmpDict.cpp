@@ -7,7 +7,7 @@
 // match by its delta symbol (0-123: class = symbol / 2, odd = negative offset).
 #include "base/compress/CmpDict.h"
 #include "base/compress/CmpHuff.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "base/rtl/HashKey.h"
 #include "base/rtl/Math.h"
 

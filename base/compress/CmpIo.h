@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 class CmpBitWriter {
 public:

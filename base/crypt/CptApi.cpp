@@ -2,7 +2,7 @@
 // and cipher code.
 #include "base/crypt/Crypt.h"
 #include "base/crypt/CptPriv.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cstring>
 

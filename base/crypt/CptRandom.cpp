@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "base/crypt/Crypt.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cstring>
 

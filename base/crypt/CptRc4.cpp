@@ -1,7 +1,7 @@
 // RC4 key schedule and keystream, and the derivation of a 20-byte RC4 key
 // from a short seed.
 #include "base/crypt/CptPriv.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cstring>
 

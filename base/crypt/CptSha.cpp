@@ -4,7 +4,7 @@
 // each stored least significant byte first. SHA-256 keeps its state in its
 // context and writes the standard big-endian digest.
 #include "base/crypt/CptPriv.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cstring>
 

@@ -18,8 +18,8 @@
 //
 // No locking inside: arrays and pools are guarded by their owners.
 #pragma once
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -4,8 +4,8 @@
 // pointers (items in ascending order; the last slot is spare). Child i holds
 // the items between item i - 1 and item i (0-based).
 #include "base/rtl/BTree.h"
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 
 #include <cstring>
 

@@ -1,14 +1,14 @@
 // Command-line parser: tokens, switch groups with longest-prefix matching,
 // typed values, positional rows and response files.
 #include "base/rtl/Cmd.h"
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Str.h"
 
-#include "base/os/win32/exe/Exe.h"
+#include "base/os/Exe.h"
 
 #include <cstring>
 

@@ -8,7 +8,7 @@
 // whole 16-byte pieces of 64 bytes or more are folded with it instead, four
 // 128-bit lanes at a time, and reduced to 32 bits by Barrett reduction.
 #include "base/rtl/Crc.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>

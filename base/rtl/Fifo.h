@@ -8,8 +8,8 @@
 //
 // No locking inside.
 #pragma once
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 
 #include <cstdint>
 #include <cstring>

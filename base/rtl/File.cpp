@@ -1,6 +1,6 @@
 // Archive file ids carried as pseudo paths.
 #include "base/rtl/File.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 static_assert(sizeof(wchar_t) == 2, "paths are UTF-16");
 

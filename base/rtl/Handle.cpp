@@ -3,9 +3,9 @@
 #include "base/rtl/Handle.h"
 #include "base/rtl/List.h"
 #include "base/rtl/Str.h"
-#include "base/os/win32/CritSect.h"
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/CritSect.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 
 #include <new>
 

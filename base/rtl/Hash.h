@@ -20,8 +20,8 @@
 #include "base/rtl/List.h"
 #include "base/rtl/Offset.h"
 #include "base/rtl/Str.h"
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -9,8 +9,8 @@
 // operation.
 #pragma once
 #include "base/rtl/Array.h"
-#include "base/os/win32/CritSect.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/CritSect.h"
+#include "base/os/Err.h"
 
 #include <cstdint>
 

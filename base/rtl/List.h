@@ -17,7 +17,7 @@
 // during a walk only after its successor has been taken. No locking inside:
 // each list is guarded by its owner's lock.
 #pragma once
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,12 +3,12 @@
 #include "base/rtl/Log.h"
 #include "base/rtl/List.h"
 #include "base/rtl/Time.h"
-#include "base/os/win32/CritSect.h"
-#include "base/os/win32/OsString.h"
+#include "base/os/CritSect.h"
+#include "base/os/OsString.h"
 #include "base/os/win32/OsLog.h"
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Exe.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Exe.h"
+#include "base/os/Mem.h"
 
 #include <atomic>
 #include <cstddef>

@@ -2,7 +2,7 @@
 // 2D/3D geometry primitives.
 #include "base/rtl/Math.h"
 #include "base/rtl/MathRecip.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
 // Plain memory operations over the heap and the C library.
 #include "base/rtl/MemOps.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 
 #include <cstring>
 

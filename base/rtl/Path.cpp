@@ -1,7 +1,7 @@
 // Path composition from split parts.
 #include "base/rtl/Path.h"
 #include "base/rtl/Str.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 struct PathParts {
     wchar_t drive[PATH_CHARS];

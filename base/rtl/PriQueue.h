@@ -13,7 +13,7 @@
 #include "base/rtl/Array.h"
 #include "base/rtl/List.h"
 #include "base/rtl/Offset.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // create/destroy walks.
 #include "base/rtl/Prop.h"
 #include "base/rtl/Rand.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 struct PropContext {
     void*    slots[PROP_SLOTS];

@@ -13,7 +13,7 @@
 // lower slots); destroying one runs the destroy procedures in reverse order
 // for the slots that are set. Both restore the caller's current context.
 #pragma once
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // The context random generator (slot 0) and CRandom.
 #include "base/rtl/Rand.h"
 #include "base/rtl/Prop.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 RandGenerator s_randDefaultGenerator = {RAND_DEFAULT_Z, RAND_DEFAULT_W, RAND_DEFAULT_Z, RAND_DEFAULT_W};
 

@@ -1,8 +1,8 @@
 // String primitives for wide (UTF-16) and narrow strings, formatting through
 // the C run-time's own printf family, UTF-8 conversion and the string hashes.
 #include "base/rtl/Str.h"
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // Time getters over the platform clocks or the current context's clock.
 #include "base/rtl/Time.h"
 #include "base/rtl/Prop.h"
-#include "base/os/win32/exe/ExeClock.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/ExeClock.h"
+#include "base/os/Err.h"
 
 #include <atomic>
 

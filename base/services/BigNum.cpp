@@ -11,7 +11,7 @@
 // numbers whatever the limb.
 #include "base/services/BigNum.h"
 #include "base/crypt/Crypt.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Math.h"
 
 #include <cstring>

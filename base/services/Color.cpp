@@ -1,6 +1,6 @@
 // Colour averaging and RGB/HSL conversion.
 #include "base/services/Color.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 static const float ONE_THIRD  = 0.333333f;
 static const float TWO_THIRDS = 0.666666f;

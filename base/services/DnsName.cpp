@@ -1,6 +1,6 @@
 // Server host names: "<prefix><number>[.<variant>].<base domain>[.]".
 #include "base/services/DnsName.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Str.h"
 
 #define arrsize(a) (sizeof(a) / sizeof((a)[0]))

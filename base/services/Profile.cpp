@@ -10,8 +10,8 @@
 // hashing; a value without quotes is stored straight from the text.
 #include "base/services/ProfilePrivate.h"
 
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Hash.h"

@@ -1,7 +1,7 @@
 // Chunk container: parse, chunk locks, writes and serialisation.
 #include "base/services/Riff.h"
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Hash.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Offset.h"

@@ -1,9 +1,9 @@
 // Scratch buffer pool: a size-ordered queue of free blocks and a table of
 // every block by buffer address.
 #include "base/services/Space.h"
-#include "base/os/win32/CritSect.h"
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/CritSect.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Hash.h"
 #include "base/rtl/Offset.h"
 #include "base/rtl/PriQueue.h"

@@ -2,7 +2,7 @@
 // opens an address in the browser.
 #include "base/services/Url.h"
 #include "base/os/win32/OsShell.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"

@@ -1,7 +1,7 @@
 // The agent context (property-context slot 2) and the public operations.
 #include "engine/agent/AgentPrivate.h"
 #include "engine/agent/AgentMap.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Prop.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Clearing both worlds (its own file: the client's start-up tests put a
 // recording in its place).
 #include "engine/agent/AgentPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 void AgentClearAll(uint32_t advance) {
     AgentContext* context = AgentContextGet();

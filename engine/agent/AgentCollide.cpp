@@ -9,7 +9,7 @@
 // AGENT_FLAG_COLLIDES take part; neighbours come from the agent grid.
 #include "engine/agent/AgentMap.h"
 #include "engine/agent/AgentPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cmath>
 #include <limits>

@@ -3,7 +3,7 @@
 // of a layer a bit set of agent ids. An agent marks its id in every cell of
 // one rectangle per layer; queries OR the sets of a rectangle of cells.
 #include "engine/agent/AgentPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cmath>
 

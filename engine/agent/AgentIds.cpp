@@ -2,7 +2,7 @@
 // of pages of 256 ids that maps an id to its slot, and per slot the number
 // of agent objects (one per world) that hold it.
 #include "engine/agent/AgentPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 CAgentIds::~CAgentIds() {
     for (Page* page : m_pages)

@@ -1,7 +1,7 @@
 // The path map the agents ask, or open ground while none is set (or for
 // the queries the set table leaves null).
 #include "engine/agent/AgentMap.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cmath>
 

@@ -11,7 +11,7 @@
 // queue meanwhile wait for the next flush. After a callback for a removal,
 // both worlds' objects of that id are deleted.
 #include "engine/agent/AgentPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 CAgentTimerQueue::CAgentTimerQueue() {
     m_heap.SetLinkOffset(PRIQUEUE_BASE_OFFSET(CAgentTimer, CAgentPriority));

@@ -11,7 +11,7 @@
 // as the cap and goes on from there at that firing.
 #include "engine/agent/AgentMap.h"
 #include "engine/agent/AgentPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cmath>
 #include <cstring>

@@ -10,7 +10,7 @@
 // is resynchronised only when the server disagrees with it.
 #include "engine/agent/AgentMap.h"
 #include "engine/agent/AgentPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 
 #include <cmath>

@@ -211,9 +211,9 @@ uint32_t CtlBtnHotKey(const wchar_t* label);
 // top (left) end unless reversed.
 
 enum : uint32_t {
-    CTL_SCROLL_STYLE_HORZ         = 0x2000,
-    CTL_SCROLL_STYLE_REVERSE      = 0x4000,  // positions run the other way; step notifications swap
-    CTL_SCROLL_STYLE_BUTTONS_ONLY = 0x8000,  // no track and no thumb
+    CTLSCROLL_STYLE_HORZ         = 0x2000,
+    CTLSCROLL_STYLE_REVERSE      = 0x4000,  // positions run the other way; step notifications swap
+    CTLSCROLL_STYLE_BUTTONS_ONLY = 0x8000,  // no track and no thumb
 };
 enum : uint32_t {
     CTLSCROLL_MSG_METRICS        = 70,  // to itself: out float {thickness, button length}; 0 = default
@@ -285,22 +285,22 @@ void           CtlScrollSetRange(uint32_t frameId, const CtlScrollRange& range);
 // n - 1 characters.
 
 enum : uint32_t {
-    CTL_EDIT_STYLE_ALPHA          = 0x2000,     // letters accepted
-    CTL_EDIT_STYLE_LOWERCASE      = 0x4000,
-    CTL_EDIT_STYLE_UPPERCASE      = 0x8000,
-    CTL_EDIT_STYLE_CAPITALIZE     = 0xC000,     // first letter of each word upper case
-    CTL_EDIT_STYLE_CASE_MASK      = 0xC000,
-    CTL_EDIT_STYLE_NO_PASTE       = 0x10000,
-    CTL_EDIT_STYLE_ENABLE_IME     = 0x20000,
-    CTL_EDIT_STYLE_NO_SCROLLBAR   = 0x40000,
-    CTL_EDIT_STYLE_MULTILINE      = 0x80000,
-    CTL_EDIT_STYLE_MULTIWORD      = 0x100000,   // words separated by single spaces
-    CTL_EDIT_STYLE_NO_NEWLINE     = 0x200000,
-    CTL_EDIT_STYLE_NO_WHITESPACE  = 0x400000,
-    CTL_EDIT_STYLE_NUMERIC        = 0x800000,   // digits accepted
-    CTL_EDIT_STYLE_PASSWORD       = 0x1000000,  // shown as '*', never copied
-    CTL_EDIT_STYLE_KEEP_SELECTION = 0x2000000,  // focus changes leave the selection
-    CTL_EDIT_STYLE_SECRET         = 0x4000000,  // shown, but stored as a password: wiped, never recorded or copied
+    CTLEDIT_STYLE_ALPHA          = 0x2000,     // letters accepted
+    CTLEDIT_STYLE_LOWERCASE      = 0x4000,
+    CTLEDIT_STYLE_UPPERCASE      = 0x8000,
+    CTLEDIT_STYLE_CAPITALIZE     = 0xC000,     // first letter of each word upper case
+    CTLEDIT_STYLE_CASE_MASK      = 0xC000,
+    CTLEDIT_STYLE_NO_PASTE       = 0x10000,
+    CTLEDIT_STYLE_ENABLE_IME     = 0x20000,
+    CTLEDIT_STYLE_NO_SCROLLBAR   = 0x40000,
+    CTLEDIT_STYLE_MULTILINE      = 0x80000,
+    CTLEDIT_STYLE_MULTIWORD      = 0x100000,   // words separated by single spaces
+    CTLEDIT_STYLE_NO_NEWLINE     = 0x200000,
+    CTLEDIT_STYLE_NO_WHITESPACE  = 0x400000,
+    CTLEDIT_STYLE_NUMERIC        = 0x800000,   // digits accepted
+    CTLEDIT_STYLE_PASSWORD       = 0x1000000,  // shown as '*', never copied
+    CTLEDIT_STYLE_KEEP_SELECTION = 0x2000000,  // focus changes leave the selection
+    CTLEDIT_STYLE_SECRET         = 0x4000000,  // shown, but stored as a password: wiped, never recorded or copied
 };
 enum : uint32_t {
     CTLEDIT_MSG_IS_READ_ONLY     = 70,

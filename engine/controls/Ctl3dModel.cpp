@@ -3,7 +3,7 @@
 #include "engine/controls/CtlModel.h"
 #include "engine/controls/CtlInstance.h"
 #include "engine/controls/CtlLayout.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"

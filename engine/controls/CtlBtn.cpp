@@ -1,7 +1,7 @@
 // The button: push button, check box and radio button, with a label (coded
 // or plain), an optional image-list image, hot keys and a flashing label.
 #include "engine/controls/CtlLabel.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The default control and dialog procedures and key-focus traversal.
 #include "engine/controls/Ctl.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 
 namespace {

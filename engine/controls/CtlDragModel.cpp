@@ -1,7 +1,7 @@
 // The drag model: one ready-made graphics model shown in its frame.
 #include "engine/controls/CtlModel.h"
 #include "engine/controls/CtlInstance.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // method, focus and mouse, the single-line form and the frame procedure.
 #include "engine/controls/CtlEditPrivate.h"
 #include "base/os/win32/OsReg.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/os/win32/ime/ImeInput.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/MemOps.h"
@@ -73,37 +73,37 @@ void DestroyChild(uint32_t frameId, uint32_t code) {
 }  // namespace
 
 wchar_t CtlEditFilterChar(uint32_t styles, wchar_t ch, wchar_t previous, wchar_t next) {
-    if ((ch < 32 || ch == 127) && !(ch == 10 && (styles & CTL_EDIT_STYLE_MULTILINE)))
+    if ((ch < 32 || ch == 127) && !(ch == 10 && (styles & CTLEDIT_STYLE_MULTILINE)))
         ch = L' ';
-    switch (styles & CTL_EDIT_STYLE_CASE_MASK) {
-    case CTL_EDIT_STYLE_LOWERCASE: ch = StrCharToLowerAscii(ch); break;
-    case CTL_EDIT_STYLE_UPPERCASE: ch = StrCharToUpperAscii(ch); break;
-    case CTL_EDIT_STYLE_CAPITALIZE:
+    switch (styles & CTLEDIT_STYLE_CASE_MASK) {
+    case CTLEDIT_STYLE_LOWERCASE: ch = StrCharToLowerAscii(ch); break;
+    case CTLEDIT_STYLE_UPPERCASE: ch = StrCharToUpperAscii(ch); break;
+    case CTLEDIT_STYLE_CAPITALIZE:
         ch = (!previous || IsSpace(previous)) ? StrCharToUpperAscii(ch) : StrCharToLowerAscii(ch);
         break;
     default: break;
     }
-    const uint32_t restricting = CTL_EDIT_STYLE_ALPHA | CTL_EDIT_STYLE_MULTIWORD | CTL_EDIT_STYLE_NO_NEWLINE |
-                                 CTL_EDIT_STYLE_NO_WHITESPACE | CTL_EDIT_STYLE_NUMERIC;
+    const uint32_t restricting = CTLEDIT_STYLE_ALPHA | CTLEDIT_STYLE_MULTIWORD | CTLEDIT_STYLE_NO_NEWLINE |
+                                 CTLEDIT_STYLE_NO_WHITESPACE | CTLEDIT_STYLE_NUMERIC;
     if (!(styles & restricting))
         return ch;
-    if ((styles & CTL_EDIT_STYLE_NO_NEWLINE) && ch == 10)
+    if ((styles & CTLEDIT_STYLE_NO_NEWLINE) && ch == 10)
         return 0;
     if (IsSpace(ch)) {
-        if (styles & CTL_EDIT_STYLE_NO_WHITESPACE)
+        if (styles & CTLEDIT_STYLE_NO_WHITESPACE)
             return 0;
-        if (styles & CTL_EDIT_STYLE_MULTIWORD) {
+        if (styles & CTLEDIT_STYLE_MULTIWORD) {
             // A word separator: one space between two words.
             if (!previous || IsSpace(previous) || IsSpace(next))
                 return 0;
             return L' ';
         }
     }
-    if (!(styles & (CTL_EDIT_STYLE_ALPHA | CTL_EDIT_STYLE_NUMERIC)))
+    if (!(styles & (CTLEDIT_STYLE_ALPHA | CTLEDIT_STYLE_NUMERIC)))
         return ch;
-    if ((styles & CTL_EDIT_STYLE_NUMERIC) && ch >= L'0' && ch <= L'9')
+    if ((styles & CTLEDIT_STYLE_NUMERIC) && ch >= L'0' && ch <= L'9')
         return ch;
-    if ((styles & CTL_EDIT_STYLE_ALPHA) && StrIsLetter(ch))
+    if ((styles & CTLEDIT_STYLE_ALPHA) && StrIsLetter(ch))
         return ch;
     return 0;
 }
@@ -133,7 +133,7 @@ const wchar_t* CtlEdit::DisplayText(uint32_t styles, uint32_t* length) {
         return hint;
     }
     *length = Length();
-    if (!(styles & CTL_EDIT_STYLE_PASSWORD))
+    if (!(styles & CTLEDIT_STYLE_PASSWORD))
         return m_text.Ptr();
     m_display.Trim(0);
     for (uint32_t i = 0; i < *length; ++i)
@@ -171,7 +171,7 @@ void CtlEdit::Insert(const wchar_t* chars, uint32_t count) {
 
 void CtlEdit::ApplyFilter(uint32_t styles, bool contextOnly, bool notifyIme) {
     bool changed = false;
-    const uint32_t contextual = CTL_EDIT_STYLE_MULTIWORD | CTL_EDIT_STYLE_CASE_MASK;
+    const uint32_t contextual = CTLEDIT_STYLE_MULTIWORD | CTLEDIT_STYLE_CASE_MASK;
     if ((!contextOnly || (styles & contextual)) && !m_composing) {
         uint32_t length = Length(), kept = 0, cursor = m_cursor, term = m_term;
         wchar_t  previous = 0;
@@ -206,7 +206,7 @@ void CtlEdit::ApplyFilter(uint32_t styles, bool contextOnly, bool notifyIme) {
 }
 
 void CtlEdit::ImeUpdate(uint32_t styles, bool text) {
-    if (!(styles & CTL_EDIT_STYLE_ENABLE_IME) || !FrameHasKeyFocus(m_frameId))
+    if (!(styles & CTLEDIT_STYLE_ENABLE_IME) || !FrameHasKeyFocus(m_frameId))
         return;
     if (text)
         ImeSetText(m_text.Ptr(), Length());
@@ -235,7 +235,7 @@ bool CtlEdit::TypeChar(uint32_t styles, wchar_t ch) {
 }
 
 bool CtlEdit::Copy(uint32_t styles) {
-    if (styles & (CTL_EDIT_STYLE_PASSWORD | CTL_EDIT_STYLE_SECRET))
+    if (styles & (CTLEDIT_STYLE_PASSWORD | CTLEDIT_STYLE_SECRET))
         return false;
     TArray<wchar_t> copy;
     if (HintShown()) {
@@ -253,7 +253,7 @@ bool CtlEdit::Copy(uint32_t styles) {
 
 bool CtlEdit::Paste(uint32_t styles) {
     int64_t room = FreeRoom();
-    if (m_readOnly || (styles & CTL_EDIT_STYLE_NO_PASTE) || room < 1)
+    if (m_readOnly || (styles & CTLEDIT_STYLE_NO_PASTE) || room < 1)
         return false;
     CompleteComposition();
     TArray<wchar_t> clip;
@@ -624,7 +624,7 @@ static void CloseIme(CtlEdit* edit) {
 // --- Caps-lock indicator of passwords -------------------------------------------------------
 
 static void CapsUpdate(const FrameMsgHdr* hdr) {
-    if (!(hdr->styles & CTL_EDIT_STYLE_PASSWORD))
+    if (!(hdr->styles & CTLEDIT_STYLE_PASSWORD))
         return;
     uint32_t child = FrameGetChild(hdr->frameId, CHILD_CAPS);
     bool     on = FrameIsKeyToggled(CTLEDIT_KEY_CAPS_LOCK) && FrameHasKeyFocus(hdr->frameId);
@@ -646,7 +646,7 @@ static void CapsUpdate(const FrameMsgHdr* hdr) {
 }
 
 static void CapsFadeOut(const FrameMsgHdr* hdr) {
-    if (!(hdr->styles & CTL_EDIT_STYLE_PASSWORD))
+    if (!(hdr->styles & CTLEDIT_STYLE_PASSWORD))
         return;
     if (uint32_t child = FrameGetChild(hdr->frameId, CHILD_CAPS))
         FrameFade(child, 1, 0, FADE_SECONDS, 0);
@@ -670,13 +670,13 @@ static void FocusGained(const FrameMsgHdr* hdr, CtlEdit* edit) {
         edit->m_secretInput = true;
         EventRecordSecretBegin();
     }
-    if (!edit->m_readOnly && !(hdr->styles & CTL_EDIT_STYLE_KEEP_SELECTION)) {
+    if (!edit->m_readOnly && !(hdr->styles & CTLEDIT_STYLE_KEEP_SELECTION)) {
         edit->m_cursor = edit->Length();
         edit->m_term = 0;
     }
     edit->Refresh();
     FrameNotifyParent(hdr->frameId, CTLEDIT_NOTIFY_FOCUS, 0, 0);
-    if (!FrameIsValid(hdr->frameId) || !(hdr->styles & CTL_EDIT_STYLE_ENABLE_IME))
+    if (!FrameIsValid(hdr->frameId) || !(hdr->styles & CTLEDIT_STYLE_ENABLE_IME))
         return;
     if (!edit->m_imeOpen) {
         edit->m_imeOpen = true;
@@ -694,7 +694,7 @@ static void FocusLost(const FrameMsgHdr* hdr, CtlEdit* edit) {
     CloseIme(edit);
     if (!FrameIsValid(hdr->frameId))
         return;
-    if (!(hdr->styles & CTL_EDIT_STYLE_KEEP_SELECTION))
+    if (!(hdr->styles & CTLEDIT_STYLE_KEEP_SELECTION))
         edit->m_term = edit->m_cursor;
     edit->Refresh();
     FrameNotifyParent(hdr->frameId, CTLEDIT_NOTIFY_FOCUS_LOST, 0, 0);
@@ -731,9 +731,9 @@ static void MouseMove(CtlEdit* edit, const FrameMouseMsg* mouse) {
 // --- The procedure -------------------------------------------------------------------------
 
 static void CheckStyles(uint32_t styles) {
-    ASSERT(!((styles & CTL_EDIT_STYLE_ENABLE_IME) && (styles & CTL_EDIT_STYLE_PASSWORD)));
-    ASSERT(!((styles & CTL_EDIT_STYLE_MULTIWORD) && !(styles & (CTL_EDIT_STYLE_ALPHA | CTL_EDIT_STYLE_NUMERIC))));
-    ASSERT(!((styles & CTL_EDIT_STYLE_MULTIWORD) && (styles & CTL_EDIT_STYLE_NO_WHITESPACE)));
+    ASSERT(!((styles & CTLEDIT_STYLE_ENABLE_IME) && (styles & CTLEDIT_STYLE_PASSWORD)));
+    ASSERT(!((styles & CTLEDIT_STYLE_MULTIWORD) && !(styles & (CTLEDIT_STYLE_ALPHA | CTLEDIT_STYLE_NUMERIC))));
+    ASSERT(!((styles & CTLEDIT_STYLE_MULTIWORD) && (styles & CTLEDIT_STYLE_NO_WHITESPACE)));
 }
 
 static uint32_t ClassMsg(const FrameMsgHdr* hdr, CtlEdit* edit, void* param, void* result) {
@@ -746,7 +746,7 @@ static uint32_t ClassMsg(const FrameMsgHdr* hdr, CtlEdit* edit, void* param, voi
         const CtlEditGetTextParam* get = (const CtlEditGetTextParam*)param;
         ASSERT(get && get->buffer);
         uint32_t length = edit->Length();
-        if ((hdr->styles & CTL_EDIT_STYLE_MULTIWORD) && length && IsSpace(edit->m_text[length - 1]))
+        if ((hdr->styles & CTLEDIT_STYLE_MULTIWORD) && length && IsSpace(edit->m_text[length - 1]))
             --length;
         if (!get->chars)
             return 1;
@@ -758,7 +758,7 @@ static uint32_t ClassMsg(const FrameMsgHdr* hdr, CtlEdit* edit, void* param, voi
     case CTLEDIT_MSG_GET_TEXT_LENGTH: {
         ASSERT(result);
         uint32_t length = edit->Length();
-        if ((hdr->styles & CTL_EDIT_STYLE_MULTIWORD) && length && IsSpace(edit->m_text[length - 1]))
+        if ((hdr->styles & CTLEDIT_STYLE_MULTIWORD) && length && IsSpace(edit->m_text[length - 1]))
             --length;
         *(uint32_t*)result = length;
         return 1;
@@ -842,11 +842,11 @@ uint32_t CtlEditProc(const FrameMsgHdr* hdr, void* param, void* result) {
     }
     case FRAME_MSG_CREATE:
         ASSERT(!edit);
-        if (hdr->styles & CTL_EDIT_STYLE_MULTILINE)
+        if (hdr->styles & CTLEDIT_STYLE_MULTILINE)
             edit = new CtlEditMl(hdr->frameId);
         else
             edit = new CtlEdit(hdr->frameId);
-        edit->m_secret = (hdr->styles & (CTL_EDIT_STYLE_PASSWORD | CTL_EDIT_STYLE_SECRET)) != 0;
+        edit->m_secret = (hdr->styles & (CTLEDIT_STYLE_PASSWORD | CTLEDIT_STYLE_SECRET)) != 0;
         *hdr->param = (uintptr_t)edit;
         break;
     case FRAME_MSG_CREATED:
@@ -875,7 +875,7 @@ uint32_t CtlEditProc(const FrameMsgHdr* hdr, void* param, void* result) {
         return 1;
     }
     case FRAME_MSG_CHAR:
-        if (hdr->styles & CTL_EDIT_STYLE_PASSWORD)
+        if (hdr->styles & CTLEDIT_STYLE_PASSWORD)
             CapsFadeOut(hdr);
         edit->TypeChar(hdr->styles, (wchar_t)(((const FrameKeyMsg*)param)->key & 0xFFFF));
         break;
@@ -969,7 +969,7 @@ uint32_t CtlEditProc(const FrameMsgHdr* hdr, void* param, void* result) {
         if (length < 1) {
             *measure->wanted = {0, FrameGetFontHeight(hdr->frameId)};
         } else {
-            uint32_t flags = (hdr->styles & CTL_EDIT_STYLE_MULTILINE) ? 0u : (uint32_t)FRAME_TEXT_SINGLE_LINE;
+            uint32_t flags = (hdr->styles & CTLEDIT_STYLE_MULTILINE) ? 0u : (uint32_t)FRAME_TEXT_SINGLE_LINE;
             FrameRect rect = {0, 0, flags ? 1e6f : measure->width, 1e6f};
             *measure->wanted = FrameMeasureText(hdr->frameId, text, (int32_t)length, rect, flags, -1, 0);
         }

@@ -5,7 +5,7 @@
 #include "engine/controls/CtlTextBtn.h"
 #include "engine/controls/CtlView.h"
 #include "base/os/win32/OsInput.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Str.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // lines by the frame text layout, shown from a first line that follows the
 // caret or the scroll bar (child 0).
 #include "engine/controls/CtlEditPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <algorithm>
 
@@ -15,7 +15,7 @@ uint32_t ScrollBar(uint32_t frameId) { return FrameGetChild(frameId, CTLEDIT_CHI
 float CtlEditMl::TextWidth() const {
     float width = m_content.right - m_content.left;
     uint32_t bar = ScrollBar(m_frameId);
-    if (bar && !FrameTestStyles(m_frameId, CTL_EDIT_STYLE_NO_SCROLLBAR))
+    if (bar && !FrameTestStyles(m_frameId, CTLEDIT_STYLE_NO_SCROLLBAR))
         width -= FrameMeasureSize(bar, {0, 0}).width;
     return std::max(width, 1.0f);
 }
@@ -86,7 +86,7 @@ void CtlEditMl::ResetView() {
         FrameSendMsg(m_frameId, CTLEDIT_MSG_CHILD_PROCS, nullptr, &procs);
         if (procs.scrollBar) {
             uint32_t hidden = FRAME_STYLE_HIDDEN;
-            uint32_t styles = FrameTestStyles(m_frameId, CTL_EDIT_STYLE_NO_SCROLLBAR) ? hidden : 0u;
+            uint32_t styles = FrameTestStyles(m_frameId, CTLEDIT_STYLE_NO_SCROLLBAR) ? hidden : 0u;
             uint32_t bar = FrameCreate(m_frameId, styles, CTLEDIT_CHILD_SCROLL, procs.scrollBar, nullptr, nullptr);
             if (FrameIsValid(bar)) {
                 float width = FrameMeasureSize(bar, {0, 0}).width;

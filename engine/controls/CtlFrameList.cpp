@@ -1,6 +1,6 @@
 // The frame list and its selection.
 #include "engine/controls/CtlFrameList.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <algorithm>
 #include <vector>

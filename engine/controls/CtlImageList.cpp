@@ -1,6 +1,6 @@
 // The image-list picture: one image of an image list, drawn over the frame.
 #include "engine/controls/Ctl.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 
 namespace {

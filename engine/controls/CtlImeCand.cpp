@@ -4,7 +4,7 @@
 #include "engine/controls/CtlIme.h"
 
 #include "base/os/win32/ime/ImeInput.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "engine/controls/CtlTextBtn.h"
 #include "engine/gr/Gr.h"

@@ -2,7 +2,7 @@
 // side by side or stacked with the selected one marked.
 #include "engine/controls/CtlIme.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "engine/controls/CtlShared.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The image control: a material over the frame, stretched, covering or
 // contained.
 #include "engine/controls/Ctl.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 //            (FRAME_MSG_EX and up) and system messages alike.
 // Game thread only.
 #pragma once
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "engine/frame/Frame.h"
 
 template <class T>

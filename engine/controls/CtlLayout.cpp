@@ -1,7 +1,7 @@
 // The layout tree: nodes in build order (a container, its children, a null
 // end marker), measured and arranged by walking that array.
 #include "engine/controls/CtlLayout.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cmath>
 #include <new>

@@ -3,7 +3,7 @@
 #include "engine/controls/CtlList.h"
 #include "engine/controls/CtlLabel.h"
 #include "engine/controls/CtlShared.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 

@@ -1,6 +1,6 @@
 // Tabbed pages: pages and their tab buttons are children of the control.
 #include "engine/controls/CtlPage.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <algorithm>
 #include <limits>

@@ -2,7 +2,7 @@
 #include "engine/controls/CtlProgress.h"
 #include "engine/controls/CtlLabel.h"
 #include "engine/controls/CtlShared.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cmath>
 #include <cstdio>

@@ -6,7 +6,7 @@
 // (the top of a vertical bar, the left of a horizontal one) towards the
 // forward end; the back button covers [0, b], the forward one [len - b, len].
 #include "engine/controls/Ctl.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,7 +72,7 @@ Metrics AskMetrics(uint32_t frameId) {
     return metrics;
 }
 
-bool Reversed(uint32_t styles) { return (styles & CTL_SCROLL_STYLE_REVERSE) != 0; }
+bool Reversed(uint32_t styles) { return (styles & CTLSCROLL_STYLE_REVERSE) != 0; }
 
 CtlScrollGeometry Geometry(uint32_t frameId, uint32_t styles, const CtlScroll* rec) {
     return CtlScrollLayout(rec->dims[rec->axis], rec->dims[1 - rec->axis], AskMetrics(frameId).button, rec->size,
@@ -148,7 +148,7 @@ void Paint(const FrameMsgHdr* hdr, CtlScroll* rec, const FramePaintMsg* paint) {
     rec->dims[0] = paint->frame.right - paint->frame.left;
     rec->dims[1] = paint->frame.top - paint->frame.bottom;
     CtlScrollGeometry g = Geometry(hdr->frameId, hdr->styles, rec);
-    bool bar = !(hdr->styles & CTL_SCROLL_STYLE_BUTTONS_ONLY);
+    bool bar = !(hdr->styles & CTLSCROLL_STYLE_BUTTONS_ONLY);
     auto add = [&](uint32_t part, float u0, float u1, uint32_t layer) {
         FrameRect r = Span(rec, u0, u1);
         if (r.right >= r.left && r.top >= r.bottom)
@@ -247,9 +247,9 @@ FrameSize Measure(const FrameMsgHdr* hdr, const FrameMeasureMsg* measure) {
     Metrics metrics = AskMetrics(hdr->frameId);
     float thickness = metrics.thickness ? metrics.thickness : DEFAULT_THICKNESS;
     float minimum = metrics.button ? 2 * metrics.button : DEFAULT_MIN_LENGTH;
-    bool  horz = hdr->styles & CTL_SCROLL_STYLE_HORZ;
+    bool  horz = hdr->styles & CTLSCROLL_STYLE_HORZ;
     float len = minimum;
-    if (!(hdr->styles & CTL_SCROLL_STYLE_BUTTONS_ONLY))
+    if (!(hdr->styles & CTLSCROLL_STYLE_BUTTONS_ONLY))
         len = std::max(horz ? measure->width : measure->height, minimum);
     return horz ? FrameSize{len, thickness} : FrameSize{thickness, len};
 }
@@ -293,7 +293,7 @@ uint32_t CtlScrollProc(const FrameMsgHdr* hdr, void* param, void* result) {
         return 0;
     case FRAME_MSG_CREATE: {
         CtlScroll* rec = new CtlScroll;
-        rec->axis = (hdr->styles & CTL_SCROLL_STYLE_HORZ) ? 0 : 1;
+        rec->axis = (hdr->styles & CTLSCROLL_STYLE_HORZ) ? 0 : 1;
         *hdr->param = (uintptr_t)rec;
         break;
     }

@@ -1,6 +1,6 @@
 // Drawing helpers the engine controls share.
 #include "engine/controls/CtlShared.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // the range.
 #include "engine/controls/CtlSlider.h"
 #include "base/os/win32/OsInput.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // current language (and again when the language changes).
 #include "engine/controls/CtlLabel.h"
 #include "engine/controls/CtlShared.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // walks that draw, measure and build link and image children, and clicks.
 #include "engine/controls/CtlTextMl.h"
 #include "engine/controls/CtlTextBtn.h"
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Str.h"
 

@@ -3,7 +3,7 @@
 #include "engine/controls/CtlTextBtn.h"
 #include "engine/controls/CtlLabel.h"
 #include "engine/controls/CtlShared.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The scrolling view: clip frame, page, header and the bars a layout needs.
 #include "engine/controls/CtlView.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 #include "engine/dialog/DlgMsg.h"
 #include "engine/controls/CtlTextMl.h"
 #include "engine/controls/CtlView.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 
 #include <algorithm>

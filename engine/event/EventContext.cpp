@@ -7,11 +7,11 @@
 // after a run goes behind entries with the same wake time.
 #include "engine/event/EventPrivate.h"
 
-#include "base/os/win32/CritSect.h"
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Exe.h"
-#include "base/os/win32/exe/Mem.h"
-#include "base/os/win32/exe/ExeClock.h"
+#include "base/os/CritSect.h"
+#include "base/os/Err.h"
+#include "base/os/Exe.h"
+#include "base/os/Mem.h"
+#include "base/os/ExeClock.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/List.h"
 #include "base/rtl/Log.h"

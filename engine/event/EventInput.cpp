@@ -9,8 +9,8 @@
 #include "engine/event/EventPrivate.h"
 
 #include "base/os/win32/OsInput.h"
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Array.h"
 
 #include <cstring>

@@ -5,8 +5,8 @@
 // padding to 4.
 #include "engine/event/EventQueue.h"
 
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Log.h"
 #include "engine/event/Event.h"
 

@@ -10,7 +10,7 @@
 // size queries. The context's worker takes every filled block into a reader in
 // one step and reads without the lock (except to recycle an exhausted block).
 #pragma once
-#include "base/os/win32/CritSect.h"
+#include "base/os/CritSect.h"
 #include "base/rtl/List.h"
 
 #include <cstdint>

@@ -14,9 +14,9 @@
 // the file is written only when the context ends.
 #include "engine/event/EventPrivate.h"
 
-#include "base/os/win32/OsString.h"
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/OsString.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Product.h"

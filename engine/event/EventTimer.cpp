@@ -2,8 +2,8 @@
 // milliseconds, signed differences) and then by the order of adding.
 #include "engine/event/EventPrivate.h"
 
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 #include "base/rtl/PriQueue.h"
 
 #include <new>

@@ -1,7 +1,7 @@
 // The graphics hook: the device handle kept until the interactive context ends.
 #include "engine/event/EvtGr.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "engine/event/Event.h"
 

@@ -3,7 +3,7 @@
 
 #include "engine/frame/FrImgList.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Math.h"
 

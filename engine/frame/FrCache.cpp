@@ -8,7 +8,7 @@
 // run, their second ones to the next, and so on.
 #include "engine/frame/FrPrivate.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 
 #include <algorithm>

@@ -14,8 +14,8 @@
 // A fade that ends with the destroy flag destroys its frame at the next tick.
 #include "engine/frame/FrPrivate.h"
 
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 

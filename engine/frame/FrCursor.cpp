@@ -10,7 +10,7 @@
 // the art cache). Game thread only.
 #include "engine/frame/FrPrivate.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 struct FrameCursorArt {
     int32_t     hotSpot[2];

@@ -9,7 +9,7 @@
 // The font set selected by a language is the language number itself.
 #include "engine/frame/FrPrivate.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Image lists on shared texture pages.
 #include "engine/frame/FrImgList.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"

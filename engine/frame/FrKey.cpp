@@ -10,8 +10,8 @@
 #include "engine/frame/FrPrivate.h"
 
 #include "base/os/win32/OsInput.h"
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 #include "base/rtl/HashKey.h"
 #include "base/rtl/Log.h"
 

@@ -13,7 +13,7 @@
 // anything and adds up what the areas need.
 #include "engine/frame/FrPrivate.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 // request and gives no model (null), as an empty rectangle does.
 #include "engine/frame/FrPrivate.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 

@@ -8,8 +8,8 @@
 // still needs by their ids.
 #include "engine/frame/FrPrivate.h"
 
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Log.h"
 
 #include <cmath>

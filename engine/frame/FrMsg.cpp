@@ -7,8 +7,8 @@
 // registered for an id, in registration order.
 #include "engine/frame/FrPrivate.h"
 
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 #include "base/rtl/HashKey.h"
 
 #include <new>

@@ -11,8 +11,8 @@
 // automatic.
 #include "engine/frame/FrPrivate.h"
 
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Str.h"
 #include "engine/text/Text.h"
 

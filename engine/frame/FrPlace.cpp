@@ -4,7 +4,7 @@
 // coordinate calls.
 #include "engine/frame/FrPrivate.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cmath>
 

@@ -6,8 +6,8 @@
 // its record, since a handler may have freed the record.
 #include "engine/frame/FrPrivate.h"
 
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 #include "base/rtl/IdMgr.h"
 
 #include <new>

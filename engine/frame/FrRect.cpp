@@ -8,7 +8,7 @@
 // that follows a message re-tests the frame by its id.
 #include "engine/frame/FrPrivate.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cmath>
 

@@ -7,8 +7,8 @@
 // child and depth lists as walking cursors; every walk skips them.
 #include "engine/frame/FrPrivate.h"
 
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 #include "base/rtl/HashKey.h"
 #include "base/rtl/Str.h"
 

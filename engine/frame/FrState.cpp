@@ -3,7 +3,7 @@
 // the show, enable, opacity and fade calls.
 #include "engine/frame/FrPrivate.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 // Process lifetime: the interface is shown while the counter is 0 or more.
 static int32_t s_uiShown;

@@ -8,7 +8,7 @@
 #include "engine/frame/FrPrivate.h"
 
 #include "base/os/win32/OsPath.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 #include "engine/event/EvtGr.h"

@@ -14,7 +14,7 @@
 // older, so only the latest text arrives (message 54). Game thread only.
 #include "engine/frame/FrPrivate.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/HashKey.h"
 #include "base/rtl/Math.h"

@@ -6,7 +6,7 @@
 // and destroy frames, its own included, while it runs.
 #include "engine/frame/FrPrivate.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cmath>
 #include <new>

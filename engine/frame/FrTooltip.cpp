@@ -9,8 +9,8 @@
 // itself. Game thread only.
 #include "engine/frame/FrPrivate.h"
 
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // block shared by every level.
 #include "engine/gr/GrColorInt.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cstring>
 

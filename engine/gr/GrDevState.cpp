@@ -7,8 +7,8 @@
 // when the next sub-frame opens).
 #include "engine/gr/GrInt.h"
 
-#include "base/os/win32/OsString.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/OsString.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Log.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 // from the glyph data, layout and measuring, purging and the frame tick.
 #include "engine/gr/GrFontInt.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Offset.h"

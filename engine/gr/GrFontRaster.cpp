@@ -2,7 +2,7 @@
 // what GrFontRasterize hands out whole.
 #include "engine/gr/GrFontInt.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <algorithm>
 #include <cstring>

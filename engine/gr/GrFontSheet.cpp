@@ -3,7 +3,7 @@
 // textures close; sheets stay until the cache goes.
 #include "engine/gr/GrFontInt.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include "engine/gr/GrImage.h"
 #include "engine/gr/GrInt.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/os/win32/OsPath.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Math.h"

@@ -1,8 +1,8 @@
 // Expansion of downloaded "ATEX" textures that carry their top level only into
 // files of the full mip chain, one step per call when the caller keeps a state.
 #include "engine/gr/GrImage.h"
-#include "base/os/win32/exe/Mem.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Mem.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 
 namespace {

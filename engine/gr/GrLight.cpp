@@ -16,7 +16,7 @@
 // with a grid gets a grid over the same bounds.
 #include "engine/gr/GrInt.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Math.h"
 #include "base/rtl/Prop.h"

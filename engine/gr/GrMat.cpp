@@ -5,7 +5,7 @@
 // object leaves its table when its last reference goes.
 #include "engine/gr/GrInt.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Prop.h"
 

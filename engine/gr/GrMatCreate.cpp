@@ -2,7 +2,7 @@
 // in its file so that a program can put its own in its place.
 #include "engine/gr/GrInt.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 HGrMaterial GrMaterialCreate(uint32_t layerCount, const HGrTexture* textures, const uint32_t* texOps,
                              const uint32_t* layerFlags, const int32_t* texArrays, const int32_t* texTransforms,

@@ -30,8 +30,8 @@
 // are kept under one lock, and an image, once taken, never changes.
 #include "engine/gr/GrInt.h"
 
-#include "base/os/win32/CritSect.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/CritSect.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
 

@@ -5,7 +5,7 @@
 // and never reclassify; only GrMatrixSetRows classifies from the values.
 #include "engine/gr/Gr.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Math.h"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 // second once the program has run that long.
 #include "engine/gr/GrInt.h"
 
-#include "base/os/win32/OsString.h"
+#include "base/os/OsString.h"
 #include "base/rtl/Prop.h"
 #include "base/rtl/Str.h"
 #include "base/rtl/Time.h"

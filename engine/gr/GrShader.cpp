@@ -6,7 +6,7 @@
 // reference, a description leaves it with its last reference.
 #include "engine/gr/GrInt.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <algorithm>
 #include <map>

@@ -14,7 +14,7 @@
 // exactly the counts the caller already holds for them.
 #include "engine/gr/GrInt.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 // devices as a 4 x 4 fully transparent DXT1 picture of one level.
 #include "engine/gr/GrInt.h"
 
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Offset.h"
 
 #include <cstring>

@@ -10,7 +10,7 @@
 // given: the chain is not extended below what the caller provided.
 #include "engine/gr/GrInt.h"
 
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Prop.h"
 

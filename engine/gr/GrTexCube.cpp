@@ -12,8 +12,8 @@
 #include "engine/gr/GrColorInt.h"
 #include "engine/gr/GrImage.h"
 
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Prop.h"
 
 #include <algorithm>

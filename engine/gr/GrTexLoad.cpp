@@ -21,7 +21,7 @@
 #include "engine/gr/GrImage.h"
 #include "engine/gr/GrInt.h"
 
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Hash.h"
 #include "base/rtl/Log.h"

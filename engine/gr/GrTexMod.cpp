@@ -19,7 +19,7 @@
 // rectangle covers it whole.
 #include "engine/gr/GrInt.h"
 
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Offset.h"
 

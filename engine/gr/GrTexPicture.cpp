@@ -9,7 +9,7 @@
 // picture starts on a block edge.
 #include "engine/gr/GrInt.h"
 
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,8 +8,8 @@
 // the sheet, and only free their records then.
 #include "engine/gr/GrInt.h"
 
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Offset.h"
 #include "base/rtl/Prop.h"

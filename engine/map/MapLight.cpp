@@ -1,6 +1,6 @@
 // The "Light" chunk: static omni lights handed to the graphics core.
 #include "engine/map/MapLight.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "engine/map/MapRows.h"
 

@@ -1,7 +1,7 @@
 // Map overlays: the decal objects behind HMapOverlay handles, the map's list
 // of them, and their drawing in the main render pass.
 #include "engine/map/MapOverlay.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/List.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Offset.h"

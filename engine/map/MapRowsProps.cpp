@@ -1,6 +1,6 @@
 // The chunk-table row of the props layer: "Props".
 #include "engine/map/MapRows.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "engine/map/Map.h"
 #include "engine/map/props/Props.h"
 

@@ -1,6 +1,6 @@
 // The "Sound" row of the chunk table.
 #include "engine/map/MapRows.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "engine/map/sound/MapSound.h"
 
 void SoundRowCreate(float, float, uint32_t, uint32_t, MsProgress*, MapData* map) {

@@ -8,7 +8,7 @@
 // map hold -3.4028235e+38 in both; the table's one-cell border holds
 // -infinity and ends every ray.
 #include "engine/map/services/MapVis.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Math.h"
 #include "engine/gr/grcull/GrCull.h"
 #include "engine/map/services/MapData.h"

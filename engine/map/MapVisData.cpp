@@ -1,7 +1,7 @@
 // The "VisData" chunk: the heights of tall props per map chunk, checked
 // whole at load so that a query only decodes good blocks.
 #include "engine/map/services/MapVis.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/Log.h"
 

@@ -2,7 +2,7 @@
 // over the ground's tile colours with the camera's cell and view direction,
 // and the quads that hold the two pictures in the lower left of the screen.
 #include "engine/map/services/MapVis.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 #include "engine/gr/GrInt.h"
 #include "engine/gr/img/Img.h"

@@ -5,7 +5,7 @@
 #include "engine/model/ModelLoad.h"
 #include "engine/model/ModelObject.h"
 #include "engine/gr/grgeo/GrGeoQuery.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/MathRecip.h"

@@ -7,7 +7,7 @@
 #include "engine/gr/grbuild/GrBuild.h"
 #include "engine/gr/grfvf/GrFvf.h"
 #include "engine/gr/grmodel/GrModel.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "engine/model/ModelLoad.h"
 #include "engine/model/ModelObject.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 namespace {
 

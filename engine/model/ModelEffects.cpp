@@ -16,7 +16,7 @@
 #include "engine/model/ModelLoad.h"
 #include "engine/gr/grmodel/GrModel.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"

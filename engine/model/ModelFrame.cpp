@@ -6,7 +6,7 @@
 #include "engine/model/ModelPreload.h"
 #include "engine/model/ModelAnim.h"
 #include "engine/model/ModelImpostor.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "engine/gr/grmodel/GrModel.h"
 

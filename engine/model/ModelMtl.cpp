@@ -5,7 +5,7 @@
 #include "engine/model/ModelEffects.h"
 #include "engine/gr/GrInt.h"
 #include "engine/gr/GrImage.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Path.h"

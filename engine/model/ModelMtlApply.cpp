@@ -1,6 +1,6 @@
 // The model operations that change or query a model's materials.
 #include "engine/model/ModelObject.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "engine/model/ModelObject.h"
 #include "engine/model/ModelImpostor.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 #include "engine/gr/grmodel/GrModel.h"

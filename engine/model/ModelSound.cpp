@@ -1,5 +1,5 @@
 #include "engine/model/ModelObject.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Path.h"
 

@@ -1,7 +1,7 @@
 // The spatial partition: square cells over a world rectangle, one tag per
 // cell an object covers, tags from a block pool.
 #include "engine/services/Partition.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Math.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // Point in polygon by winding number, and the polygon's enclosing circle.
 #include "engine/services/Polygon.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <algorithm>
 #include <cmath>

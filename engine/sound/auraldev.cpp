@@ -10,8 +10,8 @@
 #include "engine/sound/SndPrivate.h"
 
 #include "External/Src/Aural/src/aural.h"
-#include "base/os/win32/CritSect.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/CritSect.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 
 #include <atomic>

@@ -7,7 +7,7 @@
 // are interlocked because the decode thread adds and drops references too.
 #include "engine/sound/SndPrivate.h"
 
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "base/rtl/List.h"
 
 namespace {

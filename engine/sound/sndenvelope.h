@@ -7,7 +7,7 @@
 // Two keys at the same time make a jump: the later key wins.
 #pragma once
 #include "base/rtl/Array.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include "engine/sound/SndPrivate.h"
 
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 
 #include <cmath>
 

@@ -10,7 +10,7 @@
 #include "engine/sound/artistry.h"
 
 #include "base/os/win32/OsSysInfo.h"
-#include "base/os/win32/exe/ExeClock.h"
+#include "base/os/ExeClock.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/Hash.h"
 #include "base/rtl/HashKey.h"

@@ -12,7 +12,7 @@
 
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Str.h"
 #include "base/services/Riff.h"
 

@@ -11,7 +11,7 @@
 #include "engine/sound/mp3/mp3api.h"
 #include "engine/sound/sndfilter.h"
 
-#include "base/os/win32/CritSect.h"
+#include "base/os/CritSect.h"
 #include "base/os/win32/OsLibrary.h"
 #include "base/os/win32/exe/ExeThread.h"
 #include "base/rtl/Array.h"

@@ -16,7 +16,7 @@
 // put into) becomes the empty text with a dump.
 #include "engine/text/TextPrivate.h"
 #include "base/crypt/Crypt.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Hash.h"
 #include "base/rtl/Log.h"

@@ -1,7 +1,7 @@
 // The text context (property-context slot 6), the thread buffers and the
 // encoding calls that build coded strings.
 #include "engine/text/TextPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Prop.h"
 #include "base/rtl/Str.h"

@@ -9,7 +9,7 @@
 // shown as it stands. Languages: 0 English, 1 Korean, 2 French, 3 German, 4
 // Italian, 5 Spanish; LANGUAGES in a record matches any.
 #include "engine/text/TextPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 

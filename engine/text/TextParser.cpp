@@ -6,7 +6,7 @@
 // passed it, so they read without bounds and keep their assertions for our
 // own invariants.
 #include "engine/text/TextPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Prop.h"
 #include "base/rtl/Str.h"

@@ -1,7 +1,7 @@
 // The chat word filter's folding and scan.
 #include "net/const/ConstFilterChat.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <vector>
 

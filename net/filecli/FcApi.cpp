@@ -5,7 +5,7 @@
 #include "net/filecli/FcDep.h"
 #include "net/filecli/FcSrv.h"
 #include "net/filecli/FcLock.h"
-#include "base/os/win32/exe/ExeTimer.h"
+#include "base/os/ExeTimer.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Prop.h"

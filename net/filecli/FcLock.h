@@ -1,7 +1,7 @@
 // The file client's module locks: each is made on its first use, which comes
 // from the client's start-up before any other thread uses the module.
 #pragma once
-#include "base/os/win32/CritSect.h"
+#include "base/os/CritSect.h"
 
 class CFcLock {
 public:

@@ -20,7 +20,7 @@
 // (logged, the connection dropped, the requests issued again), never the
 // program.
 #pragma once
-#include "base/os/win32/exe/Exe.h"
+#include "base/os/Exe.h"
 #include "base/os/win32/exe/ExeAddr.h"
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 // district region and language tables.
 #include "net/gamelib/Gm.h"
 #include "base/crypt/Crypt.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // The local e-mail address check.
 #include "net/gamelib/GmEmail.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/services/NameChars.h"
 
 uint32_t ValidateEmailChar(wchar_t ch, uint32_t flags) {

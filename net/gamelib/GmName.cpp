@@ -1,7 +1,7 @@
 // Name and chat text checks.
 #include "net/gamelib/GmName.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/services/NameChars.h"
 
 namespace {

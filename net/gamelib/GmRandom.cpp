@@ -4,8 +4,8 @@
 // hash over the caller's buffer and back into the pool.
 #include "net/gamelib/Gm.h"
 #include "base/crypt/Crypt.h"
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/ExeClock.h"
+#include "base/os/Err.h"
+#include "base/os/ExeClock.h"
 #include "base/os/win32/exe/ExeSys.h"
 
 #include <cstring>

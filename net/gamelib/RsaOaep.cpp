@@ -1,7 +1,7 @@
 // Public-key encryption of a credential pair (see RsaOaep.h).
 #include "net/gamelib/RsaOaep.h"
 #include "base/crypt/Crypt.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Str.h"
 #include "base/services/BigNum.h"
 #include "net/gamelib/Gm.h"

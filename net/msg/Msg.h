@@ -39,7 +39,7 @@
 // counters have their own locks.
 #pragma once
 #include "base/crypt/Crypt.h"
-#include "base/os/win32/exe/IoSocket.h"
+#include "base/os/IoSocket.h"
 
 #include <cstddef>
 #include <cstdint>

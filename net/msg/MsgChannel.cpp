@@ -6,8 +6,8 @@
 // flag); the lock is made by an initialiser of its own, and registrations that
 // run before it do so unlocked (there is one thread then).
 #include "net/msg/MsgPrivate.h"
-#include "base/os/win32/CritSect.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/CritSect.h"
+#include "base/os/Err.h"
 
 // Process state: from the first registration to the end of the process.
 static MsgChannel* s_channels;   // zero before any initialiser runs

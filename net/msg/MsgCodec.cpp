@@ -7,7 +7,7 @@
 // connection's receive record and keeps its place in the connection, so an
 // arrival may end at any byte.
 #include "net/msg/MsgPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 

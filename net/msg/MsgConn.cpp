@@ -12,8 +12,8 @@
 // low 20 bytes of Y^x mod p; XORed with the server's seed they key RC4 (after
 // CryptMixKey) for both directions, each a continuous keystream.
 #include "net/msg/MsgPrivate.h"
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Prop.h"
 #include "base/rtl/Time.h"

@@ -7,8 +7,8 @@
 // checked again inside it. The rate compares the current total with the oldest
 // bucket not older than 4096 ms.
 #include "net/msg/MsgPrivate.h"
-#include "base/os/win32/CritSect.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/CritSect.h"
+#include "base/os/Err.h"
 #include "base/rtl/Prop.h"
 #include "base/rtl/Time.h"
 

@@ -4,7 +4,7 @@
 #include "sk/agentview/AvCharAnim.h"
 #include "sk/agentview/AvManager.h"
 #include "sk/ui/msg/UiMsg.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 #include "engine/agent/AgentMap.h"
 #include "engine/frame/Frame.h"

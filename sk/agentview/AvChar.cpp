@@ -8,7 +8,7 @@
 #include "sk/agentview/AvManager.h"
 #include "sk/agentview/AvModules.h"
 #include "sk/ui/msg/UiMsg.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // caches the resolved sequence of every (weapon class, animation) pair, and
 // the cache that shares it between the characters of one model file.
 #include "sk/agentview/AvCharAnim.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Hash.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/List.h"

@@ -2,7 +2,7 @@
 #include "sk/agentview/AvChar.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/agentview/AvStreak.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cmath>
 #include <vector>

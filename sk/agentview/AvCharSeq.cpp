@@ -6,7 +6,7 @@
 #include "sk/agentview/AgentView.h"
 #include "sk/agentview/AvManager.h"
 #include "sk/agentview/AvModules.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Rand.h"
 #include "sk/ui/msg/UiMsg.h"

@@ -1,7 +1,7 @@
 // Decals: ground overlays that show, scale, fade in and out with their age
 // and end. Two classes; nothing adds a decal yet, so the list stays empty.
 #include "sk/agentview/AvModules.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Array.h"
 
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "sk/agentview/AvCharAnim.h"
 #include "sk/agentview/AvGround.h"
 #include "sk/agentview/AvModules.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Prop.h"

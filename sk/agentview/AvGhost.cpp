@@ -4,7 +4,7 @@
 #include "sk/agentview/AvManager.h"
 #include "sk/agentview/AvModules.h"
 #include "sk/agentview/AvTrigger.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cmath>
 #include <new>

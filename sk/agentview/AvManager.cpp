@@ -8,7 +8,7 @@
 #include "sk/agentview/AvCharAnim.h"
 #include "sk/agentview/AvPartition.h"
 #include "sk/agentview/AvSelect.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 

@@ -1,6 +1,6 @@
 // The model services of the agent view: the model layer's where it answers.
 #include "sk/agentview/AvModel.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "engine/model/ModelObject.h"
 #include "engine/model/ModelPreload.h"
 #include "base/rtl/Handle.h"

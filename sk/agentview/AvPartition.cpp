@@ -1,7 +1,7 @@
 // The agent views' partition: a list of circles.
 #include "sk/agentview/AvPartition.h"
 #include "sk/agentview/AvAgent.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 void CAvPartition::Create(const AgentRect& bounds, uint32_t) {
     m_bounds = bounds;

@@ -8,7 +8,7 @@
 #include "sk/agentview/AvSelect.h"
 #include "sk/agentview/AvChar.h"
 #include "sk/agentview/AvManager.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "engine/gr/Gr.h"
 #include "engine/map/Map.h"
 

@@ -1,7 +1,7 @@
 // The agent view's preference and the camera state.
 #include "sk/agentview/AgentView.h"
 #include "sk/agentview/AvModules.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cmath>
 

@@ -8,7 +8,7 @@
 #include "sk/agentview/AvGhost.h"
 #include "sk/agentview/AvGround.h"
 #include "sk/agentview/AvManager.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"

@@ -1,7 +1,7 @@
 // Sequence services the views share: the fallback ids of sequences, the
 // sequences of a kind, durations and trigger times.
 #include "sk/agentview/AvCharAnim.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/HashKey.h"
 #include "base/rtl/Rand.h"
 

@@ -4,7 +4,7 @@
 #include "sk/agentview/AvCharAnim.h"
 #include "sk/agentview/AvManager.h"
 #include "sk/pref/Pref.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Prop.h"
 #include "engine/gr/Gr.h"

@@ -1,6 +1,6 @@
 // Action points and the agent view's log lines.
 #include "sk/agentview/AvCharAnim.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "engine/text/Text.h"
 

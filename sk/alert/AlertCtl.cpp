@@ -2,8 +2,8 @@
 #include "sk/alert/AlertCtl.h"
 #include "base/compress/Cmp.h"
 #include "base/os/win32/OsInput.h"
-#include "base/os/win32/OsString.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/OsString.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The character data tables: appearance slots, attribute rank costs, the
 // experience per skill point and the stat cost steps.
 #include "sk/char/CharData.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // The character message files share the record builder.
 #pragma once
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,5 +1,5 @@
 #include "sk/char/CharPool.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 void CharPoolInit(CharPool* pool) {
     pool->value = 1.0f;

@@ -1,7 +1,7 @@
 // The chat's client side: the lines the player sends and the messages shown.
 #include "sk/comm/CommCli.h"
 #include "sk/comm/CommPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Str.h"
 #include "engine/text/Text.h"
 #include "base/rtl/Log.h"

@@ -1,6 +1,6 @@
 #include "sk/composite/Composite.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
 #include "engine/model/ModelObject.h"

@@ -3,7 +3,7 @@
 // profession, store rows by category) are built before main.
 #include "sk/const/Const.h"
 #include "sk/const/ConstDataPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Rand.h"
 #include "base/rtl/Time.h"
 

@@ -1,7 +1,7 @@
 // Accessors and rules of the character, colour and appearance constants.
 #include "sk/const/ConstChar.h"
 #include "sk/const/ConstCharDataPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "base/services/Color.h"
 

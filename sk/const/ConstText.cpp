@@ -3,7 +3,7 @@
 #include "sk/const/ConstTextPrivate.h"
 #include "base/os/win32/OsLocalTime.h"
 #include "base/os/win32/OsSysInfo.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Str.h"
 #include "base/rtl/Time.h"

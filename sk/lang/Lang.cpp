@@ -1,7 +1,7 @@
 // Language ids, the offered order and the name texts.
 #include "sk/lang/Lang.h"
 #include "base/os/win32/OsSysInfo.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #define arrsize(a) (sizeof(a) / sizeof((a)[0]))
 

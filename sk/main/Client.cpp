@@ -8,7 +8,7 @@
 #include "base/os/win32/OsShell.h"
 #include "base/os/win32/OsSysInfo.h"
 #include "base/os/win32/OsUserData.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/os/win32/exe/ExeThread.h"
 #include "base/os/win32/install/Install.h"
 #include "base/rtl/Log.h"

@@ -5,7 +5,7 @@
 #include "base/os/win32/OsInput.h"
 #include "base/os/win32/OsPath.h"
 #include "base/os/win32/OsPatch.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/os/win32/install/Install.h"
 #include "base/rtl/File.h"
 #include "base/rtl/HashKey.h"

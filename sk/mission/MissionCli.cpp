@@ -4,7 +4,7 @@
 // and the reconnect record of the last game.
 #include "sk/mission/MissionCli.h"
 #include "sk/mission/MissionMsg.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Prop.h"

@@ -1,7 +1,7 @@
 // The switch table and its three stores. The base library's parser reads the
 // command line by the table; this module only moves its results.
 #include "sk/param/Param.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Cmd.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/MemOps.h"

@@ -2,7 +2,7 @@
 // and the graphics recommendation.
 #include "sk/pref/PrefInt.h"
 #include "base/os/win32/OsSysInfo.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Time.h"
 #include "sk/param/Param.h"

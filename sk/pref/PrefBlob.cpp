@@ -19,7 +19,7 @@
 //        and unsigned byte, long form signed and unsigned 16-bit.
 // Received blobs are outside input: every read is bounded by the data.
 #include "sk/pref/PrefInt.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "base/services/BitIo.h"
 #include "base/services/DataUpgrade.h"

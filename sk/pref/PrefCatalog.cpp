@@ -1,7 +1,7 @@
 // The preference catalogue's rows, key table and mapping tables.
 #include "sk/pref/PrefCatalog.h"
 #include "base/os/win32/OsSysInfo.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "sk/lang/Lang.h"
 
 #define arrsize(a) (sizeof(a) / sizeof((a)[0]))

@@ -6,6 +6,8 @@
 // the sound device; UiShutdown from the game context's quit handler.
 #pragma once
 #include "engine/gr/Gr.h"
+#include "sk/ui/shared/UiFrameRate.h"
+#include "sk/ui/shared/UiUrl.h"
 
 #include <cstdint>
 
@@ -30,8 +32,7 @@ const MainStartInfo* UiGetStartRecord();
 // Overwrites the copy's password (auto-login uses it once).
 void UiWipeStartPassword();
 
-// Recomputes the frame-rate cap; 0 asks for the highest allowed rate.
-void UiUpdateFrameRateLimit(uint32_t rate);
+// The frame-rate cap: UiUpdateFrameRateLimit (UiFrameRate.h).
 
 // --- UI context ----------------------------------------------------------------
 
@@ -51,16 +52,6 @@ void       UiContextSetAccount(const uint32_t key[4]);
 
 // --- Root frame and web links -------------------------------------------------------
 
-// Creates the top frame "Root" with its Game frame and title buttons.
+// Creates the top frame "Root" with its Game frame and title buttons. The
+// web links it opens: UiUrl.h.
 void UiCreateRoot();
-// Asks the root to open a web address (it may warn first). Ids 1..51;
-// addresses must be non-empty.
-void UiLaunchUrlById(uint32_t urlId);
-void UiLaunchUrl(const char* url);
-void UiLaunchUrlWide(const wchar_t* url);
-// Whether the address is on the wiki site (its own warning preference).
-bool UiUrlIsWiki(const char* url);
-// Opens an absolute http or https address without control characters in
-// the browser (minimising a full-screen window first); anything else is
-// refused with a log line. True when it was handed to the browser.
-bool UiUrlOpen(const char* url);

@@ -6,7 +6,7 @@
 #include "sk/ui/UiInt.h"
 
 #include "base/os/win32/OsWindow.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
@@ -29,7 +29,7 @@
 #include "sk/pref/Pref.h"
 #include "sk/ui/UiIcon.h"
 #include "sk/ui/UiLanguage.h"
-#include "sk/ui/game/GmApi.h"
+#include "sk/ui/game/api/GmApi.h"
 
 #include <cstring>
 

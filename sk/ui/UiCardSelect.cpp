@@ -3,7 +3,7 @@
 // shared body, and turns frame messages into choices and notifications.
 #include "sk/ui/UiCardSelect.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"

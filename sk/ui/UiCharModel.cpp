@@ -2,7 +2,7 @@
 // pair of lights they share (see UiCharModel.h).
 #include "sk/ui/UiCharModel.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "engine/gr/grmodel/GrModel.h"
 #include "engine/model/ModelMtl.h"
 #include "sk/item/cli/ItemCli.h"

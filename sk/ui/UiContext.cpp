@@ -1,10 +1,10 @@
 // The UI context: the logged-in account and the play clock of the interface.
 #include "sk/ui/Ui.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Time.h"
 #include "sk/ui/UiDistrictCounts.h"
-#include "sk/ui/game/GmApi.h"
+#include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/game/GmContext.h"
 
 #include <cstring>

@@ -3,7 +3,7 @@
 // DISTRICT_COUNTS_STALE_MS.
 #include "sk/ui/UiDistrictCounts.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Time.h"
 #include "engine/event/Event.h"

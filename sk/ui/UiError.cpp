@@ -3,7 +3,7 @@
 // addresses appended to a text.
 #include "sk/ui/UiError.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/os/win32/exe/ExeAddr.h"
 #include "base/rtl/Str.h"
 #include "engine/text/Text.h"

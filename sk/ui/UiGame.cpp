@@ -2,7 +2,7 @@
 // the way back to login or character select when a game ends.
 #include "sk/ui/UiGame.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/os/win32/exe/ErrMail.h"
 #include "base/os/win32/install/Install.h"
 #include "base/rtl/Log.h"
@@ -39,7 +39,7 @@
 #include "sk/ui/account/UiAccount.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlNetWait.h"
-#include "sk/ui/game/GmApi.h"
+#include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/charcreate/UiCharCreate.h"
 #include "sk/ui/loading/UiLoading.h"

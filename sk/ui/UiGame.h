@@ -4,22 +4,9 @@
 // Game thread.
 #pragma once
 #include "engine/frame/Frame.h"
+#include "sk/ui/msg/UiState.h"
 
 #include <cstdint>
-
-enum UiState : uint32_t {
-    UI_STATE_ACCOUNT_EDIT                = 0,
-    UI_STATE_LOGIN                       = 1,
-    UI_STATE_CHAR_SELECT                 = 2,
-    UI_STATE_PREGAME_CHAR_CREATE_PREPARE = 3,
-    UI_STATE_CHAR_CREATE                 = 4,
-    UI_STATE_PREGAME                     = 5,
-    UI_STATE_STORE                       = 6,
-    UI_STATE_LOADING                     = 7,
-    UI_STATE_GAME                        = 8,
-    UI_STATE_GAME_LEAVING                = 9,
-    UI_STATE_NONE                        = 10,
-};
 
 enum UiGameControl : uint32_t {
     CONTROL_LOADING         = 0,
@@ -65,8 +52,6 @@ struct UiTravelRequest {
     uint32_t kind;
 };
 
-// The state, asked of the Game frame; UI_STATE_NONE without one.
-UiState  UiGetState();
 uint32_t UiGameProc(const FrameMsgHdr* hdr, void* param, void* result);
 
 // Travel records with the defaults (district 0, language -1, mission 877,

@@ -3,7 +3,7 @@
 // full cache destroys the least recently used node first.
 #include "sk/ui/UiIcon.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "engine/frame/Frame.h"
 #include "sk/composite/Composite.h"

@@ -1,6 +1,6 @@
 // The page history of multi-page windows.
 #include "sk/ui/UiInterfaceState.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 CUiInterfaceState::CUiInterfaceState(uint32_t pageCount) : m_links(pageCount, Link{-1, -1}) {}
 

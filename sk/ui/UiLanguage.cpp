@@ -3,7 +3,7 @@
 #include "sk/ui/UiLanguage.h"
 
 #include "base/os/win32/OsSysInfo.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/os/win32/install/Install.h"
 #include "base/services/Url.h"
 #include "engine/frame/Frame.h"
@@ -12,7 +12,7 @@
 #include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/UiGame.h"
+#include "sk/ui/msg/UiState.h"
 
 namespace {
 

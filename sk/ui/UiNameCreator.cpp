@@ -1,7 +1,7 @@
 // The name creator and its check rows (see UiNameCreator.h).
 #include "sk/ui/UiNameCreator.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlDropList.h"

@@ -2,7 +2,7 @@
 // countdown the seconds left before Yes may be pressed.
 #include "sk/ui/UiReconnect.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "engine/controls/Ctl.h"

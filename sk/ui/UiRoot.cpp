@@ -7,7 +7,7 @@
 #include "sk/ui/msg/UiMsg.h"
 
 #include "base/os/win32/OsWindow.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"

@@ -2,7 +2,7 @@
 // the tip is as wide as its width limit allows and as tall as its text.
 #include "sk/ui/UiTip.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "engine/controls/CtlTextMl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 

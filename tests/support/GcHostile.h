@@ -23,8 +23,8 @@
 // one table may mix the rows of several modules. Game thread of the test;
 // handlers get a null connection parameter.
 #pragma once
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 #include "net/msg/Msg.h"
 #include "sk/net/cli/GcCatalogue.h"
 #include "tests/support/GcTestRecord.h"

@@ -14,7 +14,7 @@
 #include "tests/net/msg/MsgTestPeer.h"
 #include "tests/support/GcTestRecord.h"
 
-#include "base/os/win32/exe/Exe.h"
+#include "base/os/Exe.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Prop.h"

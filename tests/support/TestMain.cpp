@@ -12,7 +12,7 @@
 
 #include "TestChild.h"
 #include "base/os/win32/OsUserData.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 // A fatal path shows the error dialog (a dialog of the standard dialog class
 // titled with the program's file name): answer it with its cancel button so

@@ -1,4 +1,4 @@
-#include "base/os/win32/CritSect.h"
+#include "base/os/CritSect.h"
 
 #include <windows.h>
 

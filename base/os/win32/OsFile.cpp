@@ -1,8 +1,8 @@
 // Wide file and window calls with their ANSI fallbacks.
 #include "base/os/win32/OsFile.h"
-#include "base/os/win32/OsString.h"
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/OsString.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 #include "base/os/win32/OsLog.h"
 
 #include <aclapi.h>

@@ -7,8 +7,8 @@
 // the second compaction after it was queued even when nobody reads it.
 #include "base/os/win32/OsInputPrivate.h"
 
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Array.h"
 
 #include <windows.h>

@@ -2,7 +2,7 @@
 // translation of key messages through the scan code.
 #include "base/os/win32/OsInputPrivate.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <windows.h>
 #include <algorithm>

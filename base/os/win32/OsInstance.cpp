@@ -1,8 +1,8 @@
 #include "base/os/win32/OsInstance.h"
 #include "base/os/win32/OsFile.h"
 #include "base/os/win32/OsLog.h"
-#include "base/os/win32/OsString.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/OsString.h"
+#include "base/os/Err.h"
 
 #include <cstring>
 #include <cwchar>

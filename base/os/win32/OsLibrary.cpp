@@ -1,6 +1,6 @@
 #include "base/os/win32/OsLibrary.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <windows.h>
 #include <objbase.h>

@@ -1,7 +1,7 @@
 // ANSI code page conversions and the Windows 95 family switch.
-#include "base/os/win32/OsString.h"
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/OsString.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 
 #include <windows.h>
 

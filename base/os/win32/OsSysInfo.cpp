@@ -3,9 +3,9 @@
 // loaded at run time; a missing one leaves its fields 0 or its answer unknown.
 #include "base/os/win32/OsSysInfo.h"
 #include "base/os/win32/OsFile.h"
-#include "base/os/win32/OsString.h"
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/ExeClock.h"
+#include "base/os/OsString.h"
+#include "base/os/Err.h"
+#include "base/os/ExeClock.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 

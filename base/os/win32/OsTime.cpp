@@ -1,7 +1,7 @@
 // Time conversions through the system's calendar and time-zone functions.
 #include "base/os/win32/OsTime.h"
 #include "base/os/win32/OsLocalTime.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <windows.h>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "base/os/win32/OsUserData.h"
 #include "base/os/win32/OsPath.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cwchar>
 

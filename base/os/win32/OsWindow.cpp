@@ -2,9 +2,9 @@
 // section, fonts and text, and the message pump.
 #include "base/os/win32/OsWindow.h"
 #include "base/os/win32/OsFile.h"
-#include "base/os/win32/OsString.h"
+#include "base/os/OsString.h"
 #include "base/os/win32/OsSysInfo.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Array.h"
 
 #include <windows.h>

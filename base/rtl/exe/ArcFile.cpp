@@ -4,7 +4,7 @@
 #include "base/rtl/exe/ExeFile.h"
 
 #include "base/compress/Cmp.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/exe/ArchiveMgr.h"
 

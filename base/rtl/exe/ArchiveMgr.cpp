@@ -1,7 +1,7 @@
 // The archive manager: tables, free space, commit, loading and repair.
 #include "base/rtl/exe/ArchiveMgr.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 
 #include <algorithm>

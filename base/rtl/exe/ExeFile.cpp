@@ -2,9 +2,9 @@
 // notify procedure, the throttle and text conversion.
 #include "base/rtl/exe/ExeFile.h"
 
-#include "base/os/win32/OsString.h"
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/OsString.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 

@@ -2,8 +2,8 @@
 // lock, the table of open files, the file buffers, the notify procedure and
 // the throttle. Private to base/rtl/exe.
 #pragma once
-#include "base/os/win32/CritSect.h"
-#include "base/os/win32/exe/IoFile.h"
+#include "base/os/CritSect.h"
+#include "base/os/IoFile.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Hash.h"
 #include "base/rtl/exe/ArcFile.h"

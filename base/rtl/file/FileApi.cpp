@@ -5,8 +5,8 @@
 #include "base/rtl/Handle.h"
 #include "base/rtl/exe/ArcFile.h"
 #include "base/os/win32/OsPath.h"
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 
 #include <cstddef>
 

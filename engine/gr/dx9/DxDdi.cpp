@@ -9,8 +9,8 @@
 // whatever the results before it; the buffer answers the last result.
 #include "engine/gr/dx9/DxInt.h"
 
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/OsString.h"
+#include "base/os/Err.h"
+#include "base/os/OsString.h"
 #include "base/rtl/Log.h"
 #include "engine/gr/dx9/DxWindow.h"
 #include "engine/gr/img/Img.h"

@@ -2,7 +2,7 @@
 // one column, and their placement on texture pages 256 rows high.
 #include "engine/gr/fnt/Fnt.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <algorithm>
 #include <cmath>

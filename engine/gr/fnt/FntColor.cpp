@@ -4,7 +4,7 @@
 // frames without use.
 #include "engine/gr/fnt/Fnt.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <algorithm>
 #include <cstring>

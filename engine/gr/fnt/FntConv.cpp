@@ -3,7 +3,7 @@
 // The converters are one explicit list of (bytes per pixel, effect) pairs.
 #include "engine/gr/fnt/Fnt.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 
 #include <algorithm>

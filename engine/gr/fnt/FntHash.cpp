@@ -1,7 +1,7 @@
 // The glyph table: glyph records by 16-bit character.
 #include "engine/gr/fnt/Fnt.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 void CFontGlyphHash::SetCapacity(uint32_t capacity) {
     ASSERT(m_entries.empty());

@@ -2,7 +2,7 @@
 // thresholds of its colour ramps.
 #include "engine/gr/fnt/Fnt.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cstring>
 

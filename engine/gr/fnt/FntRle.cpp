@@ -2,7 +2,7 @@
 // glyph record's measuring and drawing.
 #include "engine/gr/fnt/Fnt.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 // error with a tolerance of 1.
 #include "engine/gr/grbound/GrBound.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cmath>
 #include <limits>

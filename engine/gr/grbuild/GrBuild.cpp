@@ -2,7 +2,7 @@
 // position, normal and one texture pair.
 #include "engine/gr/grbuild/GrBuild.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cmath>
 #include <vector>

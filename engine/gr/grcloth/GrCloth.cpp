@@ -11,7 +11,7 @@
 #include "engine/gr/grgeo/GrGeo.h"
 #include "engine/gr/grmodel/GrModelInt.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Math.h"
 #include "base/rtl/MathRecip.h"
 #include "base/rtl/Prop.h"

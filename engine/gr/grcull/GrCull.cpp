@@ -3,7 +3,7 @@
 // face opposite ways in z (or where one is vertical and the edge is a real
 // side of it), taken through its two end points and oriented outwards.
 #include "engine/gr/grcull/GrCull.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Math.h"
 
 #include <algorithm>

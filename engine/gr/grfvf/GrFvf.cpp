@@ -1,7 +1,7 @@
 // Vertex sizes, packing, the conversion entry with its general path, texture
 // set transforms and the two device callbacks that read vertices.
 #include "engine/gr/grfvf/GrFvfInt.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 // sources keep a run's matrix in registers and turn each group's matrix into
 // columns once per call.
 #include "engine/gr/grfvf/GrFvfInt.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cstring>
 #include <emmintrin.h>

@@ -7,8 +7,8 @@
 // which reads the geoset again the next time it draws it.
 #include "engine/gr/grgeo/GrGeo.h"
 
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Prop.h"
 

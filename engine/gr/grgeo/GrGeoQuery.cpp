@@ -5,7 +5,7 @@
 #include "engine/gr/grgeo/GrGeoQuery.h"
 #include "engine/gr/GrVec.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Math.h"
 
 #include <algorithm>

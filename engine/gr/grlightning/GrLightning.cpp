@@ -4,7 +4,7 @@
 #include "engine/gr/GrVec.h"
 #include "engine/gr/grgeo/GrGeo.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Math.h"
 #include "base/rtl/Prop.h"

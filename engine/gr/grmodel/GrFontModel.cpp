@@ -3,8 +3,8 @@
 // transparent submodel per page.
 #include "engine/gr/GrFontInt.h"
 
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Prop.h"
 #include "engine/gr/grgeo/GrGeo.h"
 #include "engine/gr/grmodel/GrModel.h"

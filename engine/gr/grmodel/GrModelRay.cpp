@@ -3,7 +3,7 @@
 #include "engine/gr/grmodel/GrModelInt.h"
 #include "engine/gr/grgeo/GrGeoQuery.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "engine/gr/img/Img.h"
 #include "engine/gr/img/ImgBlt.h"
 #include "engine/gr/img/ImgDxtBlock.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Hash.h"
 
 #include <cmath>

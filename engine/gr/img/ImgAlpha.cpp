@@ -1,7 +1,7 @@
 // Alpha tables of the 4-bit alpha kernels, built at compile time and checked
 // at start-up.
 #include "engine/gr/img/Img.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 namespace {
 

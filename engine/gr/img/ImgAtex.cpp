@@ -31,8 +31,8 @@
 #include "engine/gr/img/ImgDxtBlock.h"
 #include "engine/gr/img/ImgFlip.h"
 #include "base/compress/CmpIo.h"
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Log.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 // Converter registry and the whole-image blit.
 #include "engine/gr/img/ImgBlt.h"
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Math.h"
 
 static ImgBltTable& Registry() {

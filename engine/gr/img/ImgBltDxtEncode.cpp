@@ -6,7 +6,7 @@
 // gathered before it in row order, so the encoder sees no stale memory.
 #include "engine/gr/img/ImgBlt.h"
 #include "engine/gr/img/ImgDxtBlock.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cstring>
 

@@ -9,7 +9,7 @@
 // again.
 #include "engine/gr/img/ImgBlt.h"
 #include "engine/gr/img/ImgDxtBlock.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cstring>
 

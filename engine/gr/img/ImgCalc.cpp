@@ -1,6 +1,6 @@
 // Level counts and level sizes.
 #include "engine/gr/img/Img.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Math.h"
 
 uint32_t ImgCalcLevelCount(const Coord2u& dims) {

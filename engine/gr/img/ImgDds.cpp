@@ -12,7 +12,7 @@
 // block, and a cube map whose data do not hold six faces are refused without
 // reading past the data.
 #include "engine/gr/img/Img.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 
 #include <cstring>

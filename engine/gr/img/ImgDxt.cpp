@@ -8,7 +8,7 @@
 // then improves one endpoint channel at a time by single steps (wrapping
 // inside the field) while the block error falls.
 #include "engine/gr/img/ImgDxtBlock.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -11,7 +11,7 @@
 // its 3-bit codes come from one 64-bit load. Each row goes out in one
 // 16-byte store.
 #include "engine/gr/img/ImgDxtBlock.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cpuid.h>
 #include <emmintrin.h>

@@ -5,8 +5,8 @@
 // not whole blocks in a flipped direction goes through ARGB 8888.
 #include "engine/gr/img/ImgFlip.h"
 #include "engine/gr/img/ImgDxtBlock.h"
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Math.h"
 
 #include <cstring>

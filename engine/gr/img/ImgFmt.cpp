@@ -1,6 +1,6 @@
 // Pixel formats: the constant per-format tables and one-pixel conversion.
 #include "engine/gr/img/Img.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 struct FormatInfo {
     const wchar_t* name;

@@ -5,8 +5,8 @@
 // dimensions wrap into a small block; allocation asserts the block stays below
 // IMG_MAX_BLOCK_BYTES, validation answers false instead.
 #include "engine/gr/img/Img.h"
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Math.h"
 
 #include <cstring>

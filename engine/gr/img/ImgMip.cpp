@@ -1,7 +1,7 @@
 // Mip-map generation: the driver, the filter registry and the filter sets of
 // the packed formats.
 #include "engine/gr/img/ImgMip.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cstring>
 

@@ -11,7 +11,7 @@
 // explicit list in ImgMip.cpp; it is read-only afterwards.
 #pragma once
 #include "engine/gr/img/Img.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Hash.h"
 
 #include <cstdint>

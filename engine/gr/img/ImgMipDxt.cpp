@@ -10,7 +10,7 @@
 // DXT5 as stored (alpha-weighted mean); DXTA alpha alone and DXTL in its
 // stored scaled form (plain mean of all four bytes).
 #include "engine/gr/img/ImgMip.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cstring>
 

@@ -6,8 +6,8 @@
 // so each lookup compares a colour with the few entries of its cell. A cell
 // without entries takes the one entry nearest to its centre.
 #include "engine/gr/img/Img.h"
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 
 #include <cstring>
 

@@ -11,8 +11,8 @@
 // 0 (none when all 1024 are used), then the pages, each a whole PCX file.
 // Page n is mip level n: page 0's format, its dimensions halved n times.
 #include "engine/gr/img/Img.h"
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Log.h"
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 // bits, built at compile time, and its start-up check against the rule of
 // every sub-table.
 #include "engine/gr/img/Img.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 namespace {
 

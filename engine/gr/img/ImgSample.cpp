@@ -1,6 +1,6 @@
 // Alpha of the nearest texel of a DXT5 level.
 #include "engine/gr/img/Img.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Math.h"
 
 uint32_t ImgSampleAlpha(const uint8_t* bits, EGrFormat format, const Coord2u& dims, float u, float v) {

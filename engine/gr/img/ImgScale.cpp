@@ -4,7 +4,7 @@
 // is filtered weighted by alpha, except where the result is fully opaque or
 // fully transparent.
 #include "engine/gr/img/Img.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Math.h"
 
 namespace {

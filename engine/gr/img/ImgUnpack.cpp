@@ -2,7 +2,7 @@
 // range, in place. The kernels live in a registry keyed by (format, half),
 // filled on first use from the explicit list below.
 #include "engine/gr/img/Img.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Hash.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 // The cube-map layer: the chunk reader, one cube texture per sample, and the
 // nearest and global queries.
 #include "engine/map/cubemap/CubeMap.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Math.h"

@@ -7,7 +7,7 @@
 // centre fading to 0 at the rim), the model's colour (the layer's alpha) and
 // the alpha texture where there is one.
 #include "engine/map/environment/EnvPrivate.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Prop.h"
 #include "engine/gr/GrInt.h"

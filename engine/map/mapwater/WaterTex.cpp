@@ -1,7 +1,7 @@
 // The water surface's generated textures, its disc and the rules that pick
 // its reflection target and the technique its coefficients ask for.
 #include "engine/map/mapwater/WaterPrivate.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "engine/gr/img/Img.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 // one spot make a balanced tree instead of a chain. The tree is built lazily
 // on the first query after occluders were added, in array order.
 #include "engine/map/occluders/Occluders.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "engine/map/services/MsChunk.h"
 

@@ -4,7 +4,7 @@
 // between the camera's eye and its target.
 #include "engine/map/props/PrPrivate.h"
 #include "engine/gr/grmodel/GrModel.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "engine/model/ModelObject.h"
 #include "engine/services/postproc/PostProc.h"

@@ -2,7 +2,7 @@
 // colour and texture-callback tables, the per-frame gathering of the visible
 // props, the lazy creation of their models and the builders' exports.
 #include "engine/map/props/PrPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
 #include "engine/map/services/MapVis.h"

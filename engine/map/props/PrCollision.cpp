@@ -4,7 +4,7 @@
 // unique over the map and a table from layer to prop. Each model's
 // collision file is read once per build through a cache.
 #include "engine/map/props/PrPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
 #include "engine/model/ModelCollision.h"

@@ -2,7 +2,7 @@
 // (vectors from the angle bytes, the scale from its code, absolute outline
 // points) and the collision outlines of the props' models are added.
 #include "engine/map/props/PrPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "engine/map/services/MsChunk.h"
 

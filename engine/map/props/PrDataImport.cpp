@@ -1,7 +1,7 @@
 // The reader of the bloated "Props" chunk: a table of steps, each on the
 // byte cursor; the first that fails rejects the chunk.
 #include "engine/map/props/PrPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "engine/map/services/MsChunk.h"
 

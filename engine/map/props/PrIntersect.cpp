@@ -3,7 +3,7 @@
 // props in view, and the height of a prop's walkable layer. Also the table
 // of props procedures the map's navigation and builders call.
 #include "engine/map/props/PrPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "engine/map/services/MapNavLayers.h"
 #include "engine/map/sight/Sight.h"
 #include "engine/model/ModelCollision.h"

@@ -1,7 +1,7 @@
 // The map sound's reader: the "Sound" chunk into sources, and the interned
 // sound names.
 #include "engine/map/sound/SoundPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "engine/map/services/MsChunk.h"
 

@@ -20,7 +20,7 @@
 // starts with the value 0 and its runs add up to exactly the row length.
 #pragma once
 #include "base/rtl/Array.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "engine/map/services/MapIter.h"
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 // above with y upwards; the inside tests rely on that order. Triangles are
 // tested with x and y relative to the circle's centre.
 #include "engine/map/terrain/TrnLod.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Math.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 // s > 0. A missing front child is an inside leaf, a missing back child an
 // outside one.
 #include "engine/map/zones/ZnPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <algorithm>
 #include <cmath>

@@ -31,7 +31,7 @@
 // texture transform 0). Devices that would take precompiled material images
 // take these programs too.
 #include "engine/map/zones/ZnPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"

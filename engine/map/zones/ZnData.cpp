@@ -1,7 +1,7 @@
 // The zones object: definitions, ground-cover textures, zones, and the
 // "Zones" chunk's import and conversion.
 #include "engine/map/zones/ZnPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "engine/map/services/MsChunk.h"
 

@@ -8,7 +8,7 @@
 // populates those that enter it; coarser levels move first, since finer
 // props keep clear of coarser ones. Level 0 moves in blocks of 4 cells.
 #include "engine/map/zones/ZnPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "engine/gr/grmodel/GrModel.h"
 #include "engine/model/ModelObject.h"
 

@@ -2,7 +2,7 @@
 // level, the level bounds and window sizes, and the placements over the
 // whole map.
 #include "engine/map/zones/ZnPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 
 #include <algorithm>

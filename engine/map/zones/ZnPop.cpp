@@ -15,7 +15,7 @@
 // and height; bit 6 of the geometry class flags exempts the model from the
 // view-blocking fade.
 #include "engine/map/zones/ZnPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"

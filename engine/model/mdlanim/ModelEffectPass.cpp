@@ -5,7 +5,7 @@
 #include "engine/model/ModelObject.h"
 #include "engine/model/ModelAnim.h"
 #include "engine/gr/grmodel/GrModel.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <algorithm>
 #include <array>

@@ -9,7 +9,7 @@
 // one whose effects the builders all left out.
 #include "engine/model/ModelObject.h"
 #include "engine/model/ModelDebug.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
 #include "engine/gr/grbuild/GrBuild.h"

@@ -7,7 +7,7 @@
 // once and left out (its slot stays empty and it has no submodel), and the
 // rest of the model is built.
 #include "engine/model/ModelObject.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "engine/gr/GrInt.h"
 

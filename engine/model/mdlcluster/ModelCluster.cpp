@@ -3,7 +3,7 @@
 #include "engine/model/Model.h"
 #include "engine/model/ModelLoad.h"
 #include "base/os/win32/OsPath.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Path.h"
 #include "base/rtl/Str.h"

@@ -1,7 +1,7 @@
 // Combining: the order of the steps, gathering the pieces, merging their
 // materials and paths, and writing the material tables.
 #include "engine/model/mdlcombine/MdlCombineInt.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Path.h"

@@ -6,7 +6,7 @@
 #include "engine/model/mdlcombine/MdlCombineInt.h"
 #include "engine/model/mdlfvf/MdlFvf.h"
 #include "engine/gr/grgeo/GrGeo.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 
 #include <algorithm>

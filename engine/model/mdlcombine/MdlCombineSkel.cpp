@@ -3,7 +3,7 @@
 // program of the surviving transforms, the visibility track lists, and the
 // clouds and cloths of the combined geometry.
 #include "engine/model/mdlcombine/MdlCombineInt.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <algorithm>
 #include <unordered_set>

@@ -10,7 +10,7 @@
 // kept across a recomposition.
 #include "engine/model/mdlcombine/MdlCombine.h"
 #include "engine/model/ModelObject.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
 

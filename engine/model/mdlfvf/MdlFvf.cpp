@@ -2,7 +2,7 @@
 // interleaving of separate streams, texture coordinate comparison, and the
 // triangle area and default impostor distance of model loading.
 #include "engine/model/mdlfvf/MdlFvf.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 
 #include <cmath>

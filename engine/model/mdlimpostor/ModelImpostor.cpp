@@ -8,7 +8,7 @@
 #include "engine/gr/GrDdi.h"
 #include "engine/gr/GrInt.h"
 #include "engine/gr/grmodel/GrModel.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/HashKey.h"
 #include "base/rtl/Log.h"

@@ -4,7 +4,7 @@
 #include "engine/model/Model.h"
 #include "engine/model/ModelObject.h"
 #include "engine/model/ModelAnim.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 
 #include <algorithm>

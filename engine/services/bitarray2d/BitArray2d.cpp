@@ -1,6 +1,6 @@
 // The 2D bit array's chain of rows.
 #include "engine/services/bitarray2d/BitArray2d.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 namespace {
 

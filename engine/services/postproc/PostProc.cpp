@@ -15,7 +15,7 @@
 #include "engine/services/postproc/PostProcInt.h"
 #include "engine/services/postproc/PostProcAmatData.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Math.h"
 #include "engine/gr/GrDdi.h"

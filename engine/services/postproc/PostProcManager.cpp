@@ -7,7 +7,7 @@
 // a target of 0, every fade is forgotten and only the base values remain.
 #include "engine/services/postproc/PostProcInt.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/MathSmoothDamp.h"
 #include "engine/gr/GrDdi.h"

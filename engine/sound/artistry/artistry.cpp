@@ -2,7 +2,7 @@
 
 #include "base/os/win32/OsLibrary.h"
 #include "base/os/win32/OsReg.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Path.h"
 

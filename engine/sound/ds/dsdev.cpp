@@ -16,7 +16,7 @@
 #include "External/Src/Aural/win32/src/aural_eax.h"
 
 #include "base/os/win32/OsLibrary.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 
 #include <windows.h>

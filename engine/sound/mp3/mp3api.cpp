@@ -1,7 +1,7 @@
 // The decoder's calls: table set-up, opening a stream and decoding one frame.
 #include "engine/sound/mp3/mp3api.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "engine/sound/mp3/mp3priv.h"
 
 #include <cstring>

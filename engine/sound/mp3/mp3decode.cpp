@@ -8,7 +8,7 @@
 // bits rather than reads outside the record.
 #include "engine/sound/mp3/mp3priv.h"
 
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 
 #include <cmath>
 #include <cstring>

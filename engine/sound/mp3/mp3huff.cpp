@@ -6,8 +6,8 @@
 // stored with its first bit in the most significant of its length bits.
 #include "engine/sound/mp3/mp3priv.h"
 
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 
 #include <cstring>
 

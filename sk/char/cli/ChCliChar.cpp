@@ -2,7 +2,7 @@
 // equipment and condition flags, and for the controlled character the move
 // along a short path, the facing and their reports to the game server.
 #include "sk/char/CharCliPrivate.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Log.h"
 #include "sk/char/CharData.h"
 #include "sk/char/CharMsg.h"

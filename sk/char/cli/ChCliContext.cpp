@@ -2,7 +2,7 @@
 // map instances, destruction, the character factory of agent definition 1,
 // the controlled agent, the shared record access and the neutral seams.
 #include "sk/char/CharCliPrivate.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Offset.h"
 #include "base/rtl/Prop.h"

@@ -6,7 +6,7 @@
 // next head once one is finished (result posted, transaction destroyed).
 // Kicks follow every request, every connection event and every lookup.
 #include "sk/net/cli/GcApiPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Offset.h"
 #include "base/rtl/Str.h"

@@ -9,7 +9,7 @@
 // the field's room; indexes the server sends are checked here. The note time
 // is taken as seconds in the clock's own epoch (TimeGetSeconds units).
 #include "sk/net/cli/GcApiPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 #include "base/rtl/Time.h"

@@ -1,7 +1,7 @@
 // The requests: one transaction class per kind, its client message and its
 // result. Every request returns at once (see GcApi.h).
 #include "sk/net/cli/GcApiPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/MemOps.h"
 #include "base/rtl/Product.h"
 #include "base/rtl/Str.h"

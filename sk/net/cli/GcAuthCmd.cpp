@@ -16,7 +16,7 @@
 #include "sk/net/cli/GcPrivate.h"
 #include "base/compress/Cmp.h"
 #include "base/os/win32/OsSysInfo.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/Crc.h"
 #include "base/rtl/File.h"
@@ -26,7 +26,7 @@
 #include "base/rtl/Product.h"
 #include "base/rtl/Str.h"
 #include "base/rtl/Time.h"
-#include "base/os/win32/exe/ExeClock.h"
+#include "base/os/ExeClock.h"
 
 #include <cstring>
 

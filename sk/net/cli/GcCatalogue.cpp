@@ -1,6 +1,6 @@
 // The list of every module catalogue on the game-server channel.
 #include "sk/net/cli/GcCatalogue.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 static const GcCatalogue* const s_catalogues[] = {
     &GC_ACCOUNT_MSG_CATALOGUE, &GC_AGENT_MSG_CATALOGUE,   &GC_CHAR_MSG_CATALOGUE,

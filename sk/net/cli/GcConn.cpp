@@ -18,8 +18,8 @@
 // Connect header of a login connection (16 bytes, sent as the initial data):
 // u32 0x000C0400, u32 build number, u32 program id, u32 4.
 #include "sk/net/cli/GcPrivate.h"
-#include "base/os/win32/CritSect.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/CritSect.h"
+#include "base/os/Err.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Hash.h"

@@ -12,7 +12,7 @@
 //
 // Game thread only.
 #include "sk/net/cli/GcPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "engine/agent/Agent.h"
 #include "engine/gr/Gr.h"

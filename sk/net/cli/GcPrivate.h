@@ -7,7 +7,7 @@
 // the manager reaches only through events posted to the game context.
 #pragma once
 #include "base/os/win32/exe/ExeAddr.h"
-#include "base/os/win32/exe/IoSocket.h"
+#include "base/os/IoSocket.h"
 #include "engine/event/Event.h"
 #include "net/msg/Msg.h"
 

@@ -5,7 +5,7 @@
 // Events 4 to 9 are the dispatcher's (handled in front of every other handler
 // of posted messages); after each one the request queue is kicked.
 #include "sk/net/cli/GcPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Hash.h"
 #include "base/rtl/Log.h"
 

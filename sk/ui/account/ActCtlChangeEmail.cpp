@@ -58,7 +58,7 @@ struct CChangeEmail {
         }
         CreateEdit(CHILD_EDIT_EMAIL, 0, EMAIL_CHARS, L"EditEmail1");
         CreateEdit(CHILD_EDIT_AGAIN, 0, EMAIL_CHARS, L"EditEmail2");
-        CreateEdit(CHILD_EDIT_PASS, CTL_EDIT_STYLE_PASSWORD, FIELD_CHARS, L"EditPass");
+        CreateEdit(CHILD_EDIT_PASS, CTLEDIT_STYLE_PASSWORD, FIELD_CHARS, L"EditPass");
         FrameCreate(m_frameId, 0x224002 | FRAME_STYLE_DISABLED, CHILD_SUBMIT, UiCtlBtnProc, TextEncodeId(33),
                     L"BtnSubmit");
         FrameCreate(m_frameId, 0x222000, CHILD_CANCEL, UiCtlBtnProc, TextEncodeId(24), L"BtnCancel");

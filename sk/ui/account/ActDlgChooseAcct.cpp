@@ -9,7 +9,7 @@
 #include "engine/text/Text.h"
 #include "sk/char/CharCli.h"
 #include "sk/net/cli/GcPortalApi.h"
-#include "sk/ui/Ui.h"
+#include "sk/ui/shared/UiUrl.h"
 #include "sk/ui/UiArt.h"
 #include "engine/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtlSkin.h"

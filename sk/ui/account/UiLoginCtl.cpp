@@ -8,14 +8,14 @@
 // LoginCredentials block, which the reader wipes.
 #include "sk/ui/account/UiLogin.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/MemOps.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlTextMl.h"
 #include "engine/text/Text.h"
 #include "net/gamelib/GmEmail.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/Ui.h"
+#include "sk/ui/shared/UiUrl.h"
 #include "sk/ui/account/UiLoginPrivate.h"
 #include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlSkin.h"
@@ -145,7 +145,7 @@ uint32_t AccountEditProc(const FrameMsgHdr* hdr, void* param, void* result) {
     case FRAME_MSG_GET_BASE: {
         FrameGetBaseMsg* base = (FrameGetBaseMsg*)param;
         *base->baseProc       = CtlEditProc;
-        *base->styles |= CTL_EDIT_STYLE_NO_WHITESPACE;
+        *base->styles |= CTLEDIT_STYLE_NO_WHITESPACE;
         return 0;
     }
     case FRAME_MSG_CREATE:
@@ -281,7 +281,7 @@ void Create(uint32_t frame, uint32_t styles, const LoginCtlInit* init) {
             LoginSend(remember, CTLBTN_MSG_SET_CHECKED, (void*)(uintptr_t)1, nullptr);
     }
     CreateText(frame, CHILD_TXT_PASSWORD, 172, L"TxtPassword");
-    CreateEdit(frame, CHILD_EDIT_PASSWORD, CtlEditProc, CTL_EDIT_STYLE_PASSWORD, LOGIN_PASSWORD_FIELD, L"EditPassword");
+    CreateEdit(frame, CHILD_EDIT_PASSWORD, CtlEditProc, CTLEDIT_STYLE_PASSWORD, LOGIN_PASSWORD_FIELD, L"EditPassword");
     CreateText(frame, CHILD_TXT_SEC_TITLE, 89049, L"TxtSecurityTitle");
     uint32_t desc = FrameCreate(frame, 0, CHILD_TXT_SEC_DESC, CtlTextMlProc, TextEncodeId(89050), L"TxtSecurityDesc");
     if (FrameIsValid(desc))

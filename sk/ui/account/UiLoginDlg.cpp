@@ -4,7 +4,7 @@
 // typed password; the copies the dialog makes of it are wiped once handed on.
 #include "sk/ui/account/UiLogin.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/os/win32/install/Install.h"
 #include "base/os/win32/OsPath.h"
 #include "base/os/win32/OsUserData.h"
@@ -27,7 +27,7 @@
 #include "sk/party/cli/PartyCli.h"
 #include "sk/param/Param.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/Ui.h"
+#include "sk/ui/shared/UiUrl.h"
 #include "sk/ui/UiError.h"
 #include "sk/ui/account/UiLoginPrivate.h"
 #include "sk/ui/controls/UiCtlDlg.h"

@@ -6,7 +6,7 @@
 
 #include "base/os/win32/OsLocale.h"
 #include "base/os/win32/OsSysInfo.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"

@@ -2,8 +2,8 @@
 // (any case, any spacing) before "Delete" can be pressed.
 #include "sk/ui/char/UiChDialogs.h"
 
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Str.h"
 #include "engine/controls/Ctl.h"
 #include "engine/text/Text.h"

@@ -2,7 +2,7 @@
 // summary; an undecodable summary shows one line that says so.
 #include "sk/ui/char/UiChInfo.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 #include "engine/controls/Ctl.h"

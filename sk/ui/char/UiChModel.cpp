@@ -4,7 +4,7 @@
 // model linked to it.
 #include "sk/ui/UiCharModel.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"

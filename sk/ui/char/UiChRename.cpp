@@ -2,7 +2,7 @@
 // its name before play, and what it shares with the paid rename dialog.
 #include "sk/ui/char/UiChRename.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 #include "engine/controls/Ctl.h"

@@ -3,7 +3,7 @@
 // buttons that play, create, delete, rename, log out and edit the account.
 #include "sk/ui/char/UiCharSelect.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
@@ -17,7 +17,7 @@
 #include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/Ui.h"
+#include "sk/ui/shared/UiUrl.h"
 #include "sk/ui/UiCharModel.h"
 #include "sk/ui/UiError.h"
 #include "sk/ui/UiSound.h"

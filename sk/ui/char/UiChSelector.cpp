@@ -1,7 +1,7 @@
 // The character card selector (see UiChSelector.h).
 #include "sk/ui/char/UiChSelector.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"

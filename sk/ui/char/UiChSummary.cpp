@@ -2,7 +2,7 @@
 // and the codec for everything else.
 #include "sk/ui/char/UiChSummary.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "sk/char/CharData.h"
 #include "sk/const/Const.h"
 #include "sk/mission/MissionCli.h"

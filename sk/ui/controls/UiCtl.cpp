@@ -23,6 +23,19 @@ struct SlotTable {
 };
 constexpr SlotTable s_slots;
 
+// The message the innermost UiCtlDispatch is handling; each dispatch keeps
+// the one it interrupted on its stack, so nested and re-entrant messages
+// find their own. It is never read through the object, which a handler may
+// have destroyed.
+struct UiCtlCall {
+    const FrameMsgHdr* hdr;
+    void*              param;
+    void*              result;
+    bool               answered;
+    uint32_t           answer;
+};
+UiCtlCall* s_call;
+
 }  // namespace
 
 int UiCtlSlotOf(uint32_t msgId) {
@@ -33,6 +46,9 @@ int UiCtlSlotOf(uint32_t msgId) {
 }
 
 uint32_t CUiCtl::UiCtlDispatch(const FrameMsgHdr* hdr, void* param, void* result) {
+    UiCtlCall  call  = {hdr, param, result, false, 0};
+    UiCtlCall* outer = s_call;
+    s_call           = &call;
     switch (UiCtlSlotOf(hdr->msgId)) {
     case 0: OnUpdate(param); break;
     case 1: OnTime(param); break;
@@ -64,7 +80,41 @@ uint32_t CUiCtl::UiCtlDispatch(const FrameMsgHdr* hdr, void* param, void* result
     case 30: OnTimer((const FrameMsgTimer*)param); break;
     default: break;
     }
-    return FrameDefProc(hdr, param, result);
+    s_call = outer;
+    return call.answered ? call.answer : FrameDefProc(hdr, param, result);
+}
+
+void CUiCtl::Answer(uint32_t answer) {
+    if (!s_call)
+        ErrAssert("call", __FILE__, __LINE__);
+    s_call->answered = true;
+    s_call->answer   = answer;
+}
+
+uint32_t CUiCtl::PassOn() {
+    if (!s_call)
+        ErrAssert("call", __FILE__, __LINE__);
+    UiCtlCall* call = s_call;
+    if (!call->answered) {
+        call->answer   = FrameDefProc(call->hdr, call->param, call->result);
+        call->answered = true;
+    }
+    return call->answer;
+}
+
+void CUiCtlLaidOut::OnSize(void* record) {
+    if (const FrameSizeMsg* size = (const FrameSizeMsg*)record)
+        m_layout.Arrange({0, 0, size->contentWidth, size->contentHeight});
+}
+
+void CUiCtlLaidOut::OnMeasure(void* record) {
+    FrameMeasureMsg* measure = (FrameMeasureMsg*)record;
+    if (!measure)
+        return;
+    PassOn();
+    FrameSize wanted = m_layout.Measure({measure->width, measure->height});
+    if ((wanted.width != 0 || wanted.height != 0) && measure->wanted)
+        *measure->wanted = wanted;
 }
 
 CUiCtl* UiCtlInstanceGet(const FrameMsgHdr* hdr) {

@@ -8,7 +8,7 @@
 // additive second material. The texture transform scrolls u by the offset.
 #include "sk/ui/controls/UiCtlAnimSelection.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "engine/controls/CtlInstance.h"

@@ -2,7 +2,7 @@
 // check-box images and label colours.
 #include "sk/ui/controls/UiCtlSkin.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "engine/controls/Ctl.h"

@@ -1,7 +1,7 @@
 // The bullet: a small marker image that is on or off.
 #include "sk/ui/controls/UiCtlSkin.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 #include "engine/controls/Ctl.h"
 

@@ -1,7 +1,7 @@
 // The district chooser and its selection dialog.
 #include "sk/ui/controls/UiCtlDistrict.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlDropList.h"

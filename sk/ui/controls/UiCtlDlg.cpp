@@ -1,7 +1,7 @@
 // The game's dialog frame class and message-box class.
 #include "sk/ui/controls/UiCtlDlg.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Str.h"
 #include "engine/controls/Ctl.h"

@@ -1,7 +1,7 @@
 // The drop menu, its toggle button and its entries.
 #include "sk/ui/controls/UiCtlDropMenu.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlFrameList.h"
 #include "sk/ui/controls/UiCtl.h"

@@ -1,7 +1,7 @@
 // The game edit box, the edit with completion and its suggestion popup.
 #include "sk/ui/controls/UiCtlEditBox.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/os/win32/ime/ImeInput.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"

@@ -3,7 +3,7 @@
 #include "sk/ui/controls/UiCtlSkin.h"
 
 #include "engine/controls/CtlLayout.h"
-#include "engine/controls/CtlInstance.h"
+#include "sk/ui/controls/UiCtl.h"
 
 namespace {
 
@@ -12,28 +12,25 @@ constexpr float FADE_SECONDS = 0.2f;
 
 bool Inside(uint32_t panel, uint32_t focus) { return focus && FrameIsAncestor(panel, focus); }
 
-class CUiCtlFadePanel {
+class CUiCtlFadePanel : public CUiCtlLaidOut {
 public:
-    uint32_t    m_frameId = 0;
-    Ui::CLayout m_layout;
-
-    void Setup(const void*) {
+    void OnCreate(void*) override {
         m_layout.SetFrame(m_frameId);
         FrameSetOpacity(m_frameId, DIM_OPACITY);
         FrameRegisterMsg(m_frameId, FRAME_MSG_MOUSE_FOCUS_CHANGED);
     }
 
-    bool OnMsg(const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {
         if (hdr->msgId == FRAME_MSG_MOUSE_FOCUS_CHANGED && param) {
+            uint32_t                  panel = ctl->m_frameId;
             const FrameMouseFocusMsg* focus = (const FrameMouseFocusMsg*)param;
-            bool now = Inside(m_frameId, focus->newFocusId), before = Inside(m_frameId, focus->oldFocusId);
+            bool now = Inside(panel, focus->newFocusId), before = Inside(panel, focus->oldFocusId);
             if (now && !before)
-                FrameFade(m_frameId, DIM_OPACITY, 1, FADE_SECONDS, 0);
+                FrameFade(panel, DIM_OPACITY, 1, FADE_SECONDS, 0);
             else if (before && !now)
-                FrameFade(m_frameId, 1, DIM_OPACITY, FADE_SECONDS, 0);
-            return false;
+                FrameFade(panel, 1, DIM_OPACITY, FADE_SECONDS, 0);
         }
-        return UiLayoutSizeMsg(m_layout, hdr, param, result, answer);
+        return false;
     }
 };
 
@@ -61,5 +58,5 @@ bool UiLayoutSizeMsg(const Ui::CLayout& layout, const FrameMsgHdr* hdr, void* pa
 }
 
 uint32_t UiCtlFadePanelProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return CtlInstanceProc<CUiCtlFadePanel>(hdr, param, result);
+    return UiCtlInstanceProc<CUiCtlFadePanel>(hdr, param, result);
 }

@@ -1,7 +1,7 @@
 // The hide-interface button.
 #include "sk/ui/controls/UiCtlHideUi.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlLayout.h"
 #include "engine/event/Event.h"

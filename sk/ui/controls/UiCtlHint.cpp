@@ -1,7 +1,7 @@
 // Hint frames: a framed note with an optional close button.
 #include "sk/ui/controls/UiCtlSkin.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 
 namespace {

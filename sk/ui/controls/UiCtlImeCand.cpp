@@ -3,7 +3,7 @@
 // candidate rows and the page label.
 #include "sk/ui/controls/UiCtlEditBox.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlIme.h"

@@ -1,8 +1,8 @@
 // The placement control over a game window of the window layout page.
 #include "sk/ui/controls/UiCtlPlace.h"
 
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/UiDistrictCounts.h"
 #include "sk/ui/msg/UiMsg.h"

@@ -3,7 +3,7 @@
 // itself.
 #include "sk/ui/controls/UiCtlProgress.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 #include "engine/controls/Ctl.h"

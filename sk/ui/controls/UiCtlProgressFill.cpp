@@ -7,7 +7,7 @@
 // white column at 6; both take the fill colour.
 #include "sk/ui/controls/UiCtlProgress.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 #include "engine/controls/CtlProgress.h"
 #include "engine/controls/CtlInstance.h"

@@ -2,7 +2,7 @@
 // toward white and glides back, both drawn with the frame's opacity.
 #include "sk/ui/controls/UiCtlProgress.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlProgress.h"

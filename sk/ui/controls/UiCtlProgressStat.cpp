@@ -7,7 +7,7 @@
 // in the team's primary colour.
 #include "sk/ui/controls/UiCtlProgress.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"

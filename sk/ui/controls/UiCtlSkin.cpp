@@ -1,7 +1,7 @@
 // The game's scroll bars, lists, drop lists, title banners and panels.
 #include "sk/ui/controls/UiCtlSkin.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "engine/controls/Ctl.h"
@@ -48,7 +48,7 @@ void UiSetInsets(void* result, float left, float bottom, float right, float top)
 }
 
 uint32_t UiCtlScrollProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    const uint32_t set = (hdr->styles & CTL_SCROLL_STYLE_HORZ) ? 1 : 0;
+    const uint32_t set = (hdr->styles & CTLSCROLL_STYLE_HORZ) ? 1 : 0;
     switch (hdr->msgId) {
     case FRAME_MSG_GET_BASE:
         *((FrameGetBaseMsg*)param)->baseProc = CtlScrollProc;

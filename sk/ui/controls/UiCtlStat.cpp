@@ -1,7 +1,7 @@
 // The stat control and the small procedures of the game's windows.
 #include "sk/ui/controls/UiCtlStat.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "engine/controls/Ctl.h"
 #include "engine/text/Text.h"
 #include "sk/ui/controls/UiCtl.h"

@@ -1,17 +1,13 @@
 // Shy text: fades while the mouse is over a chosen sibling frame.
 #include "sk/ui/controls/UiCtlSkin.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "engine/controls/Ctl.h"
-#include "engine/controls/CtlInstance.h"
+#include "sk/ui/controls/UiCtl.h"
 
 namespace {
 
 constexpr float SHY_OPACITY = 0.2f;
-
-struct CTextShy {
-    uint32_t watchedCode = (uint32_t)-1;
-};
 
 // Whether the frame with the mouse is the watched sibling or inside it.
 bool Inside(uint32_t frameId, uint32_t watchedCode, uint32_t focus) {
@@ -28,41 +24,41 @@ void FadeFor(uint32_t frameId, bool wasInside, bool isInside) {
         FrameFade(frameId, 1, SHY_OPACITY, 0.2f, FRAME_FADE_FROM_SOURCE);
 }
 
+class CUiCtlTextShy : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return CtlTextProc; }
+
+    void OnCreate(void*) override { FrameRegisterMsg(m_frameId, FRAME_MSG_MOUSE_FOCUS_CHANGED); }
+
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        CUiCtlTextShy* self = static_cast<CUiCtlTextShy*>(ctl);
+        switch (hdr->msgId) {
+        case FRAME_MSG_MOUSE_FOCUS_CHANGED:
+            if (param) {
+                const FrameMouseFocusMsg* focus = (const FrameMouseFocusMsg*)param;
+                FadeFor(self->m_frameId, Inside(self->m_frameId, self->m_watchedCode, focus->oldFocusId),
+                        Inside(self->m_frameId, self->m_watchedCode, focus->newFocusId));
+            }
+            return false;
+        case UICTLTEXTSHY_MSG_WATCH: self->Watch((uint32_t)(uintptr_t)param); *answer = 1; return true;
+        default: return false;
+        }
+    }
+
+private:
+    void Watch(uint32_t code) {
+        if (code == m_watchedCode)
+            return;
+        uint32_t focus = FrameGetMouseFocus();
+        FadeFor(m_frameId, Inside(m_frameId, m_watchedCode, focus), Inside(m_frameId, code, focus));
+        m_watchedCode = code;
+    }
+
+    uint32_t m_watchedCode = (uint32_t)-1;
+};
+
 }  // namespace
 
 uint32_t UiCtlTextShyProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    CTextShy* shy = CtlRecordFind<CTextShy>(hdr);
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE:
-        *((FrameGetBaseMsg*)param)->baseProc = CtlTextProc;
-        return 0;
-    case FRAME_MSG_CREATE:
-        CtlRecordCreate<CTextShy>(hdr);
-        FrameRegisterMsg(hdr->frameId, FRAME_MSG_MOUSE_FOCUS_CHANGED);
-        break;
-    case FRAME_MSG_DESTROY:
-        CtlRecordDestroy<CTextShy>(hdr);
-        break;
-    case FRAME_MSG_MOUSE_FOCUS_CHANGED:
-        if (shy && param) {
-            const FrameMouseFocusMsg* focus = (const FrameMouseFocusMsg*)param;
-            FadeFor(hdr->frameId, Inside(hdr->frameId, shy->watchedCode, focus->oldFocusId),
-                    Inside(hdr->frameId, shy->watchedCode, focus->newFocusId));
-        }
-        break;
-    case UICTLTEXTSHY_MSG_WATCH:
-        if (shy) {
-            uint32_t code = (uint32_t)(uintptr_t)param;
-            if (code != shy->watchedCode) {
-                uint32_t focus = FrameGetMouseFocus();
-                FadeFor(hdr->frameId, Inside(hdr->frameId, shy->watchedCode, focus),
-                        Inside(hdr->frameId, code, focus));
-                shy->watchedCode = code;
-            }
-        }
-        return 1;
-    default:
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<CUiCtlTextShy>(hdr, param, result);
 }

@@ -2,7 +2,7 @@
 // button, and a game button inside one.
 #include "sk/ui/controls/UiCtlSkin.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 #include "engine/controls/Ctl.h"
 

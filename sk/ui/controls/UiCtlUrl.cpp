@@ -4,7 +4,7 @@
 #include "base/rtl/Log.h"
 #include "engine/controls/CtlTextBtn.h"
 #include "engine/text/Text.h"
-#include "sk/ui/Ui.h"
+#include "sk/ui/shared/UiUrl.h"
 
 namespace {
 

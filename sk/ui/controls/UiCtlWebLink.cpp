@@ -1,14 +1,14 @@
 // The web link control.
 #include "sk/ui/controls/UiCtlWebLink.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 #include "base/services/Url.h"
 #include "engine/controls/CtlTextBtn.h"
 #include "engine/text/Text.h"
 #include "sk/mission/MissionCli.h"
-#include "sk/ui/Ui.h"
+#include "sk/ui/shared/UiUrl.h"
 #include "engine/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 

@@ -1,7 +1,7 @@
 // The window layout page of the options window and its check-box list.
 #include "sk/ui/dialog/DlgOptions.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Array.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlView.h"

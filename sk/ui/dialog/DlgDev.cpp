@@ -1,7 +1,7 @@
 // The developer sound and text style dialogs.
 #include "sk/ui/dialog/DlgDev.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlSlider.h"

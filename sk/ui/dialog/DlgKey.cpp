@@ -1,7 +1,7 @@
 // The key bindings page and its key capture field.
 #include "sk/ui/dialog/DlgKey.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlList.h"

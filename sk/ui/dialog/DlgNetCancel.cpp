@@ -4,7 +4,7 @@
 // 7, closes it).
 #include "sk/ui/controls/UiCtlNetWait.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "engine/dialog/DlgMsg.h"
 #include "engine/text/Text.h"
 #include "sk/ui/controls/UiCtlDlg.h"

@@ -3,7 +3,7 @@
 // control writes its preference at once.
 #include "sk/ui/dialog/DlgOptions.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Str.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlDropList.h"
@@ -17,7 +17,7 @@
 #include "sk/ui/UiLanguage.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
-#include "sk/ui/game/GmApi.h"
+#include "sk/ui/game/api/GmApi.h"
 
 #include <string>
 

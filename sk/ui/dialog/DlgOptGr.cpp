@@ -1,7 +1,7 @@
 // The graphics page of the options window and its count-down confirmation.
 #include "sk/ui/dialog/DlgOptGr.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlDropList.h"
 #include "engine/controls/CtlLayout.h"

@@ -14,7 +14,7 @@
 #include "sk/agentview/AgentView.h"
 #include "sk/param/Param.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/Ui.h"
+#include "sk/ui/shared/UiFrameRate.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/controls/UiCtlStat.h"

@@ -1,5 +1,5 @@
 // The world map's icon kind of a mission.
-#include "sk/ui/game/GmApi.h"
+#include "sk/ui/game/api/GmApi.h"
 #include "sk/account/AccountCli.h"
 #include "sk/char/CharCli.h"
 #include "sk/const/Const.h"

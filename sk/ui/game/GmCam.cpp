@@ -3,7 +3,7 @@
 // solver shared by the controllers (look point, yaw, pitch, distance, ground
 // and obstacle clearance, smoothing).
 #include "sk/ui/game/GmCamPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "engine/frame/Frame.h"
 

@@ -2,7 +2,7 @@
 // takes mouse and wheel input, and ends its step in the shared solver (the
 // cinematic controller sets the points itself).
 #include "sk/ui/game/GmCamPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 

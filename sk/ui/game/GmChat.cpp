@@ -1,7 +1,7 @@
 // The chat window: its six children, its states and tabs, the keys in its
 // edits, and sending what the player typed.
 #include "sk/ui/game/GmChat.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Str.h"
 #include "base/services/Url.h"
 #include "engine/controls/Ctl.h"

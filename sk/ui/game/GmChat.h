@@ -10,6 +10,7 @@
 // through the chat UI messages. Game thread only.
 #pragma once
 #include "engine/frame/Frame.h"
+#include "sk/ui/game/api/GmApi.h"
 
 #include <cstdint>
 #include <string>
@@ -62,10 +63,6 @@ uint32_t GmChatTabBtnProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t GmChatEditSubclassProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t GmChatFiltersProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t GmChatHintProc(const FrameMsgHdr* hdr, void* param, void* result);
-
-// 1 when the player does not observe and a key bound to the call-target
-// action is held.
-bool GmChatIsCallTargetHeld();
 
 // --- Composing and checking a line --------------------------------------------------
 

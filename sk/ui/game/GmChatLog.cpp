@@ -6,7 +6,7 @@
 // fades out 18.5 s later over 2.5 s, unless the chat window is open.
 #include "sk/ui/game/GmChat.h"
 #include "base/os/win32/OsTime.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/Str.h"
 #include "base/rtl/Time.h"

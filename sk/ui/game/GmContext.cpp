@@ -2,7 +2,7 @@
 // keep state beside it (tournaments, guild, help guide, observer, person
 // records) and the skill list's context come with those windows.
 #include "sk/ui/game/GmContext.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 namespace {
 

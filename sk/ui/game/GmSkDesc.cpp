@@ -8,7 +8,7 @@
 #include "sk/ui/game/GmSk.h"
 #include "sk/const/Const.h"
 #include "sk/ui/UiCountdown.h"
-#include "sk/ui/game/GmApi.h"
+#include "sk/ui/game/api/GmApi.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // placement).
 #include "sk/ui/game/GmTipItem.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "engine/controls/CtlInstance.h"
 #include "engine/controls/CtlTextMl.h"

@@ -4,7 +4,7 @@
 // screens are the product's stand-in (GmHudWindowProc) until they come.
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmViewPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Time.h"
 #include "engine/gr/Gr.h"

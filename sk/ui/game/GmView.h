@@ -6,6 +6,7 @@
 // Game thread.
 #pragma once
 #include "engine/frame/Frame.h"
+#include "sk/ui/game/api/GmApi.h"
 
 uint32_t GmViewProc(const FrameMsgHdr* hdr, void* param, void* result);
 
@@ -71,8 +72,3 @@ constexpr uint32_t GM_VIEW_PREF_HIGHLIGHTS = 59;
 constexpr uint32_t GM_VIEW_MISSION_FLAG_HIGHLIGHTS = 0x40000;
 uint32_t GmViewHighlightMask(bool highlightPref, bool explorable, uint32_t missionFlags, bool observing);
 void     GmViewApplyHighlightMask();
-// The view's size for the texts over agents.
-void     GmViewGetSize(float size[2]);
-// The world point through the camera's view and projection, {x, y, z, w}
-// (the texts over agents divide by w); false before the camera has a pose.
-bool     GmViewProjectPoint(const MathVec3& world, float clip[4]);

@@ -4,7 +4,7 @@
 #include "sk/ui/game/GmViewDialog.h"
 #include "sk/ui/game/GmChat.h"
 #include "sk/ui/game/GmView.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "engine/text/Text.h"
 #include "sk/const/ConstText.h"
 #include "sk/pref/Pref.h"

@@ -25,19 +25,6 @@ void GmViewGetCursor(float out[2]);
 // A drag over the world moves the cursor (view units) and marks the drag.
 void GmViewSetCursorFromDrop(const float point[2]);
 
-// The flag word of UI_MSG_SELECT_AGENT and UI_MSG_SELECT_PLAYER, whose record
-// is {flags, agent or player}. A double click is always due to a click.
-namespace UiMsgGameSelect {
-constexpr uint32_t FLAG_DBL_CLICK = 1;
-constexpr uint32_t FLAG_DUE_TO_CLICK = 2;
-constexpr uint32_t FLAG_NO_INTERACT = 4;
-}
-struct GmViewSelectRecord {
-    uint32_t flags;
-    uint32_t id;
-};
-static_assert(sizeof(GmViewSelectRecord) == 8, "selection message record");
-
 // The floating dialogs as the input asks for them (dialog numbers 0..56);
 // a hook left null does nothing. The dialogs' registry sets them.
 struct GmViewDialogHooks {

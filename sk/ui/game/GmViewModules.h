@@ -9,6 +9,7 @@
 #include "engine/text/Text.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/party/cli/PartyCli.h"
+#include "sk/ui/game/vendor/VnBagPref.h"
 
 #include <cstdint>
 
@@ -96,9 +97,6 @@ const wchar_t* GuildCliGetLocalMemberName();
 // --- Items ---------------------------------------------------------------------------------
 
 constexpr uint32_t ITEM_FORMULA_NONE = 1498;
-constexpr uint32_t VN_BAG_PREF_NONE = 93;
-// The flag preference of a bag button (VN_BAG_PREF_NONE: none).
-uint32_t    VnBagGetPrefFlag(uint32_t bag);
 // The item's coded name; null for an item the client does not know.
 CodedString ItemCliGetName(uint32_t item);
 // The item's constant flags; false for an item the client does not know.

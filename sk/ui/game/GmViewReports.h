@@ -2,6 +2,8 @@
 // the other players in an outpost, the guild's texts and the heroes that
 // want attention, on the chat. Game thread.
 #pragma once
+#include "sk/ui/game/api/GmApi.h"
+
 #include <cstdint>
 
 // Chat channels of the reports.
@@ -20,10 +22,9 @@ const wchar_t* GmViewGetActionKeyName(uint32_t action);
 // whose attributes have not arrived.
 void GmViewReportHeroAttributes(uint32_t agent, const wchar_t* poolName);
 
-// The current mission's client data row (null for none) and its flag word
-// (0 for none).
+// The current mission's client data row (null for none); its flag word:
+// GmViewGetMissionFlags (GmApi.h).
 const uint32_t* GmViewGetMissionRow();
-uint32_t        GmViewGetMissionFlags();
 
 // The view's creation steps: the outpost's party markers (the other players'
 // characters in the agent view, in an outpost, mapKind 0, whose mission row

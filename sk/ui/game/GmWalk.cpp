@@ -3,7 +3,7 @@
 // decides them (mouse walk, turn-around, axis, keyboard).
 #include "sk/ui/game/GmWalk.h"
 #include "sk/ui/game/GmWalkHost.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <cmath>
 #include <limits>

@@ -17,6 +17,7 @@
 // only.
 #pragma once
 #include "base/rtl/Math.h"
+#include "sk/ui/game/api/GmApi.h"
 
 #include <cstdint>
 
@@ -77,9 +78,6 @@ void GmWalkWalkButtonUp();
 
 // Once per frame with the elapsed seconds.
 void GmWalkUpdate(float elapsedSeconds);
-// Walks to a point for an action on an agent; keyboard state does not
-// override the move until a walking key, the axis or the mouse takes over.
-void GmWalkMoveToPoint(float x, float y, uint32_t plane, uint32_t word);
 // Marks the current move automatic (target changes, the cancel action).
 void GmWalkStartAutomatic();
 void GmWalkStopAutoRun();

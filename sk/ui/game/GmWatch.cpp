@@ -2,7 +2,7 @@
 // observing, the own character or player, and, while the own character is
 // dead, the players and the heroes and henchmen of the own party (the party
 // client's party 0 holds them all).
-#include "sk/ui/game/GmApi.h"
+#include "sk/ui/game/api/GmApi.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/char/CharCli.h"
 #include "sk/mission/MissionCli.h"

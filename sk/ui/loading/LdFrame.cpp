@@ -2,7 +2,7 @@
 // download tracking that runs while it is up.
 #include "sk/ui/loading/UiLoading.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/os/win32/exe/ExeAddr.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"

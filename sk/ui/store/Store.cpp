@@ -3,7 +3,7 @@
 // and the store's broadcasts.
 #include "sk/ui/store/StoreFrame.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/MemOps.h"
 #include "engine/dialog/DlgMsg.h"

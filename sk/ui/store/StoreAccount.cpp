@@ -393,7 +393,7 @@ public:
         FrameCreate(m_frameId, 0x40300, EXISTING, UiCtlBtnProc, TextEncodeId(34852), nullptr);
         FrameCreate(m_frameId, 0x40300, CREATE, UiCtlBtnProc, TextEncodeId(34851), nullptr);
         StoreCreateLabelEdit(m_frameId, LOGIN, 0, 34877, 35, 0x302);
-        StoreCreateLabelEdit(m_frameId, PASSWORD, CTL_EDIT_STYLE_PASSWORD, 172, 15, 0x302);
+        StoreCreateLabelEdit(m_frameId, PASSWORD, CTLEDIT_STYLE_PASSWORD, 172, 15, 0x302);
         StoreSetPicture(FrameCreate(m_frameId, 0x300, PICTURE, CtlImgProc, nullptr, nullptr), 200561, 256, 128, 1, 1);
         FrameCreate(m_frameId, 0x300, TEXT, CtlTextProc, TextEncodeId(34850), nullptr);
         FrameRegisterMsg(m_frameId, STORE_MSG_LINK_SHOWN);

@@ -30,7 +30,7 @@ public:
         m_row = StoreWordOf(CreateParam(record));
         FrameCreate(m_frameId, 0x20300, CHILD_REMOVE, UiCtlBtnProc, TextEncodeId(40824), nullptr);
         FrameCreate(m_frameId, 0x300, CHILD_NAME, CtlTextProc, TextEncodeId(StoreRow(m_row)[STORE_ROW_NAME]), nullptr);
-        StoreCreateLabelEdit(m_frameId, CHILD_COUNT, CTL_EDIT_STYLE_NUMERIC, 34888, 3);
+        StoreCreateLabelEdit(m_frameId, CHILD_COUNT, CTLEDIT_STYLE_NUMERIC, 34888, 3);
         FrameCreate(m_frameId, 0x8300, CHILD_PRICE, StorePriceTextProc, nullptr, nullptr);
         uint32_t picture = FrameCreate(m_frameId, 0x300, CHILD_PICTURE, CtlImgProc, nullptr, nullptr);
         StoreSetPicture(picture, 200559, 16, 16, 1, 1);

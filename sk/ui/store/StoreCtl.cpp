@@ -5,7 +5,7 @@
 // the click sound and the material loader.
 #include "sk/ui/store/StorePrivate.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Math.h"
 #include "base/rtl/Str.h"
@@ -594,7 +594,7 @@ void StoreSetPicture(uint32_t picture, uint32_t fileId, float width, float heigh
     HandleClose(material);
 }
 
-uint32_t StoreSecretEditStyles(uint32_t styles) { return styles | CTL_EDIT_STYLE_SECRET; }
+uint32_t StoreSecretEditStyles(uint32_t styles) { return styles | CTLEDIT_STYLE_SECRET; }
 
 uint32_t StoreCreateLabelEdit(uint32_t parent, uint32_t code, uint32_t editStyles, uint32_t labelText,
                               uint32_t limit, uint32_t frameStyles) {

@@ -7,7 +7,7 @@
 #include "engine/controls/CtlTextMl.h"
 #include "engine/text/Text.h"
 #include "sk/net/cli/GcApi.h"
-#include "sk/ui/Ui.h"
+#include "sk/ui/shared/UiUrl.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlSkin.h"

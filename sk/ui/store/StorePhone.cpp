@@ -10,7 +10,7 @@
 #include "engine/controls/CtlTextMl.h"
 #include "engine/text/Text.h"
 #include "sk/net/cli/GcApi.h"
-#include "sk/ui/Ui.h"
+#include "sk/ui/shared/UiUrl.h"
 #include "base/rtl/MathSmoothDamp.h"
 #include "engine/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtlDlg.h"
@@ -175,7 +175,7 @@ struct StorePhonePanel {
         StoreSetPicture(FrameCreate(m_frameId, 0x300, 4, CtlImgProc, nullptr, nullptr), 329737, 222, 27, 0.8671875f,
                         0.84375f);
         StoreSetPicture(FrameCreate(m_frameId, 0x300, 5, CtlImgProc, nullptr, nullptr), 329735, 128, 44, 1, 0.6875f);
-        uint32_t code = FrameCreate(m_frameId, 0x800300 | CTL_EDIT_STYLE_SECRET, CODE, UiCtlEditFieldProc, nullptr, nullptr);
+        uint32_t code = FrameCreate(m_frameId, 0x800300 | CTLEDIT_STYLE_SECRET, CODE, UiCtlEditFieldProc, nullptr, nullptr);
         if (FrameIsValid(code)) {
             FrameSubclass(code, StoreEditNoMarkupProc, 0);
             CtlEditSetMaxChars(code, CODE_CHARS + 1);

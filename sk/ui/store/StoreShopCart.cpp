@@ -3,7 +3,7 @@
 // regular prices shown struck beside a discounted price.
 #include "sk/ui/store/StoreShopCart.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "engine/text/Text.h"
 #include "sk/const/Const.h"
 #include "sk/net/cli/GcApi.h"

@@ -3,7 +3,7 @@
 // been decoded, and the pack's skill counts for the details page.
 #include "sk/ui/store/StorePrivate.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/Str.h"
 #include "engine/controls/Ctl.h"

@@ -2,7 +2,7 @@
 // two texts), the catalogue page's category panel and the item tiles.
 #include "sk/ui/store/StorePrivate.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlTextMl.h"

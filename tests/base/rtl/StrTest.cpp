@@ -2,7 +2,7 @@
 #include "TestChild.h"
 #include "base/rtl/HashKey.h"
 #include "base/rtl/Str.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 
 #include <cstring>
 #include <string>

@@ -2,7 +2,7 @@
 #include "TestChild.h"
 #include "base/rtl/Prop.h"
 #include "base/rtl/Time.h"
-#include "base/os/win32/exe/ExeClock.h"
+#include "base/os/ExeClock.h"
 
 #include <thread>
 

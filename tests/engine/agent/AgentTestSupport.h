@@ -5,7 +5,7 @@
 #include "engine/agent/AgentMap.h"
 #include "engine/agent/AgentMsg.h"
 #include "engine/agent/AgentPrivate.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Prop.h"
 

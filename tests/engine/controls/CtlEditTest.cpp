@@ -11,7 +11,7 @@
 namespace {
 
 TEST(CtlEditFilter, CharactersByStyle) {
-    const uint32_t ALPHA = CTL_EDIT_STYLE_ALPHA, NUM = CTL_EDIT_STYLE_NUMERIC, WORDS = CTL_EDIT_STYLE_MULTIWORD;
+    const uint32_t ALPHA = CTLEDIT_STYLE_ALPHA, NUM = CTLEDIT_STYLE_NUMERIC, WORDS = CTLEDIT_STYLE_MULTIWORD;
     struct Case {
         uint32_t styles;
         wchar_t  ch, previous, next, expect;
@@ -20,21 +20,21 @@ TEST(CtlEditFilter, CharactersByStyle) {
         {0, 9, 0, 0, L' '},                    // control characters as spaces
         {0, 127, L'a', 0, L' '},
         {0, 10, 0, 0, L' '},
-        {CTL_EDIT_STYLE_MULTILINE, 10, 0, 0, 10},
-        {CTL_EDIT_STYLE_MULTILINE | CTL_EDIT_STYLE_NO_NEWLINE, 10, 0, 0, 0},
-        {CTL_EDIT_STYLE_LOWERCASE, L'Q', 0, 0, L'q'},
-        {CTL_EDIT_STYLE_UPPERCASE, L'q', 0, 0, L'Q'},
-        {CTL_EDIT_STYLE_CAPITALIZE, L'h', 0, 0, L'H'},
-        {CTL_EDIT_STYLE_CAPITALIZE, L'E', L'h', 0, L'e'},
-        {CTL_EDIT_STYLE_CAPITALIZE, L'w', L' ', 0, L'W'},
+        {CTLEDIT_STYLE_MULTILINE, 10, 0, 0, 10},
+        {CTLEDIT_STYLE_MULTILINE | CTLEDIT_STYLE_NO_NEWLINE, 10, 0, 0, 0},
+        {CTLEDIT_STYLE_LOWERCASE, L'Q', 0, 0, L'q'},
+        {CTLEDIT_STYLE_UPPERCASE, L'q', 0, 0, L'Q'},
+        {CTLEDIT_STYLE_CAPITALIZE, L'h', 0, 0, L'H'},
+        {CTLEDIT_STYLE_CAPITALIZE, L'E', L'h', 0, L'e'},
+        {CTLEDIT_STYLE_CAPITALIZE, L'w', L' ', 0, L'W'},
         {ALPHA, L'x', 0, 0, L'x'},
         {ALPHA, 0x00E9, 0, 0, 0x00E9},
         {ALPHA, L'5', 0, 0, 0},
         {NUM, L'5', 0, 0, L'5'},
         {NUM, L'x', 0, 0, 0},
         {ALPHA | NUM, L'-', 0, 0, 0},
-        {CTL_EDIT_STYLE_NO_WHITESPACE, L' ', L'a', L'b', 0},
-        {CTL_EDIT_STYLE_NO_WHITESPACE, L'a', 0, 0, L'a'},
+        {CTLEDIT_STYLE_NO_WHITESPACE, L' ', L'a', L'b', 0},
+        {CTLEDIT_STYLE_NO_WHITESPACE, L'a', 0, 0, L'a'},
         {ALPHA | WORDS, L' ', L'a', L'b', L' '},
         {ALPHA | WORDS, 9, L'a', 0, L' '},     // whitespace becomes a space
         {ALPHA | WORDS, L' ', 0, L'b', 0},     // not at the start
@@ -156,17 +156,17 @@ protected:
 constexpr uint32_t CTRL = EVENT_MODIFIER_CTRL, SHIFT = EVENT_MODIFIER_SHIFT;
 
 TEST_F(CtlEditTest, TypingFiltersByStyleAndMultiwordTrimsOneTrailingSpace) {
-    uint32_t words = Edit(CTL_EDIT_STYLE_ALPHA | CTL_EDIT_STYLE_MULTIWORD);
+    uint32_t words = Edit(CTLEDIT_STYLE_ALPHA | CTLEDIT_STYLE_MULTIWORD);
     Type(L" ab  cd ");
     EXPECT_EQ(L"ab cd", Text(words));
     EXPECT_EQ(5u, CtlEditGetTextLength(words));
     EXPECT_EQ(6u, Notes().size());  // one change per kept character
 
-    uint32_t caps = Edit(CTL_EDIT_STYLE_CAPITALIZE);
+    uint32_t caps = Edit(CTLEDIT_STYLE_CAPITALIZE);
     Type(L"hELLO wORLD");
     EXPECT_EQ(L"Hello World", Text(caps));
     // A set text is filtered as a whole.
-    uint32_t digits = Edit(CTL_EDIT_STYLE_NUMERIC);
+    uint32_t digits = Edit(CTLEDIT_STYLE_NUMERIC);
     CtlEditSetText(digits, L"a1b2c3");
     EXPECT_EQ(L"123", Text(digits));
 }
@@ -309,15 +309,15 @@ TEST_F(CtlEditTest, ClipboardCopiesCutsAndPastesWithinTheRoomButNeverFromAPasswo
     EXPECT_EQ(L"hello WX", Text(edit));
     EXPECT_EQ(Lines{}, Notes());
     // Pasted characters are filtered.
-    uint32_t digits = Edit(CTL_EDIT_STYLE_NUMERIC);
+    uint32_t digits = Edit(CTLEDIT_STYLE_NUMERIC);
     OsClipboardSetText(L"1a2b");
     Key(86, CTRL);
     EXPECT_EQ(L"12", Text(digits));
-    uint32_t noPaste = Edit(CTL_EDIT_STYLE_NO_PASTE);
+    uint32_t noPaste = Edit(CTLEDIT_STYLE_NO_PASTE);
     Key(86, CTRL);
     EXPECT_EQ(L"", Text(noPaste));
 
-    uint32_t password = Edit(CTL_EDIT_STYLE_PASSWORD);
+    uint32_t password = Edit(CTLEDIT_STYLE_PASSWORD);
     Type(L"secret");
     EXPECT_EQ("******", Drawn());
     OsClipboardSetText(L"before");
@@ -337,11 +337,11 @@ void SetCapsLock(bool on) {
 
 TEST_F(CtlEditTest, APasswordShowsItsCapsLockIndicatorOnlyWithATextForIt) {
     SetCapsLock(true);
-    uint32_t plain = Edit(CTL_EDIT_STYLE_PASSWORD);
+    uint32_t plain = Edit(CTLEDIT_STYLE_PASSWORD);
     EXPECT_EQ(0u, FrameGetChild(plain, 3));  // no text: no indicator
     static const wchar_t caps[] = {0x0105, 0};
     s_capsText = caps;
-    uint32_t password = Edit(CTL_EDIT_STYLE_PASSWORD);
+    uint32_t password = Edit(CTLEDIT_STYLE_PASSWORD);
     uint32_t indicator = FrameGetChild(password, 3);
     ASSERT_NE(0u, indicator);
     EXPECT_TRUE(FrameHasClass(indicator, CtlTextProc));
@@ -377,7 +377,7 @@ TEST_F(CtlEditTest, AnEmptyFieldShowsItsHintAndAClickPutsTheCaretAtTheStart) {
 TEST_F(CtlEditTest, TheInputMethodOpensWithTheFocusAndItsIndexesAreClamped) {
     uint32_t other = Edit(0);
     GrTakeLog();
-    uint32_t edit = Edit(CTL_EDIT_STYLE_ENABLE_IME);
+    uint32_t edit = Edit(CTLEDIT_STYLE_ENABLE_IME);
     EXPECT_EQ((Lines{"ImeCommand(1,0,0)"}), GrTakeLog({"ImeCommand"}));
     const wchar_t text[] = L"\x65e5\x672c";
     uint32_t runs[] = {0, 2, 1, 1, 900, 3};
@@ -419,7 +419,7 @@ TEST_F(CtlEditTest, TheInputMethodOpensWithTheFocusAndItsIndexesAreClamped) {
 
 TEST_F(CtlEditTest, MultiLineScrollsWithItsBarAndMovesByLines) {
     // Content 92 x 42: three lines of 14; the bar takes 12, leaving 8 characters a line.
-    uint32_t edit = Edit(CTL_EDIT_STYLE_MULTILINE, 100, 50);
+    uint32_t edit = Edit(CTLEDIT_STYLE_MULTILINE, 100, 50);
     uint32_t bar = FrameGetChild(edit, 0);
     ASSERT_NE(0u, bar);
     EXPECT_TRUE(FrameHasClass(bar, CtlScrollProc));
@@ -465,7 +465,7 @@ TEST_F(CtlEditTest, MultiLineScrollsWithItsBarAndMovesByLines) {
 
     // A subclass may name the bar's procedure.
     s_procs.scrollBar = ChildProc;
-    uint32_t other = Edit(CTL_EDIT_STYLE_MULTILINE, 100, 50);
+    uint32_t other = Edit(CTLEDIT_STYLE_MULTILINE, 100, 50);
     EXPECT_TRUE(FrameHasClass(FrameGetChild(other, 0), ChildProc));
 }
 

@@ -8,7 +8,7 @@
 #include "TestWait.h"
 
 #include "base/os/win32/OsReg.h"
-#include "base/os/win32/exe/Exe.h"
+#include "base/os/Exe.h"
 #include "engine/event/Event.h"
 
 #include <windows.h>
@@ -67,7 +67,7 @@ void OnCreate(const EventMsg*, const void*) {
     uint32_t name = FrameCreate(dialog, 0, CODE_NAME, CtlEditProc, nullptr, nullptr);
     uint32_t ok = FrameCreate(dialog, CTL_STYLE_TAB_STOP | CTLBTN_STYLE_DEFAULT, CODE_OK, CtlBtnProc, nullptr,
                               nullptr);
-    uint32_t password = FrameCreate(dialog, CTL_EDIT_STYLE_PASSWORD, CODE_PASSWORD, CtlEditProc, nullptr, nullptr);
+    uint32_t password = FrameCreate(dialog, CTLEDIT_STYLE_PASSWORD, CODE_PASSWORD, CtlEditProc, nullptr, nullptr);
     uint32_t copy = FrameCreate(dialog, 0, CODE_COPY, CtlEditProc, nullptr, nullptr);
     float y = 10;
     for (uint32_t id : {name, ok, password, copy}) {

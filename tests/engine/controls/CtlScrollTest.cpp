@@ -116,7 +116,7 @@ TEST_F(CtlScrollTest, DrawsThumbTrackAndButtonsAsParts) {
     FrameContentUpdate(0);
     EXPECT_EQ((Lines{"4@5 0,12,12,50", "3@4 0,12,12,88", "2@4 0,88,12,100", "1@4 0,0,12,12"}), s_parts);
 
-    uint32_t horz = Bar(CTL_SCROLL_STYLE_HORZ | CTL_SCROLL_STYLE_BUTTONS_ONLY, 100, 12, true);
+    uint32_t horz = Bar(CTLSCROLL_STYLE_HORZ | CTLSCROLL_STYLE_BUTTONS_ONLY, 100, 12, true);
     (void)horz;
     EXPECT_EQ((Lines{"4@5 0,12,12,50", "3@4 0,12,12,88", "2@4 0,88,12,100", "1@4 0,0,12,12", "2@4 0,0,12,12",
                      "1@4 88,0,100,12"}),
@@ -150,8 +150,8 @@ TEST_F(CtlScrollTest, ThumbFollowsManyMovesWithoutNewTexturesOrMaterials) {
 
 TEST_F(CtlScrollTest, MeasuresThicknessAndMinimumLength) {
     uint32_t vert = Bar(0, 12, 100, true);
-    uint32_t only = Bar(CTL_SCROLL_STYLE_BUTTONS_ONLY, 12, 100, true);
-    uint32_t horz = Bar(CTL_SCROLL_STYLE_HORZ, 100, 12, true);
+    uint32_t only = Bar(CTLSCROLL_STYLE_BUTTONS_ONLY, 12, 100, true);
+    uint32_t horz = Bar(CTLSCROLL_STYLE_HORZ, 100, 12, true);
     struct Case {
         uint32_t  bar;
         float     metrics[2];
@@ -194,7 +194,7 @@ TEST_F(CtlScrollTest, HeldButtonRepeatsAfterAPauseAndOnlyWhileThePointerStaysOnI
     EXPECT_EQ(Lines{}, Notes());
 
     // Back button, page areas, and the same on a reversed bar.
-    uint32_t reversed = Bar(CTL_SCROLL_STYLE_REVERSE, 12, 100);
+    uint32_t reversed = Bar(CTLSCROLL_STYLE_REVERSE, 12, 100);
     FrameSetRect(reversed, {200, 100}, {12, 100});
     FrameRectLayoutPass();
     CtlScrollSetPos(bar, 2);  // thumb over screen y 134.8..172.8
@@ -236,7 +236,7 @@ TEST_F(CtlScrollTest, DraggingTheThumbSendsPositionsItDoesNotTake) {
 
 TEST_F(CtlScrollTest, KeysNotifyStepsAndPagesSwappedWhenReversed) {
     uint32_t bar = Bar(0, 12, 100);
-    uint32_t reversed = Bar(CTL_SCROLL_STYLE_REVERSE, 12, 100);
+    uint32_t reversed = Bar(CTLSCROLL_STYLE_REVERSE, 12, 100);
     struct Case {
         uint32_t key;
         const char *note, *reversedNote;

@@ -7,7 +7,7 @@
 #include "../frame/FrameInputSupport.h"
 #include "TestWait.h"
 
-#include "base/os/win32/exe/Exe.h"
+#include "base/os/Exe.h"
 #include "engine/event/Event.h"
 
 #include <windows.h>

@@ -1,7 +1,7 @@
 #include "engine/event/Event.h"
 
 #include "base/os/win32/OsInput.h"
-#include "base/os/win32/exe/Exe.h"
+#include "base/os/Exe.h"
 #include "base/rtl/Prop.h"
 #include "engine/event/EventPrivate.h"
 #include "engine/event/EvtGr.h"

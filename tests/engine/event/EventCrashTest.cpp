@@ -1,6 +1,6 @@
 #include "engine/event/Event.h"
 
-#include "base/os/win32/exe/Exe.h"
+#include "base/os/Exe.h"
 #include "TestChild.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "engine/event/EventPrivate.h"
 
-#include "base/os/win32/exe/Exe.h"
+#include "base/os/Exe.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Product.h"
 #include "TestChild.h"

@@ -1,6 +1,6 @@
 #include "FrameTestSupport.h"
 
-#include "base/os/win32/exe/Exe.h"
+#include "base/os/Exe.h"
 #include "base/rtl/Path.h"
 #include "engine/event/EventPrivate.h"
 #include "TestChild.h"

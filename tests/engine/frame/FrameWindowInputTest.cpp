@@ -4,7 +4,7 @@
 #include "FrameTestSupport.h"
 #include "TestWait.h"
 
-#include "base/os/win32/exe/Exe.h"
+#include "base/os/Exe.h"
 #include "base/os/win32/ime/ImePrivate.h"
 #include "engine/event/Event.h"
 

@@ -4,7 +4,7 @@
 #include "FrameTestSupport.h"
 #include "TestWait.h"
 
-#include "base/os/win32/exe/Exe.h"
+#include "base/os/Exe.h"
 #include "engine/event/Event.h"
 #include "engine/event/EventPrivate.h"
 #include "engine/gr/dx9/DxWindow.h"

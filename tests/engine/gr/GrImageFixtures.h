@@ -1,7 +1,7 @@
 // Image files written in code for the front end and loader tests, and a copy
 // of bytes that ends right at a page that cannot be read.
 #pragma once
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Log.h"
 #include "engine/gr/img/Img.h"
 

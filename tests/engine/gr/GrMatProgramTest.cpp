@@ -3,7 +3,7 @@
 // ids released to the device that made them.
 #include "GrTestDdi.h"
 
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Log.h"
 
 #include <gtest/gtest.h>

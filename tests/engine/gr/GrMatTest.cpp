@@ -1,6 +1,6 @@
 #include "GrTestDdi.h"
 
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Log.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // log lines and the transparent fallback of files that are no cube map.
 #include "GrLoadFixture.h"
 
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Str.h"
 #include "engine/gr/GrImage.h"
 

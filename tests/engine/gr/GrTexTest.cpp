@@ -2,7 +2,7 @@
 #include "GrTestDdi.h"
 #include "TestChild.h"
 
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Time.h"
 
 #include <gtest/gtest.h>

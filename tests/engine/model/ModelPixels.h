@@ -2,7 +2,7 @@
 // whose place in a picture shows how it was turned, and colour comparisons.
 #pragma once
 #include "engine/gr/img/Img.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 
 #include <gtest/gtest.h>
 

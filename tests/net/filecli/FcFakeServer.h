@@ -7,7 +7,7 @@
 #include "net/filecli/FcSrv.h"
 #include "net/filecli/FcStoreData.h"
 #include "base/compress/Cmp.h"
-#include "base/os/win32/exe/IoSocket.h"
+#include "base/os/IoSocket.h"
 
 #include <cstdint>
 #include <cstring>

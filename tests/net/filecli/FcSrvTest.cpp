@@ -3,7 +3,7 @@
 // exactly the bytes a socket notification would carry.
 #include "net/filecli/FcSrv.h"
 #include "net/filecli/FileCli.h"
-#include "base/os/win32/exe/IoSocket.h"
+#include "base/os/IoSocket.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "base/services/Profile.h"

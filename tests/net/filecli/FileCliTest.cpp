@@ -9,7 +9,7 @@
 #include "net/filecli/FcStore.h"
 #include "net/filecli/FcStoreData.h"
 #include "base/compress/Cmp.h"
-#include "base/os/win32/exe/IoSocket.h"
+#include "base/os/IoSocket.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"

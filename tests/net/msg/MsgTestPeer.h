@@ -8,7 +8,7 @@
 // network; the loopback tests use the real sockets instead.
 #pragma once
 #include "base/crypt/Crypt.h"
-#include "base/os/win32/exe/Exe.h"
+#include "base/os/Exe.h"
 #include "base/services/BigNum.h"
 #include "net/msg/Msg.h"
 

@@ -1,7 +1,7 @@
 #include "CharTestSupport.h"
 
 #include "base/rtl/Log.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "engine/text/Text.h"
 #include "tests/support/GcHostile.h"
 

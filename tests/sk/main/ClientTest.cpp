@@ -9,7 +9,7 @@
 #include "TestWait.h"
 #include "base/os/win32/OsInput.h"
 #include "base/os/win32/OsReg.h"
-#include "base/os/win32/exe/Exe.h"
+#include "base/os/Exe.h"
 #include "base/os/win32/install/Install.h"
 #include "base/rtl/Log.h"
 #include "engine/model/Model.h"

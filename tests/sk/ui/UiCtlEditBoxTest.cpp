@@ -175,7 +175,7 @@ TEST_F(UiCtlEditBoxTest, TextColoursFollowTheEnabledStateAndInsetsAreTheGames) {
     ASSERT_EQ(1u, Layer(id, 8).Count());
     EXPECT_EQ(0x60A096DCu, GrTestObjectOf(Layer(id, 8)[0])->material->color);
     // The multi-line form scrolls with the game's bar.
-    uint32_t ml = MakeEditBox(CTL_EDIT_STYLE_MULTILINE);
+    uint32_t ml = MakeEditBox(CTLEDIT_STYLE_MULTILINE);
     uint32_t bar = FrameGetChild(ml, 0);
     ASSERT_NE(0u, bar);
     EXPECT_TRUE(FrameHasClass(bar, UiCtlScrollProc));
@@ -206,7 +206,7 @@ TEST_F(UiCtlEditBoxTest, ImeIndicatorByLanguageAndState) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.image, UiCtlEditImeIndicator(c.state, c.language)) << c.language << " " << c.state;
-        uint32_t id = MakeEditBox(CTL_EDIT_STYLE_ENABLE_IME);
+        uint32_t id = MakeEditBox(CTLEDIT_STYLE_ENABLE_IME);
         FrameSetKeyFocus(id);
         EventSetImeStatus(c.state, c.language);
         FrameImeStatusRelay(c.state, c.language);
@@ -218,7 +218,7 @@ TEST_F(UiCtlEditBoxTest, ImeIndicatorByLanguageAndState) {
         FrameDestroy(id);
     }
     // Without the focus the field shows no indicator.
-    uint32_t id = MakeEditBox(CTL_EDIT_STYLE_ENABLE_IME);
+    uint32_t id = MakeEditBox(CTLEDIT_STYLE_ENABLE_IME);
     uint32_t other = MakeEditBox();
     FrameSetKeyFocus(id);
     EventSetImeStatus(1, IME_LANG_KOR);
@@ -398,7 +398,7 @@ TEST_F(UiCtlEditBoxTest, CandidatePartsLabelsAndNumbers) {
 }
 
 TEST_F(UiCtlEditBoxTest, InputMethodWindowsWearTheGameLook) {
-    uint32_t edit = MakeEditBox(CTL_EDIT_STYLE_ENABLE_IME);
+    uint32_t edit = MakeEditBox(CTLEDIT_STYLE_ENABLE_IME);
     FrameSetKeyFocus(edit);
     const wchar_t strings[] = L"a\0b";
     FrameImeListMsg list = {{0, 2, 1, 0, 0, 2, 2, sizeof(strings)}, strings};

@@ -6,7 +6,7 @@
 #include "TestChild.h"
 #include "TestWait.h"
 
-#include "base/os/win32/exe/Exe.h"
+#include "base/os/Exe.h"
 #include "engine/controls/Ctl.h"
 #include "engine/event/Event.h"
 #include "sk/ui/controls/UiCtlEditBox.h"

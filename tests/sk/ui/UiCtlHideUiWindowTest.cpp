@@ -5,7 +5,7 @@
 #include "../../engine/frame/FrameTestSupport.h"
 #include "TestWait.h"
 
-#include "base/os/win32/exe/Exe.h"
+#include "base/os/Exe.h"
 #include "engine/controls/Ctl.h"
 #include "engine/event/Event.h"
 #include "engine/text/Text.h"

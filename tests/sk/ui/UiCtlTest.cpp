@@ -246,3 +246,68 @@ TEST_F(UiCtlTest, TwinSetsUpAnswersItsMessagesAndPassesTheRestOn) {
     FrameDestroy(f);
     EXPECT_EQ(0, s_twinAlive);
 }
+
+namespace {
+
+int s_classInits;
+uint32_t s_passedOn;
+
+// Draws its own part (the base never sees message 1), refines the base's
+// measure, answers the wheel itself and adds a style while it is made.
+struct CSkeletonCtl : public CUiCtl {
+    static FrameProc BaseProc() { return TestProc(TC_A); }
+    static void      GetBase(FrameGetBaseMsg* base) { *base->styles |= 0x1000; }
+    static void      ClassInit() { ++s_classInits; }
+
+    void OnAddRect(void*) override {
+        FrameMeasureMsg nested = {};
+        FrameMsgDispatch(FrameLookup(m_frameId), FRAME_MSG_MEASURE, &nested, nullptr);
+        Answer(1);
+    }
+    void OnMeasure(void*) override { s_passedOn = PassOn(); }
+    static bool ClassMsg(CUiCtl*, const FrameMsgHdr* hdr, void*, void*, uint32_t* answer) {
+        if (hdr->msgId != FRAME_MSG_MOUSE_WHEEL)
+            return false;
+        *answer = 4;
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST_F(UiCtlTest, HandlersAnswerOrPassOnAndMessagesWithoutSlotReachTheClass) {
+    s_classInits = 0;
+    s_passedOn   = 0;
+    static const char* name = "s";
+    TestOn("s", FRAME_MSG_MEASURE, [](const FrameMsgHdr*, void*, void*) { return 9u; }, TC_A);
+    uint32_t f = FrameCreate(0, 0, 0, UiCtlInstanceProc<CSkeletonCtl>, name, nullptr);
+    uint32_t g = FrameCreate(0, 0, 0, UiCtlInstanceProc<CSkeletonCtl>, name, nullptr);
+    EXPECT_EQ(1, s_classInits);
+    EXPECT_TRUE(FrameTestStyles(f, 0x1000));
+    TestTakeLog();
+    struct Case {
+        uint32_t msgId, answer;
+        Lines    base;
+    };
+    const Case cases[] = {
+        {FRAME_MSG_MEASURE, 9, {"A:52@s"}},      // passed on once, its answer kept
+        {FRAME_MSG_ADD_RECT, 1, {"A:52@s"}},     // answered; only the nested measure below
+        {FRAME_MSG_MOUSE_WHEEL, 4, {}},          // no slot: the class answers it
+        {FRAME_MSG_KEY_UP, 0, {"A:32@s"}},       // no slot, not answered: passed on
+    };
+    for (const Case& c : cases) {
+        s_passedOn = 0;
+        FrameMeasureMsg record = {};
+        uint32_t answer = FrameMsgDispatch(FrameLookup(f), c.msgId, &record, nullptr);
+        EXPECT_EQ(c.answer, answer) << "message " << c.msgId;
+        Lines base = TestTakeLog();
+        for (std::string& line : base)
+            line = line.substr(0, line.find_first_of("=(@")) + "@s";
+        EXPECT_EQ(c.base, base) << "message " << c.msgId;
+        if (c.msgId == FRAME_MSG_MEASURE || c.msgId == FRAME_MSG_ADD_RECT) {
+            EXPECT_EQ(9u, s_passedOn) << "message " << c.msgId;
+        }
+    }
+    FrameDestroy(f);
+    FrameDestroy(g);
+}

@@ -146,7 +146,7 @@ TEST_F(UiLoginTest, CredentialsCutThePasswordAndABackslashNameNeedsNone) {
     uint32_t     account  = FrameGetChild(control, 1);
     uint32_t     password = FrameGetChild(control, 4);
     EXPECT_TRUE(FrameHasKeyFocus(account)) << "no e-mail given: the account field first";
-    EXPECT_TRUE(FrameTestStyles(password, CTL_EDIT_STYLE_PASSWORD));
+    EXPECT_TRUE(FrameTestStyles(password, CTLEDIT_STYLE_PASSWORD));
 
     std::wstring typed(LOGIN_PASSWORD_FIELD - 1, L'p');  // the count holds the terminator
     CtlEditSetText(password, (typed + L"xyz").c_str());

@@ -34,7 +34,7 @@
 #include "sk/ui/account/UiLogin.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlNetWait.h"
-#include "sk/ui/game/GmApi.h"
+#include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/game/GmContext.h"
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/charcreate/UiCharCreate.h"

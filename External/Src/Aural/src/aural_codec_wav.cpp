@@ -15,7 +15,7 @@
 #include "External/Src/Aural/src/aural_format.h"
 #include "External/Src/Aural/src/aural_memory.h"
 #include "External/Src/Aural/src/aural_soundi.h"
-#include "External/Src/Aural/win32/src/aural_os_misc.h"
+#include "External/Src/Aural/src/aural_os_misc.h"
 
 namespace Aural {
 

@@ -7,7 +7,7 @@
 #include "External/Src/Aural/src/aural_memory.h"
 #include "External/Src/Aural/src/aural_string.h"
 #include "External/Src/Aural/src/aural_systemi.h"
-#include "External/Src/Aural/win32/src/aural_os_misc.h"
+#include "External/Src/Aural/src/aural_os_misc.h"
 
 namespace Aural {
 

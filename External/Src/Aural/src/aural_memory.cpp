@@ -1,13 +1,11 @@
 // Memory pool, per-thread usage tracker and shared buffer holder.
 #include "External/Src/Aural/src/aural_memory.h"
 
-#include <windows.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "External/Src/Aural/src/aural_globals.h"
-#include "External/Src/Aural/win32/src/aural_os_misc.h"
+#include "External/Src/Aural/src/aural_os_misc.h"
 
 namespace Aural {
 
@@ -29,7 +27,7 @@ bool MemPool::enterLock() {
             mLockState.store(2);
             break;
         }
-        Sleep(0);
+        OsTimeSleep(0);
     }
     OsCriticalSectionEnter(mLock);
     return true;

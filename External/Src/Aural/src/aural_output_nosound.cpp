@@ -10,7 +10,7 @@
 #include "External/Src/Aural/src/aural_pluginfactory.h"
 #include "External/Src/Aural/src/aural_string.h"
 #include "External/Src/Aural/src/aural_systemi.h"
-#include "External/Src/Aural/win32/src/aural_os_misc.h"
+#include "External/Src/Aural/src/aural_os_misc.h"
 #include "External/Src/Aural/win32/src/aural_output_dsound.h"
 #include "External/Src/Aural/win32/src/aural_output_wasapi.h"
 #include "External/Src/Aural/win32/src/aural_output_winmm.h"

@@ -6,7 +6,7 @@
 #include "External/Src/Aural/src/aural_file.h"
 #include "External/Src/Aural/src/aural_format.h"
 #include "External/Src/Aural/src/aural_systemi.h"
-#include "External/Src/Aural/win32/src/aural_os_misc.h"
+#include "External/Src/Aural/src/aural_os_misc.h"
 
 namespace Aural {
 

@@ -24,7 +24,7 @@
 #include "External/Src/Aural/src/aural_stream.h"
 #include "External/Src/Aural/src/aural_string.h"
 #include "External/Src/Aural/src/aural_thread.h"
-#include "External/Src/Aural/win32/src/aural_os_misc.h"
+#include "External/Src/Aural/src/aural_os_misc.h"
 
 namespace Aural {
 

@@ -13,7 +13,7 @@
 // reply changes nothing: the client waits for the server to close (or for the
 // dialog to give up and terminate the thread).
 #include "base/os/win32/exe/ErrMail.h"
-#include "base/os/win32/OsString.h"
+#include "base/os/OsString.h"
 #include "base/os/win32/exe/ExeAddr.h"
 
 #include <winsock2.h>

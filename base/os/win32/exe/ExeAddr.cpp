@@ -1,6 +1,6 @@
 // IPv4 socket addresses: text to address, address to text, comparison, ports.
 #include "base/os/win32/exe/ExeAddr.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <winsock2.h>
 

@@ -1,7 +1,7 @@
 // The millisecond clock with its start near a 32-bit wrap, and the per-thread
 // clock that follows the performance counter.
-#include "base/os/win32/exe/ExeClock.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/ExeClock.h"
+#include "base/os/Err.h"
 
 #include <windows.h>
 #include <mmsystem.h>

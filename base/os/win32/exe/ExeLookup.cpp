@@ -8,13 +8,13 @@
 // completes the first record with a cleared handle, so every lookup ends in
 // exactly one call of its procedure.
 #include "base/os/win32/exe/ExeAddr.h"
-#include "base/os/win32/CritSect.h"
-#include "base/os/win32/OsString.h"
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Exe.h"
+#include "base/os/CritSect.h"
+#include "base/os/OsString.h"
+#include "base/os/Err.h"
+#include "base/os/Exe.h"
 #include "base/os/win32/exe/ExeSys.h"
 #include "base/os/win32/exe/ExeThread.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "base/rtl/List.h"
 
 #include <winsock2.h>

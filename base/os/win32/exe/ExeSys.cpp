@@ -1,8 +1,8 @@
 // Windows error mapping, I/O performance counters, the topmost-window helper
 // and file attributes.
 #include "base/os/win32/exe/ExeSys.h"
-#include "base/os/win32/OsString.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/OsString.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 
 #include <windows.h>

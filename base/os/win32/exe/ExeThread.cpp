@@ -5,11 +5,11 @@
 // a deadlock report runs, so no named thread starts or ends during a report.
 #include "base/os/win32/exe/ExeThread.h"
 
-#include "base/os/win32/CritSect.h"
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Exe.h"
+#include "base/os/CritSect.h"
+#include "base/os/Err.h"
+#include "base/os/Exe.h"
 #include "base/os/win32/exe/ExeSys.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Log.h"
 
 #include <windows.h>

@@ -4,13 +4,13 @@
 // of ExeTimeGetMs values, so the order holds across the clock's wrap). Deleted
 // timers wait in the delete list until the thread frees them, which it always
 // does before it looks at due timers.
-#include "base/os/win32/exe/ExeTimer.h"
-#include "base/os/win32/CritSect.h"
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Exe.h"
-#include "base/os/win32/exe/ExeClock.h"
+#include "base/os/ExeTimer.h"
+#include "base/os/CritSect.h"
+#include "base/os/Err.h"
+#include "base/os/Exe.h"
+#include "base/os/ExeClock.h"
 #include "base/os/win32/exe/ExeThread.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "base/rtl/List.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/PriQueue.h"

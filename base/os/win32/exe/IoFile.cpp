@@ -1,6 +1,6 @@
 // Wrappers of the file slots of s_api.
-#include "base/os/win32/exe/IoFile.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/IoFile.h"
+#include "base/os/Err.h"
 
 void* IoAlloc(size_t bytes) { return s_api.ioAlloc(bytes); }
 

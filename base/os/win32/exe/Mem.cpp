@@ -1,7 +1,7 @@
 // Heap: the run-time library's heap with the caller's file and line on every
 // request, and the thread-local pointer to the current property context.
-#include "base/os/win32/exe/Mem.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Mem.h"
+#include "base/os/Err.h"
 
 #include <windows.h>
 #include <malloc.h>

@@ -3,7 +3,7 @@
 #include "base/os/win32/ime/Ctf.h"
 #include "base/os/win32/ime/CtfPrivate.h"
 
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Log.h"
 
 #include <new>

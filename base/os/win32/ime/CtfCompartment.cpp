@@ -2,7 +2,7 @@
 // open, the watcher that reports their changes, and profile activations.
 #include "base/os/win32/ime/CtfPrivate.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // aspect, all indexes, global-memory medium.
 #include "base/os/win32/ime/CtfPrivate.h"
 
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 
 #include <cstring>
 #include <new>

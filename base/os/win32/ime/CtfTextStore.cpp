@@ -3,8 +3,8 @@
 // tracking of the context owner.
 #include "base/os/win32/ime/CtfPrivate.h"
 
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 
 #include <cstring>
 #include <new>

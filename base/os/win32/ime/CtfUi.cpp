@@ -3,7 +3,7 @@
 // candidate and reading messages.
 #include "base/os/win32/ime/CtfPrivate.h"
 
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 
 #include <oleauto.h>
 

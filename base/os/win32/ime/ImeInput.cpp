@@ -10,8 +10,8 @@
 
 #include "base/os/win32/OsKeyboard.h"
 #include "base/os/win32/OsFile.h"
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Log.h"
 
 #include <cstring>

@@ -8,8 +8,8 @@
 // without it offers no reading string (its private context data are not read).
 #include "base/os/win32/ime/ImePrivate.h"
 
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 // small helpers both back ends share.
 #include "base/os/win32/ime/ImePrivate.h"
 
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
 
 #include <cstring>
 

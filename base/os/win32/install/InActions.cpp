@@ -7,9 +7,9 @@
 #include "base/os/win32/OsPatch.h"
 #include "base/os/win32/OsPath.h"
 #include "base/os/win32/OsReg.h"
-#include "base/os/win32/OsString.h"
+#include "base/os/OsString.h"
 #include "base/os/win32/OsWindow.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Path.h"
 #include "base/rtl/Str.h"
 

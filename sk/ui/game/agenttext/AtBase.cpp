@@ -4,7 +4,7 @@
 // pass over the avoid table, and the base procedure's background box, hit
 // test, press and hover.
 #include "sk/ui/game/agenttext/AtPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
@@ -13,7 +13,7 @@
 #include "sk/agentview/AgentView.h"
 #include "sk/char/CharCli.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/game/GmView.h"
+#include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/msg/UiMsg.h"
 
 namespace {

@@ -4,11 +4,11 @@
 // filter (again whenever the filter level changes) and shortened on request;
 // the bubble stays its display time, fades over a second and ends itself.
 #include "sk/ui/game/agenttext/AtPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/File.h"
 #include "engine/controls/Ctl.h"
-#include "sk/ui/game/GmApi.h"
+#include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // The arithmetic of the texts over agents: anchors, placement, the overlap
 // pass, the floaters' sideways step, glyphs, curves, fades and bubble text.
 #include "sk/ui/game/agenttext/AtCore.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "net/const/ConstFilterChat.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 // view. A new floater steps sideways past those already shown, alternating
 // sides; each destroys itself at the end of its rise or profile.
 #include "sk/ui/game/agenttext/AtPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"

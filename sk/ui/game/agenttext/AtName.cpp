@@ -4,7 +4,7 @@
 // flag preference 60 keeps it opaque, and frames the name of a dead agent; a
 // marker shows a party member's name, or an icon and a number.
 #include "sk/ui/game/agenttext/AtPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
 #include "engine/controls/Ctl.h"

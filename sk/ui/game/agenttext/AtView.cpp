@@ -14,7 +14,7 @@
 #include "sk/char/CharCli.h"
 #include "sk/comm/CommCli.h"
 #include "sk/mission/MissionCli.h"
-#include "sk/ui/game/GmViewReports.h"
+#include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <cstddef>

@@ -6,7 +6,7 @@
 #include "sk/ui/game/charcreate/CrPageRules.h"
 #include "sk/ui/game/charcreate/CrPages.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
@@ -23,7 +23,7 @@
 #include "sk/const/ConstChar.h"
 #include "sk/download/Download.h"
 #include "sk/item/cli/ItemCli.h"
-#include "sk/ui/UiPregame.h"
+#include "sk/ui/msg/UiMsgPregame.h"
 #include "sk/ui/UiSound.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlAnimSelection.h"

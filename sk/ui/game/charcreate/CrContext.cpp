@@ -2,7 +2,7 @@
 // appearance helpers shared by the pickers and the random appearance.
 #include "sk/ui/game/charcreate/CrContext.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Rand.h"
 #include "base/rtl/Str.h"
 #include "base/rtl/Time.h"

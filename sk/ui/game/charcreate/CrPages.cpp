@@ -3,7 +3,7 @@
 #include "sk/ui/game/charcreate/CrPages.h"
 #include "sk/ui/game/charcreate/CrPageRules.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Array.h"
@@ -18,7 +18,7 @@
 #include "sk/ui/UiCardSelect.h"
 #include "sk/ui/UiCharModel.h"
 #include "sk/ui/UiNameCreator.h"
-#include "sk/ui/UiPregame.h"
+#include "sk/ui/msg/UiMsgPregame.h"
 #include "sk/ui/UiSound.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"

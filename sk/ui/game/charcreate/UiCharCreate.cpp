@@ -3,7 +3,7 @@
 // of creation (the server's answer, then the login server's play answer).
 #include "sk/ui/game/charcreate/UiCharCreate.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 #include "engine/controls/Ctl.h"
@@ -15,7 +15,7 @@
 #include "sk/pref/Pref.h"
 #include "sk/ui/UiError.h"
 #include "sk/ui/UiIcon.h"
-#include "sk/ui/UiPregame.h"
+#include "sk/ui/msg/UiMsgPregame.h"
 #include "sk/ui/UiSound.h"
 #include "sk/ui/controls/UiCtlNetWait.h"
 #include "sk/ui/controls/UiCtlSkin.h"

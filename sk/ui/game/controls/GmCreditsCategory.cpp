@@ -5,7 +5,7 @@
 // stale line behind.
 #include "sk/ui/game/controls/GmCredits.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "engine/controls/Ctl.h"
 #include "engine/text/Text.h"

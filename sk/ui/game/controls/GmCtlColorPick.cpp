@@ -9,7 +9,7 @@
 // layer 0, both scaled about the swatch's centre by its current scale.
 #include "sk/ui/game/controls/GmCtlColorPick.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/MathSmoothDamp.h"

@@ -6,7 +6,7 @@
 // layer 5 and up to four digits (20 x 20 cells of a 128 x 64 sheet) in layer 6.
 #include "sk/ui/game/controls/GmCtlItemImage.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"

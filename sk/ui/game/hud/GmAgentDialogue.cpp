@@ -3,7 +3,7 @@
 // the layout.
 #include "sk/ui/game/hud/GmAgentDialogue.h"
 #include "sk/ui/game/hud/GmHudArt.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 #include "engine/controls/CtlTextMl.h"
@@ -12,7 +12,7 @@
 #include "sk/char/CharCli.h"
 #include "sk/composite/CompositePlayer.h"
 #include "sk/ui/controls/UiCtlSkin.h"
-#include "sk/ui/game/GmApi.h"
+#include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/game/GmDoll.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/controls/UiCtlProgress.h"
 #include "sk/ui/game/GmAgentName.h"
-#include "sk/ui/game/GmChat.h"
+#include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/game/hud/GmCoreAction.h"
 #include "sk/ui/msg/UiMsg.h"
 

@@ -13,7 +13,7 @@
 #pragma once
 #include "engine/frame/Frame.h"
 #include "sk/agentview/AgentView.h"
-#include "sk/ui/game/GmViewInput.h"
+#include "sk/ui/game/api/GmApi.h"
 
 #include <cstdint>
 

@@ -9,8 +9,7 @@
 #include "sk/char/CharCli.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/mission/MissionCli.h"
-#include "sk/ui/game/GmChat.h"
-#include "sk/ui/game/GmWalk.h"
+#include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/msg/UiMsg.h"
 
 namespace {

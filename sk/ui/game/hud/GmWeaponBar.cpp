@@ -2,12 +2,12 @@
 // and cycling of the active set and the server's answer to a switch.
 #include "sk/ui/game/hud/GmWeaponBar.h"
 #include "sk/ui/game/hud/GmHudPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "sk/char/CharCli.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/game/GmChat.h"
+#include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <cmath>

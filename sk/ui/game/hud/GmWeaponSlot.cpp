@@ -9,7 +9,7 @@
 // (none for an inactive slot, opaque for the active one).
 #include "sk/ui/game/hud/GmWeaponBar.h"
 #include "sk/ui/game/hud/GmHudPrivate.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "engine/gr/Gr.h"

@@ -3,7 +3,7 @@
 #include "base/os/win32/OsFile.h"
 #include "base/os/win32/OsLog.h"
 #include "base/os/win32/OsPath.h"
-#include "base/os/win32/OsString.h"
+#include "base/os/OsString.h"
 
 #include <algorithm>
 #include <set>

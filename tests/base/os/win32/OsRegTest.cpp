@@ -1,7 +1,7 @@
 // Registry values by type and size, the product lookup and the clipboard.
 #include <gtest/gtest.h>
 #include "base/os/win32/OsReg.h"
-#include "base/os/win32/OsString.h"
+#include "base/os/OsString.h"
 
 #include <windows.h>
 #include <string>

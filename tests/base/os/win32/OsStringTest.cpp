@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "base/os/win32/OsString.h"
+#include "base/os/OsString.h"
 
 #include <cstring>
 #include <string>

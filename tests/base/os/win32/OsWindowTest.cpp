@@ -1,7 +1,7 @@
 // Software-drawn dialog windows: sizes, painting read back from the screen,
 // the pump, fonts and text placement.
 #include <gtest/gtest.h>
-#include "base/os/win32/OsString.h"
+#include "base/os/OsString.h"
 #include "base/os/win32/OsWindow.h"
 #include "TestWait.h"
 

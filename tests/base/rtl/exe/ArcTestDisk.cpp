@@ -1,6 +1,6 @@
 #include "ArcTestDisk.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <algorithm>
 #include <cstring>

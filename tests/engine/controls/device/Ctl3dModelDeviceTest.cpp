@@ -4,7 +4,7 @@
 #include "GrGeoTestSupport.h"
 #include "ModelFixture.h"
 
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Prop.h"
 #include "base/rtl/Time.h"
 #include "engine/controls/CtlModel.h"

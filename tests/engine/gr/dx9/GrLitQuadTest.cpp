@@ -6,7 +6,7 @@
 #include "engine/gr/GrInt.h"
 #include "engine/gr/dx9/DxInt.h"
 
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 
 #include "DxTestCore.h"
 

@@ -5,7 +5,7 @@
 // descriptions, formats, pixels, changed rectangles, targets) is the core's.
 #include "engine/gr/GrInt.h"
 
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 
 #include "DxTestCore.h"
 #include "DxTestViews.h"

@@ -6,7 +6,7 @@
 #include "engine/gr/grbuild/GrBuild.h"
 #include "engine/gr/grmodel/GrModel.h"
 
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Log.h"
 
 #include <gtest/gtest.h>

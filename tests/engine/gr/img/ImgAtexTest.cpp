@@ -2,7 +2,7 @@
 // borders, and malformed files read from the end of readable memory.
 #include <gtest/gtest.h>
 
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "engine/gr/img/Img.h"
 #include "engine/gr/img/ImgFlip.h"
 

@@ -2,7 +2,7 @@
 // inverse palettes.
 #include <gtest/gtest.h>
 
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "engine/gr/img/ImgBlt.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../GrImageFixtures.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Array.h"
 #include "engine/gr/img/Img.h"
 

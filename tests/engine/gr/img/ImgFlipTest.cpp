@@ -2,7 +2,7 @@
 // levels that go through ARGB 8888.
 #include <gtest/gtest.h>
 
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "engine/gr/img/ImgBlt.h"
 #include "engine/gr/img/ImgFlip.h"
 

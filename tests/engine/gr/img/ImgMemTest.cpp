@@ -2,7 +2,7 @@
 // validation of image blocks.
 #include <gtest/gtest.h>
 
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "engine/gr/img/Img.h"
 
 #include <cstring>

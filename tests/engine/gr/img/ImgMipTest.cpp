@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestChild.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "engine/gr/img/Img.h"
 #include "engine/gr/img/ImgMip.h"
 

@@ -1,7 +1,7 @@
 // PCX and DCX files: round trips and malformed files.
 #include <gtest/gtest.h>
 
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "engine/gr/img/Img.h"
 
 #include <cstdlib>

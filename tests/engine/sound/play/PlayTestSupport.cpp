@@ -2,7 +2,7 @@
 
 #include "TestChild.h"
 #include "TestWait.h"
-#include "base/os/win32/CritSect.h"
+#include "base/os/CritSect.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
 #include "engine/sound/sndthread.h"

@@ -17,7 +17,7 @@
 #include "TestChild.h"
 #include "UiDeviceSupport.h"
 
-#include "base/os/win32/exe/Exe.h"
+#include "base/os/Exe.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlDropList.h"
 #include "engine/controls/CtlView.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "TestWait.h"
-#include "base/os/win32/exe/Exe.h"
+#include "base/os/Exe.h"
 #include "engine/controls/Ctl.h"
 #include "engine/event/Event.h"
 #include "engine/frame/Frame.h"

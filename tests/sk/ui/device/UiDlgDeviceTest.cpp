@@ -8,7 +8,7 @@
 #include "TestChild.h"
 #include "TestWait.h"
 
-#include "base/os/win32/exe/Exe.h"
+#include "base/os/Exe.h"
 #include "base/rtl/File.h"
 #include "base/rtl/exe/ArcFile.h"
 #include "engine/dialog/DlgMsg.h"

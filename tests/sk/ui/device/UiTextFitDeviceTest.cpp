@@ -15,7 +15,7 @@
 #include "TestChild.h"
 #include "UiDeviceSupport.h"
 
-#include "base/os/win32/exe/Exe.h"
+#include "base/os/Exe.h"
 #include "engine/controls/Ctl.h"
 #include "engine/event/Event.h"
 #include "engine/frame/FrPrivate.h"

@@ -28,7 +28,7 @@
 #include "sk/ui/account/UiAccount.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/dialog/DlgOptions.h"
-#include "sk/ui/game/GmApi.h"
+#include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/game/GmCamPrivate.h"
 #include "sk/ui/game/GmChat.h"
 #include "sk/ui/game/GmContext.h"

@@ -31,7 +31,7 @@ TEST_F(StoreTest, StoreFieldsRefuseMarkupAndKeepTheirTextSecret) {
     uint32_t parent = FrameCreate(0, 0, 1, CtlDefDlgProc, nullptr, nullptr);
     uint32_t edit   = StoreCreateLabelEdit(parent, 0, 0, 34879, 8);
     ASSERT_TRUE(edit);
-    EXPECT_TRUE(FrameTestStyles(FrameGetChild(edit, 0), CTL_EDIT_STYLE_SECRET));
+    EXPECT_TRUE(FrameTestStyles(FrameGetChild(edit, 0), CTLEDIT_STYLE_SECRET));
     FrameSetKeyFocus(FrameGetChild(edit, 0));
     StoreType(L"a<b>c123456789");
     wchar_t text[32];

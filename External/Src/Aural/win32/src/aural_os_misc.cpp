@@ -1,6 +1,6 @@
 // Win32 side of the sound library: files, clocks, threads, locks, semaphores,
 // dynamic libraries, the audio device count and the default heap callbacks.
-#include "External/Src/Aural/win32/src/aural_os_misc.h"
+#include "External/Src/Aural/src/aural_os_misc.h"
 
 #include <windows.h>
 #include <mmreg.h>

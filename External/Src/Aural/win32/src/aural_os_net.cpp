@@ -9,7 +9,7 @@
 #include <memory>
 #include <thread>
 
-#include "External/Src/Aural/win32/src/aural_os_misc.h"
+#include "External/Src/Aural/src/aural_os_misc.h"
 
 namespace Aural {
 

@@ -4,7 +4,7 @@
 // Only the first failure reports. A failure on the reporting thread while the
 // report is written ends the process at once; another thread that fails
 // meanwhile waits for the end, so the first report survives.
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/os/win32/exe/errdump/ErrReport.h"
 #include "base/os/win32/OsFile.h"
 #include "base/os/win32/OsUserData.h"

@@ -5,7 +5,7 @@
 // button, tries the next report server when an attempt fails or times out,
 // and terminates the mail thread when it ends.
 #include "base/os/win32/exe/errdump/ErrReport.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/os/win32/exe/ErrMail.h"
 #include "base/rtl/Str.h"
 

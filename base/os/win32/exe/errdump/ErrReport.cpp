@@ -4,7 +4,7 @@
 #include "base/os/win32/exe/errdump/ErrReport.h"
 #include "base/os/win32/OsFile.h"
 #include "base/os/win32/OsUserData.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Product.h"

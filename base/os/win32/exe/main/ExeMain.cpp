@@ -12,7 +12,7 @@
 // ExePortalDigest.h at build time. The digest never comes from the command
 // line, the registry or a file read at run time: outside input must not
 // choose what code runs.
-#include "base/os/win32/exe/Exe.h"
+#include "base/os/Exe.h"
 #include "sk/main/Client.h"
 #include "sk/net/cli/GcPortal.h"
 #include "ExePortalDigest.h"

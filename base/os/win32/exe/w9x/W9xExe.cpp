@@ -5,9 +5,9 @@
 #include "base/os/win32/exe/w9x/W9xPrivate.h"
 #include "base/os/win32/exe/w9x/W9xSocket.h"
 #include "base/os/win32/exe/ExeThread.h"
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
-#include "base/os/win32/CritSect.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
+#include "base/os/CritSect.h"
 
 #include <winsock2.h>
 #include <windows.h>

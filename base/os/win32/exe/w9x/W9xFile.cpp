@@ -5,12 +5,12 @@
 // A queued operation is a W9xFileOp {code, notify flag, IoFileOpInfo} from
 // MemAlloc, handed to IoOpQueue as its parameter; the worker runs it through
 // the file's OpRun and frees it in OpComplete.
-#include "base/os/win32/exe/IoFile.h"
+#include "base/os/IoFile.h"
 #include "base/os/win32/exe/w9x/W9xPrivate.h"
 #include "base/os/win32/exe/ExeSys.h"
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Mem.h"
-#include "base/os/win32/CritSect.h"
+#include "base/os/Err.h"
+#include "base/os/Mem.h"
+#include "base/os/CritSect.h"
 #include "base/os/win32/OsFile.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"

@@ -1,7 +1,7 @@
 // What the platform layer's own files share: the implementations behind the
 // slots of s_api, filled into the table before main.
 #pragma once
-#include "base/os/win32/exe/Exe.h"
+#include "base/os/Exe.h"
 
 // The layer's lock: held while the workers and their events are created.
 struct CCritSect;

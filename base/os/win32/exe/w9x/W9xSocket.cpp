@@ -13,11 +13,11 @@
 // commands and send buffer. The two are never held together and neither is
 // held while a notify procedure runs.
 #include "base/os/win32/exe/w9x/W9xSocket.h"
-#include "base/os/win32/CritSect.h"
-#include "base/os/win32/exe/Err.h"
-#include "base/os/win32/exe/Exe.h"
+#include "base/os/CritSect.h"
+#include "base/os/Err.h"
+#include "base/os/Exe.h"
 #include "base/os/win32/exe/ExeThread.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/List.h"
 

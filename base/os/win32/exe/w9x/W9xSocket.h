@@ -1,7 +1,7 @@
 // The socket slots of the platform table (Exe.h slots 18-23 and 26), as the
 // socket layer implements them. Callers use the wrappers of IoSocket.h.
 #pragma once
-#include "base/os/win32/exe/IoSocket.h"
+#include "base/os/IoSocket.h"
 
 // Starts a connection to the 16-byte IPv4 `address`. The connect key (never 0)
 // is stored before anything can be reported. Returns 0 or a Winsock error;

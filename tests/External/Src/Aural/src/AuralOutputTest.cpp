@@ -6,7 +6,7 @@
 
 #include "AuralMixerFixture.h"
 #include "External/Src/Aural/src/aural_output_software.h"
-#include "External/Src/Aural/win32/src/aural_os_misc.h"
+#include "External/Src/Aural/src/aural_os_misc.h"
 #include "TestWait.h"
 
 using namespace Aural;

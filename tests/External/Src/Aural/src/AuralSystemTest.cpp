@@ -10,7 +10,7 @@
 #include "External/Src/Aural/src/aural_channeli.h"
 #include "External/Src/Aural/src/aural_codec.h"
 #include "External/Src/Aural/src/aural_soundgroupi.h"
-#include "External/Src/Aural/win32/src/aural_os_misc.h"
+#include "External/Src/Aural/src/aural_os_misc.h"
 
 using namespace Aural;
 using namespace AuralTest;

@@ -1,6 +1,6 @@
 #include "base/os/win32/exe/errdump/ErrReport.h"
 
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "LoopbackServer.h"
 #include "TestWait.h"
 

@@ -1,4 +1,4 @@
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "TestChild.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "TestChild.h"
-#include "base/os/win32/exe/Err.h"
+#include "base/os/Err.h"
 
 #include <windows.h>
 #include <cstring>

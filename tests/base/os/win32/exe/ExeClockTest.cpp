@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "TestChild.h"
-#include "base/os/win32/exe/ExeClock.h"
+#include "base/os/ExeClock.h"
 
 #include <atomic>
 #include <thread>

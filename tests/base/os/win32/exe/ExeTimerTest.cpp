@@ -1,5 +1,5 @@
-#include "base/os/win32/exe/ExeTimer.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/ExeTimer.h"
+#include "base/os/Mem.h"
 #include "base/os/win32/exe/w9x/W9xPrivate.h"
 #include "base/rtl/Log.h"
 #include "TestChild.h"

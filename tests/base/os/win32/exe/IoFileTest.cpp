@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "TestWait.h"
-#include "base/os/win32/exe/IoFile.h"
-#include "base/os/win32/OsString.h"
+#include "base/os/IoFile.h"
+#include "base/os/OsString.h"
 #include "base/rtl/Log.h"
 
 #include <windows.h>

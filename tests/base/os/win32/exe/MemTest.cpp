@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "TestChild.h"
-#include "base/os/win32/CritSect.h"
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/CritSect.h"
+#include "base/os/Mem.h"
 #include "base/rtl/Log.h"
 
 #include <windows.h>

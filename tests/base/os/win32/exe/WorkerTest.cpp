@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include "base/os/win32/exe/Exe.h"
+#include "base/os/Exe.h"
 #include "base/os/win32/exe/w9x/W9xPrivate.h"
-#include "base/os/win32/CritSect.h"
+#include "base/os/CritSect.h"
 #include "TestWait.h"
 
 #include <windows.h>

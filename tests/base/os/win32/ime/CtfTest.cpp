@@ -4,7 +4,7 @@
 #include "base/os/win32/ime/Ctf.h"
 #include "base/os/win32/ime/CtfPrivate.h"
 
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 
 #include <gtest/gtest.h>
 #include <oleauto.h>

@@ -2,7 +2,7 @@
 // and a fake input method file.
 #include "base/os/win32/ime/ImePrivate.h"
 
-#include "base/os/win32/exe/Mem.h"
+#include "base/os/Mem.h"
 
 #include <gtest/gtest.h>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "External/Src/Aural/win32/src/aural_os_misc.h"
+#include "External/Src/Aural/src/aural_os_misc.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

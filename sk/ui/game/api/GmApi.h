@@ -1,8 +1,11 @@
 // The game view's free functions that other parts of the interface call:
 // camera settings from the options, display times of floating texts, skill
-// descriptions at the default rank, item type texts and the value-preference
-// choice tables. Game thread.
+// descriptions at the default rank, item type texts, the value-preference
+// choice tables, and what the texts over agents and the HUD windows ask of
+// the view, its chat and its walking. They are declared here, below the
+// windows that call them; their code is the game view's. Game thread.
 #pragma once
+#include "base/rtl/Math.h"
 #include "engine/text/Text.h"
 
 #include <cstdint>
@@ -40,3 +43,32 @@ bool GmViewCanWatchPlayer(uint32_t player);
 // module stores them). A mission beyond the table is kind 0.
 constexpr uint32_t GM_MAP_ICON_LOCKED = 10;
 uint32_t GmMissionGetMapIconKind(uint32_t mission);
+
+// --- What the texts over agents and the HUD windows ask of the view ---------------
+
+// The view's size for the texts over agents.
+void     GmViewGetSize(float size[2]);
+// The world point through the camera's view and projection, {x, y, z, w}
+// (the texts over agents divide by w); false before the camera has a pose.
+bool     GmViewProjectPoint(const MathVec3& world, float clip[4]);
+// The current mission's flag word (0 for none).
+uint32_t GmViewGetMissionFlags();
+// 1 when the player does not observe and a key bound to the call-target
+// action is held.
+bool     GmChatIsCallTargetHeld();
+// Walks to a point for an action on an agent; keyboard state does not
+// override the move until a walking key, the axis or the mouse takes over.
+void     GmWalkMoveToPoint(float x, float y, uint32_t plane, uint32_t word);
+
+// The flag word of UI_MSG_SELECT_AGENT and UI_MSG_SELECT_PLAYER, whose record
+// is {flags, agent or player}. A double click is always due to a click.
+namespace UiMsgGameSelect {
+constexpr uint32_t FLAG_DBL_CLICK = 1;
+constexpr uint32_t FLAG_DUE_TO_CLICK = 2;
+constexpr uint32_t FLAG_NO_INTERACT = 4;
+}
+struct GmViewSelectRecord {
+    uint32_t flags;
+    uint32_t id;
+};
+static_assert(sizeof(GmViewSelectRecord) == 8, "selection message record");

@@ -1,7 +1,8 @@
-// The sound library's operating-system layer: files, clocks, threads,
+// The sound library's operating-system interface: files, clocks, threads,
 // critical sections, counting semaphores, dynamic libraries and the check for
-// a changed list of audio devices. Everything of the library that calls
-// Windows goes through here (and through the metered section below it).
+// a changed list of audio devices. It names no Windows type; the Windows side
+// (win32/src/aural_os_misc.cpp, and the metered section below it) is the only
+// code of the library that calls Windows.
 //
 // Every function returns an AURAL_RESULT. Handles are opaque; the invalid
 // file handle and the invalid semaphore are both the all-ones pointer.

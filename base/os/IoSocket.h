@@ -14,7 +14,7 @@
 // Notify procedures run without any lock of the layer held and must not block
 // for long: all sockets share the thread.
 #pragma once
-#include "base/os/win32/exe/Exe.h"
+#include "base/os/Exe.h"
 
 #include <cstdint>
 

@@ -13,7 +13,7 @@
 #pragma once
 #include <cstdint>
 
-#include "base/os/win32/exe/Exe.h"
+#include "base/os/Exe.h"
 
 // Operation codes, as passed to the notify procedure.
 enum : uint32_t {
