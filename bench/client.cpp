@@ -36,7 +36,11 @@
 //   on a loaded machine); and after the map is left and entered five times
 //   more through the lost-connection question (the loopback server closes
 //   the game, Yes joins again) and 60 s more in the world: goal, the lowest
-//   reading no more than 5 % above the first one's.
+//   reading no more than 5 % above the first one's. Beside them the bytes
+//   in use in the run-time heap (what the program allocates, with the
+//   system libraries' own blocks), which a leak of the program's makes
+//   grow, and the number of threads, whose stacks wine commits whole: the
+//   worker pools' threads come and go with the load.
 // The x86_64 build's figures: the 32-bit product's pointers and records are
 // smaller, so its memory is less.
 #include "BenchGoal.h"
@@ -49,6 +53,7 @@
 
 #include <windows.h>
 #include <psapi.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <chrono>
@@ -75,17 +80,19 @@ struct Frame {
     uint64_t ticks = 0, ticksPerSecond = 0;
     uint32_t draws = 0, clears = 0, states = 0, textureUploads = 0, textureBytes = 0, bufferUploads = 0,
              bufferBytes = 0, drawnBytes = 0, made = 0, textures = 0, textureMemory = 0, geosets = 0, world = 0;
+    uint64_t heap = 0;  // the bytes in use in Sk.exe's run-time heap
 };
 
 bool ParseFrame(const std::string& line, Frame* f) {
-    unsigned long long ticks = 0, rate = 0;
-    int fields = sscanf(line.c_str(), "skbench frame %llu %llu %u %u %u %u %u %u %u %u %u %u %u %u %u", &ticks,
+    unsigned long long ticks = 0, rate = 0, heap = 0;
+    int fields = sscanf(line.c_str(), "skbench frame %llu %llu %u %u %u %u %u %u %u %u %u %u %u %u %u %llu", &ticks,
                         &rate, &f->draws, &f->clears, &f->states, &f->textureUploads, &f->textureBytes,
                         &f->bufferUploads, &f->bufferBytes, &f->drawnBytes, &f->made, &f->textures,
-                        &f->textureMemory, &f->geosets, &f->world);
+                        &f->textureMemory, &f->geosets, &f->world, &heap);
     f->ticks = ticks;
     f->ticksPerSecond = rate;
-    return (fields == 2 || fields == 15) && rate;
+    f->heap = heap;
+    return (fields == 2 || fields == 16) && rate;
 }
 
 uint64_t Ticks() {
@@ -241,6 +248,8 @@ Pace PaceOf(const std::vector<Frame>& frames) {
 struct Memory {
     double   privateBytes = 0, largest = 0, process = 0;
     uint32_t textures = 0, textureMemory = 0, geosets = 0;  // what the device held at the last frame
+    double   heap = 0;                                       // the run-time heap's bytes in use then
+    uint32_t threads = 0;  // each holds its stacks, a few MB of private bytes under wine
 };
 Memory MemoryOf(HANDLE process) {
     Memory                   m;
@@ -266,6 +275,14 @@ Memory MemoryOf(HANDLE process) {
     counters.cb = sizeof(counters);
     if (GetProcessMemoryInfo(process, &counters, sizeof(counters)))
         m.process = (double)counters.PagefileUsage;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 thread = {};
+    thread.dwSize = sizeof(thread);
+    for (BOOL more = snapshot != INVALID_HANDLE_VALUE && Thread32First(snapshot, &thread); more;
+         more = Thread32Next(snapshot, &thread))
+        m.threads += thread.th32OwnerProcessID == GetProcessId(process) ? 1 : 0;
+    if (snapshot != INVALID_HANDLE_VALUE)
+        CloseHandle(snapshot);
     return m;
 }
 
@@ -280,6 +297,7 @@ Memory Held(CReporting& run) {
         m.textures = last[0].textures;
         m.textureMemory = last[0].textureMemory;
         m.geosets = last[0].geosets;
+        m.heap = (double)last[0].heap;
     }
     return m;
 }
@@ -356,6 +374,7 @@ struct World {
     std::vector<Memory> entries;        // as each visit's first world frame came
     uint32_t           left = 0;        // visits in which the character left the frames
     bool               ok = false;
+    const char*        failed = "";     // the step that failed
 };
 
 // The test account typed into the login screen, to the character select.
@@ -391,16 +410,18 @@ bool StayInWorld(CReporting& run, size_t since, Memory* held, Memory* peak) {
 }
 
 // The lost connection and Yes to go back in: the index of the first frame
-// with the character drawn again, or -1.
+// with the character drawn again, or -1 (w->failed names the step).
 int64_t LeaveAndEnter(CReporting& run, CDevServers& dev, HWND window, const CExpectedText& fonts, World* w) {
     size_t before = dev.Lines().size();
     size_t frames = run.Count();
-    if (!dev.Say("close game"))
-        return -1;
-    int32_t closed = dev.WaitLine("game: the connection closed as asked", before, LONG_WAIT);
+    int32_t closed = dev.Say("close game") ? dev.WaitLine("game: the connection closed as asked", before, LONG_WAIT) : -1;
     std::vector<double> mismatch;
-    if (closed < 0 || !WaitForTexts(window, fonts, {{L"You were disconnected. Go back into your game?", Question}},
-                                    120000, &mismatch))
+    w->failed = "the game server did not close the game";
+    if (closed < 0)
+        return -1;
+    w->failed = "the lost-connection question did not show";
+    if (!WaitForTexts(window, fonts, {{L"You were disconnected. Go back into your game?", Question}}, 120000,
+                      &mismatch))
         return -1;
     RECT client;
     GetClientRect(window, &client);
@@ -410,8 +431,10 @@ int64_t LeaveAndEnter(CReporting& run, CDevServers& dev, HWND window, const CExp
         PressAt(window, Middle(YesButton(client)));
         again = dev.WaitLine("game: joined", (size_t)closed, std::chrono::seconds(5));
     }
+    w->failed = "Yes did not join the game again";
     if (again < 0)
         return -1;
+    w->failed = "the character was not drawn again";
     std::vector<Frame> since = run.Frames(frames);
     w->left += std::any_of(since.begin(), since.end(), [](const Frame& f) { return !f.world; }) ? 1 : 0;
     uint64_t joinedTicks = Ticks();
@@ -423,6 +446,7 @@ World RunWorld(const std::wstring& sk, const std::wstring& folder, const std::st
     World      w;
     CReporting run(sk, folder, Args(port));
     HWND       window = run.Started() ? (HWND)TestFindProductWindow(run.Process(), 120000) : nullptr;
+    w.failed = "the client did not log in to the character select";
     if (!window || !LogIn(window, fonts)) {
         run.Close(window);
         return w;
@@ -433,6 +457,7 @@ World RunWorld(const std::wstring& sk, const std::wstring& folder, const std::st
     uint64_t clicked = PressAt(window, Middle(PlayButton(client)));
     int64_t  entered = run.WaitFrame(0, [&](const Frame& f) { return f.world && f.ticks > clicked; });
     int32_t  joined = dev.WaitLine("game: joined", before, LONG_WAIT);
+    w.failed = "Play did not bring the character into the world";
     if (entered < 0 || joined < 0) {
         run.Close(window);
         return w;
@@ -447,12 +472,14 @@ World RunWorld(const std::wstring& sk, const std::wstring& folder, const std::st
     SetForegroundWindow(window);
     int32_t swing = dev.WaitLine("swings at agent", (size_t)joined, LONG_WAIT);
     size_t  fightFrom = run.Count();
+    w.failed = "the fight did not start or its frames did not come";
     if (swing < 0 || run.WaitFrame(fightFrom + WORLD_FRAMES, [](const Frame&) { return true; }) < 0) {
         run.Close(window);
         return w;
     }
     w.standing = run.Frames(fightFrom);
     w.standing.resize(WORLD_FRAMES + 1);
+    w.failed = "the client stopped presenting frames in the world";
     bool ok = StayInWorld(run, (size_t)entered, &w.settled, &w.settledPeak);
     int64_t last = entered;
     for (uint32_t visit = 0; ok && visit < VISITS; ++visit) {
@@ -461,7 +488,11 @@ World RunWorld(const std::wstring& sk, const std::wstring& folder, const std::st
         if (ok)
             w.entries.push_back(Held(run));
     }
+    if (ok)
+        w.failed = "the client stopped presenting frames in the world";
     ok = ok && StayInWorld(run, (size_t)last, &w.visited, &w.visitedPeak);
+    if (ok)
+        w.failed = "the client did not close with exit code 0";
     w.ok = run.Close(window) == 0 && ok;
     return w;
 }
@@ -519,15 +550,18 @@ void PrintWorld(const World& w, const Pace& ours, const Pace& ref) {
            "after 5 more visits and 60 s in the world", w.visitedPeak.privateBytes / MB,
            w.visited.privateBytes / MB, std::max(w.visited.largest, w.visitedPeak.largest) / MB,
            w.visitedPeak.process / MB, w.left, VISITS);
-    printf("  held: private MB, device textures (MB) and geosets, after 60 s, at each entry, after the visits:\n   ");
+    printf("  held: private MB, run-time heap MB, threads, device textures (MB) and geosets, after 60 s, at each\n"
+           "    entry, after the visits:\n   ");
     std::vector<Memory> all = w.entries;
     all.insert(all.begin(), w.settled);
     all.push_back(w.visited);
     for (const Memory& m : all)
-        printf(" %.1f %u (%.1f) %u;", m.privateBytes / MB, m.textures, m.textureMemory / MB, m.geosets);
+        printf(" %.1f %.1f %u %u (%.1f) %u;", m.privateBytes / MB, m.heap / MB, m.threads, m.textures,
+               m.textureMemory / MB, m.geosets);
     printf("\n  growth of the least ");
     BenchRatio(w.visited.privateBytes / w.settled.privateBytes, 1.05, BENCH_AT_MOST);
-    printf("\n");
+    printf("; of the run-time heap (the program's blocks and the system libraries'): %.3f\n",
+           w.settled.heap ? w.visited.heap / w.settled.heap : 0.0);
 }
 
 }  // namespace
@@ -584,8 +618,15 @@ int main() {
     World     world = RunWorld(copy, folder, port, *dev, fonts);
     Reference after = RunReference(clear, own, width, height, WORLD_FRAMES + 1);
     if (!world.ok || !before.pace.mean || !after.pace.mean) {
-        BenchFail(world.ok ? "the reference did not present its frames"
-                           : "the client did not log in, play, stand in the world and go back in five times");
+        std::string why = world.ok ? "the reference did not present its frames" : world.failed;
+        if (!world.ok) {
+            std::vector<std::string> lines = dev->Lines();
+            why += " (the development servers' last lines:";
+            for (size_t i = lines.size() > 8 ? lines.size() - 8 : 0; i < lines.size(); ++i)
+                why += "\n    " + lines[i];
+            why += ")";
+        }
+        BenchFail(why.c_str());
         return BenchGoalSummary();
     }
     Pace best = before.pace.mean <= after.pace.mean ? before.pace : after.pace;
