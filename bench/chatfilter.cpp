@@ -85,6 +85,7 @@ std::vector<std::wstring> Lines(const std::vector<std::wstring>& entries) {
     return lines;
 }
 
+#ifdef SK_REF_PCRE2
 uint32_t Masked(const std::vector<std::wstring>& lines) {
     uint32_t n = 0;
     for (const std::wstring& l : lines)
@@ -92,6 +93,7 @@ uint32_t Masked(const std::vector<std::wstring>& lines) {
             n += c == L'-';
     return n;
 }
+#endif
 
 }  // namespace
 

@@ -254,7 +254,10 @@ void BenchDecode(const Image& image, bool dxt5, const std::vector<uint8_t>& bloc
     };
 #endif
     // The best of three runs of each, in turns.
-    double ours = 1e30, ref = 1e30;
+    double ours = 1e30;
+#ifdef SK_REF_SQUISH
+    double ref = 1e30;
+#endif
     for (int run = 0; run < 3; ++run) {
         ours = std::min(ours, Seconds(decodeOurs));
 #ifdef SK_REF_SQUISH

@@ -103,7 +103,6 @@ int main() {
     MapBloatState        state = {};
     state.params = {0, 0, DIMS_X * 96.0f, DIMS_Y * 96.0f, 0x3000000, {}};
     TArray<uint8_t> out;
-    const double    heightBytes = 4.0 * DIMS_X * DIMS_Y;
     bool            ok = true;
     auto            bloat = [&] {
         MsProgress progress;
@@ -116,6 +115,7 @@ int main() {
         return BenchGoalSummary();
     }
 #ifdef SK_REF_LIBDEFLATE
+    const double          heightBytes = 4.0 * DIMS_X * DIMS_Y;
     size_t                n = (size_t)heightBytes;
     std::vector<uint8_t>  heights(out.Ptr() + state.heightOffset, out.Ptr() + state.heightOffset + n);
     libdeflate_compressor* c = libdeflate_alloc_compressor(9);

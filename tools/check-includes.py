@@ -235,7 +235,7 @@ def self_test(root):
         ("engine/event/Event.h", "#include <windows.h>\n", "<windows.h> outside"),
         ("net/msg/Planted.h", '#include "sk/const/Const.h"\n', "net may not include sk/const"),
         ("engine/gr/Planted.h", '#include "engine/frame/Frame.h"\n', "engine/gr may not include engine/frame"),
-        ("sk/pref/Planted.h", '#include "sk/ui/Ui.h"\n', "sk/pref may not include sk/ui/Ui.h"),
+        ("sk/pref/Planted.h", '#include "sk/ui/root/Ui.h"\n', "sk/pref may not include sk/ui/root/Ui.h"),
         # A row that names a folder allows its own headers, not those of a folder inside it with a row.
         ("engine/agent/Planted.h", '#include "engine/map/path/Path.h"\n',
          "engine/agent may not include engine/map/path/Path.h"),
@@ -256,6 +256,9 @@ def self_test(root):
         ("ARCHITECTURE.md", ("| engine/map/collision | engine/map/collision ",
                              "| engine/map/collision | engine/map/collision engine/map/navengine "),
          "engine/map/collision -> engine/map/navengine -> engine/map/path -> engine/map/collision"),
+        # Inside sk/ui: the shared services reach the controls drawn with their art.
+        ("ARCHITECTURE.md", ("| sk/ui/shared | sk/ui/shared ", "| sk/ui/shared | sk/ui/shared sk/ui/controls "),
+         "sk/ui/controls and sk/ui/shared allow each other"),
         # Base rows too: the compressor reaches the archive that stores compressed streams.
         ("ARCHITECTURE.md", ("| base/compress | base/compress ", "| base/compress | base/compress base/rtl/exe "),
          "base/compress and base/rtl/exe allow each other"),

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes sk/ui/UiCardBodyMesh.cpp: the bevelled tile that is the body of
+"""Writes sk/ui/cards/UiCardBodyMesh.cpp: the bevelled tile that is the body of
 every carousel card.
 
 The tile is built corner by corner. Each corner is a quarter arc of rings
@@ -17,7 +17,7 @@ import math
 import os
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-OUT = os.path.join(ROOT, "sk", "ui", "UiCardBodyMesh.cpp")
+OUT = os.path.join(ROOT, "sk", "ui", "cards", "UiCardBodyMesh.cpp")
 
 X_EXT = 0.1946
 Y_TOP, Y_BOTTOM = 0.1942, -0.1933
@@ -124,7 +124,7 @@ def main():
         assert abs(v[0]) >= 0.0912 and abs(v[1]) >= 0.0912
     out = ["// The carousel card body: a bevelled tile in four corner groups.",
            "// Made by tools/gen-card-body.py; edit the script, not this file.",
-           '#include "sk/ui/UiCardSelectMath.h"', "",
+           '#include "sk/ui/cards/UiCardSelectMath.h"', "",
            "const CardBodyVertex CARD_BODY_MESH[CARD_BODY_VERTEX_COUNT] = {"]
     assert len(verts) == 184
     for v in verts:

@@ -180,8 +180,9 @@ def credits_strings():
 
 
 def const_data():
-    out = ['#include "sk/const/ConstDataPrivate.h"', ""]
+    out = []
     head(out, "Rows of the game's constant tables.")
+    out.append('#include "sk/const/ConstDataPrivate.h"')
     out.append("")
     skills = gen_skills()
     out.append("const ConstSkillData s_skill[CONST_SKILLS] = {")
@@ -349,8 +350,9 @@ def float_text(v):
 
 
 def const_char_data():
-    out = ['#include "sk/const/ConstCharDataPrivate.h"', ""]
+    out = []
     head(out, "Rows of the character, colour and appearance tables.")
+    out.append('#include "sk/const/ConstCharDataPrivate.h"')
 
     def flat(decl, values, per_line=16):
         out.append("\n%s = {" % decl)

@@ -183,6 +183,8 @@ enum : uint32_t {
     CTLBTN_MSG_SET_CODED_TEXT = 76,
     CTLBTN_MSG_SET_FLASH      = 77,
     CTLBTN_MSG_SET_TEXT       = 78,
+    CTLBTN_MSG_DRAW_LABEL     = 79,  // to itself: a FrameTextMsg of its label, color the flash phase (1: hidden)
+    CTLBTN_MSG_BOX_METRICS    = 80,  // to itself: out float {box height, box width, gap}; the base answers 0
 };
 enum : uint32_t {
     CTLBTN_NOTIFY_CLICKED   = 6,

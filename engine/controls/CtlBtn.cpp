@@ -18,9 +18,6 @@ constexpr uint32_t KEY_ENTER = 20;
 constexpr uint32_t KEY_SPACE = 21;
 constexpr uint32_t KEY_PAD_ENTER = 105;
 
-constexpr uint32_t MSG_DRAW_LABEL = 79;
-constexpr uint32_t MSG_BOX_METRICS = 80;
-
 constexpr uint32_t LAYER_IMAGE_BIT = 0x10;
 constexpr uint32_t LAYER_TEXT_BIT = 0x40;
 
@@ -125,7 +122,7 @@ bool HasSquare(uint32_t styles) {
 
 BoxMetrics Metrics(uint32_t frameId) {
     BoxMetrics metrics = {0, 0, 0};
-    FrameSendMsg(frameId, MSG_BOX_METRICS, nullptr, &metrics);
+    FrameSendMsg(frameId, CTLBTN_MSG_BOX_METRICS, nullptr, &metrics);
     return metrics;
 }
 
@@ -188,7 +185,7 @@ void Paint(const FrameMsgHdr* hdr, const FramePaintMsg* paint) {
     if ((paint->layers & LAYER_TEXT_BIT) && label) {
         float x = image.right + (square ? box.gap : 0);
         const float rect[4] = {x, 0, width, height};
-        FrameSendTextMsg(hdr->frameId, MSG_DRAW_LABEL, label, -1, rect, square ? 4 : 5, -1, 2,
+        FrameSendTextMsg(hdr->frameId, CTLBTN_MSG_DRAW_LABEL, label, -1, rect, square ? 4 : 5, -1, 2,
                          (rec->state & STATE_FLASH) ? 1 : 0, nullptr);
     }
 }
@@ -349,7 +346,7 @@ uint32_t CtlBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
             FrameClearContentLayers(hdr->frameId, LAYER_TEXT_BIT);
         }
         break;
-    case MSG_DRAW_LABEL: {
+    case CTLBTN_MSG_DRAW_LABEL: {
         const FrameTextMsg* text = (const FrameTextMsg*)param;
         if (text->color)  // the flash phase: nothing drawn while it is 1
             return 1;
@@ -361,7 +358,7 @@ uint32_t CtlBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
                      nullptr, nullptr, 6);
         return 1;
     }
-    case MSG_BOX_METRICS:
+    case CTLBTN_MSG_BOX_METRICS:
         return 0;
     case CTLBTN_MSG_CLICK:
         if (!(Record(hdr)->state & STATE_PUSHED))

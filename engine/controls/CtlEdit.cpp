@@ -39,8 +39,6 @@ constexpr uint32_t CHILD_STYLES = 288;
 constexpr float FADE_SECONDS = 0.15f;
 constexpr float SCROLL_STEP = 80;
 
-constexpr uint32_t LAYER_BACKGROUND = 0;
-
 constexpr uint32_t PART_BACKGROUND = 0;
 constexpr uint32_t PART_CARET = 1;
 constexpr uint32_t PART_IME_CARET = 12;

@@ -228,7 +228,7 @@ uint32_t GrMatConstRegister(const char* name, uint32_t registers);
 uint32_t GrMatConstGetId(const char* name);
 
 // ---------------------------------------------------------------------------
-// Calls of the frame system that the core does not define yet
+// Models, materials, textures, images and drawing
 //
 // Everything else the user interface asks of the graphics core: models and
 // their cache counts, the overlay's material, drawing and the capture images.

@@ -22,7 +22,6 @@
 namespace {
 
 const uint32_t s_sortType[GR_SORTS] = {0, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 2, 2};
-constexpr uint32_t POST_GROUP = 16;
 constexpr uint32_t BATCH_QUEUE = 2;
 constexpr float    FAR_DEPTH = std::numeric_limits<float>::infinity();
 

@@ -4,6 +4,7 @@
 #include "engine/map/services/MapData.h"
 #include "engine/map/MapRows.h"
 #include "engine/map/MapOverlay.h"
+#include "base/rtl/ByteReader.h"
 #include "base/rtl/Log.h"
 #include "base/services/Riff.h"
 #include "engine/model/Model.h"
@@ -18,10 +19,7 @@ static const wchar_t* const s_typeText[2] = {L"Data", L"Dependencies"};
 static bool HeaderLoad(uint32_t, const wchar_t*, uint32_t, uint32_t bytes, const void* data, const wchar_t*,
                        MsProgress*, MapData*) {
     uint32_t header[2];
-    if (!data || bytes < 8)
-        return false;
-    memcpy(header, data, 8);
-    if (header[0] != MAP_HEADER_SIGNATURE)
+    if (!ByteReader(data, bytes).Read(&header) || header[0] != MAP_HEADER_SIGNATURE)
         return false;
     if (header[1] != MAP_HEADER_VERSION) {
         LogMsg(2, "Map incorrect header version (found %u, expected %u)", header[1], MAP_HEADER_VERSION);
@@ -56,16 +54,10 @@ static bool MissionLoad(uint32_t stage, const wchar_t*, uint32_t, uint32_t bytes
     return MapMissionLoad(&map->mission, bytes, data);
 }
 
-// Kinds whose layers are not in the program yet: their rows build nothing
-// and accept their chunks as they are.
+// The visibility data's create: a map without the chunk loads with no
+// visibility data (a row without a create calls its chunk missing).
 static void LayerCreate(float, float, uint32_t, uint32_t, MsProgress*, MapData*) {}
-static void LayerDestroy(uint32_t, MapData*) {}
-static bool LayerLoad(uint32_t, const wchar_t*, uint32_t, uint32_t, const void*, const wchar_t*, MsProgress*,
-                      MapData*) {
-    return true;
-}
 
-#define LAYER_ROW(kind, name) {kind, LayerCreate, LayerDestroy, LayerLoad, nullptr, name}
 #define EMPTY_ROW(kind, name) {kind, nullptr, nullptr, nullptr, nullptr, name}
 
 static MapChunkInfo s_chunkInfo[] = {

@@ -1,6 +1,7 @@
 // The "Light" chunk: static omni lights handed to the graphics core.
 #include "engine/map/MapLight.h"
 #include "base/os/Err.h"
+#include "base/rtl/ByteReader.h"
 #include "base/rtl/Log.h"
 #include "engine/map/MapRows.h"
 
@@ -32,18 +33,20 @@ MapLightInfo Convert(const MapLightRecord& r) {
 MapLight* MapLightSetCreate() { return new MapLight; }
 
 bool MapLightSetLoad(MapLight* set, uint32_t bytes, const void* data) {
-    const uint8_t* p = (const uint8_t*)data;
-    if (!p || bytes < LIGHT_HEAD || memcmp(p, LIGHT_SIGNATURE, 4) || p[4] != LIGHT_VERSION)
+    ByteReader in(data, bytes);
+    uint8_t    signature[4], version;
+    uint16_t   count;
+    if (!in.Read(&signature) || !in.Read(&version) || !in.Read(&count) ||
+        memcmp(signature, LIGHT_SIGNATURE, 4) || version != LIGHT_VERSION)
         return false;
-    uint16_t count;
-    memcpy(&count, p + 5, 2);
-    if ((uint64_t)count * sizeof(MapLightRecord) > bytes - LIGHT_HEAD) {
+    static_assert(sizeof(signature) + sizeof(version) + sizeof(count) == LIGHT_HEAD, "the head's size");
+    if (!in.FitsArray(count, sizeof(MapLightRecord))) {
         LogMsg(2, "Map lights: %u records do not fit in %u bytes", count, bytes);
         return false;
     }
     for (uint32_t i = 0; i < count; ++i) {
         MapLightRecord r;
-        memcpy(&r, p + LIGHT_HEAD + i * sizeof(r), sizeof(r));
+        in.Read(&r);
         MapLightInfo info = Convert(r);
         set->lights.Add(info);
         HGrLight light = GrLightCreate(GR_LIGHT_OMNI, &info.color, info.intensity);

@@ -1,6 +1,7 @@
 // Dependency lists of map chunks and the file text of map messages.
 #include "engine/map/services/MapData.h"
 #include "base/rtl/File.h"
+#include "base/rtl/ByteReader.h"
 #include "base/rtl/Log.h"
 #include "base/services/Riff.h"
 
@@ -29,26 +30,25 @@ bool MapPath(uint32_t dataLength, const void* data, TArray<wchar_t>* filenames) 
     uint32_t bytes = dataLength;
     ASSERT(data);
     ASSERT(filenames);
-    if (bytes < 5) {
+    ByteReader in(data, bytes);
+    uint32_t   signature;
+    uint8_t    version;
+    if (!in.Read(&signature) || !in.Read(&version)) {
         LogMsg(2, "MapPath: Invalid size");
         return false;
     }
-    const uint8_t* p = (const uint8_t*)data;
-    uint32_t       signature;
-    memcpy(&signature, p, 4);
     if (signature != MAP_PATH_SIGNATURE && signature != MAP_PATH_SIGNATURE_OLD) {
         LogMsg(2, "MapPath: Invalid signature (expected %x, found %x)", MAP_PATH_SIGNATURE, signature);
         return false;
     }
-    if (p[4] != 1) {
-        LogMsg(2, "MapPath: Invalid version (found %u, expected %u)", (uint32_t)p[4], 1u);
+    if (version != 1) {
+        LogMsg(2, "MapPath: Invalid version (found %u, expected %u)", (uint32_t)version, 1u);
         return false;
     }
     // The names, copied to aligned memory (a trailing odd byte is no character).
     TBaseArray<wchar_t> names;
-    names.SetCount((bytes - 5) / 2);
-    if (names.Count())
-        memcpy(names.Ptr(), p + 5, names.Count() * 2);
+    names.SetCount((uint32_t)(in.Left() / 2));
+    in.Copy(names.Ptr(), names.Count() * 2);
     uint32_t       entry = filenames->Count();
     const wchar_t* cursor = names.Ptr();
     const wchar_t* end = names.Ptr() + names.Count();

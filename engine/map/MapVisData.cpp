@@ -2,6 +2,7 @@
 // whole at load so that a query only decodes good blocks.
 #include "engine/map/services/MapVis.h"
 #include "base/os/Err.h"
+#include "base/rtl/ByteReader.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/Log.h"
 
@@ -19,14 +20,11 @@ constexpr float    CHUNK_UNITS = 3072.0f;
 // Decodes one chunk's code from offset; false when it runs past the block or
 // does not give exactly 256 cells. heights may be null (a check only).
 bool Decode(const uint8_t* block, uint32_t bytes, uint32_t offset, float (*cells)[2]) {
-    if (offset > bytes || bytes - offset < 8)
+    ByteReader in(block, bytes);
+    float      base, scale;
+    if (!in.Seek(offset) || !in.Read(&base) || !in.Read(&scale))
         return false;
-    float base, scale;
-    memcpy(&base, block + offset, 4);
-    memcpy(&scale, block + offset + 4, 4);
-    const uint8_t* p = block + offset + 8;
-    const uint8_t* end = block + bytes;
-    uint32_t       cell = 0;
+    uint32_t cell = 0;
     int32_t        previous = -1;
     auto           put = [&](uint8_t b) {
         if (cells && b) {
@@ -37,14 +35,13 @@ bool Decode(const uint8_t* block, uint32_t bytes, uint32_t offset, float (*cells
         ++cell;
     };
     while (cell < CELLS_PER_CHUNK) {
-        if (p >= end)
+        uint8_t b, count;
+        if (!in.Read(&b))
             return false;
-        uint8_t b = *p++;
         put(b);
         if (b == previous) {
-            if (p >= end)
+            if (!in.Read(&count))
                 return false;
-            uint32_t count = *p++;
             if (count > CELLS_PER_CHUNK - cell)
                 return false;
             for (uint32_t i = 0; i < count; ++i)
@@ -65,18 +62,15 @@ struct MapVisData {
 };
 
 MapVisData* MapVisDataLoad(const MapParams& params, uint32_t bytes, const void* data) {
-    uint32_t header[2] = {0, 0}, n = 0;
-    float    lift = 0;
-    if (data && bytes >= 16) {
-        memcpy(header, data, 8);
-        memcpy(&lift, (const uint8_t*)data + 8, 4);
-        memcpy(&n, (const uint8_t*)data + 12, 4);
-    }
-    if (header[0] != VISDATA_SIGNATURE || header[1] != VISDATA_VERSION || n > bytes - 16) {
+    ByteReader in(data, bytes);
+    uint32_t   header[2] = {0, 0}, n = 0;
+    float      lift = 0;
+    if (!in.Read(&header) || !in.Read(&lift) || !in.Read(&n) || header[0] != VISDATA_SIGNATURE ||
+        header[1] != VISDATA_VERSION || n > in.Left()) {
         LogMsg(2, "VisData chunk refused (%u bytes)", bytes);
         return nullptr;
     }
-    const uint8_t* block = (const uint8_t*)data + 16;
+    const uint8_t* block = in.Here();
     uint32_t       cols = (uint32_t)std::ceil((params.x1 - params.x0) / CHUNK_UNITS);
     uint32_t       rows = (uint32_t)std::ceil((params.y1 - params.y0) / CHUNK_UNITS);
     uint64_t       table = (uint64_t)cols * rows * 4;

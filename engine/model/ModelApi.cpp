@@ -1,3 +1,5 @@
+// The model layer's process-wide switches (the impostors' suspension, full
+// detail, the off-screen view, the data cache's retention) and its shutdown.
 #include "engine/model/Model.h"
 #include "engine/model/ModelLoad.h"
 #include "engine/model/ModelPreload.h"

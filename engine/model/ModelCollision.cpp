@@ -6,6 +6,7 @@
 #include "engine/model/ModelObject.h"
 #include "engine/gr/grgeo/GrGeoQuery.h"
 #include "base/os/Err.h"
+#include "base/rtl/ByteReader.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/MathRecip.h"
@@ -40,15 +41,15 @@ template <class T>
 void ReadRecords(HRiff riff, uint32_t id, uint32_t version, std::vector<T>* out) {
     if (!out) return;
     uint32_t bytes = 0;
-    const uint8_t* data = static_cast<const uint8_t*>(RiffChunkLock(riff, id, &bytes));
+    const void* data = RiffChunkLock(riff, id, &bytes);
     if (!data) return;
+    ByteReader              in(data, bytes);
     ModelCollisionChunkHead head;
-    if (bytes >= sizeof(head)) {
-        memcpy(&head, data, sizeof(head));
-        if (head.version == version && head.count <= (bytes - sizeof(head)) / sizeof(T)) {
+    if (in.Read(&head) && head.version == version) {
+        if (const uint8_t* records = in.TakeArray(head.count, sizeof(T))) {
             const size_t at = out->size();
             out->resize(at + head.count);
-            memcpy(out->data() + at, data + sizeof(head), head.count * sizeof(T));
+            memcpy(out->data() + at, records, head.count * sizeof(T));
         }
     }
     RiffChunkUnlock(riff, id);
@@ -90,13 +91,11 @@ void ModelReadCollisionData(HFile file, uint32_t* skeletonClassFlags, uint32_t* 
     if (!c.riff) return;
     uint32_t bytes = 0;
     if (const void* sig = RiffChunkLock(c.riff, MODEL_CHUNK_COLLISION_SIG, &bytes)) {
+        ByteReader              in(sig, bytes);
         ModelCollisionSignature s;
-        if (bytes >= sizeof(s)) {
-            memcpy(&s, sig, sizeof(s));
-            if (s.version == MODEL_COLLISION_RECORD_VERSION) {
-                if (skeletonClassFlags) *skeletonClassFlags = s.skeletonClassFlags;
-                if (geometryClassFlags) *geometryClassFlags = s.geometryClassFlags;
-            }
+        if (in.Read(&s) && s.version == MODEL_COLLISION_RECORD_VERSION) {
+            if (skeletonClassFlags) *skeletonClassFlags = s.skeletonClassFlags;
+            if (geometryClassFlags) *geometryClassFlags = s.geometryClassFlags;
         }
         RiffChunkUnlock(c.riff, MODEL_CHUNK_COLLISION_SIG);
     }
@@ -112,25 +111,21 @@ uint32_t ModelReadCollisionVolumes(HFile file, std::vector<uint32_t>* flags, std
     Container c(file);
     if (!c.riff) return 0;
     uint32_t bytes = 0;
-    const uint8_t* data = static_cast<const uint8_t*>(RiffChunkLock(c.riff, MODEL_CHUNK_COLLISION_PLANES, &bytes));
+    const void* data = RiffChunkLock(c.riff, MODEL_CHUNK_COLLISION_PLANES, &bytes);
     if (!data) return 0;
+    ByteReader              in(data, bytes);
     ModelCollisionChunkHead head;
-    if (bytes >= sizeof(head)) {
-        memcpy(&head, data, sizeof(head));
+    if (in.Read(&head) && head.version == MODEL_COLLISION_RECORD_VERSION) {
         static const uint32_t KIND_FLAGS[5] = {12, 13, 14, 4, 8};
-        size_t at = sizeof(head);
-        for (uint32_t k = 0; head.version == MODEL_COLLISION_RECORD_VERSION && k < head.count; ++k) {
+        for (uint32_t k = 0; k < head.count; ++k) {
             ModelCollisionVolumeHead v;
-            if (bytes - at < sizeof(v)) break;
-            memcpy(&v, data + at, sizeof(v));
-            if (v.kind >= 5 || v.planeCount > (bytes - at - sizeof(v)) / sizeof(ModelCollisionPlane)) break;
-            at += sizeof(v);
+            if (!in.Read(&v) || v.kind >= 5 || !in.FitsArray(v.planeCount, sizeof(ModelCollisionPlane))) break;
+            const uint8_t* volume = in.TakeArray(v.planeCount, sizeof(ModelCollisionPlane));
             flags->push_back(KIND_FLAGS[v.kind]);
             planeCounts->push_back(v.planeCount);
             const size_t first = planes->size();
             planes->resize(first + v.planeCount);
-            memcpy(planes->data() + first, data + at, v.planeCount * sizeof(ModelCollisionPlane));
-            at += v.planeCount * sizeof(ModelCollisionPlane);
+            memcpy(planes->data() + first, volume, v.planeCount * sizeof(ModelCollisionPlane));
         }
     }
     RiffChunkUnlock(c.riff, MODEL_CHUNK_COLLISION_PLANES);

@@ -1,3 +1,5 @@
+// The cache of model file data by kind and lowered path: references, the
+// delayed release of data nobody holds, and the purge of that data.
 #include "engine/model/ModelLoad.h"
 #include "base/rtl/Str.h"
 #include "base/rtl/Time.h"

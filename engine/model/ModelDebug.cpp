@@ -1,3 +1,6 @@
+// Debug overlays of a model (ModelDebug.h): the geosets of its collision
+// volumes, layers and paths, normals, weights, cylinders, light marker and
+// sound emitters, and the debug material modes.
 #include "engine/model/ModelDebug.h"
 #include "engine/model/ModelCollision.h"
 #include "engine/model/ModelEffects.h"

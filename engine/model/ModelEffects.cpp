@@ -17,6 +17,7 @@
 #include "engine/gr/grmodel/GrModel.h"
 
 #include "base/os/Err.h"
+#include "base/rtl/ByteReader.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
@@ -49,22 +50,19 @@ uint64_t s_reads = 0;
 
 // Bounds-checked reads of the file: any read outside it clears ok.
 struct Blob {
-    const uint8_t* d;
-    uint64_t       n;
-    bool           ok = true;
+    ByteReader in;
+    bool       ok = true;
 
     uint32_t U32(uint64_t off) {
         ++s_reads;
         uint32_t v = 0;
-        if (!ok || off + 4 > n)
+        if (!ok || !in.ReadAt(off, &v))
             ok = false;
-        else
-            memcpy(&v, d + off, 4);
         return v;
     }
     uint64_t Rel(uint64_t off) {
         const int64_t target = (int64_t)off + (int32_t)U32(off);
-        if (!ok || target < 0 || (uint64_t)target > n) {
+        if (!ok || target < 0 || (uint64_t)target > in.size) {
             ok = false;
             return 0;
         }
@@ -72,7 +70,7 @@ struct Blob {
     }
     uint64_t Array(uint64_t relOff, uint64_t count, uint64_t size) {
         const uint64_t at = Rel(relOff);
-        if (ok && at + count * size > n)
+        if (ok && at + count * size > in.size)
             ok = false;
         return at;
     }
@@ -82,9 +80,7 @@ struct Blob {
         for (;; off += 2) {
             ++s_reads;
             uint16_t c = 0;
-            if (ok && off + 2 <= n)
-                memcpy(&c, d + off, 2);
-            else
+            if (!ok || !in.ReadAt(off, &c))
                 ok = false;
             if (ok && !c)
                 return s;
@@ -97,13 +93,13 @@ struct Blob {
     }
     // A zero-terminated 8-bit string of fewer than MAX_NAME_CHARS, in place.
     const char* Str(uint64_t off) {
-        const uint64_t most = std::min<uint64_t>(MAX_NAME_CHARS, off < n ? n - off : 0);
+        const uint64_t most = std::min<uint64_t>(MAX_NAME_CHARS, off < in.size ? in.size - off : 0);
         s_reads += most;
-        if (!ok || !most || !memchr(d + off, 0, (size_t)most)) {
+        if (!ok || !most || !memchr(in.data + off, 0, (size_t)most)) {
             ok = false;
             return "";
         }
-        return (const char*)d + off;
+        return (const char*)in.data + off;
     }
 };
 
@@ -143,7 +139,7 @@ struct EffectsTable {
             HandleCloseSafe(t);
         *this = EffectsTable();
     }
-    Blob Bytes() const { return Blob{data.data(), data.size()}; }
+    Blob Bytes() const { return Blob{ByteReader(data.data(), data.size())}; }
     // Index of the key, or keyCount.
     uint32_t Find(uint32_t key) const {
         Blob     b = Bytes();
@@ -232,7 +228,7 @@ bool ReadMaterial(Blob& b, uint64_t e, uint32_t fileFlags, uint32_t texCount, ui
         if (kind == BIND_CONSTANT) {
             b.Str(b.Rel(names + 4 * (uint64_t)b.U32(out->nameIndex + 4 * (uint64_t)k)));
             const uint64_t at = vectors + 16 * (uint64_t)b.U32(out->values + 4 * (uint64_t)k);
-            if (!b.ok || at + 16 > b.n)
+            if (!b.ok || at + 16 > b.in.size)
                 return false;
         } else if (kind != BIND_ANIMATED) {
             return false;
@@ -246,8 +242,8 @@ bool ReadMaterial(Blob& b, uint64_t e, uint32_t fileFlags, uint32_t texCount, ui
 // of range. Then the textures and colours load.
 bool Parse(EffectsTable* t) {
     Blob           b = t->Bytes();
-    const uint64_t bytes = b.n;
-    if (bytes <= 12 || memcmp(b.d, "AMET", 4) || b.U32(4) != 1 || b.U32(8) >= bytes || bytes < HEADER_BYTES)
+    const uint64_t bytes = b.in.size;
+    if (bytes <= 12 || memcmp(b.in.data, "AMET", 4) || b.U32(4) != 1 || b.U32(8) >= bytes || bytes < HEADER_BYTES)
         return false;
     const uint32_t flags = b.U32(0x0C);
     const uint32_t N = b.U32(0x10), M = b.U32(0x20), T = b.U32(0x34), C = b.U32(0x3C);
@@ -508,7 +504,7 @@ const EffectsTable* TableOf(const void* entry, uint64_t* at) {
 void BindConstants(HGrModel model, uint32_t submodel, const void* entryPlace) {
     uint64_t            at = 0;
     const EffectsTable* t = TableOf(entryPlace, &at);
-    Blob                b = t ? t->Bytes() : Blob{nullptr, 0};
+    Blob                b = t ? t->Bytes() : Blob{};
     MaterialEntry       entry;
     if (!t || !ReadMaterial(b, at, t->flags, (uint32_t)t->textures.size(), t->names, t->vectors, &entry))
         return;
@@ -517,7 +513,7 @@ void BindConstants(HGrModel model, uint32_t submodel, const void* entryPlace) {
             continue;
         const char* name = b.Str(b.Rel(t->names + 4 * (uint64_t)b.U32(entry.nameIndex + 4 * (uint64_t)k)));
         float       vector[4];
-        memcpy(vector, b.d + t->vectors + 16 * (uint64_t)b.U32(entry.values + 4 * (uint64_t)k), sizeof(vector));
+        memcpy(vector, b.in.data + t->vectors + 16 * (uint64_t)b.U32(entry.values + 4 * (uint64_t)k), sizeof(vector));
         GrModelSetSubmodelConstant(model, submodel, GrMatConstGetId(name), vector);
     }
 }

@@ -1,3 +1,6 @@
+// Opening a model file: its geometry and skeleton from the data cache or read
+// from the file's streams (a stored file expands first), with the lineage of
+// the skeletons it names.
 #include "engine/model/ModelLoad.h"
 #include "engine/model/Model.h"
 #include "base/rtl/Log.h"

@@ -6,6 +6,7 @@
 #include "engine/model/mdlfvf/MdlFvf.h"
 #include "engine/gr/Gr.h"
 #include "engine/gr/GrDdi.h"
+#include "base/rtl/ByteReader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,29 +14,24 @@
 
 namespace {
 
-// A cursor over a chunk copy: Take hands out the offset of n bytes when they
-// fit before the end and steps past them.
+// A chunk copy and the byte reader over it, from pos to size: Take hands out
+// the offset of n bytes when they fit before the end and steps past them; the
+// parsers read and patch the copy at the offsets it handed out. A chunk is
+// below 4 GiB, so an offset fits 32 bits.
 struct Cursor {
-    uint8_t* base;
-    uint64_t size;
-    uint64_t pos = 0;
+    uint8_t*   base;
+    ByteReader in;
+
+    Cursor(uint8_t* bytes, uint64_t size, uint64_t pos = 0) : base(bytes), in(bytes, size) { in.Seek(pos); }
 
     bool Take(uint64_t n, uint32_t* at) {
-        if (n > size - pos) return false;
-        *at = static_cast<uint32_t>(pos);
-        pos += n;
+        uint64_t offset;
+        if (!in.TakeOffset(n, &offset)) return false;
+        *at = static_cast<uint32_t>(offset);
         return true;
     }
-    bool Skip(uint64_t n) {
-        uint32_t at;
-        return Take(n, &at);
-    }
-    bool Word(uint32_t* value) {
-        uint32_t at;
-        if (!Take(4, &at)) return false;
-        memcpy(value, base + at, 4);
-        return true;
-    }
+    bool Skip(uint64_t n) { return in.Skip(n); }
+    bool Word(uint32_t* value) { return in.Read(value); }
     uint32_t U32(uint32_t at) const {
         uint32_t v;
         memcpy(&v, base + at, 4);
@@ -81,7 +77,7 @@ bool SecondsToUnits(Cursor& c, uint32_t at, uint32_t n) {
 // Keyed record lists {u32 id, u32 n, n x u32 times, n x valueBytes}.
 bool KeyedList(Cursor& c, uint32_t count, uint32_t valueBytes, std::vector<uint32_t>* table) {
     for (uint32_t i = 0; i < count; ++i) {
-        table->push_back(static_cast<uint32_t>(c.pos));
+        table->push_back(static_cast<uint32_t>(c.in.pos));
         uint32_t id, n, at;
         if (!c.Word(&id) || !c.Word(&n)) return false;
         if (!c.Take(uint64_t(n) * 4, &at) || !TimesRise(c, at, n)) return false;
@@ -198,11 +194,11 @@ uint32_t ParseMaterials(Cursor& c, ModelGeometryData* g) {
         g->binaryTexs.push_back(t);
     }
     for (uint32_t i = 0; i < K; ++i) {
-        const char* name = reinterpret_cast<const char*>(c.base + c.pos);
-        const char* end = reinterpret_cast<const char*>(c.base + c.size);
+        const char* name = reinterpret_cast<const char*>(c.in.Here());
+        const char* end = reinterpret_cast<const char*>(c.in.End());
         const char* cursor = name;
         if (!StrNextInBlock(&cursor, end)) return MODEL_LOAD_MATERIALS;
-        c.pos += static_cast<uint64_t>(cursor - name);
+        c.in.SkipTo(reinterpret_cast<const uint8_t*>(cursor));
         g->binaryConsts.push_back({c.U32(constFlagsAt + 4 * i), c.U32(constTracksAt + 4 * i), name,
                                    GrMatConstGetId(name)});
     }
@@ -476,7 +472,7 @@ uint32_t ParseGeometry(Cursor& c, ModelGeometryData* g) {
     }
     if (sect & MODEL_GEO_SECT_VISLISTS) {
         for (uint32_t i = 0; i < h.visListCount; ++i) {
-            g->visLists.push_back(static_cast<uint32_t>(c.pos));
+            g->visLists.push_back(static_cast<uint32_t>(c.in.pos));
             uint32_t n, listAt;
             if (!c.Word(&n) || !c.Take(uint64_t(n) * 8, &listAt)) return MODEL_LOAD_VIS_LISTS;
             for (uint32_t k = 0; k < n; ++k)
@@ -486,7 +482,7 @@ uint32_t ParseGeometry(Cursor& c, ModelGeometryData* g) {
     if (sect & MODEL_GEO_SECT_EMITTERS) {
         if (uint32_t r = ParseEmitters(c, g, materials)) return r;
     }
-    if (c.pos != c.size) return MODEL_LOAD_TRAILING;
+    if (c.in.pos != c.in.size) return MODEL_LOAD_TRAILING;
 
     bool clouds = (sect & MODEL_GEO_SECT_EMITTERS) && h.emitterBytes;
     if (clouds || (sect & (MODEL_GEO_SECT_CLOTHS | MODEL_GEO_SECT_LIGHTNING)))
@@ -551,7 +547,7 @@ uint32_t ParseSkeleton(Cursor& c, ModelSkeletonData* s) {
     }
 
     for (uint32_t i = 0; i < h.visTrackCount; ++i) {
-        s->visTracks.push_back(static_cast<uint32_t>(c.pos));
+        s->visTracks.push_back(static_cast<uint32_t>(c.in.pos));
         uint32_t bit, n, off, timesAt;
         if (!c.Word(&bit) || !c.Word(&n) || !c.Word(&off) || bit > 31 || !c.Take(uint64_t(n) * 4, &timesAt) ||
             !TimesRise(c, timesAt, n))
@@ -573,7 +569,7 @@ uint32_t ParseSkeleton(Cursor& c, ModelSkeletonData* s) {
     }
 
     for (uint32_t i = 0; i < h.transformListCount; ++i) {
-        s->transformLists.push_back(static_cast<uint32_t>(c.pos));
+        s->transformLists.push_back(static_cast<uint32_t>(c.in.pos));
         uint32_t unread, id, part, n, listAt;
         if (!c.Word(&unread) || !c.Word(&id) || !c.Word(&part) || !c.Word(&n) || !c.Take(uint64_t(n) * 4, &listAt))
             return MODEL_LOAD_TRANSFORM_LISTS;

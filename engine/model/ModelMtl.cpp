@@ -1,3 +1,5 @@
+// Model materials and textures (ModelMtl.h): the material sets built for each
+// key, the builtin textures and the mip-level views.
 #include "engine/model/ModelMtl.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelLoad.h"

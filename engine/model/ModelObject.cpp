@@ -1,3 +1,5 @@
+// Model objects (ModelObject.h): creation and destruction, links to child
+// models, alpha, materials and render layer, and the queries of a model's file.
 #include "engine/model/ModelObject.h"
 #include "engine/model/ModelImpostor.h"
 #include "base/os/Err.h"

@@ -1,3 +1,5 @@
+// The model preload queue's asking side (ModelPreload.h): an entry for each
+// file asked ahead, completed by the update once its read is done.
 #include "engine/model/ModelPreload.h"
 #include "engine/model/ModelPreloadQueue.h"
 

@@ -1,3 +1,5 @@
+// The model preload queue's lifetime: the one queue, an entry's destruction,
+// the shutdown and the count of entries.
 #include "engine/model/ModelPreloadQueue.h"
 #include "engine/model/ModelPreload.h"
 

@@ -1,3 +1,5 @@
+// A model's sounds: the paths beside its skeleton, the emitters placed and
+// moved with the model, event sounds and sound values.
 #include "engine/model/ModelObject.h"
 #include "base/os/Err.h"
 #include "base/rtl/Log.h"

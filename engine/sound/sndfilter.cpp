@@ -1,3 +1,5 @@
+// The level filter (sndfilter.h): the ring of loudness entries that the
+// decode thread feeds and the game thread reads.
 #include "engine/sound/sndfilter.h"
 
 #include "engine/sound/SndPrivate.h"

@@ -15,6 +15,7 @@
 #include "base/os/win32/OsLibrary.h"
 #include "base/os/win32/exe/ExeThread.h"
 #include "base/rtl/Array.h"
+#include "base/rtl/ByteReader.h"
 #include "base/rtl/HashKey.h"
 #include "base/rtl/List.h"
 #include "base/rtl/Log.h"
@@ -40,12 +41,14 @@ struct AmpHeader {
 };
 
 AmpHeader ReadAmpHeader(const void* data, uint32_t size) {
-    AmpHeader h;
-    const uint8_t* p = (const uint8_t*)data;
-    if (!p || size <= 10 || memcmp(p, "AMP", 3) != 0)
+    AmpHeader  h;
+    ByteReader in(data, size);
+    char       tag[3];
+    uint32_t   leading, trailing;
+    if (!in.Read(&tag) || memcmp(tag, "AMP", 3) != 0 || !in.Read(&leading) || !in.Read(&trailing))
         return h;
-    memcpy(&h.leading, p + 3, 4);
-    memcpy(&h.trailing, p + 7, 4);
+    h.leading = leading;
+    h.trailing = trailing;
     return h;
 }
 

@@ -104,7 +104,7 @@ struct MsgRecvDef {
 };
 
 // Accepts every message: the handler of rows whose module client does not
-// exist yet.
+// exist yet. Logs once for each message code it is given (any thread).
 uint32_t MsgDispatchAccept(const void* record, void* param);
 
 // Channels and registration.

@@ -49,10 +49,6 @@ private:
 };
 }  // namespace
 
-uint32_t MsgDispatchAccept(const void*, void*) {
-    return 1;
-}
-
 uint32_t MsgChannelMaxFieldBytes(int32_t channelId, const void* owner, bool send) {
     if (channelId & 0x80)
         return MSG_FIELD_MAX_RECV_BYTES;

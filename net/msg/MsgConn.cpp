@@ -14,6 +14,7 @@
 #include "net/msg/MsgPrivate.h"
 #include "base/os/Err.h"
 #include "base/os/Mem.h"
+#include "base/rtl/ByteReader.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Prop.h"
 #include "base/rtl/Time.h"
@@ -202,14 +203,17 @@ static uint32_t ReceiveFail(MsgConn* conn, const char* what, uint32_t value) {
 
 // Handles one whole handshake record; 0 fails the connection.
 static uint32_t HandleRecord(MsgConn* conn, const uint8_t* record, void* param) {
-    uint32_t length = record[1];
+    uint32_t   length = record[1];
+    ByteReader data(record, length);
+    data.Skip(2);
     switch (record[0]) {
         case HANDSHAKE_SEED: {
             if (conn->mode != MSGCONN_MODE_HANDSHAKE || length != SEED_RECORD_BYTES)
                 return ReceiveFail(conn, "bad seed record length", length);
-            uint8_t key[MSGCONN_KEY_BYTES];
+            const uint8_t* seed = data.Take(MSGCONN_KEY_BYTES);
+            uint8_t        key[MSGCONN_KEY_BYTES];
             for (uint32_t k = 0; k < MSGCONN_KEY_BYTES; ++k)
-                key[k] = conn->keyMaterial[k] ^ record[2 + k];
+                key[k] = conn->keyMaterial[k] ^ seed[k];
             MsgRc4Init(&conn->recvCipher, sizeof(key), key);
             memset(key, 0, sizeof(key));
             conn->sendCipher = conn->recvCipher;
@@ -219,10 +223,9 @@ static uint32_t HandleRecord(MsgConn* conn, const uint8_t* record, void* param) 
             return 1;
         }
         case HANDSHAKE_STATUS: {
-            if (length < STATUS_RECORD_MIN)
-                return ReceiveFail(conn, "short status record", length);
             uint32_t status;
-            memcpy(&status, record + 2, 4);
+            if (length < STATUS_RECORD_MIN || !data.Read(&status))
+                return ReceiveFail(conn, "short status record", length);
             if (conn->callback)
                 conn->callback(param, status);
             return ReceiveFail(conn, "server status", status);

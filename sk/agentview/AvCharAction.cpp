@@ -182,9 +182,6 @@ bool AvCharIsCongested() {
     return head && Clock() - head->time > CONGESTION_AGE && Clock() > CONGESTION_CLOCK;
 }
 
-// The manager flushes every character view after this.
-void AvCharFlushCongestion() {}
-
 void AvCharGetBinding(uint32_t* code, uint32_t* agentId) {
     *code = s_state.bindCode;
     *agentId = s_state.bindAgent;

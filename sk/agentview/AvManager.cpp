@@ -174,7 +174,6 @@ void ManagerUpdate(float elapsedSeconds) {
     AvCharGlobalStep(elapsedSeconds);
     if (AvCharIsCongested()) {
         LogMsg(2, "Sequence queue congestion");
-        AvCharFlushCongestion();
         for (CAgent* view = m.chars.Head(); view; view = m.chars.Next(view))
             view->ReleaseHook();
     }

@@ -148,7 +148,6 @@ void AvCharShutdown();
 // Advances the pooled records' stats.
 void AvCharGlobalStep(float elapsedSeconds);
 bool AvCharIsCongested();
-void AvCharFlushCongestion();
 void AvCharPendingGhostStep();
 
 // Selection and target cursor (AvSelect.cpp). The update runs the

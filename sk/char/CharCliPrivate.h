@@ -12,6 +12,7 @@
 #include "sk/char/CharCliSeams.h"
 #include "sk/char/CharCliTypes.h"
 #include "sk/char/CharPool.h"
+#include "sk/ui/msg/UiMsg.h"
 
 #include <cmath>
 #include <cstdint>
@@ -261,7 +262,7 @@ CharClient::Context* CharCliContext();
 const CharCliWorld&   CharWorld();
 const CharCliSession& CharSession();
 
-// Sends a UI message (0x10000000 + n) with a parameter record.
+// Sends a UI message (an id of sk/ui/msg/UiMsg.h) with a parameter record.
 void CharBroadcast(uint32_t msgId, void* param);
 // Calls a view operation with its arguments (words or floats).
 void CharView(CharCliViewOp op, std::initializer_list<CharCliViewArg> args);

@@ -1,3 +1,5 @@
+// The value pools of agents (CharPool.h): a pool's value at a time and the
+// changes of its value, range and rate.
 #include "sk/char/CharPool.h"
 #include "base/os/Err.h"
 

@@ -1,3 +1,6 @@
+// Composite character models: a player composite built from its body and item
+// records, painted, tinted and dressed once its files are there; the item
+// models and interface textures of the current player.
 #include "sk/composite/Composite.h"
 
 #include "base/os/Err.h"

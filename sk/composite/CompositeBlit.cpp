@@ -1,3 +1,5 @@
+// A composite's blit textures (CompositeBlit.h): the blank textures and the
+// pieces of the components drawn over them.
 #include "sk/composite/CompositeBlit.h"
 
 #include "base/rtl/File.h"

@@ -1,3 +1,5 @@
+// Capes (CompositeCape.h): a design record painted onto the cape texture, and
+// the team colour laid over it.
 #include "sk/composite/CompositeCape.h"
 
 #include "sk/const/ConstChar.h"

@@ -1,3 +1,5 @@
+// The composite-model data (CompositeData.h): its load and checks, and the
+// lookups of records, files, dyes and appearance choice counts.
 #include "sk/composite/CompositeData.h"
 
 #include "base/rtl/Log.h"

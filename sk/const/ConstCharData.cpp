@@ -1,7 +1,6 @@
-#include "sk/const/ConstCharDataPrivate.h"
-
 // Rows of the character, colour and appearance tables. Made by tools/gen-const-tables.py:
 // placeholder values of the right shape, to be replaced by real data.
+#include "sk/const/ConstCharDataPrivate.h"
 
 const uint32_t s_charProfessionCard[CHAR_PROFESSIONS] = {
     2060, 2061, 2062, 2063, 2064, 2065, 2066, 2067, 2068, 2069, 2070,

@@ -1,7 +1,6 @@
-#include "sk/const/ConstDataPrivate.h"
-
 // Rows of the game's constant tables. Made by tools/gen-const-tables.py:
 // placeholder values of the right shape, to be replaced by real data.
+#include "sk/const/ConstDataPrivate.h"
 
 const ConstSkillData s_skill[CONST_SKILLS] = {
     {0, 0, 0, 0, 0x0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}, 0, 0, 0},

@@ -123,7 +123,11 @@ void DownloadTrackBegin(uint32_t waiting, uint32_t loadingScreen) {
     const DownloadPlatform& platform = DnPlatform();
     DownloadFetchQueued();
     platform.setAutoCommit(false);
-    s_track.flags = (waiting ? DN_TRACK_WAITING : 0) | (loadingScreen ? DN_TRACK_LOADING_SCREEN : 0);
+    s_track.flags = 0;
+    if (waiting)
+        s_track.flags |= DN_TRACK_WAITING;
+    if (loadingScreen)
+        s_track.flags |= DN_TRACK_LOADING_SCREEN;
     platform.poll();
     platform.progress(&s_track.start);
     uint32_t now          = platform.now();

@@ -27,7 +27,7 @@
 #include "sk/net/cli/GcApi.h"
 #include "sk/param/Param.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/Ui.h"
+#include "sk/ui/root/Ui.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 #include "engine/text/Text.h"
 #include "sk/lang/Lang.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/UiLanguage.h"
+#include "sk/ui/shared/UiLanguage.h"
 
 // A string file the text layer is about to read is asked of the content
 // download (it fetches only what the archive lacks); the text layer polls the

@@ -24,7 +24,6 @@ namespace {
 
 constexpr uint32_t ACCESS_UNKNOWN = 0xFFFFFFFF;
 constexpr uint64_t CONTENT_ALL_ACCESS = 1ull << 62;
-constexpr uint32_t CODE_CONNECT_FAILED = 5;
 constexpr uint32_t CREATE_CODE_NONE = 0;   // a refusal the server gave no code for
 constexpr float    TURN = 6.28318531f;
 

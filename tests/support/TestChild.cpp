@@ -1,3 +1,4 @@
+// Child-process tests (TestChild.h).
 #include "TestChild.h"
 #include "TestWait.h"
 #include "base/os/win32/OsInstance.h"

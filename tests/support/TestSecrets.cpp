@@ -1,3 +1,4 @@
+// Searching what a run wrote for secrets (TestSecrets.h).
 #include "TestSecrets.h"
 
 std::string TestReadAll(const std::wstring& path) {

@@ -1,3 +1,5 @@
+// The single-instance check: the named mutex of a window title, and the
+// window of the instance that holds it.
 #include "base/os/win32/OsInstance.h"
 #include "base/os/win32/OsFile.h"
 #include "base/os/win32/OsLog.h"

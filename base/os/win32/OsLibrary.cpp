@@ -1,3 +1,6 @@
+// Dynamic libraries (loaded from absolute local paths or the system folder),
+// calls guarded against a fault inside a library, COM on the calling thread,
+// events, thread priority and the machine's memory figures.
 #include "base/os/win32/OsLibrary.h"
 
 #include "base/os/Err.h"

@@ -1,3 +1,5 @@
+// The platform layer's failure lines: formatted here, then handed to the log
+// module's hook or, before it is set, to the debugger output.
 #include "base/os/win32/OsLog.h"
 
 #include <windows.h>

@@ -1,3 +1,5 @@
+// The shell's "open" verb, and the media-centre shell started where the
+// system has one.
 #include "base/os/win32/OsShell.h"
 
 #include <windows.h>

@@ -1,3 +1,5 @@
+// The user data folder, set once and created with its parents, and the
+// report flag of crash reports.
 #include "base/os/win32/OsUserData.h"
 #include "base/os/win32/OsPath.h"
 #include "base/os/Err.h"

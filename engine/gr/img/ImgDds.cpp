@@ -313,9 +313,15 @@ bool ImgDdsEncode(const ImgLevel* bits, const uint32_t*, EGrFormat format, const
             h.pixelFormat.flags = DDPF_BUMPDUDV;
         else if ((cls & IMG_FMT_ALPHA) && !(cls & (IMG_FMT_COLOR | IMG_FMT_LUMINANCE)))
             h.pixelFormat.flags = DDPF_ALPHA;
-        else
-            h.pixelFormat.flags = ((cls & IMG_FMT_COLOR) ? DDPF_RGB : 0) | ((cls & IMG_FMT_ALPHA) ? DDPF_ALPHAPIXELS : 0) |
-                                  ((cls & IMG_FMT_LUMINANCE) ? DDPF_LUMINANCE : 0);
+        else {
+            h.pixelFormat.flags = 0;
+            if (cls & IMG_FMT_COLOR)
+                h.pixelFormat.flags |= DDPF_RGB;
+            if (cls & IMG_FMT_ALPHA)
+                h.pixelFormat.flags |= DDPF_ALPHAPIXELS;
+            if (cls & IMG_FMT_LUMINANCE)
+                h.pixelFormat.flags |= DDPF_LUMINANCE;
+        }
         ImgFmtMasks masks = ImgFmtGetMasks(format);
         h.pixelFormat.bitCount = bitCount;
         h.pixelFormat.redMask = masks.red;

@@ -1,6 +1,7 @@
 // The map's collision outlines: the empty run-time set, the parse of the
 // bloat and their hand-over to the path builder.
 #include "engine/map/collision/Collision.h"
+#include "base/rtl/ByteReader.h"
 #include "base/rtl/Log.h"
 
 #include <cstring>
@@ -10,24 +11,21 @@ CollisionShapeSet* CollisionCreate() { return new CollisionShapeSet(); }
 CollisionShapeSet* CollisionCreateFromData(uint32_t bytes, const void* data, bool parse) {
     if (!parse)
         return CollisionCreate();
-    const uint8_t* p = (const uint8_t*)data;
-    const uint8_t* end = p + bytes;
-    uint32_t       signature;
-    uint16_t       shapeCount, total;
-    if (!data || bytes < 9)
+    ByteReader in(data, bytes);
+    uint32_t   signature = 0;
+    uint8_t    version = 0;
+    uint16_t   shapeCount = 0, total = 0;
+    if (!data || !in.Read(&signature) || !in.Read(&version) || !in.Read(&shapeCount) || !in.Read(&total))
         return nullptr;
-    memcpy(&signature, p, 4);
-    memcpy(&shapeCount, p + 5, 2);
-    memcpy(&total, p + 7, 2);
-    if (signature != COLLISION_SIGNATURE || p[4] != 0)
+    if (signature != COLLISION_SIGNATURE || version != 0)
         return nullptr;
-    p += 9;
     CollisionShapeSet* set = CollisionCreate();
     set->vertices.SetAlloc(total, 0);
     for (uint32_t s = 0; s < shapeCount; ++s) {
-        bool    counted = p < end;
-        uint8_t count = counted ? *p++ : 0;
-        bool    fits = set->vertices.Count() + count <= total && (size_t)(end - p) >= (size_t)count * 9;
+        uint8_t        count = 0;
+        const uint8_t* p = nullptr;
+        bool           counted = in.Read(&count);
+        bool           fits = set->vertices.Count() + count <= total && in.TakeArray(count, 9, &p);
         if (!counted || !fits) {
             LogMsg(2, "Collision: shape %u does not fit", s);
             CollisionDestroy(set);
@@ -60,7 +58,10 @@ void CollisionAddToPathBuild(const CollisionShapeSet* set, TArray<PathBuildVerte
                 specialPoints->Add({v.x, v.y});
             closes = (v.flags & 0x3) != 0;
             if (closes) {
-                out.flags |= ((v.flags & 0x1) ? PATH_BUILD_SPECIAL_1 : 0) | ((v.flags & 0x2) ? PATH_BUILD_SPECIAL_2 : 0);
+                if (v.flags & 0x1)
+                    out.flags |= PATH_BUILD_SPECIAL_1;
+                if (v.flags & 0x2)
+                    out.flags |= PATH_BUILD_SPECIAL_2;
                 out.edge = edge++;
                 specialPoints->Add({v.x, v.y});
             }

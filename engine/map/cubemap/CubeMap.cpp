@@ -58,27 +58,25 @@ struct MapCubeMap {
 
 namespace {
 
-bool ReadSamples(MapCubeMap* map, const uint8_t** cursor, const uint8_t* end) {
-    if (!MsChunkRead(MAP_STAGE_STRIP, cursor, end, 0, nullptr) || end - *cursor < 2)
-        return false;
+bool ReadSamples(MapCubeMap* map, ByteReader* in) {
     uint16_t count;
-    memcpy(&count, *cursor, 2);
-    *cursor += 2;
+    if (!MsChunkRead(MAP_STAGE_STRIP, in, 0, nullptr) || !in->Read(&count))
+        return false;
     map->samples.Reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
-        if (end - *cursor < (ptrdiff_t)SAMPLE_HEADER_BYTES)
+        const uint8_t* head;
+        const uint8_t* image;
+        if (!in->Take(SAMPLE_HEADER_BYTES, &head))
             return false;
         uint32_t imageBytes;
         Sample   sample;
-        memcpy(&imageBytes, *cursor, 4);
-        memcpy(&sample.position, *cursor + 4, 12);
-        memcpy(&sample.flags, *cursor + 16, 4);
-        *cursor += SAMPLE_HEADER_BYTES;
-        if ((size_t)(end - *cursor) < imageBytes)
+        memcpy(&imageBytes, head, 4);
+        memcpy(&sample.position, head + 4, 12);
+        memcpy(&sample.flags, head + 16, 4);
+        if (!in->Take(imageBytes, &image))
             return false;
-        sample.texture = SampleTexture(*cursor, imageBytes);
+        sample.texture = SampleTexture(image, imageBytes);
         map->samples.Add(sample);
-        *cursor += imageBytes;
     }
     return true;
 }
@@ -88,11 +86,10 @@ bool ReadSamples(MapCubeMap* map, const uint8_t** cursor, const uint8_t* end) {
 MapCubeMap* CubeMapCreate() { return new MapCubeMap(); }
 
 MapCubeMap* CubeMapImport(uint32_t bytes, const void* data) {
-    MapCubeMap*    map = CubeMapCreate();
-    const uint8_t* cursor = (const uint8_t*)data;
-    const uint8_t* end = cursor + (data ? bytes : 0);
-    if (!MsChunkReadHeader(&cursor, end, CUBEMAP_MAGIC, CUBEMAP_VERSION) || !ReadSamples(map, &cursor, end) ||
-        !MsChunkRead(MAP_STAGE_STRIP, &cursor, end, MS_CHUNK_END_TAG, nullptr)) {
+    MapCubeMap* map = CubeMapCreate();
+    ByteReader  in(data, bytes);
+    if (!MsChunkReadHeader(&in, CUBEMAP_MAGIC, CUBEMAP_VERSION) || !ReadSamples(map, &in) ||
+        !MsChunkRead(MAP_STAGE_STRIP, &in, MS_CHUNK_END_TAG, nullptr)) {
         CubeMapDestroy(map);
         return nullptr;
     }

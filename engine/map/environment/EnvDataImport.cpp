@@ -1,4 +1,4 @@
-// Reader of the Environment chunk of a map.
+// Import of the Environment chunk of a map.
 //
 // Layout (little-endian): u32 magic 0x92991030, u32 version (low 16 bits 16;
 // high 16 bits not 0: 16-byte sky entries, else 15), then sub-chunks in the
@@ -47,27 +47,20 @@ struct Table {
     uint32_t       count;
 };
 
-struct Reader {
-    const uint8_t*                cursor;
-    const uint8_t*                end;
+// One import: the chunk's reader, the strings, the tables of entries and the
+// environment built.
+struct Import {
+    ByteReader                    in;
     std::vector<const wchar_t*>   strings;
     Table                         tables[TABLES];
     uint32_t                      skyBytes;
     Environment*                  env;
 
-    size_t Left() const { return (size_t)(end - cursor); }
-    bool   Take(size_t bytes, const uint8_t** at) {
-        if (Left() < bytes)
-            return false;
-        *at = cursor;
-        cursor += bytes;
-        return true;
-    }
     bool U16(uint32_t* out) {
-        const uint8_t* at;
-        if (!Take(2, &at))
+        uint16_t value;
+        if (!in.Read(&value))
             return false;
-        *out = at[0] | at[1] << 8;
+        *out = value;
         return true;
     }
 };
@@ -88,26 +81,26 @@ bool Reject(const char* what) {
     return false;
 }
 
-bool Sub(Reader* r, uint32_t tag) {
-    if (!MsChunkRead(MAP_STAGE_STRIP, &r->cursor, r->end, tag, nullptr))
+bool Sub(Import* r, uint32_t tag) {
+    if (!MsChunkRead(MAP_STAGE_STRIP, &r->in, tag, nullptr))
         return Reject("sub-chunk missing or out of order");
     return true;
 }
 
-bool ReadTable(Reader* r, uint32_t tag) {
+bool ReadTable(Import* r, uint32_t tag) {
     const uint8_t* entries;
     uint32_t       count;
     uint32_t       bytes = tag == T_SKY ? r->skyBytes : s_entryBytes[tag];
     if (!Sub(r, tag) || !r->U16(&count))
         return false;
-    if (!r->Take((size_t)count * bytes, &entries))
+    if (!r->in.TakeArray(count, bytes, &entries))
         return Reject("table runs past the end");
     r->tables[tag] = {entries, count};
     return true;
 }
 
 // A name of the string list, interned into *name (released first).
-bool Name(const Reader& r, uint32_t index, const wchar_t** name) {
+bool Name(const Import& r, uint32_t index, const wchar_t** name) {
     if (index != NO_STRING && index >= r.strings.size())
         return Reject("string index past the strings");
     EnvNameRelease(*name);
@@ -117,7 +110,7 @@ bool Name(const Reader& r, uint32_t index, const wchar_t** name) {
 
 void Bytes(uint8_t* out, const uint8_t* at, uint32_t n) { memcpy(out, at, n); }
 
-bool DecodeClouds(const Reader& r, const uint8_t* e, EnvParams* p) {
+bool DecodeClouds(const Import& r, const uint8_t* e, EnvParams* p) {
     p->clouds.opacity = Frac(e[0]);
     p->clouds.thickness = Frac(e[1]);
     p->clouds.altitude = (float)Get32(e + 2);
@@ -126,7 +119,7 @@ bool DecodeClouds(const Reader& r, const uint8_t* e, EnvParams* p) {
     return Name(r, Get16(e + 8), &p->clouds.texture);
 }
 
-bool DecodeSky(const Reader& r, const uint8_t* e, EnvParams* p) {
+bool DecodeSky(const Import& r, const uint8_t* e, EnvParams* p) {
     EnvSky& sky = p->sky;
     sky.domeScale = Frac(e[0]);
     for (uint32_t i = 0; i < 3; ++i)
@@ -142,7 +135,7 @@ bool DecodeSky(const Reader& r, const uint8_t* e, EnvParams* p) {
     return true;
 }
 
-bool DecodeWater(const Reader& r, const uint8_t* e, EnvParams* p) {
+bool DecodeWater(const Import& r, const uint8_t* e, EnvParams* p) {
     EnvWater& water = p->water;
     if (e[0] > 3)
         return Reject("water technique above 3");
@@ -156,7 +149,7 @@ bool DecodeWater(const Reader& r, const uint8_t* e, EnvParams* p) {
     return Name(r, Get16(e + 53), &water.texture1) && Name(r, Get16(e + 55), &water.texture2);
 }
 
-bool Decode(const Reader& r, uint32_t group, const uint8_t* e, EnvParams* p) {
+bool Decode(const Import& r, uint32_t group, const uint8_t* e, EnvParams* p) {
     switch (group) {
         case T_CLOUDS: return DecodeClouds(r, e, p);
         case T_POST:
@@ -187,7 +180,7 @@ bool Decode(const Reader& r, uint32_t group, const uint8_t* e, EnvParams* p) {
 }
 
 // Fills a record from its index block (16 bytes at block).
-bool Fill(const Reader& r, const uint8_t* block, EnvRecord* record) {
+bool Fill(const Import& r, const uint8_t* block, EnvRecord* record) {
     uint32_t flags = 0;
     for (uint32_t g = 0; g < TABLES; ++g) {
         uint32_t     index = Get16(block + 2 * g);
@@ -205,11 +198,11 @@ bool Fill(const Reader& r, const uint8_t* block, EnvRecord* record) {
     return true;
 }
 
-bool ReadGlobal(Reader* r) {
+bool ReadGlobal(Import* r) {
     const uint8_t* at;
     if (!Sub(r, 8))
         return false;
-    if (!r->Take(17, &at))
+    if (!r->in.Take(17, &at))
         return Reject("global record runs past the end");
     EnvRecord& global = r->env->global;
     EnvParamsRelease(&global.params);
@@ -220,15 +213,15 @@ bool ReadGlobal(Reader* r) {
     return true;
 }
 
-bool ReadRegions(Reader* r) {
+bool ReadRegions(Import* r) {
     uint32_t count;
     if (!Sub(r, 9) || !r->U16(&count))
         return false;
-    if (r->Left() < (size_t)count * REGION_BYTES)
+    if (!r->in.FitsArray(count, REGION_BYTES))
         return Reject("regions run past the end");
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* at = nullptr;
-        r->Take(REGION_BYTES, &at);
+        r->in.Take(REGION_BYTES, &at);
         EnvRecord* region = EnvRecordAlloc();
         r->env->regions.push_back(region);
         region->params = r->env->global.params;
@@ -244,16 +237,16 @@ bool ReadRegions(Reader* r) {
     return true;
 }
 
-bool ReadTags(Reader* r) {
+bool ReadTags(Import* r) {
     uint32_t count;
     if (!Sub(r, 11) || !r->U16(&count))
         return false;
-    if (r->Left() < (size_t)count * TAG_BYTES)
+    if (!r->in.FitsArray(count, TAG_BYTES))
         return Reject("tags run past the end");
     Environment* env = r->env;
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* at = nullptr;
-        r->Take(TAG_BYTES, &at);
+        r->in.Take(TAG_BYTES, &at);
         uint32_t index = Get16(at + 2);
         if (index != GLOBAL_RECORD && index >= env->regions.size())
             return Reject("tag names a region that does not exist");
@@ -279,10 +272,10 @@ void CentreRadius(EnvRecord* region) {
     region->outerDistSq = outer;
 }
 
-bool ReadPolygons(Reader* r) {
-    const uint8_t* mark = r->cursor;
-    if (!MsChunkRead(MAP_STAGE_STRIP, &r->cursor, r->end, 12, nullptr)) {
-        r->cursor = mark;
+bool ReadPolygons(Import* r) {
+    uint64_t mark = r->in.pos;
+    if (!MsChunkRead(MAP_STAGE_STRIP, &r->in, 12, nullptr)) {
+        r->in.Seek(mark);
         return true;
     }
     uint32_t count;
@@ -291,12 +284,12 @@ bool ReadPolygons(Reader* r) {
     Environment* env = r->env;
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* at;
-        if (!r->Take(3, &at))
+        if (!r->in.Take(3, &at))
             return Reject("polygon runs past the end");
         uint32_t n = at[0], index = Get16(at + 1);
         if (index >= env->regions.size())
             return Reject("polygon names a region that does not exist");
-        if (!r->Take((size_t)n * 8, &at))
+        if (!r->in.Take((uint64_t)n * 8, &at))
             return Reject("polygon runs past the end");
         EnvRecord* region = env->regions[index];
         for (uint32_t k = 0; k < n; ++k)
@@ -307,9 +300,9 @@ bool ReadPolygons(Reader* r) {
     return true;
 }
 
-bool ReadAll(Reader* r) {
+bool ReadAll(Import* r) {
     const uint8_t* at;
-    if (!r->Take(8, &at) || Get32(at) != ENV_MAGIC || (Get32(at + 4) & 0xFFFF) != ENV_VERSION)
+    if (!r->in.Take(8, &at) || Get32(at) != ENV_MAGIC || (Get32(at + 4) & 0xFFFF) != ENV_VERSION)
         return Reject("bad header");
     r->skyBytes = (Get32(at + 4) >> 16) ? 16 : 15;
     for (uint32_t tag = 0; tag < TABLES; ++tag)
@@ -317,7 +310,7 @@ bool ReadAll(Reader* r) {
             return false;
     if (!ReadGlobal(r) || !ReadRegions(r) || !ReadTags(r) || !ReadPolygons(r))
         return false;
-    if (!MsChunkRead(MAP_STAGE_STRIP, &r->cursor, r->end, MS_CHUNK_END_TAG, nullptr))
+    if (!MsChunkRead(MAP_STAGE_STRIP, &r->in, MS_CHUNK_END_TAG, nullptr))
         return Reject("end tag missing");
     return true;
 }
@@ -325,9 +318,8 @@ bool ReadAll(Reader* r) {
 }  // namespace
 
 Environment* EnvDataImport(uint32_t bytes, const void* data, const wchar_t* strings) {
-    Reader r{};
-    r.cursor = (const uint8_t*)data;
-    r.end = r.cursor + (data ? bytes : 0);
+    Import r{};
+    r.in = ByteReader(data, bytes);
     for (const wchar_t* s = strings; s && *s; s += wcslen(s) + 1)
         r.strings.push_back(s);
     r.env = EnvAlloc();

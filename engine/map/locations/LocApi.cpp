@@ -10,21 +10,9 @@ namespace {
 constexpr float ANGLE_STEP = 0.024543693f;  // 2 pi / 256
 constexpr float VALUE_STEP = 0.99998474f;   // 65535 / 65536
 
-bool Header(const uint8_t** p, const uint8_t* end) {
+bool Header(ByteReader* in) {
     uint32_t header[2];
-    if ((size_t)(end - *p) < sizeof(header))
-        return false;
-    memcpy(header, *p, sizeof(header));
-    *p += sizeof(header);
-    return header[0] == LOCATIONS_SIGNATURE && header[1] == 0;
-}
-
-bool Count(const uint8_t** p, const uint8_t* end, uint16_t* count) {
-    if ((size_t)(end - *p) < 2)
-        return false;
-    memcpy(count, *p, 2);
-    *p += 2;
-    return true;
+    return in->Read(&header) && header[0] == LOCATIONS_SIGNATURE && header[1] == 0;
 }
 
 }  // namespace
@@ -37,21 +25,20 @@ void MapLocationsDestroy(MapLocations* locations) {
 }
 
 MapLocations* MapLocationsLoad(uint32_t bytes, const void* data) {
-    const uint8_t* p = (const uint8_t*)data;
-    const uint8_t* end = p + bytes;
-    if (!data || !Header(&p, end))
+    ByteReader in(data, bytes);
+    if (!data || !Header(&in))
         return nullptr;
     MapLocations* locations = MapLocationsCreate();
     uint32_t      tag = 0, length = 0;
-    while (MsChunkReadAny(MAP_STAGE_BLOATED, &p, end, &tag, &length)) {
+    while (MsChunkReadAny(MAP_STAGE_BLOATED, &in, &tag, &length)) {
         if (tag == MS_CHUNK_END_TAG)
             return locations;
-        uint16_t count;
-        if (tag > 1 || !Count(&p, end, &count) || (size_t)(end - p) < (size_t)count * sizeof(MapLocation))
+        uint16_t       count;
+        const uint8_t* records;
+        if (tag > 1 || !in.Read(&count) || !in.TakeArray(count, sizeof(MapLocation), &records))
             break;
         TArray<MapLocation>& list = locations->lists[tag];
-        list.Append((const MapLocation*)p, count);
-        p += (size_t)count * sizeof(MapLocation);
+        list.Append((const MapLocation*)records, count);
         list.SetAlloc(list.Count(), list.Count());
     }
     MapLocationsDestroy(locations);
@@ -59,13 +46,12 @@ MapLocations* MapLocationsLoad(uint32_t bytes, const void* data) {
 }
 
 bool MapLocationsBloat(uint32_t bytes, const void* data, TArray<uint8_t>* out) {
-    const uint8_t* p = (const uint8_t*)data;
-    const uint8_t* end = p + bytes;
-    if (!data || !Header(&p, end))
+    ByteReader in(data, bytes);
+    if (!data || !Header(&in))
         return false;
     out->Append((const uint8_t*)data, 8);
     uint32_t tag = 0;
-    while (MsChunkReadAny(MAP_STAGE_STRIP, &p, end, &tag, nullptr)) {
+    while (MsChunkReadAny(MAP_STAGE_STRIP, &in, &tag, nullptr)) {
         if (tag != 0 && tag != 1 && tag != MS_CHUNK_END_TAG)
             return false;
         uint32_t place = 0;
@@ -73,11 +59,12 @@ bool MapLocationsBloat(uint32_t bytes, const void* data, TArray<uint8_t>* out) {
         if (tag == MS_CHUNK_END_TAG)
             return true;
         uint16_t count;
-        if (!Count(&p, end, &count))
+        if (!in.Read(&count))
             return false;
         out->Append((const uint8_t*)&count, 2);
-        for (uint32_t i = 0; i < count; ++i, p += 11) {
-            if ((size_t)(end - p) < 11)
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint8_t* p;
+            if (!in.Take(11, &p))
                 return false;
             float    xy[2];
             uint16_t value;

@@ -14,6 +14,7 @@
 // counted upwards.
 #include "engine/map/mapwater/WaterPrivate.h"
 #include "base/rtl/Array.h"
+#include "base/rtl/ByteReader.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Prop.h"
@@ -198,7 +199,6 @@ HGrMaterial ShaderMaterial(WaterSurface* w, uint32_t t) {
     for (HGrTexture texture : textures)
         if (!texture)
             return nullptr;
-    const int32_t arrays[7] = {0, -1, -2, 0, 0, -1, -2}, transforms[7] = {2, 1, -1, 0, 2, 3, -1};
     if (GrDeviceGetMetric(nullptr, GR_METRIC_CAPS) & CAP_PIXEL_PROGRAMS) {
         // The vertex programs make every coordinate: the stages take none.
         const uint32_t passes = t == 4 ? 2 : 1, counts[2] = {4, 3}, blends[2] = {OP_BLEND, OP_ADD};
@@ -478,11 +478,13 @@ WaterSurface* WaterCreate() { return NewSurface(); }
 
 WaterSurface* WaterImport(uint32_t bytes, const void* data, const wchar_t* names) {
     WaterSurface* w = NewSurface();
+    ByteReader    in(data, bytes);
     uint32_t      version = 0;
+    uint8_t       reflect = 0;
     if (bytes == 0)
         w->m_reflectQuality = 1;
-    else if (data && bytes >= 5 && (memcpy(&version, data, 4), version == 1))
-        w->m_reflectQuality = ((const uint8_t*)data)[4] ? 1 : 0;
+    else if (in.Read(&version) && version == 1 && in.Read(&reflect))
+        w->m_reflectQuality = reflect ? 1 : 0;
     for (uint32_t k = 0; names && *names && k < WATER_NOISE_LAYERS; ++k) {
         w->noiseNames[k] = names;
         names += wcslen(names) + 1;

@@ -14,7 +14,6 @@
 #include "engine/map/services/MsChunk.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -132,26 +131,19 @@ void Query(const Node* root, const MathVec3& eye, float radius, TArray<const Occ
     }
 }
 
-bool ReadOccluders(MapOccluders* o, const uint8_t** cursor, const uint8_t* end) {
-    if (!MsChunkRead(MAP_STAGE_STRIP, cursor, end, 0, nullptr) || end - *cursor < 2)
-        return false;
+bool ReadOccluders(MapOccluders* o, ByteReader* in) {
     uint16_t count;
-    memcpy(&count, *cursor, 2);
-    *cursor += 2;
+    if (!MsChunkRead(MAP_STAGE_STRIP, in, 0, nullptr) || !in->Read(&count))
+        return false;
     o->occluders.Reserve(count);
     TArray<MathVec3> points;
     for (uint32_t i = 0; i < count; ++i) {
-        if (end - *cursor < 5)
-            return false;
-        uint32_t n = **cursor, value;
-        memcpy(&value, *cursor + 1, 4);
-        *cursor += 5;
-        if ((size_t)(end - *cursor) < n * sizeof(MathVec3))
+        uint8_t  n;
+        uint32_t value;
+        if (!in->Read(&n) || !in->Read(&value) || !in->FitsArray(n, sizeof(MathVec3)))
             return false;
         points.SetCount(n);
-        if (n)
-            memcpy(points.Ptr(), *cursor, n * sizeof(MathVec3));
-        *cursor += n * sizeof(MathVec3);
+        in->Copy(points.Ptr(), n * sizeof(MathVec3));
         if (n)
             Add(o, value, points.Ptr(), n);
     }
@@ -174,11 +166,10 @@ MapOccluders* OccludersCreate() { return new MapOccluders(); }
 
 MapOccluders* OccludersImport(uint32_t bytes, const void* data) {
     static_assert(sizeof(MathVec3) == 12, "three floats");
-    MapOccluders*  o = OccludersCreate();
-    const uint8_t* cursor = (const uint8_t*)data;
-    const uint8_t* end = cursor + (data ? bytes : 0);
-    if (!MsChunkReadHeader(&cursor, end, OCCLUDERS_MAGIC, OCCLUDERS_VERSION) || !ReadOccluders(o, &cursor, end) ||
-        !MsChunkRead(MAP_STAGE_STRIP, &cursor, end, MS_CHUNK_END_TAG, nullptr)) {
+    MapOccluders* o = OccludersCreate();
+    ByteReader    in(data, bytes);
+    if (!MsChunkReadHeader(&in, OCCLUDERS_MAGIC, OCCLUDERS_VERSION) || !ReadOccluders(o, &in) ||
+        !MsChunkRead(MAP_STAGE_STRIP, &in, MS_CHUNK_END_TAG, nullptr)) {
         delete o;
         return nullptr;
     }

@@ -17,7 +17,7 @@ using namespace IPath;
 namespace {
 
 // The next stripped sub-chunk, which must carry the tag.
-bool Tag(ByteReader* in, uint32_t tag) { return MsChunkRead(MAP_STAGE_STRIP, &in->p, in->end, tag, nullptr); }
+bool Tag(ByteReader* in, uint32_t tag) { return MsChunkRead(MAP_STAGE_STRIP, in, tag, nullptr); }
 
 // Appends one bloated sub-chunk; returns the body's CRC-32 (seed 0).
 uint32_t WriteSub(uint32_t tag, const TArray<uint8_t>& body, TArray<uint8_t>* out) {
@@ -36,22 +36,20 @@ bool Fail(const char* what) {
 bool PathBloat(MapBloatState* state, MsProgress* progress, uint32_t bytes, const void* data, TArray<uint8_t>* out) {
     ASSERT(data || !bytes);
     ASSERT(out);
-    ByteReader in = {(const uint8_t*)data, (const uint8_t*)data + bytes};
+    ByteReader in(data, bytes);
     uint32_t magic = 0, sequence = 0;
     uint8_t  version = 0;
-    if (!in.Get(&magic) || !in.Get(&version) || !in.Get(&sequence) || magic != PATH_MAGIC || version != PATH_VERSION)
+    if (!in.Read(&magic) || !in.Read(&version) || !in.Read(&sequence) || magic != PATH_MAGIC || version != PATH_VERSION)
         return Fail("header");
     const uint32_t header[3] = {PATH_MAGIC, PATH_VERSION, sequence};
     out->Append((const uint8_t*)header, sizeof(header));
 
     uint16_t startCount = 0;
-    if (!Tag(&in, 7) || !in.Get(&startCount) || (size_t)(in.end - in.p) < (size_t)startCount * 8)
+    if (!Tag(&in, 7) || !in.Read(&startCount) || !in.FitsArray(startCount, 8))
         return Fail("start points");
     TArray<MathVec2> starts;
     starts.SetCount(startCount);
-    if (startCount)
-        memcpy(starts.Ptr(), in.p, (size_t)startCount * 8);
-    in.p += (size_t)startCount * 8;
+    in.Copy(starts.Ptr(), (uint64_t)startCount * 8);
     TArray<uint8_t> body;
     body.Append((const uint8_t*)&startCount, 2);
     if (startCount)
@@ -95,7 +93,7 @@ bool PathBloat(MapBloatState* state, MsProgress* progress, uint32_t bytes, const
 
     uint32_t stored = 0;
     uint8_t  unused = 0;
-    if (!Tag(&in, 14) || !in.Get(&stored) || !in.Get(&unused))
+    if (!Tag(&in, 14) || !in.Read(&stored) || !in.Read(&unused))
         return Fail("checksum");
     body.SetCount(0);
     body.Append((const uint8_t*)&stored, 4);

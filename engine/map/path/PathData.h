@@ -255,21 +255,6 @@ Trapezoid* FindTrapezoid(Path* path, float x, float y, uint32_t plane);
 Trapezoid* FindBufferTrapezoid(Path* path, float x, float y, uint32_t plane);
 float      DistSqPointTrapezoid(const Trapezoid& t, float x, float y);
 bool       PointInTrapezoid(const Trapezoid& t, float x, float y);
-// A bounded run of stored bytes: Get reads a record when it fits.
-struct ByteReader {
-    const uint8_t* p;
-    const uint8_t* end;
-
-    template <class T>
-    bool Get(T* value) {
-        if ((size_t)(end - p) < sizeof(T))
-            return false;
-        memcpy(value, p, sizeof(T));
-        p += sizeof(T);
-        return true;
-    }
-};
-
 // The map id of the log lines: the current map's, 0 without one.
 uint32_t   LogMapId();
 // Bits of a float for the log lines.

@@ -13,8 +13,6 @@ namespace IPath {
 
 namespace {
 
-typedef ByteReader Bytes;
-
 // The pairing table of one import: portals keyed by (plane << 16 | link id).
 struct PairEntry {
     uint32_t             key;
@@ -45,20 +43,9 @@ bool Reject(const char* what, uint32_t plane, uint32_t index) {
     return false;
 }
 
-// The body of the next sub-chunk, which must carry the tag.
-bool ReadSub(uint32_t stage, Bytes* outer, uint32_t tag, Bytes* body) {
-    uint32_t bytes = 0;
-    if (!MsChunkRead(stage, &outer->p, outer->end, tag, &bytes))
-        return false;
-    body->p = outer->p;
-    body->end = outer->p + bytes;
-    outer->p = body->end;
-    return true;
-}
-
 // A body of exactly count records of size bytes.
-bool SizedSub(uint32_t stage, Bytes* outer, uint32_t tag, uint32_t count, uint32_t size, Bytes* body) {
-    return ReadSub(stage, outer, tag, body) && (uint64_t)(body->end - body->p) == (uint64_t)count * size;
+bool SizedSub(uint32_t stage, ByteReader* outer, uint32_t tag, uint32_t count, uint32_t size, ByteReader* body) {
+    return MsChunkReadBody(stage, outer, tag, body) && body->size == (uint64_t)count * size;
 }
 
 size_t AlignUp(size_t n) { return (n + 15) & ~(size_t)15; }
@@ -92,28 +79,27 @@ void AllocatePlane(PathMap* plane, const StoredCounts& c) {
     plane->portalCount = c.portals;
 }
 
-bool ReadCounts(ImportState* s, Bytes* outer, uint32_t p, PathMap* plane) {
-    Bytes        body;
+bool ReadCounts(ImportState* s, ByteReader* outer, uint32_t p, PathMap* plane) {
+    ByteReader   body;
     StoredCounts c;
-    if (!ReadSub(s->stage, outer, 0, &body) || !body.Get(&c))
+    if (!MsChunkReadBody(s->stage, outer, 0, &body) || !body.Read(&c))
         return false;
     // Every element must have its stored record in what is left of the planes.
     uint64_t need = (uint64_t)c.seeds * 8 + (uint64_t)c.vertices * 8 + (uint64_t)c.trapezoids * 44 +
                     (uint64_t)c.xNodes * 16 + (uint64_t)c.yNodes * 12 + (uint64_t)c.sinkNodes * 4 +
                     (uint64_t)c.trapezoidRefs * 4 + (uint64_t)c.portals * 9;
-    if (need > (uint64_t)(outer->end - outer->p))
+    if (need > outer->Left())
         return Reject("counts", p, 0);
     s->vertices.SetCount(c.vertices);
     AllocatePlane(plane, c);
     return true;
 }
 
-bool ReadPoints(ImportState* s, Bytes* outer, uint32_t tag, uint32_t count, SeedPoint* points) {
-    Bytes body;
+bool ReadPoints(ImportState* s, ByteReader* outer, uint32_t tag, uint32_t count, SeedPoint* points) {
+    ByteReader body;
     if (!SizedSub(s->stage, outer, tag, count, 8, &body))
         return false;
-    memcpy(points, body.p, (size_t)count * 8);
-    return true;
+    return body.Copy(points, (uint64_t)count * 8);
 }
 
 bool TrapezoidAt(const PathMap& plane, uint32_t index, Trapezoid** out) {
@@ -127,13 +113,13 @@ bool TrapezoidAt(const PathMap& plane, uint32_t index, Trapezoid** out) {
     return true;
 }
 
-bool ReadTrapezoids(ImportState* s, Bytes* outer, uint32_t p, PathMap* plane) {
-    Bytes body;
+bool ReadTrapezoids(ImportState* s, ByteReader* outer, uint32_t p, PathMap* plane) {
+    ByteReader body;
     if (!SizedSub(s->stage, outer, 2, plane->trapezoidCount, 44, &body))
         return false;
     for (uint32_t i = 0; i < plane->trapezoidCount; ++i) {
         StoredTrapezoid st = {};
-        body.Get(&st);
+        body.Read(&st);
         Trapezoid* t = &plane->trapezoids[i];
         t->serial = s->trapezoidCounter++;
         for (uint32_t k = 0; k < 2; ++k) {
@@ -174,10 +160,10 @@ bool NodeAt(const PathMap& plane, uint32_t index, QueryNode** out) {
     return true;
 }
 
-bool ReadRoot(ImportState* s, Bytes* outer, uint32_t p, PathMap* plane) {
-    Bytes   body;
-    uint8_t type;
-    if (!SizedSub(s->stage, outer, 3, 1, 1, &body) || !body.Get(&type))
+bool ReadRoot(ImportState* s, ByteReader* outer, uint32_t p, PathMap* plane) {
+    ByteReader body;
+    uint8_t    type;
+    if (!SizedSub(s->stage, outer, 3, 1, 1, &body) || !body.Read(&type))
         return false;
     uint32_t counts[3] = {plane->xNodeCount, plane->yNodeCount, plane->sinkNodeCount};
     if (type > SINK_NODE || !counts[type])
@@ -194,13 +180,13 @@ bool VertexAt(const ImportState& s, uint32_t index, SeedPoint* out) {
     return true;
 }
 
-bool ReadXNodes(ImportState* s, Bytes* outer, uint32_t p, PathMap* plane) {
-    Bytes body;
+bool ReadXNodes(ImportState* s, ByteReader* outer, uint32_t p, PathMap* plane) {
+    ByteReader body;
     if (!SizedSub(s->stage, outer, 4, plane->xNodeCount, 16, &body))
         return false;
     for (uint32_t i = 0; i < plane->xNodeCount; ++i) {
         StoredXNode sn = {};
-        body.Get(&sn);
+        body.Read(&sn);
         XNode*    n = &plane->xNodes[i];
         SeedPoint a, b;
         if (!VertexAt(*s, sn.vertex[0], &a) || !VertexAt(*s, sn.vertex[1], &b))
@@ -215,13 +201,13 @@ bool ReadXNodes(ImportState* s, Bytes* outer, uint32_t p, PathMap* plane) {
     return true;
 }
 
-bool ReadYNodes(ImportState* s, Bytes* outer, uint32_t p, PathMap* plane) {
-    Bytes body;
+bool ReadYNodes(ImportState* s, ByteReader* outer, uint32_t p, PathMap* plane) {
+    ByteReader body;
     if (!SizedSub(s->stage, outer, 5, plane->yNodeCount, 12, &body))
         return false;
     for (uint32_t i = 0; i < plane->yNodeCount; ++i) {
         StoredYNode sn = {};
-        body.Get(&sn);
+        body.Read(&sn);
         YNode*    n = &plane->yNodes[i];
         SeedPoint v;
         if (!VertexAt(*s, sn.vertex, &v))
@@ -235,13 +221,13 @@ bool ReadYNodes(ImportState* s, Bytes* outer, uint32_t p, PathMap* plane) {
     return true;
 }
 
-bool ReadSinks(ImportState* s, Bytes* outer, uint32_t p, PathMap* plane) {
-    Bytes body;
+bool ReadSinks(ImportState* s, ByteReader* outer, uint32_t p, PathMap* plane) {
+    ByteReader body;
     if (!SizedSub(s->stage, outer, 6, plane->sinkNodeCount, 4, &body))
         return false;
     for (uint32_t i = 0; i < plane->sinkNodeCount; ++i) {
         uint32_t  index = 0;
-        body.Get(&index);
+        body.Read(&index);
         SinkNode* n = &plane->sinkNodes[i];
         if (index >= plane->trapezoidCount)
             return Reject("trapezoid of sink node", p, i);
@@ -252,13 +238,13 @@ bool ReadSinks(ImportState* s, Bytes* outer, uint32_t p, PathMap* plane) {
     return true;
 }
 
-bool ReadRefs(ImportState* s, Bytes* outer, uint32_t p, PathMap* plane) {
-    Bytes body;
+bool ReadRefs(ImportState* s, ByteReader* outer, uint32_t p, PathMap* plane) {
+    ByteReader body;
     if (!SizedSub(s->stage, outer, 10, plane->trapezoidRefCount, 4, &body))
         return false;
     for (uint32_t i = 0; i < plane->trapezoidRefCount; ++i) {
         uint32_t index = 0;
-        body.Get(&index);
+        body.Read(&index);
         if (index >= plane->trapezoidCount)
             return Reject("trapezoid reference", p, i);
         plane->trapezoidRefs[i] = &plane->trapezoids[index];
@@ -266,14 +252,14 @@ bool ReadRefs(ImportState* s, Bytes* outer, uint32_t p, PathMap* plane) {
     return true;
 }
 
-bool ReadPortals(ImportState* s, Bytes* outer, uint32_t p, PathMap* plane) {
-    Bytes body;
+bool ReadPortals(ImportState* s, ByteReader* outer, uint32_t p, PathMap* plane) {
+    ByteReader body;
     if (!SizedSub(s->stage, outer, 9, plane->portalCount, 9, &body))
         return false;
     uint32_t planeCount = s->data->map.Count();
     for (uint32_t i = 0; i < plane->portalCount; ++i) {
         StoredPortal sp = {};
-        body.Get(&sp);
+        body.Read(&sp);
         Portal* portal = &plane->portals[i];
         if (sp.trapezoidCount >= PORTAL_MAX_TRAPEZOIDS || (uint32_t)sp.first + sp.trapezoidCount > plane->trapezoidRefCount)
             return Reject("trapezoid run of portal", p, i);
@@ -300,7 +286,7 @@ bool ReadPortals(ImportState* s, Bytes* outer, uint32_t p, PathMap* plane) {
     return true;
 }
 
-bool ReadPlane(ImportState* s, Bytes* outer, uint32_t p) {
+bool ReadPlane(ImportState* s, ByteReader* outer, uint32_t p) {
     PathMap* plane = &s->data->map[p];
     bool ok = ReadCounts(s, outer, p, plane) && ReadPoints(s, outer, 11, plane->seedCount, plane->seeds) &&
               ReadPoints(s, outer, 1, s->vertices.Count(), s->vertices.Ptr()) && ReadTrapezoids(s, outer, p, plane) &&
@@ -313,12 +299,12 @@ bool ReadPlane(ImportState* s, Bytes* outer, uint32_t p) {
 // The smallest stored plane: ten sub-chunk headers and the counts.
 constexpr uint32_t MIN_PLANE_BYTES = 10 * 5 + 32;
 
-bool ReadPlanes(ImportState* s, Bytes* chunk) {
-    Bytes    body;
-    uint32_t count;
-    if (!ReadSub(s->stage, chunk, 8, &body) || !body.Get(&count))
+bool ReadPlanes(ImportState* s, ByteReader* chunk) {
+    ByteReader body;
+    uint32_t   count;
+    if (!MsChunkReadBody(s->stage, chunk, 8, &body) || !body.Read(&count))
         return false;
-    if (count > 0x10000 || count > (uint64_t)(body.end - body.p) / MIN_PLANE_BYTES)
+    if (count > 0x10000 || count > body.Left() / MIN_PLANE_BYTES)
         return Reject("plane count", 0, count);
     s->data->map.SetCount(count);
     s->data->map.Zero(0, count);
@@ -330,19 +316,19 @@ bool ReadPlanes(ImportState* s, Bytes* chunk) {
     return true;
 }
 
-bool ReadPlaneProps(ImportState* s, Bytes* chunk) {
-    Bytes    body;
-    uint16_t count;
-    if (!ReadSub(s->stage, chunk, 12, &body) || !body.Get(&count))
+bool ReadPlaneProps(ImportState* s, ByteReader* chunk) {
+    ByteReader body;
+    uint16_t   count;
+    if (!MsChunkReadBody(s->stage, chunk, 12, &body) || !body.Read(&count))
         return false;
     CStaticData* data = s->data;
     if (count > data->map.Count())
         return Reject("prop count", 0, count);
-    if ((uint64_t)(body.end - body.p) < (uint64_t)count * 2)
+    if (!body.FitsArray(count, 2))
         return false;
     TArray<uint16_t> props;
     props.SetCount(count);
-    memcpy(props.Ptr(), body.p, (size_t)count * 2);
+    body.Copy(props.Ptr(), (uint64_t)count * 2);
     if (data->map.Count()) {
         data->map[0].propIndex = 0xFFFFFFFF;
         data->map[0].layer = 0xFFFFFFFF;
@@ -366,21 +352,21 @@ bool ReadPlaneProps(ImportState* s, Bytes* chunk) {
     return true;
 }
 
-bool ReadObstacles(ImportState* s, Bytes* chunk) {
-    Bytes    body;
-    uint16_t across, down, count;
-    if (!ReadSub(s->stage, chunk, 13, &body) || !body.Get(&across) || !body.Get(&down) || !body.Get(&count))
+bool ReadObstacles(ImportState* s, ByteReader* chunk) {
+    ByteReader body;
+    uint16_t   across, down, count;
+    if (!MsChunkReadBody(s->stage, chunk, 13, &body) || !body.Read(&across) || !body.Read(&down) || !body.Read(&count))
         return false;
     ObstacleGrid* grid = &s->data->obstacles;
     uint32_t      cells = (uint32_t)across * down;
-    if ((uint64_t)(body.end - body.p) < (uint64_t)cells * 3 + (uint64_t)count * 12)
+    if (!body.Fits((uint64_t)cells * 3 + (uint64_t)count * 12))
         return false;
     grid->across = across;
     grid->down = down;
     grid->obstacles.SetCount(count);
     grid->cells.SetCount(cells);
-    const uint8_t* cellBytes = body.p;
-    memcpy(grid->obstacles.Ptr(), body.p + (size_t)cells * 3, (size_t)count * 12);
+    const uint8_t* cellBytes = body.Here();
+    memcpy(grid->obstacles.Ptr(), cellBytes + (size_t)cells * 3, (size_t)count * 12);
     for (uint32_t i = 0; i < cells; ++i) {
         StoredCell sc;
         memcpy(&sc, cellBytes + (size_t)i * 3, 3);
@@ -392,34 +378,34 @@ bool ReadObstacles(ImportState* s, Bytes* chunk) {
     return true;
 }
 
-bool ReadChecksum(ImportState* s, Bytes* chunk) {
-    Bytes    body;
-    uint32_t checksum;
-    uint8_t  flag;
-    if (!ReadSub(s->stage, chunk, 14, &body) || !body.Get(&checksum) || !body.Get(&flag))
+bool ReadChecksum(ImportState* s, ByteReader* chunk) {
+    ByteReader body;
+    uint32_t   checksum;
+    uint8_t    flag;
+    if (!MsChunkReadBody(s->stage, chunk, 14, &body) || !body.Read(&checksum) || !body.Read(&flag))
         return false;
     s->data->mismatch = flag != 0;
     return true;
 }
 
-bool ReadHeader(ImportState*, Bytes* chunk) {
+bool ReadHeader(ImportState*, ByteReader* chunk) {
     uint32_t header[3];
-    if (!chunk->Get(&header))
+    if (!chunk->Read(&header))
         return false;
     if (header[2] == PATH_SEQUENCE_FAST_SAVE)
         return Reject("sequence", 0, header[2]);
     return header[0] == PATH_MAGIC && header[1] == PATH_VERSION;
 }
 
-bool SkipStarts(ImportState* s, Bytes* chunk) { return MsChunkSkip(s->stage, &chunk->p, chunk->end); }
+bool SkipStarts(ImportState* s, ByteReader* chunk) { return MsChunkSkip(s->stage, chunk); }
 
-bool ReadEnd(ImportState* s, Bytes* chunk) {
-    Bytes body;
-    return ReadSub(s->stage, chunk, MS_CHUNK_END_TAG, &body);
+bool ReadEnd(ImportState* s, ByteReader* chunk) {
+    ByteReader body;
+    return MsChunkReadBody(s->stage, chunk, MS_CHUNK_END_TAG, &body);
 }
 
 struct ImportStep {
-    bool (*read)(ImportState*, Bytes*);
+    bool (*read)(ImportState*, ByteReader*);
     float share;
 };
 
@@ -444,7 +430,7 @@ IPath::Path* PathImport(const uint32_t guid[4], uint32_t bytes, const void* data
     state.progress = progress;
     state.nodeCounter = 0;
     state.trapezoidCounter = 0;
-    Bytes chunk = {(const uint8_t*)data, (const uint8_t*)data + bytes};
+    ByteReader chunk(data, bytes);
     bool  ok = data != nullptr;
     for (const ImportStep& step : s_importSteps) {
         if (!ok)

@@ -29,14 +29,14 @@ struct BloatState {
     TArray<MathVec2>           portals;
 };
 
-typedef bool (*BloatStep)(BloatState* s, Cursor* c);
+typedef bool (*BloatStep)(BloatState* s, ByteReader* c);
 
 template <class T>
 void Put(TArray<uint8_t>* out, const T& value) {
     out->Append((const uint8_t*)&value, sizeof(T));
 }
 
-bool BloatHeader(BloatState* s, Cursor* c) {
+bool BloatHeader(BloatState* s, ByteReader* c) {
     uint32_t magic = 0;
     uint8_t  version = 0;
     if (!c->Read(&magic) || !c->Read(&version))
@@ -49,7 +49,7 @@ bool BloatHeader(BloatState* s, Cursor* c) {
 }
 
 // The bloated record of one stripped one; false when its outline runs short.
-bool BloatRecord(Cursor* c, TArray<uint8_t>* out) {
+bool BloatRecord(ByteReader* c, TArray<uint8_t>* out) {
     uint16_t nameIndex = 0;
     float    pos[3] = {};
     uint8_t  angle[3] = {}, scaleCode = 0, flags = 0, n = 0;
@@ -84,9 +84,9 @@ bool BloatRecord(Cursor* c, TArray<uint8_t>* out) {
     return true;
 }
 
-bool BloatProps(BloatState* s, Cursor* c) {
+bool BloatProps(BloatState* s, ByteReader* c) {
     uint16_t count = 0;
-    if (!MsChunkRead(MAP_STAGE_STRIP, &c->p, c->end, TAG_PROPS, nullptr) || !c->Read(&count))
+    if (!MsChunkRead(MAP_STAGE_STRIP, c, TAG_PROPS, nullptr) || !c->Read(&count))
         return false;
     uint32_t place = 0;
     MsChunkWrite(MAP_STAGE_BLOATED, TAG_PROPS, 0, &place, s->out);
@@ -113,51 +113,51 @@ void WriteArray(BloatState* s, uint32_t tag, const TArray<T>& items) {
     MsChunkEnd(MAP_STAGE_BLOATED, place, s->out);
 }
 
-bool BloatPoints(BloatState* s, Cursor*) {
+bool BloatPoints(BloatState* s, ByteReader*) {
     WriteArray(s, TAG_POINTS, s->points);
     return true;
 }
-bool BloatLayers(BloatState* s, Cursor*) {
+bool BloatLayers(BloatState* s, ByteReader*) {
     WriteArray(s, TAG_LAYERS, s->layerProps);
     return true;
 }
-bool BloatPortals(BloatState* s, Cursor*) {
+bool BloatPortals(BloatState* s, ByteReader*) {
     WriteArray(s, TAG_PORTALS, s->portals);
     return true;
 }
 
 // Copies {head bytes, u16 count, count x 4 bytes} into a bloated sub-chunk.
-bool CopyPairs(BloatState* s, Cursor* c, uint32_t tag, uint32_t head) {
+bool CopyPairs(BloatState* s, ByteReader* c, uint32_t tag, uint32_t head) {
     uint16_t count = 0;
     if (!c->Fits(head + 2))
         return false;
-    memcpy(&count, c->p + head, 2);
-    uint64_t bytes = head + 2 + (uint64_t)count * 4;
-    if (!c->Fits(bytes))
+    memcpy(&count, c->Here() + head, 2);
+    uint64_t       bytes = head + 2 + (uint64_t)count * 4;
+    const uint8_t* at;
+    if (!c->Take(bytes, &at))
         return false;
     uint32_t place = 0;
     MsChunkWrite(MAP_STAGE_BLOATED, tag, 0, &place, s->out);
-    s->out->Append(c->p, (uint32_t)bytes);
+    s->out->Append(at, (uint32_t)bytes);
     MsChunkEnd(MAP_STAGE_BLOATED, place, s->out);
-    c->p += bytes;
     return true;
 }
 
-bool BloatIds(BloatState* s, Cursor* c) {
-    return MsChunkRead(MAP_STAGE_STRIP, &c->p, c->end, TAG_IDS, nullptr) && CopyPairs(s, c, TAG_IDS, 0);
+bool BloatIds(BloatState* s, ByteReader* c) {
+    return MsChunkRead(MAP_STAGE_STRIP, c, TAG_IDS, nullptr) && CopyPairs(s, c, TAG_IDS, 0);
 }
 
-bool BloatTextures(BloatState* s, Cursor* c) {
-    const uint8_t* back = c->p;
-    if (!MsChunkRead(MAP_STAGE_STRIP, &c->p, c->end, TAG_TEXTURES, nullptr)) {
-        c->p = back;
+bool BloatTextures(BloatState* s, ByteReader* c) {
+    uint64_t back = c->pos;
+    if (!MsChunkRead(MAP_STAGE_STRIP, c, TAG_TEXTURES, nullptr)) {
+        c->Seek(back);
         return true;
     }
-    return c->Fits(1) && !c->p[0] && CopyPairs(s, c, TAG_TEXTURES, 1);
+    return c->Fits(1) && !c->Here()[0] && CopyPairs(s, c, TAG_TEXTURES, 1);
 }
 
-bool BloatEnd(BloatState* s, Cursor* c) {
-    if (!MsChunkReadEnd(s, &c->p, c->end))
+bool BloatEnd(BloatState* s, ByteReader* c) {
+    if (!MsChunkReadEnd(s, c))
         return false;
     MsChunkWrite(MAP_STAGE_BLOATED, MS_CHUNK_END_TAG, 0, nullptr, s->out);
     return true;
@@ -179,7 +179,7 @@ bool PropsBloat(uint32_t bytes, const void* data, const wchar_t* names, MsProgre
     s.progress = progress;
     s.out = out;
     uint32_t start = out->Count();
-    Cursor   c = {(const uint8_t*)data, (const uint8_t*)data + bytes};
+    ByteReader c(data, bytes);
     if (RunSteps(s_steps, &s, &c, "stripped"))
         return true;
     out->SetCount(start);

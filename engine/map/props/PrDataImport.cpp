@@ -20,9 +20,9 @@ struct ImportState {
     bool             keep;
 };
 
-typedef bool (*ImportStep)(ImportState* s, Cursor* c);
+typedef bool (*ImportStep)(ImportState* s, ByteReader* c);
 
-bool ReadHeader(ImportState*, Cursor* c) {
+bool ReadHeader(ImportState*, ByteReader* c) {
     uint32_t magic = 0;
     uint8_t  version = 0;
     if (!c->Read(&magic) || !c->Read(&version))
@@ -30,9 +30,9 @@ bool ReadHeader(ImportState*, Cursor* c) {
     return magic == PROPS_MAGIC && (version == PROPS_VERSION || version == PROPS_VERSION_NEWER);
 }
 
-bool ReadProps(ImportState* s, Cursor* c) {
+bool ReadProps(ImportState* s, ByteReader* c) {
     uint16_t count = 0;
-    if (!MsChunkRead(MAP_STAGE_BLOATED, &c->p, c->end, TAG_PROPS, nullptr) || !c->Read(&count))
+    if (!MsChunkRead(MAP_STAGE_BLOATED, c, TAG_PROPS, nullptr) || !c->Read(&count))
         return false;
     s->props->propArray.Reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
@@ -42,8 +42,7 @@ bool ReadProps(ImportState* s, Cursor* c) {
         float    v[11];
         uint8_t  flags = 0, n = 0;
         c->Read(&nameIndex);
-        memcpy(v, c->p, sizeof(v));
-        c->p += sizeof(v);
+        c->Read(&v);
         c->Read(&flags);
         c->Read(&n);
         const wchar_t* name = NameAt(s->names, s->nameIndex, nameIndex);
@@ -58,32 +57,31 @@ bool ReadProps(ImportState* s, Cursor* c) {
         prop->outlineCount = n;
         prop->outlineFirst = s->props->outline.Count();
         MathVec2* points = s->props->outline.New(n);
-        memcpy(points, c->p, n * sizeof(MathVec2));
-        c->p += n * sizeof(MathVec2);
+        c->Copy(points, n * sizeof(MathVec2));
     }
     return true;
 }
 
 template <class T>
-bool ReadArray(ImportState* s, Cursor* c, uint32_t tag, TArray<T>* out) {
+bool ReadArray(ImportState* s, ByteReader* c, uint32_t tag, TArray<T>* out) {
     uint32_t count = 0;
-    if (!MsChunkRead(MAP_STAGE_BLOATED, &c->p, c->end, tag, nullptr) || !c->Read(&count))
+    if (!MsChunkRead(MAP_STAGE_BLOATED, c, tag, nullptr) || !c->Read(&count))
         return false;
-    if (!c->Fits((uint64_t)count * sizeof(T)))
+    const uint8_t* at;
+    if (!c->Take((uint64_t)count * sizeof(T), &at))
         return false;
     if (s->keep)
-        out->Assign((const T*)c->p, count);
-    c->p += (size_t)count * sizeof(T);
+        out->Assign((const T*)at, count);
     return true;
 }
 
-bool ReadPoints(ImportState* s, Cursor* c) { return ReadArray(s, c, TAG_POINTS, &s->props->collisionPoints); }
-bool ReadLayers(ImportState* s, Cursor* c) { return ReadArray(s, c, TAG_LAYERS, &s->props->layerProps); }
-bool ReadPortals(ImportState* s, Cursor* c) { return ReadArray(s, c, TAG_PORTALS, &s->props->portalPoints); }
+bool ReadPoints(ImportState* s, ByteReader* c) { return ReadArray(s, c, TAG_POINTS, &s->props->collisionPoints); }
+bool ReadLayers(ImportState* s, ByteReader* c) { return ReadArray(s, c, TAG_LAYERS, &s->props->layerProps); }
+bool ReadPortals(ImportState* s, ByteReader* c) { return ReadArray(s, c, TAG_PORTALS, &s->props->portalPoints); }
 
-bool ReadIds(ImportState* s, Cursor* c) {
+bool ReadIds(ImportState* s, ByteReader* c) {
     uint16_t count = 0;
-    if (!MsChunkRead(MAP_STAGE_BLOATED, &c->p, c->end, TAG_IDS, nullptr) || !c->Read(&count))
+    if (!MsChunkRead(MAP_STAGE_BLOATED, c, TAG_IDS, nullptr) || !c->Read(&count))
         return false;
     if (!count)
         return true;
@@ -110,12 +108,12 @@ bool ReadIds(ImportState* s, Cursor* c) {
     return true;
 }
 
-bool ReadTextures(ImportState* s, Cursor* c) {
-    const uint8_t* back = c->p;
-    uint8_t        zero = 0;
-    uint16_t       count = 0;
-    if (!MsChunkRead(MAP_STAGE_BLOATED, &c->p, c->end, TAG_TEXTURES, nullptr)) {
-        c->p = back;
+bool ReadTextures(ImportState* s, ByteReader* c) {
+    uint64_t back = c->pos;
+    uint8_t  zero = 0;
+    uint16_t count = 0;
+    if (!MsChunkRead(MAP_STAGE_BLOATED, c, TAG_TEXTURES, nullptr)) {
+        c->Seek(back);
         return true;
     }
     if (!c->Read(&zero) || zero || !c->Read(&count) || !c->Fits((uint64_t)count * 4))
@@ -133,7 +131,7 @@ bool ReadTextures(ImportState* s, Cursor* c) {
     return true;
 }
 
-bool ReadEnd(ImportState* s, Cursor* c) { return MsChunkReadEnd(s, &c->p, c->end); }
+bool ReadEnd(ImportState* s, ByteReader* c) { return MsChunkReadEnd(s, c); }
 
 const ImportStep s_steps[] = {ReadHeader, ReadProps, ReadPoints, ReadLayers, ReadPortals, ReadIds, ReadTextures,
                               ReadEnd};
@@ -149,7 +147,7 @@ MapProps* PropsImport(const float rect[4], uint32_t bytes, const void* data, con
     s.keep = keep;
     NameIndexBuild(names, &s.nameIndex);
     s.props = PropsCreate(rect);
-    Cursor c = {(const uint8_t*)data, (const uint8_t*)data + bytes};
+    ByteReader c(data, bytes);
     if (RunSteps(s_steps, &s, &c, "bloated"))
         return s.props;
     PropsDestroy(s.props);

@@ -1,6 +1,7 @@
 // What the props layer's own files share: the collection and the prop record.
 #pragma once
 #include "engine/map/props/Props.h"
+#include "base/rtl/ByteReader.h"
 #include "base/rtl/Hash.h"
 #include "base/rtl/Log.h"
 #include "engine/services/Partition.h"
@@ -112,26 +113,11 @@ Prop* PropAt(const MapProps* props, uint32_t index);
 void           NameIndexBuild(const wchar_t* names, TArray<uint32_t>* index);
 const wchar_t* NameAt(const wchar_t* names, const TArray<uint32_t>& index, uint32_t i);
 
-// A bounded little-endian reader over chunk bytes.
-struct Cursor {
-    const uint8_t* p;
-    const uint8_t* end;
-
-    bool Fits(uint64_t n) const { return n <= (uint64_t)(end - p); }
-    template <class T>
-    bool Read(T* value) {
-        if (!Fits(sizeof(T)))
-            return false;
-        memcpy(value, p, sizeof(T));
-        p += sizeof(T);
-        return true;
-    }
-};
-
 // Runs a chunk's reading steps in order; false (and one log line naming
 // the chunk's form) at the first that fails.
 template <class State, size_t N>
-bool RunSteps(bool (*const (&steps)[N])(State*, Cursor*), State* state, Cursor* cursor, const char* form) {
+bool RunSteps(bool (*const (&steps)[N])(State*, ByteReader*), State* state, ByteReader* cursor,
+              const char* form) {
     for (size_t i = 0; i < N; ++i) {
         if (!steps[i](state, cursor)) {
             LogMsg(2, "Props: %s chunk refused at step %u", form, (uint32_t)i);

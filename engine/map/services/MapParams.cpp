@@ -1,5 +1,6 @@
 // Map parameters and mission start points.
 #include "engine/map/services/MapParams.h"
+#include "base/rtl/ByteReader.h"
 #include "base/rtl/Str.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelMtl.h"
@@ -25,15 +26,14 @@ void MapParamsInit(MapParams* params, float width, float height) {
 }
 
 bool MapParamsLoad(MapParams* params, const wchar_t* filename, uint32_t bytes, const void* data) {
-    const uint8_t* p = (const uint8_t*)data;
-    uint32_t signature;
-    if (!p || bytes < 5 + sizeof(MapParams))
+    ByteReader in(data, bytes);
+    uint32_t   signature;
+    uint8_t    version;
+    MapParams  read;
+    if (!in.Read(&signature) || !in.Read(&version) || !in.Read(&read))
         return false;
-    memcpy(&signature, p, 4);
-    if (signature != MAP_PARAMS_SIGNATURE || p[4] != 2)
+    if (signature != MAP_PARAMS_SIGNATURE || version != 2)
         return false;
-    MapParams read;
-    memcpy(&read, p + 5, sizeof(MapParams));
     // The rectangle is whole chunks, no wider than the layers take, near
     // enough to the origin that every layer's cell numbers fit their integers.
     for (float edge : {read.x0, read.y0, read.x1, read.y1})
@@ -68,15 +68,13 @@ void MapMissionInit(MapMission* mission) {
     mission->target = {0, 1, 0};
 }
 
-// Reads one list of 13-byte records; a list that runs past the end adds nothing.
-static const uint8_t* ReadStartList(TArray<MapStartPoint>* list, const uint8_t* p, const uint8_t* end) {
-    if (end - p < 2)
-        return end;
-    uint16_t count;
-    memcpy(&count, p, 2);
-    p += 2;
-    if ((uint64_t)count * 13 > (uint64_t)(end - p))
-        return end;
+// Reads one list of 13-byte records; a list that runs past the end adds
+// nothing, and fails the reader so that nothing after it is read.
+static void ReadStartList(TArray<MapStartPoint>* list, ByteReader* in) {
+    uint16_t       count;
+    const uint8_t* p;
+    if (!in->Read(&count) || !in->TakeArray(count, 13, &p))
+        return;
     for (uint32_t i = 0; i < count; ++i, p += 13) {
         int32_t  x, y;
         uint32_t value;
@@ -85,34 +83,28 @@ static const uint8_t* ReadStartList(TArray<MapStartPoint>* list, const uint8_t* 
         memcpy(&value, p + 9, 4);
         list->Add({(float)x, (float)y, (float)(int8_t)p[8] * 3.1415927f / 127, value});
     }
-    return p;
 }
 
 bool MapMissionLoad(MapMission* mission, uint32_t bytes, const void* data) {
-    const uint8_t* p = (const uint8_t*)data;
-    uint32_t signature;
-    if (!p || bytes < 29)
+    ByteReader in(data, bytes);
+    uint32_t   signature;
+    uint8_t    version;
+    if (!data || bytes < 29 || !in.Read(&signature) || !in.Read(&version))
         return false;
-    memcpy(&signature, p, 4);
-    if (signature != MAP_MISSION_SIGNATURE || p[4] != 10)
+    if (signature != MAP_MISSION_SIGNATURE || version != 10)
         return false;
-    memcpy(&mission->eye, p + 5, 12);
-    memcpy(&mission->target, p + 17, 12);
-    const uint8_t* end = p + bytes;
-    p += 29;
-    p = ReadStartList(&mission->starts[0], p, end);
-    p = ReadStartList(&mission->starts[1], p, end);
-    if (end - p >= 2) {
-        uint16_t count;
-        memcpy(&count, p, 2);
-        p += 2;
-        if (count && (uint64_t)count * 8 <= (uint64_t)(end - p)) {
-            for (uint32_t i = 0; i < count; ++i, p += 8) {
-                MapStartPoint point = {0, 0, 0, 0};
-                memcpy(&point.x, p, 4);
-                memcpy(&point.y, p + 4, 4);
-                mission->starts[2].Add(point);
-            }
+    in.Read(&mission->eye);
+    in.Read(&mission->target);
+    ReadStartList(&mission->starts[0], &in);
+    ReadStartList(&mission->starts[1], &in);
+    uint16_t       count;
+    const uint8_t* p;
+    if (in.Read(&count) && count && in.TakeArray(count, 8, &p)) {
+        for (uint32_t i = 0; i < count; ++i, p += 8) {
+            MapStartPoint point = {0, 0, 0, 0};
+            memcpy(&point.x, p, 4);
+            memcpy(&point.y, p + 4, 4);
+            mission->starts[2].Add(point);
         }
     }
     return true;

@@ -91,3 +91,43 @@ bool MsChunkReadHeader(const uint8_t** cursor, const uint8_t* end, uint32_t magi
     *cursor += 8;
     return header[0] == magic && header[1] == version;
 }
+
+// A pointer reader run on the reader's bytes from its position; the reader
+// steps as far as the cursor moved. A failed reader reads nothing.
+template <class Read>
+static bool OnReader(ByteReader* reader, Read read) {
+    if (!reader->Ok())
+        return false;
+    const uint8_t* cursor = reader->Here();
+    bool           ok = read(&cursor, reader->End());
+    reader->SkipTo(cursor);
+    return ok;
+}
+
+bool MsChunkRead(uint32_t stage, ByteReader* reader, uint32_t tag, uint32_t* bytes) {
+    return OnReader(reader,
+                    [&](const uint8_t** c, const uint8_t* end) { return MsChunkRead(stage, c, end, tag, bytes); });
+}
+
+bool MsChunkReadAny(uint32_t stage, ByteReader* reader, uint32_t* tag, uint32_t* bytes) {
+    return OnReader(reader,
+                    [&](const uint8_t** c, const uint8_t* end) { return MsChunkReadAny(stage, c, end, tag, bytes); });
+}
+
+bool MsChunkSkip(uint32_t stage, ByteReader* reader) {
+    return OnReader(reader, [&](const uint8_t** c, const uint8_t* end) { return MsChunkSkip(stage, c, end); });
+}
+
+bool MsChunkReadEnd(const void* state, ByteReader* reader) {
+    return OnReader(reader, [&](const uint8_t** c, const uint8_t* end) { return MsChunkReadEnd(state, c, end); });
+}
+
+bool MsChunkReadHeader(ByteReader* reader, uint32_t magic, uint32_t version) {
+    return OnReader(reader,
+                    [&](const uint8_t** c, const uint8_t* end) { return MsChunkReadHeader(c, end, magic, version); });
+}
+
+bool MsChunkReadBody(uint32_t stage, ByteReader* reader, uint32_t tag, ByteReader* body) {
+    uint32_t bytes = 0;
+    return MsChunkRead(stage, reader, tag, &bytes) && reader->Sub(bytes, body);
+}

@@ -14,6 +14,7 @@
 // patched in the Stripped stage) is an assertion.
 #pragma once
 #include "base/rtl/Array.h"
+#include "base/rtl/ByteReader.h"
 
 #include <cstdint>
 
@@ -44,3 +45,13 @@ void MsChunkEnd(uint32_t stage, uint32_t place, TArray<uint8_t>* buffer);
 bool MsChunkReadEnd(const void* state, const uint8_t** cursor, const uint8_t* end);
 // A layer chunk's leading {u32 magic, u32 version}: true when both match.
 bool MsChunkReadHeader(const uint8_t** cursor, const uint8_t* end, uint32_t magic, uint32_t version);
+
+// The readers above on a byte reader.
+bool MsChunkRead(uint32_t stage, ByteReader* reader, uint32_t tag, uint32_t* bytes);
+bool MsChunkReadAny(uint32_t stage, ByteReader* reader, uint32_t* tag, uint32_t* bytes);
+bool MsChunkSkip(uint32_t stage, ByteReader* reader);
+bool MsChunkReadEnd(const void* state, ByteReader* reader);
+bool MsChunkReadHeader(ByteReader* reader, uint32_t magic, uint32_t version);
+// One record with the tag (not in the Stripped stage): body reads its body,
+// and the reader steps behind it.
+bool MsChunkReadBody(uint32_t stage, ByteReader* reader, uint32_t tag, ByteReader* body);

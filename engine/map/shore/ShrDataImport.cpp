@@ -14,25 +14,6 @@ constexpr uint32_t SHORE_MAGIC = 0x53484F52;
 constexpr uint32_t SHORE_VERSION = 3;
 constexpr uint32_t CHAIN_HEAD_BYTES = 20, POINT_BYTES = 8;
 
-struct Reader {
-    const uint8_t* cursor;
-    const uint8_t* end;
-
-    bool Fits(uint64_t bytes) const { return bytes <= (uint64_t)(end - cursor); }
-    uint32_t U32() {
-        uint32_t v;
-        memcpy(&v, cursor, 4);
-        cursor += 4;
-        return v;
-    }
-    float F32() {
-        float v;
-        memcpy(&v, cursor, 4);
-        cursor += 4;
-        return v;
-    }
-};
-
 // The names of the packed list, in order.
 std::vector<const wchar_t*> NameList(const wchar_t* names) {
     std::vector<const wchar_t*> list;
@@ -42,14 +23,14 @@ std::vector<const wchar_t*> NameList(const wchar_t* names) {
 }
 
 // Why a chain record is refused, or null.
-const char* ReadChain(Reader* r, const std::vector<const wchar_t*>& names, ShoreChain* chain) {
+const char* ReadChain(ByteReader* r, const std::vector<const wchar_t*>& names, ShoreChain* chain) {
     if (!r->Fits(CHAIN_HEAD_BYTES))
         return "a chain record runs past the chunk";
-    uint32_t flags = r->U32();
-    chain->depth = r->F32();
-    chain->opacity = r->F32();
-    chain->frequency = r->F32();
-    uint32_t count = r->U32();
+    uint32_t flags = r->Get<uint32_t>();
+    chain->depth = r->Get<float>();
+    chain->opacity = r->Get<float>();
+    chain->frequency = r->Get<float>();
+    uint32_t count = r->Get<uint32_t>();
     chain->loop = flags & 1;
     if (!(chain->opacity >= 0 && chain->opacity <= 1))
         return "a chain's opacity lies outside 0..1";
@@ -63,12 +44,12 @@ const char* ReadChain(Reader* r, const std::vector<const wchar_t*>& names, Shore
         return "a chain's points run past the chunk";
     chain->points.resize(count);
     for (MathVec2& p : chain->points) {
-        p.x = r->F32();
-        p.y = r->F32();
+        p.x = r->Get<float>();
+        p.y = r->Get<float>();
         if (!std::isfinite(p.x) || !std::isfinite(p.y))
             return "a chain's point is not a finite number";
     }
-    uint32_t index = r->U32();
+    uint32_t index = r->Get<uint32_t>();
     if (index >= names.size())
         return "a chain names a texture past the name list";
     chain->texture = names[index];
@@ -81,10 +62,10 @@ const char* ReadChain(Reader* r, const std::vector<const wchar_t*>& names, Shore
     return nullptr;
 }
 
-const char* ReadChains(Reader* r, const std::vector<const wchar_t*>& names, MapShore* shore) {
+const char* ReadChains(ByteReader* r, const std::vector<const wchar_t*>& names, MapShore* shore) {
     if (!r->Fits(4))
         return "the chain count runs past the chunk";
-    uint32_t count = r->U32();
+    uint32_t count = r->Get<uint32_t>();
     for (uint32_t i = 0; i < count; ++i) {
         ShoreChain* chain = new ShoreChain{};
         if (const char* why = ReadChain(r, names, chain)) {
@@ -102,13 +83,13 @@ MapShore* ShoreImport(const float rect[4], uint32_t bytes, const void* data, con
     ASSERT(!bytes || data);
     std::vector<const wchar_t*> list = NameList(names);
     MapShore*                   shore = ShoreCreate(rect);
-    Reader                      r = {(const uint8_t*)data, (const uint8_t*)data + bytes};
+    ByteReader                  r(data, bytes);
     const char*                 why = nullptr;
-    if (!MsChunkReadHeader(&r.cursor, r.end, SHORE_MAGIC, SHORE_VERSION))
+    if (!MsChunkReadHeader(&r, SHORE_MAGIC, SHORE_VERSION))
         why = "a wrong header";
     else if (!(why = ReadChains(&r, list, shore))) {
         uint32_t length = 0;
-        if (!MsChunkRead(MAP_STAGE_BLOATED, &r.cursor, r.end, MS_CHUNK_END_TAG, &length) || length)
+        if (!MsChunkRead(MAP_STAGE_BLOATED, &r, MS_CHUNK_END_TAG, &length) || length)
             why = "no end record";
     }
     if (!why)

@@ -339,18 +339,13 @@ bool SightBloat(const float rect[4], const SightBuildInput& input, const SightMo
                 const void* data, TArray<uint8_t>* out) {
     ASSERT((data || !bytes) && "stripData || !stripDataLength");
     ASSERT(out && "buffer");
-    uint32_t header[2] = {};
-    if (bytes < sizeof(header)) {
+    ByteReader in(data, bytes);
+    uint32_t   header[2] = {};
+    if (!in.Read(&header) || header[0] != SIGHT_MAGIC || header[1] != SIGHT_VERSION) {
         LogMsg(2, "Sight: stripped chunk: bad header");
         return false;
     }
-    memcpy(header, data, sizeof(header));
-    if (header[0] != SIGHT_MAGIC || header[1] != SIGHT_VERSION) {
-        LogMsg(2, "Sight: stripped chunk: bad header");
-        return false;
-    }
-    const uint8_t* p = (const uint8_t*)data + sizeof(header);
-    if (!MsChunkRead(MAP_STAGE_STRIP, &p, (const uint8_t*)data + bytes, MS_CHUNK_END_TAG, nullptr)) {
+    if (!MsChunkRead(MAP_STAGE_STRIP, &in, MS_CHUNK_END_TAG, nullptr)) {
         LogMsg(2, "Sight: stripped chunk: no end");
         return false;
     }

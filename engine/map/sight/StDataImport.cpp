@@ -31,10 +31,7 @@ bool Reject(const char* what, uint32_t offset) {
 // The record of type T at offset inside bytes, when it fits.
 template <class T>
 bool At(const TArray<uint8_t>& bytes, uint64_t offset, T* out) {
-    if (offset + sizeof(T) > bytes.Count())
-        return false;
-    memcpy(out, bytes.Ptr() + offset, sizeof(T));
-    return true;
+    return ByteReader(bytes.Ptr(), bytes.Count()).ReadAt(offset, out);
 }
 
 // Marks the bytes [begin, end) as one record's; false when another record
@@ -122,29 +119,23 @@ bool CheckTree(const StData& data) {
     return true;
 }
 
-bool ReadHeader(ImportState*, const uint8_t** cursor, const uint8_t* end) {
+bool ReadHeader(ImportState*, ByteReader* in) {
     uint32_t header[2];
-    if ((size_t)(end - *cursor) < sizeof(header))
-        return false;
-    memcpy(header, *cursor, sizeof(header));
-    *cursor += sizeof(header);
-    return header[0] == SIGHT_MAGIC && header[1] == SIGHT_VERSION;
+    return in->Read(&header) && header[0] == SIGHT_MAGIC && header[1] == SIGHT_VERSION;
 }
 
-bool ReadBytes(ImportState* s, const uint8_t** cursor, const uint8_t* end, uint32_t tag, TArray<uint8_t>* out) {
-    uint32_t bytes = 0;
-    if (!MsChunkRead(s->stage, cursor, end, tag, &bytes))
+bool ReadBytes(ImportState* s, ByteReader* in, uint32_t tag, TArray<uint8_t>* out) {
+    ByteReader body;
+    if (!MsChunkReadBody(s->stage, in, tag, &body))
         return false;
-    out->Assign(*cursor, bytes);
-    *cursor += bytes;
+    out->Assign(body.data, (uint32_t)body.size);
     return true;
 }
 
-bool ReadBody(ImportState* s, const uint8_t** cursor, const uint8_t* end) {
+bool ReadBody(ImportState* s, ByteReader* in) {
     StData*         data = s->data;
     TArray<uint8_t> placements;
-    if (!ReadBytes(s, cursor, end, 0, &data->tree) || !ReadBytes(s, cursor, end, 1, &placements) ||
-        !ReadBytes(s, cursor, end, 2, &data->models))
+    if (!ReadBytes(s, in, 0, &data->tree) || !ReadBytes(s, in, 1, &placements) || !ReadBytes(s, in, 2, &data->models))
         return false;
     if (placements.Count() % sizeof(StPlacement))
         return Reject("placement length", placements.Count());
@@ -171,9 +162,9 @@ bool ReadBody(ImportState* s, const uint8_t** cursor, const uint8_t* end) {
     return true;
 }
 
-bool ReadEnd(ImportState* s, const uint8_t** cursor, const uint8_t* end) { return MsChunkReadEnd(s, cursor, end); }
+bool ReadEnd(ImportState* s, ByteReader* in) { return MsChunkReadEnd(s, in); }
 
-bool (*const s_steps[])(ImportState*, const uint8_t**, const uint8_t*) = {ReadHeader, ReadBody, ReadEnd};
+bool (*const s_steps[])(ImportState*, ByteReader*) = {ReadHeader, ReadBody, ReadEnd};
 
 }  // namespace
 
@@ -182,11 +173,10 @@ StSight* SightImport(const uint32_t check[4], const float rect[4], uint32_t byte
     StData* sightData = new StData();
     memcpy(sightData->check, check, sizeof(sightData->check));
     memcpy(sightData->rect, rect, sizeof(sightData->rect));
-    ImportState    state = {MAP_STAGE_BLOATED, sightData};
-    const uint8_t* cursor = (const uint8_t*)data;
-    const uint8_t* end = cursor + bytes;
+    ImportState state = {MAP_STAGE_BLOATED, sightData};
+    ByteReader  in(data, bytes);
     for (auto step : s_steps) {
-        if (!data || !step(&state, &cursor, end)) {
+        if (!data || !step(&state, &in)) {
             delete sightData;
             return nullptr;
         }

@@ -6,7 +6,6 @@
 #include "engine/map/services/MsChunk.h"
 
 #include <cmath>
-#include <cstring>
 #include <cwchar>
 #include <string>
 #include <unordered_map>
@@ -20,9 +19,9 @@ std::unordered_map<std::wstring, uint32_t>& Names() {
     return s_names;
 }
 
-struct Reader {
-    const uint8_t*              cursor;
-    const uint8_t*              end;
+// One import: the chunk's reader, the dependency names and the sound built.
+struct Import {
+    ByteReader                  in;
     std::vector<const wchar_t*> names;
     MapSound*                   sound;
 };
@@ -32,16 +31,8 @@ bool Reject(const char* why) {
     return false;
 }
 
-bool Read(Reader& r, void* out, uint32_t bytes) {
-    if ((size_t)(r.end - r.cursor) < bytes)
-        return false;
-    memcpy(out, r.cursor, bytes);
-    r.cursor += bytes;
-    return true;
-}
-
 // A name index: none, or a string of the dependency list (interned).
-bool ResolveName(const Reader& r, uint16_t index, const wchar_t** name) {
+bool ResolveName(const Import& r, uint16_t index, const wchar_t** name) {
     *name = nullptr;
     if (index == MAP_SOUND_NONE)
         return true;
@@ -51,23 +42,23 @@ bool ResolveName(const Reader& r, uint16_t index, const wchar_t** name) {
     return true;
 }
 
-bool ReadDefaults(Reader& r) {
+bool ReadDefaults(Import& r) {
     uint16_t index[2];
-    if (!MsChunkRead(MAP_STAGE_STRIP, &r.cursor, r.end, 0, nullptr) || !Read(r, index, sizeof(index)))
+    if (!MsChunkRead(MAP_STAGE_STRIP, &r.in, 0, nullptr) || !r.in.Read(&index))
         return Reject("the defaults are missing or short");
     return ResolveName(r, index[0], &r.sound->default1) && ResolveName(r, index[1], &r.sound->default2);
 }
 
-bool ReadSources(Reader& r) {
+bool ReadSources(Import& r) {
     uint16_t count;
-    if (!MsChunkRead(MAP_STAGE_STRIP, &r.cursor, r.end, 1, nullptr) || !Read(r, &count, sizeof(count)))
+    if (!MsChunkRead(MAP_STAGE_STRIP, &r.in, 1, nullptr) || !r.in.Read(&count))
         return Reject("the sources are missing or short");
-    if ((size_t)(r.end - r.cursor) / sizeof(MapSoundRecord) < count)
+    if (!r.in.FitsArray(count, sizeof(MapSoundRecord)))
         return Reject("the source records run past the chunk");
     r.sound->sources.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         MapSoundRecord rec;
-        Read(r, &rec, sizeof(rec));
+        r.in.Read(&rec);
         if (!rec.inner || rec.inner > rec.middle || rec.middle > rec.outer)
             continue;
         if (!std::isfinite(rec.x) || !std::isfinite(rec.y)) {
@@ -115,16 +106,15 @@ void MapSoundNameRelease(const wchar_t* name) {
 uint32_t MapSoundNameCountForTest() { return (uint32_t)Names().size(); }
 
 MapSound* MapSoundImport(uint32_t bytes, const void* data, const wchar_t* names) {
-    Reader r;
-    r.cursor = (const uint8_t*)data;
-    r.end = r.cursor + (data ? bytes : 0);
+    Import r;
+    r.in = ByteReader(data, bytes);
     for (const wchar_t* s = names; s && *s; s += wcslen(s) + 1)
         r.names.push_back(s);
     r.sound = MapSoundCreate();
-    bool ok = MsChunkReadHeader(&r.cursor, r.end, MAP_SOUND_MAGIC, MAP_SOUND_VERSION)
+    bool ok = MsChunkReadHeader(&r.in, MAP_SOUND_MAGIC, MAP_SOUND_VERSION)
                   ? ReadDefaults(r) && ReadSources(r)
                   : Reject("wrong magic or version");
-    if (ok && !MsChunkRead(MAP_STAGE_STRIP, &r.cursor, r.end, MS_CHUNK_END_TAG, nullptr))
+    if (ok && !MsChunkRead(MAP_STAGE_STRIP, &r.in, MS_CHUNK_END_TAG, nullptr))
         ok = Reject("the end is missing");
     if (ok)
         return r.sound;

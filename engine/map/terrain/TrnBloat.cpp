@@ -38,32 +38,27 @@ static MathVec3 SunLight(const MapBloatState* context) {
     return {cosf(angle), 0, sinf(angle)};
 }
 
-typedef bool (*BloatStep)(BloatState* state, const uint8_t** cursor, const uint8_t* end);
+typedef bool (*BloatStep)(BloatState* state, ByteReader* in);
 
 static void WriteRecord(TArray<uint8_t>* out, uint32_t tag, const void* body, uint32_t bytes) {
     MsChunkWrite(MAP_STAGE_BLOATED, tag, bytes, nullptr, out);
     out->Append((const uint8_t*)body, bytes);
 }
 
-static bool Tag(const uint8_t** cursor, const uint8_t* end, uint32_t tag) {
-    return MsChunkRead(MAP_STAGE_STRIP, cursor, end, tag, nullptr);
-}
+static bool Tag(ByteReader* in, uint32_t tag) { return MsChunkRead(MAP_STAGE_STRIP, in, tag, nullptr); }
 
-static bool BloatHeader(BloatState* state, const uint8_t** cursor, const uint8_t* end) {
-    if (end - *cursor < 8)
-        return false;
+static bool BloatHeader(BloatState* state, ByteReader* in) {
     uint32_t header[2];
-    memcpy(header, *cursor, 8);
-    state->out->Append(*cursor, 8);
-    *cursor += 8;
+    if (!in->Read(&header))
+        return false;
+    state->out->Append((const uint8_t*)header, 8);
     return header[0] == 0x87821134 && header[1] == 17;
 }
 
-static bool BloatParams(BloatState* state, const uint8_t** cursor, const uint8_t* end) {
-    if (!Tag(cursor, end, 0) || end - *cursor < 9)
+static bool BloatParams(BloatState* state, ByteReader* in) {
+    const uint8_t* p;
+    if (!Tag(in, 0) || !in->Take(9, &p))
         return false;
-    const uint8_t* p = *cursor;
-    *cursor += 9;
     uint32_t w;
     uint16_t shadow;
     memcpy(&w, p, 4);
@@ -96,8 +91,8 @@ static bool BloatParams(BloatState* state, const uint8_t** cursor, const uint8_t
 
 // The heights are decoded straight into the output; the light step reads
 // them there.
-static bool BloatHeights(BloatState* state, const uint8_t** cursor, const uint8_t* end) {
-    if (!Tag(cursor, end, 1))
+static bool BloatHeights(BloatState* state, ByteReader* in) {
+    if (!Tag(in, 1))
         return false;
     uint32_t bytes = state->dims.x * state->dims.y * 4;
     // The workers use the output until the bloat is finished, so it must not
@@ -107,7 +102,7 @@ static bool BloatHeights(BloatState* state, const uint8_t** cursor, const uint8_
     // left), and past it for the workers' rows. With input too long for that
     // the rows go past the intensities' farthest end and the shadows wait.
     uint64_t tiles = (uint64_t)state->dims.x * state->dims.y;
-    uint64_t later = (uint64_t)(end - *cursor) + tiles + 2 * 256 + 8 * 64;  // heights' end to the last record's
+    uint64_t later = in->Left() + tiles + 2 * 256 + 8 * 64;  // heights' end to the last record's
     if (64 + bytes + later + tiles > 0xFFFFFFFFu - state->out->Count())
         later = tiles + 2 * 256 + tiles / 4 + 5 * 64 + tiles;  // to the intensities' end
     state->out->Reserve((uint32_t)(64 + bytes + later + tiles));
@@ -119,7 +114,10 @@ static bool BloatHeights(BloatState* state, const uint8_t** cursor, const uint8_
     Dims     dims = state->dims;
     state->light.reset(new IntensityOverlap(dims, SunLight(state->context), heights, scratch));
     auto rowsDone = [](void* user, uint32_t rows) { ((IntensityOverlap*)user)->RowsDecoded(rows); };
-    if (!HeightStreamDecodeInto(dims, cursor, end, heights, rowsDone, state->light.get(), state->light->Coefficients()))
+    const uint8_t* stream = in->Here();
+    if (!HeightStreamDecodeInto(dims, &stream, in->End(), heights, rowsDone, state->light.get(),
+                                state->light->Coefficients()) ||
+        !in->SkipTo(stream))
         return false;
     state->light->DecodeDone();
     return true;
@@ -128,51 +126,46 @@ static bool BloatHeights(BloatState* state, const uint8_t** cursor, const uint8_
 // A raw body of `bytes` bytes copied under the same tag, by the light step's
 // workers (within the room reserved with the heights, so the output does not
 // move).
-static bool CopyRaw(BloatState* state, const uint8_t** cursor, const uint8_t* end, uint32_t tag, uint64_t bytes) {
-    if (!Tag(cursor, end, tag) || (uint64_t)(end - *cursor) < bytes)
+static bool CopyRaw(BloatState* state, ByteReader* in, uint32_t tag, uint64_t bytes) {
+    const uint8_t* from;
+    if (!Tag(in, tag) || !in->Take(bytes, &from))
         return false;
     MsChunkWrite(MAP_STAGE_BLOATED, tag, (uint32_t)bytes, nullptr, state->out);
     const uint8_t* block = state->out->Ptr();
     uint8_t*       to = state->out->New((uint32_t)bytes);
     ASSERT(state->out->Ptr() == block);
-    state->light->Copy(to, *cursor, bytes);
-    *cursor += bytes;
+    state->light->Copy(to, from, bytes);
     return true;
 }
 
-static bool BloatTileIds(BloatState* state, const uint8_t** cursor, const uint8_t* end) {
-    return CopyRaw(state, cursor, end, 2, (uint64_t)state->dims.x * state->dims.y);
+static bool BloatTileIds(BloatState* state, ByteReader* in) {
+    return CopyRaw(state, in, 2, (uint64_t)state->dims.x * state->dims.y);
 }
 
 // A packed table written as {u8 n, n bytes}; an empty table is written empty.
-static bool BloatTable(BloatState* state, const uint8_t** cursor, const uint8_t* end, uint32_t tag) {
-    if (!Tag(cursor, end, tag))
+static bool BloatTable(BloatState* state, ByteReader* in, uint32_t tag) {
+    if (!Tag(in, tag))
         return false;
     CBitReader reader;
-    reader.Open(*cursor, (uint32_t)(end - *cursor));
+    reader.Open(in->Here(), (uint32_t)in->Left());
     TArray<uint8_t> values;
-    if (!PackedTableDecode(&reader, *cursor, end, &values))
+    if (!PackedTableDecode(&reader, in->Here(), in->End(), &values) || !in->Skip(reader.BytesConsumed()))
         return false;
-    *cursor += reader.BytesConsumed();
     MsChunkWrite(MAP_STAGE_BLOATED, tag, 1 + values.Count(), nullptr, state->out);
     state->out->Add((uint8_t)values.Count());
     state->out->Append(values.Ptr(), values.Count());
     return true;
 }
 
-static bool BloatTileTypes(BloatState* state, const uint8_t** cursor, const uint8_t* end) {
-    return BloatTable(state, cursor, end, 4);
+static bool BloatTileTypes(BloatState* state, ByteReader* in) { return BloatTable(state, in, 4); }
+
+static bool BloatTileSurfaces(BloatState* state, ByteReader* in) { return BloatTable(state, in, 5); }
+
+static bool BloatTileFlags(BloatState* state, ByteReader* in) {
+    return CopyRaw(state, in, 3, (uint64_t)state->dims.x * state->dims.y / 4);
 }
 
-static bool BloatTileSurfaces(BloatState* state, const uint8_t** cursor, const uint8_t* end) {
-    return BloatTable(state, cursor, end, 5);
-}
-
-static bool BloatTileFlags(BloatState* state, const uint8_t** cursor, const uint8_t* end) {
-    return CopyRaw(state, cursor, end, 3, (uint64_t)state->dims.x * state->dims.y / 4);
-}
-
-static bool BloatIntensities(BloatState* state, const uint8_t**, const uint8_t*) {
+static bool BloatIntensities(BloatState* state, ByteReader*) {
     uint32_t bytes = state->dims.x * state->dims.y;
     MsChunkWrite(MAP_STAGE_BLOATED, 9, bytes, nullptr, state->out);
     const uint8_t* heights = state->out->Ptr();
@@ -182,57 +175,55 @@ static bool BloatIntensities(BloatState* state, const uint8_t**, const uint8_t*)
     return true;
 }
 
-static bool BloatShadows(BloatState* state, const uint8_t** cursor, const uint8_t* end) {
-    if (!Tag(cursor, end, 7))
+static bool BloatShadows(BloatState* state, ByteReader* in) {
+    if (!Tag(in, 7))
         return false;
     // Each chunk's {u32 n, n bytes, the block} is copied as it is: the
     // lengths are checked first (while the workers finish the intensities)
     // and the whole run copied at once, by them too when it ends before
     // their rows.
     uint32_t       chunks = (state->dims.x / CHUNK_SIZE) * (state->dims.y / CHUNK_SIZE);
-    const uint8_t* p = *cursor;
+    ByteReader scan = *in;
     for (uint32_t i = 0; i < chunks; ++i) {
-        if (end - p < 4)
-            return false;
         uint32_t n;
-        memcpy(&n, p, 4);
-        if ((uint64_t)n + 4 + SHADOW_BLOCK > (uint64_t)(end - p))
+        if (!scan.Read(&n) || !scan.Skip((uint64_t)n + SHADOW_BLOCK))
             return false;
-        p += 4 + n + SHADOW_BLOCK;
     }
-    uint32_t       bytes = (uint32_t)(p - *cursor), place = 0;
+    const uint8_t* run = in->Here();
+    uint32_t       bytes = (uint32_t)(scan.pos - in->pos), place = 0;
     const uint8_t* block = state->out->Ptr();
     uint32_t       count = state->out->Count();
     if (state->out->AllocCount() - count >= 64 + (uint64_t)bytes && block + count + 64 + bytes <= state->scratch) {
         MsChunkWrite(MAP_STAGE_BLOATED, 7, 0, &place, state->out);
         uint8_t* to = state->out->New(bytes);
         ASSERT(state->out->Ptr() == block);
-        state->light->Copy(to, *cursor, bytes);
+        state->light->Copy(to, run, bytes);
         state->light->Finish();
     } else {
         state->light->Finish();
         MsChunkWrite(MAP_STAGE_BLOATED, 7, 0, &place, state->out);
-        state->out->Append(*cursor, bytes);
+        state->out->Append(run, bytes);
     }
     state->light.reset();
-    *cursor = p;
+    *in = scan;
     MsChunkEnd(MAP_STAGE_BLOATED, place, state->out);
     return true;
 }
 
-static bool BloatShiny(BloatState* state, const uint8_t** cursor, const uint8_t* end) {
-    const uint8_t* start = *cursor;
-    if (!Tag(cursor, end, 3) || end - *cursor < 17) {
-        *cursor = start;
+static bool BloatShiny(BloatState* state, ByteReader* in) {
+    uint64_t       start = in->pos;
+    const uint8_t* body;
+    if (!Tag(in, 3) || !in->Fits(17)) {
+        in->Seek(start);
         return true;
     }
-    WriteRecord(state->out, 3, *cursor, 17);
-    *cursor += 17;
+    in->Take(17, &body);
+    WriteRecord(state->out, 3, body, 17);
     return true;
 }
 
-static bool BloatEnd(BloatState* state, const uint8_t** cursor, const uint8_t* end) {
-    if (!Tag(cursor, end, MS_CHUNK_END_TAG))
+static bool BloatEnd(BloatState* state, ByteReader* in) {
+    if (!Tag(in, MS_CHUNK_END_TAG))
         return false;
     MsChunkWrite(MAP_STAGE_BLOATED, MS_CHUNK_END_TAG, 0, nullptr, state->out);
     return true;
@@ -264,11 +255,10 @@ bool TerrainDataBloat(MapBloatState* context, uint32_t stripDataLength, const vo
     double tiles = (double)(rect.x1 - rect.x0) / 96 * (double)(rect.y1 - rect.y0) / 96;
     if (tiles > 0 && tiles <= 0x1000000)
         buffer->Reserve((uint32_t)(tiles * 6.25) + stripDataLength + 1024);
-    const uint8_t* cursor = (const uint8_t*)stripData;
-    const uint8_t* end = cursor + stripDataLength;
+    ByteReader in(stripData, stripDataLength);
     for (const BloatStepInfo& info : s_bloatSteps) {
         progress->Push(info.cost);
-        bool ok = info.step(&state, &cursor, end);
+        bool ok = info.step(&state, &in);
         progress->Pop();
         if (!ok)
             return false;

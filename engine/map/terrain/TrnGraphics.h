@@ -20,38 +20,41 @@ struct TerrainGraphics {
     void (*close)(void* handle);  // null allowed
     // The texture calls; a table without them (null) makes a terrain that
     // builds no textures.
-    bool (*interactive)();
-    uint32_t (*caps)();  // device metric 19
-    HGrTexture (*textureCreate)(ImgBits bits, uint32_t format, uint32_t size, uint32_t levels, uint32_t flags);
-    HGrTexture (*textureCreateBlank)(uint32_t format, const uint32_t dims[2], uint32_t levels, uint32_t flags);
-    void (*textureCopy)(HGrTexture dst, const uint32_t point[2], HGrTexture src);
+    bool (*interactive)() = nullptr;
+    uint32_t (*caps)() = nullptr;  // device metric 19
+    HGrTexture (*textureCreate)(ImgBits bits, uint32_t format, uint32_t size, uint32_t levels,
+                                uint32_t flags) = nullptr;
+    HGrTexture (*textureCreateBlank)(uint32_t format, const uint32_t dims[2], uint32_t levels,
+                                     uint32_t flags) = nullptr;
+    void (*textureCopy)(HGrTexture dst, const uint32_t point[2], HGrTexture src) = nullptr;
     HGrMaterial (*materialCreate)(uint32_t layerCount, const HGrTexture* textures, const uint32_t* texOps,
-                                  const uint32_t* layerFlags, const int32_t* texArrays, uint32_t sortOrder);
-    uint32_t (*validateMaterial)(HGrMaterial material);
+                                  const uint32_t* layerFlags, const int32_t* texArrays, uint32_t sortOrder) = nullptr;
+    uint32_t (*validateMaterial)(HGrMaterial material) = nullptr;
     // The material forms of the devices that draw programs or precompiled
     // images: an image in memory (copied) with its textures; a program of
     // kind 0 (pixel) or 1 (vertex) naming the terrain's constants; a material
     // of program passes (vertex programs may be null) whose textures follow
     // each other pass by pass; a material of explicit passes.
     HGrMaterial (*materialCreateFromData)(uint32_t bytes, const void* data, uint32_t textureCount,
-                                          const HGrTexture* textures, uint32_t materialFlags);
-    HGrMaterialProgram (*programCreate)(uint32_t kind, uint32_t bytes, const void* data);
+                                          const HGrTexture* textures, uint32_t materialFlags) = nullptr;
+    HGrMaterialProgram (*programCreate)(uint32_t kind, uint32_t bytes, const void* data) = nullptr;
     HGrMaterial (*materialCreatePrograms)(uint32_t passCount, const HGrMaterialProgram* pixelPrograms,
                                           const HGrMaterialProgram* vertexPrograms, const uint32_t* textureCounts, const uint32_t* frameBlends,
                                           const HGrTexture* textures, const uint32_t* texFlags,
-                                          const int32_t* texArrays, uint32_t materialFlags, uint32_t sortOrder);
+                                          const int32_t* texArrays, uint32_t materialFlags,
+                                          uint32_t sortOrder) = nullptr;
     HGrMaterial (*materialCreatePasses)(uint32_t passCount, const uint32_t* bufferOps, const uint32_t* stageCounts,
                                         uint32_t stageTotalCount, const uint32_t* args, const HGrTexture* textures,
                                         const uint32_t* colorOps, const uint32_t* alphaOps,
                                         const uint32_t* texFlags, const int32_t* texArrays, uint32_t materialFlags,
-                                        uint32_t sortOrder);
+                                        uint32_t sortOrder) = nullptr;
     // A 4 x 4 texture of one colour (ARGB).
-    HGrTexture (*textureCreateColor)(uint32_t color);
-    HGrTexture (*textureLoad)(const wchar_t* name);
+    HGrTexture (*textureCreateColor)(uint32_t color) = nullptr;
+    HGrTexture (*textureLoad)(const wchar_t* name) = nullptr;
     // The cube texture of the map's cube-map sample nearest to the point
     // (a new reference; null without a map).
-    HGrTexture (*cubeNearest)(float x, float y, float z);
-    void (*setConstant)(const char* name, const float value[4]);
+    HGrTexture (*cubeNearest)(float x, float y, float z) = nullptr;
+    void (*setConstant)(const char* name, const float value[4]) = nullptr;
 };
 
 // The names of the constants of every terrain program, in their order.

@@ -39,30 +39,14 @@ struct ImportState {
     uint32_t         flags;
     Terrain*         terrain;
     uint32_t         maxTileId;
-    uint32_t         bodyBytes;  // length of the record just read
 };
 
-typedef bool (*ImportStep)(ImportState* state, const uint8_t** cursor, const uint8_t* end);
+typedef bool (*ImportStep)(ImportState* state, ByteReader* in);
 
-static uint32_t Read32(const uint8_t* p) {
-    uint32_t v;
-    memcpy(&v, p, 4);
-    return v;
-}
-static float ReadFloat(const uint8_t* p) {
-    float v;
-    memcpy(&v, p, 4);
-    return v;
-}
-
-// Reads a record's header; true when its body holds at least `need` bytes.
-// The body starts at *cursor; *next is the record's end.
-static bool ReadRecord(ImportState* state, const uint8_t** cursor, const uint8_t* end, uint32_t tag, uint64_t need) {
-    uint32_t bytes = 0;
-    if (!MsChunkRead(MAP_STAGE_RAW, cursor, end, tag, &bytes) || bytes < need)
-        return false;
-    state->bodyBytes = bytes;
-    return true;
+// The body of the next record, which carries the tag and holds at least
+// `need` bytes; the reader steps behind the record.
+static bool ReadRecord(ByteReader* in, uint32_t tag, uint64_t need, ByteReader* body) {
+    return MsChunkReadBody(MAP_STAGE_RAW, in, tag, body) && body->size >= need;
 }
 
 static uint64_t Samples(const Terrain* terrain) { return (uint64_t)terrain->dims.x * terrain->dims.y; }
@@ -77,12 +61,9 @@ static void FillBlocks(CTileMap<T>* map, const uint8_t* body) {
     map->CopyEdges();
 }
 
-static bool StepHeader(ImportState*, const uint8_t** cursor, const uint8_t* end) {
-    if (end - *cursor < 8)
-        return false;
-    bool ok = Read32(*cursor) == TERRAIN_MAGIC && Read32(*cursor + 4) == TERRAIN_VERSION;
-    *cursor += 8;
-    return ok;
+static bool StepHeader(ImportState*, ByteReader* in) {
+    uint32_t header[2];
+    return in->Read(&header) && header[0] == TERRAIN_MAGIC && header[1] == TERRAIN_VERSION;
 }
 
 // The fewest bytes the records after the parameters take for a terrain of
@@ -121,14 +102,17 @@ static bool CheckParams(const ImportState* state, Dims dims, float range, float 
     return true;
 }
 
-static bool StepParams(ImportState* state, const uint8_t** cursor, const uint8_t* end) {
-    if (!ReadRecord(state, cursor, end, 0, PARAMS_BYTES))
+static bool StepParams(ImportState* state, ByteReader* in) {
+    ByteReader body;
+    if (!ReadRecord(in, 0, PARAMS_BYTES, &body))
         return false;
-    const uint8_t* p = *cursor;
-    *cursor += state->bodyBytes;
-    Dims  dims = {Read32(p), Read32(p + 4)};
-    float range = ReadFloat(p + 8), angle = ReadFloat(p + 12);
-    if (!CheckParams(state, dims, range, angle, (uint64_t)(end - *cursor)))
+    Dims     dims;
+    dims.x = body.Get<uint32_t>();
+    dims.y = body.Get<uint32_t>();
+    float    range = body.Get<float>(), angle = body.Get<float>();
+    uint16_t shadow = body.Get<uint16_t>();
+    float    ambient = body.Get<float>(), diffuse = body.Get<float>();
+    if (!CheckParams(state, dims, range, angle, in->Left()))
         return false;
     if (state->terrain)
         return true;
@@ -140,9 +124,6 @@ static bool StepParams(ImportState* state, const uint8_t** cursor, const uint8_t
     terrain->mapRect = {state->params->x0, state->params->y0, state->params->x1, state->params->y1};
     TerrainBuildParts(terrain);
     state->terrain = terrain;
-    uint16_t shadow;
-    memcpy(&shadow, p + 16, 2);
-    float ambient = ReadFloat(p + 18), diffuse = ReadFloat(p + 22);
     UpdateSetViewRange(terrain, range);
     terrain->tex.SetAmbient(terrain, ambient > 0.01f ? ambient : 0.01f);
     terrain->tex.SetSunElevation(terrain, angle);
@@ -151,42 +132,42 @@ static bool StepParams(ImportState* state, const uint8_t** cursor, const uint8_t
     return true;
 }
 
-static bool StepHeights(ImportState* state, const uint8_t** cursor, const uint8_t* end) {
-    if (!ReadRecord(state, cursor, end, 1, Samples(state->terrain) * 4))
+static bool StepHeights(ImportState* state, ByteReader* in) {
+    ByteReader body;
+    if (!ReadRecord(in, 1, Samples(state->terrain) * 4, &body))
         return false;
-    FillBlocks(&state->terrain->mapMgr.heightMap, *cursor);
-    *cursor += state->bodyBytes;
+    FillBlocks(&state->terrain->mapMgr.heightMap, body.data);
     state->terrain->mapMgr.UpdateHeightRangeAll();
     return true;
 }
 
-static bool StepTileIds(ImportState* state, const uint8_t** cursor, const uint8_t* end) {
-    uint64_t samples = Samples(state->terrain);
-    if (!ReadRecord(state, cursor, end, 2, samples))
+static bool StepTileIds(ImportState* state, ByteReader* in) {
+    uint64_t   samples = Samples(state->terrain);
+    ByteReader body;
+    if (!ReadRecord(in, 2, samples, &body))
         return false;
+    const uint8_t* ids = body.data;
     state->maxTileId = 0;
     for (uint64_t i = 0; i < samples; ++i)
-        state->maxTileId = (*cursor)[i] > state->maxTileId ? (*cursor)[i] : state->maxTileId;
-    FillBlocks(&state->terrain->mapMgr.tileMap, *cursor);
-    *cursor += state->bodyBytes;
+        state->maxTileId = ids[i] > state->maxTileId ? ids[i] : state->maxTileId;
+    FillBlocks(&state->terrain->mapMgr.tileMap, ids);
     return true;
 }
 
 // A table {u8 n, n bytes}; false when short.
-static bool ReadTable(ImportState* state, const uint8_t** cursor, const uint8_t* end, uint32_t tag,
-                      const uint8_t** values, uint32_t* count) {
-    if (!ReadRecord(state, cursor, end, tag, 1) || state->bodyBytes < 1u + **cursor)
+static bool ReadTable(ByteReader* in, uint32_t tag, const uint8_t** values, uint32_t* count) {
+    ByteReader body;
+    if (!ReadRecord(in, tag, 1, &body) || body.size < 1u + body.data[0])
         return false;
-    *count = **cursor;
-    *values = *cursor + 1;
-    *cursor += state->bodyBytes;
+    *count = body.data[0];
+    *values = body.data + 1;
     return true;
 }
 
-static bool StepTileTypes(ImportState* state, const uint8_t** cursor, const uint8_t* end) {
+static bool StepTileTypes(ImportState* state, ByteReader* in) {
     const uint8_t* values;
     uint32_t       count;
-    if (!ReadTable(state, cursor, end, 4, &values, &count))
+    if (!ReadTable(in, 4, &values, &count))
         return false;
     // Every tile id must name a type.
     if (state->maxTileId >= count)
@@ -195,10 +176,10 @@ static bool StepTileTypes(ImportState* state, const uint8_t** cursor, const uint
     return true;
 }
 
-static bool StepTileSurfaces(ImportState* state, const uint8_t** cursor, const uint8_t* end) {
+static bool StepTileSurfaces(ImportState* state, ByteReader* in) {
     const uint8_t* values;
     uint32_t       count;
-    if (!ReadTable(state, cursor, end, 5, &values, &count))
+    if (!ReadTable(in, 5, &values, &count))
         return false;
     if (count != state->terrain->mapMgr.GetTileCount())
         return false;
@@ -206,11 +187,12 @@ static bool StepTileSurfaces(ImportState* state, const uint8_t** cursor, const u
     return true;
 }
 
-static bool StepTileFlags(ImportState* state, const uint8_t** cursor, const uint8_t* end) {
-    Terrain* terrain = state->terrain;
-    if (!ReadRecord(state, cursor, end, 3, Samples(terrain) / 4))
+static bool StepTileFlags(ImportState* state, ByteReader* in) {
+    Terrain*   terrain = state->terrain;
+    ByteReader record;
+    if (!ReadRecord(in, 3, Samples(terrain) / 4, &record))
         return false;
-    const uint8_t* body = *cursor;
+    const uint8_t* body = record.data;
     uint32_t       stride = terrain->dims.x / 4;
     uint32_t       blocksX = terrain->dims.x / 32, blocksY = terrain->dims.y / 32;
     uint8_t*       map = terrain->mapMgr.tileFlagMap.Ptr();
@@ -218,64 +200,56 @@ static bool StepTileFlags(ImportState* state, const uint8_t** cursor, const uint
         for (uint32_t bx = 0; bx < blocksX; ++bx, body += 256)
             for (uint32_t row = 0; row < 32; ++row)
                 memcpy(map + (size_t)(by * 32 + row) * stride + bx * 8, body + row * 8, 8);
-    *cursor += state->bodyBytes;
     return true;
 }
 
-static bool StepIntensities(ImportState* state, const uint8_t** cursor, const uint8_t* end) {
-    if (!ReadRecord(state, cursor, end, 9, Samples(state->terrain)))
+static bool StepIntensities(ImportState* state, ByteReader* in) {
+    ByteReader body;
+    if (!ReadRecord(in, 9, Samples(state->terrain), &body))
         return false;
-    FillBlocks(&state->terrain->mapMgr.intensityMap, *cursor);
-    *cursor += state->bodyBytes;
+    FillBlocks(&state->terrain->mapMgr.intensityMap, body.data);
     return true;
 }
 
-static bool StepShadows(ImportState* state, const uint8_t** cursor, const uint8_t* end) {
-    if (!ReadRecord(state, cursor, end, 7, 0))
+static bool StepShadows(ImportState* state, ByteReader* in) {
+    ByteReader body;
+    if (!ReadRecord(in, 7, 0, &body))
         return false;
-    const uint8_t* p = *cursor;
-    const uint8_t* bodyEnd = p + state->bodyBytes;
-    *cursor = bodyEnd;
     ShadowData&      shadow = state->terrain->mapMgr.shadowData;
     uint32_t         chunks = shadow.records.Count();
     TArray<uint32_t> offsets;
     shadow.m_shadowData.SetCount(0);
     for (uint32_t i = 0; i < chunks; ++i) {
-        if (bodyEnd - p < 4)
-            return false;
-        uint32_t n = Read32(p);
-        p += 4;
-        if ((uint64_t)n + SHADOW_BLOCK > (uint64_t)(bodyEnd - p))
+        uint32_t       n;
+        const uint8_t* p;
+        if (!body.Read(&n) || !body.Take((uint64_t)n + SHADOW_BLOCK, &p))
             return false;
         offsets.Add(shadow.m_shadowData.Append(p, n));
         shadow.records[i].byteCount = n;
         memcpy(shadow.records[i].block, p + n, SHADOW_BLOCK);
-        p += n + SHADOW_BLOCK;
     }
     for (uint32_t i = 0; i < chunks; ++i)
         shadow.records[i].data = shadow.m_shadowData.Ptr() + offsets[i];
     return true;
 }
 
-static bool StepShiny(ImportState* state, const uint8_t** cursor, const uint8_t* end) {
-    const uint8_t* start = *cursor;
-    uint32_t       bytes = 0;
-    if (!MsChunkRead(MAP_STAGE_RAW, cursor, end, 3, &bytes)) {
-        *cursor = start;
+static bool StepShiny(ImportState* state, ByteReader* in) {
+    uint64_t   start = in->pos;
+    ByteReader body;
+    if (!MsChunkReadBody(MAP_STAGE_RAW, in, 3, &body)) {
+        in->Seek(start);
         return true;
     }
-    if (bytes < 17)
+    // {u8, f32 at 1, 5, 9 and 13}: the parameters in the order 13, 9, 1, 5.
+    if (body.size < 17 || !body.Skip(1))
         return false;
-    const uint8_t* p = *cursor;
-    float params[4] = {ReadFloat(p + 13), ReadFloat(p + 9), ReadFloat(p + 1), ReadFloat(p + 5)};
+    float at1 = body.Get<float>(), at5 = body.Get<float>(), at9 = body.Get<float>(), at13 = body.Get<float>();
+    float params[4] = {at13, at9, at1, at5};
     state->terrain->tex.SetShiny(nullptr, params);
-    *cursor += bytes;
     return true;
 }
 
-static bool StepEnd(ImportState* state, const uint8_t** cursor, const uint8_t* end) {
-    return MsChunkReadEnd(state, cursor, end);
-}
+static bool StepEnd(ImportState* state, ByteReader* in) { return MsChunkReadEnd(state, in); }
 
 struct StepInfo {
     ImportStep step;
@@ -306,12 +280,11 @@ Terrain* TerrainDataImport(const MapParams& params, uint32_t flags, uint32_t dat
                            const wchar_t* paths, MsProgress* progress) {
     ASSERT(!dataLength || data);
     ASSERT(paths);
-    ImportState    state = {MAP_STAGE_RAW, &params, flags, nullptr, 0, 0};
-    const uint8_t* cursor = (const uint8_t*)data;
-    const uint8_t* end = cursor + dataLength;
+    ImportState state = {MAP_STAGE_RAW, &params, flags, nullptr, 0};
+    ByteReader  in(data, dataLength);
     for (const StepInfo& info : s_importSteps) {
         progress->Push(info.cost);
-        bool ok = info.step(&state, &cursor, end);
+        bool ok = info.step(&state, &in);
         progress->Pop();
         if (!ok) {
             if (state.terrain)

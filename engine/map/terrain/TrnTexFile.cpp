@@ -6,6 +6,7 @@
 // is not what it should be becomes the solid white tile with a log line.
 #include "engine/map/terrain/TrnGraphics.h"
 #include "engine/map/terrain/TrnTerrain.h"
+#include "base/rtl/ByteReader.h"
 #include "base/rtl/Str.h"
 #include "base/services/Riff.h"
 #include "base/rtl/Log.h"
@@ -113,11 +114,9 @@ void TexToRegionOrder(ImgBits bits, uint32_t levels) {
 }
 
 bool TexFileIsBloated(uint32_t bytes, const void* data) {
-    if (bytes < 12)
-        return false;
-    uint32_t tail[2];
-    memcpy(tail, (const uint8_t*)data + bytes - 8, 8);
-    return tail[0] == 0 && tail[1] == TEX_FILE_TRAILER;
+    ByteReader in(data, bytes);
+    uint32_t   tail[2];
+    return bytes >= 12 && in.Seek(bytes - 8) && in.Read(&tail) && tail[0] == 0 && tail[1] == TEX_FILE_TRAILER;
 }
 
 bool TexFileBloat(uint32_t bytes, const void* data, TArray<uint8_t>* out) {
@@ -180,9 +179,9 @@ void TexFile::MakeSolid() {
 // The parts of a bloated file; false when one is missing or of the wrong
 // format or size.
 static bool ReadBloated(TexFile* entry, uint32_t bytes, const uint8_t* data) {
-    uint32_t imageBytes;
-    memcpy(&imageBytes, data + bytes - 12, 4);
-    if (imageBytes > bytes - 12)
+    ByteReader in(data, bytes);
+    uint32_t   imageBytes;
+    if (!in.Seek((uint64_t)bytes - 12) || !in.Read(&imageBytes) || imageBytes > bytes - 12)
         return false;
     HRiff riff = RiffCreateFromData(RIFF_CREATE_IN_PLACE, bytes - 12 - imageBytes, data + imageBytes);
     if (!riff)

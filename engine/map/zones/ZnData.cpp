@@ -27,47 +27,17 @@ constexpr size_t MIN_DEF_BYTES = 12, MIN_ZONE_BYTES = 33;
 
 uint32_t s_detail = 1;
 
-// A bounded run of chunk bytes.
-struct Reader {
-    const uint8_t* p;
-    const uint8_t* end;
-
-    size_t Left() const { return (size_t)(end - p); }
-    template <class T>
-    bool Get(T* value) {
-        if (Left() < sizeof(T))
-            return false;
-        memcpy(value, p, sizeof(T));
-        p += sizeof(T);
-        return true;
-    }
-    template <class T>
-    bool Array(size_t count, std::vector<T>* out) {
-        if (Left() / sizeof(T) < count)
-            return false;
-        out->resize(count);
-        if (count)
-            memcpy(out->data(), p, count * sizeof(T));
-        p += count * sizeof(T);
-        return true;
-    }
-    bool Skip(size_t bytes) {
-        if (Left() < bytes)
-            return false;
-        p += bytes;
-        return true;
-    }
-    // A bloated sub-chunk with the tag: body is the reader of its body and
-    // the cursor moves behind it.
-    bool Sub(uint32_t tag, Reader* body) {
-        uint32_t bytes = 0;
-        if (!MsChunkRead(MAP_STAGE_BLOATED, &p, end, tag, &bytes))
-            return false;
-        *body = {p, p + bytes};
-        p += bytes;
-        return true;
-    }
-};
+// count records of T into out (resized to them).
+template <class T>
+bool ReadArray(ByteReader* in, uint64_t count, std::vector<T>* out) {
+    const uint8_t* at;
+    if (!in->TakeArray(count, sizeof(T), &at))
+        return false;
+    out->resize(count);
+    if (count)
+        memcpy(out->data(), at, count * sizeof(T));
+    return true;
+}
 
 template <class T>
 void Put(TArray<uint8_t>* out, const T& value) {
@@ -99,12 +69,12 @@ std::wstring Lower(const std::wstring& name) {
 }
 
 // The arrays of a definition record with n layers and v variants.
-bool ReadArrays(Reader* in, uint32_t n, uint32_t v, LayerArrays* a) {
+bool ReadArrays(ByteReader* in, uint32_t n, uint32_t v, LayerArrays* a) {
     if (in->Left() / LAYER_BYTES < n || (in->Left() - n * LAYER_BYTES) / VARIANT_BYTES < v)
         return false;
-    return in->Array(n, &a->fadeClass) && in->Array(n, &a->radius) && in->Array(n, &a->clearance) &&
-           in->Array(n, &a->density) && in->Array(n, &a->scale) && in->Array(n, &a->pattern) &&
-           in->Array(n, &a->variantCount) && in->Array(v, &a->threshold) && in->Array(v, &a->flags);
+    return ReadArray(in, n, &a->fadeClass) && ReadArray(in, n, &a->radius) && ReadArray(in, n, &a->clearance) &&
+           ReadArray(in, n, &a->density) && ReadArray(in, n, &a->scale) && ReadArray(in, n, &a->pattern) &&
+           ReadArray(in, n, &a->variantCount) && ReadArray(in, v, &a->threshold) && ReadArray(in, v, &a->flags);
 }
 
 // The checks that stand for the definition's own invariants.
@@ -148,16 +118,16 @@ bool NextName(Import* im, std::wstring* name) {
     return true;
 }
 
-bool ImportDefinitions(Import* im, Reader* chunk) {
-    Reader   in;
-    uint32_t count = 0;
-    if (!chunk->Sub(1, &in) || !in.Get(&count) || in.Left() / MIN_DEF_BYTES < count)
+bool ImportDefinitions(Import* im, ByteReader* chunk) {
+    ByteReader in;
+    uint32_t   count = 0;
+    if (!MsChunkReadBody(MAP_STAGE_BLOATED, chunk, 1, &in) || !in.Read(&count) || in.Left() / MIN_DEF_BYTES < count)
         return Fail("definitions");
     MapZones* zones = im->zones;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t    id = 0, n = 0, v = 0;
         LayerArrays arrays;
-        if (!in.Get(&id) || !in.Get(&n) || !in.Get(&v) || !ReadArrays(&in, n, v, &arrays))
+        if (!in.Read(&id) || !in.Read(&n) || !in.Read(&v) || !ReadArrays(&in, n, v, &arrays))
             return Fail("definition record");
         if (!CheckArrays(arrays))
             return false;
@@ -178,16 +148,16 @@ bool ImportDefinitions(Import* im, Reader* chunk) {
 uint32_t TextureWidth(uint32_t code) { return 8u << ((code + 1) / 2); }
 uint32_t TextureHeight(uint32_t code) { return 8u << (code / 2); }
 
-bool ImportGroundCover(Import* im, Reader* chunk) {
-    Reader  in;
-    uint8_t count = 0;
-    if (!chunk->Sub(2, &in) || !in.Get(&count))
+bool ImportGroundCover(Import* im, ByteReader* chunk) {
+    ByteReader in;
+    uint8_t    count = 0;
+    if (!MsChunkReadBody(MAP_STAGE_BLOATED, chunk, 2, &in) || !in.Read(&count))
         return Fail("ground cover");
     if (!count)
         return true;
     std::vector<uint32_t> index;
     std::vector<uint8_t>  codes;
-    if (!in.Array(count, &index) || !in.Array((count + 1u) / 2, &codes))
+    if (!ReadArray(&in, count, &index) || !ReadArray(&in, (count + 1u) / 2, &codes))
         return Fail("ground cover");
     std::vector<GroundCoverTexture> table;
     for (uint32_t i = 0; i < count; ++i) {
@@ -203,10 +173,10 @@ bool ImportGroundCover(Import* im, Reader* chunk) {
     return true;
 }
 
-bool ImportZones(Import* im, Reader* chunk) {
-    Reader   in;
-    uint32_t count = 0;
-    if (!chunk->Sub(3, &in) || !in.Get(&count) || in.Left() / MIN_ZONE_BYTES < count)
+bool ImportZones(Import* im, ByteReader* chunk) {
+    ByteReader in;
+    uint32_t   count = 0;
+    if (!MsChunkReadBody(MAP_STAGE_BLOATED, chunk, 3, &in) || !in.Read(&count) || in.Left() / MIN_ZONE_BYTES < count)
         return Fail("zones");
     MapZones* zones = im->zones;
     for (uint32_t i = 0; i < count; ++i) {
@@ -215,8 +185,8 @@ bool ImportZones(Import* im, Reader* chunk) {
         float                 altitude = 0;
         int32_t               rect[4];
         std::vector<MathVec2> vertices;
-        if (!in.Get(&defId) || !in.Get(&seed) || !in.Get(&altitude) || !in.Get(&k) || !in.Array(k, &vertices) ||
-            !in.Get(&offset) || !in.Get(&rect))
+        if (!in.Read(&defId) || !in.Read(&seed) || !in.Read(&altitude) || !in.Read(&k) ||
+            !ReadArray(&in, k, &vertices) || !in.Read(&offset) || !in.Read(&rect))
             return Fail("zone record");
         if (k > ZONE_MAX_VERTICES) {
             LogMsg(2, "Zone vertex count exceeded 100");
@@ -255,63 +225,63 @@ bool CheckCoverage(const MapZones* zones) {
     return true;
 }
 
-bool ImportCoverage(Import* im, Reader* chunk) {
-    Reader in;
-    if (!chunk->Sub(4, &in))
+bool ImportCoverage(Import* im, ByteReader* chunk) {
+    ByteReader in;
+    if (!MsChunkReadBody(MAP_STAGE_BLOATED, chunk, 4, &in))
         return Fail("coverage");
-    im->zones->coverage.assign(in.p, in.end);
+    im->zones->coverage.assign(in.data, in.data + in.size);
     return CheckCoverage(im->zones);
 }
 
 // Appends a bloated sub-chunk's whole record (tag, length, body).
-bool CopySub(Reader* in, uint32_t tag, TArray<uint8_t>* out) {
-    const uint8_t* start = in->p;
-    Reader         body;
-    if (!in->Sub(tag, &body))
+bool CopySub(ByteReader* in, uint32_t tag, TArray<uint8_t>* out) {
+    const uint8_t* start = in->Here();
+    ByteReader     body;
+    if (!MsChunkReadBody(MAP_STAGE_BLOATED, in, tag, &body))
         return false;
-    out->Append(start, (uint32_t)(in->p - start));
+    out->Append(start, (uint32_t)(in->Here() - start));
     return true;
 }
 
 // A stripped sub-chunk header: the tag, then 4 bytes that are skipped.
-bool StrippedHeader(Reader* in, uint32_t tag) {
-    return MsChunkRead(MAP_STAGE_STRIP, &in->p, in->end, tag, nullptr) && in->Skip(4);
+bool StrippedHeader(ByteReader* in, uint32_t tag) {
+    return MsChunkRead(MAP_STAGE_STRIP, in, tag, nullptr) && in->Skip(4);
 }
 
-bool SkipWideName(Reader* in) {
+bool SkipWideName(ByteReader* in) {
     uint16_t c = 1;
     while (c)
-        if (!in->Get(&c))
+        if (!in->Read(&c))
             return false;
     return true;
 }
 
-bool BloatDefinitions(Reader* in, TArray<uint8_t>* out) {
+bool BloatDefinitions(ByteReader* in, TArray<uint8_t>* out) {
     uint32_t count = 0, place = 0;
-    if (!StrippedHeader(in, 1) || !in->Get(&count))
+    if (!StrippedHeader(in, 1) || !in->Read(&count))
         return Fail("stripped definitions");
     MsChunkWrite(MAP_STAGE_BLOATED, 1, 0, &place, out);
     Put(out, count);
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t id = 0, n = 0, v = 0;
-        if (!in->Get(&id) || !SkipWideName(in) || !in->Get(&n) || !in->Get(&v))
+        if (!in->Read(&id) || !SkipWideName(in) || !in->Read(&n) || !in->Read(&v))
             return Fail("stripped definition");
-        uint64_t arrays = (uint64_t)n * LAYER_BYTES + (uint64_t)v * VARIANT_BYTES;
-        if (arrays > in->Left())
+        uint64_t       arrays = (uint64_t)n * LAYER_BYTES + (uint64_t)v * VARIANT_BYTES;
+        const uint8_t* at;
+        if (!in->Take(arrays, &at))
             return Fail("stripped definition arrays");
         Put(out, id);
         Put(out, n);
         Put(out, v);
-        out->Append(in->p, (uint32_t)arrays);
-        in->p += arrays;
+        out->Append(at, (uint32_t)arrays);
     }
     MsChunkEnd(MAP_STAGE_BLOATED, place, out);
     return true;
 }
 
-bool BloatZones(MapZones* work, Reader* in, TArray<uint8_t>* out) {
+bool BloatZones(MapZones* work, ByteReader* in, TArray<uint8_t>* out) {
     uint32_t count = 0;
-    if (!StrippedHeader(in, 3) || !in->Get(&count) || in->Left() / 15 < count)
+    if (!StrippedHeader(in, 3) || !in->Read(&count) || !in->FitsArray(count, 15))
         return Fail("stripped zones");
     std::vector<uint32_t> defIds;
     defIds.reserve(count);
@@ -320,7 +290,7 @@ bool BloatZones(MapZones* work, Reader* in, TArray<uint8_t>* out) {
         uint8_t               seed = 0;
         uint16_t              code = 0;
         std::vector<MathVec2> vertices;
-        if (!in->Get(&defId) || !in->Get(&seed) || !in->Get(&code) || !in->Get(&k) || !in->Array(k, &vertices))
+        if (!in->Read(&defId) || !in->Read(&seed) || !in->Read(&code) || !in->Read(&k) || !ReadArray(in, k, &vertices))
             return Fail("stripped zone");
         if (k < 3 || !OutlineInBounds(work, vertices))
             return Fail("stripped zone outline");
@@ -346,10 +316,10 @@ bool BloatZones(MapZones* work, Reader* in, TArray<uint8_t>* out) {
     return true;
 }
 
-bool BloatSteps(MapZones* work, Reader* in, TArray<uint8_t>* out) {
+bool BloatSteps(MapZones* work, ByteReader* in, TArray<uint8_t>* out) {
     uint32_t magic = 0;
     uint8_t  version = 0;
-    if (!in->Get(&magic) || !in->Get(&version) || magic != ZONES_MAGIC || version != ZONES_VERSION)
+    if (!in->Read(&magic) || !in->Read(&version) || magic != ZONES_MAGIC || version != ZONES_VERSION)
         return Fail("stripped header");
     Put(out, ZONES_MAGIC);
     Put(out, ZONES_VERSION);
@@ -550,11 +520,12 @@ MapZones* ZonesImport(const float rect[4], uint32_t mapFlags, uint32_t bytes, co
     if (deps)
         while (*im.depsEnd)
             im.depsEnd += StrLen(im.depsEnd) + 1;
-    Reader chunk = {(const uint8_t*)data, (const uint8_t*)data + bytes};
-    Reader end;
-    bool   ok = MsChunkReadHeader(&chunk.p, chunk.end, ZONES_MAGIC, ZONES_VERSION) || Fail("header");
+    ByteReader chunk(data, bytes);
+    ByteReader end;
+    bool       ok = MsChunkReadHeader(&chunk, ZONES_MAGIC, ZONES_VERSION) || Fail("header");
     ok = ok && ImportDefinitions(&im, &chunk) && ImportGroundCover(&im, &chunk) && ImportZones(&im, &chunk) &&
-         ImportCoverage(&im, &chunk) && (chunk.Sub(MS_CHUNK_END_TAG, &end) || Fail("end"));
+         ImportCoverage(&im, &chunk) &&
+         (MsChunkReadBody(MAP_STAGE_BLOATED, &chunk, MS_CHUNK_END_TAG, &end) || Fail("end"));
     if (!ok) {
         FreeZones(im.zones);
         return nullptr;
@@ -566,8 +537,8 @@ bool ZonesBloat(const float rect[4], uint32_t mapFlags, uint32_t bytes, const vo
     ASSERT((!bytes || data) && "!stripDataLength || stripData");
     ASSERT(out && "buffer");
     MapZones* work = NewZones(rect, mapFlags, false);
-    Reader    in = {(const uint8_t*)data, (const uint8_t*)data + bytes};
-    bool      ok = BloatSteps(work, &in, out);
+    ByteReader in(data, bytes);
+    bool       ok = BloatSteps(work, &in, out);
     FreeZones(work);
     return ok;
 }

@@ -17,9 +17,8 @@ namespace {
 constexpr int32_t CLOUD_GATHER_UNITS = 500;
 constexpr float   UNIT_SECONDS = 0.00001f;
 constexpr float   CLOTH_GRAVITY = 980.0f;
-// Keyed lists of the skeleton and the bytes of one key's value.
+// Keyed lists of the skeleton.
 constexpr uint32_t LIST_COLOUR = 0, LIST_SINGLE = 2, LIST_BYTE = 3, LIST_FOUR = 4;
-constexpr uint32_t LIST_VALUE_BYTES[5] = {4, 4, 4, 1, 16};
 // Material constant kinds (bits 1-2 of a constant's flags).
 constexpr uint32_t CONST_KIND_FOUR = 0, CONST_KIND_SINGLE = 1, CONST_KIND_COLOUR = 2, CONST_KIND_BYTE = 3;
 constexpr uint32_t CONST_FLAG_PRIMARY_TIME = 0x1;
@@ -329,7 +328,10 @@ void CModel::UpdateCloths(int32_t units, bool maySwitchLevel) {
         GrClothSimulate(slot.cloth, static_cast<float>(units) * UNIT_SECONDS, slot.iterations, m_grModel,
                         slot.submodel, acceleration, m);
     }
-    if (switchLevel) m_flags2 = (m_flags2 & ~MODEL_FLAG2_CLOTH_COARSE) | (levelBits ? MODEL_FLAG2_CLOTH_COARSE : 0);
+    if (switchLevel) {
+        m_flags2 &= ~MODEL_FLAG2_CLOTH_COARSE;
+        if (levelBits) m_flags2 |= MODEL_FLAG2_CLOTH_COARSE;
+    }
 }
 
 void CModel::UpdateLightnings(int32_t units) {

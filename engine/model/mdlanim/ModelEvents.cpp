@@ -34,7 +34,7 @@ void CModel::FireModelEvent(const ModelSkeletonData* skel, uint32_t index) {
     --s_eventDepth;
     CModel* iChild = ModelFromHandle(child);
     const uint32_t key = iChild->m_skel ? iChild->m_skel->header.linkKey : 0;
-    if (key) Link(key, iChild, EventTime(skel, index) == MODEL_EVENT_LASTING ? 0 : MODEL_LINK_STOPPING);
+    if (key) Link(key, iChild, EventTime(skel, index) == MODEL_EVENT_LASTING ? 0u : uint32_t(MODEL_LINK_STOPPING));
     HandleClose(child);
 }
 

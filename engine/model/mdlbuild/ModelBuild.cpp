@@ -242,7 +242,8 @@ void CModel::AcquireMaterialSets() {
 
 void CModel::BuildPlaceholder() {
     m_flags &= ~MODEL_FLAG_VALID;
-    m_flags2 |= 0x1 | ((m_flags & MODEL_FLAG_MTLS_READY) ? MODEL_FLAG2_MTLS_READY : 0);
+    m_flags2 |= 0x1;
+    if (m_flags & MODEL_FLAG_MTLS_READY) m_flags2 |= MODEL_FLAG2_MTLS_READY;
     const uint32_t white = MODEL_PLACEHOLDER_COLOUR;
     HGrMaterial material = GrMaterialCreateSolid(&white);
     const float z[2] = {-MODEL_PLACEHOLDER_HEIGHT, 0.0f};
@@ -310,7 +311,8 @@ void CModel::Build() {
                               colours.data());
     m_submodelMaterials = materials;
     if (m_alpha != 255) ApplyMaterials();
-    m_flags2 |= 0x1 | ((m_flags & MODEL_FLAG_MTLS_READY) ? MODEL_FLAG2_MTLS_READY : 0);
+    m_flags2 |= 0x1;
+    if (m_flags & MODEL_FLAG_MTLS_READY) m_flags2 |= MODEL_FLAG2_MTLS_READY;
     GrModelSetTag(m_grModel, MODEL_TAG_BASE | (g->name.empty() ? 0 : MODEL_TAG_GEOMETRY) |
                                  ExtractArchiveFileId(s->name.c_str(), nullptr));
     m_grTransformCount = IGrModelGetWorldTransformCount(IGrModelFromHandle(m_grModel));

@@ -4,6 +4,7 @@
 #include "engine/model/mdldecomp/ModelDecomp.h"
 #include "engine/model/ModelFile.h"
 #include "engine/model/ModelLoad.h"
+#include "base/rtl/ByteReader.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
@@ -44,34 +45,30 @@ bool ReadSequences(const uint8_t* chunk, uint32_t bytes, ModelPartialSkeleton* o
     header[0] = Load<uint32_t>(chunk + 12);
     header[1] = Load<uint32_t>(chunk + 44);
     header[2] = Load<uint32_t>(chunk + 16);
-    uint64_t at = RUNTIME_HEAD;
-    auto skip = [&](uint64_t count, uint64_t size) {
-        at += count * size;
-        return at <= bytes;
-    };
+    ByteReader in(chunk, bytes);
+    in.Seek(RUNTIME_HEAD);
     const uint32_t transforms = Load<uint32_t>(chunk + 44), tracks = Load<uint32_t>(chunk + 56);
-    if (!skip(Load<uint32_t>(chunk + 20), 16) || !skip(Load<uint32_t>(chunk + 52), 24) || !skip(transforms, 16))
+    if (!in.Skip(16ull * Load<uint32_t>(chunk + 20)) || !in.Skip(24ull * Load<uint32_t>(chunk + 52)) ||
+        !in.Skip(16ull * transforms))
         return false;
     for (uint32_t i = 0; i < transforms; ++i) {
-        if (at + 6 > bytes) return false;
-        const uint16_t t = Load<uint16_t>(chunk + at), r = Load<uint16_t>(chunk + at + 2),
-                       s = Load<uint16_t>(chunk + at + 4);
-        if (!skip(1, 6 + 16ull * t + 20ull * r + 16ull * s)) return false;
+        uint16_t trs[3];
+        if (!in.Read(&trs) || !in.Skip(16ull * trs[0] + 20ull * trs[1] + 16ull * trs[2])) return false;
     }
     for (uint32_t i = 0; i < tracks; ++i) {
-        if (at + 12 > bytes) return false;
-        const uint32_t n = Load<uint32_t>(chunk + at + 4);
-        if (n > 0xFFFF || !skip(1, 12 + 4ull * n)) return false;
+        uint32_t head[3];
+        if (!in.Read(&head) || head[1] > 0xFFFF || !in.Skip(4ull * head[1])) return false;
     }
     const uint32_t keys = Load<uint16_t>(chunk + 60), sequences = Load<uint32_t>(chunk + 24);
-    if (at + 5ull * keys + 23ull * sequences > bytes) return false;
+    const uint8_t* at;
+    if (!in.Take(5ull * keys + 23ull * sequences, &at)) return false;
     out->keyTimes.resize(keys);
-    memcpy(out->keyTimes.data(), chunk + at, 4 * size_t(keys));
-    out->keyValues.assign(chunk + at + 4 * keys, chunk + at + 5 * keys);
+    memcpy(out->keyTimes.data(), at, 4 * size_t(keys));
+    out->keyValues.assign(at + 4 * keys, at + 5 * keys);
     at += 5ull * keys;
-    out->sequences.assign(chunk + at, chunk + at + 23 * size_t(sequences));
+    out->sequences.assign(at, at + 23 * size_t(sequences));
     for (uint32_t k = 0; k < sequences; ++k) {
-        const uint8_t* seq = chunk + at + 23 * k;
+        const uint8_t* seq = at + 23 * k;
         if (seq[13] > seq[14] || seq[14] > keys) return false;
     }
     return true;
@@ -133,10 +130,12 @@ bool Bloater::Join(const std::wstring& name, uint32_t fileId) {
 
 void Bloater::Add(HRiff container, uint32_t depth) {
     ModelLockedChunk chunk(container, STORED_PARTIALS);
-    if (chunk.bytes < 8 || Load<uint32_t>(static_cast<const uint8_t*>(chunk.data)) != 1) return;
-    const uint32_t count = Load<uint32_t>(static_cast<const uint8_t*>(chunk.data) + 4);
-    std::vector<wchar_t> text((chunk.bytes - 8) / 2 + 1, 0);
-    memcpy(text.data(), static_cast<const uint8_t*>(chunk.data) + 8, (chunk.bytes - 8) / 2 * 2);
+    ByteReader in(chunk.data, chunk.bytes);
+    uint32_t head[2];
+    if (!in.Read(&head) || head[0] != 1) return;
+    const uint32_t count = head[1];
+    std::vector<wchar_t> text(in.Left() / 2 + 1, 0);
+    in.Copy(text.data(), in.Left() / 2 * 2);
     const wchar_t* at = text.data();
     const wchar_t* end = text.data() + text.size() - 1;
     for (uint32_t k = 0; k < count; ++k) {

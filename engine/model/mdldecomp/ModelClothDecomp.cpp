@@ -146,17 +146,13 @@ bool ModelClothDecompress(ModelCodecCursor* c, uint32_t count, std::vector<uint8
         const bool bend = h[18] != 0;
         if (!V || !I || I % 3 || L > V || T > 8) return false;
         const uint32_t stride = 12 + 8 * T, B = (flags & CLOTH_ALL_SETS) ? V : L;
-        auto take = [c](uint64_t items, uint64_t size) -> const uint8_t* {
-            if (size && items > (c->size - c->pos) / size) return nullptr;
-            return c->Take(static_cast<size_t>(items * size));
-        };
-        const uint8_t* setCounts = take(S, 4);
-        const uint8_t* transforms = take(total, 4);
-        const uint8_t* setIndices = take(B, 4);
-        const uint8_t* storedVerts = take(V, stride);
-        const uint8_t* storedIndices = take(I, 2);
-        const uint8_t* colliders = take(K, COLLIDER_BYTES);
-        const uint8_t* softLocks = take(M, 3);
+        const uint8_t* setCounts = c->TakeArray(S, 4);
+        const uint8_t* transforms = c->TakeArray(total, 4);
+        const uint8_t* setIndices = c->TakeArray(B, 4);
+        const uint8_t* storedVerts = c->TakeArray(V, stride);
+        const uint8_t* storedIndices = c->TakeArray(I, 2);
+        const uint8_t* colliders = c->TakeArray(K, COLLIDER_BYTES);
+        const uint8_t* softLocks = c->TakeArray(M, 3);
         if (!setCounts || !transforms || !setIndices || !storedVerts || !storedIndices || !colliders || !softLocks)
             return false;
         uint64_t setTotal = 0;

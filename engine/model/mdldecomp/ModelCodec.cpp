@@ -1,3 +1,6 @@
+// The codecs of the stored model chunks (ModelCodec.h): the delta codes, the
+// packed vectors, the texture coordinates, the rotation keys, the widened
+// records and the checksum.
 #include "engine/model/mdldecomp/ModelCodec.h"
 #include "base/rtl/Log.h"
 #include "engine/model/mdldecomp/ModelDecompBytes.h"
@@ -30,13 +33,13 @@ constexpr float ANGLE_OFFSET = 3.1415927f;       // pi
 
 bool ExpandSignedDeltaVLEToWord(ModelCodecCursor* c, uint16_t* prev) {
     uint8_t b0, b1, b2;
-    if (!c->Byte(&b0)) return SignedFail(0);
+    if (!c->Read(&b0)) return SignedFail(0);
     uint32_t v = b0 & 0x3F;
     if (b0 & 0x80) {
-        if (!c->Byte(&b1)) return SignedFail(1);
+        if (!c->Read(&b1)) return SignedFail(1);
         v += uint32_t(b1 & 0x7F) << 6;
         if (b1 & 0x80) {
-            if (!c->Byte(&b2)) return SignedFail(2);
+            if (!c->Read(&b2)) return SignedFail(2);
             if (b2 & 0xF8) return SignedFail(3);
             v += uint32_t(b2) << 13;
         }
@@ -50,11 +53,11 @@ bool ExpandUnsignedDeltaDeltaVLEToDword(ModelCodecCursor* c, uint32_t count, std
     uint32_t last1 = 0, last2 = 0;
     for (uint32_t i = 0; i < count; ++i) {
         uint8_t b;
-        if (!c->Byte(&b)) return false;
+        if (!c->Read(&b)) return false;
         const bool add = b & 0x40;
         uint32_t v = b & 0x3F;
         for (uint32_t k = 0; b & 0x80; ++k) {
-            if (!c->Byte(&b)) return DeltaDeltaFail(static_cast<int>(k));
+            if (!c->Read(&b)) return DeltaDeltaFail(static_cast<int>(k));
             if (k < 3) {
                 v += uint32_t(b & 0x7F) << SHIFTS[k];
                 continue;
@@ -96,7 +99,7 @@ bool ModelDecodeTexCoords(ModelCodecCursor* c, uint32_t sets, uint32_t vertices,
     const uint8_t* uInts = c->Take(2 * size_t(uRuns));
     const uint8_t* vInts = c->Take(2 * size_t(vRuns));
     const uint64_t pairs = uint64_t(sets) * vertices;
-    const uint8_t* fractions = pairs <= (c->size - c->pos) / 4 ? c->Take(4 * size_t(pairs)) : nullptr;
+    const uint8_t* fractions = c->TakeArray(pairs, 4);
     if (!uLengths || !vLengths || !uInts || !vInts || !fractions) return false;
 
     // One coordinate stream: its runs give the integer parts in turn.

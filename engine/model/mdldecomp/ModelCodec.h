@@ -7,30 +7,14 @@
 // fails the decoder (and the caller fails the whole chunk). Stored bytes are
 // outside input: nothing here asserts on them.
 #pragma once
+#include "base/rtl/ByteReader.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-// A read cursor over stored bytes.
-struct ModelCodecCursor {
-    const uint8_t* data;
-    size_t         size;
-    size_t         pos = 0;
-
-    bool Byte(uint8_t* out) {
-        if (pos >= size) return false;
-        *out = data[pos++];
-        return true;
-    }
-    // A pointer to the next bytes (advanced past them), or null when they do
-    // not fit.
-    const uint8_t* Take(size_t bytes) {
-        if (bytes > size - pos) return nullptr;
-        const uint8_t* at = data + pos;
-        pos += bytes;
-        return at;
-    }
-};
+// The decoders' cursor over stored bytes: the bounded byte reader.
+using ModelCodecCursor = ByteReader;
 
 // One 16-bit value of a signed delta stream whose previous value is *prev;
 // *prev becomes the value. False (one log line) when the bytes end or the

@@ -2,12 +2,11 @@
 #pragma once
 #include "engine/gr/grfvf/GrFvf.h"
 #include "base/services/Riff.h"
+#include "engine/model/mdldecomp/ModelCodec.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-struct ModelCodecCursor;
 
 // The lower detail levels of a geoset: each reduced from the full list with
 // its threshold (0: not reduced) and kept only when below 0.9 of the full

@@ -28,26 +28,20 @@ struct Expander {
     ModelCodecCursor c;
     std::vector<uint8_t>* out;
 
-    bool U32(uint32_t* v) {
-        const uint8_t* p = c.Take(4);
-        if (p) *v = Load<uint32_t>(p);
-        return p != nullptr;
-    }
+    bool U32(uint32_t* v) { return c.Read(v); }
     // Copies bytes (count x size) from the cursor to the output.
     bool Copy(uint64_t count, uint64_t size) {
-        const uint64_t bytes = count * size;
-        if (size && count > (c.size - c.pos) / size) return false;
-        const uint8_t* p = c.Take(static_cast<size_t>(bytes));
-        if (!p) return false;
-        out->insert(out->end(), p, p + bytes);
+        const uint8_t* p;
+        if (!c.TakeArray(count, size, &p)) return false;
+        out->insert(out->end(), p, p + count * size);
         return true;
     }
     // n records of a head of headBytes and a tail the head gives.
     template <class TailOf>
     bool Records(uint32_t n, uint32_t headBytes, TailOf tail) {
         for (uint32_t i = 0; i < n; ++i) {
-            if (c.size - c.pos < headBytes) return false;
-            const uint64_t bytes = headBytes + tail(c.data + c.pos);
+            if (!c.Fits(headBytes)) return false;
+            const uint64_t bytes = headBytes + tail(c.Here());
             if (!Copy(1, bytes)) return false;
         }
         return true;
@@ -62,8 +56,8 @@ bool Materials(Expander* e, const uint8_t* h) {
     if (!e->Copy(1, 8ull * L + (9ull + B) * S)) return false;
     if (!e->Copy(1, 9ull * M + (3ull + B) * T + 8ull * K)) return false;
     for (uint32_t k = 0; k < K; ++k) {
-        const uint8_t* start = e->c.data + e->c.pos;
-        const void* end = memchr(start, 0, e->c.size - e->c.pos);
+        const uint8_t* start = e->c.Here();
+        const void* end = memchr(start, 0, e->c.Left());
         if (!end) return false;
         if (!e->Copy(1, static_cast<const uint8_t*>(end) - start + 1)) return false;
     }
@@ -82,7 +76,7 @@ bool ModelDecompressGeometry(const void* data, uint32_t bytes, std::vector<uint8
     out->assign(h, h + STORED_HEAD);
     out->resize(RUNTIME_HEAD, 0);
     Expander e{ModelCodecCursor{h, bytes}, out};
-    e.c.pos = STORED_HEAD;
+    e.c.Seek(STORED_HEAD);
     const uint32_t flags = Load<uint32_t>(h + 8);
     uint32_t n = 0;
 
@@ -103,12 +97,11 @@ bool ModelDecompressGeometry(const void* data, uint32_t bytes, std::vector<uint8
     if (!Materials(&e, h)) return false;
     if (flags & SECT_CLOTHS) {
         uint32_t storedBytes, count;
-        if (!e.U32(&storedBytes) || !e.U32(&count) || !count || storedBytes > e.c.size - e.c.pos) return false;
+        ModelCodecCursor records;
+        if (!e.U32(&storedBytes) || !e.U32(&count) || !count || !e.c.Sub(storedBytes, &records)) return false;
         const size_t head = out->size();
         out->resize(head + 8);
-        ModelCodecCursor records{e.c.data + e.c.pos, storedBytes};
         if (!ModelClothDecompress(&records, count, out) || records.pos != storedBytes) return false;
-        e.c.pos += storedBytes;
         Store<uint32_t>(out, head, static_cast<uint32_t>(out->size() - head - 8));
         Store<uint32_t>(out, head + 4, count);
     }

@@ -18,12 +18,6 @@ constexpr uint32_t GEOSET_NO_LEVEL1 = 0x2, GEOSET_NO_LEVEL2 = 0x4, GEOSET_VECTOR
                    GEOSET_HIDDEN_LOW = 0x20;
 constexpr size_t   MAX_INDICES = 65535;  // a reduced list stays below it
 
-const uint8_t* Take(ModelCodecCursor* c, uint64_t count, uint32_t size) {
-    const uint64_t bytes = count * size;
-    if (bytes > c->size - c->pos) return nullptr;
-    return c->Take(static_cast<size_t>(bytes));
-}
-
 std::vector<float> Vectors(const uint8_t* packed, uint32_t count) {
     std::vector<float> out(3 * size_t(count));
     for (uint32_t v = 0; v < count; ++v) {
@@ -77,20 +71,20 @@ bool ModelDecompressGeoset(ModelCodecCursor* c, bool groupsAlways, float reduce1
                    R = h[7];
     if (!indexCount || !V || V > 65535 || material > 0xFFFF || indexCount % 3) return false;
 
-    const uint8_t* indicesAt = Take(c, indexCount, 2);
-    const uint8_t* positions = Take(c, V, 12);
-    const uint8_t* normals = Take(c, V, 4);
-    const uint8_t* vector1 = (flags & GEOSET_VECTOR1) ? Take(c, V, 4) : nullptr;
-    const uint8_t* vector2 = (flags & GEOSET_VECTOR2) ? Take(c, V, 4) : nullptr;
+    const uint8_t* indicesAt = c->TakeArray(indexCount, 2);
+    const uint8_t* positions = c->TakeArray(V, 12);
+    const uint8_t* normals = c->TakeArray(V, 4);
+    const uint8_t* vector1 = (flags & GEOSET_VECTOR1) ? c->TakeArray(V, 4) : nullptr;
+    const uint8_t* vector2 = (flags & GEOSET_VECTOR2) ? c->TakeArray(V, 4) : nullptr;
     if (!indicesAt || !positions || !normals || ((flags & GEOSET_VECTOR1) && !vector1) ||
         ((flags & GEOSET_VECTOR2) && !vector2))
         return false;
     std::vector<float> uv;
     if (N > MDL_FVF_MAX_TEXCOORDS || !ModelDecodeTexCoords(c, N, V, &uv)) return false;
-    const uint8_t* runs = Take(c, G, 2);
-    const uint8_t* counts = Take(c, G, 1);
-    const uint8_t* transforms = Take(c, total, 1);
-    const uint8_t* seams = Take(c, R, 12);
+    const uint8_t* runs = c->TakeArray(G, 2);
+    const uint8_t* counts = c->TakeArray(G, 1);
+    const uint8_t* transforms = c->TakeArray(total, 1);
+    const uint8_t* seams = c->TakeArray(R, 12);
     if (!runs || !counts || !transforms || !seams) return false;
 
     std::vector<uint16_t> indices(indexCount);

@@ -27,15 +27,8 @@ enum : uint32_t {
 struct Reader {
     ModelCodecCursor c;
 
-    bool U32(uint32_t* v) {
-        const uint8_t* p = c.Take(4);
-        if (p) *v = Load<uint32_t>(p);
-        return p != nullptr;
-    }
-    const uint8_t* Take(uint64_t count, uint64_t size) {
-        if (size && count > (c.size - c.pos) / size) return nullptr;
-        return c.Take(static_cast<size_t>(count * size));
-    }
+    bool U32(uint32_t* v) { return c.Read(v); }
+    const uint8_t* Take(uint64_t count, uint64_t size) { return c.TakeArray(count, size); }
     bool Copy(std::vector<uint8_t>* out, uint64_t count, uint64_t size) {
         const uint8_t* p = Take(count, size);
         if (p) Append(out, p, static_cast<size_t>(count * size));
@@ -112,7 +105,7 @@ bool ModelDecompressSkeleton(const std::wstring& name, const void* data, uint32_
     if (bytes < STORED_HEAD) return false;
     const uint8_t* h = static_cast<const uint8_t*>(data);
     Reader r{ModelCodecCursor{h, bytes}};
-    r.c.pos = STORED_HEAD;
+    r.c.Seek(STORED_HEAD);
     *classFlags = Load<uint32_t>(h + 28);
     const uint32_t flags = Load<uint32_t>(h + 8), cylCount = Load<uint32_t>(h + 20), seqCount = Load<uint32_t>(h + 24);
     std::vector<uint8_t> head(h, h + STORED_HEAD);

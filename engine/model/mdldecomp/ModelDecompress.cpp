@@ -29,12 +29,6 @@ void WriteChunk(HRiff riff, uint32_t id, const void* data, size_t bytes) {
     RiffChunkEndWrite(riff, id);
 }
 
-uint32_t Word(const void* data, size_t at) {
-    uint32_t v;
-    memcpy(&v, static_cast<const uint8_t*>(data) + at, 4);
-    return v;
-}
-
 struct Decompressor {
     std::wstring name;
     HRiff in, model, collision;
@@ -50,7 +44,8 @@ struct Decompressor {
     void Versioned(uint32_t stored, uint32_t runtime, uint32_t version, bool keepVersion) {
         ModelLockedChunk c(in, stored);
         if (!c.bytes) return;
-        if (c.bytes < 4 || Word(c.data, 0) != version) return Failed(c, 0);
+        uint32_t word;
+        if (!ByteReader(c.data, c.bytes).Read(&word) || word != version) return Failed(c, 0);
         const size_t skip = keepVersion ? 0 : 4;
         WriteChunk(model, runtime, static_cast<const uint8_t*>(c.data) + skip, c.bytes - skip);
     }
@@ -108,9 +103,10 @@ bool ModelDecompressFile(const wchar_t* name, HRiff in, HRiff model, HRiff colli
     {
         ModelLockedChunk c(in, STORED_PATHS);
         if (c.bytes >= 8) {
-            const uint64_t need = 8 + 16ull * Word(c.data, 4);
-            if (Word(c.data, 0) != 2 || c.bytes < need) d.Failed(c, 0);
-            else WriteChunk(collision, MODEL_CHUNK_COLLISION_PATHS, c.data, static_cast<size_t>(need));
+            ByteReader r(c.data, c.bytes);
+            const uint32_t version = r.Get<uint32_t>(), count = r.Get<uint32_t>();
+            if (version != 2 || !r.FitsArray(count, 16)) d.Failed(c, 0);
+            else WriteChunk(collision, MODEL_CHUNK_COLLISION_PATHS, c.data, static_cast<size_t>(8 + 16ull * count));
         }
     }
     if (cylinderCount) {
@@ -123,14 +119,15 @@ bool ModelDecompressFile(const wchar_t* name, HRiff in, HRiff model, HRiff colli
     {
         ModelLockedChunk c(in, STORED_PLANES);
         if (c.bytes > 4) {
-            bool fits = Word(c.data, 0) == 1 && c.bytes >= 8 && Word(c.data, 4);
-            uint64_t at = 8;
-            for (uint32_t k = 0; fits && k < Word(c.data, 4); ++k) {
-                fits = at + 8 <= c.bytes;
-                if (fits) at += 8 + 16ull * Word(c.data, static_cast<size_t>(at + 4));
-                fits = fits && at <= c.bytes;
+            // {u32 1, u32 n, n x {u32, u32 m, m x 16 bytes}}, filling the chunk.
+            ByteReader r(c.data, c.bytes);
+            const uint32_t version = r.Get<uint32_t>(), count = r.Get<uint32_t>();
+            bool fits = version == 1 && r.Ok() && count;
+            for (uint32_t k = 0; fits && k < count; ++k) {
+                uint32_t head[2];
+                fits = r.Read(&head) && r.Skip(16ull * head[1]);
             }
-            if (!fits || at != c.bytes) d.Failed(c, 0);
+            if (!fits || !r.AtEnd()) d.Failed(c, 0);
             else WriteChunk(collision, MODEL_CHUNK_COLLISION_PLANES, c.data, c.bytes);
         }
     }

@@ -135,7 +135,6 @@ private:
     void     MoveRoomySheets();
     void     Refresh();
     void     Rebalance(int32_t clock);
-    HGrMaterial DummyMaterial();
 
     std::list<HGrTextureSheet> m_freeSheets, m_fullSheets;
     std::vector<std::unique_ptr<Impostor>> m_impostors;
@@ -287,10 +286,6 @@ void CModelImpostors::Release() {
     m_fullSheets.clear();
     Drop(m_dummyMtl);
     m_enabled = 0;
-}
-
-HGrMaterial CModelImpostors::DummyMaterial() {
-    return m_dummyMtl;
 }
 
 void CModelImpostors::AcquireSet(uint32_t id, ModelGeometryData* g, ModelSkeletonData* s, const float pos[3],

@@ -1,3 +1,6 @@
+// The music plug-in library: loaded from the folder its registry value names
+// (an absolute local path only) through its eight entry points, and the calls
+// that start, feed and stop its music.
 #include "engine/sound/artistry.h"
 
 #include "base/os/win32/OsLibrary.h"

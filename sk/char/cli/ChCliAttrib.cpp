@@ -26,7 +26,7 @@ AttribState& Get(uint32_t agent) {
 
 void BroadcastPoints(uint32_t agent, int32_t points) {
     uint32_t msg[2] = {agent, (uint32_t)points};
-    CharBroadcast(0x1000002e, msg);
+    CharBroadcast(UI_MSG_ATTRIB_POINTS_AVAIL_CHANGED, msg);
 }
 
 void BroadcastEntry(uint32_t agent, AttribEntry* entry) {
@@ -34,7 +34,7 @@ void BroadcastEntry(uint32_t agent, AttribEntry* entry) {
         uint32_t     agent;
         AttribEntry* entry;
     } msg = {agent, entry};
-    CharBroadcast(0x10000030, &msg);
+    CharBroadcast(UI_MSG_AGENT_SKILLBAR_CHANGED, &msg);
 }
 
 void ClampMod(const AttribState& state, const AttribEntry& entry, AttribMod* mod) {
@@ -140,7 +140,7 @@ void RefreshList(AttribState& state) {
         if (drop && !entry.baseValue && !entry.value) {
             state.attribList.RemoveAt(i);
             uint32_t msg[2] = {agent, attrib};
-            CharBroadcast(0x1000002d, msg);
+            CharBroadcast(UI_MSG_AGENT_SKILLS_CHANGED, msg);
         }
     }
     if (primary && primary < CHAR_PROFESSION_UNKNOWN && HasChapter(mask, primary))
@@ -265,7 +265,7 @@ void AttribSetPointsTotal(uint32_t agent, uint32_t points) {
     }
     state->attribPointsTotal = (int32_t)points;
     uint32_t msg[2] = {agent, points};
-    CharBroadcast(0x1000002f, msg);
+    CharBroadcast(UI_MSG_ATTRIB_POINTS_TOTAL_CHANGED, msg);
 }
 
 void AttribSet(uint32_t agent, uint32_t attrib, uint32_t baseValue, uint32_t value) {

@@ -48,7 +48,7 @@ void AddTarget(const char* op, const BuffTarget& target, uint32_t agent) {
         uint32_t          agent;
         const BuffTarget* record;
     } msg = {agent, &state.targets[at]};
-    CharBroadcast(0x10000055, &msg);
+    CharBroadcast(UI_MSG_BUFF_TARGET_ADDED, &msg);
 }
 
 }  // namespace
@@ -77,7 +77,7 @@ void BuffSourceAdd(uint32_t targetAgent, uint32_t agent, uint32_t skill, uint32_
         uint32_t          agent;
         const BuffSource* record;
     } msg = {agent, &state.sources[at]};
-    CharBroadcast(0x10000062, &msg);
+    CharBroadcast(UI_MSG_BUFF_SOURCE_ADDED, &msg);
 }
 
 void BuffSourceRemove(uint32_t agent, uint32_t buffId) {
@@ -95,7 +95,7 @@ void BuffSourceRemove(uint32_t agent, uint32_t buffId) {
     state->sources.RemoveAt(at);
     --CharCliContext()->buffCount;
     uint32_t msg[2] = {agent, buffId};
-    CharBroadcast(0x10000063, msg);
+    CharBroadcast(UI_MSG_BUFF_SOURCE_REMOVED, msg);
 }
 
 void BuffTargetAdd(uint32_t agent, uint32_t sourceAgent, uint32_t skill, uint32_t value, uint32_t buffId) {
@@ -130,7 +130,7 @@ void BuffTargetExtendTimed(uint32_t agent, uint32_t value, uint32_t buffId, floa
         uint32_t buffId, value;
         float    duration;
     } msg = {buffId, buffTarget->value, duration};
-    CharBroadcast(0x10000056, &msg);
+    CharBroadcast(UI_MSG_BUFF_TARGET_EXTENDED, &msg);
 }
 
 void BuffTargetRemove(uint32_t agent, uint32_t buffId) {
@@ -147,7 +147,7 @@ void BuffTargetRemove(uint32_t agent, uint32_t buffId) {
     }
     state->targets.RemoveAt(at);
     --CharCliContext()->buffCount;
-    CharBroadcast(0x10000057, (void*)(uintptr_t)buffId);
+    CharBroadcast(UI_MSG_BUFF_TARGET_REMOVED, (void*)(uintptr_t)buffId);
 }
 
 void BuffStateRemove(uint32_t agent) {

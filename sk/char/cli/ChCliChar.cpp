@@ -188,9 +188,9 @@ void CChar::OnAgentNotify(const AgentNotify& notify) {
                 BecomeControlled();
             }
             if (param & 2)
-                CharBroadcast(0x10000013, nullptr);
+                CharBroadcast(UI_MSG_PLAYER_CHAR_RESET, nullptr);
             if (param & 1)
-                CharBroadcast(0x10000021, &playerId);
+                CharBroadcast(UI_MSG_PLAYER_ID_CHANGED, &playerId);
             CharView(CHAR_AV_SET_VIEWED_AGENT, {CharArgU(m_agent)});
             break;
         }
@@ -308,7 +308,7 @@ void CChar::StopMoving() {
     lastVelocityFacingMs = CharNow();
     ScheduleMoveCheck();
     if (CharCliContext()->playerControlledChar == this)
-        CharBroadcast(0x1000004f, nullptr);
+        CharBroadcast(UI_MSG_TARGET_CHANGED, nullptr);
 }
 
 void CChar::SetFacing(float x, float y) {

@@ -39,7 +39,7 @@ void Deactivate(uint32_t agent) {
     heroData->agent = 0;
     HeroActive copy = *active;
     RemoveKeyed(context->heroActive, agent, ActiveKey);
-    CharBroadcast(0x1000003b, &copy);
+    CharBroadcast(UI_MSG_HERO_DEACTIVATED, &copy);
 }
 
 }  // namespace
@@ -81,7 +81,7 @@ void HeroDataAdd(uint32_t hero, uint32_t level, const uint32_t values[5], uint32
         memcpy(data.lookDyes, lookDyes, sizeof(data.lookDyes));
     if (hasLook && name)
         StrCopy(data.name, name, 20);
-    CharBroadcast(0x10000039, &data);
+    CharBroadcast(UI_MSG_HERO_DATA_ADDED, &data);
 }
 
 void HeroActivate(uint32_t hero, uint32_t agent, uint32_t inventoryId, uint32_t aiMode) {
@@ -100,7 +100,7 @@ void HeroActivate(uint32_t hero, uint32_t agent, uint32_t inventoryId, uint32_t 
     charHeroData->agent = agent;
     HeroActive& active = CharSortedInsert(context->heroActive, agent, ActiveKey);
     active = HeroActive{hero, agent, inventoryId, aiMode, Point{CharInf(), CharInf(), 0, 0}, 0};
-    CharBroadcast(0x10000038, &active);
+    CharBroadcast(UI_MSG_HERO_ACTIVATED, &active);
 }
 
 void HeroDeactivate(uint32_t agent) {
@@ -123,7 +123,7 @@ void HeroDisable(uint32_t hero) {
         return;
     }
     data->flags |= 1;
-    CharBroadcast(0x1000003c, data);
+    CharBroadcast(UI_MSG_HERO_DISABLED, data);
 }
 
 void HeroEnable(uint32_t hero) {
@@ -133,7 +133,7 @@ void HeroEnable(uint32_t hero) {
         return;
     }
     data->flags &= ~1u;
-    CharBroadcast(0x1000003d, data);
+    CharBroadcast(UI_MSG_HERO_ENABLED, data);
 }
 
 void HeroSetValue(uint32_t hero, uint32_t value) {
@@ -143,20 +143,20 @@ void HeroSetValue(uint32_t hero, uint32_t value) {
         return;
     }
     data->values[3] = value;
-    CharBroadcast(0x1000003e, data);
+    CharBroadcast(UI_MSG_CHAR_RECORD_CHANGED, data);
 }
 
 void HeroSetAiMode(uint32_t agent, uint32_t mode) {
     if (HeroActive* active = FindActive(agent)) {
         active->aiMode = mode;
-        CharBroadcast(0x1000003a, active);
+        CharBroadcast(UI_MSG_HERO_AI_MODE_CHANGED, active);
     }
 }
 
 void HeroSetExtra(uint32_t agent, uint32_t value) {
     if (HeroActive* active = FindActive(agent)) {
         active->extra = value;
-        CharBroadcast(0x1000003f, active);
+        CharBroadcast(UI_MSG_HERO_TARGET_CHANGED, active);
     }
 }
 
@@ -172,7 +172,7 @@ void CommandMoveToPoint(uint32_t agent, const Point& point) {
         uint32_t agent;
         Point    point;
     } msg = {agent, point};
-    CharBroadcast(0x1000009e, &msg);
+    CharBroadcast(UI_MSG_HERO_COMMAND_MOVE, &msg);
 }
 
 void HeroSetLevel(uint32_t agent, uint32_t level) {
@@ -261,7 +261,7 @@ void PetAdd(uint32_t agent, uint32_t owner, const wchar_t* name, uint32_t value1
     pet.value2 = value2;
     pet.aiMode = aiMode;
     uint32_t msg[2] = {agent, aiMode};
-    CharBroadcast(0x10000049, msg);
+    CharBroadcast(UI_MSG_PET_ADDED, msg);
 }
 
 void PetRemove(uint32_t agent) {
@@ -269,7 +269,7 @@ void PetRemove(uint32_t agent) {
         LogMsg(2, "PetRemove (agent %d): Pet not added", (int)agent);
         return;
     }
-    CharBroadcast(0x1000004a, (void*)(uintptr_t)agent);
+    CharBroadcast(UI_MSG_PET_REMOVED, (void*)(uintptr_t)agent);
 }
 
 void PetRemoveAgent(uint32_t agent) { RemoveKeyed(CharCliContext()->pets, agent, PetKey); }
@@ -283,14 +283,14 @@ void PetRename(uint32_t agent, const wchar_t* name) {
     if (name && !CharTextPlain("PetRename", agent, name))
         return;
     pet->name.Set(name ? name : L"");
-    CharBroadcast(0x100000ab, (void*)(uintptr_t)agent);
+    CharBroadcast(UI_MSG_PET_RENAMED, (void*)(uintptr_t)agent);
 }
 
 void PetSetAiMode(uint32_t agent, uint32_t mode) {
     if (PetData* pet = FindPet(agent)) {
         pet->aiMode = mode;
         uint32_t msg[2] = {agent, mode};
-        CharBroadcast(0x1000004b, msg);
+        CharBroadcast(UI_MSG_PET_AI_MODE_CHANGED, msg);
     }
 }
 
@@ -298,7 +298,7 @@ void PetSetExtra(uint32_t agent, uint32_t value) {
     if (PetData* pet = FindPet(agent)) {
         pet->extra = value;
         uint32_t msg[2] = {agent, value};
-        CharBroadcast(0x1000004c, msg);
+        CharBroadcast(UI_MSG_PET_TARGET_CHANGED, msg);
     }
 }
 
@@ -322,7 +322,7 @@ void ProfessionSet(uint32_t agent, uint32_t primary, uint32_t secondary, uint32_
     record.secondary = secondary;
     record.pvpFlag = pvpFlag ? 1 : 0;
     uint32_t msg[3] = {agent, primary, secondary};
-    CharBroadcast(0x1000004e, msg);
+    CharBroadcast(UI_MSG_AGENT_PROFESSIONS_CHANGED, msg);
 }
 
 void OnProfessionSecondaryBits(uint32_t agent, uint32_t bits) {
@@ -334,7 +334,7 @@ void OnProfessionSecondaryBits(uint32_t agent, uint32_t bits) {
     }
     record->secondaryBits = bits;
     uint32_t msg[2] = {agent, bits};
-    CharBroadcast(0x1000004d, msg);
+    CharBroadcast(UI_MSG_PROFESSION_SECONDARY_CHANGED, msg);
 }
 
 void ProfessionRemove(uint32_t agent) { RemoveKeyed(CharCliContext()->professions, agent, ProfessionKey); }
@@ -367,7 +367,7 @@ void MoraleSet(uint32_t agent, uint32_t value) {
     entry.agent = agent;
     entry.morale = value;
     uint32_t msg[2] = {agent, value};
-    CharBroadcast(0x10000047, msg);
+    CharBroadcast(UI_MSG_AGENT_MORALE_CHANGED, msg);
 }
 
 uint32_t MoraleGet(uint32_t agent) {

@@ -113,7 +113,7 @@ void CharCliOnMapExplore(uint32_t x, uint32_t y) {
             context->mapBits[cell / 32] |= 1u << (cell % 32);
         }
     }
-    CharBroadcast(0x1000008e, nullptr);
+    CharBroadcast(UI_MSG_MAP_BLOCKS_REVEALED, nullptr);
 }
 
 void CharCliOnMissionBits(const uint32_t counts[5], const uint8_t* const blocks[5]) {
@@ -122,7 +122,7 @@ void CharCliOnMissionBits(const uint32_t counts[5], const uint8_t* const blocks[
                           &context->missionBits[3], &context->missionBitsExtra};
     for (uint32_t i = 0; i < 5; ++i)
         sets[i]->SetBytes(blocks[i], counts[i]);
-    CharBroadcast(0x100000c5, nullptr);
+    CharBroadcast(UI_MSG_CHAR_UNLOCKS_CHANGED, nullptr);
 }
 
 void CharCliOnMissionBit(uint32_t mission, uint32_t flags) {
@@ -130,13 +130,13 @@ void CharCliOnMissionBit(uint32_t mission, uint32_t flags) {
     uint32_t pair = (flags & 4) ? 2 : 0;
     context->missionBits[pair].SetBit(mission, (flags & 1) != 0);
     context->missionBits[pair + 1].SetBit(mission, (flags & 2) != 0);
-    CharBroadcast(0x100000c5, nullptr);
+    CharBroadcast(UI_MSG_CHAR_UNLOCKS_CHANGED, nullptr);
 }
 
 void CharCliOnMissionBitExtra(uint32_t mission, uint32_t value) {
     CharCliContext()->missionBitsExtra.SetBit(mission, true);
     uint32_t msg[2] = {mission, value};
-    CharBroadcast(0x100000c0, msg);
+    CharBroadcast(UI_MSG_UNLOCK_NOTICE_HERO, msg);
 }
 
 uint32_t CharCliMissionGetBits(uint32_t mission) {
@@ -171,7 +171,7 @@ void CharCliOnIntListDone(uint32_t a) {
         uint32_t        a, count;
         const uint32_t* values;
     } msg = {a, list.Count(), list.Ptr()};
-    CharBroadcast(0x100000b6, &msg);
+    CharBroadcast(UI_MSG_CHAR_TRANSACTION_ITEMS, &msg);
     list.SetCount(0);
 }
 
@@ -185,7 +185,7 @@ void CharCliOnIntListPairDone(uint32_t a) {
             const uint32_t* first;
             const uint32_t* second;
         } msg = {a, lists[0].Count(), lists[0].Ptr(), lists[1].Ptr()};
-        CharBroadcast(0x100000b7, &msg);
+        CharBroadcast(UI_MSG_CHAR_TRANSACTION_PRICES, &msg);
     }
     lists[0].SetCount(0);
     lists[1].SetCount(0);
@@ -199,7 +199,7 @@ void CharCliOnIntListsDone() {
         uint32_t        count0;
         const uint32_t* list0;
     } msg = {lists[1].Count(), lists[1].Ptr(), lists[0].Count(), lists[0].Ptr()};
-    CharBroadcast(0x10000052, &msg);
+    CharBroadcast(UI_MSG_OPEN_SKILL_CAPTURE, &msg);
     lists[0].SetCount(0);
     lists[1].SetCount(0);
 }
@@ -212,7 +212,7 @@ void CharCliOnIntListsDone2(uint32_t a) {
         uint32_t        count1;
         const uint32_t* list1;
     } msg = {a, lists[0].Count(), lists[0].Ptr(), lists[1].Count(), lists[1].Ptr()};
-    CharBroadcast(0x100000b8, &msg);
+    CharBroadcast(UI_MSG_CHAR_TRANSACTION_SKILLS, &msg);
     lists[0].SetCount(0);
     lists[1].SetCount(0);
 }
@@ -237,7 +237,7 @@ void CharCliOnQuadsDone(uint32_t a, const wchar_t* data) {
         const Quad*    records;
         uint32_t       a;
     } msg = {data, quads.Count(), quads.Ptr(), a};
-    CharBroadcast(0x10000152, &msg);
+    CharBroadcast(UI_MSG_COMPLETION_NOTICE_3, &msg);
     quads.SetCount(0);
 }
 

@@ -114,7 +114,7 @@ void Rank() {
         uint32_t        count;
         const uint32_t* tokens;
     } msg = {tokens.Count(), tokens.Ptr()};
-    CharBroadcast(0x1000010c, &msg);
+    CharBroadcast(UI_MSG_OBSERVER_TEAMS_RANKED, &msg);
     std::sort(observer.teams.begin(), observer.teams.end(),
               [](const ObserverTeam& a, const ObserverTeam& b) { return a.teamToken < b.teamToken; });
     observer.timerBits |= 1;

@@ -77,14 +77,14 @@ void CharCliQuestSetActive(uint32_t id) {
             Point    point;
             uint32_t mission, flags;
         } msg = {id, ptr->point, ptr->mission, ptr->flags};
-        CharBroadcast(0x1000014c, &msg);
+        CharBroadcast(UI_MSG_QUEST_MARKER_MOVED, &msg);
     }
     CharMsgSendQuestSetActive(id, hasPoint ? 0 : 1);
 }
 
 void CharCliQuestClearActive() {
     CharCliContext()->activeChallenge = ~0u;
-    CharBroadcast(0x1000014b, nullptr);
+    CharBroadcast(UI_MSG_QUEST_ACTIVE_CLEARED, nullptr);
     CharMsgSendQuestClearActive();
 }
 

@@ -51,8 +51,8 @@ void PreloadEffects(uint32_t skill) {
     }
 }
 
-void BroadcastBar(uint32_t agent) { CharBroadcast(0x1000005e, (void*)(uintptr_t)agent); }
-void BroadcastShown(uint32_t agent) { CharBroadcast(0x10000059, (void*)(uintptr_t)agent); }
+void BroadcastBar(uint32_t agent) { CharBroadcast(UI_MSG_SKILL_BAR_CHANGED, (void*)(uintptr_t)agent); }
+void BroadcastShown(uint32_t agent) { CharBroadcast(UI_MSG_SKILL_ADRENALINE_CHANGED, (void*)(uintptr_t)agent); }
 
 HotKey* FindKey(HotKeyState& state, uint32_t skill, uint32_t copy) {
     for (HotKey& key : state.hotKey) {
@@ -76,7 +76,7 @@ void BroadcastRecharge(uint32_t agent, uint32_t skill, uint32_t copy, float seco
         uint32_t agent, skill, copy;
         float    seconds, total;
     } msg = {agent, skill, copy, seconds, total};
-    CharBroadcast(0x1000005d, &msg);
+    CharBroadcast(UI_MSG_SKILL_RECHARGE_CHANGED, &msg);
 }
 
 void ShowAdrenaline() {
@@ -318,7 +318,7 @@ void HotKeySetFlag(uint32_t agent, uint32_t hotKey, uint32_t on) {
     else
         state->flagBits &= ~(1u << hotKey);
     uint32_t msg[3] = {agent, hotKey, on ? 1u : 0u};
-    CharBroadcast(0x1000005a, msg);
+    CharBroadcast(UI_MSG_SKILL_HOTKEY_DISABLED, msg);
 }
 
 void HotKeySetFlags(uint32_t agent, uint32_t bits) {
@@ -330,7 +330,7 @@ void HotKeySetFlags(uint32_t agent, uint32_t bits) {
     for (uint32_t k = 0; k < CHAR_SKILL_HOTKEYS; ++k) {
         if (changed & (1u << k)) {
             uint32_t msg[3] = {agent, k, (bits >> k) & 1};
-            CharBroadcast(0x1000005a, msg);
+            CharBroadcast(UI_MSG_SKILL_HOTKEY_DISABLED, msg);
         }
     }
 }
@@ -350,11 +350,11 @@ void HotKeyActivate(uint32_t agent, uint32_t skill, uint32_t copy) {
     if (state->activeHotKey < CHAR_SKILL_HOTKEYS) {
         const HotKey& previous = state->hotKey[state->activeHotKey];
         uint32_t      off[4] = {agent, previous.skill, previous.copy, 0};
-        CharBroadcast(0x1000005c, off);
+        CharBroadcast(UI_MSG_SKILL_ACTIVATING_CHANGED, off);
     }
     state->activeHotKey = index;
     uint32_t on[4] = {agent, skill, copy, 1};
-    CharBroadcast(0x1000005c, on);
+    CharBroadcast(UI_MSG_SKILL_ACTIVATING_CHANGED, on);
 }
 
 void HotKeyDeactivate(uint32_t agent) {
@@ -364,7 +364,7 @@ void HotKeyDeactivate(uint32_t agent) {
     const HotKey& key = state->hotKey[state->activeHotKey];
     uint32_t      msg[4] = {agent, key.skill, key.copy, 0};
     state->activeHotKey = CHAR_SKILL_HOTKEYS;
-    CharBroadcast(0x1000005c, msg);
+    CharBroadcast(UI_MSG_SKILL_ACTIVATING_CHANGED, msg);
 }
 
 void AdrenalineGain(uint32_t agent, uint32_t amount) {
@@ -386,7 +386,7 @@ void AdrenalineGain(uint32_t agent, uint32_t amount) {
         uint32_t agent;
         float    strike;
     } msg = {agent, 25.0f};
-    CharBroadcast(0x10000058, &msg);
+    CharBroadcast(UI_MSG_SKILL_ADRENALINE_GAINED, &msg);
     CharCliContext()->skillAdrenalineUpdateArray.Add(agent);
     CharWorld().viewDeferCall(ShowAdrenaline);
 }
@@ -446,7 +446,7 @@ void PendingAdd(uint32_t agent, uint32_t skill, uint32_t copy) {
     }
     pending = PendingKey{(skill << 16) + copy, 1};
     uint32_t msg[4] = {agent, skill, copy, 1};
-    CharBroadcast(0x1000005b, msg);
+    CharBroadcast(UI_MSG_SKILL_PENDING_CHANGED, msg);
 }
 
 void PendingRemove(uint32_t agent, uint32_t skill, uint32_t copy) {
@@ -465,7 +465,7 @@ void PendingRemove(uint32_t agent, uint32_t skill, uint32_t copy) {
         return;
     state->pending.RemoveAt(at);
     uint32_t msg[4] = {agent, skill, copy, 0};
-    CharBroadcast(0x1000005b, msg);
+    CharBroadcast(UI_MSG_SKILL_PENDING_CHANGED, msg);
 }
 
 // The hot key of an agent's bar holding (skill, copy), or null.
@@ -516,7 +516,7 @@ void RechargeDisable(uint32_t agent, uint32_t skill, uint32_t copy) {
 
 void SkillKnownSetAll(uint32_t words, const uint32_t* data) {
     CharCliContext()->knownSkills.SetBytes(data, words * 4);
-    CharBroadcast(0x1000005f, nullptr);
+    CharBroadcast(UI_MSG_SKILLS_UNLOCKED_RESET, nullptr);
 }
 
 void OtherSkillBitsSetAll(uint32_t words, const uint32_t* data) {
@@ -541,7 +541,7 @@ void SkillCopiesAdd(uint32_t skill, uint32_t copies) {
     SkillCopies& entry = CharSortedInsert(context->skillCopies, skill, CopiesKey);
     entry = SkillCopies{skill, copies};
     int32_t msg[3] = {(int32_t)skill, (int32_t)copies - 1, -1};
-    CharBroadcast(0x10000051, msg);
+    CharBroadcast(UI_MSG_SKILL_UNLOCKED, msg);
 }
 
 void SkillCopiesSet(uint32_t skill, uint32_t copies) {
@@ -569,7 +569,7 @@ void SkillRemove(uint32_t skill) {
     }
     for (uint32_t c = n; c-- > 0;) {
         uint32_t msg[2] = {skill, c};
-        CharBroadcast(0x10000060, msg);
+        CharBroadcast(UI_MSG_SKILL_REMOVED, msg);
     }
 }
 
@@ -584,7 +584,7 @@ void SkillReplace(uint32_t target, uint32_t source, uint32_t sourceCopy) {
     }
     context->knownSkills.SetBit(target, true);
     int32_t added[3] = {(int32_t)target, 0, -1};
-    CharBroadcast(0x10000051, added);
+    CharBroadcast(UI_MSG_SKILL_UNLOCKED, added);
     if (copies < 2) {
         if (found)
             context->skillCopies.RemoveAt(at);
@@ -593,7 +593,7 @@ void SkillReplace(uint32_t target, uint32_t source, uint32_t sourceCopy) {
         context->skillCopies[at].copies = copies - 1;
     }
     uint32_t removed[2] = {source, sourceCopy};
-    CharBroadcast(0x10000060, removed);
+    CharBroadcast(UI_MSG_SKILL_REMOVED, removed);
     uint32_t controlled = CharCliAgentGetControlled();
     if (HotKeyState* state = Find(controlled)) {
         for (HotKey& key : state->hotKey) {

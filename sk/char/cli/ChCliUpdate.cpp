@@ -79,7 +79,7 @@ void SetAccum(TArray<wchar_t>& accum, const wchar_t* text, const char* op) {
 CodedString AccumText(const TArray<wchar_t>& accum) { return accum.Count() ? accum.Ptr() : nullptr; }
 
 void EventBroadcast(const void* record, uint32_t) {
-    CharBroadcast(0x100000b3, (void*)record);
+    CharBroadcast(UI_MSG_NPC_TRANSACTION, (void*)record);
     s_event.lastEventSourceValid = 0;
 }
 
@@ -108,7 +108,7 @@ void StatFlush() {
     }
     for (uint32_t i = 0; i < CHAR_STATS; ++i) {
         if (changed[i])
-            CharBroadcast(0x10000066, (void*)(uintptr_t)i);
+            CharBroadcast(UI_MSG_CHAR_STAT_CHANGED, (void*)(uintptr_t)i);
     }
     if (changed[9]) {
         uint32_t v = context->stat[9].current;
@@ -134,9 +134,9 @@ void EquipmentSlot(uint32_t agent, CChar* record, uint32_t slot, uint32_t item) 
         session.itemGetData(old, &oldData);
         if (item && newData.type == CHAR_ITEM_TYPE_BUNDLE) {
             uint32_t msg[2] = {agent, item};
-            CharBroadcast(0x10000031, msg);
+            CharBroadcast(UI_MSG_AGENT_LINKED, msg);
         } else if (old && oldData.type == CHAR_ITEM_TYPE_BUNDLE) {
-            CharBroadcast(0x10000032, (void*)(uintptr_t)agent);
+            CharBroadcast(UI_MSG_AGENT_UNLINKED, (void*)(uintptr_t)agent);
         }
     }
     uint32_t view = viewSlot[slot];
@@ -177,7 +177,7 @@ void CharCliOnAcctNameData(const wchar_t* name, const uint32_t values[6]) {
     context->acctNameData = new AcctNameData;
     context->acctNameData->name.Set(name);
     memcpy(context->acctNameData->values, values, sizeof(context->acctNameData->values));
-    CharBroadcast(0x1000002a, context->acctNameData);
+    CharBroadcast(UI_MSG_ACCOUNT_NAME_DATA_SET, context->acctNameData);
 }
 
 void CharCliOnAcctNameSetName(const wchar_t* name) {
@@ -189,7 +189,7 @@ void CharCliOnAcctNameSetName(const wchar_t* name) {
     if (!CharTextPlain("AcctNameSetName", 0, name))
         return;
     context->acctNameData->name.Set(name);
-    CharBroadcast(0x1000002b, context->acctNameData);
+    CharBroadcast(UI_MSG_ACCOUNT_NAME_CHANGED, context->acctNameData);
 }
 
 void CharCliOnAcctNameSetValues(const uint32_t values[6]) {
@@ -199,10 +199,10 @@ void CharCliOnAcctNameSetValues(const uint32_t values[6]) {
         return;
     }
     memcpy(context->acctNameData->values, values, sizeof(context->acctNameData->values));
-    CharBroadcast(0x1000002c, context->acctNameData);
+    CharBroadcast(UI_MSG_ACCOUNT_NAME_DATA_CHANGED, context->acctNameData);
 }
 
-void CharCliOnAcctNameNotice(const void* payload) { CharBroadcast(0x10000028, (void*)payload); }
+void CharCliOnAcctNameNotice(const void* payload) { CharBroadcast(UI_MSG_SHOW_ANNOUNCEMENT, (void*)payload); }
 
 // --- Challenges ---------------------------------------------------------------------------------
 
@@ -224,7 +224,7 @@ void CharCliOnChallengeSet(uint32_t id, const Point& point, uint32_t mission, ui
     c.text3.Set(text3);
     c.value = value;
     context->activeChallenge = id;
-    BroadcastChallenge(0x10000149, c, flags);
+    BroadcastChallenge(UI_MSG_QUEST_NOTICE, c, flags);
 }
 
 void CharCliOnChallengeAdd(uint32_t id, uint32_t flags, const wchar_t* name, const wchar_t* text,
@@ -245,7 +245,7 @@ void CharCliOnChallengeAdd(uint32_t id, uint32_t flags, const wchar_t* name, con
     c.mission = CHAR_MISSION_NONE;
     c.text3.Set(text3);
     c.value = value;
-    BroadcastChallenge(0x10000149, c, flags);
+    BroadcastChallenge(UI_MSG_QUEST_NOTICE, c, flags);
 }
 
 void CharCliOnChallengeRemove(uint32_t id) {
@@ -257,7 +257,7 @@ void CharCliOnChallengeRemove(uint32_t id) {
         if (context->activeChallenge == id)
             context->activeChallenge = 0;
     }
-    CharBroadcast(0x1000014d, (void*)(uintptr_t)id);
+    CharBroadcast(UI_MSG_QUEST_REMOVED, (void*)(uintptr_t)id);
 }
 
 void CharCliOnChallengeDone(uint32_t id) {
@@ -278,7 +278,7 @@ void CharCliOnChallengeDescription(uint32_t id, const wchar_t* description, cons
     ptr->flags |= CHAR_CHALLENGE_FLAG_DESC_FILLED;
     ptr->description.Set(description);
     ptr->description2.Set(description2);
-    BroadcastChallenge(0x1000014a, *ptr, ptr->flags);
+    BroadcastChallenge(UI_MSG_QUEST_DESCRIPTION_FILLED, *ptr, ptr->flags);
 }
 
 void CharCliOnChallengeDescription2(uint32_t id, const wchar_t* description2) {
@@ -286,7 +286,7 @@ void CharCliOnChallengeDescription2(uint32_t id, const wchar_t* description2) {
     if (!ptr || !(ptr->flags & CHAR_CHALLENGE_FLAG_DESC_FILLED))
         return;
     ptr->description2.Set(description2);
-    BroadcastChallenge(0x1000014a, *ptr, ptr->flags);
+    BroadcastChallenge(UI_MSG_QUEST_DESCRIPTION_FILLED, *ptr, ptr->flags);
 }
 
 void CharCliOnChallengeMark(uint32_t id, const Point& point, uint32_t mission) {
@@ -296,7 +296,7 @@ void CharCliOnChallengeMark(uint32_t id, const Point& point, uint32_t mission) {
     ptr->flags |= 2;
     ptr->point = point;
     ptr->mission = mission;
-    BroadcastChallenge(0x1000014f, *ptr, ptr->flags);
+    BroadcastChallenge(UI_MSG_QUEST_MARKER_SET, *ptr, ptr->flags);
 }
 
 void CharCliOnChallengeMove(uint32_t id, const Point& point, uint32_t mission) {
@@ -306,7 +306,7 @@ void CharCliOnChallengeMove(uint32_t id, const Point& point, uint32_t mission) {
     ptr->point = point;
     ptr->mission = mission;
     if (CharCliContext()->activeChallenge == id)
-        BroadcastChallenge(0x1000014c, *ptr, ptr->flags);
+        BroadcastChallenge(UI_MSG_QUEST_MARKER_MOVED, *ptr, ptr->flags);
 }
 
 void CharCliOnChallengeActivate(uint32_t id, const Point& point, uint32_t mission) {
@@ -316,7 +316,7 @@ void CharCliOnChallengeActivate(uint32_t id, const Point& point, uint32_t missio
     ptr->point = point;
     ptr->mission = mission;
     CharCliContext()->activeChallenge = id;
-    BroadcastChallenge(0x1000014e, *ptr, ptr->flags);
+    BroadcastChallenge(UI_MSG_QUEST_ACTIVATED, *ptr, ptr->flags);
 }
 
 // --- Character records and agents -------------------------------------------------------------
@@ -387,7 +387,7 @@ void CharCliOnAgentRemoved(uint32_t agent) {
     if (agent < context->agentOverrides.Count())
         context->agentOverrides[agent] = AgentOverride();
     if (CharSortedU32Remove(context->agentSet, agent))
-        CharBroadcast(0x10000037, (void*)(uintptr_t)agent);
+        CharBroadcast(UI_MSG_AGENT_SET_REMOVED, (void*)(uintptr_t)agent);
 }
 
 void CharCliOnPlayerClear(uint32_t playerId) {
@@ -425,7 +425,7 @@ void CharCliOnDisplayAdd(uint32_t agent, uint32_t team, uint32_t charId) {
 void CharCliOnAgentSetAdd(uint32_t agent) {
     if (CharBoundAgent(CHAR_BOUND_AGENT_SET, agent, "AgentSetAdd") &&
         CharSortedU32Insert(CharCliContext()->agentSet, agent))
-        CharBroadcast(0x10000036, (void*)(uintptr_t)agent);
+        CharBroadcast(UI_MSG_AGENT_SET_ADDED, (void*)(uintptr_t)agent);
 }
 
 void CharCliOnAgentFlags(uint32_t agent, uint32_t flags) {
@@ -444,7 +444,7 @@ void CharCliOnAgentName(uint32_t agent, const wchar_t* name) {
             uint32_t       agent;
             const wchar_t* name;
         } msg = {agent, record.name.Get()};
-        CharBroadcast(0x1000001e, &msg);
+        CharBroadcast(UI_MSG_AGENT_NAME_CHANGED, &msg);
     }
 }
 
@@ -458,7 +458,7 @@ void CharCliOnAgentValue(uint32_t agent, uint32_t value) {
     }
     list.Add(AgentValue{agent, value});
     uint32_t msg[2] = {agent, value};
-    CharBroadcast(0x10000046, msg);
+    CharBroadcast(UI_MSG_AGENT_COUNTER_CHANGED, msg);
 }
 
 void CharCliOnAgentGone(uint32_t agent) {
@@ -512,7 +512,7 @@ void CharCliOnPlayerGroup(uint32_t playerId, uint32_t value) {
     record.group.groupSetter = playerId;
     record.group.groupValue = value;
     for (uint32_t follower : record.group.followers)
-        CharBroadcast(0x10000048, (void*)(uintptr_t)follower);
+        CharBroadcast(UI_MSG_PLAYER_PARTY_MARKER, (void*)(uintptr_t)follower);
 }
 
 void CharCliOnPlayerLeader(uint32_t playerId, uint32_t leaderId) {
@@ -532,7 +532,7 @@ void CharCliOnPlayerLeader(uint32_t playerId, uint32_t leaderId) {
     }
     CharPlayerWrite(playerId).leader = leaderId;
     CharPlayerWrite(leaderId).group.followers.Add(playerId);
-    CharBroadcast(0x10000048, (void*)(uintptr_t)playerId);
+    CharBroadcast(UI_MSG_PLAYER_PARTY_MARKER, (void*)(uintptr_t)playerId);
 }
 
 void CharCliOnPlayerValue(uint32_t playerId, uint32_t value) {
@@ -540,7 +540,7 @@ void CharCliOnPlayerValue(uint32_t playerId, uint32_t value) {
         return;
     CharPlayerWrite(playerId).playerValue = value;
     uint32_t msg[2] = {playerId, value};
-    CharBroadcast(0x10000064, msg);
+    CharBroadcast(UI_MSG_CHAR_TITLE_DISPLAY_CHANGED, msg);
 }
 
 void CharCliOnTeamToken(uint32_t token) { CharCliContext()->playerTeamToken = token; }
@@ -549,7 +549,7 @@ void CharCliOnBuildParam(uint32_t value) { CharCliContext()->buildParam = value;
 
 void CharCliOnFormation(uint32_t value) {
     CharCliContext()->formationEnabled = value;
-    CharBroadcast(0x10000035, (void*)(uintptr_t)value);
+    CharBroadcast(UI_MSG_FORMATION_CHANGED, (void*)(uintptr_t)value);
 }
 
 // --- Coded texts ----------------------------------------------------------------------------------
@@ -597,7 +597,7 @@ void CharCliOnCodedTextMessage(uint32_t playerId, uint32_t channel) {
         CodedString text;
         uint32_t    channel;
     } msg = {text, channel};
-    CharBroadcast(0x1000007e, &msg);
+    CharBroadcast(UI_MSG_SHOW_MESSAGE, &msg);
     context->codedTextA.SetCount(0);
 }
 
@@ -612,7 +612,7 @@ void CharCliOnCodedTextSpeech(uint32_t a, uint32_t data, const wchar_t* value) {
         bool              named = value[0] && CharTextCoded("CodedTextSpeech", a, value);
         UiMsgChatFromName msg = {data, text ? TextSubstitute(text, 13, 15, PlayerNameForSubstitute) : nullptr,
                                  named ? value : nullptr, nullptr, a};
-        CharBroadcast(0x1000007f, &msg);
+        CharBroadcast(UI_MSG_CHAT_FROM_NAME, &msg);
     }
     context->codedTextA.SetCount(0);
 }
@@ -626,7 +626,7 @@ void CharCliOnCodedTextFrom(const wchar_t* name, uint32_t data, const wchar_t* v
                !CharSession().friendIsIgnored(name)) {
         // The line on channel data from the player name with the tag value.
         UiMsgChatFromName msg = {data, TextSubstitute(text, 13, 15, PlayerNameForSubstitute), name, value};
-        CharBroadcast(0x10000080, &msg);
+        CharBroadcast(UI_MSG_CHAT_FROM_NAME_TAG, &msg);
     }
     context->codedTextA.SetCount(0);
 }
@@ -641,7 +641,7 @@ void CharCliOnCodedTextPlayer(uint32_t playerId, uint32_t value) {
         CodedString text;
         uint32_t    value;
     } msg = {playerId, text, value};
-    CharBroadcast(0x10000081, &msg);
+    CharBroadcast(UI_MSG_CHAT_FROM_PLAYER, &msg);
     CharCliContext()->codedTextA.SetCount(0);
 }
 
@@ -658,7 +658,7 @@ void CharCliOnCodedText2Message(uint32_t agent) {
         uint32_t    one, agent;
         CodedString text;
     } msg = {1, agent, text};
-    CharBroadcast(0x100000a4, &msg);
+    CharBroadcast(UI_MSG_NPC_DIALOG, &msg);
     context->codedTextB.SetCount(0);
 }
 
@@ -772,7 +772,7 @@ void CharCliOnStats(const uint32_t values[CHAR_STATS]) {
         bool  notify = stat.current && stat.current != values[i];
         stat.pending = stat.current = values[i];
         if (notify)
-            CharBroadcast(0x10000066, (void*)(uintptr_t)i);
+            CharBroadcast(UI_MSG_CHAR_STAT_CHANGED, (void*)(uintptr_t)i);
     }
 }
 
@@ -801,14 +801,14 @@ void CharCliOnStatAdd(uint32_t stat, uint32_t delta) {
 
 void CharCliOnStatValue(uint32_t i, uint32_t value) {
     CharCliContext()->statValue[i & 3] = value;
-    CharBroadcast(0x10000067 + (i & 3), nullptr);
+    CharBroadcast(UI_MSG_CHAR_FACTION_MAX_CHANGED + (i & 3), nullptr);
 }
 
 void CharCliOnStatVis(uint32_t bits, uint32_t mask) {
     Context* context = CharCliContext();
     context->statVis = bits | (context->statVis & ~mask);
     uint32_t msg[2] = {mask, context->statVis};
-    CharBroadcast(0x1000006b, msg);
+    CharBroadcast(UI_MSG_VIS_BITS_CHANGED, msg);
 }
 
 void CharCliOnTitleTier(uint32_t index, uint32_t flags, uint32_t rank, const wchar_t* name) {
@@ -837,7 +837,7 @@ void CharCliOnTitle(uint32_t index, const uint32_t words[8], const wchar_t* name
     memcpy(title.words, words, sizeof(title.words));
     title.name.Set(name);
     title.name2.Set(name2);
-    CharBroadcast(0x10000065, (void*)(uintptr_t)index);
+    CharBroadcast(UI_MSG_CHAR_TITLE_CHANGED, (void*)(uintptr_t)index);
 }
 
 void CharCliOnTitleValue(uint32_t index, uint32_t value) {
@@ -845,7 +845,7 @@ void CharCliOnTitleValue(uint32_t index, uint32_t value) {
     if (index >= context->titles.Count() || !context->titles[index].name2.IsSet())
         return;
     context->titles[index].words[1] = value;
-    CharBroadcast(0x10000065, (void*)(uintptr_t)index);
+    CharBroadcast(UI_MSG_CHAR_TITLE_CHANGED, (void*)(uintptr_t)index);
 }
 
 void CharCliOnTitleBits(uint32_t bytes, const void* data) { CharCliContext()->titleBits.SetBytes(data, bytes); }
@@ -858,7 +858,7 @@ void CharCliOnTitleBit(uint32_t bit, uint32_t a, uint32_t b) {
         const uint32_t* word;
         uint32_t        a, b;
     } msg = {0, 1, &four, a, b};
-    CharBroadcast(0x10000154, &msg);
+    CharBroadcast(UI_MSG_COMPLETION_NOTICE_5, &msg);
 }
 
 void CharCliOnServerPair(uint32_t a, uint32_t b) {
@@ -866,7 +866,7 @@ void CharCliOnServerPair(uint32_t a, uint32_t b) {
     context->serverPair[0] = a;
     context->serverPair[1] = b;
     uint32_t msg[2] = {a, b};
-    CharBroadcast(0x1000006c, msg);
+    CharBroadcast(UI_MSG_SERVER_PAIR_CHANGED, msg);
 }
 
 // --- Equipment ----------------------------------------------------------------------------------
@@ -903,7 +903,7 @@ void CharCliOnMarkerSet(uint32_t id, const Point& point, uint32_t valueA, uint32
     marker.valueB = valueB;
     marker.valueC = valueC;
     marker.text.Set(text);
-    CharBroadcast(0x1000008f, (void*)(uintptr_t)id);
+    CharBroadcast(UI_MSG_MARKER_CHANGED, (void*)(uintptr_t)id);
 }
 
 static Marker* MarkerAt(uint32_t id) {
@@ -914,28 +914,28 @@ static Marker* MarkerAt(uint32_t id) {
 void CharCliOnMarkerRemove(uint32_t id) {
     if (Marker* marker = MarkerAt(id)) {
         *marker = Marker();
-        CharBroadcast(0x1000008f, (void*)(uintptr_t)id);
+        CharBroadcast(UI_MSG_MARKER_CHANGED, (void*)(uintptr_t)id);
     }
 }
 
 void CharCliOnMarkerValueA(uint32_t id, uint32_t value) {
     if (Marker* marker = MarkerAt(id)) {
         marker->valueA = value;
-        CharBroadcast(0x1000008f, (void*)(uintptr_t)id);
+        CharBroadcast(UI_MSG_MARKER_CHANGED, (void*)(uintptr_t)id);
     }
 }
 
 void CharCliOnMarkerValueC(uint32_t id, uint32_t value) {
     if (Marker* marker = MarkerAt(id)) {
         marker->valueC = value;
-        CharBroadcast(0x1000008f, (void*)(uintptr_t)id);
+        CharBroadcast(UI_MSG_MARKER_CHANGED, (void*)(uintptr_t)id);
     }
 }
 
 void CharCliOnGuidePoint(const Point& point) {
     CharCliContext()->guidePoint = point;
     Point copy = point;
-    CharBroadcast(0x1000009f, &copy);
+    CharBroadcast(UI_MSG_PARTY_COMMAND_MOVE, &copy);
 }
 
 void CharCliOnSound(const Point& point, uint32_t fileId) {
@@ -964,17 +964,17 @@ void CharCliOnValueTextAdd(const wchar_t* text, uint32_t value) {
         const wchar_t* text;
         uint32_t       value;
     } msg = {entry.text.Get(), value};
-    CharBroadcast(0x10000147, &msg);
+    CharBroadcast(UI_MSG_BLURB_ADDED, &msg);
 }
 
 void CharCliOnValueTextClear() {
     CharCliContext()->valueTextList.SetCount(0);
-    CharBroadcast(0x10000148, nullptr);
+    CharBroadcast(UI_MSG_BLURBS_CLEARED, nullptr);
 }
 
 void CharCliOnValueTextNotice() {
     uint32_t msg[3] = {0, 0, 1};
-    CharBroadcast(0x10000146, msg);
+    CharBroadcast(UI_MSG_HINT_POPUP_CORNER_2, msg);
 }
 
 void CharCliOnKeyedTextAdd(uint32_t key, uint32_t value, const wchar_t* text) {
@@ -993,20 +993,20 @@ void CharCliOnKeyedTextAdd(uint32_t key, uint32_t value, const wchar_t* text) {
         uint32_t       key, value;
         const wchar_t* text;
     } msg = {key, value, text};
-    CharBroadcast(0x10000155, &msg);
+    CharBroadcast(UI_MSG_MISSION_OBJECTIVE_ADDED, &msg);
 }
 
 void CharCliOnKeyedTextFlag(uint32_t key) {
     if (KeyedText* entry = CharSortedGet(CharCliContext()->keyedTextArray, key, KeyedKey)) {
         entry->value |= 2;
-        CharBroadcast(0x10000156, (void*)(uintptr_t)key);
+        CharBroadcast(UI_MSG_MISSION_OBJECTIVE_COMPLETED, (void*)(uintptr_t)key);
     }
 }
 
 void CharCliOnKeyedTextSetText(uint32_t key, const wchar_t* text) {
     if (KeyedText* entry = CharSortedGet(CharCliContext()->keyedTextArray, key, KeyedKey)) {
         entry->text.Set(text);
-        CharBroadcast(0x10000157, (void*)(uintptr_t)key);
+        CharBroadcast(UI_MSG_MISSION_OBJECTIVE_CHANGED, (void*)(uintptr_t)key);
     }
 }
 
@@ -1015,7 +1015,7 @@ void CharCliOnKeyedTextReset() {
     context->valueTextList.SetCount(0);
     context->keyedTextArray.SetCount(0);
     context->lastSentPos = Point{CharInf(), CharInf(), 0, 0};
-    CharBroadcast(0x10000013, nullptr);
+    CharBroadcast(UI_MSG_PLAYER_CHAR_RESET, nullptr);
 }
 
 void CharCliOnFileId(uint32_t fileId) {

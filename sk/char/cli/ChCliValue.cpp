@@ -116,7 +116,7 @@ void ApplyView(uint32_t kind, uint32_t agent, uint32_t source, uint32_t value) {
         case 47: CharView(CHAR_AV_KIND47, {U(agent)}); break;
         case 48: {
             uint32_t msg[2] = {agent, value};
-            CharBroadcast(0x10000025, msg);
+            CharBroadcast(UI_MSG_SKILL_USED, msg);
             break;
         }
         case 49: CharView(CHAR_AV_KIND49, {U(agent)}); break;

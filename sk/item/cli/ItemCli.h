@@ -31,9 +31,9 @@ struct ItemCliData {
     uint32_t lookCode;   // its look code byte
     uint32_t dye;        // its 16-bit dye word
     uint32_t type;       // its item type byte (6: a carried bundle; 46: none)
-    uint32_t flags;      // 0x4 (ITEM_FLAG_COMPOSITE): the file ids are item composite ids; colour bits
-    uint32_t iconFileId; // the icon's archive file
-    uint32_t modelFileId;  // the model's archive file (an item composite id under ITEM_FLAG_COMPOSITE)
+    uint32_t flags = 0;        // 0x4 (ITEM_FLAG_COMPOSITE): the file ids are item composite ids; colour bits
+    uint32_t iconFileId = 0;   // the icon's archive file
+    uint32_t modelFileId = 0;  // the model's archive file (an item composite id under ITEM_FLAG_COMPOSITE)
 };
 enum : uint32_t {
     ITEM_FLAG_COMPOSITE = 0x4,

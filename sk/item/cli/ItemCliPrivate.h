@@ -4,3 +4,6 @@
 
 // The interface broadcast set with ItemCliSetBroadcastProc; nothing without one.
 void ItemCliBroadcast(uint32_t msgId, void* param);
+
+// Logs once that the inventories are not kept yet (ItemCliOwner.cpp).
+void ItemCliInventoriesNotKept();

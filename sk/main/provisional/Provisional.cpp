@@ -1,7 +1,8 @@
-// Stand-ins for modules the program does not have yet, linked into Sk.exe
-// only (the test executables link recording versions instead). Each block is
-// deleted when its module lands; until then the program starts, finds no
-// user interface, logs it and ends.
+// Stand-ins of the downloader (the single-instance lock, the data archive and
+// the file client's start) and of the diagnostics, linked into Sk.exe only
+// (the test executables link recording versions instead). Each block is
+// deleted when its module lands; until then each call does what the start-up
+// needs of it and logs once that it was reached.
 #include "base/os/win32/OsInstance.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
@@ -27,6 +28,7 @@
 static HArchive s_provisionalArchive;
 
 int DownloadStartup() {
+    NOT_YET("DownloadStartup");
     uint32_t timedOut = 0;
     if (OsAcquireSingleInstance(ProductGetName(), &timedOut)) {
         LogMsg(2, "%s", ConstTextEmbGet(11));
@@ -47,6 +49,7 @@ int DownloadStartup() {
 // Starts the file client on the game thread; the start-up download itself
 // comes with the downloader.
 int DownloadStartClient(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t fqdn) {
+    NOT_YET("DownloadStartClient");
     DnBloatRegister();
     FileCliStartup(s_provisionalArchive, fqdn);
     FileCliSetMode(1);
@@ -56,14 +59,19 @@ int DownloadStartClient(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t fqdn) {
 // The archive commits on its own but while the loading screen tracks the
 // download; the timed commit comes with the archive module.
 void DownloadArchiveSetAutoCommit(bool on) {
+    NOT_YET("DownloadArchiveSetAutoCommit");
     if (s_provisionalArchive)
         ArchiveSetAutoCommit(s_provisionalArchive, on);
 }
 void DownloadArchiveCommit() { NOT_YET("DownloadArchiveCommit"); }
 
-uint32_t DownloadShowInstallMenu(const wchar_t*, uint32_t, uint32_t) { return 1; }
+uint32_t DownloadShowInstallMenu(const wchar_t*, uint32_t, uint32_t) {
+    NOT_YET("DownloadShowInstallMenu");
+    return 1;
+}
 
 void DownloadShutdown() {
+    NOT_YET("DownloadShutdown");
     FileCliShutdown();
     HandleCloseSafe(s_provisionalArchive);
     s_provisionalArchive = nullptr;
@@ -71,5 +79,8 @@ void DownloadShutdown() {
 
 // --- Diagnostics -----------------------------
 
-int      DiagRun(const wchar_t*) { return 0; }
+int DiagRun(const wchar_t*) {
+    NOT_YET("DiagRun");
+    return 0;
+}
 

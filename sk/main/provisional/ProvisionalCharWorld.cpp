@@ -21,7 +21,10 @@ using namespace CharClient;
 
 namespace {
 
-bool ModeFlag(uint32_t) { return false; }
+bool ModeFlag(uint32_t) {
+    NOT_YET("AgentViewTestModeFlag");
+    return false;
+}
 void Bind(uint32_t, uint32_t) { NOT_YET("AgentBind"); }
 void ValidateAll() { NOT_YET("AgentValidateAll"); }
 

@@ -5,7 +5,7 @@
 #include "sk/main/provisional/NotYet.h"
 #include "sk/ui/game/GmAgentDoll.h"
 #include "sk/ui/game/GmViewDialog.h"
-#include "sk/ui/game/controls/GmCtlItemImage.h"
+#include "sk/ui/controls/GmCtlItemImage.h"
 
 // An empty dialog frame of 320 x 240 units: the dialog class around it
 // gives it its title, close button and placement.

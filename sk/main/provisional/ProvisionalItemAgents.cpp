@@ -59,6 +59,7 @@ void MainItemAgentsStandIn() {
 }
 
 bool MainItemDataStandIn(uint32_t item, AvItemData* data) {
+    NOT_YET("Item client: item data");
     if (item != DEV_ITEM)
         return false;
     *data = AvItemData{ DEV_ITEM_TYPE, 0, DEV_ITEM_MODEL, 0 };

@@ -11,7 +11,7 @@
 #include "sk/item/cli/ItemCli.h"
 #include "sk/main/MainPrivate.h"
 #include "sk/main/provisional/NotYet.h"
-#include "sk/ui/game/GmItem.h"
+#include "sk/ui/shared/GmItem.h"
 
 namespace {
 

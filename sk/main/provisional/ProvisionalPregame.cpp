@@ -1,6 +1,6 @@
 // Stand-ins for what the pre-game scene calls of modules the program does not
 // have yet: the character select screen's offer panel and the download
-// indicator. Each block goes when its module lands.
+// indicator. Each logs once; each block goes when its module lands.
 #include "base/rtl/Log.h"
 #include "engine/controls/Ctl.h"
 #include "engine/gr/Gr.h"
@@ -9,9 +9,9 @@
 #include "sk/main/provisional/NotYet.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/mission/MissionCli.h"
-#include "sk/ui/UiCardSelect.h"
-#include "sk/ui/UiGame.h"
-#include "sk/ui/UiDnStat.h"
+#include "sk/ui/cards/UiCardSelect.h"
+#include "sk/ui/root/UiGame.h"
+#include "sk/ui/pregame/UiDnStat.h"
 #include "sk/ui/char/UiChDialogs.h"
 
 #include <cstring>
@@ -23,7 +23,9 @@ void CharSelectOfferOpen(uint32_t, uint32_t, uint32_t) { NOT_YET("CharSelectOffe
 // --- Screens ---------------------------------------------------------------------------
 
 uint32_t DnStatProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_CREATE)
+        NOT_YET("DnStatProc");
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
 // Background downloads are not tracked until the indicator lands.
-void DownloadSetBackgroundAllowed(uint32_t) {}
+void DownloadSetBackgroundAllowed(uint32_t) { NOT_YET("DownloadSetBackgroundAllowed"); }

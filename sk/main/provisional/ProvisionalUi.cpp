@@ -12,10 +12,10 @@
 #include "sk/friend/Friend.h"
 #include "sk/main/provisional/NotYet.h"
 #include "sk/mission/MissionCli.h"
-#include "sk/ui/UiGame.h"
-#include "sk/ui/UiIcon.h"
-#include "sk/ui/UiReconnect.h"
-#include "sk/ui/UiScreenshot.h"
+#include "sk/ui/root/UiGame.h"
+#include "sk/ui/shared/UiIcon.h"
+#include "sk/ui/dialog/UiReconnect.h"
+#include "sk/ui/root/UiScreenshot.h"
 #include "sk/ui/account/ActDialogs.h"
 #include "sk/ui/account/UiAccount.h"
 #include "sk/ui/account/UiLogin.h"
@@ -33,14 +33,20 @@
 
 // --- Session modules: friends ----------------------------------------------
 
-const wchar_t* ConstTimeFormatElapsed(uint32_t, uint32_t) { return L""; }
-void FriendSetPlayerStatus(uint32_t) {}
+const wchar_t* ConstTimeFormatElapsed(uint32_t, uint32_t) {
+    NOT_YET("ConstTimeFormatElapsed");
+    return L"";
+}
+void FriendSetPlayerStatus(uint32_t) { NOT_YET("FriendSetPlayerStatus"); }
 
 
 // --- Mission client: player flags and languages ----------------------------------------
 
 // The instance's player flags are not read yet: nobody is a game master.
-bool MissionCliIsGameMaster() { return false; }
+bool MissionCliIsGameMaster() {
+    NOT_YET("MissionCliIsGameMaster");
+    return false;
+}
 void MissionCliSetTextLanguage(uint32_t) { NOT_YET("MissionCliSetTextLanguage"); }
 void MissionCliSetAudioLanguage(uint32_t) { NOT_YET("MissionCliSetAudioLanguage"); }
 
@@ -52,8 +58,8 @@ uint32_t UiSkillGetIconFileId(uint32_t) {
 
 // --- Interface services: screenshots ------------------------------------------
 
-void     UiScreenshotBegin(uint32_t) { NOT_YET("UiScreenshotBegin"); }
-void     UiScreenshotFinish() {}
+void UiScreenshotBegin(uint32_t) { NOT_YET("UiScreenshotBegin"); }
+void UiScreenshotFinish() { NOT_YET("UiScreenshotFinish"); }
 
 // --- Screens and dialogs ---------------------------------------------------------------
 

@@ -19,7 +19,7 @@
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmHud.h"
 #include "sk/ui/game/GmSk.h"
-#include "sk/ui/UiFrameQueue.h"
+#include "sk/ui/shared/UiFrameQueue.h"
 #include "sk/ui/game/GmViewWorldMsg.h"
 
 namespace {
@@ -30,10 +30,16 @@ bool Known(uint32_t agent) {
     return agent && AgentGetDef(agent, &def, &data);
 }
 
-uint32_t AgentTeam(uint32_t agent) { return Known(agent) ? AgentGetTeamToken(agent) : 0; }
+uint32_t AgentTeam(uint32_t agent) {
+    NOT_YET("the agents' team");
+    return Known(agent) ? AgentGetTeamToken(agent) : 0;
+}
 
-bool MovedRecently(uint32_t) { return false; }
-void CameraInside(uint32_t) {}
+bool MovedRecently(uint32_t) {
+    NOT_YET("CharCliMovedRecently");
+    return false;
+}
+void CameraInside(uint32_t) { NOT_YET("CharCliSetCameraInside"); }
 
 bool Cinematic(float, MathVec3*, MathVec3*, float*, uint32_t*) {
     NOT_YET("CinematicCliGetCamera");
@@ -78,8 +84,14 @@ uint32_t UiAccountFeatureToUnlockType(uint32_t) {
     NOT_YET("UiAccountFeatureToUnlockType");
     return 5;
 }
-uint32_t UiAccountFeatureGetAvailable(uint32_t) { return 0; }
-uint32_t UiAccountFeatureGetMax(uint32_t) { return 0; }
+uint32_t UiAccountFeatureGetAvailable(uint32_t) {
+    NOT_YET("UiAccountFeatureGetAvailable");
+    return 0;
+}
+uint32_t UiAccountFeatureGetMax(uint32_t) {
+    NOT_YET("UiAccountFeatureGetMax");
+    return 0;
+}
 
 // --- Post-processing's missing effects -------------------------------------------------------
 

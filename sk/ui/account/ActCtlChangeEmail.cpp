@@ -7,8 +7,8 @@
 #include "engine/text/Text.h"
 #include "net/gamelib/GmEmail.h"
 #include "sk/net/cli/GcApi.h"
-#include "sk/ui/UiError.h"
-#include "engine/controls/CtlInstance.h"
+#include "sk/ui/shared/UiError.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlNetWait.h"
 #include "sk/ui/controls/UiCtlSkin.h"
@@ -36,12 +36,13 @@ constexpr uint32_t FIELD_CHARS  = 101;
 constexpr uint32_t LABEL_COLOR  = 0xFFFFEAB8;
 constexpr uint32_t REQUEST_CHANGE_EMAIL = 2;
 
-struct CChangeEmail {
-    uint32_t m_frameId = 0;
+class CChangeEmail : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return CtlDefDlgProc; }
 
     uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
 
-    void Setup(const void*) {
+    void OnCreate(void*) override {
         wchar_t current[EMAIL_CHARS + 1] = {};
         GcApiGetAccountName(current, EMAIL_CHARS);
         FrameCreate(m_frameId, 0x40000, CHILD_TITLE, CtlTextProc, TextEncode(310, {TextParam(7, current)}),
@@ -135,20 +136,14 @@ struct CChangeEmail {
         FrameSetKeyFocus(Child(CHILD_EDIT_PASS));
     }
 
-    bool OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {
-        switch (hdr->msgId) {
-        case FRAME_MSG_POSTED:
-            if (param)
-                OnResult((const FramePostedMsg*)param);
-            return false;
-        case FRAME_MSG_NOTIFY:
-            break;
-        default:
-            return false;
-        }
-        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
+    void OnPosted(void* record) override {
+        if (record)
+            OnResult((const FramePostedMsg*)record);
+    }
+
+    void OnNotify(const FrameNotifyMsg* n) override {
         if (!n)
-            return false;
+            return;
         switch (n->childCode) {
         case CHILD_EDIT_EMAIL:
         case CHILD_EDIT_AGAIN:
@@ -179,16 +174,11 @@ struct CChangeEmail {
         default:
             break;
         }
-        return false;
     }
 };
 
 }  // namespace
 
 uint32_t ActCtlChangeEmailProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_GET_BASE) {
-        *((FrameGetBaseMsg*)param)->baseProc = CtlDefDlgProc;
-        return 0;
-    }
-    return CtlInstanceProc<CChangeEmail>(hdr, param, result);
+    return UiCtlInstanceProc<CChangeEmail>(hdr, param, result);
 }

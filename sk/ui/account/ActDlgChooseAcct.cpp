@@ -10,8 +10,8 @@
 #include "sk/char/CharCli.h"
 #include "sk/net/cli/GcPortalApi.h"
 #include "sk/ui/shared/UiUrl.h"
-#include "sk/ui/UiArt.h"
-#include "engine/controls/CtlInstance.h"
+#include "sk/ui/shared/UiArt.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/game/vendor/VnAcctName.h"
 
@@ -51,49 +51,46 @@ constexpr uint32_t URL_ACCOUNT     = 10;
 constexpr uint32_t LAYER_HIGHLIGHT = 0;
 
 // The game's highlight art behind a name: selected, under the mouse, or both.
-struct CHighlight {
-    uint32_t m_frameId  = 0;
-    bool     m_selected = false;
-    bool     m_hover    = false;
-    void     Setup(const void*) { FrameSetMouseFlags(m_frameId, 0, 0xffffffffu); }
-    void     Set(bool* state, bool on) {
+class CHighlight : public CUiCtl {
+public:
+    void OnCreate(void*) override { FrameSetMouseFlags(m_frameId, 0, 0xffffffffu); }
+    void OnPaint(void* record) override {
+        const FramePaintMsg* paint = (const FramePaintMsg*)record;
+        if (paint && (paint->layers & (1u << LAYER_HIGHLIGHT)))
+            UiArtAddHighlight(m_frameId, paint->frame, LAYER_HIGHLIGHT, m_selected, m_hover);
+    }
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {
+        CHighlight* self = static_cast<CHighlight*>(ctl);
+        switch (hdr->msgId) {
+        case HIGHLIGHT_MSG_HOVER: self->Set(&self->m_hover, param != nullptr); return true;
+        case HIGHLIGHT_MSG_SELECT: self->Set(&self->m_selected, param != nullptr); return true;
+        default: return false;
+        }
+    }
+
+private:
+    void Set(bool* state, bool on) {
         if (*state == on)
             return;
         *state = on;
         FrameClearContentLayers(m_frameId, 1u << LAYER_HIGHLIGHT);
     }
-    bool OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {
-        switch (hdr->msgId) {
-        case HIGHLIGHT_MSG_HOVER:
-            Set(&m_hover, param != nullptr);
-            return true;
-        case HIGHLIGHT_MSG_SELECT:
-            Set(&m_selected, param != nullptr);
-            return true;
-        case FRAME_MSG_PAINT: {
-            const FramePaintMsg* paint = (const FramePaintMsg*)param;
-            if (paint && (paint->layers & (1u << LAYER_HIGHLIGHT)))
-                UiArtAddHighlight(m_frameId, paint->frame, LAYER_HIGHLIGHT, m_selected, m_hover);
-            return false;
-        }
-        default:
-            return false;
-        }
-    }
+
+    bool m_selected = false;
+    bool m_hover    = false;
 };
 uint32_t HighlightProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return CtlInstanceProc<CHighlight>(hdr, param, result);
+    return UiCtlInstanceProc<CHighlight>(hdr, param, result);
 }
 
 // One account name: its text over a highlight, one list item of the
 // selectable list; a press notifies the list 7, a double press 8.
-struct CAccountItem {
-    uint32_t m_frameId = 0;
-    wchar_t  m_name[VN_ACCT_NAME_CHARS] = {};
-
+class CAccountItem : public CUiCtl {
+public:
     uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
 
-    void Setup(const void* createParam) {
+    void OnCreate(void* record) override {
+        const void* createParam = CreateParam(record);
         if (createParam)
             wcsncpy(m_name, (const wchar_t*)createParam, VN_ACCT_NAME_CHARS - 1);
         uint32_t highlight =
@@ -109,51 +106,50 @@ struct CAccountItem {
         CtlTextSetColor(Child(ITEM_CHILD_NAME), selected ? SELECTED_COLOR : NAME_COLOR);
         FrameSendMsg(Child(ITEM_CHILD_HIGHLIGHT), HIGHLIGHT_MSG_SELECT, (void*)(uintptr_t)selected, nullptr);
     }
-    bool OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {
+        CAccountItem* self = static_cast<CAccountItem*>(ctl);
         switch (hdr->msgId) {
-        case ITEM_MSG_DESELECTED:
-            Mark(0);
-            return true;
-        case ITEM_MSG_SELECTED:
-            Mark(1);
-            return true;
+        case ITEM_MSG_DESELECTED: self->Mark(0); return true;
+        case ITEM_MSG_SELECTED: self->Mark(1); return true;
         case VN_ACCT_NAME_MSG_GET_NAME:
             ASSERT(param);  // "name"
-            memcpy(param, m_name, sizeof(m_name));
+            memcpy(param, self->m_name, sizeof(self->m_name));
             return true;
-        case FRAME_MSG_MEASURE: {
-            const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
-            if (m && m->wanted)
-                *m->wanted = FrameSize{m->width, ITEM_HEIGHT};
-            return true;
-        }
-        case FRAME_MSG_MOUSE_FOCUS:
-            FrameSendMsg(Child(ITEM_CHILD_HIGHLIGHT), HIGHLIGHT_MSG_HOVER, param, nullptr);
-            return false;
-        case FRAME_MSG_MOUSE_DOWN: {
-            const FrameMouseMsg* m = (const FrameMouseMsg*)param;
-            if (m && m->button == 0)
-                FrameNotifyParent(m_frameId, m->doubleClick ? 8 : 7, 0, 0);
-            return false;
-        }
-        default:
-            return false;
+        default: return false;
         }
     }
+    // One row's height at the width offered; the list below is not asked.
+    void OnMeasure(void* record) override {
+        const FrameMeasureMsg* m = (const FrameMeasureMsg*)record;
+        if (m && m->wanted)
+            *m->wanted = FrameSize{m->width, ITEM_HEIGHT};
+        Answer(0);
+    }
+    void OnMouseFocus(void* record) override {
+        FrameSendMsg(Child(ITEM_CHILD_HIGHLIGHT), HIGHLIGHT_MSG_HOVER, record, nullptr);
+    }
+    void OnMouseDown(void* record) override {
+        const FrameMouseMsg* m = (const FrameMouseMsg*)record;
+        if (m && m->button == 0)
+            FrameNotifyParent(m_frameId, m->doubleClick ? 8 : 7, 0, 0);
+    }
+
+private:
+    wchar_t m_name[VN_ACCT_NAME_CHARS] = {};
 };
 uint32_t AccountItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return CtlInstanceProc<CAccountItem>(hdr, param, result);
+    return UiCtlInstanceProc<CAccountItem>(hdr, param, result);
 }
 
-struct CChooseAccount {
-    uint32_t m_frameId = 0;
-    uint32_t m_flags   = 0;
+class CChooseAccount : public CUiCtl {
+public:
+    uint32_t m_flags = 0;
 
     uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
     // The selectable list: the page of the scrolling view.
     uint32_t List() const { return CtlViewGetPage(Child(CHILD_LIST)); }
 
-    void Setup(const void*) {
+    void OnCreate(void*) override {
         uint32_t text = FrameCreate(m_frameId, 0x100, CHILD_TEXT, CtlTextMlProc, nullptr, nullptr);
         FrameSendMsg(text, CTL_TEXTML_MSG_SET_CODED_TEXT, (void*)TextEncodeId(88097), nullptr);
         CtlViewChild page = {CTL_FRAMELIST_STYLE_KEEP_SELECTION | CTL_FRAMELIST_STYLE_SELECT_FIRST,
@@ -228,14 +224,14 @@ struct CChooseAccount {
         FrameSetRect(Child(CHILD_CANCEL), FramePoint{w - 120.0f, 0}, FrameSize{120.0f, buttons});
     }
 
-    bool OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {
-        if (hdr->msgId == FRAME_MSG_SIZE && param) {
-            Layout((const FrameSizeMsg*)param);
-            return false;
-        }
-        if (hdr->msgId != FRAME_MSG_NOTIFY || !param)
-            return false;
-        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
+    void OnSize(void* record) override {
+        if (record)
+            Layout((const FrameSizeMsg*)record);
+    }
+
+    void OnNotify(const FrameNotifyMsg* n) override {
+        if (!n)
+            return;
         switch (n->childCode) {
         case CHILD_LIST:
             if (n->notifyId == CTL_FRAMELIST_NOTIFY_ITEM && n->param &&
@@ -261,12 +257,11 @@ struct CChooseAccount {
         default:
             break;
         }
-        return false;
     }
 };
 
 }  // namespace
 
 uint32_t ActDlgChooseAcctProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return CtlInstanceProc<CChooseAccount>(hdr, param, result);
+    return UiCtlInstanceProc<CChooseAccount>(hdr, param, result);
 }

@@ -10,7 +10,6 @@
 #include "engine/controls/CtlView.h"
 #include "engine/text/Text.h"
 #include "sk/const/ConstText.h"
-#include "engine/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
@@ -69,19 +68,24 @@ uint32_t EulaLineProc(const FrameMsgHdr* hdr, void* param, void* result) {
 // once its view is laid out. Param: the FrameSizeMsg.
 constexpr uint32_t NOTIFY_LIST_SIZE = 0x1000;
 
-uint32_t EulaListProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_GET_BASE) {
-        *((FrameGetBaseMsg*)param)->baseProc = CtlFrameListProc;
-        return 0;
+class CEulaList : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return CtlFrameListProc; }
+
+    // After the list has placed its items: the list may be gone by then.
+    void OnSize(void* record) override {
+        const uint32_t frameId = m_frameId;
+        PassOn();
+        if (record && FrameIsValid(frameId))
+            FrameNotifyParent(frameId, NOTIFY_LIST_SIZE, (uintptr_t)record, 0);
     }
-    uint32_t answer = FrameDefProc(hdr, param, result);
-    if (hdr->msgId == FRAME_MSG_SIZE && param && FrameIsValid(hdr->frameId))
-        FrameNotifyParent(hdr->frameId, NOTIFY_LIST_SIZE, (uintptr_t)param, 0);
-    return answer;
+};
+uint32_t EulaListProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CEulaList>(hdr, param, result);
 }
 
-struct CEula {
-    uint32_t    m_frameId   = 0;
+class CEula : public CUiCtl {
+public:
     uint32_t    m_territory = 0;
     HFile       m_file      = nullptr;
     const void* m_text      = nullptr;
@@ -93,10 +97,10 @@ struct CEula {
     uint32_t List() const { return CtlViewGetPage(Child(CHILD_TEXT)); }
 
     // The children, the lines among them, are gone by now.
-    ~CEula() { Release(); }
+    ~CEula() override { Release(); }
 
-    void Setup(const void* createParam) {
-        m_territory = (uint32_t)(uintptr_t)createParam;
+    void OnCreate(void* record) override {
+        m_territory = (uint32_t)(uintptr_t)CreateParam(record);
         ASSERT(m_territory < CONST_TERRITORIES);  // "m_territory < TERRITORIES"
         uint32_t title = FrameCreate(m_frameId, 0, CHILD_TITLE, CtlTextProc, TextEncodeId(82), L"TxtTitle");
         FrameSetTextStyle(title, 8);
@@ -177,43 +181,35 @@ struct CEula {
             CtlFrameListAddItem(list, CtlFrameListItem{0, i, EulaLineProc, &lines[i]});
     }
 
-    bool OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {
-        switch (hdr->msgId) {
-        case FRAME_MSG_LANGUAGE: {
-            float width = m_width;
-            Unload();
-            Load();
-            if (width >= 0.0f)
+    void OnLanguageChanged(void*) override {
+        float width = m_width;
+        Unload();
+        Load();
+        if (width >= 0.0f)
+            Split(width);
+    }
+
+    void OnNotify(const FrameNotifyMsg* n) override {
+        if (n && n->childCode == CHILD_TEXT && n->notifyId == NOTIFY_LIST_SIZE && n->param) {
+            float width = ((const FrameSizeMsg*)n->param)->contentWidth;
+            if (width != m_width)
                 Split(width);
-            return false;
+            return;
         }
-        case FRAME_MSG_NOTIFY: {
-            const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
-            if (n && n->childCode == CHILD_TEXT && n->notifyId == NOTIFY_LIST_SIZE && n->param) {
-                float width = ((const FrameSizeMsg*)n->param)->contentWidth;
-                if (width != m_width)
-                    Split(width);
-                return false;
-            }
-            if (!n || n->notifyId != CTLBTN_NOTIFY_CLICKED ||
-                (n->childCode != CHILD_ACCEPT && n->childCode != CHILD_DECLINE))
-                return false;
-            FrameEnable(Child(CHILD_ACCEPT), 0);
-            FrameEnable(Child(CHILD_DECLINE), 0);
-            if (n->childCode == CHILD_ACCEPT)
-                FrameNotifyParent(m_frameId, 6, m_version, 0);
-            else
-                FrameNotifyParent(m_frameId, 7, 0, 0);
-            return false;
-        }
-        default:
-            return false;
-        }
+        if (!n || n->notifyId != CTLBTN_NOTIFY_CLICKED ||
+            (n->childCode != CHILD_ACCEPT && n->childCode != CHILD_DECLINE))
+            return;
+        FrameEnable(Child(CHILD_ACCEPT), 0);
+        FrameEnable(Child(CHILD_DECLINE), 0);
+        if (n->childCode == CHILD_ACCEPT)
+            FrameNotifyParent(m_frameId, 6, m_version, 0);
+        else
+            FrameNotifyParent(m_frameId, 7, 0, 0);
     }
 };
 
 }  // namespace
 
 uint32_t ActDlgEulaProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return CtlInstanceProc<CEula>(hdr, param, result);
+    return UiCtlInstanceProc<CEula>(hdr, param, result);
 }

@@ -9,10 +9,10 @@
 #include "engine/text/Text.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/net/cli/GcPortalApi.h"
-#include "sk/ui/shared/UiUrl.h"
-#include "engine/controls/CtlInstance.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/shared/UiUrl.h"
 
 #include <cstring>
 
@@ -32,13 +32,12 @@ constexpr uint32_t URL_SECURITY  = 10;
 constexpr float    DIALOG_WIDTH  = 400.0f;
 constexpr float    DIALOG_HEIGHT = 200.0f;
 
-struct CSecondaryAuth {
-    uint32_t m_frameId = 0;
-
+class CSecondaryAuth : public CUiCtl {
+public:
     uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
 
-    void Setup(const void* createParam) {
-        uint32_t kind = (uint32_t)(uintptr_t)createParam;
+    void OnCreate(void* record) override {
+        uint32_t kind = (uint32_t)(uintptr_t)CreateParam(record);
         FrameRegisterMsg(m_frameId, FRAME_MSG_POSTED);
         FrameRegisterMsg(m_frameId, FRAME_MSG_SCREEN_SIZE);
         uint32_t prompt = FrameCreate(m_frameId, 0, CHILD_PROMPT, CtlTextMlProc, nullptr, nullptr);
@@ -104,40 +103,39 @@ struct CSecondaryAuth {
         FrameSetRect(Child(CHILD_CANCEL), FramePoint{w - 120.0f, 0}, FrameSize{120.0f, line});
     }
 
-    bool OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {
-        switch (hdr->msgId) {
-        case FRAME_MSG_SIZE:
-            if (param)
-                Layout((const FrameSizeMsg*)param);
-            return false;
-        case FRAME_MSG_MEASURE: {
-            const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
-            if (m && m->wanted)
-                *m->wanted = FrameSize{DIALOG_WIDTH, DIALOG_HEIGHT};
-            return false;
-        }
-        case FRAME_MSG_RECT_CHANGED:
-        case FRAME_MSG_SCREEN_SIZE:
-            Centre();
-            return false;
-        case FRAME_MSG_POSTED: {
-            const FramePostedMsg* posted = (const FramePostedMsg*)param;
-            if (!posted || posted->msgId != GCAPI_EVENT_LOGIN || posted->bytes < sizeof(uint32_t) || !posted->data)
-                return false;
-            uint32_t error = *(const uint32_t*)posted->data;
-            if (error != 42 && error != 49 && error != 241 && error != 244)
-                FrameEnable(Child(CHILD_CANCEL), 0);
-            FrameNotifyParent(m_frameId, 6, 0, 0);
-            return false;
-        }
-        case FRAME_MSG_NOTIFY:
-            break;
-        default:
-            return false;
-        }
-        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
+    void OnSize(void* record) override {
+        if (record)
+            Layout((const FrameSizeMsg*)record);
+    }
+
+    void OnMeasure(void* record) override {
+        const FrameMeasureMsg* m = (const FrameMeasureMsg*)record;
+        if (m && m->wanted)
+            *m->wanted = FrameSize{DIALOG_WIDTH, DIALOG_HEIGHT};
+    }
+
+    void OnRectChanged(void*) override { Centre(); }
+
+    void OnPosted(void* record) override {
+        const FramePostedMsg* posted = (const FramePostedMsg*)record;
+        if (!posted || posted->msgId != GCAPI_EVENT_LOGIN || posted->bytes < sizeof(uint32_t) || !posted->data)
+            return;
+        uint32_t error = *(const uint32_t*)posted->data;
+        if (error != 42 && error != 49 && error != 241 && error != 244)
+            FrameEnable(Child(CHILD_CANCEL), 0);
+        FrameNotifyParent(m_frameId, 6, 0, 0);
+    }
+
+    // The screen's size changed: centred again.
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void*, void*, uint32_t*) {
+        if (hdr->msgId == FRAME_MSG_SCREEN_SIZE)
+            static_cast<CSecondaryAuth*>(ctl)->Centre();
+        return false;
+    }
+
+    void OnNotify(const FrameNotifyMsg* n) override {
         if (!n)
-            return false;
+            return;
         if (n->childCode == CHILD_CONFIRM && n->notifyId == CTLBTN_NOTIFY_CLICKED) {
             Confirm();
         } else if (n->childCode == CHILD_CANCEL && n->notifyId == CTLBTN_NOTIFY_CLICKED) {
@@ -146,12 +144,11 @@ struct CSecondaryAuth {
         } else if (n->childCode == CHILD_LINK && n->notifyId == CTL_TEXTML_NOTIFY_LINK && n->param == 1) {
             UiLaunchUrlById(URL_SECURITY);
         }
-        return false;
     }
 };
 
 }  // namespace
 
 uint32_t ActDlgSecondaryAuthProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return CtlInstanceProc<CSecondaryAuth>(hdr, param, result);
+    return UiCtlInstanceProc<CSecondaryAuth>(hdr, param, result);
 }

@@ -7,8 +7,8 @@
 #include "engine/controls/CtlTextMl.h"
 #include "engine/text/Text.h"
 #include "sk/net/cli/GcApi.h"
-#include "sk/ui/UiError.h"
-#include "engine/controls/CtlInstance.h"
+#include "sk/ui/shared/UiError.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlNetWait.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
@@ -31,13 +31,14 @@ constexpr uint32_t TEXT_COLOR      = 0xFFFFEAB8;
 constexpr uint32_t LINK_COLOR      = 0xFFFFF5DF;
 constexpr uint32_t HIGHLIGHT_COLOR = 0xFFF0F0F0;
 
-struct CValidationError {
-    uint32_t m_frameId = 0;
+class CValidationError : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return CtlDefDlgProc; }
 
     uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
 
-    void Setup(const void* createParam) {
-        const ActLoginDone* done = (const ActLoginDone*)createParam;
+    void OnCreate(void* record) override {
+        const ActLoginDone* done = (const ActLoginDone*)CreateParam(record);
         ASSERT(done && done->login);
         ASSERT(done->emailStatus == NET_MAIL_VALIDATION_REJECTED || done->emailStatus == NET_MAIL_VALIDATION_RETURNED);
         wchar_t email[65];
@@ -121,30 +122,25 @@ struct CValidationError {
         return total;
     }
 
-    bool OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {
-        switch (hdr->msgId) {
-        case FRAME_MSG_SIZE:
-            if (param)
-                Layout((const FrameSizeMsg*)param);
-            return false;
-        case FRAME_MSG_MEASURE: {
-            const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
-            if (m && m->wanted)
-                *m->wanted = Measure(m->width);
-            return false;
-        }
-        case FRAME_MSG_POSTED:
-            if (param)
-                OnResult((const FramePostedMsg*)param);
-            return false;
-        case FRAME_MSG_NOTIFY:
-            break;
-        default:
-            return false;
-        }
-        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
+    void OnSize(void* record) override {
+        if (record)
+            Layout((const FrameSizeMsg*)record);
+    }
+
+    void OnMeasure(void* record) override {
+        const FrameMeasureMsg* m = (const FrameMeasureMsg*)record;
+        if (m && m->wanted)
+            *m->wanted = Measure(m->width);
+    }
+
+    void OnPosted(void* record) override {
+        if (record)
+            OnResult((const FramePostedMsg*)record);
+    }
+
+    void OnNotify(const FrameNotifyMsg* n) override {
         if (!n)
-            return false;
+            return;
         switch (n->childCode) {
         case CHILD_CHANGE:
             if (n->notifyId == 6 || n->notifyId == 7)
@@ -177,16 +173,11 @@ struct CValidationError {
         default:
             break;
         }
-        return false;
     }
 };
 
 }  // namespace
 
 uint32_t ActDlgValidationErrorProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_GET_BASE) {
-        *((FrameGetBaseMsg*)param)->baseProc = CtlDefDlgProc;
-        return 0;
-    }
-    return CtlInstanceProc<CValidationError>(hdr, param, result);
+    return UiCtlInstanceProc<CValidationError>(hdr, param, result);
 }

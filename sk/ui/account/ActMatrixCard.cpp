@@ -12,7 +12,7 @@
 #include "engine/controls/CtlFrameList.h"
 #include "engine/text/Text.h"
 #include "sk/net/cli/GcApi.h"
-#include "sk/ui/UiError.h"
+#include "sk/ui/shared/UiError.h"
 #include "engine/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlSkin.h"

@@ -56,12 +56,19 @@ struct LoginCtlInit {
     const wchar_t* securityName;
 };
 
-// The login dialog (child 11 of the login frame). Notifications: 6 logged in
-// (param: const ActLoginDone*), 7 create an account, 10 secondary
-// authentication (param: its kind).
+// The login dialog (child 11 of the login frame).
+enum : uint32_t {
+    LOGIN_DLG_NOTIFY_LOGGED_IN      = 6,   // param: const ActLoginDone*
+    LOGIN_DLG_NOTIFY_CREATE_ACCOUNT = 7,
+    LOGIN_DLG_NOTIFY_EDIT_ACCOUNT   = 8,
+    LOGIN_DLG_NOTIFY_CHOOSE_ACCOUNT = 9,
+    LOGIN_DLG_NOTIFY_SECONDARY_AUTH = 10,  // param: its kind
+};
 uint32_t ActDlgLoginProc(const FrameMsgHdr* hdr, void* param, void* result);
-// The login control. Create parameter: const LoginCtlInit*. Notifies 6 with
-// the completeness (0 or 1) whenever a field changes.
+// The login control. Create parameter: const LoginCtlInit*. Notifies
+// LOGIN_NOTIFY_COMPLETE with the completeness (0 or 1) whenever a field
+// changes.
+constexpr uint32_t LOGIN_NOTIFY_COMPLETE = 6;
 uint32_t ActCtlLoginProc(const FrameMsgHdr* hdr, void* param, void* result);
 // The suffix territory the account field shows (0: none): login territory 2
 // gives 6, 1 gives 5; else the text language 1, 6, 8 gives 1, 3, 4; else the
@@ -70,6 +77,9 @@ uint32_t LoginSuffixTerritory(uint32_t loginTerritory, uint32_t language, int32_
 // The regional suffix text of a suffix territory (1, 3, 4, 5, 6); null for others.
 const wchar_t* LoginSuffixText(uint32_t suffixTerritory);
 
-// The re-authentication dialog shown inside the lost-login box. Notifies 6
-// logged in again, 7 cancelled.
+// The re-authentication dialog shown inside the lost-login box.
+enum : uint32_t {
+    UILOGINDLG_NOTIFY_LOGGED_IN = 6,
+    UILOGINDLG_NOTIFY_CANCELLED = 7,
+};
 uint32_t UiLoginDlgProc(const FrameMsgHdr* hdr, void* param, void* result);

@@ -221,7 +221,7 @@ uint32_t IsComplete(uint32_t frame) {
     return (password && CtlEditGetTextLength(password)) || wcschr(name, L'\\') ? 1 : 0;
 }
 
-void NotifyComplete(uint32_t frame) { FrameNotifyParent(frame, 6, IsComplete(frame), 0); }
+void NotifyComplete(uint32_t frame) { FrameNotifyParent(frame, LOGIN_NOTIFY_COMPLETE, IsComplete(frame), 0); }
 
 uint32_t IsUsable(uint32_t edit) { return edit && FrameIsEnabled(edit); }
 

@@ -28,7 +28,7 @@
 #include "sk/param/Param.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/shared/UiUrl.h"
-#include "sk/ui/UiError.h"
+#include "sk/ui/shared/UiError.h"
 #include "sk/ui/account/UiLoginPrivate.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlNetWait.h"
@@ -278,7 +278,7 @@ void OnLoginResult(uint32_t frame, LoginDlg* dlg, const FramePostedMsg* posted) 
         SendControl(frame, LOGIN_MSG_CLEAR_PASSWORD);  // the login is made: nothing needs it any more
         dlg->reply        = r;
         ActLoginDone done = {&dlg->reply, dlg->mailStatus};
-        FrameNotifyParent(frame, 6, (uintptr_t)&done, 0);
+        FrameNotifyParent(frame, LOGIN_DLG_NOTIFY_LOGGED_IN, (uintptr_t)&done, 0);
         return;
     }
     case ERROR_CANCELLED:
@@ -311,7 +311,7 @@ void OnPosted(uint32_t frame, LoginDlg* dlg, const FramePostedMsg* posted) {
         dlg->mailStatus = word;
         break;
     case GCAPI_EVENT_PORTAL_NOTIFY:
-        FrameNotifyParent(frame, 10, word, 0);
+        FrameNotifyParent(frame, LOGIN_DLG_NOTIFY_SECONDARY_AUTH, word, 0);
         break;
     case GCAPI_EVENT_LOGIN:
         OnLoginResult(frame, dlg, posted);
@@ -333,16 +333,16 @@ void RunNetDiag() {
 void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {
     switch (n->childCode) {
     case CHILD_LOGIN:
-        if (n->notifyId == 6)
+        if (n->notifyId == LOGIN_NOTIFY_COMPLETE)
             LoginEnable(FrameGetChild(frame, CHILD_BTN_LOGIN), n->param ? 1 : 0);
         break;
     case CHILD_BTN_LOGIN:
-        if (n->notifyId == 6)
+        if (n->notifyId == CTLBTN_NOTIFY_CLICKED)
             StartLoginFromFields(frame, nullptr);
         break;
     case CHILD_BTN_CREATE:
-        if (n->notifyId == 6)
-            FrameNotifyParent(frame, 7, 0, 0);
+        if (n->notifyId == CTL_TEXTBTN_NOTIFY_CLICKED)
+            FrameNotifyParent(frame, LOGIN_DLG_NOTIFY_CREATE_ACCOUNT, 0, 0);
         break;
     case CHILD_DRP_TERRITORY:
         if (n->notifyId == CTL_DROPLIST_NOTIFY_SELECTION) {
@@ -352,21 +352,21 @@ void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {
         }
         break;
     case CHILD_BTN_FORGOT:
-        if (n->notifyId == 6)
+        if (n->notifyId == CTL_TEXTBTN_NOTIFY_CLICKED)
             UiLaunchUrlById(11);
         break;
     case CHILD_BTN_NETDIAG:
-        if (n->notifyId == 6)
+        if (n->notifyId == CTL_TEXTBTN_NOTIFY_CLICKED)
             RunNetDiag();
         break;
     case CHILD_WAIT:
-        if (n->notifyId == 7) {
+        if (n->notifyId == DLGNETCANCEL_NOTIFY_CANCELLED) {
             GcApiCancelRequests(1);
             LoginEnable(n->childId, 0);
         }
         break;
     case CHILD_BOX:
-        if (n->notifyId == 6) {
+        if (n->notifyId == UIMSGBOX_NOTIFY_CLOSED) {
             LoginDestroy(n->childId);
             Reenable(frame);
         }
@@ -439,7 +439,7 @@ void AuthResult(uint32_t frame, const FramePostedMsg* posted) {
     switch (r.error) {
     case 0:
         MissionCliResetAccessCache();
-        FrameNotifyParent(frame, 6, 0, 0);
+        FrameNotifyParent(frame, UILOGINDLG_NOTIFY_LOGGED_IN, 0, 0);
         break;
     case ERROR_CANCELLED:
         LoginEnable(frame, 1);
@@ -464,26 +464,26 @@ void AuthResult(uint32_t frame, const FramePostedMsg* posted) {
 void AuthNotify(uint32_t frame, const FrameNotifyMsg* n) {
     switch (n->childCode) {
     case AUTH_LOGIN:
-        if (n->notifyId == 6)
+        if (n->notifyId == LOGIN_NOTIFY_COMPLETE)
             LoginEnable(FrameGetChild(frame, AUTH_BTN_LOGIN), n->param ? 1 : 0);
         break;
     case AUTH_BTN_LOGIN:
-        if (n->notifyId == 6)
+        if (n->notifyId == CTLBTN_NOTIFY_CLICKED)
             AuthLogin(frame);
         break;
     case AUTH_BTN_CANCEL:
-        if (n->notifyId == 6)
-            FrameNotifyParent(frame, 7, 0, 0);
+        if (n->notifyId == CTLBTN_NOTIFY_CLICKED)
+            FrameNotifyParent(frame, UILOGINDLG_NOTIFY_CANCELLED, 0, 0);
         break;
     case AUTH_WAIT:
-        if (n->notifyId == 7) {
+        if (n->notifyId == DLGNETCANCEL_NOTIFY_CANCELLED) {
             GcApiCancelRequests(1);
             LoginEnable(n->childId, 0);
         }
         break;
     case AUTH_BOX_FOCUS:
     case AUTH_BOX:
-        if (n->notifyId == 6) {
+        if (n->notifyId == UIMSGBOX_NOTIFY_CLOSED) {
             LoginDestroy(n->childId);
             LoginEnable(frame, 1);
             LoginSend(FrameGetChild(frame, AUTH_LOGIN),

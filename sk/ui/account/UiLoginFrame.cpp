@@ -18,8 +18,8 @@
 #include "sk/net/cli/GcApi.h"
 #include "sk/net/cli/GcPortalApi.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/UiArt.h"
-#include "sk/ui/UiError.h"
+#include "sk/ui/shared/UiArt.h"
+#include "sk/ui/shared/UiError.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/account/ActDialogs.h"
 #include "sk/ui/account/UiLogin.h"
@@ -276,7 +276,7 @@ void UpdateRatingNotice(uint32_t frame, const LoginFrameData* data) {
 void ChainDone(uint32_t frame, LoginFrameData* data) {
     LoginEnable(frame, 0);
     data->recordPtr = &data->record;
-    FrameNotifyParent(frame, 6, (uintptr_t)&data->recordPtr, 0);
+    FrameNotifyParent(frame, ACTFRLOGIN_NOTIFY_LOGGED_IN, (uintptr_t)&data->recordPtr, 0);
 }
 
 void ChainMatrixCard(uint32_t frame, LoginFrameData* data) {
@@ -319,23 +319,23 @@ void ChainStart(uint32_t frame, LoginFrameData* data, const ActLoginDone* done) 
 
 void OnLoginDialog(uint32_t frame, LoginFrameData* data, const FrameNotifyMsg* n) {
     switch (n->notifyId) {
-    case 6:
+    case LOGIN_DLG_NOTIFY_LOGGED_IN:
         ChainStart(frame, data, (const ActLoginDone*)n->param);
         break;
-    case 7: {
+    case LOGIN_DLG_NOTIFY_CREATE_ACCOUNT: {
         int32_t territory = EffectiveTerritory(data);
-        FrameNotifyParent(frame, 7, (uintptr_t)&territory, 0);
+        FrameNotifyParent(frame, ACTFRLOGIN_NOTIFY_CREATE_ACCOUNT, (uintptr_t)&territory, 0);
         break;
     }
-    case 8:
-        FrameNotifyParent(frame, 8, 0, 0);
+    case LOGIN_DLG_NOTIFY_EDIT_ACCOUNT:
+        FrameNotifyParent(frame, ACTFRLOGIN_NOTIFY_EDIT_ACCOUNT, 0, 0);
         break;
-    case 9:
+    case LOGIN_DLG_NOTIFY_CHOOSE_ACCOUNT:
         HideLoginAndMotd(frame);
         DestroyDialog(frame, DLG_SECONDARY_AUTH);
         OpenDialog(frame, DLG_CHOOSE_ACCOUNT, nullptr);
         break;
-    case 10:
+    case LOGIN_DLG_NOTIFY_SECONDARY_AUTH:
         HideLoginAndMotd(frame);
         OpenDialog(frame, DLG_SECONDARY_AUTH, (const void*)n->param);
         break;

@@ -2,7 +2,7 @@
 // composite of the appearance word, its model playing an idle sequence
 // chosen at random from a set, a fade, the equipment and an optional held
 // model linked to it.
-#include "sk/ui/UiCharModel.h"
+#include "sk/ui/shared/UiCharModel.h"
 
 #include "base/os/Err.h"
 #include "base/rtl/File.h"

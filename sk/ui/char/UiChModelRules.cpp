@@ -2,7 +2,7 @@
 // by body scale and the colour row of its starter items.
 #include "base/rtl/Rand.h"
 #include "sk/const/Const.h"
-#include "sk/ui/UiCharModel.h"
+#include "sk/ui/shared/UiCharModel.h"
 
 float CharModelBodyScaleFactor(int32_t bodyScale) { return 1.0f + CHAR_MODEL_BODY_SCALE_STEP * (float)bodyScale; }
 

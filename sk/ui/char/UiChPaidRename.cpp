@@ -10,7 +10,7 @@
 #include "engine/text/Text.h"
 #include "net/gamelib/GmName.h"
 #include "sk/net/cli/GcApi.h"
-#include "sk/ui/UiNameCreator.h"
+#include "sk/ui/controls/UiNameCreator.h"
 #include "sk/ui/char/UiChDialogs.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlEditBox.h"

@@ -18,9 +18,9 @@
 #include "sk/net/cli/GcApi.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/shared/UiUrl.h"
-#include "sk/ui/UiCharModel.h"
-#include "sk/ui/UiError.h"
-#include "sk/ui/UiSound.h"
+#include "sk/ui/shared/UiCharModel.h"
+#include "sk/ui/shared/UiError.h"
+#include "sk/ui/shared/UiSound.h"
 #include "sk/ui/char/UiChDialogs.h"
 #include "sk/ui/char/UiChInfo.h"
 #include "sk/ui/char/UiChSelector.h"
@@ -275,7 +275,7 @@ void CCharSelect::RefreshAccount() {
     const uint32_t slots = 2 + GcApiGetProductCount(PRODUCT_EXTRA_SLOT);
     for (uint32_t i = m_slotCount; i < slots; ++i) {
         CharSelectSlot empty = {nullptr, nullptr};
-        FrameNotifyParent(m_frameId, 7, (uintptr_t)&empty, 0);
+        FrameNotifyParent(m_frameId, CHARSELECT_NOTIFY_SLOT, (uintptr_t)&empty, 0);
         CharSelectorAdd add = {nullptr, nullptr};
         FrameSendMsg(Child(CHILD_SELECTOR), CHARSELECTOR_MSG_ADD, &add, nullptr);
     }
@@ -315,7 +315,7 @@ void CCharSelect::Rebuild(uint32_t order) {
         CharSlotsSortByPlayType(&entries);
     }
     uint32_t selector = Child(CHILD_SELECTOR);
-    FrameNotifyParent(m_frameId, 9, 0, 0);
+    FrameNotifyParent(m_frameId, CHARSELECT_NOTIFY_SLOTS_CLEARED, 0, 0);
     FrameSendMsg(selector, CHARSELECTOR_MSG_CLEAR, nullptr, nullptr);
     for (const CharSlotEntry& entry : entries) {
         CharSelectSlot slot = {nullptr, nullptr};
@@ -328,7 +328,7 @@ void CCharSelect::Rebuild(uint32_t order) {
                 summary.Unpack(entry.character.summaryBytes, entry.character.summary, &upgrade))
                 CharModelSetAppearance(slot.model, summary.Fields().appearance);
         }
-        FrameNotifyParent(m_frameId, 7, (uintptr_t)&slot, 0);
+        FrameNotifyParent(m_frameId, CHARSELECT_NOTIFY_SLOT, (uintptr_t)&slot, 0);
         CharSelectorAdd add = {slot.character, slot.model};
         FrameSendMsg(selector, CHARSELECTOR_MSG_ADD, &add, nullptr);
         if (slot.model)
@@ -346,7 +346,7 @@ void CCharSelect::Rebuild(uint32_t order) {
             FadeOut(CHILD_CHAR_RESTRICT);
             m_flags &= ~FLAG_CHAR_RESTRICTION;
             UpdateButtons();
-            FrameNotifyParent(m_frameId, 15, 0, 0);
+            FrameNotifyParent(m_frameId, CHARSELECT_NOTIFY_SELECTED, 0, 0);
             FrameSendMsg(selector, CHARSELECTOR_MSG_FOCUS, nullptr, nullptr);
         } else {
             current.name[19] = 0;
@@ -388,7 +388,7 @@ void CCharSelect::Select(const wchar_t* name, bool notify) {
     }
     UpdateButtons();
     if (notify) {
-        FrameNotifyParent(m_frameId, 15, m_selectedChar[0] ? (uintptr_t)m_selectedChar : 0, 0);
+        FrameNotifyParent(m_frameId, CHARSELECT_NOTIFY_SELECTED, m_selectedChar[0] ? (uintptr_t)m_selectedChar : 0, 0);
         FrameSendMsg(Child(CHILD_SELECTOR), CHARSELECTOR_MSG_FOCUS, m_selectedChar[0] ? m_selectedChar : nullptr,
                      nullptr);
     }
@@ -476,7 +476,7 @@ void CCharSelect::SendPlay() {
     record.statusOverride = StatusOverride();
     if (record.statusOverride >= FRIEND_STATUSES)
         ErrAssert("statusOverride < FRIEND_STATUSES", __FILE__, __LINE__);
-    FrameNotifyParent(m_frameId, 14, (uintptr_t)&record, 0);
+    FrameNotifyParent(m_frameId, CHARSELECT_NOTIFY_PLAY, (uintptr_t)&record, 0);
 }
 
 void CCharSelect::Play() {
@@ -509,7 +509,7 @@ void CCharSelect::RemoveDeleted(const wchar_t* name) {
     if (!m_charCount)
         ErrAssert("m_charCount", __FILE__, __LINE__);
     const uint32_t frame = m_frameId;
-    FrameNotifyParent(frame, 10, (uintptr_t)name, 0);
+    FrameNotifyParent(frame, CHARSELECT_NOTIFY_DELETED, (uintptr_t)name, 0);
     if (!FrameIsValid(frame))
         return;
     FrameSendMsg(Child(CHILD_SELECTOR), CHARSELECTOR_MSG_REMOVE, (void*)name, nullptr);
@@ -536,7 +536,7 @@ void CCharSelect::RemoveDeleted(const wchar_t* name) {
         m_flags &= ~FLAG_CHAR_RESTRICTION;
         UpdateButtons();
         FrameSendMsg(Child(CHILD_SELECTOR), CHARSELECTOR_MSG_FOCUS, nullptr, nullptr);
-        FrameNotifyParent(frame, 8, 0, 0);
+        FrameNotifyParent(frame, CHARSELECT_NOTIFY_CREATE, 0, 0);
     }
     Rebuild(m_sortOrder);
 }
@@ -581,15 +581,15 @@ void CCharSelect::OnNotify(const FrameNotifyMsg* n) {
     switch (n->childCode) {
     case CHILD_LOGOUT:
         if (n->notifyId == CTLBTN_NOTIFY_CLICKED)
-            FrameNotifyParent(m_frameId, 11, 0, 0);
+            FrameNotifyParent(m_frameId, CHARSELECT_NOTIFY_LOG_OUT, 0, 0);
         break;
     case CHILD_ACCT_RESTRICT:
         if (n->notifyId == ACCT_RESTRICT_NOTIFY_LOG_OUT)
-            FrameNotifyParent(m_frameId, 11, 0, 0);
+            FrameNotifyParent(m_frameId, CHARSELECT_NOTIFY_LOG_OUT, 0, 0);
         break;
     case CHILD_EDIT_ACCOUNT:
         if (n->notifyId == CTLBTN_NOTIFY_CLICKED)
-            FrameNotifyParent(m_frameId, 6, 0, 0);
+            FrameNotifyParent(m_frameId, CHARSELECT_NOTIFY_EDIT_ACCOUNT, 0, 0);
         break;
     case CHILD_PLAY:
     case CHILD_PLAY_NO_CHAR:
@@ -605,7 +605,7 @@ void CCharSelect::OnNotify(const FrameNotifyMsg* n) {
         if (n->notifyId == CTLBTN_NOTIFY_CLICKED) {
             int32_t focused = -1;
             FrameSendMsg(Child(CHILD_SELECTOR), CHARSELECTOR_MSG_GET_FOCUSED, nullptr, &focused);
-            FrameNotifyParent(m_frameId, 8, focused < 0 ? m_focusedSlot : (uint32_t)focused, 0);
+            FrameNotifyParent(m_frameId, CHARSELECT_NOTIFY_CREATE, focused < 0 ? m_focusedSlot : (uint32_t)focused, 0);
             m_selectedChar[0] = 0;
         }
         break;
@@ -647,7 +647,7 @@ void CCharSelect::OnNotify(const FrameNotifyMsg* n) {
             StrCopy(newName, names + 20, 21);
             ShowInfo(newName);
             StrCopy(m_selectedChar, newName, 21);
-            FrameNotifyParent(m_frameId, 13, n->param, 0);
+            FrameNotifyParent(m_frameId, CHARSELECT_NOTIFY_RENAMED, n->param, 0);
             FrameSendMsg(Child(CHILD_SELECTOR), CHARSELECTOR_MSG_RENAME, (void*)names, nullptr);
         }
         break;

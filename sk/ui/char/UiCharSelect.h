@@ -1,16 +1,27 @@
 // The character select screen "UiCharSelect" (child 1 of the pre-game frame).
-// Notifies its parent: 6 play done, 7 {GcApiCharacter or null, CCharModel or
-// null} a slot, 8 {slot} create, 9 slots cleared, 10 {name} deleted, 11 log
-// out, 12 store, 13 {old name, new name} renamed, 14 play record, 15 {name}
-// selected, 16 account name.
 #pragma once
 #include "engine/frame/Frame.h"
+
+// Notifications to the parent.
+enum : uint32_t {
+    CHARSELECT_NOTIFY_EDIT_ACCOUNT  = 6,
+    CHARSELECT_NOTIFY_SLOT          = 7,   // CharSelectSlot*: a slot of the scene
+    CHARSELECT_NOTIFY_CREATE        = 8,   // the slot to create a character in
+    CHARSELECT_NOTIFY_SLOTS_CLEARED = 9,
+    CHARSELECT_NOTIFY_DELETED       = 10,  // the deleted character's name
+    CHARSELECT_NOTIFY_LOG_OUT       = 11,
+    CHARSELECT_NOTIFY_STORE         = 12,
+    CHARSELECT_NOTIFY_RENAMED       = 13,  // {old name, new name}, 20 characters each
+    CHARSELECT_NOTIFY_PLAY          = 14,  // CharSelectPlayRecord*
+    CHARSELECT_NOTIFY_SELECTED      = 15,  // the selected name, null for none
+    CHARSELECT_NOTIFY_ACCOUNT_NAME  = 16,
+};
 
 enum : uint32_t {
     CHARSELECT_MSG_GET_FOCUSED_SLOT = 70,  // out u32, -1 for none
     CHARSELECT_MSG_STORE_CLOSED     = 73,
 };
-// The record of notification 7.
+// The record of CHARSELECT_NOTIFY_SLOT.
 class CCharModel;
 struct GcApiCharacter;
 struct CharSelectSlot {
@@ -18,7 +29,7 @@ struct CharSelectSlot {
     CCharModel*           model;
 };
 
-// The record of notification 14: the character to play and the friend
+// The record of CHARSELECT_NOTIFY_PLAY: the character to play and the friend
 // status to enter with.
 struct CharSelectPlayRecord {
     uint8_t  id[16];

@@ -15,8 +15,6 @@ namespace {
 constexpr uint32_t ART_GLOW = 134700;
 constexpr uint32_t ART_CHECK = 134699;
 
-constexpr uint32_t MSG_DRAW_LABEL = 79;
-constexpr uint32_t MSG_BOX_METRICS = 80;
 constexpr uint32_t LAYER_LABEL = 6;
 
 HFrameImageList s_btnCheckImageList;
@@ -137,7 +135,7 @@ uint32_t UiCtlBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
             wanted->width = std::max(wanted->width, 120.0f);
         return answer;
     }
-    case MSG_DRAW_LABEL: {
+    case CTLBTN_MSG_DRAW_LABEL: {
         const FrameTextMsg* text = (const FrameTextMsg*)param;
         uint32_t color = (!FrameIsEnabled(hdr->frameId) || (text->color & 1)) ? 0xFFA0A0A0 : 0xFFFFFFFF;
         FrameRect rect = {text->rect[0], text->rect[1], text->rect[2], text->rect[3]};
@@ -145,7 +143,7 @@ uint32_t UiCtlBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
                      color, nullptr, nullptr, LAYER_LABEL);
         return 1;
     }
-    case MSG_BOX_METRICS:
+    case CTLBTN_MSG_BOX_METRICS:
         if (result) {
             float* box = (float*)result;
             box[0] = 18;

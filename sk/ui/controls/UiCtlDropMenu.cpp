@@ -6,7 +6,7 @@
 #include "engine/controls/CtlFrameList.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
-#include "sk/ui/UiArt.h"
+#include "sk/ui/shared/UiArt.h"
 
 #include <algorithm>
 

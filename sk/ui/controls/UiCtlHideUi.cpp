@@ -6,7 +6,7 @@
 #include "engine/controls/CtlLayout.h"
 #include "engine/event/Event.h"
 #include "engine/text/Text.h"
-#include "sk/ui/UiCountdown.h"
+#include "sk/ui/shared/UiCountdown.h"
 #include "engine/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 

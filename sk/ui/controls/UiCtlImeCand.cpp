@@ -16,7 +16,6 @@ constexpr uint32_t ART_PUSHED = 134698;
 constexpr uint32_t ART_HOVER  = 134696;
 constexpr uint32_t ART_MARK   = 157942;
 
-constexpr uint32_t MSG_BOX_METRICS = 80;
 constexpr uint32_t LAYER_MARK      = 4;
 
 // The insets, moved by {2, -2, -2, 2} while the button is held down.
@@ -97,7 +96,7 @@ uint32_t UiCtlArrowBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
         break;
     }
     case FRAME_MSG_QUERY_RECT: PushedInsets(hdr->frameId, result, 10); return 1;
-    case MSG_BOX_METRICS:
+    case CTLBTN_MSG_BOX_METRICS:
         if (result) {
             float* box = (float*)result;
             box[0] = 32;

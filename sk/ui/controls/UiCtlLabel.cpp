@@ -4,7 +4,7 @@
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlShared.h"
 #include "engine/controls/CtlTextBtn.h"
-#include "sk/ui/UiArt.h"
+#include "sk/ui/shared/UiArt.h"
 
 namespace {
 

@@ -11,7 +11,6 @@ namespace {
 constexpr uint32_t ART_TAB_CURRENT = 134721;
 constexpr uint32_t ART_TAB         = 134722;
 constexpr uint32_t ART_PAGE        = 134720;
-constexpr uint32_t MSG_DRAW_LABEL  = 79;
 constexpr uint32_t LAYER_LABEL     = 6;
 // Tabs are 30 high: their insets take 16 of it, which leaves a label line of
 // the interface font (14) its room.
@@ -59,7 +58,7 @@ uint32_t UiCtlPageTabProc(const FrameMsgHdr* hdr, void* param, void* result) {
         else
             UiSetInsets(result, 16, 2, 16, 14);
         return 1;
-    case MSG_DRAW_LABEL:
+    case CTLBTN_MSG_DRAW_LABEL:
         if (param) {
             FrameTextMsg text = *(const FrameTextMsg*)param;
             text.fontFlags |= 0x40;

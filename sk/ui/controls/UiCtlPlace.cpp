@@ -4,7 +4,7 @@
 #include "base/os/Err.h"
 #include "base/os/Mem.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/UiDistrictCounts.h"
+#include "sk/ui/shared/UiDistrictCounts.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <new>

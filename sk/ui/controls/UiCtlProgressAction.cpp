@@ -8,7 +8,7 @@
 #include "base/rtl/Log.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlProgress.h"
-#include "engine/controls/CtlInstance.h"
+#include "sk/ui/controls/UiCtlBar.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
 #include <algorithm>
@@ -82,17 +82,17 @@ void Draw(const FrameMsgHdr* hdr, UiCtlAction* rec, const CtlProgressDrawMsg* dr
         FrameAddText(frameId, draw->text, -1, r, 21, -1, 0, 0xFFF0F0F0, nullptr, nullptr, LAYER_TEXT);
 }
 
-void Animate(const FrameMsgHdr* hdr, UiCtlAction* rec) {
+void Animate(uint32_t frameId, UiCtlAction* rec) {
     if (!rec->ticking) {
         rec->ticking = true;
-        FrameRegisterMsg(hdr->frameId, FRAME_MSG_TIME);
+        FrameRegisterMsg(frameId, FRAME_MSG_TIME);
     }
 }
 
-void Tick(const FrameMsgHdr* hdr, UiCtlAction* rec, float elapsed) {
+void Advance(uint32_t frameId, UiCtlAction* rec, float elapsed) {
     if (rec->fade > 0) {
         rec->fade = std::max(0.0f, rec->fade - elapsed);
-        FrameClearContentLayers(hdr->frameId, FILL_LAYERS);
+        FrameClearContentLayers(frameId, FILL_LAYERS);
     }
     if (rec->flash != FLASH_NONE) {
         rec->flashTime += elapsed;
@@ -101,23 +101,23 @@ void Tick(const FrameMsgHdr* hdr, UiCtlAction* rec, float elapsed) {
             rec->flash = FLASH_NONE;
         else
             rec->flashAlpha = alpha;
-        FrameClearContentLayers(hdr->frameId, 1u << LAYER_FLASH);
+        FrameClearContentLayers(frameId, 1u << LAYER_FLASH);
     }
     if (rec->fade <= 0 && rec->flash == FLASH_NONE && rec->ticking) {
         rec->ticking = false;
-        FrameUnregisterMsg(hdr->frameId, FRAME_MSG_TIME);
+        FrameUnregisterMsg(frameId, FRAME_MSG_TIME);
     }
 }
 
-uint32_t ClassMsg(const FrameMsgHdr* hdr, UiCtlAction* rec, void* param) {
-    switch (hdr->msgId) {
+uint32_t ActionMsg(uint32_t frameId, uint32_t msgId, UiCtlAction* rec, void* param) {
+    switch (msgId) {
     case UICTL_ACTION_MSG_FLASH0:
     case UICTL_ACTION_MSG_FLASH1:
-        rec->flash      = hdr->msgId == UICTL_ACTION_MSG_FLASH0 ? FLASH_FIRST : FLASH_SECOND;
+        rec->flash      = msgId == UICTL_ACTION_MSG_FLASH0 ? FLASH_FIRST : FLASH_SECOND;
         rec->flashTime  = 0;
         rec->flashAlpha = 0;
-        Animate(hdr, rec);
-        FrameClearContentLayers(hdr->frameId, 1u << LAYER_FLASH);
+        Animate(frameId, rec);
+        FrameClearContentLayers(frameId, 1u << LAYER_FLASH);
         return 1;
     case UICTL_ACTION_MSG_SET_SKIN: {
         uint32_t skin = (uint32_t)(uintptr_t)param;
@@ -131,8 +131,8 @@ uint32_t ClassMsg(const FrameMsgHdr* hdr, UiCtlAction* rec, void* param) {
         rec->current  = skin;
         rec->fade     = (rec->previous == UICTL_ACTION_SKIN_PLAIN || skin == UICTL_ACTION_SKIN_PLAIN) ? 0 : SKIN_FADE;
         if (rec->fade > 0)
-            Animate(hdr, rec);
-        FrameClearContentLayers(hdr->frameId, FILL_LAYERS);
+            Animate(frameId, rec);
+        FrameClearContentLayers(frameId, FILL_LAYERS);
         return 1;
     }
     default:
@@ -140,53 +140,40 @@ uint32_t ClassMsg(const FrameMsgHdr* hdr, UiCtlAction* rec, void* param) {
     }
 }
 
+class UiCtlActionBar : public CUiCtlBar {
+public:
+    UiCtlActionBar() : CUiCtlBar(LAYER_TEXT, {4, 2, 4, 2}) {}
+
+    void OnCreate(void*) override { FrameSetOpacityByMsg(m_frameId, 1); }
+
+protected:
+    bool BarMsg(const FrameMsgHdr* hdr, void* param, uint32_t* answer) override {
+        switch (hdr->msgId) {
+        case FRAME_MSG_OPACITY:
+            if (param)
+                m_rec.opacity = *(const float*)param;
+            FrameClearContent(m_frameId);
+            *answer = 0;
+            return true;
+        case CTL_PROGRESS_MSG_DRAW_BAR:
+            Draw(hdr, &m_rec, (const CtlProgressDrawMsg*)param);
+            *answer = 1;
+            return true;
+        default:
+            if (hdr->msgId < UICTL_ACTION_MSG_FLASH0 || hdr->msgId > UICTL_ACTION_MSG_SET_SKIN)
+                return false;
+            *answer = ActionMsg(m_frameId, hdr->msgId, &m_rec, param);
+            return true;
+        }
+    }
+    void Tick(float elapsed) override { Advance(m_frameId, &m_rec, elapsed); }
+
+private:
+    UiCtlAction m_rec;
+};
+
 }  // namespace
 
 uint32_t UiCtlProgressActionProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE:
-        *((FrameGetBaseMsg*)param)->baseProc = CtlProgressProc;
-        return 0;
-    case FRAME_MSG_CLASS_INIT:
-    case FRAME_MSG_CLASS_TERM:
-        return 0;
-    case FRAME_MSG_CREATE:
-        CtlRecordCreate<UiCtlAction>(hdr);
-        FrameSetOpacityByMsg(hdr->frameId, 1);
-        break;
-    case FRAME_MSG_DESTROY:
-        CtlRecordDestroy<UiCtlAction>(hdr);
-        break;
-    case FRAME_MSG_OPACITY:
-        if (UiCtlAction* rec = CtlRecordFind<UiCtlAction>(hdr)) {
-            if (param)
-                rec->opacity = *(const float*)param;
-            FrameClearContent(hdr->frameId);
-        }
-        return 0;
-    case FRAME_MSG_TIME:
-        if (UiCtlAction* rec = CtlRecordFind<UiCtlAction>(hdr))
-            Tick(hdr, rec, param ? ((const FrameTimeMsg*)param)->elapsed : 0);
-        break;
-    case FRAME_MSG_QUERY_RECT:
-        ASSERT(result);  // clientBorder
-        UiSetInsets(result, 4, 2, 4, 2);
-        return 1;
-    case FRAME_MSG_MEASURE:
-        UiCtlProgressMeasure(hdr->frameId, param);
-        return 0;
-    case CTL_PROGRESS_MSG_DRAW_BAR:
-        if (UiCtlAction* rec = CtlRecordFind<UiCtlAction>(hdr))
-            Draw(hdr, rec, (const CtlProgressDrawMsg*)param);
-        return 1;
-    case CTL_PROGRESS_MSG_REBUILD:
-        UiCtlProgressRebuild(hdr->frameId, param, LAYER_TEXT);
-        return 1;
-    default:
-        if (hdr->msgId >= UICTL_ACTION_MSG_FLASH0 && hdr->msgId <= UICTL_ACTION_MSG_SET_SKIN)
-            if (UiCtlAction* rec = CtlRecordFind<UiCtlAction>(hdr))
-                return ClassMsg(hdr, rec, param);
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<UiCtlActionBar>(hdr, param, result);
 }

@@ -10,7 +10,7 @@
 #include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 #include "engine/controls/CtlProgress.h"
-#include "engine/controls/CtlInstance.h"
+#include "sk/ui/controls/UiCtlBar.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
 #include <algorithm>
@@ -122,12 +122,12 @@ void Draw(const FrameMsgHdr* hdr, UiCtlFill* rec, const CtlProgressDrawMsg* draw
     Recolor(rec);
 }
 
-void Tick(const FrameMsgHdr* hdr, UiCtlFill* rec, float elapsed) {
+void Advance(uint32_t frameId, UiCtlFill* rec, float elapsed) {
     const bool running = rec->border.Tick(elapsed) | rec->fill.Tick(elapsed);
     Recolor(rec);
     if (!running && rec->ticking) {
         rec->ticking = false;
-        FrameUnregisterMsg(hdr->frameId, FRAME_MSG_TIME);
+        FrameUnregisterMsg(frameId, FRAME_MSG_TIME);
     }
 }
 
@@ -141,77 +141,61 @@ void StartFade(const FrameMsgHdr* hdr, UiCtlFill* rec, UiCtlColorFade* fade, uin
     }
 }
 
-}  // namespace
+class UiCtlFillBar : public CUiCtlBar {
+public:
+    UiCtlFillBar() : CUiCtlBar(LAYER_ARROWS, {2, 2, 2, 2}) {}
 
-uint32_t UiCtlProgressFillProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE:
-        *((FrameGetBaseMsg*)param)->baseProc = CtlProgressProc;
-        return 0;
-    case FRAME_MSG_CLASS_INIT:
+    // The two sources every fill bar draws from.
+    static void ClassInit() {
         if (sm_fillBaseFillSource.material)
             ErrAssert("!fillSource->material", __FILE__, __LINE__);
         sm_fillBaseFillSource.material   = MakeSource(0, (uint32_t)FILL_SECOND_EDGE);
         sm_fillMarkerFillSource.material = MakeSource((uint32_t)MARKER_EDGE, (uint32_t)MARKER_EDGE);
-        return 0;
-    case FRAME_MSG_CLASS_TERM:
+    }
+    static void ClassTerm() {
         for (FillSource* source : {&sm_fillBaseFillSource, &sm_fillMarkerFillSource}) {
             HandleCloseSafe(source->material);
             source->material = nullptr;
         }
-        return 0;
-    case FRAME_MSG_CREATE:
-        CtlRecordCreate<UiCtlFill>(hdr);
-        UiCtlRateArrowsAcquire();
-        break;
-    case FRAME_MSG_DESTROY:
-        if (UiCtlFill* rec = CtlRecordFind<UiCtlFill>(hdr)) {
-            CloseModels(rec);
-            HandleCloseSafe(rec->borderModel);
-            CtlRecordDestroy<UiCtlFill>(hdr);
-            UiCtlRateArrowsRelease();
-        }
-        break;
-    case FRAME_MSG_TIME:
-        if (UiCtlFill* rec = CtlRecordFind<UiCtlFill>(hdr))
-            Tick(hdr, rec, param ? ((const FrameTimeMsg*)param)->elapsed : 0);
-        break;
-    case FRAME_MSG_QUERY_RECT:
-        ASSERT(result);  // clientBorder
-        UiSetInsets(result, 2, 2, 2, 2);
-        return 1;
-    case FRAME_MSG_MEASURE:
-        UiCtlProgressMeasure(hdr->frameId, param);
-        return 0;
-    case CTL_PROGRESS_MSG_DRAW_BAR:
-        if (UiCtlFill* rec = CtlRecordFind<UiCtlFill>(hdr))
-            Draw(hdr, rec, (const CtlProgressDrawMsg*)param);
-        return 1;
-    case CTL_PROGRESS_MSG_REBUILD:
-        UiCtlProgressRebuild(hdr->frameId, param, LAYER_ARROWS);
-        return 1;
-    case UICTL_FILL_MSG_SET_BORDER_COLOR:
-    case UICTL_FILL_MSG_SET_FILL_COLOR: {
-        UiCtlFill* rec = CtlRecordFind<UiCtlFill>(hdr);
-        if (!rec)
-            break;
-        ASSERT(param);  // borderColor / fillColor
-        StartFade(hdr, rec, hdr->msgId == UICTL_FILL_MSG_SET_BORDER_COLOR ? &rec->border : &rec->fill,
-                  *(const uint32_t*)param);
-        return 1;
     }
-    case UICTL_FILL_MSG_SET_ARROWS:
-        if (UiCtlFill* rec = CtlRecordFind<UiCtlFill>(hdr)) {
+
+    void OnCreate(void*) override { UiCtlRateArrowsAcquire(); }
+    void OnDestroy() override {
+        CloseModels(&m_rec);
+        HandleCloseSafe(m_rec.borderModel);
+        UiCtlRateArrowsRelease();
+    }
+
+protected:
+    bool BarMsg(const FrameMsgHdr* hdr, void* param, uint32_t* answer) override {
+        *answer = 1;
+        switch (hdr->msgId) {
+        case CTL_PROGRESS_MSG_DRAW_BAR: Draw(hdr, &m_rec, (const CtlProgressDrawMsg*)param); return true;
+        case UICTL_FILL_MSG_SET_BORDER_COLOR:
+        case UICTL_FILL_MSG_SET_FILL_COLOR:
+            ASSERT(param);  // borderColor / fillColor
+            StartFade(hdr, &m_rec, hdr->msgId == UICTL_FILL_MSG_SET_BORDER_COLOR ? &m_rec.border : &m_rec.fill,
+                      *(const uint32_t*)param);
+            return true;
+        case UICTL_FILL_MSG_SET_ARROWS: {
             int32_t arrows = (int32_t)(uintptr_t)param;
-            if (arrows != rec->arrows) {
-                rec->arrows = arrows;
-                FrameClearContentLayers(hdr->frameId, 1u << LAYER_ARROWS);
+            if (arrows != m_rec.arrows) {
+                m_rec.arrows = arrows;
+                FrameClearContentLayers(m_frameId, 1u << LAYER_ARROWS);
             }
-            return 1;
+            return true;
         }
-        break;
-    default:
-        break;
+        default: return false;
+        }
     }
-    return FrameDefProc(hdr, param, result);
+    void Tick(float elapsed) override { Advance(m_frameId, &m_rec, elapsed); }
+
+private:
+    UiCtlFill m_rec;
+};
+
+}  // namespace
+
+uint32_t UiCtlProgressFillProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<UiCtlFillBar>(hdr, param, result);
 }

@@ -6,7 +6,7 @@
 #include "base/rtl/Handle.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlProgress.h"
-#include "engine/controls/CtlInstance.h"
+#include "sk/ui/controls/UiCtlBar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +15,7 @@ namespace {
 
 constexpr uint32_t LAYER_BACK = 4;
 constexpr uint32_t LAYER_BAR  = 5;
+constexpr uint32_t LAYER_TEXT = 6;
 constexpr float    SMOOTH_TIME = 0.5f;
 constexpr float    SETTLED     = 1.0f / 512;
 
@@ -56,82 +57,69 @@ void Draw(uint32_t frameId, UiCtlSmooth* rec, const CtlProgressDrawMsg* draw) {
     Recolor(rec);
 }
 
-void Tick(const FrameMsgHdr* hdr, UiCtlSmooth* rec, float elapsed) {
+void Advance(uint32_t frameId, UiCtlSmooth* rec, float elapsed) {
     UiCtlSpringStep(&rec->whiteness, &rec->velocity, rec->target, SMOOTH_TIME, elapsed);
     if (std::fabs(rec->whiteness - rec->target) < SETTLED && std::fabs(rec->velocity) < SETTLED) {
         rec->whiteness = rec->target;
         rec->velocity  = 0;
         rec->ticking   = false;
-        FrameUnregisterMsg(hdr->frameId, FRAME_MSG_TIME);
+        FrameUnregisterMsg(frameId, FRAME_MSG_TIME);
     }
     Recolor(rec);
 }
 
+class UiCtlSmoothBar : public CUiCtlBar {
+public:
+    UiCtlSmoothBar() : CUiCtlBar(LAYER_TEXT, {0, 0, 0, 0}) {}
+
+    void OnCreate(void*) override { FrameSetOpacityByMsg(m_frameId, 1); }
+    void OnDestroy() override {
+        HandleCloseSafe(m_rec.background);
+        HandleCloseSafe(m_rec.foreground);
+    }
+    // One line three units high, whatever the font.
+    void OnMeasure(void* record) override {
+        FrameMeasureMsg* measure = (FrameMeasureMsg*)record;
+        *measure->wanted         = FrameSize{measure->width, 3 * FrameGetScale()};
+        Answer(0);
+    }
+
+protected:
+    bool BarMsg(const FrameMsgHdr* hdr, void* param, uint32_t* answer) override {
+        *answer = 1;
+        switch (hdr->msgId) {
+        case FRAME_MSG_OPACITY:
+            if (param)
+                m_rec.opacity = *(const float*)param;
+            Recolor(&m_rec);
+            *answer = 0;
+            return true;
+        case CTL_PROGRESS_MSG_DRAW_BAR: Draw(m_frameId, &m_rec, (const CtlProgressDrawMsg*)param); return true;
+        case UICTL_SMOOTH_MSG_FLASH:
+            m_rec.whiteness = 1;
+            Recolor(&m_rec);
+            if (!m_rec.ticking) {
+                m_rec.ticking = true;
+                FrameRegisterMsg(m_frameId, FRAME_MSG_TIME);
+            }
+            return true;
+        case UICTL_SMOOTH_MSG_SET_COLOR:
+            if (param && *(const uint32_t*)param != m_rec.color) {
+                m_rec.color = *(const uint32_t*)param;
+                Recolor(&m_rec);
+            }
+            return true;
+        default: return false;
+        }
+    }
+    void Tick(float elapsed) override { Advance(m_frameId, &m_rec, elapsed); }
+
+private:
+    UiCtlSmooth m_rec;
+};
+
 }  // namespace
 
 uint32_t UiCtlProgressSmoothProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE:
-        *((FrameGetBaseMsg*)param)->baseProc = CtlProgressProc;
-        return 0;
-    case FRAME_MSG_CREATE:
-        CtlRecordCreate<UiCtlSmooth>(hdr);
-        FrameSetOpacityByMsg(hdr->frameId, 1);
-        break;
-    case FRAME_MSG_DESTROY:
-        if (UiCtlSmooth* rec = CtlRecordFind<UiCtlSmooth>(hdr)) {
-            HandleCloseSafe(rec->background);
-            HandleCloseSafe(rec->foreground);
-            CtlRecordDestroy<UiCtlSmooth>(hdr);
-        }
-        break;
-    case FRAME_MSG_OPACITY:
-        if (UiCtlSmooth* rec = CtlRecordFind<UiCtlSmooth>(hdr)) {
-            if (param)
-                rec->opacity = *(const float*)param;
-            Recolor(rec);
-        }
-        return 0;
-    case FRAME_MSG_TIME:
-        if (UiCtlSmooth* rec = CtlRecordFind<UiCtlSmooth>(hdr))
-            Tick(hdr, rec, param ? ((const FrameTimeMsg*)param)->elapsed : 0);
-        break;
-    case FRAME_MSG_QUERY_RECT:
-        ASSERT(result);  // clientBorder
-        ((float*)result)[0] = ((float*)result)[1] = ((float*)result)[2] = ((float*)result)[3] = 0;
-        return 1;
-    case FRAME_MSG_MEASURE: {
-        FrameMeasureMsg* measure = (FrameMeasureMsg*)param;
-        *measure->wanted = FrameSize{measure->width, 3 * FrameGetScale()};
-        return 0;
-    }
-    case CTL_PROGRESS_MSG_DRAW_BAR:
-        if (UiCtlSmooth* rec = CtlRecordFind<UiCtlSmooth>(hdr))
-            Draw(hdr->frameId, rec, (const CtlProgressDrawMsg*)param);
-        return 1;
-    case CTL_PROGRESS_MSG_REBUILD:
-        UiCtlProgressRebuild(hdr->frameId, param, 6);
-        return 1;
-    case UICTL_SMOOTH_MSG_FLASH:
-        if (UiCtlSmooth* rec = CtlRecordFind<UiCtlSmooth>(hdr)) {
-            rec->whiteness = 1;
-            Recolor(rec);
-            if (!rec->ticking) {
-                rec->ticking = true;
-                FrameRegisterMsg(hdr->frameId, FRAME_MSG_TIME);
-            }
-        }
-        return 1;
-    case UICTL_SMOOTH_MSG_SET_COLOR:
-        if (UiCtlSmooth* rec = CtlRecordFind<UiCtlSmooth>(hdr)) {
-            if (param && *(const uint32_t*)param != rec->color) {
-                rec->color = *(const uint32_t*)param;
-                Recolor(rec);
-            }
-        }
-        return 1;
-    default:
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<UiCtlSmoothBar>(hdr, param, result);
 }

@@ -13,9 +13,9 @@
 #include "base/rtl/Log.h"
 #include "engine/controls/CtlProgress.h"
 #include "sk/const/ConstChar.h"
-#include "engine/controls/CtlInstance.h"
+#include "sk/ui/controls/UiCtlBar.h"
 #include "sk/ui/controls/UiCtlSkin.h"
-#include "sk/ui/UiArt.h"
+#include "sk/ui/shared/UiArt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +24,8 @@ namespace {
 
 constexpr uint32_t LAYER_PREVIOUS = 4, LAYER_CURRENT = 5, LAYER_FRAME = 6, LAYER_TEXT = 8, LAYER_OVERLAY = 9;
 constexpr uint32_t FILL_LAYERS = (1u << LAYER_PREVIOUS) | (1u << LAYER_CURRENT);
-constexpr float    EDGE_FIRST = 5, EDGE_SECOND = 4, FILL_SIZE = 16;
+constexpr float    EDGE_FIRST = 5, EDGE_SECOND = 4;
+constexpr uint32_t FILL_SIZE = 16;
 constexpr uint32_t ART_TEAM_HEALTH = 205435;
 const uint32_t     s_fillArt[10] = {205426, 205427, 205428, 205429, 205430, 205431, 205432, 205433, 205434, 205436};
 
@@ -43,7 +44,7 @@ void DrawFill(uint32_t frameId, uint32_t fill, const FrameRect& r, float fractio
         uint32_t team = fill == UI_CTL_FILL_TEAM_HEALTH_FIRST ? 7 : fill - UI_CTL_FILL_TEAM_HEALTH_FIRST;
         ConstColorGetPrimary(&color, team);
     }
-    UiCtlFillArt fillArt = {art, 16, 16, EDGE_FIRST, EDGE_SECOND};
+    UiCtlFillArt fillArt = {art, FILL_SIZE, FILL_SIZE, EDGE_FIRST, EDGE_SECOND};
     UiCtlDrawFillArt(frameId, fillArt, r, fraction, layer, color, alpha);
 }
 
@@ -115,16 +116,16 @@ void StartFade(const FrameMsgHdr* hdr, UiCtlStat* rec) {
     FrameClearContentLayers(hdr->frameId, FILL_LAYERS);
 }
 
-void Tick(const FrameMsgHdr* hdr, UiCtlStat* rec, float elapsed) {
+void Advance(uint32_t frameId, UiCtlStat* rec, float elapsed) {
     rec->state.fade = std::max(0.0f, rec->state.fade - elapsed);
-    FrameClearContentLayers(hdr->frameId, FILL_LAYERS);
+    FrameClearContentLayers(frameId, FILL_LAYERS);
     if (rec->state.fade <= 0 && rec->ticking) {
         rec->ticking = false;
-        FrameUnregisterMsg(hdr->frameId, FRAME_MSG_TIME);
+        FrameUnregisterMsg(frameId, FRAME_MSG_TIME);
     }
 }
 
-uint32_t ClassMsg(const FrameMsgHdr* hdr, UiCtlStat* rec, void* param) {
+uint32_t StatMsg(const FrameMsgHdr* hdr, UiCtlStat* rec, void* param) {
     const uint32_t value = (uint32_t)(uintptr_t)param;
     const bool     fade  = !(hdr->styles & UICTL_STAT_STYLE_NO_FADE);
     switch (hdr->msgId) {
@@ -167,51 +168,37 @@ uint32_t ClassMsg(const FrameMsgHdr* hdr, UiCtlStat* rec, void* param) {
     }
 }
 
+class UiCtlStatBar : public CUiCtlBar {
+public:
+    UiCtlStatBar() : CUiCtlBar(LAYER_TEXT, {2, 2, 2, 2}) {}
+
+    void OnCreate(void*) override { UiCtlRateArrowsAcquire(); }
+    void OnDestroy() override { UiCtlRateArrowsRelease(); }
+    void OnQueryRect(float* insets) override {
+        if (!FrameTestStyles(m_frameId, UICTL_STAT_STYLE_OWN_INSETS))
+            CUiCtlBar::OnQueryRect(insets);
+    }
+
+protected:
+    bool BarMsg(const FrameMsgHdr* hdr, void* param, uint32_t* answer) override {
+        if (hdr->msgId == CTL_PROGRESS_MSG_DRAW_BAR) {
+            Draw(hdr, &m_rec, (const CtlProgressDrawMsg*)param);
+            *answer = 1;
+            return true;
+        }
+        if (hdr->msgId < UICTL_STAT_MSG_SET_FLAG0 || hdr->msgId > UICTL_STAT_MSG_SET_TEAM)
+            return false;
+        *answer = StatMsg(hdr, &m_rec, param);
+        return true;
+    }
+    void Tick(float elapsed) override { Advance(m_frameId, &m_rec, elapsed); }
+
+private:
+    UiCtlStat m_rec;
+};
+
 }  // namespace
 
 uint32_t UiCtlProgressStatProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE:
-        *((FrameGetBaseMsg*)param)->baseProc = CtlProgressProc;
-        return 0;
-    case FRAME_MSG_CLASS_INIT:
-    case FRAME_MSG_CLASS_TERM:
-        return 0;
-    case FRAME_MSG_CREATE:
-        CtlRecordCreate<UiCtlStat>(hdr);
-        UiCtlRateArrowsAcquire();
-        break;
-    case FRAME_MSG_DESTROY:
-        if (CtlRecordFind<UiCtlStat>(hdr)) {
-            CtlRecordDestroy<UiCtlStat>(hdr);
-            UiCtlRateArrowsRelease();
-        }
-        break;
-    case FRAME_MSG_TIME:
-        if (UiCtlStat* rec = CtlRecordFind<UiCtlStat>(hdr))
-            Tick(hdr, rec, param ? ((const FrameTimeMsg*)param)->elapsed : 0);
-        break;
-    case FRAME_MSG_QUERY_RECT:
-        if (hdr->styles & UICTL_STAT_STYLE_OWN_INSETS)
-            break;
-        ASSERT(result);  // clientBorder
-        UiSetInsets(result, 2, 2, 2, 2);
-        return 1;
-    case FRAME_MSG_MEASURE:
-        UiCtlProgressMeasure(hdr->frameId, param);
-        return 0;
-    case CTL_PROGRESS_MSG_DRAW_BAR:
-        if (UiCtlStat* rec = CtlRecordFind<UiCtlStat>(hdr))
-            Draw(hdr, rec, (const CtlProgressDrawMsg*)param);
-        return 1;
-    case CTL_PROGRESS_MSG_REBUILD:
-        UiCtlProgressRebuild(hdr->frameId, param, LAYER_TEXT);
-        return 1;
-    default:
-        if (hdr->msgId >= UICTL_STAT_MSG_SET_FLAG0 && hdr->msgId <= UICTL_STAT_MSG_SET_TEAM)
-            if (UiCtlStat* rec = CtlRecordFind<UiCtlStat>(hdr))
-                return ClassMsg(hdr, rec, param);
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<UiCtlStatBar>(hdr, param, result);
 }

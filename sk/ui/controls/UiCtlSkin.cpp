@@ -8,7 +8,7 @@
 #include "engine/controls/CtlDropList.h"
 #include "engine/controls/CtlList.h"
 #include "engine/controls/CtlSlider.h"
-#include "sk/ui/UiArt.h"
+#include "sk/ui/shared/UiArt.h"
 
 namespace {
 

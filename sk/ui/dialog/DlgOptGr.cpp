@@ -16,7 +16,7 @@
 #include "sk/alert/Alert.h"
 #include "sk/const/ConstText.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/UiError.h"
+#include "sk/ui/shared/UiError.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlSkin.h"

@@ -15,9 +15,9 @@
 #include "sk/mission/MissionCli.h"
 #include "base/rtl/File.h"
 #include "sk/ui/controls/UiCtlSkin.h"
-#include "sk/ui/UiTip.h"
-#include "sk/ui/game/GmDoll.h"
-#include "sk/ui/game/GmItem.h"
+#include "sk/ui/controls/UiTip.h"
+#include "sk/ui/controls/GmDoll.h"
+#include "sk/ui/shared/GmItem.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "base/rtl/Log.h"
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliModules.h"
-#include "sk/ui/UiSound.h"
+#include "sk/ui/shared/UiSound.h"
 #include "sk/ui/game/GmViewModules.h"
 
 void GmItemUseOnAgent(uint32_t item, uint32_t agent) {

@@ -7,7 +7,7 @@
 // (each the value at rank 0, then at rank 15).
 #include "sk/ui/game/GmSk.h"
 #include "sk/const/Const.h"
-#include "sk/ui/UiCountdown.h"
+#include "sk/ui/shared/UiCountdown.h"
 #include "sk/ui/game/api/GmApi.h"
 
 #include <string>

@@ -30,7 +30,7 @@
 #include "sk/ui/game/GmViewInput.h"
 #include "sk/ui/game/GmViewWorldMsg.h"
 #include "sk/ui/game/GmWalk.h"
-#include "sk/ui/UiFrameQueue.h"
+#include "sk/ui/shared/UiFrameQueue.h"
 #include "sk/ui/dialog/DlgOptions.h"
 #include "sk/ui/game/agenttext/AgentText.h"
 #include "sk/ui/game/hud/GmAgentStatus.h"
@@ -114,7 +114,7 @@ struct HudRow {
     int32_t        layer;
     uint32_t       title;
     FrameProc      proc;
-    const void*    createParam;
+    const void*    createParam = nullptr;
 };
 
 uint32_t CreateHudChild(uint32_t view, const HudRow& row) {

@@ -12,8 +12,8 @@
 #include "sk/char/CharCliTypes.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/UiIcon.h"
-#include "sk/ui/UiSound.h"
+#include "sk/ui/shared/UiIcon.h"
+#include "sk/ui/shared/UiSound.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/msg/UiMsg.h"
 

@@ -10,7 +10,7 @@
 #include "sk/item/cli/ItemCli.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/UiIcon.h"
+#include "sk/ui/shared/UiIcon.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/game/GmView.h"

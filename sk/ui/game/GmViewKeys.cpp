@@ -165,6 +165,13 @@ void LabelsFollowPrefs(uint32_t flags) {
     GmViewChangeFlags(set, flags & ~set);
 }
 
+// A held label key shows the labels its preference hides and hides those it
+// shows.
+void FlipLabels(uint32_t pref, uint32_t flag) {
+    const bool shown = PrefGetFlag(pref) != 0;
+    GmViewChangeFlags(shown ? 0 : flag, shown ? flag : 0);
+}
+
 void Template(uint32_t action) {
     static const uint32_t numbers[] = {2, 3, 4, 5, 6};
     uint32_t number = numbers[action - 209];
@@ -287,13 +294,11 @@ void Action(uint32_t view, uint32_t action, uint32_t modifiers) {
         }
         break;
     case 137:
-        GmViewChangeFlags(PrefGetFlag(PREF_LABELS_ALL) ? 0 : GM_VIEW_FLAG_LABELS_ALL,
-                          PrefGetFlag(PREF_LABELS_ALL) ? GM_VIEW_FLAG_LABELS_ALL : 0);
+        FlipLabels(PREF_LABELS_ALL, GM_VIEW_FLAG_LABELS_ALL);
         GmViewApplySelectionMask();
         break;
     case 148:
-        GmViewChangeFlags(PrefGetFlag(PREF_LABELS_NEAR) ? 0 : GM_VIEW_FLAG_LABELS_PLAYERS,
-                          PrefGetFlag(PREF_LABELS_NEAR) ? GM_VIEW_FLAG_LABELS_PLAYERS : 0);
+        FlipLabels(PREF_LABELS_NEAR, GM_VIEW_FLAG_LABELS_PLAYERS);
         GmViewApplySelectionMask();
         break;
     case 138: ToggleDialog(view, DIALOG_ATTRIBUTES); break;

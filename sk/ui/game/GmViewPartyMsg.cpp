@@ -8,7 +8,7 @@
 #include "sk/chat/Chat.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/UiError.h"
+#include "sk/ui/shared/UiError.h"
 #include "sk/ui/game/GmHeroCommander.h"
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmViewDialog.h"

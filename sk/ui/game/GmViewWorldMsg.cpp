@@ -23,8 +23,8 @@
 #include "sk/guild/GuildCliInvite.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApi.h"
-#include "sk/ui/UiFrameQueue.h"
-#include "sk/ui/UiSound.h"
+#include "sk/ui/shared/UiFrameQueue.h"
+#include "sk/ui/shared/UiSound.h"
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmHud.h"
 #include "sk/ui/controls/UiCtlDlg.h"
@@ -32,7 +32,7 @@
 #include "sk/ui/game/GmViewInput.h"
 #include "sk/ui/game/GmViewModules.h"
 #include "sk/ui/game/GmWalk.h"
-#include "sk/ui/game/controls/GmCredits.h"
+#include "sk/ui/controls/GmCredits.h"
 #include "sk/ui/game/hud/GmAgentDialogue.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -125,7 +125,8 @@ void Enqueue(uint32_t queue, uint32_t styles, FrameProc proc, uint32_t code, con
     FrameSendMsg(queue, UI_FRAME_QUEUE_MSG_ENQUEUE, &item, &child);
 }
 
-static_assert(GM_DIALOGUE_MSG_SHOW == UI_QUEUED_MSG_ACTIVATED, "a queued bubble shows when its queue shows it");
+static_assert((uint32_t)GM_DIALOGUE_MSG_SHOW == (uint32_t)UI_QUEUED_MSG_ACTIVATED,
+              "a queued bubble shows when its queue shows it");
 
 void NpcDialogue(uint32_t view, const GmNpcDialogueMsg& m) {
     if (!m.name || !m.text || !TextValidateCoded(m.name) || !TextValidateCoded(m.text)) {

@@ -54,7 +54,7 @@ struct GmWalkHost {
     void (*showTargetCursor)(float x, float y, uint32_t plane);
     bool (*missionLocation)(uint32_t index, MathVec2* point);
     // How many mission locations the map has (null: none).
-    uint32_t (*missionLocationCount)();
+    uint32_t (*missionLocationCount)() = nullptr;
 };
 
 // Installs a table (null: the neutral one); the table must outlive its use.

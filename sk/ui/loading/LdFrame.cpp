@@ -14,7 +14,7 @@
 #include "sk/const/Const.h"
 #include "sk/download/Download.h"
 #include "sk/mission/MissionCli.h"
-#include "sk/ui/UiArt.h"
+#include "sk/ui/shared/UiArt.h"
 #include "sk/ui/char/UiChSummary.h"
 
 #include <algorithm>

@@ -1,7 +1,21 @@
 // The pre-game frame's messages, which character creation and the Game
-// frame send it, and the record of its auto-login.
+// frame send it, the record of its auto-login, and the notifications it
+// sends the Game frame.
 #pragma once
 #include <cstdint>
+
+// Notifications to the parent (the Game frame), each the translation of a
+// child's notification.
+enum : uint32_t {
+    UI_PREGAME_NOTIFY_CREATE_ACCOUNT     = 6,   // the login screen's, same parameter
+    UI_PREGAME_NOTIFY_EDIT_ACCOUNT       = 7,   // from character select, parameter 0
+    UI_PREGAME_NOTIFY_EDIT_ACCOUNT_LOGIN = 9,   // from the login screen, parameter 0
+    UI_PREGAME_NOTIFY_STORE              = 10,  // character select's, same parameter
+    UI_PREGAME_NOTIFY_LOGGED_IN          = 11,  // the login screen's parameter
+    UI_PREGAME_NOTIFY_PLAY               = 12,  // CharSelectPlayRecord*
+    UI_PREGAME_NOTIFY_ACCOUNT_NAME       = 13,
+    UI_PREGAME_NOTIFY_CREATE_KIND        = 14,  // the kind chosen for a new character (0 PvE, 1 PvP)
+};
 
 enum : uint32_t {
     UI_PREGAME_BACK_FROM_CREATE   = 70,

@@ -13,9 +13,9 @@
 #include "sk/lang/Lang.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApi.h"
-#include "sk/ui/UiError.h"
-#include "sk/ui/UiLanguage.h"
-#include "sk/ui/UiStoreColor.h"
+#include "sk/ui/shared/UiError.h"
+#include "sk/ui/shared/UiLanguage.h"
+#include "sk/ui/shared/UiStoreColor.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlNetWait.h"
@@ -253,7 +253,7 @@ void CStoreFrame::Close() {
     m_closing = true;
     FrameEnable(m_frameId, 0);
     FrameFade(m_frameId, 1, 0, FADE_SECONDS, FRAME_FADE_DESTROY);
-    FrameNotifyParent(m_frameId, 6, 0, 0);
+    FrameNotifyParent(m_frameId, STORE_NOTIFY_CLOSED, 0, 0);
 }
 
 void CStoreFrame::SetTheme() {

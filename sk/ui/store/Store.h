@@ -214,7 +214,9 @@ struct StoreLinkRecord {
     wchar_t password[16];
 };
 
-// The store frame's procedure (Game frame child 4, styles 0x40).
+// The store frame's procedure (Game frame child 4, styles 0x40). Notifies
+// STORE_NOTIFY_CLOSED as it starts to fade out.
+constexpr uint32_t STORE_NOTIFY_CLOSED = 6;
 uint32_t StoreFrameProc(const FrameMsgHdr* hdr, void* param, void* result);
 
 // The cart of the open store, asked of the store frame; null when no store

@@ -4,7 +4,7 @@
 #pragma once
 #include "base/rtl/Math.h"
 #include "engine/model/Model.h"
-#include "sk/ui/UiInterfaceState.h"
+#include "sk/ui/shared/UiInterfaceState.h"
 #include "base/rtl/MathSmoothDamp.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/store/StoreShopCart.h"

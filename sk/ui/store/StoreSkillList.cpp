@@ -11,7 +11,7 @@
 #include "engine/controls/CtlView.h"
 #include "engine/text/Text.h"
 #include "sk/const/Const.h"
-#include "sk/ui/UiIcon.h"
+#include "sk/ui/shared/UiIcon.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/store/StoreFile.h"

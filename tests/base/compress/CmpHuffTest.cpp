@@ -1,3 +1,5 @@
+// The compressor's bit I/O and Huffman tables: canonical codes, length limits,
+// written tables and malformed ones.
 #include <gtest/gtest.h>
 #include "base/compress/CmpHuff.h"
 #include "base/compress/CmpIo.h"

@@ -1,3 +1,5 @@
+// The stream compressor: round trips of every method and size, the symbols the
+// encoder chooses, and corrupt, cut and fuzzed streams.
 #include <gtest/gtest.h>
 #include "base/compress/Cmp.h"
 #include "base/compress/CmpHuff.h"

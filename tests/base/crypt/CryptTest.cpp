@@ -1,3 +1,5 @@
+// The hashes against the reference library: standard vectors, padding, splits,
+// unaligned and random inputs, and misuse.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "CryptRef.h"

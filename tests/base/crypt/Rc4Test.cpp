@@ -1,3 +1,4 @@
+// RC4 against the reference library, key derivation, and the key calls' misuse.
 #include <gtest/gtest.h>
 #include "CryptRef.h"
 #include "base/crypt/CptPriv.h"

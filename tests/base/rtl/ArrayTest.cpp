@@ -1,3 +1,5 @@
+// The arrays, bit arrays and block pool against the standard containers, and
+// their misuse.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "base/rtl/Array.h"

@@ -1,3 +1,5 @@
+// The B-tree: splits, equal items, the largest item, a multiset as reference and
+// changes while iterating.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "base/rtl/BTree.h"

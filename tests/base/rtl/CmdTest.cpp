@@ -1,3 +1,5 @@
+// Command-line parsing: boolean forms, names, numbers, positional arguments and
+// response files.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "base/rtl/Cmd.h"

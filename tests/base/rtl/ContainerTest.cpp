@@ -1,3 +1,5 @@
+// The hash table, priority queue and FIFO against reference containers, and
+// their misuse.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "base/rtl/Fifo.h"

@@ -1,3 +1,4 @@
+// The CRC: the check value, piecewise continuation and the reference library.
 #include <gtest/gtest.h>
 #include "base/rtl/Crc.h"
 

@@ -1,3 +1,5 @@
+// The file API: archive files by id and pseudo path, stand-alone files, streams
+// and wrong use.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "TestWait.h"

@@ -1,3 +1,4 @@
+// Archive file ids embedded in names and read back.
 #include <gtest/gtest.h>
 #include "base/rtl/File.h"
 

@@ -1,3 +1,4 @@
+// Handles: chunks, reuse, references, keys, callbacks, threads and misuse.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "base/rtl/Handle.h"

@@ -1,3 +1,4 @@
+// The intrusive lists and rings against the standard list, and their misuse.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "base/rtl/List.h"

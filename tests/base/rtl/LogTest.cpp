@@ -1,3 +1,5 @@
+// The log: readers, long messages, repeats, received text, threads and the
+// platform's failure lines.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "base/rtl/Log.h"

@@ -1,3 +1,5 @@
+// The math helpers: conversions, approximations, bits, normalising, powers of two
+// and geometry.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "base/rtl/Math.h"

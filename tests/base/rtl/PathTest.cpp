@@ -1,3 +1,4 @@
+// Path composition, and the program's folder.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "base/rtl/Path.h"

@@ -1,3 +1,4 @@
+// Property contexts, random numbers and the product's identity.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "base/rtl/Product.h"

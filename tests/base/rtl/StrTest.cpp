@@ -1,3 +1,5 @@
+// The string helpers: comparison, copies, searches, formatting, tokens, numbers,
+// UTF-8 and hashes.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "base/rtl/HashKey.h"

@@ -1,3 +1,4 @@
+// Time conversions and the context clock.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "base/rtl/Prop.h"

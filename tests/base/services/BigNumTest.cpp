@@ -1,3 +1,5 @@
+// Big numbers against the reference library: bytes, shifts, products, division,
+// powers and misuse.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "../crypt/CryptRef.h"

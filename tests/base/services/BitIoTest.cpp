@@ -1,3 +1,4 @@
+// Bit I/O: the bit order, mixed widths, reads past the end and misuse.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "base/services/BitIo.h"

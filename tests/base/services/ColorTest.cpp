@@ -1,3 +1,4 @@
+// Colour helpers: averages and HSL conversions.
 #include <gtest/gtest.h>
 #include "base/services/Color.h"
 

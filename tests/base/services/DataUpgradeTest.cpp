@@ -1,3 +1,4 @@
+// Data upgrades: the chain of steps and the failed and missing ones.
 #include <gtest/gtest.h>
 #include "base/services/DataUpgrade.h"
 

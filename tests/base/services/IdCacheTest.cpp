@@ -1,3 +1,4 @@
+// The id cache: sizing, duplicates, collisions, clearing and growth.
 #include <gtest/gtest.h>
 #include "base/services/IdCache.h"
 

@@ -1,3 +1,4 @@
+// The character ranges of names: letters, case and ideographs.
 #include <gtest/gtest.h>
 #include "base/services/NameChars.h"
 

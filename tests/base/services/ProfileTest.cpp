@@ -1,3 +1,4 @@
+// Text profiles: parsing, merging files, numbers and saving.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "TestWait.h"

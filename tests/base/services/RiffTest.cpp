@@ -1,3 +1,4 @@
+// The chunk container: parsing, bad input, writing, strings and locks.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "base/rtl/Log.h"

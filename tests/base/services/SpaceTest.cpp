@@ -1,3 +1,4 @@
+// The scratch space pool: reuse, misuse and threads.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "base/services/Space.h"

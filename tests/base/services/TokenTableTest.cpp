@@ -1,3 +1,4 @@
+// Token tables: prefix and whole-word lookups and their probe order.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "base/services/TokenTable.h"

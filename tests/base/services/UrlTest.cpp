@@ -1,3 +1,5 @@
+// Web addresses by kind, search and encoding, what reaches the shell, and host
+// names.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "base/services/DnsName.h"

@@ -1,3 +1,5 @@
+// The agent world's interface: validity, world dimensions, map changes, rotation
+// rates and clearing.
 #include "AgentTestSupport.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// Agent collisions: contact distances, arrivals, walking around agents and
+// obstacles, and giving up.
 #include "AgentTestSupport.h"
 
 namespace {

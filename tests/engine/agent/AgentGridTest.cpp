@@ -1,3 +1,4 @@
+// The agents' cell grid: rectangles, moves and the agents that leave it.
 #include "AgentTestSupport.h"
 
 namespace {

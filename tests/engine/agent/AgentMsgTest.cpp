@@ -1,3 +1,5 @@
+// The agent messages: time steps, definition events, facing, position checks and
+// the messages dropped for breaking the rules.
 #include "AgentTestSupport.h"
 #include "engine/agent/AgentMsg.h"
 

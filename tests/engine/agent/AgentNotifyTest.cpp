@@ -1,3 +1,4 @@
+// Agent timers and notifications: order across the wrap and removals.
 #include "AgentTestSupport.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// Agent objects: moves, segments, facing, checksums, grid events and rotations.
 #include "AgentTestSupport.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The client's tracking of the server's agents: the client clock, stalls, paths
+// and the history buffer.
 #include "AgentTestSupport.h"
 #include "engine/agent/AgentMsg.h"
 

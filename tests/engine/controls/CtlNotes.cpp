@@ -1,3 +1,4 @@
+// The control tests' recording parent frame (CtlNotes.h).
 #include "CtlNotes.h"
 
 namespace {

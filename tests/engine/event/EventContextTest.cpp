@@ -1,3 +1,5 @@
+// Event contexts: background contexts, handlers, timers, the interactive pump and
+// the graphics device.
 #include "engine/event/Event.h"
 
 #include "base/os/win32/OsInput.h"

@@ -1,3 +1,4 @@
+// A crash in the game context leaves a complete report.
 #include "engine/event/Event.h"
 
 #include "base/os/Exe.h"

@@ -1,3 +1,5 @@
+// Input events: modifiers, deactivation, Print Screen, mouse positions and lost
+// capture.
 #include "engine/event/EventPrivate.h"
 
 #include "base/os/win32/OsInput.h"

@@ -1,3 +1,4 @@
+// The event queue: order, quitting, layout, refused payloads and threads.
 #include "engine/event/EventQueue.h"
 
 #include "base/rtl/Log.h"

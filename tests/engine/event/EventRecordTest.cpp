@@ -1,3 +1,5 @@
+// Event recording and replay: record sizes, bad records, replays, secret input
+// and limits.
 #include "engine/event/EventPrivate.h"
 
 #include "base/os/Exe.h"

@@ -1,3 +1,4 @@
+// The frame drawing calls: rectangles, material quads, text, images and outlines.
 #include "FrameTestSupport.h"
 
 #include "TestChild.h"

@@ -1,3 +1,5 @@
+// The frame render cache: runs by depth and viewport, order, off-screen frames and
+// scrolled views.
 #include "FrameTestSupport.h"
 
 #include "base/rtl/Log.h"

@@ -1,3 +1,4 @@
+// Frame content: painting invalid layers, the caret layer and modal overlays.
 #include "FrameTestSupport.h"
 
 #include "TestChild.h"

@@ -1,3 +1,4 @@
+// Frame forms: load messages, anchors, defined forms and missing form files.
 #include "FrameTestSupport.h"
 
 #include "TestChild.h"

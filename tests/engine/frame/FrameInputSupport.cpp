@@ -1,3 +1,4 @@
+// The frame tests' input events and text layer stand-in (FrameInputSupport.h).
 #include "FrameInputSupport.h"
 
 #include "engine/text/Text.h"

@@ -1,3 +1,5 @@
+// Frame messages: the default procedure chain, notifications, broadcasts and
+// classes.
 #include "FrameTestSupport.h"
 
 #include <algorithm>

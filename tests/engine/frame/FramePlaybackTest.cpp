@@ -1,3 +1,4 @@
+// Frame playback: one numbered picture per replayed frame.
 #include "FrameTestSupport.h"
 
 #include "base/os/Exe.h"

@@ -1,3 +1,4 @@
+// Frame records: ids, creation and destruction order, and frames destroyed midway.
 #include "FrameTestSupport.h"
 #include "TestChild.h"
 

@@ -1,3 +1,4 @@
+// Frame rectangles: anchors, snapping, the layout pass, pop-ups and clipping.
 #include "FrameTestSupport.h"
 
 #include "TestChild.h"

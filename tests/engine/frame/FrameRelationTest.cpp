@@ -1,3 +1,5 @@
+// Frame relations: layers, siblings, children by code and name, pop-ups and
+// overlays.
 #include "FrameTestSupport.h"
 
 #include "base/rtl/Str.h"

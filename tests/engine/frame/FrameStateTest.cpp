@@ -1,3 +1,4 @@
+// Frame state: showing, enabling, hiding, timers, opacity and fades.
 #include "FrameTestSupport.h"
 
 #include <cmath>

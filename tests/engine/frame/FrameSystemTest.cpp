@@ -1,3 +1,5 @@
+// The frame system: the screen size, smoothed times, the render tick and
+// minimised time.
 #include "FrameTestSupport.h"
 
 #include "TestChild.h"

@@ -1,3 +1,4 @@
+// The frame tests' scripted frame classes (FrameTestSupport.h).
 #include "FrameTestSupport.h"
 
 #include "engine/event/Event.h"

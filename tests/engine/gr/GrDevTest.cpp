@@ -1,3 +1,5 @@
+// Graphics devices on the recording device layer: creation, the interface choice
+// and the submission of the queues.
 #include "GrTestDdi.h"
 #include "TestChild.h"
 

@@ -1,3 +1,4 @@
+// Lights: uploads, batches, zones, ranges and zone grids.
 #include "GrTestDdi.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Material files: images refused, chunks, headers, layer tables and preparation.
 #include "GrImageFixtures.h"
 #include "GrTestDdi.h"
 #include "GrTestFiles.h"
@@ -478,8 +479,9 @@ TEST_F(GrMatBinaryTest, PreparationChecksTheImageAgainstTheMaterial) {
         EXPECT_EQ(c.valid, GrMaterialIsReady(h)) << c.name;
         uint32_t sortOrder = 0;
         ShaderId(h, nullptr, &sortOrder);
-        if (c.valid)
+        if (c.valid) {
             EXPECT_EQ(c.spec.sortCode == 12 ? 2u : 7u, sortOrder) << c.name;
+        }
         std::vector<DdiStage> recs;
         EXPECT_EQ(c.compiled ? 1u : 0u, Pass0(h, &recs)) << c.name;
         if (!c.compiled) {
@@ -487,8 +489,9 @@ TEST_F(GrMatBinaryTest, PreparationChecksTheImageAgainstTheMaterial) {
             ExpectRecord(GR_DEFAULT_PASS[0], recs[0], c.name);
         }
         std::vector<std::wstring> lines = Log();
-        if (c.line)
+        if (c.line) {
             EXPECT_TRUE(Contains(lines, c.line)) << c.name << ": " << (lines.empty() ? "" : std::string(lines[0].begin(), lines[0].end()));
+        }
         HandleClose(h);
     }
 }

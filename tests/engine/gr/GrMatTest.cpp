@@ -1,3 +1,4 @@
+// Materials: loads, sharing, sort orders, flags and op arguments.
 #include "GrTestDdi.h"
 
 #include "base/os/Mem.h"

@@ -1,3 +1,4 @@
+// Model rendering: batches, group sort order, state changes and post-processing.
 #include "GrTestDdi.h"
 
 #include <gtest/gtest.h>

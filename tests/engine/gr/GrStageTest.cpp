@@ -1,3 +1,4 @@
+// The texture stage compiler: passes of the layer table.
 #include "engine/gr/GrInt.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The recording device layer and stand-in model of the graphics tests
+// (GrTestDdi.h).
 #include "GrTestDdi.h"
 
 #include "base/os/Mem.h"

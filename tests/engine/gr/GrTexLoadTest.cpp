@@ -232,8 +232,9 @@ TEST_F(GrTexLoadTest, InterfaceImagesOfModelFiles) {
         EXPECT_EQ(nullptr, second) << "no second image from a real path";
         EXPECT_EQ(c.expect != 0, main != nullptr);
         EXPECT_EQ(c.expect == 2 ? std::vector<uint32_t>{64} : std::vector<uint32_t>{}, s_defaultFlags);
-        if (c.expect == 1)
+        if (c.expect == 1) {
             EXPECT_EQ(GR_FORMAT_RGB888, Data(main)->m_format);
+        }
         if (main)
             HandleClose(main);
     }
@@ -412,8 +413,9 @@ TEST_F(GrTexLoadTest, AModifiedTextureLeavesTheCache) {
         if (!loadFirst)
             held.emplace();  // the file is still being read at the change
         HGrTexture modified = GrTextureLoad(path.c_str(), MOD);
-        if (loadFirst)
+        if (loadFirst) {
             ASSERT_TRUE(FramesUntilReady(modified));
+        }
         EXPECT_EQ(loadFirst, Data(modified)->m_ready);
         GrTextureRemoveLevel(modified, 0);
         EXPECT_EQ(!loadFirst, Data(modified)->m_modHead != nullptr) << "a change waits for the pixels";

@@ -1,3 +1,4 @@
+// Transform snapshots, frustums and occluders.
 #include "GrTestDdi.h"
 #include "TestChild.h"
 

@@ -1,3 +1,4 @@
+// The transform stacks: pushes, scales, inverses, projections and look-at.
 #include "GrTestDdi.h"
 #include "TestChild.h"
 

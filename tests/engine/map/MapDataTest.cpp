@@ -251,8 +251,9 @@ TEST(MapData, DependencyListsReadAndWrite) {
         EXPECT_EQ(c.line.empty(), MapPath((uint32_t)c.bytes.size(), c.bytes.data(), &names));
         EXPECT_EQ(c.line, log.Joined());
         EXPECT_EQ(L'q', names[0]);  // a failure restores the list
-        if (!c.line.empty())
+        if (!c.line.empty()) {
             EXPECT_EQ(1u, names.Count());
+        }
     }
 }
 

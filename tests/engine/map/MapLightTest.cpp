@@ -12,8 +12,10 @@ namespace {
 std::vector<uint8_t> LightChunk(uint16_t count, const std::vector<MapLightRecord>& records) {
     std::vector<uint8_t> c = {'L', 'I', 'T', 'E', 2, 0, 0};
     memcpy(&c[5], &count, 2);
-    const uint8_t* p = (const uint8_t*)records.data();
-    c.insert(c.end(), p, p + records.size() * sizeof(MapLightRecord));
+    const size_t head = c.size(), bytes = records.size() * sizeof(MapLightRecord);
+    c.resize(head + bytes);
+    if (bytes)
+        memcpy(&c[head], records.data(), bytes);
     return c;
 }
 

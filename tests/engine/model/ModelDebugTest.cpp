@@ -231,9 +231,10 @@ TEST(ModelDebug, OverlaysOfAModel) {
         EXPECT_EQ((FILE_DEBUG | 0xD0000000u), IGrModelGetTag(overlay)) << k.type;
         const bool mirror = k.type == MODEL_DEBUG_OVERLAY_NORMALS || k.type == MODEL_DEBUG_OVERLAY_WEIGHTS;
         EXPECT_EQ(mirror, (m->m_flags & MODEL_FLAG_EFFECT_TRANSFORM) != 0) << k.type;
-        if (mirror)  // the geoset drawn as its lines or weights
+        if (mirror) {  // the geoset drawn as its lines or weights
             EXPECT_NE(IGrModelGetSubmodelGeometry(IGrModelFromHandle(m->m_grModel), 0),
                       IGrModelGetSubmodelGeometry(overlay, 0));
+        }
     }
     ModelSetDebugOverlay(h, MODEL_DEBUG_OVERLAY_NONE);
     EXPECT_EQ(nullptr, m->m_grEffectModel);

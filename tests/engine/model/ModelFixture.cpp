@@ -1,3 +1,4 @@
+// The model tests' writer of small run-time model files (ModelFixture.h).
 #include "ModelFixture.h"
 
 #include "base/rtl/Handle.h"

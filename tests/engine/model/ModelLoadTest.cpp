@@ -1,3 +1,5 @@
+// Model file loading: well-formed geometry, the sections read and malformed or
+// cut files.
 #include "ModelFixture.h"
 
 #include "engine/model/ModelLoad.h"

@@ -1,3 +1,4 @@
+// Model objects: creation, links, alpha, material sets and queries.
 #include "ModelFixture.h"
 
 #include "engine/model/ModelObject.h"

@@ -1,3 +1,5 @@
+// The model preload queue: trimming, entries still reading and files ready at
+// once.
 #include "ModelFixture.h"
 
 #include "engine/model/Model.h"

@@ -1,3 +1,4 @@
+// A model's sounds: emitters, event sounds, sound values, offsets and names.
 #include "ModelFixture.h"
 
 #include "engine/model/ModelObject.h"

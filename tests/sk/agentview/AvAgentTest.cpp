@@ -1,3 +1,4 @@
+// Agent views: the ground, turns, fading, name tags and selection.
 #include "AvTestSupport.h"
 #include "sk/const/Const.h"
 #include "sk/ui/msg/UiMsg.h"

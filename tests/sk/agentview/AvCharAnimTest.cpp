@@ -1,3 +1,4 @@
+// Character animations: ids, weapon classes, fallbacks and random members.
 #include "AvTestSupport.h"
 
 #include <set>

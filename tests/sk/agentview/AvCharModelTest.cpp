@@ -1,3 +1,4 @@
+// Character models: composites, dolls, culling, answers and scale.
 #include "AvGroundFake.h"
 #include "AvTestSupport.h"
 #include "sk/agentview/AvChar.h"

@@ -1,3 +1,4 @@
+// Character views: stats, pooled records, party members and filters.
 #include "AvGroundFake.h"
 #include "AvTestSupport.h"
 #include "base/rtl/File.h"

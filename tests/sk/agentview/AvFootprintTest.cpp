@@ -1,3 +1,4 @@
+// Footprints: steps, prints cut onto the terrain, the atlas and areas.
 #include "AvGroundFake.h"
 #include "AvTestSupport.h"
 #include "sk/agentview/AgentView.h"
@@ -95,8 +96,9 @@ TEST_F(AvFootprintTest, PrintsAreCutOntoTheTerrainTriangles) {
         Lay(c.x, c.y, 0, c.size, 0, c.facing);
         AvFootprintArea a = AreaOf(c.x, c.y);
         ASSERT_EQ(1u, a.prints) << c.why;
-        if (c.vertices)
+        if (c.vertices) {
             EXPECT_EQ(c.vertices, a.vertexCount) << c.why;
+        }
         for (uint32_t i = 0; i < a.vertexCount; ++i) {
             const AvFootprintVertex& v = a.vertices[i];
             EXPECT_NEAR(m_ground.height(v.x, v.y) - 1.0f, v.z, 1e-2f) << c.why;

@@ -1,3 +1,4 @@
+// Ghost effects: lifetimes, followers, water effects, facing and beams.
 #include "AvTestSupport.h"
 #include "sk/agentview/AvGhost.h"
 #include "sk/agentview/AvModules.h"

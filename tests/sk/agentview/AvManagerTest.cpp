@@ -1,3 +1,5 @@
+// The agent view manager: the view table, disabling, name tags, enumerations
+// and the driver.
 #include "AvTestSupport.h"
 #include "sk/ui/msg/UiMsg.h"
 

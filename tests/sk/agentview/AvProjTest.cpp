@@ -1,3 +1,4 @@
+// Projectiles: refused flights, arcs, impacts, orientation and streaks.
 #include "AvGroundFake.h"
 #include "AvTestSupport.h"
 #include "sk/agentview/AvModules.h"

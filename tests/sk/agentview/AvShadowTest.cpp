@@ -1,3 +1,4 @@
+// Agent shadows: the pool, blobs, the nearest shadow, priority and fading.
 #include "AvTestSupport.h"
 #include "sk/agentview/AvShadow.h"
 

@@ -1,3 +1,4 @@
+// Agent sounds: hit sounds, target bits, the crowd and footsteps.
 #include "AvTestSupport.h"
 #include "sk/agentview/AvModules.h"
 #include "sk/agentview/AvSound.h"

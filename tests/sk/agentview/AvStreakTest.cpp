@@ -1,3 +1,4 @@
+// Weapon streaks: creation, segments, fading and the list.
 #include "AvTestSupport.h"
 #include "sk/agentview/AvModules.h"
 #include "sk/agentview/AvStreak.h"

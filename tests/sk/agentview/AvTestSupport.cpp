@@ -1,3 +1,5 @@
+// The agent view tests' fake models, message recording and neighbours
+// (AvTestSupport.h).
 #include "AvTestSupport.h"
 #include "sk/agentview/AvFootprint.h"
 #include "sk/agentview/AvSound.h"

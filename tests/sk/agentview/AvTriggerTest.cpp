@@ -1,3 +1,4 @@
+// Action triggers: firing order, cancelling, negative delays and receivers.
 #include "AvTestSupport.h"
 #include "sk/agentview/AvTrigger.h"
 

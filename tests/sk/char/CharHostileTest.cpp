@@ -43,8 +43,9 @@ protected:
                 EXPECT_EQ("", result.fault) << result.bytes << " bytes, " << result.steps << " steps";
                 EXPECT_EQ(1u, result.handled);
             }
-            if (c.logged)
+            if (c.logged) {
                 EXPECT_TRUE(Logged(c.logged));
+            }
             if (c.check)
                 c.check();
         }
@@ -406,8 +407,9 @@ TEST_F(CharHostileTest, QueriesAnswerEmptyForABadState) {
     for (const auto& t : targets) {
         Clear();
         EXPECT_NO_THROW(EXPECT_FALSE(CharCliAgentCanTarget(t.type, t.target))) << t.type << " on " << t.target;
-        if (t.logged)
+        if (t.logged) {
             EXPECT_TRUE(Logged(t.logged));
+        }
     }
     CharCliOnDisplayAdd(30, 0, 0x30000004);
     CharCliOnDisplayAdd(31, 0, CHAR_CLASS_MONSTER_BASE + 900);

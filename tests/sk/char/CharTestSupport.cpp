@@ -1,3 +1,4 @@
+// The character client tests' recording world and session (CharTestSupport.h).
 #include "CharTestSupport.h"
 
 #include "base/rtl/Log.h"

@@ -1,3 +1,4 @@
+// The chat tests' recorder and player-name fakes (ChatTestSupport.h).
 #include "ChatTestSupport.h"
 #include "tests/sk/pref/PrefTestSupport.h"
 #include "base/rtl/Time.h"

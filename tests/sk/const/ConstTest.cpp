@@ -215,8 +215,9 @@ TEST(Const, CreditsEnumWalksOneChapterInOrder) {
         uint32_t cursor = 0, count = 0;
         while (const ConstCreditsDef* def = ConstCreditsEnum(chapter, &cursor)) {
             EXPECT_EQ(chapter, def->category);
-            if (count++)
+            if (count++) {
                 EXPECT_EQ(previous + 1, def) << "rows follow one another";
+            }
             previous = def;
             ASSERT_LE(count, CONST_CREDITS);
         }

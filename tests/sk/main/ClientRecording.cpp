@@ -16,7 +16,7 @@
 #include "sk/download/Download.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/Ui.h"
+#include "sk/ui/root/Ui.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The preference tests' clock, timers, messages, uploads and archive
+// (PrefTestSupport.h).
 #include "PrefTestSupport.h"
 #include "TestChild.h"
 #include "base/rtl/File.h"

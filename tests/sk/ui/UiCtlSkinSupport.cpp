@@ -1,3 +1,5 @@
+// What the game's controls drew, read back from the graphics stand-in
+// (UiCtlSkinSupport.h).
 #include "UiCtlSkinSupport.h"
 
 #include "base/rtl/File.h"

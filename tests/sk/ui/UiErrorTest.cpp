@@ -4,7 +4,7 @@
 
 #include "base/os/win32/exe/ExeAddr.h"
 #include "engine/text/Text.h"
-#include "sk/ui/UiError.h"
+#include "sk/ui/shared/UiError.h"
 #include "sk/ui/account/UiLogin.h"
 
 #include <cstring>

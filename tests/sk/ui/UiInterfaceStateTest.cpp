@@ -1,5 +1,5 @@
 // The page history of multi-page windows: Next, Back and page swaps.
-#include "sk/ui/UiInterfaceState.h"
+#include "sk/ui/shared/UiInterfaceState.h"
 
 #include <gtest/gtest.h>
 

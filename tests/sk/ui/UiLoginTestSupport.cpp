@@ -1,3 +1,4 @@
+// The login screen tests' recording login-server calls (UiLoginTestSupport.h).
 #include "UiLoginTestSupport.h"
 
 #include "base/os/win32/OsLocale.h"

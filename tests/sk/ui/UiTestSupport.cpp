@@ -1,3 +1,4 @@
+// The interface tests' recording stand-ins and fixture (UiTestSupport.h).
 #include "UiTestSupport.h"
 #include "../pref/PrefTestSupport.h"
 
@@ -23,13 +24,13 @@
 #include "sk/main/Main.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApi.h"
-#include "sk/ui/Ui.h"
-#include "sk/ui/UiDistrictCounts.h"
-#include "sk/ui/UiDnStat.h"
-#include "sk/ui/UiGame.h"
-#include "sk/ui/UiLanguage.h"
-#include "sk/ui/UiReconnect.h"
-#include "sk/ui/UiScreenshot.h"
+#include "sk/ui/root/Ui.h"
+#include "sk/ui/shared/UiDistrictCounts.h"
+#include "sk/ui/pregame/UiDnStat.h"
+#include "sk/ui/root/UiGame.h"
+#include "sk/ui/shared/UiLanguage.h"
+#include "sk/ui/dialog/UiReconnect.h"
+#include "sk/ui/root/UiScreenshot.h"
 #include "sk/ui/account/UiAccount.h"
 #include "sk/ui/account/UiLogin.h"
 #include "sk/ui/controls/UiCtlDlg.h"
@@ -37,7 +38,7 @@
 #include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/game/GmContext.h"
 #include "sk/ui/game/GmView.h"
-#include "sk/ui/game/charcreate/UiCharCreate.h"
+#include "sk/ui/char/create/UiCharCreate.h"
 #include "sk/ui/loading/UiLoading.h"
 
 #include <cstring>

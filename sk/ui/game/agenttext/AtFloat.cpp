@@ -9,7 +9,7 @@
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "engine/controls/Ctl.h"
-#include "sk/ui/UiIcon.h"
+#include "sk/ui/shared/UiIcon.h"
 
 #include <cmath>
 

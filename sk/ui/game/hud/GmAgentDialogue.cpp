@@ -13,7 +13,7 @@
 #include "sk/composite/CompositePlayer.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/game/api/GmApi.h"
-#include "sk/ui/game/GmDoll.h"
+#include "sk/ui/controls/GmDoll.h"
 
 namespace {
 

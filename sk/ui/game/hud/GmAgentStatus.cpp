@@ -10,7 +10,7 @@
 #include "sk/char/CharCli.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/controls/UiCtlProgress.h"
-#include "sk/ui/game/GmAgentName.h"
+#include "sk/ui/game/hud/GmAgentName.h"
 #include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/game/hud/GmCoreAction.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -20,7 +20,6 @@
 namespace {
 
 constexpr uint32_t STATUS_DEAD = 0x10;
-constexpr uint32_t TEXT_EMPTY = 1;
 constexpr uint32_t NAME_FORMAT = 0x10;
 constexpr uint32_t STATUS_SMALL = 0x20;
 constexpr uint32_t SKIN_INACTIVE = 2, SKIN_ENERGY = 3, SKIN_HEALTH = 5, SKIN_EMPTY = 8, SKIN_RESET = 9;

@@ -15,8 +15,8 @@
 #include "engine/gr/Gr.h"
 #include "sk/char/CharCli.h"
 #include "sk/item/cli/ItemCli.h"
-#include "sk/ui/UiIcon.h"
-#include "sk/ui/game/GmTipItem.h"
+#include "sk/ui/shared/UiIcon.h"
+#include "sk/ui/controls/GmTipItem.h"
 #include "sk/ui/game/agenttext/AgentText.h"
 #include "sk/ui/msg/UiMsg.h"
 

@@ -1,3 +1,5 @@
+// Input translation: key names by scan code, repeats, the messages' types and
+// values, mouse capture and the wheel.
 #include "base/os/win32/OsInput.h"
 
 #include "TestChild.h"

@@ -1,3 +1,4 @@
+// The single-instance check: the first, a second and an abandoned instance.
 #include <gtest/gtest.h>
 #include "base/os/win32/OsInstance.h"
 

@@ -1,3 +1,5 @@
+// The platform's paths and file calls: joins, splits, relative paths, folders,
+// searches and the systems with ANSI calls only.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "base/os/win32/OsFile.h"

@@ -1,3 +1,4 @@
+// The platform's string conversions: cut and terminated.
 #include <gtest/gtest.h>
 #include "base/os/OsString.h"
 

@@ -1,3 +1,4 @@
+// The user data folder: set once, with its trailing separator.
 #include <gtest/gtest.h>
 #include "base/os/win32/OsUserData.h"
 

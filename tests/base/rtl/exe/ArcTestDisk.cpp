@@ -1,3 +1,4 @@
+// The archive tests' file held in memory (ArcTestDisk.h).
 #include "ArcTestDisk.h"
 
 #include "base/os/Err.h"

@@ -1,3 +1,5 @@
+// The archive manager: new archives, commits, free space, links and the files
+// it holds, on the in-memory disk.
 #include "ArcTestModel.h"
 
 #include <gtest/gtest.h>

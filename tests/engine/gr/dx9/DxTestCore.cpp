@@ -1,3 +1,5 @@
+// The graphics core on the real Direct3D 9 layer, for the real-device tests
+// (DxTestCore.h).
 #include "DxTestCore.h"
 
 #include "base/rtl/Prop.h"

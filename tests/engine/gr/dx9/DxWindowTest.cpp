@@ -1,3 +1,4 @@
+// The device window: messages to the input queue and the close request.
 #include "engine/gr/dx9/DxWindow.h"
 
 #include "base/os/win32/OsInput.h"

@@ -1,3 +1,5 @@
+// Vertex formats: the fast paths against the general one, sizes, packed vectors
+// and tangent frames.
 #include "engine/gr/grfvf/GrFvfInt.h"
 #include "engine/gr/GrInt.h"
 #include "TestChild.h"

@@ -88,10 +88,11 @@ TEST(GrBoundTest, FrustumCullAndDepth) {
     for (const Case& c : cases) {
         float depth = -5;
         EXPECT_EQ(c.visible, GrBoundCullFrustum(&c.bound, planes, 100, c.occluders, occluder, &depth)) << c.name;
-        if (!c.visible)
+        if (!c.visible) {
             EXPECT_EQ(0, depth) << c.name;
-        else if (c.depth >= 0)
+        } else if (c.depth >= 0) {
             EXPECT_FLOAT_EQ(c.depth, depth) << c.name;
+        }
     }
 }
 

@@ -114,8 +114,8 @@ TEST_F(GrEffectDevice, ACapeHangsFromItsTopRowAndSwingsInTheWind) {
         for (uint32_t c = 0; c < ACROSS; ++c)
             vertices.insert(vertices.end(), {(c - 2.0f) * SPACING, 6.0f - r * SPACING, 30.0f, 0.0f, 0.0f});
     std::vector<uint16_t> triangles;
-    for (uint16_t r = 0; r + 1 < DOWN; ++r)
-        for (uint16_t c = 0; c + 1 < ACROSS; ++c) {
+    for (uint32_t r = 0; r + 1 < DOWN; ++r)
+        for (uint32_t c = 0; c + 1 < ACROSS; ++c) {
             const uint16_t i = (uint16_t)(r * ACROSS + c);
             triangles.insert(triangles.end(), {i, (uint16_t)(i + 1), (uint16_t)(i + ACROSS), (uint16_t)(i + 1),
                                                (uint16_t)(i + ACROSS + 1), (uint16_t)(i + ACROSS)});

@@ -67,8 +67,9 @@ TEST_F(GrGeoTest, SetIndicesSwapsDataAndReleasesTheIdWithDevicesThatDrewIt) {
         GrGeosetSetIndices(h, 6, tri, inUse, 0);
         // The new array is made while the old one is held; later swaps may
         // get a freed block back, so only the first is compared.
-        if (oldIndices)
+        if (oldIndices) {
             EXPECT_NE(oldIndices, IGrGeosetGetIndices(g));
+        }
         oldIndices = nullptr;
         EXPECT_EQ(groups, IGrGeosetGetGroupCount(g)) << inUse;
         uint32_t        count = 0, used = 0;

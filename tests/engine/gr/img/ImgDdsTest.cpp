@@ -234,9 +234,10 @@ TEST(ImgDds, CutFilesAreReadOnlyAsFarAsTheyGo) {
                 continue;
             ImgCube cube = ImgMemAllocCube(format, dims, 0);
             EXPECT_EQ(whole, ImgDdsDecodeCube(g.data, (uint32_t)cut, format, dims, levels, cube)) << cut;
-            if (whole)
+            if (whole) {
                 for (uint32_t f = 0; f < 6; ++f)
                     EXPECT_EQ(f + 1, cube[f][0][ImgCalcFormatLevelSize(format, dims, 0) - 1]);
+            }
             MemFree(cube);
         }
     }

@@ -484,11 +484,13 @@ TEST_F(MapGroundDevice, TheLoopbackMapsPondShowsItsWaterOverTheBasinOnly) {
         // Mip levels of the ground change a few pixels between the frames.
         // Straight down, the mirrored camera looks straight up: the sky's
         // blue still shows in the water through the perturbed reflection.
-        if (disabled)
+        if (disabled) {
             EXPECT_GT(mirrored, basin / 2) << mirrored << " of " << basin << " basin pixels bluer by the reflection";
+        }
         EXPECT_GT(flatSame, flat * 98 / 100) << flatSame << " of " << flat << ": the flat ground covers the water";
-        if (disabled)
+        if (disabled) {
             EXPECT_GT(bluer, basin * 95 / 100) << bluer << " of " << basin << " basin pixels blue";
+        }
         MapDestroy();
     }
 }

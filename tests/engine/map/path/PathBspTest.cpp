@@ -61,8 +61,9 @@ TEST(PathBsp, SplitTable) {
             EXPECT_EQ(c.cuts[i].t, splits[i].t) << c.what << " cut " << i;
             EXPECT_EQ(c.cuts[i].newVertex, splits[i].newVertex) << c.what << " cut " << i;
         }
-        if (!c.cuts.empty())
+        if (!c.cuts.empty()) {
             EXPECT_EQ(c.clippedStartX, clipped.start.x) << c.what;
+        }
         EXPECT_EQ(7u, clipped.tag);
         PathBspDestroy(tree);
     }

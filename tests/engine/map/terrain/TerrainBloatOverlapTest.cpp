@@ -99,9 +99,10 @@ TEST(TerrainBloatOverlap, ARecordAfterTheHeightsThatFailsFailsTheBloat) {
             MsProgress      progress;
             EXPECT_FALSE(TerrainDataBloat(&state, (uint32_t)stripped.size(), stripped.data(), &progress, &out))
                 << threads << " " << tileIdBytes;
-            if (!whole.empty())  // the same records whole bloat
+            if (!whole.empty()) {  // the same records whole bloat
                 EXPECT_TRUE(TerrainDataBloat(&state, (uint32_t)whole.size(), whole.data(), &progress, &out))
                     << threads;
+            }
         }
     }
     TerrainIntensityConfigForTest(true, 0);

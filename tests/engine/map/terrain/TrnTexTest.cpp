@@ -29,7 +29,7 @@ struct FakeObject {
     uint32_t    layers;
     int32_t     size;
     const void* image = nullptr;  // a material image's bytes
-    std::string vertex;           // a program material's vertex program per pass
+    std::string vertex = {};      // a program material's vertex program per pass
 };
 std::map<void*, FakeObject> g_objects;
 uint32_t                    g_validateAnswer = 1;
@@ -107,8 +107,9 @@ HGrMaterial MaterialCreatePrograms(uint32_t passes, const HGrMaterialProgram* pr
         EXPECT_EQ("program", g_objects[(void*)programs[p]].kind);
         n += counts[p];
         const FakeObject* v = vertex && vertex[p] ? &g_objects[(void*)vertex[p]] : nullptr;
-        if (v)
+        if (v) {
             EXPECT_EQ("vertex program", v->kind);
+        }
         vertexForm += !v ? "-" : v->image == TRN_VS_SHINY ? "shiny" : v->image == TRN_VS_REFLECT ? "reflect" : "?";
     }
     for (uint32_t k = 0; k < n; ++k)

@@ -184,7 +184,9 @@ TEST_F(ModelBuildEffectsTest, UnsoundValuesLeaveTheirRecordOutAndLogIt) {
         EXPECT_EQ(c.lightningMade, m->m_iLightnings[0].lightning != nullptr) << c.name;
         EXPECT_EQ(c.streakMade, m->m_streaks[0].streak != nullptr) << c.name;
         EXPECT_EQ(0u, m->m_streakSources[0].colourTrack) << c.name;
-        if (c.said) EXPECT_TRUE(Said(log.Read(), c.said)) << c.name;
+        if (c.said) {
+            EXPECT_TRUE(Said(log.Read(), c.said)) << c.name;
+        }
         // The pass runs over whatever was made.
         Frame(0.1f);
         Frame(0.1f);

@@ -1,3 +1,5 @@
+// Model vertex formats: conversion, layouts, interleaving and texture
+// coordinates.
 #include "engine/model/mdlfvf/MdlFvf.h"
 
 #include <gtest/gtest.h>

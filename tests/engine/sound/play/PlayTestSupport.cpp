@@ -1,3 +1,5 @@
+// The sound layer's tests on its real modules: the recording device, the test
+// clock and the driven decode thread (PlayTestSupport.h).
 #include "PlayTestSupport.h"
 
 #include "TestChild.h"

@@ -453,8 +453,9 @@ protected:
     void TearDown() override {
         if (window)
             PostMessageA(window, WM_CLOSE, 0, 0);
-        if (started)
+        if (started) {
             EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
+        }
         server.stop = true;
         if (serverThread.joinable())
             serverThread.join();

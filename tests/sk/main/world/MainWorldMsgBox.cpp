@@ -3,7 +3,7 @@
 // share the interface's box; and for the same reason an empty district
 // chooser (the loopback maps are no outposts with a district number).
 #include "engine/dialog/DlgMsg.h"
-#include "sk/ui/UiError.h"
+#include "sk/ui/shared/UiError.h"
 #include "sk/ui/controls/UiCtlDistrict.h"
 
 uint32_t UiMsgBoxCreate(uint32_t parent, uint32_t childCode, const wchar_t* coded, bool, bool) {

@@ -1,7 +1,7 @@
 // The card carousel as a frame: its titles are laid out in the face's pixel
 // box, again when a card is disabled or enabled, drawn with the cards, and a
 // running carousel does not allocate from one frame to the next.
-#include "sk/ui/UiCardSelect.h"
+#include "sk/ui/cards/UiCardSelect.h"
 
 #include "../../../engine/frame/FrameInputSupport.h"
 #include "../cards/UiCardsAllocCount.h"

@@ -1,7 +1,7 @@
 // The page that chooses the kind of a new character: a kind the account may
 // not create is dimmed, disabled and not preselected, its reason shows while
 // the mouse is over its card, and the buttons report to the parent.
-#include "sk/ui/UiCardSelect.h"
+#include "sk/ui/cards/UiCardSelect.h"
 
 #include "../../../engine/frame/FrameInputSupport.h"
 #include "base/rtl/Prop.h"

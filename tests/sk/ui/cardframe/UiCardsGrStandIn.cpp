@@ -5,9 +5,9 @@
 #include "engine/gr/Gr.h"
 #include "engine/gr/grgeo/GrGeo.h"
 #include "engine/gr/grmodel/GrModel.h"
-#include "sk/ui/UiLanguage.h"
-#include "sk/ui/UiCharModel.h"
-#include "sk/ui/UiSound.h"
+#include "sk/ui/shared/UiLanguage.h"
+#include "sk/ui/shared/UiCharModel.h"
+#include "sk/ui/shared/UiSound.h"
 
 #include <string>
 

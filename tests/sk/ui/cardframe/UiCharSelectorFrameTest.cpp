@@ -7,8 +7,8 @@
 
 #include "../../../engine/frame/FrameTestSupport.h"
 #include "sk/net/cli/GcApi.h"
-#include "sk/ui/UiCardSelect.h"
-#include "sk/ui/UiCharModel.h"
+#include "sk/ui/cards/UiCardSelect.h"
+#include "sk/ui/shared/UiCharModel.h"
 
 #include <cstring>
 #include <cwchar>

@@ -2,7 +2,7 @@
 // Catmull-Rom walk, fade stagger, edge scrolling and its limit, scrolling a
 // chosen card into view, the arrow-key walk, the glow picture and the body
 // mesh. A per-frame pass must not allocate.
-#include "sk/ui/UiCardSelectMath.h"
+#include "sk/ui/cards/UiCardSelectMath.h"
 
 #include "UiCardsAllocCount.h"
 

@@ -1,8 +1,8 @@
 // The character slots: the saved order and its repair, and the order by play
 // type; where a mouse ray meets a card's face; the stances of character figures.
 #include "sk/composite/CharSummary.h"
-#include "sk/ui/UiCardSelectMath.h"
-#include "sk/ui/UiCharModel.h"
+#include "sk/ui/cards/UiCardSelectMath.h"
+#include "sk/ui/shared/UiCharModel.h"
 #include "sk/ui/char/UiChSlots.h"
 
 #include <gtest/gtest.h>

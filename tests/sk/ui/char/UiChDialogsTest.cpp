@@ -9,7 +9,7 @@
 #include "engine/dialog/DlgMsg.h"
 #include "engine/text/Text.h"
 #include "sk/net/cli/GcApi.h"
-#include "sk/ui/UiNameCreator.h"
+#include "sk/ui/controls/UiNameCreator.h"
 #include "sk/ui/char/UiChDialogs.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 // The character figure's reference heights by body scale and the colour row
 // its starter items are dyed in.
 #include "sk/const/Const.h"
-#include "sk/ui/UiCharModel.h"
+#include "sk/ui/shared/UiCharModel.h"
 
 #include <gtest/gtest.h>
 

@@ -33,8 +33,9 @@ CharSummaryFields Update(const std::vector<uint8_t>& base, const UiSummaryLive& 
     *size = UiCharSummaryUpdate((uint32_t)base.size(), base.data(), live, out);
     CharSummaryFields f = {};
     uint32_t          upgrade = 0;
-    if (*size)
+    if (*size) {
         EXPECT_TRUE(CharSummaryUnpack(*size, out, &f, &upgrade));
+    }
     return f;
 }
 

@@ -14,7 +14,7 @@
 #include "engine/gr/Gr.h"
 #include "engine/text/Text.h"
 #include "sk/main/Client.h"
-#include "sk/ui/UiGame.h"
+#include "sk/ui/root/UiGame.h"
 #include "sk/ui/loading/UiLoading.h"
 #include "sk/ui/msg/UiMsg.h"
 

@@ -26,7 +26,7 @@
 #include "engine/gr/Gr.h"
 #include "sk/main/Client.h"
 #include "sk/param/Param.h"
-#include "sk/ui/UiGame.h"
+#include "sk/ui/root/UiGame.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/ui/store/Store.h"
 #include "sk/ui/store/StoreForms.h"

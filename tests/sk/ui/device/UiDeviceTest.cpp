@@ -15,8 +15,8 @@
 #include "sk/download/Download.h"
 #include "sk/main/Client.h"
 #include "sk/param/Param.h"
-#include "sk/ui/UiGame.h"
-#include "sk/ui/UiInt.h"
+#include "sk/ui/root/UiGame.h"
+#include "sk/ui/root/UiInt.h"
 #include "UiDeviceSupport.h"
 
 #include <windows.h>

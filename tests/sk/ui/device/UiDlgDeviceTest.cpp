@@ -24,11 +24,11 @@
 #include "sk/item/cli/ItemCli.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlProgress.h"
-#include "sk/ui/game/controls/GmCtlItemImage.h"
+#include "sk/ui/controls/GmCtlItemImage.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/dialog/DlgTimeout.h"
 #include "sk/net/cli/GcApi.h"
-#include "sk/ui/UiCharModel.h"
+#include "sk/ui/shared/UiCharModel.h"
 #include "sk/ui/char/UiChSelector.h"
 
 #include <windows.h>

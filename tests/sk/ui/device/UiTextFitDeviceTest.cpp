@@ -25,11 +25,11 @@
 #include "sk/net/cli/GcApi.h"
 #include "sk/const/Const.h"
 #include "sk/param/Param.h"
-#include "sk/ui/UiGame.h"
-#include "sk/ui/UiCardSelect.h"
-#include "sk/ui/UiInt.h"
+#include "sk/ui/root/UiGame.h"
+#include "sk/ui/cards/UiCardSelect.h"
+#include "sk/ui/root/UiInt.h"
 #include "sk/ui/controls/UiCtlSkin.h"
-#include "sk/ui/game/charcreate/UiCharCreate.h"
+#include "sk/ui/char/create/UiCharCreate.h"
 #include "sk/ui/msg/UiMsg.h"
 
 // The fake login server brings the Windows headers: after the frame headers.

@@ -1,3 +1,4 @@
+// The game view tests' fake of the agent view's selection (GmTestSelection.h).
 #include "GmTestSelection.h"
 
 GmTestSelection& GmTestSel() {

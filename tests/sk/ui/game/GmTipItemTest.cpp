@@ -4,7 +4,7 @@
 
 #include "sk/const/Const.h"
 #include "sk/item/cli/ItemCli.h"
-#include "sk/ui/game/GmTipItem.h"
+#include "sk/ui/controls/GmTipItem.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <gtest/gtest.h>

@@ -103,8 +103,9 @@ TEST_F(GmViewDialogTest, TheRegistryHasItsRowsCodesAndSharedPreferences) {
         if ((def.flags & GM_DIALOG_REMEMBER_SHOWN) && def.menuItem == GM_DIALOG_NO_MENU &&
             (def.flags & GM_DIALOG_REOPEN_NO_MENU))
             reopenWithoutMenu = d;
-        if (def.flags & GM_DIALOG_REMEMBER_SHOWN)
+        if (def.flags & GM_DIALOG_REMEMBER_SHOWN) {
             EXPECT_LT(def.windowPref, GM_DIALOG_NO_PREF) << "a remembered row keeps a preference: " << d;
+        }
     }
     EXPECT_EQ(57u, rows);
     EXPECT_EQ(28u, reopenWithoutMenu) << "only the minion roster reopens without a menu item";

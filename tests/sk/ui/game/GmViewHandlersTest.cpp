@@ -29,7 +29,7 @@
 #include "sk/ui/game/GmViewModules.h"
 #include "sk/ui/dialog/DlgDev.h"
 #include "sk/ui/controls/UiCtlDlg.h"
-#include "sk/ui/game/controls/GmCredits.h"
+#include "sk/ui/controls/GmCredits.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "tests/support/GcTestServer.h"
 

@@ -10,8 +10,8 @@
 #include "net/filecli/FileCli.h"
 #include "sk/download/Download.h"
 #include "sk/mission/MissionCli.h"
-#include "sk/ui/UiCountdown.h"
-#include "sk/ui/UiReconnect.h"
+#include "sk/ui/shared/UiCountdown.h"
+#include "sk/ui/dialog/UiReconnect.h"
 #include "sk/ui/loading/UiLoading.h"
 
 #include <cstring>

@@ -4,7 +4,7 @@
 
 #include "engine/event/Event.h"
 #include "sk/net/cli/GcApi.h"
-#include "sk/ui/UiDistrictCounts.h"
+#include "sk/ui/shared/UiDistrictCounts.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <cstring>

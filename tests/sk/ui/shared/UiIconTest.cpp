@@ -2,7 +2,7 @@
 // releases free a place, and every texture is closed.
 #include "UiSharedFakes.h"
 
-#include "sk/ui/UiIcon.h"
+#include "sk/ui/shared/UiIcon.h"
 #include "sk/ui/msg/UiMsg.h"
 
 namespace {

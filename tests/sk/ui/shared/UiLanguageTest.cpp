@@ -6,7 +6,7 @@
 #include "engine/text/Text.h"
 #include "sk/lang/Lang.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/UiLanguage.h"
+#include "sk/ui/shared/UiLanguage.h"
 
 namespace {
 

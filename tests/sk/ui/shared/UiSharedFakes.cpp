@@ -1,3 +1,5 @@
+// The shared interface services' fakes of the rest of the client
+// (UiSharedFakes.h).
 #include "UiSharedFakes.h"
 
 #include "base/os/win32/install/Install.h"
@@ -8,10 +10,10 @@
 #include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/UiDistrictCounts.h"
-#include "sk/ui/UiGame.h"
-#include "sk/ui/UiIcon.h"
-#include "sk/ui/UiLanguage.h"
+#include "sk/ui/shared/UiDistrictCounts.h"
+#include "sk/ui/root/UiGame.h"
+#include "sk/ui/shared/UiIcon.h"
+#include "sk/ui/shared/UiLanguage.h"
 
 UiSharedFake g_sharedFake;
 

@@ -3,7 +3,7 @@
 #include "UiSharedFakes.h"
 
 #include "engine/controls/CtlTextMl.h"
-#include "sk/ui/UiTip.h"
+#include "sk/ui/controls/UiTip.h"
 
 #include <string>
 

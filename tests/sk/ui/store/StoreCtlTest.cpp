@@ -1,3 +1,5 @@
+// The store's controls and rules: prices, fields, payment forms, countries and
+// pages.
 #include "StoreTestSupport.h"
 
 #include "engine/controls/Ctl.h"

@@ -1,3 +1,4 @@
+// The store's files: asked for and announced once.
 #include "StoreTestSupport.h"
 #include "TestChild.h"
 #include "TestWait.h"

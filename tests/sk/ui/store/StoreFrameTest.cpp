@@ -1,3 +1,5 @@
+// The store's frames: waiting, guests, checkout, replies beyond their limits and
+// purchases.
 #include "StoreTestSupport.h"
 
 #include "engine/controls/Ctl.h"
@@ -7,8 +9,8 @@
 #include "engine/event/Event.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/main/start/MainStart.h"
-#include "sk/ui/Ui.h"
-#include "sk/ui/UiGame.h"
+#include "sk/ui/root/Ui.h"
+#include "sk/ui/root/UiGame.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/store/Store.h"
 #include "sk/ui/store/StoreForms.h"

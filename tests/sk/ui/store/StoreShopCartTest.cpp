@@ -1,3 +1,4 @@
+// The store's cart and shop: sequences, families, rules and prices.
 #include "StoreTestSupport.h"
 #include "../UiLoginTestSupport.h"
 

@@ -1,3 +1,5 @@
+// The sound library's codec base: position units, wave formats and block reads,
+// tags and metadata, and the plug-in factory's registration.
 #include "External/Src/Aural/src/aural_codec.h"
 
 #include <gtest/gtest.h>

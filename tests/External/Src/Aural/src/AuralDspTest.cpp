@@ -1,3 +1,5 @@
+// The sound library's DSP graph: mixing, volume ramps, skipped inputs, queued
+// edits and the links and depths it refuses.
 #include "External/Src/Aural/src/aural_dspi.h"
 
 #include <gtest/gtest.h>

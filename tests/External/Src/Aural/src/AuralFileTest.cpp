@@ -1,3 +1,5 @@
+// The sound library's file layer: reads and seeks inside a region, deciphering,
+// double buffering on the file thread, failed fills and disk files.
 #include "External/Src/Aural/src/aural_file.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The sound library's handles of systems, channels and sounds: indices,
+// generations, reuse and the handles that no longer pass.
 #include "External/Src/Aural/src/aural.h"
 
 #include <gtest/gtest.h>

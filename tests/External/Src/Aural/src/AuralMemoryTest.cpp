@@ -1,3 +1,5 @@
+// The sound library's memory pool: allocation before main, totals and peaks,
+// reallocation, blocks freed on other threads and failures.
 #include "External/Src/Aural/src/aural_memory.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The sound library's network helpers: status lines and Base64.
 #include "External/Src/Aural/src/aural_netutil.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The sound library's outputs: the mix per block, the polled refill and its
+// thread, and the speaker layouts.
 #include "External/Src/Aural/src/aural_output.h"
 
 #include <gtest/gtest.h>

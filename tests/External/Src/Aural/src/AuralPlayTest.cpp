@@ -1,3 +1,5 @@
+// The sound library end to end: a raw sound in memory played on the non-real-time
+// output.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The sound library's software samples (loops, locks, memory-point samples) and
+// the sound object's settings.
 #include "External/Src/Aural/src/aural_sample_software.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The sound library's string helpers: comparisons, copies, searches, moves and
+// duplicates from the pool.
 #include "External/Src/Aural/src/aural_string.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The sound library's threads: priorities, signalled and timed passes, restarts
+// and closing.
 #include "External/Src/Aural/src/aural_thread.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The crash report dialog: its details, sending, cancelling and the countdown.
 #include "base/os/win32/exe/errdump/ErrReport.h"
 
 #include "base/os/Err.h"

@@ -1,3 +1,4 @@
+// The log messages a crash report lists, without their recent repeats.
 #include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "TestChild.h"

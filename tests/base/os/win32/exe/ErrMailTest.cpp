@@ -1,3 +1,5 @@
+// The crash report's mail: the conversation with the server, dot lines, refusals
+// and unreachable servers, and the record it is prepared in.
 #include "base/os/win32/exe/ErrMail.h"
 #include "LoopbackServer.h"
 

@@ -1,3 +1,5 @@
+// The fatal path: assertions, faults on threads, stack overflow and breakpoints,
+// each run in a child process, and the dialog's texts.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "base/os/Err.h"

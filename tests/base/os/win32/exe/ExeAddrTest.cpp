@@ -1,3 +1,4 @@
+// Network addresses: parsing, writing, comparing and splitting host and port.
 #include "base/os/win32/exe/ExeAddr.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The clocks: the offset near a wrap, races on first use, and the worker clock.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "base/os/ExeClock.h"

@@ -1,3 +1,4 @@
+// Address lookups: ports, failures and cancellation.
 #include "base/os/win32/exe/ExeAddr.h"
 #include "base/os/win32/exe/ExeSys.h"
 #include "TestWait.h"

@@ -1,3 +1,5 @@
+// The system services: error mapping, performance counters, file attributes and
+// the topmost pop-up.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "base/os/win32/exe/ExeSys.h"

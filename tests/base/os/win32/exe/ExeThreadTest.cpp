@@ -1,3 +1,5 @@
+// Named threads and the watchdog: the thread list, the deadlock report and the
+// threads left running at shutdown.
 #include "base/os/win32/exe/ExeThread.h"
 
 #include "base/os/win32/exe/ExeSys.h"

@@ -1,3 +1,4 @@
+// The platform timers: runs, re-arming, negative delays and deletion with a wait.
 #include "base/os/ExeTimer.h"
 #include "base/os/Mem.h"
 #include "base/os/win32/exe/w9x/W9xPrivate.h"

@@ -1,3 +1,5 @@
+// Asynchronous file I/O: reads past the end, queue order, open flags and errors,
+// flushes and sizes, and the ANSI systems.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "TestWait.h"

@@ -1,3 +1,5 @@
+// Asynchronous sockets: sending, unconsumed bytes, refused connects, keys,
+// cancellation and options.
 #include "base/os/win32/exe/w9x/W9xSocket.h"
 #include "LoopbackServer.h"
 #include "TestWait.h"

@@ -1,3 +1,4 @@
+// The heap: zero fill, reallocation, size limits and the out-of-memory report.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "base/os/CritSect.h"

@@ -1,3 +1,4 @@
+// The platform workers: queue order per target, waits and held queues.
 #include <gtest/gtest.h>
 #include "base/os/Exe.h"
 #include "base/os/win32/exe/w9x/W9xPrivate.h"

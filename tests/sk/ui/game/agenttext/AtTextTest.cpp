@@ -15,7 +15,7 @@
 #include "sk/comm/CommCli.h"
 #include "sk/ui/game/agenttext/AgentText.h"
 #include "sk/ui/game/agenttext/AtPrivate.h"
-#include "sk/ui/UiIcon.h"
+#include "sk/ui/shared/UiIcon.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <gtest/gtest.h>

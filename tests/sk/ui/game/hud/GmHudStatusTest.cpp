@@ -14,7 +14,7 @@
 #include "base/rtl/Handle.h"
 #include "sk/composite/CompositePlayer.h"
 #include "sk/ui/controls/UiCtlSkin.h"
-#include "sk/ui/game/GmDoll.h"
+#include "sk/ui/controls/GmDoll.h"
 #include "sk/ui/game/hud/GmAgentDialogue.h"
 #include "sk/ui/game/hud/GmAgentStatus.h"
 #include "sk/ui/game/hud/GmCoreAction.h"

@@ -9,8 +9,8 @@
 #include "sk/char/CharCliSeams.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/pref/Pref.h"
-#include "sk/ui/UiIcon.h"
-#include "sk/ui/game/GmTipItem.h"
+#include "sk/ui/shared/UiIcon.h"
+#include "sk/ui/controls/GmTipItem.h"
 #include "sk/ui/game/hud/GmWeaponBar.h"
 #include "sk/ui/msg/UiMsg.h"
 

@@ -1,3 +1,5 @@
+// The sound library's Win32 services: files, the time counter, the driver list,
+// libraries and locks.
 #include "External/Src/Aural/src/aural_os_misc.h"
 
 #include <gtest/gtest.h>

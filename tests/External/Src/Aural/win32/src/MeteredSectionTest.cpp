@@ -1,3 +1,4 @@
+// The metered section: counts, names, timeouts and the waiters each count wakes.
 #include "External/Src/Aural/win32/src/MeteredSection.h"
 #include "TestWait.h"
 

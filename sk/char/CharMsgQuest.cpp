@@ -1,0 +1,127 @@
+// The receive rows of challenges (quests), completion notices and hints:
+// each reads its record and hands it to the challenge operations of the
+// character client or broadcasts it to the windows.
+#include "sk/char/CharMsgRecv.h"
+#include "base/rtl/Log.h"
+
+using namespace CharClient;
+
+namespace {
+
+// Hint ids with this bit are the client's own; the server never sends one.
+constexpr uint32_t HINT_ID_BIT_CLIENT = 0x10000000;
+
+// The word a completion notice points to when it has one.
+const uint32_t s_noticeWord = 4;
+
+// 77, 81 and 83: {id, point, mission} for one challenge operation.
+void OnChallengePoint(CCharReader& r, void (*op)(uint32_t id, const Point& point, uint32_t mission)) {
+    uint32_t id = r.U32();
+    Point    point = CharMsgReadPoint(r);
+    uint32_t mission = r.U32();
+    if (r.Done())
+        op(id, point, mission);
+}
+
+// 78 and 108: {a, b, c, 1, pointer to the word 4}, or {a, b, c, 0, null}.
+void BroadcastTriple(uint32_t msgId, CCharReader& r) {
+    struct {
+        uint32_t        a, b, c, count;
+        const uint32_t* word;
+    } msg = {r.U32(), r.U32(), r.U32(), 0, nullptr};
+    if (!r.Done())
+        return;
+    if (msg.a || msg.b || msg.c) {
+        msg.count = 1;
+        msg.word = &s_noticeWord;
+    }
+    CharMsgBroadcast(msgId, &msg);
+}
+
+}  // namespace
+
+void CharMsgOnChallengeSet(CCharReader& r) {
+    uint32_t       id = r.U32();
+    Point          point = CharMsgReadPoint(r);
+    uint32_t       mission = r.U32(), flags = r.U32();
+    const wchar_t* name = r.Str(8);
+    const wchar_t* text = r.Str(8);
+    const wchar_t* text3 = r.Str(8);
+    uint32_t       value = r.U32();
+    if (r.Done())
+        CharCliOnChallengeSet(id, point, mission, flags, name, text, text3, value);
+}
+
+void CharMsgOnChallengeDone(CCharReader& r) { CharMsgPass(r, CharCliOnChallengeDone); }
+
+void CharMsgOnChallengeDoneBits(CCharReader& r) {
+    uint32_t    count = 0;
+    const void* data = r.Arr(64, 4, &count);
+    if (r.Done())
+        CharCliOnChallengeDoneBits(count * 4, data);
+}
+
+void CharMsgOnChallengeDescription(CCharReader& r) { CharMsgPass<128>(r, CharCliOnChallengeDescription); }
+
+void CharMsgOnChallengeMark(CCharReader& r) { OnChallengePoint(r, CharCliOnChallengeMark); }
+
+void CharMsgOnCompletionNotice1(CCharReader& r) { BroadcastTriple(UI_MSG_COMPLETION_NOTICE_1, r); }
+
+void CharMsgOnChallengeAdd(CCharReader& r) { CharMsgPass<8>(r, CharCliOnChallengeAdd); }
+
+void CharMsgOnChallengeMove(CCharReader& r) { OnChallengePoint(r, CharCliOnChallengeMove); }
+
+void CharMsgOnChallengeRemove(CCharReader& r) { CharMsgPass(r, CharCliOnChallengeRemove); }
+
+void CharMsgOnChallengeActivate(CCharReader& r) { OnChallengePoint(r, CharCliOnChallengeActivate); }
+
+void CharMsgOnChallengeDescription2(CCharReader& r) { CharMsgPass<128>(r, CharCliOnChallengeDescription2); }
+
+void CharMsgOnCompletionNotice2(CCharReader& r) { BroadcastTriple(UI_MSG_COMPLETION_NOTICE_2, r); }
+
+// The hint shows for its seconds and half a second more.
+void CharMsgOnHint(CCharReader& r) {
+    uint32_t       hintId = r.U32();
+    const wchar_t* text = r.Str(8);
+    uint32_t       seconds = r.U32(), a = r.U32(), b = r.U32();
+    if (!r.Done())
+        return;
+    if (hintId & HINT_ID_BIT_CLIENT) {
+        LogMsg(2, "Hint %u: a client hint id from the server dropped", hintId);
+        return;
+    }
+    if (!CharTextCoded("Hint", hintId, text))
+        return;
+    struct {
+        uint32_t       hintId;
+        const wchar_t* text;
+        uint32_t       ms, a, b;
+    } msg = {hintId, text, seconds * 1000 + 500, a, b};
+    CharMsgBroadcast(UI_MSG_HINT, &msg);
+}
+
+void CharMsgOnHintRemove(CCharReader& r) {
+    uint32_t hintId = r.U32();
+    if (r.Done())
+        CharMsgBroadcastWords(UI_MSG_HINT_REMOVE, {hintId});
+}
+
+// {flags1, flags2, a, b, c, 1, pointer to the word 4} when b or c is set,
+// else with 0 and null.
+void CharMsgOnCompletionNotice4(CCharReader& r) {
+    struct {
+        uint32_t        flags1, flags2, a, b, c, count;
+        const uint32_t* word;
+    } msg = {r.U32(), r.U32(), r.U32(), r.U32(), r.U32(), 0, nullptr};
+    if (!r.Done())
+        return;
+    if (msg.b || msg.c) {
+        msg.count = 1;
+        msg.word = &s_noticeWord;
+    }
+    CharMsgBroadcast(UI_MSG_COMPLETION_NOTICE_4, &msg);
+}
+
+void CharMsgOnQuadsDone(CCharReader& r) { CharMsgPass<128>(r, CharCliOnQuadsDone); }
+
+void CharMsgOnQuad(CCharReader& r) { CharMsgPass(r, CharCliOnQuad); }
