@@ -451,7 +451,7 @@ ENGLISH_FIRST_FILE = 200000  # the English string file of ids 1024 k .. 1024 k +
 # English texts by string id (development wording).
 STRINGS = {
     1: '',
-    3: 'Support',
+    3: '',  # the "none" text: a web link's label until it is given one, no profession, no name
     4: '%num1%',
     5: '-%num1%',
     7: ' ',
@@ -742,6 +742,7 @@ STRINGS = {
     78875: '12 hours',
     78876: '24 hours',
     82770: 'Network Test',
+    82771: 'Support',
     83470: 'Speakers: %str1%',
     83471: 'unknown',
     83472: 'headphones',
@@ -1005,7 +1006,9 @@ def concise_offer_strings():
     skill 345 (sk/ui/account/ActDlgConciseSkillTextOffer.cpp; the skill's
     texts are the constant table's 10000, 20000 and 30000 + skill): its
     description with the skill's three values, its type and dependency lines
-    (sk/ui/game/GmSkDesc.cpp)."""
+    (sk/ui/game/GmSkDesc.cpp). The skill's row names title track 0, so its
+    dependency line is the title line with the title's name (title 0's text,
+    sk/const/ConstData.cpp): without them the descriptions never decode."""
     return {
         81865: 'Use concise descriptions', 81866: 'Keep full descriptions',
         81867: 'Skill descriptions can be shown in a concise form. Which do you prefer?',
@@ -1013,6 +1016,7 @@ def concise_offer_strings():
         10345: 'Loopback Strike', 20345: 'Strike for %str1% damage. You gain %str2% energy over %str3% seconds.',
         30345: '%str1% damage. Gain %str2% energy (%str3% seconds).',
         859: '%num1%...%num2%', 876: '%str1%. %str2% %str3%', 877: '%str1% %str2%', 878: '(%str1%)',
+        97702: '(%str1% rank)', 50256: 'Loopback Title',
     }
 
 

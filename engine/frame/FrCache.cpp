@@ -228,9 +228,10 @@ static void BuildCommands() {
                 break;
         }
     }
-    if (viewportValid)
-        Flush();
-    s_bucketsUsed = 0;
+    // The models gathered under the last usable viewport, even when frames
+    // drawn nowhere (empty or off the screen) follow them: nothing stays in
+    // the buckets uncounted for a later build to list once it is closed.
+    Flush();
 }
 
 static void SetViewport(Frame* frame, bool content) {

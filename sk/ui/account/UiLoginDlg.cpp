@@ -62,6 +62,7 @@ constexpr uint32_t ERROR_SERVER            = 8;
 constexpr uint32_t ERROR_SHOWN_AS_247      = 3039;
 constexpr uint32_t TEXT_COLOR              = 0xFFFFEAB8;
 constexpr uint32_t TEXT_HOVER_COLOR        = 0xFFFFF5DF;
+constexpr uint32_t TEXT_SUPPORT_LINK       = 82771;
 
 struct TerritoryItem {
     uint32_t text, loginTerritory, territory;
@@ -203,8 +204,11 @@ void Create(uint32_t frame) {
     CreateTextButton(frame, CHILD_BTN_FORGOT, 177, L"BtnForgot");
     CreateTextButton(frame, CHILD_BTN_NETDIAG, 82770, L"BtnNetDiag");
     uint32_t url = FrameCreate(frame, 0, CHILD_URL_SUPPORT, UiCtlWebLinkProc, nullptr, L"UrlSupport");
-    if (FrameIsValid(url))
+    if (FrameIsValid(url)) {
         LoginSend(url, UICTLWEBLINK_MSG_SET_URL, (void*)(uintptr_t)13, nullptr);
+        // The link's own label: the control's default, text 3, is the empty "none" text.
+        LoginSend(url, UICTLWEBLINK_MSG_SET_TEXT, (void*)TextEncodeId(TEXT_SUPPORT_LINK), nullptr);
+    }
     FrameApplyForm(frame, L"ActDlgLogin");
     FrameRegisterMsg(frame, FRAME_MSG_LANGUAGE);
 }

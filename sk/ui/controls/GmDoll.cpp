@@ -418,6 +418,12 @@ void GmDollBackdropScroll(const GmDollBackdrop& b, float offsets[2]) {
 }
 
 uint32_t GmDollProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    // The doll draws its scene itself (custom rendering), whatever styles it was made with.
+    if (hdr->msgId == FRAME_MSG_GET_BASE && param) {
+        const FrameGetBaseMsg* base = (const FrameGetBaseMsg*)param;
+        if (base->styles)
+            *base->styles |= FRAME_STYLE_CLIP_CHILDREN;
+    }
     Doll* d = hdr->msgId == FRAME_MSG_CREATE ? nullptr : CtlRecordFind<Doll>(hdr);
     switch (hdr->msgId) {
     case FRAME_MSG_CREATE: {

@@ -13,6 +13,8 @@
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/msg/UiMsg.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint32_t TEXT_LITERAL    = 8;
@@ -147,7 +149,9 @@ private:
         FrameRect margins = {0, 0, width, height};
         FramePlaceInMargins(Child(CHILD_HEADING), PLACE_HEADING, &margins, nullptr);
         FrameMarginsShrink(f / 2, FRAME_EDGE_TOP, &margins);
-        FrameRect column = {margins.right - COLUMN_WIDTH, margins.bottom, margins.right, margins.top};
+        // A page narrower than the column gives it all its width and the list none.
+        FrameRect column = {std::max(margins.left, margins.right - COLUMN_WIDTH), margins.bottom, margins.right,
+                            margins.top};
         FramePlaceInMargins(Child(CHILD_INTRO), PLACE_HEADING, &column, nullptr);
         FrameMarginsShrink(f / 2, FRAME_EDGE_TOP, &column);
         FramePlaceInMargins(Child(CHILD_HINT), PLACE_HEADING, &column, nullptr);
@@ -155,10 +159,10 @@ private:
             FrameMarginsShrink(f / 2, FRAME_EDGE_TOP, &column);
             FrameMarginsParams wide = {};
             wide.inputMask          = FRAME_MARGINS_MIN_WIDTH;
-            wide.width              = BUTTON_MIN_WIDTH;
+            wide.width              = std::min(BUTTON_MIN_WIDTH, column.right - column.left);
             FramePlaceInMargins(Child(code), PLACE_IN_COLUMN, &column, &wide);
         }
-        FrameRect list = {margins.left, margins.bottom, margins.right - COLUMN_WIDTH - f / 2, margins.top};
+        FrameRect list = {margins.left, margins.bottom, std::max(margins.left, column.left - f / 2), margins.top};
         FramePlaceInMargins(Child(DLGCUSTOMIZE_LIST), FRAME_PLACE_FILL_WIDTH | FRAME_PLACE_FILL_HEIGHT, &list, nullptr);
     }
 };

@@ -19,6 +19,7 @@
 #include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/msg/UiMsg.h"
+#include "sk/ui/msg/UiMsgVote.h"
 
 #include <vector>
 
@@ -283,10 +284,7 @@ bool RunCommand(const CGmChat* c, const wchar_t* message) {
             Broadcast(UI_MSG_LAUNCH_URL, url);
         break;
     case GMCHAT_ACTION_REPORT: {
-        struct {
-            uint32_t       zero;
-            const wchar_t* name;
-        } report = {0, name.c_str()};
+        UiMsgVoteStart report = {0, name.c_str()};
         Broadcast(UI_MSG_REPORT_PLAYER, &report);
         break;
     }
@@ -620,10 +618,10 @@ uint32_t GmChatFiltersProc(const FrameMsgHdr* hdr, void* param, void* result) {
         break;
     case FRAME_MSG_NOTIFY: {
         const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
-        if (n->childCode < 6 && (n->notifyId == 7 || n->notifyId == 8)) {
+        if (n->childCode < 6 && (n->notifyId == CTLBTN_NOTIFY_CHECKED || n->notifyId == CTLBTN_NOTIFY_UNCHECKED)) {
             uint32_t flag = ChatGetChannelPrefId(buttons[n->childCode].channel);
             ASSERT(flag != PREF_FLAGS);  // PREF_FLAGS != prefFilterFlag
-            PrefSetFlag(flag, n->notifyId == 8);
+            PrefSetFlag(flag, n->notifyId == CTLBTN_NOTIFY_UNCHECKED);
         }
         return 1;
     }

@@ -7,6 +7,7 @@
 namespace {
 
 constexpr uint32_t TAB_ART = 0x1021163;   // a nine-grid of 32 x 32 edges
+constexpr uint32_t TAB_ART_LAYER = 8;     // over the label, off the caret layer 7 (shown only with key focus)
 constexpr uint32_t MSG_BTN_STATE = 81, MSG_PAGE_STATE = 79;
 constexpr uint32_t STATE_NONE = 3;
 
@@ -29,8 +30,8 @@ uint32_t GmChatTabBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
     switch (hdr->msgId) {
     case FRAME_MSG_PAINT: {
         const FramePaintMsg* paint = (const FramePaintMsg*)param;
-        if (paint && (paint->layers & 1))
-            UiArtGrid(hdr->frameId, paint->frame, TAB_ART, 32, 32, 7);
+        if (paint && (paint->layers & 1) && (paint->layers & (1u << TAB_ART_LAYER)))
+            UiArtGrid(hdr->frameId, paint->frame, TAB_ART, 32, 32, TAB_ART_LAYER);
         break;
     }
     case FRAME_MSG_QUERY_RECT: UiSetInsets(result, 0, 0, 0, 0); return 1;

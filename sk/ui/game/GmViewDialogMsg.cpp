@@ -16,6 +16,7 @@
 #include "sk/ui/shared/UiSound.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/msg/UiMsg.h"
+#include "sk/ui/msg/UiMsgVote.h"
 
 namespace {
 
@@ -251,9 +252,10 @@ bool GmViewDialogOnUiMsg(uint32_t view, uint32_t msg, void* param, void* result)
         GmViewDialogToggle(view, DLG_PARTY_SEARCH, nullptr);
         return true;
     case UI_MSG_REPORT_PLAYER:
-        if (words) {
-            uint32_t vote[2] = {words[0], words[1]};
-            GmViewDialogOpen(view, DLG_VOTE, true, vote);
+        if (param) {
+            // The window is given its own copy of the record (the name stays the sender's).
+            UiMsgVoteStart vote = *(const UiMsgVoteStart*)param;
+            GmViewDialogOpen(view, DLG_VOTE, true, &vote);
         }
         return true;
     case UI_MSG_NPC_SKILL_PLACE:

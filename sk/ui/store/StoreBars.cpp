@@ -38,7 +38,9 @@ void AddArt(uint32_t frameId, const FrameRect& rect, uint32_t fileId, uint32_t a
     wchar_t path[32];
     UiArtPath(fileId, path);
     const float pos[2] = {0, 0}, size[2] = {(float)artX, (float)artY};
-    FrameAddArt(frameId, rect, path, FrameArtDims{artX, artY}, pos, size, blend, 18, 7, nullptr);
+    // Above the frame's text, but not on the caret layer (7), which shows only with key focus.
+    constexpr uint32_t ART_LAYER = 8;
+    FrameAddArt(frameId, rect, path, FrameArtDims{artX, artY}, pos, size, blend, 18, ART_LAYER, nullptr);
 }
 
 }  // namespace
@@ -83,7 +85,7 @@ uint32_t StoreLogoProc(const FrameMsgHdr* hdr, void* param, void* result) {
     }
     case FRAME_MSG_MOUSE_DOWN:
         if (param && ((const FrameMouseMsg*)param)->button == 0) {
-            FrameNotifyParent(hdr->frameId, 6, 0, 0);
+            FrameNotifyParent(hdr->frameId, STORELOGO_NOTIFY_CLICKED, 0, 0);
             StorePlayClick();
         }
         break;

@@ -176,4 +176,22 @@ TEST_F(FrameCacheTest, AChildOfAScrolledViewIsCutToTheView) {
     EXPECT_EQ("Viewport(0,0,0.25,0.167)", at("f0"));
 }
 
+// The last frame of the order may have no size yet (a text not measured):
+// the models gathered before it still draw, and the cache keeps no model it
+// has not counted, so a model closed after the tick (its content rebuilt) is
+// not listed again, which asserted on the closed handle.
+TEST_F(FrameCacheTest, AnEmptyFrameAtTheEndLeavesNoModelBehind) {
+    uint32_t a = TestCreate(0, "a");
+    FrameSetRect(a, {0, 0}, {512, 384});
+    TestPaintModels("a", {{0, "a0"}});
+    uint32_t empty = TestCreate(0, "empty");
+    FrameSetRect(empty, {100, 100}, {0, 0});
+    TestPaintModels("empty", {{0, "e0"}});
+    EXPECT_EQ((Lines{"Viewport(0,0,1,1)", "Viewport(0,0,0.5,0.5)", "Render(a0)", "Viewport(0,0,1,1)"}), Render());
+    EXPECT_EQ(1, GrTestCachedCount());
+    FrameClearContentLayers(a, 1u << 0);
+    EXPECT_EQ((Lines{"Viewport(0,0,1,1)", "Viewport(0,0,0.5,0.5)", "Render(a0)", "Viewport(0,0,1,1)"}), Render());
+    EXPECT_EQ(1, GrTestCachedCount());
+}
+
 }  // namespace

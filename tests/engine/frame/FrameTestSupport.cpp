@@ -723,3 +723,18 @@ uintptr_t WindowRootPixel(void* window, float x, float y, FrameSize root) {
     int py = (int)((1 - y / root.height) * client.bottom);
     return (uintptr_t)MAKELPARAM(px, py);
 }
+
+uint32_t TestPaintShownModels(FrameProc proc, FrameSize size, uint32_t* hidden) {
+    uint32_t frameId = FrameCreate(0, 0, 0, proc, nullptr, nullptr);
+    FrameSetRect(frameId, {10, 10}, size);
+    GrTakeLog();
+    FrameRectLayoutPass();
+    FrameContentUpdate(0);
+    const TArray<TArray<HGrModel>>& layers = FrameLookup(frameId)->content.m_layers;
+    uint32_t                        shown  = 0;
+    *hidden = (uint32_t)GrTakeLog({"Visible("}).size();
+    for (uint32_t layer = 0; layer < layers.Count(); ++layer)
+        (layer == FRAME_LAYER_CARET ? *hidden : shown) += layers[layer].Count();
+    FrameDestroy(frameId);
+    return shown;
+}

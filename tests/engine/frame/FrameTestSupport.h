@@ -118,6 +118,11 @@ void        GrTestNote(const std::string& line);
 void        GrTestLogPause(bool paused);
 Lines       GrTakeLog();
 Lines       GrTakeLog(std::initializer_list<const char*> prefixes);
+// A frame of the procedure, of the size, painted once (a layout pass and a
+// content update) and destroyed: the models it put on its layers; models on
+// the caret layer, or hidden while painted, go to *hidden (art there shows
+// only while the frame has the key focus).
+uint32_t    TestPaintShownModels(FrameProc proc, FrameSize size, uint32_t* hidden);
 
 // Registers the frame for a broadcast and notes "<name>:<msgId>" in the
 // graphics log whenever it arrives.

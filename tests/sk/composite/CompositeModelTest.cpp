@@ -220,8 +220,10 @@ TEST(CompositeModel, TheDevelopmentArchiveDressesEveryProfessionFromStoredFiles)
     ASSERT_TRUE(archive);
     std::vector<uint8_t> data = ReadStream(archive, COMPOSITE_DATA_FILE_ID, 0);
     ASSERT_TRUE(CompositeDataLoad(data.data(), (uint32_t)data.size()));
-    // Every model file is stored compact only; the test archive gets them
-    // in that form. (Their materials want a device.)
+    // Every model file is built compact only; the test archive gets them in
+    // that form. A run of the program may have added the run-time form, its
+    // expansion: that one is checked against the expansion at the end.
+    // (Their materials want a device.)
     // A property context of the test's own (with its clock) and a device on
     // the recording stand-in, both gone at the end.
     PropContext* previous = PropContextGet();
@@ -233,13 +235,20 @@ TEST(CompositeModel, TheDevelopmentArchiveDressesEveryProfessionFromStoredFiles)
     LogLines log;
     uint32_t count = 0;
     const CompositeRecord* records = CompositeDataGetRecords(&count);
+    struct Expanded {
+        uint32_t             file;
+        std::vector<uint8_t> stored, runtime;
+    };
+    std::vector<Expanded> expandedByARun;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t files[COMPOSITE_MAX_FILES];
         for (uint32_t k = 0, n = CompositeDataModelFiles(&records[i], files); k < n; ++k) {
             SCOPED_TRACE(files[k]);
             std::vector<uint8_t> stored = ReadStream(archive, files[k], MODEL_STREAM_STORED);
             ASSERT_FALSE(stored.empty());
-            EXPECT_TRUE(ReadStream(archive, files[k], MODEL_STREAM_RUNTIME).empty());
+            std::vector<uint8_t> runtime = ReadStream(archive, files[k], MODEL_STREAM_RUNTIME);
+            if (!runtime.empty())
+                expandedByARun.push_back({files[k], stored, runtime});
             WriteStream(files[k], MODEL_STREAM_STORED, stored);
         }
     }
@@ -283,6 +292,14 @@ TEST(CompositeModel, TheDevelopmentArchiveDressesEveryProfessionFromStoredFiles)
     for (const std::wstring& line : log.Read())
         rebloats += line.find(L"Model: rebloating") != std::wstring::npos;
     EXPECT_EQ(4u, rebloats);  // skeleton, body and the two pieces, once each
+
+    // A run-time form a run wrote is the expansion of the stored one.
+    for (const Expanded& e : expandedByARun) {
+        SCOPED_TRACE(e.file);
+        if (ReadStream(grfix::TestArchive(), e.file, MODEL_STREAM_RUNTIME).empty())
+            ASSERT_TRUE(ModelRebloat(e.file, (uint32_t)e.stored.size(), e.stored.data(), nullptr));
+        EXPECT_TRUE(e.runtime == ReadStream(grfix::TestArchive(), e.file, MODEL_STREAM_RUNTIME));
+    }
     HandleClose(player);
     CompositeShutdown();
     CloseModel(model);

@@ -1,6 +1,6 @@
 // The concise skill text offer end to end: Sk.exe at the development servers
 // of a new account (--concise-offer) shows the offer after the login: its two
-// answers, read back from the screen.
+// answers and its texts, read back from the screen.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "TestWait.h"
@@ -20,13 +20,7 @@ Place Anywhere(const RECT& c) { return Place{0, 0, (int32_t)c.right, (int32_t)c.
 
 }  // namespace
 
-// Disabled: while the offer stands over the character select, the product
-// stops now and then (about one run in three) on "Assertion: rec->object"
-// (base/rtl/Handle.cpp) from the frame cache's render (FrCacheRender, Flush:
-// GrModelArrayAcquireCache on a model handle already closed); until that is
-// found the test would fail at random. Run it with
-// --gtest_also_run_disabled_tests.
-TEST(ClientOffer, DISABLED_ANewAccountIsOfferedTheConciseDescriptionsAfterItsLogin) {
+TEST(ClientOffer, ANewAccountIsOfferedTheConciseDescriptionsAfterItsLogin) {
     std::wstring sk, servers;
     if (!ProductBuilt(&sk, &servers))
         GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
@@ -48,6 +42,17 @@ TEST(ClientOffer, DISABLED_ANewAccountIsOfferedTheConciseDescriptionsAfterItsLog
                                  {{L"Use concise descriptions", Anywhere}, {L"Keep full descriptions", Anywhere}},
                                  60000, &mismatch))
             << "the offer differs by " << mismatch[0] << " and " << mismatch[1];
+        // Its marked-up texts: the explanation and the example skill's two
+        // descriptions (the full one, the concise one, and the title line
+        // that ends both; the skill's bold name draws in another look).
+        EXPECT_TRUE(WaitForTexts(window, fonts,
+                                 {{L"Skill descriptions", Anywhere},
+                                  {L"Strike for", Anywhere},
+                                  {L"energy (", Anywhere},
+                                  {L"Title rank)", Anywhere}},
+                                 30000, &mismatch))
+            << "the texts differ by " << mismatch[0] << ", " << mismatch[1] << ", " << mismatch[2] << " and "
+            << mismatch[3];
         PostMessageA(window, WM_CLOSE, 0, 0);
     }
     EXPECT_EQ(0u, TestWaitCopy(pi, 60000));

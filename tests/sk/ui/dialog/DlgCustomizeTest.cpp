@@ -297,3 +297,24 @@ TEST_F(DlgCustomizeTest, PageButtonsCheckBoxesAndPlacementFrames) {
     for (uint32_t i = 0; i < 3; ++i)
         EXPECT_FALSE(Place(i)) << i;
 }
+
+// Any size the options window can be given lays the page out within it: the
+// column takes the whole of a page narrower than itself and the list none.
+TEST_F(DlgCustomizeTest, ThePageLaysOutWithinAnySizeEvenNarrowerThanItsColumn) {
+    uint32_t page = FrameCreate(0, 0, 3, DlgCustomizeProc, nullptr, nullptr);
+    for (FrameSize size : {FrameSize{600, 400}, FrameSize{215, 400}, FrameSize{150, 400}, FrameSize{0, 0}}) {
+        FrameSetRect(page, {0, 0}, size);
+        SkinTick();
+        FrameRect list = Rect(FrameGetChild(page, DLGCUSTOMIZE_LIST));
+        EXPECT_GE(list.left, 0) << size.width;
+        EXPECT_GE(list.right, list.left) << size.width;
+        if (size.width >= 400)
+            EXPECT_LT(list.right, size.width - 210) << "the list stands left of the column";
+        for (uint32_t code : {2u, 3u}) {
+            FrameRect text = Rect(FrameGetChild(page, code));
+            EXPECT_GE(text.left, 0) << size.width << " text " << code;
+            EXPECT_LE(text.right, size.width) << size.width << " text " << code;
+        }
+    }
+    FrameDestroy(page);
+}

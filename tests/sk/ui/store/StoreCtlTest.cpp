@@ -136,3 +136,13 @@ TEST_F(StoreTest, ProviderPagesAreFixedHttpsAddressesOrNone) {
     StorePhoneProviderAddress(2, 20, 0, 0, url, sizeof(url));  // a row without links opens nothing
     EXPECT_STREQ("", url);
 }
+
+// The store's logo and top bar put their art above their text but off the
+// caret layer, so it shows in a frame that never has the key focus.
+TEST_F(StoreTest, TheLogoAndTopBarArtShowsWithoutTheKeyFocus) {
+    for (FrameProc proc : {StoreLogoProc, StoreTopBarProc}) {
+        uint32_t hidden = 0;
+        EXPECT_NE(0u, TestPaintShownModels(proc, {256, 64}, &hidden));
+        EXPECT_EQ(0u, hidden);
+    }
+}

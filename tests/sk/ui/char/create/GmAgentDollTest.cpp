@@ -4,6 +4,7 @@
 #include "../../../../engine/frame/FrameTestSupport.h"
 
 #include "base/rtl/Prop.h"
+#include "engine/frame/FrPrivate.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/ui/game/GmAgentDoll.h"
 #include "sk/ui/controls/GmDoll.h"
@@ -190,6 +191,23 @@ TEST_F(GmAgentDollTest, DropsAndTheDollsOwnMessages) {
     FrameDestroy(backed);
     FrameDestroy(doll);
     FrameDestroy(listener);
+}
+
+// The agent doll's figure is drawn by the render cache: its doll (made
+// with style 0x4080) draws itself, so the render tick reaches it and the
+// backdrop moves on by the tick's time.
+TEST_F(GmAgentDollTest, TheRenderTickDrawsTheDoll) {
+    uint32_t doll = FrameCreate(0, AGENT_DOLL_STYLE_ENABLE_BACKGROUND, 0, GmAgentDollProc, nullptr, nullptr);
+    FrameSendMsg(doll, AGENT_DOLL_MSG_SET_AGENT, (void*)(uintptr_t)5, nullptr);
+    uint32_t inner = FrameGetChild(doll, AGENT_DOLL_CHILD_DOLL);
+    ASSERT_TRUE(FrameIsShown(inner));
+    FrameSetRect(doll, {10, 10}, {100, 200});
+    FrameSetRect(inner, {10, 10}, {100, 200});
+    FrameRectLayoutPass();
+    FrameContentUpdate(0.0f);
+    FrCacheRender(0.5f);
+    EXPECT_NEAR(0.05f, DollState(doll).backdrop.scroll, 1e-5) << "drawn once, half a second on";
+    FrameDestroy(doll);
 }
 
 }  // namespace

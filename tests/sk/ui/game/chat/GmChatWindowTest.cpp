@@ -165,3 +165,11 @@ TEST_F(GmChatWindowTest, ShiftWithATabKeySwitchesTabsOnlyInAnEmptyEdit) {
 }
 
 }  // namespace
+
+// A chat tab's art shows on a tab that never has the key focus: it lies
+// over the label but off the caret layer.
+TEST_F(GmChatWindowTest, ATabsArtShowsWithoutTheKeyFocus) {
+    uint32_t hidden = 0;
+    EXPECT_NE(0u, TestPaintShownModels(GmChatTabBtnProc, {80, 24}, &hidden));
+    EXPECT_EQ(0u, hidden);
+}
