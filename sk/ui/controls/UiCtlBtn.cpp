@@ -7,6 +7,7 @@
 #include "base/rtl/Handle.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlTextBtn.h"
+#include "sk/ui/shared/UiPalette.h"
 
 #include <algorithm>
 
@@ -137,7 +138,7 @@ uint32_t UiCtlBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
     }
     case CTLBTN_MSG_DRAW_LABEL: {
         const FrameTextMsg* text = (const FrameTextMsg*)param;
-        uint32_t color = (!FrameIsEnabled(hdr->frameId) || (text->color & 1)) ? 0xFFA0A0A0 : 0xFFFFFFFF;
+        uint32_t color = (!FrameIsEnabled(hdr->frameId) || (text->color & 1)) ? UI_COLOR_TEXT_DISABLED : 0xFFFFFFFF;
         FrameRect rect = {text->rect[0], text->rect[1], text->rect[2], text->rect[3]};
         FrameAddText(hdr->frameId, text->text, text->count, rect, text->layoutFlags, -1, text->fontFlags | 0x40,
                      color, nullptr, nullptr, LAYER_LABEL);
