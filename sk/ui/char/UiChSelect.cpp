@@ -78,7 +78,6 @@ constexpr uint32_t FRIEND_STATUSES      = 4;
 constexpr uint32_t REQUEST_CLASS_DELETE = 12;
 constexpr uint32_t REQUEST_CLASS_PLAY   = 17;
 constexpr float    FADE_SECONDS         = 0.25f;
-constexpr uint32_t UI_MSG_OFFER_QUERY   = 0x1000017f;
 
 const uint32_t STATUS_ITEMS[4][2] = {{71971, 1}, {71968, 3}, {71969, 2}, {71970, 0}};
 const uint32_t SORT_LABELS[3]     = {33901, 33903, 34767};
@@ -110,19 +109,23 @@ uint32_t LiveChild(uint32_t frame, uint32_t code) {
 // card, where the card's layers are drawn: art reaching further down would
 // only lose its foot. Only the screen's own card is subclassed with it, so it
 // needs no style bit of its own (bit 0 would create the card hidden).
-uint32_t CharInfoBackgroundProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_PAINT && param) {
+class CCharInfoBackground : public CUiCtl {
+public:
+    void OnPaint(void* param) override {
         const FramePaintMsg* paint = (const FramePaintMsg*)param;
-        if (paint->layers & (1u << CARD_BACKGROUND_LAYER)) {
-            wchar_t path[FILE_ID_MAX_PATH + 1];
-            UiArtPath(CARD_BACKGROUND_ART, path);
-            const float pos[2]  = {0.0f, 0.0f};
-            const float size[2] = {128.0f, 128.0f};
-            FrameAddArt(hdr->frameId, paint->frame, path, FrameArtDims{128, 128}, pos, size, 7, 0,
-                        CARD_BACKGROUND_LAYER, nullptr);
-        }
+        if (!paint || !(paint->layers & (1u << CARD_BACKGROUND_LAYER)))
+            return;
+        wchar_t path[FILE_ID_MAX_PATH + 1];
+        UiArtPath(CARD_BACKGROUND_ART, path);
+        const float pos[2]  = {0.0f, 0.0f};
+        const float size[2] = {128.0f, 128.0f};
+        FrameAddArt(m_frameId, paint->frame, path, FrameArtDims{128, 128}, pos, size, 7, 0, CARD_BACKGROUND_LAYER,
+                    nullptr);
     }
-    return FrameDefProc(hdr, param, result);
+};
+
+uint32_t CharInfoBackgroundProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CCharInfoBackground>(hdr, param, result);
 }
 
 // --- The sort box --------------------------------------------------------------------------
@@ -669,7 +672,7 @@ void CCharSelect::OnNotify(const FrameNotifyMsg* n) {
         break;
     case CHILD_DELETE_WAIT:
     case CHILD_PLAY_WAIT:
-        if (n->notifyId == 7)
+        if (n->notifyId == DLGNETCANCEL_NOTIFY_CANCELLED)
             GcApiCancelRequests(n->childCode == CHILD_DELETE_WAIT ? REQUEST_CLASS_DELETE : REQUEST_CLASS_PLAY);
         break;
     default:

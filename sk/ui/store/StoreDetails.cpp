@@ -192,12 +192,20 @@ public:
     }
 
     void OnNotify(const FrameNotifyMsg* n) override {
+        if (n && n->childCode == CHILD_SKILLS && n->notifyId == FRAME_NOTIFY_CLOSE) {
+            uint32_t handled = 0;
+            OnNotifySelfChild(n, &handled);
+            if (n->data)
+                *(uint32_t*)n->data = 1;  // the list is hidden, not closed
+            Answer(0);
+            return;
+        }
         CStoreShopCart* cart = StoreCart();
         if (!cart)
             return;
         switch (n->childCode) {
         case CHILD_ADD:
-            if (n->notifyId == 6 && m_row < STORE_ROWS) {
+            if (n->notifyId == CTLBTN_NOTIFY_CLICKED && m_row < STORE_ROWS) {
                 StoreFlyingImage fly = {};
                 fly.fileId           = StoreRow(m_row)[STORE_ROW_FILES];
                 if (uint32_t text = Child(CHILD_TEXT)) {
@@ -206,20 +214,20 @@ public:
                     FrameGetPlacement(text, &pos, &size, nullptr, nullptr);
                     fly.x0 = pos.x, fly.y0 = pos.y, fly.w0 = size.width, fly.h0 = size.height;
                 }
-                FrameNotifyParent(m_frameId, 6, 0, (uintptr_t)&fly);
+                FrameNotifyParent(m_frameId, STOREDETAILS_NOTIFY_ADDED, 0, (uintptr_t)&fly);
                 cart->AddItem(m_row);
                 RefreshButtons();
                 StorePlayClick();
             }
             break;
         case CHILD_BUY:
-            if (n->notifyId == 6 && m_row < STORE_ROWS) {
+            if (n->notifyId == CTLBTN_NOTIFY_CLICKED && m_row < STORE_ROWS) {
                 cart->BuyItem(m_row);
                 StorePlayClick();
             }
             break;
         case CHILD_SKILLS_BTN:
-            if (n->notifyId == 6) {
+            if (n->notifyId == CTLBTN_NOTIFY_CLICKED) {
                 if (uint32_t skills = Child(CHILD_SKILLS))
                     FrameShow(skills, FrameIsShown(skills) ? 0 : 1);
                 FrameInvalidateSize(m_frameId);
@@ -312,15 +320,5 @@ public:
 }  // namespace
 
 uint32_t StoreDetailsProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_NOTIFY && param && hdr->param && *hdr->param) {
-        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
-        if (n->childCode == CHILD_SKILLS && n->notifyId == FRAME_NOTIFY_CLOSE) {
-            uint32_t handled = 0;
-            static_cast<CStoreDetailsCtl*>(UiCtlInstanceGet(hdr))->OnNotifySelfChild(n, &handled);
-            if (n->data)
-                *(uint32_t*)n->data = 1;  // the list is hidden, not closed
-            return 0;
-        }
-    }
     return UiCtlInstanceProc<CStoreDetailsCtl>(hdr, param, result);
 }
