@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr uint32_t CLOCK_FVF    = 265;  // position, colour, one texture coordinate set
-constexpr uint32_t CLOCK_LAYER  = 6;
-constexpr float    TWO_PI       = 6.2831855f;
+constexpr uint32_t CLOCK_FVF   = 265;  // position, colour, one texture coordinate set
+constexpr uint32_t CLOCK_LAYER = 6;
+constexpr float    TWO_PI      = 6.2831855f;
 
 struct Segment {
     float    endAngle, endTangent;
@@ -44,10 +44,22 @@ void GmClockEdgePoint(const float rect[4], uint32_t side, float t, float point[2
         ErrAssert("MathRectIsValid(rect)", __FILE__, __LINE__);
     const float hw = (rect[2] - rect[0]) / 2, hh = (rect[3] - rect[1]) / 2;
     switch (side) {
-    case 0: point[0] = rect[0]; point[1] = rect[1] + hh - hw / t; break;
-    case 1: point[0] = rect[0] + hw - hh * t; point[1] = rect[1]; break;
-    case 2: point[0] = rect[2]; point[1] = rect[1] + hh + hw / t; break;
-    case 3: point[0] = rect[0] + hw + hh * t; point[1] = rect[3]; break;
+    case 0:
+        point[0] = rect[0];
+        point[1] = rect[1] + hh - hw / t;
+        break;
+    case 1:
+        point[0] = rect[0] + hw - hh * t;
+        point[1] = rect[1];
+        break;
+    case 2:
+        point[0] = rect[2];
+        point[1] = rect[1] + hh + hw / t;
+        break;
+    case 3:
+        point[0] = rect[0] + hw + hh * t;
+        point[1] = rect[3];
+        break;
     default: ASSERT_NO_CASE(side);
     }
 }

@@ -25,7 +25,7 @@ class GmClock {
 public:
     explicit GmClock(float totalSeconds);
     ~GmClock();
-    GmClock(const GmClock&) = delete;
+    GmClock(const GmClock&)            = delete;
     GmClock& operator=(const GmClock&) = delete;
 
     // elapsed <= total (asserted).
@@ -37,8 +37,8 @@ public:
     // rebuilds show through it.
     HGrModel BuildModel(const float rect[4]);
 
-    float Elapsed() const { return m_elapsed; }
-    float Total() const { return m_total; }
+    float           Elapsed() const { return m_elapsed; }
+    float           Total() const { return m_total; }
     static uint32_t LiveCountForTest();
 
 private:

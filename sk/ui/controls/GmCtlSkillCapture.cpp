@@ -15,16 +15,16 @@
 
 namespace {
 
-constexpr uint32_t ART_SPARKLE      = 85012;
-constexpr uint32_t CAPTURE_FVF      = 0x103;  // position, group, one texture coordinate set
-constexpr uint32_t CAPTURE_TEX_OP   = 4;
-constexpr uint32_t CAPTURE_LAYER_FLAGS = 410;
+constexpr uint32_t ART_SPARKLE            = 85012;
+constexpr uint32_t CAPTURE_FVF            = 0x103;  // position, group, one texture coordinate set
+constexpr uint32_t CAPTURE_TEX_OP         = 4;
+constexpr uint32_t CAPTURE_LAYER_FLAGS    = 410;
 constexpr uint32_t CAPTURE_MATERIAL_FLAGS = 0x3E0;
-constexpr uint32_t CAPTURE_RENDER_LAYER = 6;
-constexpr uint32_t CAPTURE_CONTENT_LAYER = 4;
-constexpr uint32_t CAPTURE_GROUPS   = 3;
-constexpr float    PI               = 3.14159265f;
-constexpr float    FADE             = 0.1f;  // of the run, at each end
+constexpr uint32_t CAPTURE_RENDER_LAYER   = 6;
+constexpr uint32_t CAPTURE_CONTENT_LAYER  = 4;
+constexpr uint32_t CAPTURE_GROUPS         = 3;
+constexpr float    PI                     = 3.14159265f;
+constexpr float    FADE                   = 0.1f;  // of the run, at each end
 
 struct CaptureVertex {
     float    x, y, z;
@@ -44,21 +44,21 @@ HGrModel BuildModel() {
     CaptureVertex vertices[4 * CAPTURE_GROUPS];
     uint16_t      indices[6 * CAPTURE_GROUPS];
     for (uint32_t g = 0; g < CAPTURE_GROUPS; ++g) {
-        const float* t = TEXTURE_RECTS[g];
-        vertices[4 * g + 0] = {-1, 1, 0, g, t[0], t[3]};
-        vertices[4 * g + 1] = {1, 1, 0, g, t[2], t[3]};
-        vertices[4 * g + 2] = {1, -1, 0, g, t[2], t[1]};
-        vertices[4 * g + 3] = {-1, -1, 0, g, t[0], t[1]};
-        const uint16_t b = (uint16_t)(4 * g);
+        const float* t         = TEXTURE_RECTS[g];
+        vertices[4 * g + 0]    = {-1, 1, 0, g, t[0], t[3]};
+        vertices[4 * g + 1]    = {1, 1, 0, g, t[2], t[3]};
+        vertices[4 * g + 2]    = {1, -1, 0, g, t[2], t[1]};
+        vertices[4 * g + 3]    = {-1, -1, 0, g, t[0], t[1]};
+        const uint16_t b       = (uint16_t)(4 * g);
         const uint16_t quad[6] = {b, (uint16_t)(b + 2), (uint16_t)(b + 1), b, (uint16_t)(b + 3), (uint16_t)(b + 2)};
         std::copy(quad, quad + 6, indices + 6 * g);
     }
     wchar_t path[FILE_ID_MAX_PATH];
     UiArtPath(ART_SPARKLE, path);
-    HGrTexture  texture = GrTextureLoad(path, 0);
-    HGrGeoset   geoset  = GrGeosetCreate(4 * CAPTURE_GROUPS, CAPTURE_FVF, vertices, 6 * CAPTURE_GROUPS, indices, 0);
+    HGrTexture     texture = GrTextureLoad(path, 0);
+    HGrGeoset      geoset  = GrGeosetCreate(4 * CAPTURE_GROUPS, CAPTURE_FVF, vertices, 6 * CAPTURE_GROUPS, indices, 0);
     const uint32_t op = CAPTURE_TEX_OP, flags = CAPTURE_LAYER_FLAGS;
-    HGrMaterial material =
+    HGrMaterial    material =
         texture ? GrMaterialCreate(1, &texture, &op, &flags, nullptr, nullptr, CAPTURE_MATERIAL_FLAGS, 0) : nullptr;
     HGrModel model = geoset && material ? GrModelCreate(1, &geoset, &material) : nullptr;
     if (model)
@@ -130,10 +130,10 @@ GmCtlSkillCaptureFrame GmCtlSkillCaptureAt(float t) {
     GmCtlSkillCaptureFrame frame;
     frame.opacity  = (uint8_t)std::floor(255 * a);
     frame.scale[0] = frame.scale[1] = 1 - s / 4;
-    frame.scale[2] = ((1 - s) * 0.5f + 0.5f) * 1.5f;
-    frame.angle[0] = s * PI;
-    frame.angle[1] = -s * PI * 3 / 5;
-    frame.angle[2] = s * PI / 2;
+    frame.scale[2]                  = ((1 - s) * 0.5f + 0.5f) * 1.5f;
+    frame.angle[0]                  = s * PI;
+    frame.angle[1]                  = -s * PI * 3 / 5;
+    frame.angle[2]                  = s * PI / 2;
     return frame;
 }
 

@@ -28,31 +28,31 @@
 
 namespace {
 
-constexpr uint32_t FRAME_CELLS          = 12;
-constexpr float    CELL_TEXELS          = 56;
-constexpr float    ATLAS_TEXELS         = 256;
+constexpr uint32_t FRAME_CELLS  = 12;
+constexpr float    CELL_TEXELS  = 56;
+constexpr float    ATLAS_TEXELS = 256;
 constexpr float    ICON_LOW = 0.0625f, ICON_HIGH = 0.9375f;
-constexpr uint32_t ICON_FVF             = 0x301;  // position, two texture coordinate sets
-constexpr uint32_t QUAD_FVF             = 0x101;  // position, one texture coordinate set
-constexpr uint32_t ICON_RENDER_LAYER    = 6;
-constexpr uint32_t ICON_CONTENT_LAYER   = 5;
-constexpr uint32_t FRAMES_LOAD_FLAGS    = 16;
-constexpr uint32_t FALLBACK_COLOR       = 0xC0404040;
-constexpr uint32_t CAPS_SHADER_MASK     = 0x8200;
-constexpr uint32_t CAPS_SHADER_BITS     = 0x8000;
-constexpr uint32_t ICON_CONVERTED_SIDE  = 64;
-constexpr uint32_t CHILD_STYLES         = 0x80;
-constexpr uint32_t HOTKEY_STYLES        = 0x100;
-constexpr uint32_t HOTKEY_PLACEMENT     = 9;
-constexpr uint32_t SKILL_TYPE_ATTACK_B  = 4;
-constexpr uint32_t SKILL_TYPE_STANCE    = 6;
-constexpr uint32_t SKILL_TYPE_SIGNET    = 8;
-constexpr uint32_t SKILL_TYPE_COMBO     = 25;
-constexpr uint32_t PROFESSION_TEN       = 10;
-constexpr uint32_t NO_COMBO             = 6;
-constexpr uint32_t NO_WEAPON            = 9;
-constexpr uint32_t STATUS_BIT_A         = 0x80;
-constexpr uint32_t STATUS_BIT_B         = 0x800;
+constexpr uint32_t ICON_FVF            = 0x301;  // position, two texture coordinate sets
+constexpr uint32_t QUAD_FVF            = 0x101;  // position, one texture coordinate set
+constexpr uint32_t ICON_RENDER_LAYER   = 6;
+constexpr uint32_t ICON_CONTENT_LAYER  = 5;
+constexpr uint32_t FRAMES_LOAD_FLAGS   = 16;
+constexpr uint32_t FALLBACK_COLOR      = 0xC0404040;
+constexpr uint32_t CAPS_SHADER_MASK    = 0x8200;
+constexpr uint32_t CAPS_SHADER_BITS    = 0x8000;
+constexpr uint32_t ICON_CONVERTED_SIDE = 64;
+constexpr uint32_t CHILD_STYLES        = 0x80;
+constexpr uint32_t HOTKEY_STYLES       = 0x100;
+constexpr uint32_t HOTKEY_PLACEMENT    = 9;
+constexpr uint32_t SKILL_TYPE_ATTACK_B = 4;
+constexpr uint32_t SKILL_TYPE_STANCE   = 6;
+constexpr uint32_t SKILL_TYPE_SIGNET   = 8;
+constexpr uint32_t SKILL_TYPE_COMBO    = 25;
+constexpr uint32_t PROFESSION_TEN      = 10;
+constexpr uint32_t NO_COMBO            = 6;
+constexpr uint32_t NO_WEAPON           = 9;
+constexpr uint32_t STATUS_BIT_A        = 0x80;
+constexpr uint32_t STATUS_BIT_B        = 0x800;
 
 struct IconVertex {
     float x, y, z, u0, v0, u1, v1;
@@ -66,8 +66,8 @@ const uint16_t QUAD_INDICES[6] = {0, 2, 1, 1, 2, 3};
 
 // Top-left texel of each frame cell.
 const float CELL_ORIGIN[FRAME_CELLS][2] = {
-    {0, 56}, {56, 56}, {112, 56}, {168, 56}, {0, 112}, {56, 112}, {112, 0}, {168, 0},
-    {0, 0},  {56, 0},  {112, 112}, {168, 112},
+    {0, 56},  {56, 56}, {112, 56}, {168, 56}, {0, 112},   {56, 112},
+    {112, 0}, {168, 0}, {0, 0},    {56, 0},   {112, 112}, {168, 112},
 };
 
 // What each effect child is: its class, its layer among its siblings.
@@ -76,11 +76,11 @@ struct ChildKind {
     int32_t   layer;
 };
 const ChildKind CHILDREN[GM_CTL_SKILL_IMAGE_CHILDREN] = {
-    {GmCtlSkillOverlay0Proc, 8},  {GmCtlSkillChargeProc, 3},    {GmCtlSkillCaptureProc, 14},
-    {GmCtlSkillDurationProc, 2},  {GmCtlSkillNotAllowedProc, 11}, {GmCtlSkillOverlay5Proc, 12},
-    {GmCtlSkillHotKeyProc, 10},   {GmCtlSkillDownloadProc, 0},  {GmCtlSkillOverlay8Proc, 13},
-    {GmCtlSkillAnimatedProc, 6},  {GmCtlSkillOverlay10Proc, 9}, {GmCtlSkillIdleProc, 7},
-    {GmCtlSkillRechargeProc, 4},  {GmCtlSkillRequirementsProc, 1}, {GmCtlSkillOverlay14Proc, 5},
+    {GmCtlSkillOverlay0Proc, 8}, {GmCtlSkillChargeProc, 3},       {GmCtlSkillCaptureProc, 14},
+    {GmCtlSkillDurationProc, 2}, {GmCtlSkillNotAllowedProc, 11},  {GmCtlSkillOverlay5Proc, 12},
+    {GmCtlSkillHotKeyProc, 10},  {GmCtlSkillDownloadProc, 0},     {GmCtlSkillOverlay8Proc, 13},
+    {GmCtlSkillAnimatedProc, 6}, {GmCtlSkillOverlay10Proc, 9},    {GmCtlSkillIdleProc, 7},
+    {GmCtlSkillRechargeProc, 4}, {GmCtlSkillRequirementsProc, 1}, {GmCtlSkillOverlay14Proc, 5},
 };
 
 // Class resources: from the first class init to the class term.
@@ -105,8 +105,10 @@ const ConstSkillData* Row(uint32_t skill) { return skill && skill < CONST_SKILLS
 
 HGrGeoset MakeCellGeoset(uint32_t cell) {
     const float cx = CELL_ORIGIN[cell][0], cy = CELL_ORIGIN[cell][1];
-    const float u0 = cx / ATLAS_TEXELS + 0.5f / ATLAS_TEXELS, u1 = (cx + CELL_TEXELS) / ATLAS_TEXELS - 0.5f / ATLAS_TEXELS;
-    const float v0 = cy / ATLAS_TEXELS + 0.5f / ATLAS_TEXELS, v1 = (cy + CELL_TEXELS) / ATLAS_TEXELS - 0.5f / ATLAS_TEXELS;
+    const float u0               = cx / ATLAS_TEXELS + 0.5f / ATLAS_TEXELS,
+                u1               = (cx + CELL_TEXELS) / ATLAS_TEXELS - 0.5f / ATLAS_TEXELS;
+    const float v0               = cy / ATLAS_TEXELS + 0.5f / ATLAS_TEXELS,
+                v1               = (cy + CELL_TEXELS) / ATLAS_TEXELS - 0.5f / ATLAS_TEXELS;
     const IconVertex vertices[4] = {
         {0, 0, 0, ICON_LOW, ICON_HIGH, u0, v1},
         {1, 0, 0, ICON_HIGH, ICON_HIGH, u1, v1},
@@ -215,7 +217,8 @@ public:
     }
 
     void OnNotify(const FrameNotifyMsg* note) override {
-        if (note->childCode == GM_CTL_SKILL_IMAGE_CHILD_RECHARGE && note->notifyId == GM_CTL_SKILL_RECHARGE_NOTIFY_DONE) {
+        if (note->childCode == GM_CTL_SKILL_IMAGE_CHILD_RECHARGE &&
+            note->notifyId == GM_CTL_SKILL_RECHARGE_NOTIFY_DONE) {
             FrameDestroy(note->childId);
             OverlayRule();
         }
@@ -239,7 +242,8 @@ public:
 private:
     bool Warns() const { return FrameTestStyles(m_frameId, GM_CTL_SKILL_IMAGE_STYLE_WARN_ON_FAILED_REQUIREMENTS) != 0; }
     uint32_t Styles() const {
-        return FrameTestStyles(m_frameId, GM_CTL_SKILL_IMAGE_STYLE_TYPE_FRAME | GM_CTL_SKILL_IMAGE_STYLE_WARN_ON_FAILED_REQUIREMENTS);
+        return FrameTestStyles(
+            m_frameId, GM_CTL_SKILL_IMAGE_STYLE_TYPE_FRAME | GM_CTL_SKILL_IMAGE_STYLE_WARN_ON_FAILED_REQUIREMENTS);
     }
     uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
 
@@ -511,7 +515,7 @@ private:
         judged.observing = MissionCliIsObserving();
         if (m_agent && !judged.observing) {
             ItemCliData data;
-            uint32_t    item = ItemCliInventoryGetEquipped(GmItemGetAgentInventory(m_agent), 0);
+            uint32_t    item      = ItemCliInventoryGetEquipped(GmItemGetAgentInventory(m_agent), 0);
             judged.weaponItemType = item && ItemCliGetData(item, &data) ? data.type : 0;
         }
         GmCtlSkillImageMarks marks = GmCtlSkillImageRequirementRule(judged);
@@ -608,7 +612,7 @@ HGrModel Controls::SkillImage::CreateQuadModel(const float rect[4], HGrMaterial 
                                                const float texSize[2]) {
     if (!material)
         ErrAssert("material", __FILE__, __LINE__);
-    const float u = texOrigin[0], v = texOrigin[1], w = texSize[0], h = texSize[1];
+    const float      u = texOrigin[0], v = texOrigin[1], w = texSize[0], h = texSize[1];
     const QuadVertex vertices[4] = {
         {rect[0], rect[1], 0, u, v + h},
         {rect[2], rect[1], 0, u + w, v + h},
@@ -701,7 +705,7 @@ GmCtlSkillImageOverlays GmCtlSkillImageOverlayRule(uint32_t children, bool faile
 }
 
 GmCtlSkillImageMarks GmCtlSkillImageRequirementRule(const GmCtlSkillImageJudged& j) {
-    const ConstSkillData* row = Row(j.skill);
+    const ConstSkillData* row   = Row(j.skill);
     GmCtlSkillImageMarks  marks = {NO_COMBO, NO_COMBO, NO_WEAPON, 0};
     if (row) {
         switch (row->comboKind) {
@@ -716,8 +720,8 @@ GmCtlSkillImageMarks GmCtlSkillImageRequirementRule(const GmCtlSkillImageJudged&
         }
     }
     // The target requirement, judged only for the controlled agent.
-    uint32_t comboFailed = 0;
-    const uint32_t t = row ? row->targetRequirement & SKILL_TARGET_BITS : 0;
+    uint32_t       comboFailed = 0;
+    const uint32_t t           = row ? row->targetRequirement & SKILL_TARGET_BITS : 0;
     if (j.agent && j.agent == j.controlledAgent && row && t) {
         uint32_t s = 0;
         if (j.targetValid && (j.targetAllegiance == 2 || j.targetAllegiance == 3)) {
@@ -736,8 +740,8 @@ GmCtlSkillImageMarks GmCtlSkillImageRequirementRule(const GmCtlSkillImageJudged&
         comboFailed             = (t & ~s) ? 1 : 0;
     }
     // The weapon requirement; an observer's never fails.
-    uint32_t weaponFailed = 0;
-    const uint32_t w = row ? row->weaponRequirement : 0;
+    uint32_t       weaponFailed = 0;
+    const uint32_t w            = row ? row->weaponRequirement : 0;
     if (j.agent && row && w) {
         marks.weaponType = WeaponType(w);
         if (marks.weaponType != NO_WEAPON && !j.observing)

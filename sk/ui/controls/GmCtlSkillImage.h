@@ -84,22 +84,22 @@ struct GmCtlSkillImageIconModel {
 
 // The effect children, by child code.
 enum : uint32_t {
-    GM_CTL_SKILL_IMAGE_CHILD_OVERLAY0      = 0,
-    GM_CTL_SKILL_IMAGE_CHILD_CHARGE        = 1,
-    GM_CTL_SKILL_IMAGE_CHILD_CAPTURE       = 2,
-    GM_CTL_SKILL_IMAGE_CHILD_DURATION      = 3,
-    GM_CTL_SKILL_IMAGE_CHILD_NOT_ALLOWED   = 4,
-    GM_CTL_SKILL_IMAGE_CHILD_OVERLAY5      = 5,
-    GM_CTL_SKILL_IMAGE_CHILD_HOTKEY        = 6,
-    GM_CTL_SKILL_IMAGE_CHILD_DOWNLOAD      = 7,
-    GM_CTL_SKILL_IMAGE_CHILD_OVERLAY8      = 8,
-    GM_CTL_SKILL_IMAGE_CHILD_ANIMATED      = 9,
-    GM_CTL_SKILL_IMAGE_CHILD_OVERLAY10     = 10,
-    GM_CTL_SKILL_IMAGE_CHILD_IDLE          = 11,
-    GM_CTL_SKILL_IMAGE_CHILD_RECHARGE      = 12,
-    GM_CTL_SKILL_IMAGE_CHILD_REQUIREMENTS  = 13,
-    GM_CTL_SKILL_IMAGE_CHILD_OVERLAY14     = 14,
-    GM_CTL_SKILL_IMAGE_CHILDREN            = 15,
+    GM_CTL_SKILL_IMAGE_CHILD_OVERLAY0     = 0,
+    GM_CTL_SKILL_IMAGE_CHILD_CHARGE       = 1,
+    GM_CTL_SKILL_IMAGE_CHILD_CAPTURE      = 2,
+    GM_CTL_SKILL_IMAGE_CHILD_DURATION     = 3,
+    GM_CTL_SKILL_IMAGE_CHILD_NOT_ALLOWED  = 4,
+    GM_CTL_SKILL_IMAGE_CHILD_OVERLAY5     = 5,
+    GM_CTL_SKILL_IMAGE_CHILD_HOTKEY       = 6,
+    GM_CTL_SKILL_IMAGE_CHILD_DOWNLOAD     = 7,
+    GM_CTL_SKILL_IMAGE_CHILD_OVERLAY8     = 8,
+    GM_CTL_SKILL_IMAGE_CHILD_ANIMATED     = 9,
+    GM_CTL_SKILL_IMAGE_CHILD_OVERLAY10    = 10,
+    GM_CTL_SKILL_IMAGE_CHILD_IDLE         = 11,
+    GM_CTL_SKILL_IMAGE_CHILD_RECHARGE     = 12,
+    GM_CTL_SKILL_IMAGE_CHILD_REQUIREMENTS = 13,
+    GM_CTL_SKILL_IMAGE_CHILD_OVERLAY14    = 14,
+    GM_CTL_SKILL_IMAGE_CHILDREN           = 15,
 };
 
 // The art of the control and its effects (archive file ids).
@@ -124,8 +124,7 @@ void PreloadIcons(uint32_t count, const uint32_t* fileIds);
 // A quad over rect {x0, y0, x1, y1} in render layer 6 with one texture
 // coordinate set from origin (u, v + h) at (x0, y0) to (u + w, v) at (x1, y1);
 // the caller owns the model.
-HGrModel CreateQuadModel(const float rect[4], HGrMaterial material, const float texOrigin[2],
-                         const float texSize[2]);
+HGrModel CreateQuadModel(const float rect[4], HGrMaterial material, const float texOrigin[2], const float texSize[2]);
 // The cache's record count and a file's references (tests).
 uint32_t CacheCountForTest();
 uint32_t CacheReferencesForTest(uint32_t fileId);
@@ -156,10 +155,10 @@ GmCtlSkillImageOverlays GmCtlSkillImageOverlayRule(uint32_t children, bool faile
 struct GmCtlSkillImageJudged {
     uint32_t skill, styles;
     uint32_t agent, controlledAgent;
-    bool     targetValid;        // the current target passes AvValidate
+    bool     targetValid;  // the current target passes AvValidate
     uint32_t targetAllegiance, targetCharCode, targetStatus;
-    bool     observing;          // the player observes the match
-    uint32_t weaponItemType;     // the item type in the agent's slot 0 (0 none)
+    bool     observing;       // the player observes the match
+    uint32_t weaponItemType;  // the item type in the agent's slot 0 (0 none)
 };
 struct GmCtlSkillImageMarks {
     uint32_t providedComboLink;  // 0..5, 6 none

@@ -26,24 +26,24 @@
 
 namespace {
 
-constexpr uint32_t ANIMATION_FRAMES  = 16;
-constexpr float    ANIMATION_STEP    = 1.0f / 16;
-constexpr float    FLASH_LEAD        = 4.0f;
-constexpr float    FLASH_STEP_MIN    = 1.0f / 16;
-constexpr float    FLASH_STEP_MAX    = 1.0f / 3;
-constexpr uint32_t DURATION_MAX      = 10000;
-constexpr float    DURATION_WIDTH    = 0.85f;
-constexpr float    DURATION_Y        = 0.04f;
-constexpr uint32_t DURATION_STYLES   = 0x100;
-constexpr float    KEY_SIDE          = 24;
-constexpr float    DOWNLOAD_POLL     = 1.0f;
-constexpr float    DOWNLOAD_FADE     = 1.5f;
-constexpr uint32_t TIMER_DOWNLOAD    = 0;
-constexpr uint32_t VEIL_COLOR        = 0x80FFFFFF;
-constexpr uint32_t LAYER_OVERLAY     = 0;
-constexpr uint32_t LAYER_MARKS       = 5;
-constexpr uint32_t NO_COMBO          = 6;
-constexpr uint32_t NO_WEAPON         = 9;
+constexpr uint32_t ANIMATION_FRAMES = 16;
+constexpr float    ANIMATION_STEP   = 1.0f / 16;
+constexpr float    FLASH_LEAD       = 4.0f;
+constexpr float    FLASH_STEP_MIN   = 1.0f / 16;
+constexpr float    FLASH_STEP_MAX   = 1.0f / 3;
+constexpr uint32_t DURATION_MAX     = 10000;
+constexpr float    DURATION_WIDTH   = 0.85f;
+constexpr float    DURATION_Y       = 0.04f;
+constexpr uint32_t DURATION_STYLES  = 0x100;
+constexpr float    KEY_SIDE         = 24;
+constexpr float    DOWNLOAD_POLL    = 1.0f;
+constexpr float    DOWNLOAD_FADE    = 1.5f;
+constexpr uint32_t TIMER_DOWNLOAD   = 0;
+constexpr uint32_t VEIL_COLOR       = 0x80FFFFFF;
+constexpr uint32_t LAYER_OVERLAY    = 0;
+constexpr uint32_t LAYER_MARKS      = 5;
+constexpr uint32_t NO_COMBO         = 6;
+constexpr uint32_t NO_WEAPON        = 9;
 
 bool Painting(const void* record, uint32_t layer) {
     const FramePaintMsg* paint = (const FramePaintMsg*)record;
@@ -78,17 +78,22 @@ void OpenList(HFrameImageList* list, const ListArt& art) {
 
 // The overlays that draw one image of their art over the frame; the veil
 // draws at half alpha. Its list is the art's top-left 56 x 56 texels.
-enum OverlayKind : uint32_t { OVERLAY_0, OVERLAY_5, OVERLAY_8, OVERLAY_10, OVERLAY_IDLE, OVERLAY_14, OVERLAY_VEIL,
-                              OVERLAY_DOWNLOAD, OVERLAY_KINDS };
+enum OverlayKind : uint32_t {
+    OVERLAY_0,
+    OVERLAY_5,
+    OVERLAY_8,
+    OVERLAY_10,
+    OVERLAY_IDLE,
+    OVERLAY_14,
+    OVERLAY_VEIL,
+    OVERLAY_DOWNLOAD,
+    OVERLAY_KINDS
+};
 const ListArt OVERLAY_ART[OVERLAY_KINDS] = {
-    {0, 7, 410, {32, 32}, {64, 64}, 157942, 4},
-    {2, 7, 384, {56, 56}, {64, 64}, 265557, 1},
-    {21, 14, 0x100180, {64, 64}, {64, 64}, 144753, 1},
-    {0, 7, 410, {32, 32}, {64, 64}, 157942, 4},
-    {21, 14, 0x100180, {64, 64}, {64, 64}, 143776, 1},
-    {2, 7, 410, {56, 56}, {64, 64}, 265562, 1},
-    {15, 7, 410, {56, 56}, {64, 64}, 122685, 1},
-    {19, 7, 410, {56, 56}, {64, 64}, 257172, 1},
+    {0, 7, 410, {32, 32}, {64, 64}, 157942, 4},        {2, 7, 384, {56, 56}, {64, 64}, 265557, 1},
+    {21, 14, 0x100180, {64, 64}, {64, 64}, 144753, 1}, {0, 7, 410, {32, 32}, {64, 64}, 157942, 4},
+    {21, 14, 0x100180, {64, 64}, {64, 64}, 143776, 1}, {2, 7, 410, {56, 56}, {64, 64}, 265562, 1},
+    {15, 7, 410, {56, 56}, {64, 64}, 122685, 1},       {19, 7, 410, {56, 56}, {64, 64}, 257172, 1},
 };
 const uint32_t OVERLAY_IMAGE[OVERLAY_KINDS] = {3, 0, 0, 1, 0, 0, 0, 0};
 
@@ -96,8 +101,8 @@ template <uint32_t K>
 class Overlay : public CUiCtl {
 public:
     static HFrameImageList s_list;
-    static void ClassInit() { OpenList(&s_list, OVERLAY_ART[K]); }
-    static void ClassTerm() { CloseList(&s_list); }
+    static void            ClassInit() { OpenList(&s_list, OVERLAY_ART[K]); }
+    static void            ClassTerm() { CloseList(&s_list); }
 
     void OnPaint(void* record) override {
         if (!Painting(record, LAYER_OVERLAY) || !s_list)
@@ -145,8 +150,8 @@ const ListArt CHARGE_ART   = {15, 13, 394, {64, 64}, {256, 256}, 143772, 16};
 class Animated : public CUiCtl {
 public:
     static HFrameImageList s_list;
-    static void ClassInit() { OpenList(&s_list, ANIMATED_ART); }
-    static void ClassTerm() { CloseList(&s_list); }
+    static void            ClassInit() { OpenList(&s_list, ANIMATED_ART); }
+    static void            ClassTerm() { CloseList(&s_list); }
 
     uint32_t m_frame = RandGetRange(0, ANIMATION_FRAMES);
     float    m_clock = RandGetFloat() * ANIMATION_STEP;
@@ -166,8 +171,8 @@ HFrameImageList Animated::s_list;
 class Charge : public CUiCtl {
 public:
     static HFrameImageList s_list;
-    static void ClassInit() { OpenList(&s_list, CHARGE_ART); }
-    static void ClassTerm() { CloseList(&s_list); }
+    static void            ClassInit() { OpenList(&s_list, CHARGE_ART); }
+    static void            ClassTerm() { CloseList(&s_list); }
 
     float                 m_fill  = 1;
     uint32_t              m_frame = RandGetRange(0, ANIMATION_FRAMES);
@@ -215,7 +220,7 @@ public:
         HGrMaterial      material = FrameImageListGetMaterial(s_list, m_frame, size, origin);
         if (!material)
             return;
-        const float h = r.bottom + (m_timer.flash ? 0 : (r.top - r.bottom) * m_fill);
+        const float h        = r.bottom + (m_timer.flash ? 0 : (r.top - r.bottom) * m_fill);
         const float sizeA[2] = {size[0], 0}, sizeB[2] = {size[0], size[1] * m_fill};
         FrameAddMaterialQuad(m_frameId, {r.left, h, r.right, r.top}, material, sizeA, origin, LAYER_OVERLAY, nullptr);
         FrameAddMaterialQuad(m_frameId, {r.left, r.bottom, r.right, h}, material, sizeB, origin, LAYER_OVERLAY,
@@ -254,7 +259,8 @@ public:
         Duration* self = static_cast<Duration*>(ctl);
         *answer        = 0;
         if (!self->m_bar || !param)
-            return hdr->msgId == GM_CTL_SKILL_DURATION_MSG_SET_COLOR || hdr->msgId == GM_CTL_SKILL_DURATION_MSG_SET_TIME;
+            return hdr->msgId == GM_CTL_SKILL_DURATION_MSG_SET_COLOR ||
+                   hdr->msgId == GM_CTL_SKILL_DURATION_MSG_SET_TIME;
         if (hdr->msgId == GM_CTL_SKILL_DURATION_MSG_SET_COLOR) {
             FrameSendMsg(self->m_bar, UICTL_SMOOTH_MSG_SET_COLOR, param, nullptr);
             return true;
@@ -286,8 +292,8 @@ const ListArt KEY_ART = {17, 7, 10, {24, 24}, {128, 128}, 143032, 22};
 class HotKey : public CUiCtl {
 public:
     static HFrameImageList s_list;
-    static void ClassInit() { OpenList(&s_list, KEY_ART); }
-    static void ClassTerm() { CloseList(&s_list); }
+    static void            ClassInit() { OpenList(&s_list, KEY_ART); }
+    static void            ClassTerm() { CloseList(&s_list); }
 
     uint32_t m_key = CONST_KEYS;
 
@@ -342,8 +348,8 @@ public:
         if (hdr->msgId != GM_CTL_SKILL_RECHARGE_MSG_SET_TIME)
             return false;
         if (param) {
-            const GmCtlSkillImageTime* time = (const GmCtlSkillImageTime*)param;
-            float elapsed = time->total - time->remaining;
+            const GmCtlSkillImageTime* time    = (const GmCtlSkillImageTime*)param;
+            float                      elapsed = time->total - time->remaining;
             if (time->total == time->remaining || !(elapsed >= 0))
                 elapsed = 0;
             self->m_clock.SetTime(std::fmin(elapsed, time->total), time->total);
@@ -375,11 +381,11 @@ const ListArt FAILED_ART   = {0, 7, 410, {56, 56}, {64, 64}, 158162, 1};
 class Requirements : public CUiCtl {
 public:
     static HFrameImageList s_provided, s_required, s_weapon, s_failed;
-    static void ClassInit() {
-        OpenList(&s_provided, PROVIDED_ART);
-        OpenList(&s_required, REQUIRED_ART);
-        OpenList(&s_weapon, WEAPON_ART);
-        OpenList(&s_failed, FAILED_ART);
+    static void            ClassInit() {
+                   OpenList(&s_provided, PROVIDED_ART);
+                   OpenList(&s_required, REQUIRED_ART);
+                   OpenList(&s_weapon, WEAPON_ART);
+                   OpenList(&s_failed, FAILED_ART);
     }
     static void ClassTerm() {
         CloseList(&s_provided);
@@ -478,8 +484,8 @@ bool GmCtlSkillChargeTimerStep(GmCtlSkillChargeTimer* timer, float elapsed) {
     }
     if (timer->remaining > timer->threshold)
         return false;
-    timer->flash      = !timer->flash;
-    const float step  = std::min(FLASH_STEP_MAX, std::max(FLASH_STEP_MIN, timer->remaining / 8));
+    timer->flash     = !timer->flash;
+    const float step = std::min(FLASH_STEP_MAX, std::max(FLASH_STEP_MIN, timer->remaining / 8));
     timer->threshold = std::max(0.0f, timer->remaining - step);
     return true;
 }
@@ -501,8 +507,8 @@ GmCtlSkillDurationSet GmCtlSkillDurationTarget(uint32_t current, uint32_t maximu
         return set;
     } else {
         const double target = std::floor((double)maximum * remaining / total);
-        set.target = target <= 0 ? 0 : target >= maximum ? maximum : (uint32_t)target;
-        set.speed  = -(float)maximum / total;
+        set.target          = target <= 0 ? 0 : target >= maximum ? maximum : (uint32_t)target;
+        set.speed           = -(float)maximum / total;
     }
     set.flash = current < set.target;
     return set;

@@ -32,14 +32,14 @@ uint32_t GmCtlSkillCaptureProc(const FrameMsgHdr* hdr, void* param, void* result
 
 // Class messages of the effects.
 enum : uint32_t {
-    GM_CTL_SKILL_CHARGE_MSG_SET_FILL        = 70,  // const float* fill, clamped to 0..1
-    GM_CTL_SKILL_CHARGE_MSG_SET_TIMER       = 71,  // const float* seconds
-    GM_CTL_SKILL_DURATION_MSG_SET_COLOR     = 70,  // const uint32_t* ARGB
-    GM_CTL_SKILL_DURATION_MSG_SET_TIME      = 71,  // const GmCtlSkillImageTime*
-    GM_CTL_SKILL_HOTKEY_MSG_SET_KEY         = 70,  // key <= CONST_KEYS
-    GM_CTL_SKILL_RECHARGE_MSG_SET_TIME      = 70,  // const GmCtlSkillImageTime*
+    GM_CTL_SKILL_CHARGE_MSG_SET_FILL         = 70,  // const float* fill, clamped to 0..1
+    GM_CTL_SKILL_CHARGE_MSG_SET_TIMER        = 71,  // const float* seconds
+    GM_CTL_SKILL_DURATION_MSG_SET_COLOR      = 70,  // const uint32_t* ARGB
+    GM_CTL_SKILL_DURATION_MSG_SET_TIME       = 71,  // const GmCtlSkillImageTime*
+    GM_CTL_SKILL_HOTKEY_MSG_SET_KEY          = 70,  // key <= CONST_KEYS
+    GM_CTL_SKILL_RECHARGE_MSG_SET_TIME       = 70,  // const GmCtlSkillImageTime*
     GM_CTL_SKILL_REQUIREMENTS_MSG_GET_FAILED = 70,  // out uint32_t: the failed mark shows
-    GM_CTL_SKILL_REQUIREMENTS_MSG_SET_MARKS = 71,  // const GmCtlSkillImageMarks*, out uint32_t: changed
+    GM_CTL_SKILL_REQUIREMENTS_MSG_SET_MARKS  = 71,  // const GmCtlSkillImageMarks*, out uint32_t: changed
 };
 // The recharge clock's notification to the image: its time is over.
 constexpr uint32_t GM_CTL_SKILL_RECHARGE_NOTIFY_DONE = 6;
@@ -86,7 +86,7 @@ struct GmCtlSkillCaptureFrame {
     float   scale[3], angle[3];
 };
 GmCtlSkillCaptureFrame GmCtlSkillCaptureAt(float t);
-constexpr float GM_CTL_SKILL_CAPTURE_SECONDS = 3.0f;
+constexpr float        GM_CTL_SKILL_CAPTURE_SECONDS = 3.0f;
 
 // The requirement indicator's image of each mark kind; -1 for none.
 int32_t GmCtlSkillProvidedComboImage(uint32_t kind);

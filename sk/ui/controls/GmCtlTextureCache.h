@@ -27,7 +27,7 @@ public:
 
     CGmCtlTextureCache();
     ~CGmCtlTextureCache();
-    CGmCtlTextureCache(const CGmCtlTextureCache&) = delete;
+    CGmCtlTextureCache(const CGmCtlTextureCache&)            = delete;
     CGmCtlTextureCache& operator=(const CGmCtlTextureCache&) = delete;
 
     // Copies the conversion, or drops it (null).
@@ -56,11 +56,11 @@ public:
 
 private:
     struct TextureRecord {
-        uint32_t                    fileId;
-        THashLink<TextureRecord>    link;
-        HGrTexture                  texture;
-        uint32_t                    referenceCount;
-        bool operator==(uint32_t key) const { return fileId == key; }
+        uint32_t                 fileId;
+        THashLink<TextureRecord> link;
+        HGrTexture               texture;
+        uint32_t                 referenceCount;
+        bool                     operator==(uint32_t key) const { return fileId == key; }
     };
 
     TextureRecord* FindOrCreate(uint32_t fileId);

@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr uint32_t TYPE = GM_CTL_SKILL_IMAGE_STYLE_TYPE_FRAME, WARN = GM_CTL_SKILL_IMAGE_STYLE_WARN_ON_FAILED_REQUIREMENTS;
+constexpr uint32_t TYPE = GM_CTL_SKILL_IMAGE_STYLE_TYPE_FRAME,
+                   WARN = GM_CTL_SKILL_IMAGE_STYLE_WARN_ON_FAILED_REQUIREMENTS;
 uint32_t Bit(uint32_t code) { return 1u << code; }
 
 class GmCtlSkillImageTest : public UiTest {
@@ -69,8 +70,10 @@ uint32_t AvGetAllegiance(uint32_t) { return s_judged.allegiance; }
 uint32_t AvGetCharCode(uint32_t) { return s_judged.charCode; }
 uint32_t AvGetCharStatus(uint32_t) { return s_judged.status; }
 // The weapon slot holds item 77 of the set item type.
-uint32_t ItemCliInventoryGetEquipped(uint32_t inventory, uint32_t slot) { return inventory && !slot && s_judged.weapon ? 77 : 0; }
-void     GrTransformRotate(uint32_t, float, const GrVec3&) {}
+uint32_t ItemCliInventoryGetEquipped(uint32_t inventory, uint32_t slot) {
+    return inventory && !slot && s_judged.weapon ? 77 : 0;
+}
+void        GrTransformRotate(uint32_t, float, const GrVec3&) {}
 HGrMaterial GrMaterialCreateFromData(uint32_t, const void*, uint32_t textureCount, const HGrTexture* textures, uint32_t,
                                      const uint32_t*, uint32_t materialFlags) {
     std::vector<uint32_t> ops(textureCount, 0);
@@ -94,9 +97,9 @@ TEST(GmCtlSkillImageRules, FrameCellsAndColoursOfTheDevelopmentSkills) {
     struct {
         uint32_t skill, cell, plainCell, color;
     } cases[] = {
-        {0, 8, 8, 0xFFFFFFFF},      {1, 0, 8, 0xFFDFB13E},   {2, 2, 8, 0xFFA8D438},  {3, 4, 8, 0xFFE93DB5},
-        {4, 6, 8, 0xFF4E9C49},      {6, 6, 8, 0xFF4E9C49},   {10, 10, 8, 0xFFBE9F49}, {45, 1, 9, 0xFFDFB13E},
-        {46, 3, 9, 0xFFA8D438},     {47, 5, 9, 0xFFE93DB5},  {48, 7, 9, 0xFF4E9C49}, {54, 11, 9, 0xFFBE9F49},
+        {0, 8, 8, 0xFFFFFFFF},  {1, 0, 8, 0xFFDFB13E},  {2, 2, 8, 0xFFA8D438},   {3, 4, 8, 0xFFE93DB5},
+        {4, 6, 8, 0xFF4E9C49},  {6, 6, 8, 0xFF4E9C49},  {10, 10, 8, 0xFFBE9F49}, {45, 1, 9, 0xFFDFB13E},
+        {46, 3, 9, 0xFFA8D438}, {47, 5, 9, 0xFFE93DB5}, {48, 7, 9, 0xFF4E9C49},  {54, 11, 9, 0xFFBE9F49},
     };
     std::set<uint32_t> cells;
     for (const auto& c : cases) {
@@ -222,8 +225,8 @@ TEST(GmCtlSkillImageRules, DurationBarTargetsSpeedsAndPlace) {
         float    speed;
         bool     flash;
     } cases[] = {
-        {0, inf, 10, 10000, 0, true},     {10000, inf, 10, 10000, 0, false}, {5000, 3, 0, 0, 0, false},
-        {0, 5, 10, 5000, -1000, true},    {9000, 5, 10, 5000, -1000, false}, {0, 10, 10, 10000, -1000, true},
+        {0, inf, 10, 10000, 0, true},      {10000, inf, 10, 10000, 0, false}, {5000, 3, 0, 0, 0, false},
+        {0, 5, 10, 5000, -1000, true},     {9000, 5, 10, 5000, -1000, false}, {0, 10, 10, 10000, -1000, true},
         {100, 0.25f, 8, 312, -1250, true},
     };
     for (const auto& c : cases) {
@@ -293,7 +296,7 @@ TEST_F(GmCtlSkillImageTest, TheClockEndsAndSharesOneMaterial) {
 }
 
 TEST_F(GmCtlSkillImageTest, MessagesMakeAndDropTheirChildren) {
-    uint32_t image = Image(TYPE, 2);
+    uint32_t                    image = Image(TYPE, 2);
     const GmCtlSkillImageCharge half = {1, 2}, full = {2, 2};
     FrameSendMsg(image, GM_CTL_SKILL_IMAGE_MSG_SET_CHARGE, (void*)&half, nullptr);
     const GmCtlSkillImageTime recharge = {5, 10}, duration = {3, 6};
@@ -325,7 +328,7 @@ TEST_F(GmCtlSkillImageTest, MessagesMakeAndDropTheirChildren) {
 
 TEST_F(GmCtlSkillImageTest, SkillsHoldOneIconReferenceEach) {
     const uint32_t empty = GM_CTL_SKILL_IMAGE_ART_EMPTY_ICON;
-    uint32_t a = Image(TYPE, 1), b = Image(TYPE, 2);
+    uint32_t       a = Image(TYPE, 1), b = Image(TYPE, 2);
     const uint32_t icon = UiSkillGetIconFileId(1);
     EXPECT_EQ(1u, Controls::SkillImage::CacheReferencesForTest(empty)) << "the class's empty icon";
     EXPECT_EQ(2u, Controls::SkillImage::CacheReferencesForTest(icon));
@@ -357,9 +360,9 @@ TEST_F(GmCtlSkillImageTest, TheIconModelSpansTheUnitSquare) {
     EXPECT_FLOAT_EQ(0.9375f, v[0]);
     HandleClose(out.model);
     const float    rect[4] = {0, 0, 2, 1}, origin[2] = {0.25f, 0.5f}, size[2] = {0.5f, 0.25f};
-    const uint32_t white   = 0xFFFFFFFF;
-    HGrMaterial    solid   = GrMaterialCreateSolid(&white);
-    HGrModel       quad    = Controls::SkillImage::CreateQuadModel(rect, solid, origin, size);
+    const uint32_t white = 0xFFFFFFFF;
+    HGrMaterial    solid = GrMaterialCreateSolid(&white);
+    HGrModel       quad  = Controls::SkillImage::CreateQuadModel(rect, solid, origin, size);
     ASSERT_TRUE(quad);
     EXPECT_EQ((std::vector<float>{0.25f, 0.75f, 0.25f, 0.75f}), GrTestColumn(quad, 3));
     EXPECT_EQ((std::vector<float>{0.75f, 0.75f, 0.5f, 0.5f}), GrTestColumn(quad, 4));

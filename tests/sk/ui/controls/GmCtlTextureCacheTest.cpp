@@ -65,7 +65,8 @@ TEST_F(GmCtlTextureCacheTest, TrimFreesTheLeastRecentIdleRecordsOnly) {
         // Every referenced record and the most recent idle ones are left.
         std::vector<uint32_t> left;
         for (uint32_t id = 1; id <= c.records; ++id)
-            if (cache.ReferenceCount(id) || std::find(idle.end() - (c.left - c.referenced), idle.end(), id) != idle.end())
+            if (cache.ReferenceCount(id) ||
+                std::find(idle.end() - (c.left - c.referenced), idle.end(), id) != idle.end())
                 left.push_back(id);
         EXPECT_EQ(left, Order(cache)) << c.records << " " << c.referenced;
         for (uint32_t id = 1; id <= c.records; ++id)
@@ -76,7 +77,7 @@ TEST_F(GmCtlTextureCacheTest, TrimFreesTheLeastRecentIdleRecordsOnly) {
 
 TEST_F(GmCtlTextureCacheTest, AReleasedTextureStaysAndIsReused) {
     CGmCtlTextureCache cache;
-    HGrTexture first = nullptr, again = nullptr;
+    HGrTexture         first = nullptr, again = nullptr;
     cache.AddRef(7, &first);
     cache.Release(7);
     EXPECT_EQ(1u, cache.Count());
