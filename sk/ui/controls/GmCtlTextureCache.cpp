@@ -122,7 +122,7 @@ HGrTexture CGmCtlTextureCache::Load(uint32_t fileId) const {
     if (!m_conversion || !loaded)
         return loaded;
     const uint32_t dims[2] = {m_conversion->width, m_conversion->height};
-    HGrTexture     blank   = GrTextureCreateBlank(m_conversion->format, dims, 1, TEXTURE_LOAD_FLAGS);
+    HGrTexture     blank   = GrTextureCreateBlank(m_conversion->format, dims, 0, TEXTURE_LOAD_FLAGS);
     if (!blank)
         return loaded;
     const uint32_t origin[2] = {0, 0};
