@@ -11,6 +11,7 @@
 #include "sk/ui/controls/GmClock.h"
 #include "sk/ui/controls/GmCtlSkillImage.h"
 #include "sk/ui/controls/GmCtlSkillImageEffect.h"
+#include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/shared/UiIcon.h"
 #include "engine/gr/grdyn/GrDyn.h"
 
@@ -379,4 +380,44 @@ TEST(GmCtlSkillImageRules, ServerValuesOffTheTablesBecomeNothing) {
     EXPECT_EQ(2, GmCtlSkillWeaponImage(3));
     EXPECT_EQ(-1, GmCtlSkillWeaponImage(9));
     EXPECT_EQ(-1, GmCtlSkillRequiredComboImage(5));
+}
+
+// The warning image asks the agent view and the character client, and
+// judges again when the target's status or the weapon slot changes.
+TEST_F(GmCtlSkillImageTest, TheWarningImageJudgesTheTargetAndWeaponAgain) {
+    s_judged            = {};
+    s_judged.controlled = 7;
+    s_judged.target     = 30;
+    s_judged.allegiance = 3;
+    s_judged.charCode   = 3;
+    uint32_t image      = Image(TYPE | WARN, 7);  // needs status bit 0x800 and weapon bit 0x80
+    FrameSendMsg(image, GM_CTL_SKILL_IMAGE_MSG_SET_AGENT, (void*)(uintptr_t)7, nullptr);
+    FrameSendMsg(image, GM_CTL_SKILL_IMAGE_MSG_SET_IDLE_OVERLAY, (void*)1, nullptr);
+    auto failed = [&] {
+        uint32_t out = 0, marks = FrameGetChild(image, GM_CTL_SKILL_IMAGE_CHILD_REQUIREMENTS);
+        if (marks)
+            FrameSendMsg(marks, GM_CTL_SKILL_REQUIREMENTS_MSG_GET_FAILED, nullptr, &out);
+        return out;
+    };
+    EXPECT_EQ(1u, failed());
+    EXPECT_FALSE(FrameGetChild(image, GM_CTL_SKILL_IMAGE_CHILD_IDLE)) << "a failed mark keeps the idle overlay off";
+    // The target gains the status bit: only the weapon fails now.
+    s_judged.status         = 0x800;
+    const uint32_t other[3] = {31, 0x800, 0x800}, target[3] = {30, 0x800, 0x800};
+    FrameBroadcastMsg(UI_MSG_CHAR_STATUS_CHANGED, (void*)other, nullptr);
+    EXPECT_EQ(1u, failed());
+    FrameBroadcastMsg(UI_MSG_CHAR_STATUS_CHANGED, (void*)target, nullptr);
+    EXPECT_EQ(1u, failed());
+    // The player now observes, whose weapon never fails: a change in another
+    // slot is not looked at, one in the weapon slot is.
+    g_uiFake.observing           = true;
+    const uint32_t offHand[3]    = {GmItemGetAgentInventory(7), 77, 1};
+    const uint32_t weaponSlot[3] = {GmItemGetAgentInventory(7), 77, 0};
+    FrameBroadcastMsg(UI_MSG_INVENTORY_ITEM_ADDED, (void*)offHand, nullptr);
+    EXPECT_EQ(1u, failed());
+    FrameBroadcastMsg(UI_MSG_INVENTORY_ITEM_REMOVED, (void*)weaponSlot, nullptr);
+    EXPECT_FALSE(FrameGetChild(image, GM_CTL_SKILL_IMAGE_CHILD_REQUIREMENTS)) << "nothing left to mark";
+    EXPECT_TRUE(FrameGetChild(image, GM_CTL_SKILL_IMAGE_CHILD_IDLE));
+    g_uiFake.observing = false;
+    s_judged           = {};
 }
