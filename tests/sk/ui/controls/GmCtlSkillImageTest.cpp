@@ -421,3 +421,23 @@ TEST_F(GmCtlSkillImageTest, TheWarningImageJudgesTheTargetAndWeaponAgain) {
     g_uiFake.observing = false;
     s_judged           = {};
 }
+
+// On a stepped clock: the capture lives through t = 3 and goes after it; the
+// recharge clock removes itself when its time is over.
+TEST_F(GmCtlSkillImageTest, CaptureAndClockEndOnTheSteppedClock) {
+    uint32_t image = Image(TYPE, 2);
+    FrameSendMsg(image, GM_CTL_SKILL_IMAGE_MSG_PLAY_CAPTURE, nullptr, nullptr);
+    const GmCtlSkillImageTime recharge = {1, 2};
+    FrameSendMsg(image, GM_CTL_SKILL_IMAGE_MSG_SET_RECHARGE, (void*)&recharge, nullptr);
+    float        second = 1, bit = 0.01f;
+    FrameTimeMsg half = {0.5f, 0.5f};
+    for (int k = 0; k < 3; ++k)
+        FrameMsgBroadcast(FRAME_MSG_RENDER, &second, nullptr);
+    EXPECT_TRUE(FrameGetChild(image, GM_CTL_SKILL_IMAGE_CHILD_CAPTURE)) << "alive at t = 3";
+    FrameMsgBroadcast(FRAME_MSG_RENDER, &bit, nullptr);
+    EXPECT_FALSE(FrameGetChild(image, GM_CTL_SKILL_IMAGE_CHILD_CAPTURE)) << "gone after it";
+    FrameMsgBroadcast(FRAME_MSG_TIME, &half, nullptr);
+    EXPECT_TRUE(FrameGetChild(image, GM_CTL_SKILL_IMAGE_CHILD_RECHARGE));
+    FrameMsgBroadcast(FRAME_MSG_TIME, &half, nullptr);
+    EXPECT_FALSE(FrameGetChild(image, GM_CTL_SKILL_IMAGE_CHILD_RECHARGE)) << "its time is over";
+}
