@@ -35,6 +35,7 @@
 #include "sk/ui/game/agenttext/AgentText.h"
 #include "sk/ui/game/hud/GmAgentStatus.h"
 #include "sk/ui/msg/UiMsg.h"
+#include "sk/ui/controls/GmCtlSkListContext.h"
 #include "engine/controls/Ctl.h"
 
 #include <cmath>
@@ -366,6 +367,7 @@ void Create(uint32_t frame, const void* param) {
     RegisterAgentText(frame, true);
     RegisterDialogMsgs(frame, true);
     GmViewHandlersReset();
+    SkillListContext::Rebuild();
     RegisterHandlerMsgs(frame, true);
     // A test's own hooks stay.
     if (!GmViewGetDialogHooks())

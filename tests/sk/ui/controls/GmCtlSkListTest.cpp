@@ -1,0 +1,311 @@
+// The skill lists' groups under each sort method and their orders, the
+// context's group states per user over a recording character client, and the
+// selection control behind a row.
+#include "../UiCtlSkinSupport.h"
+#include "../UiLoginTestSupport.h"
+
+#include "base/rtl/Log.h"
+#include "sk/char/CharCli.h"
+#include "sk/char/CharCliModules.h"
+#include "sk/ui/controls/GmCtlSelection.h"
+#include "sk/ui/controls/GmCtlSkList.h"
+#include "sk/ui/controls/GmCtlSkListContext.h"
+#include "sk/ui/controls/GmCtlSkListSort.h"
+#include "sk/ui/msg/UiMsg.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The character client the context reads: agent 10 is controlled, agents
+// 20 and 21 are heroes 3 and 37 of the pool; attribute values by agent.
+struct CharFake {
+    uint32_t controlled = 10;
+    std::map<uint32_t, CharClient::HeroActive>                 heroes;
+    std::vector<CharClient::HeroData>                          pool;
+    std::map<std::pair<uint32_t, uint32_t>, CharClient::AttribEntry> attribs;
+    std::vector<std::string>                                   calls;
+} s_char;
+
+void SetAttrib(uint32_t agent, uint32_t attrib, int32_t value) {
+    CharClient::AttribEntry entry = {};
+    entry.attrib                  = attrib;
+    entry.value                   = value;
+    s_char.attribs[{agent, attrib}] = entry;
+}
+
+// Every UI_MSG_SKILL_LIST_GROUP_STATE_CHANGED as "agent type method key state".
+std::vector<std::string> s_states;
+uint32_t StateListenerProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == UI_MSG_SKILL_LIST_GROUP_STATE_CHANGED && param) {
+        const SkillListGroupStateMsg* m = (const SkillListGroupStateMsg*)param;
+        s_states.push_back(std::to_string(m->agent) + " " + std::to_string(m->prefType) + " " +
+                           std::to_string(m->sortMethod) + " " + std::to_string(m->groupKey) + " " +
+                           std::to_string(m->state));
+        return 0;
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
+std::vector<std::string> TakeStates() {
+    std::vector<std::string> states;
+    states.swap(s_states);
+    return states;
+}
+
+// Messages logged at warning level while the reader is open.
+struct LogReader {
+    LogQueue* queue = LogQueueOpen(0);
+    ~LogReader() { LogQueueClose(queue); }
+    std::vector<std::wstring> Take() {
+        std::vector<std::wstring> lines;
+        uint32_t severity = 0;
+        while (const wchar_t* text = LogQueueRead(queue, &severity))
+            lines.push_back(text);
+        return lines;
+    }
+};
+
+class GmCtlSkListContextTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        s_char = CharFake();
+        s_char.heroes[20] = CharClient::HeroActive{};
+        s_char.heroes[20].hero = 3;
+        s_char.heroes[20].agent = 20;
+        s_char.heroes[21] = CharClient::HeroActive{};
+        s_char.heroes[21].hero = 37;
+        s_char.heroes[21].agent = 21;
+        CharClient::HeroData pooled = {};
+        pooled.hero = 3, pooled.agent = 20;
+        s_char.pool.push_back(pooled);
+        pooled.hero = 5, pooled.agent = 0;  // in the pool, not in the party
+        s_char.pool.push_back(pooled);
+        SkillListContext::Reset();
+        uint32_t listener = FrameCreate(0, 0, 90, StateListenerProc, nullptr, nullptr);
+        FrameRegisterMsg(listener, UI_MSG_SKILL_LIST_GROUP_STATE_CHANGED);
+        s_states.clear();
+    }
+    void TearDown() override {
+        SkillListContext::Reset();
+        UiTest::TearDown();
+    }
+};
+
+}  // namespace
+
+uint32_t CharCliAgentGetControlled() { return s_char.controlled; }
+const CharClient::HeroActive* CharCliAgentGetHero(uint32_t agent) {
+    auto it = s_char.heroes.find(agent);
+    return it == s_char.heroes.end() ? nullptr : &it->second;
+}
+const CharClient::HeroData* CharCliHeroEnum(uint32_t* cursor) {
+    return *cursor < s_char.pool.size() ? &s_char.pool[(*cursor)++] : nullptr;
+}
+const CharClient::AttribEntry* CharCliAttribGet(uint32_t agent, uint32_t attrib) {
+    s_char.calls.push_back("attrib " + std::to_string(agent) + " " + std::to_string(attrib));
+    auto it = s_char.attribs.find({agent, attrib});
+    return it == s_char.attribs.end() ? nullptr : &it->second;
+}
+uint32_t CharCliAgentGetProfessionPrimary(uint32_t agent) { return agent == 10 ? 2 : 11; }
+uint32_t CharCliAgentGetProfessionSecondary(uint32_t agent) { return agent == 10 ? 5 : 11; }
+
+// --- Grouping and ordering ------------------------------------------------------------------
+
+TEST(GmCtlSkListSort, EveryMethodGivesItsKeyAndSortCode) {
+    auto facts = [](auto set) {
+        SkillListFacts f;
+        set(f);
+        return f;
+    };
+    const SkillListAgentProfessions none = {false, 0, 0}, agent = {true, 2, 5};
+    struct Case {
+        const char*               what;
+        uint32_t                  method;
+        SkillListFacts            facts;
+        SkillListAgentProfessions agent;
+        uint32_t                  key, sortCode;
+    } cases[] = {
+        {"attribute", 0, facts([](SkillListFacts& f) { f.attribute = 7; }), none, 7, 0},
+        {"title", 0, facts([](SkillListFacts& f) { f.title = 12; }), none, 64, 1},
+        {"last title", 0, facts([](SkillListFacts& f) { f.title = 47; }), none, 99, 1},
+        {"neither", 0, SkillListFacts(), none, 51, 2},
+        {"attribute and title: neither", 0, facts([](SkillListFacts& f) { f.attribute = 3, f.title = 2; }), none, 51, 2},
+        {"attribute past the table", 0, facts([](SkillListFacts& f) { f.attribute = 200; }), none, 51, 2},
+        {"chapter", 1, facts([](SkillListFacts& f) { f.chapter = 4; }), none, 4, 4},
+        {"chapter past the chapters", 1, facts([](SkillListFacts& f) { f.chapter = 6; }), none, 0, 0},
+        {"no cost", 2, SkillListFacts(), none, 0, 0},
+        {"60 adrenaline: 3 strikes", 2, facts([](SkillListFacts& f) { f.adrenaline = 60; }), none, 0x10003, 0x10003},
+        {"25 adrenaline: 1 strike", 2, facts([](SkillListFacts& f) { f.adrenaline = 25; }), none, 0x10001, 0x10001},
+        {"5 energy", 2, facts([](SkillListFacts& f) { f.energy = 5; }), none, 0x20005, 0x20005},
+        {"elite", 3, facts([](SkillListFacts& f) { f.flags = 0x4; }), none, 0, 0},
+        {"not elite", 3, facts([](SkillListFacts& f) { f.flags = 0x3; }), none, 1, 1},
+        {"no profession", 4, SkillListFacts(), agent, 0, 0},
+        {"primary", 4, facts([](SkillListFacts& f) { f.profession = 2; }), agent, 2, 1},
+        {"secondary", 4, facts([](SkillListFacts& f) { f.profession = 5; }), agent, 5, 2},
+        {"other", 4, facts([](SkillListFacts& f) { f.profession = 7; }), agent, 7, 3},
+        {"without agent", 4, facts([](SkillListFacts& f) { f.profession = 2; }), none, 2, 4},
+        {"recharge", 5, facts([](SkillListFacts& f) { f.recharge = 20; }), none, 20, 20},
+        {"never recharges", 5, facts([](SkillListFacts& f) { f.recharge = 0x7FFFFFFF; }), none, 0x7FFFFFFF, 0x7FFFFFFF},
+        {"type 3", 6, facts([](SkillListFacts& f) { f.type = 3; }), none, 0x4000030B, 0},
+        {"type 16 as 10", 6, facts([](SkillListFacts& f) { f.type = 16; }), none, 0x40000A0B, 0},
+        {"type 6 flagged", 6, facts([](SkillListFacts& f) { f.type = 6, f.flags = 1u << 23; }), none, 0x4001060B, 0},
+        {"type 14 attack", 6,
+         facts([](SkillListFacts& f) { f.type = 14, f.weaponMask = 0x3, f.attackKind = 2; }), none,
+         ((2u * 0x1000 + 3) * 0x100 + 14) * 0x100 + 11, 0},
+        {"type 22 profession", 6, facts([](SkillListFacts& f) { f.type = 22, f.profession = 6; }), none,
+         ((4u * 0x1000) * 0x100 + 22) * 0x100 + 6, 0},
+        {"activation 0.75 s", 7, facts([](SkillListFacts& f) { f.activation = 0.75f; }), none, 750, 750},
+        {"activation 2 s", 7, facts([](SkillListFacts& f) { f.activation = 2; }), none, 2000, 2000},
+        {"instant", 7, SkillListFacts(), none, 0, 0},
+        {"negative time", 7, facts([](SkillListFacts& f) { f.activation = -1; }), none, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SkillListGroupKey group = SkillListGroupOf(c.method, c.facts, c.agent);
+        EXPECT_EQ(c.key, group.key) << c.what;
+        EXPECT_EQ(c.sortCode, group.sortCode) << c.what;
+    }
+}
+
+TEST(GmCtlSkListSort, StrikesQuartersAndTheTwoOrders) {
+    for (auto c : {std::pair<uint32_t, uint32_t>{0, 0}, {1, 1}, {25, 1}, {26, 2}, {30, 2}, {60, 3}, {250, 10}})
+        EXPECT_EQ(c.second, SkillListStrikes(c.first)) << c.first;
+    EXPECT_EQ(L"\u00BE", GmCtlSkillQuarters(0.75f));
+    EXPECT_EQ(L"1\u00BD", GmCtlSkillQuarters(1.5f));
+    EXPECT_EQ(L"2", GmCtlSkillQuarters(2));
+    EXPECT_EQ(L"0", GmCtlSkillQuarters(0));
+    EXPECT_EQ(L"3\u00BC", GmCtlSkillQuarters(3.3f));
+
+    // Groups by sort code (unsigned), then by title; entries by name.
+    EXPECT_TRUE(SkillListGroupAfter(2, L"a", 1, L"z"));
+    EXPECT_FALSE(SkillListGroupAfter(1, L"z", 2, L"a"));
+    EXPECT_TRUE(SkillListGroupAfter(0x80000000u, L"a", 1, L"a"));
+    EXPECT_TRUE(SkillListGroupAfter(0, L"b", 0, L"a"));
+    EXPECT_FALSE(SkillListGroupAfter(0, L"a", 0, L"a"));
+    EXPECT_TRUE(SkillListEntryAfter(L"Bolt", L"Arc"));
+    EXPECT_FALSE(SkillListEntryAfter(L"Arc", L"Arc"));
+    EXPECT_FALSE(SkillListEntryAfter(L"", L"Arc"));
+}
+
+// --- The context --------------------------------------------------------------------------------
+
+TEST_F(GmCtlSkListContextTest, DefaultsPerUserKeyAndAgent) {
+    LogReader log;
+    struct Case {
+        uint32_t agent, prefType, sortMethod, key, state;
+    } cases[] = {
+        {10, 1, 0, 0, 0},  {10, 1, 0, 50, 0}, {10, 1, 0, 51, 1}, {10, 1, 0, 64, 1}, {10, 1, 1, 3, 1},
+        {10, 0, 0, 3, 1},  {20, 1, 0, 7, 0},  {21, 1, 0, 7, 0},  {0, 1, 0, 7, 1},   {10, 5, 0, 7, 1},
+        {99, 1, 0, 7, 1},  // no user: expanded, with a log line
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.state, SkillListContext::GetGroupState(c.agent, c.prefType, c.sortMethod, c.key))
+            << c.agent << " " << c.prefType << " " << c.sortMethod << " " << c.key;
+    std::vector<std::wstring> lines = log.Take();
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::wstring::npos, lines[0].find(L"agent 99"));
+    EXPECT_TRUE(TakeStates().empty());
+}
+
+TEST_F(GmCtlSkListContextTest, TogglesAndSetsStoreOnlyChangesAndBroadcastEach) {
+    SkillListContext::ToggleGroupState(10, 2, 4, 7);
+    SkillListContext::ToggleGroupState(10, 2, 4, 7);
+    EXPECT_EQ((std::vector<std::string>{"10 2 4 7 0", "10 2 4 7 1"}), TakeStates());
+    // A default state without a record: nothing; a change: once.
+    SkillListContext::SetGroupState(1, 0, 3, 0, 10);
+    SkillListContext::SetGroupState(2, 4, 9, 1, 10);
+    EXPECT_TRUE(TakeStates().empty());
+    SkillListContext::SetGroupState(1, 0, 3, 1, 10);
+    SkillListContext::SetGroupState(1, 0, 3, 1, 10);
+    EXPECT_EQ((std::vector<std::string>{"10 1 0 3 1"}), TakeStates());
+    // Users keep their own states; a list without agent or type, or an agent
+    // that is no user, toggles nothing.
+    SkillListContext::ToggleGroupState(20, 2, 4, 8);
+    EXPECT_EQ(1u, SkillListContext::GetGroupState(10, 2, 4, 8));
+    EXPECT_EQ(0u, SkillListContext::GetGroupState(20, 2, 4, 8));
+    SkillListContext::ToggleGroupState(0, 2, 4, 8);
+    SkillListContext::ToggleGroupState(10, 5, 4, 8);
+    SkillListContext::ToggleGroupState(99, 2, 4, 8);
+    EXPECT_EQ((std::vector<std::string>{"20 2 4 8 0"}), TakeStates());
+    SkillListContext::Reset();
+    EXPECT_EQ(1u, SkillListContext::GetGroupState(20, 2, 4, 8));
+    EXPECT_EQ(0u, SkillListContext::GetGroupState(10, 1, 0, 3));
+}
+
+TEST_F(GmCtlSkListContextTest, AttributesOpenAndCloseTheSealedDeckGroups) {
+    LogReader log;
+    SetAttrib(10, 4, 3);
+    SkillListContext::OnAgent(10, 4);
+    SetAttrib(10, 4, 5);
+    SkillListContext::OnAgent(10, 4);  // more points: already open
+    EXPECT_EQ((std::vector<std::string>{"10 1 0 4 1"}), TakeStates());
+    EXPECT_EQ(1u, SkillListContext::GetGroupState(10, 1, 0, 4));
+    SetAttrib(10, 4, 0);
+    SkillListContext::OnAgent(10, 4);
+    EXPECT_EQ((std::vector<std::string>{"10 1 0 4 0"}), TakeStates());
+    // Agents that are no user, and attributes past the table, change nothing.
+    s_char.calls.clear();
+    SkillListContext::OnAgent(99, 4);
+    SkillListContext::OnAgent(0, 4);
+    SkillListContext::OnAgent(10, 51);
+    SkillListContext::OnAgent(10, 0xFFFFFFFF);
+    EXPECT_TRUE(s_char.calls.empty());
+    EXPECT_TRUE(TakeStates().empty());
+    EXPECT_EQ(2u, log.Take().size());
+
+    // A rebuild reads 50 down to 0 of the controlled agent, then of each
+    // pooled hero in the party.
+    SetAttrib(10, 9, 1);
+    SetAttrib(20, 2, 1);
+    s_char.calls.clear();
+    SkillListContext::Rebuild();
+    ASSERT_EQ(102u, s_char.calls.size());
+    EXPECT_EQ("attrib 10 50", s_char.calls[0]);
+    EXPECT_EQ("attrib 10 0", s_char.calls[50]);
+    EXPECT_EQ("attrib 20 50", s_char.calls[51]);
+    EXPECT_EQ((std::vector<std::string>{"10 1 0 9 1", "20 1 0 2 1"}), TakeStates());
+
+    // A hero joining the player's own party rebuilds its user; another
+    // player's hero does not.
+    SetAttrib(21, 6, 2);
+    g_loginFake.playerId = 4;
+    uint32_t ours[3] = {21, 4, 37}, theirs[3] = {21, 8, 37};
+    struct {
+        uint32_t        party;
+        const uint32_t* hero;
+    } added = {1, theirs};
+    SkillListContext::OnUiMsg(UI_MSG_PARTY_HERO_ADDED, &added);
+    EXPECT_TRUE(TakeStates().empty());
+    added.hero = ours;
+    SkillListContext::OnUiMsg(UI_MSG_PARTY_HERO_ADDED, &added);
+    SkillListContext::OnUiMsg(UI_MSG_PARTY_HERO_ADDED, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"21 1 0 6 1"}), TakeStates());
+    g_loginFake.playerId = 0;
+}
+
+// --- The selection control ---------------------------------------------------------------------
+
+TEST_F(UiTest, TheSelectionControlPaintsItsStateOnceAChange) {
+    uint32_t row = FrameCreate(0, 0, 1, GmCtlSelectionProc, nullptr, nullptr);
+    FrameSetRect(row, {0, 0}, {100, 26});
+    SkinTick();
+    EXPECT_TRUE(SkinLayer(row, 0).empty()) << "neither hovered nor selected";
+    FrameSendMsg(row, GM_CTL_SELECTION_MSG_SET_HOVERED, (void*)1, nullptr);
+    SkinTick();
+    Lines hovered = SkinLayer(row, 0);
+    EXPECT_FALSE(hovered.empty());
+    GrTakeLog();
+    FrameSendMsg(row, GM_CTL_SELECTION_MSG_SET_HOVERED, (void*)1, nullptr);
+    SkinTick();
+    EXPECT_TRUE(GrTakeLog({"GrModelCreate"}).empty()) << "the same state paints nothing again";
+    FrameSendMsg(row, GM_CTL_SELECTION_MSG_SET_SELECTED, (void*)1, nullptr);
+    SkinTick();
+    EXPECT_NE(hovered, SkinLayer(row, 0));
+    FrameSendMsg(row, GM_CTL_SELECTION_MSG_SET_HOVERED, nullptr, nullptr);
+    FrameSendMsg(row, GM_CTL_SELECTION_MSG_SET_SELECTED, nullptr, nullptr);
+    SkinTick();
+    EXPECT_TRUE(SkinLayer(row, 0).empty());
+}
