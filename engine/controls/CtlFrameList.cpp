@@ -413,11 +413,11 @@ uint32_t CtlFrameListSelectProc(const FrameMsgHdr* hdr, void* param, void* resul
         break;
     case FRAME_MSG_NOTIFY: {
         const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
-        if (n->notifyId == 7) {
+        if (n->notifyId == CTL_FRAMELIST_ITEM_NOTIFY_SELECT) {
             Select(hdr, n->childCode);
             return 1;
         }
-        if (n->notifyId == 6) {
+        if (n->notifyId == CTL_FRAMELIST_ITEM_NOTIFY_LEAVE) {
             if (SelectedIs(hdr, n->childCode))
                 MoveSelectionAway(hdr);
             return 1;

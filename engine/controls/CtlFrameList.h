@@ -43,6 +43,11 @@ enum : uint32_t {
     CTL_FRAMELIST_NOTIFY_DESELECTED = 7,  // param: the code
     CTL_FRAMELIST_NOTIFY_SELECTED   = 8,  // param: the code
 };
+// Notifications of an item that the selection procedure takes itself.
+enum : uint32_t {
+    CTL_FRAMELIST_ITEM_NOTIFY_LEAVE  = 6,  // from the selected item: the selection moves away (else dropped)
+    CTL_FRAMELIST_ITEM_NOTIFY_SELECT = 7,  // selects the item
+};
 // Relations: after the sibling, before it, first, last.
 enum : uint32_t {
     CTL_FRAMELIST_AFTER = 0,

@@ -85,10 +85,6 @@ enum : uint32_t {
     CHAR_DAMAGE_PROJECTILE     = 0x80000,
 };
 
-// The number a hit took off, {points, skill id} (the other messages are in
-// sk/ui/msg/UiMsg.h).
-constexpr uint32_t UI_MSG_AGENT_DAMAGE_TAKEN = 0x1000000b;
-
 // Starts and ends the map's global sequence and binding state. Deferred
 // calls still waiting when the agent view ends are run then (what they wait
 // for is gone).

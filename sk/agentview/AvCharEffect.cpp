@@ -361,7 +361,7 @@ void CChar::ShowNumber(EffectChar*, uint32_t source, float amount, float applied
         bool     lightRed = color == 0xffff8080;
         if ((watched || lightRed) && !(points > 0 || (points == 0 && (flags & CHAR_DAMAGE_NO_CHANGE)))) {
             int32_t msg[2] = { -points, (int32_t)skill };
-            AvBroadcast(UI_MSG_AGENT_DAMAGE_TAKEN, msg);
+            AvBroadcast(UI_MSG_SKILL_DAMAGE_TAKEN, msg);  // {points, skill id}
         }
         if (m_alpha) {
             PostFloatingNumber(0, source, points);

@@ -18,7 +18,6 @@ using namespace IAgentView;
 namespace {
 
 constexpr float    ANIMATION_SCALE_LIMIT = 50.0f;
-constexpr uint32_t UI_MSG_VIEW_AGENT_DIED = 0x1000008b;
 constexpr uint32_t CHAR_RECORD_COMBAT_IDLE = 0x8000;
 constexpr uint32_t CHAR_RECORD_SPECIAL_IDLE = 0x200;
 constexpr uint32_t CHAR_RECORD_HENCHMAN = 0x10;
@@ -253,7 +252,7 @@ void CChar::SequenceEnded(uint32_t animation) {
             AvCharActionRemove(action);
         m_animationFlags &= ~CHAR_ANIM_FLAG_QUEUE_BLOCKED;
         if (m_agentId == ManagerGetViewAgent())
-            AvBroadcast(UI_MSG_VIEW_AGENT_DIED, &m_agentId);
+            AvBroadcast(UI_MSG_PLAYER_DIED, &m_agentId);
         if (m_shadow)
             AvShadowFadeOut(m_shadow, 5.0f);
         break;

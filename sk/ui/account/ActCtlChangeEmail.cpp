@@ -156,13 +156,13 @@ public:
                 Submit();
             break;
         case CHILD_BOX:
-            if (n->notifyId == 7)
+            if (n->notifyId == UIMSGBOX_NOTIFY_YES)
                 Submit();
-            else if (n->notifyId == 6)
+            else if (n->notifyId == UIMSGBOX_NOTIFY_CLOSED)
                 BoxClosed();
             break;
         case CHILD_WAIT:
-            if (n->notifyId == 7) {
+            if (n->notifyId == DLGNETCANCEL_NOTIFY_CANCELLED) {
                 FrameEnable(n->childId, 0);
                 GcApiCancelRequests(REQUEST_CHANGE_EMAIL);
             }

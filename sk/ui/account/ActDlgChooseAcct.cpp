@@ -34,6 +34,8 @@ enum : uint32_t {
     ITEM_MSG_DESELECTED = 70,
     ITEM_MSG_SELECTED   = 71,
 };
+// An item's double click; a single click asks the list to select it.
+constexpr uint32_t ITEM_NOTIFY_ACTIVATE = 8;
 enum : uint32_t {
     HIGHLIGHT_MSG_HOVER  = 70,  // the mouse state: 1 over the item, 0 not
     HIGHLIGHT_MSG_SELECT = 71,  // 1 selected, 0 not
@@ -131,7 +133,7 @@ public:
     void OnMouseDown(void* record) override {
         const FrameMouseMsg* m = (const FrameMouseMsg*)record;
         if (m && m->button == 0)
-            FrameNotifyParent(m_frameId, m->doubleClick ? 8 : 7, 0, 0);
+            FrameNotifyParent(m_frameId, m->doubleClick ? ITEM_NOTIFY_ACTIVATE : CTL_FRAMELIST_ITEM_NOTIFY_SELECT, 0, 0);
     }
 
 private:
@@ -235,7 +237,7 @@ public:
         switch (n->childCode) {
         case CHILD_LIST:
             if (n->notifyId == CTL_FRAMELIST_NOTIFY_ITEM && n->param &&
-                ((const CtlFrameListNotify*)n->param)->notifyId == 8) {
+                ((const CtlFrameListNotify*)n->param)->notifyId == ITEM_NOTIFY_ACTIVATE) {
                 if (FrameIsEnabled(Child(CHILD_CONFIRM)))
                     CtlBtnClick(Child(CHILD_CONFIRM));
             } else if (n->notifyId == CTL_FRAMELIST_NOTIFY_SELECTED) {
@@ -251,7 +253,7 @@ public:
                 FrameNotifyParent(m_frameId, 7, 0, 0);
             break;
         case CHILD_TEXT:
-            if (n->notifyId == 7 && n->param == 1)
+            if (n->notifyId == CTL_TEXTML_NOTIFY_LINK && n->param == 1)
                 UiLaunchUrlById(URL_ACCOUNT);
             break;
         default:

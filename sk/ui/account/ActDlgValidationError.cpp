@@ -143,15 +143,15 @@ public:
             return;
         switch (n->childCode) {
         case CHILD_CHANGE:
-            if (n->notifyId == 6 || n->notifyId == 7)
+            if (n->notifyId == CTL_TEXTML_NOTIFY_ANCHORS || n->notifyId == CTL_TEXTML_NOTIFY_LINK)
                 FrameNotifyParent(m_frameId, 6, 0, 0);
             break;
         case CHILD_RESEND:
-            if (n->notifyId == 7)
+            if (n->notifyId == CTL_TEXTML_NOTIFY_LINK)
                 Resend();
             break;
         case CHILD_GO_ON:
-            if (n->notifyId == 7)
+            if (n->notifyId == CTL_TEXTML_NOTIFY_LINK)
                 FrameNotifyParent(m_frameId, 8, 0, 0);
             break;
         case CHILD_LOG_OUT:
@@ -159,13 +159,13 @@ public:
                 FrameNotifyParent(m_frameId, 7, 0, 0);
             break;
         case CHILD_ERROR:
-            if (n->notifyId == 7)
+            if (n->notifyId == UIMSGBOX_NOTIFY_YES)
                 Resend();
-            else if (n->notifyId == 6)
+            else if (n->notifyId == UIMSGBOX_NOTIFY_CLOSED)
                 FrameEnable(m_frameId, 1);
             break;
         case CHILD_WAIT:
-            if (n->notifyId == 7) {
+            if (n->notifyId == DLGNETCANCEL_NOTIFY_CANCELLED) {
                 FrameEnable(n->childId, 0);
                 GcApiCancelRequests(REQUEST_VALIDATION_MAIL);
             }

@@ -94,7 +94,7 @@ void CCharRenameDlg::OnNotify(const FrameNotifyMsg* n) {
         }
         break;
     case CHILD_WAIT:
-        if (n->notifyId == 7)
+        if (n->notifyId == DLGNETCANCEL_NOTIFY_CANCELLED)
             GcApiCancelRequests(REQUEST_RENAME);
         break;
     default:

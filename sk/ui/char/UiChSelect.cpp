@@ -78,7 +78,6 @@ constexpr uint32_t FRIEND_STATUSES      = 4;
 constexpr uint32_t REQUEST_CLASS_DELETE = 12;
 constexpr uint32_t REQUEST_CLASS_PLAY   = 17;
 constexpr float    FADE_SECONDS         = 0.25f;
-constexpr uint32_t UI_MSG_OFFER_QUERY   = 0x1000017f;
 
 const uint32_t STATUS_ITEMS[4][2] = {{71971, 1}, {71968, 3}, {71969, 2}, {71970, 0}};
 const uint32_t SORT_LABELS[3]     = {33901, 33903, 34767};
@@ -669,7 +668,7 @@ void CCharSelect::OnNotify(const FrameNotifyMsg* n) {
         break;
     case CHILD_DELETE_WAIT:
     case CHILD_PLAY_WAIT:
-        if (n->notifyId == 7)
+        if (n->notifyId == DLGNETCANCEL_NOTIFY_CANCELLED)
             GcApiCancelRequests(n->childCode == CHILD_DELETE_WAIT ? REQUEST_CLASS_DELETE : REQUEST_CLASS_PLAY);
         break;
     default:

@@ -618,10 +618,10 @@ uint32_t GmChatFiltersProc(const FrameMsgHdr* hdr, void* param, void* result) {
         break;
     case FRAME_MSG_NOTIFY: {
         const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
-        if (n->childCode < 6 && (n->notifyId == 7 || n->notifyId == 8)) {
+        if (n->childCode < 6 && (n->notifyId == CTLBTN_NOTIFY_CHECKED || n->notifyId == CTLBTN_NOTIFY_UNCHECKED)) {
             uint32_t flag = ChatGetChannelPrefId(buttons[n->childCode].channel);
             ASSERT(flag != PREF_FLAGS);  // PREF_FLAGS != prefFilterFlag
-            PrefSetFlag(flag, n->notifyId == 8);
+            PrefSetFlag(flag, n->notifyId == CTLBTN_NOTIFY_UNCHECKED);
         }
         return 1;
     }

@@ -229,11 +229,11 @@ void FreeUrlCopy(uint32_t dialog) {
 void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {
     switch (n->childCode) {
     case ROOT_BTN_EXIT:
-        if (n->notifyId == 6)
+        if (n->notifyId == CTLBTN_NOTIFY_CLICKED)
             EventShutdown();
         break;
     case ROOT_BTN_RESTORE:
-        if (n->notifyId == 6 && GrDeviceHasDefault()) {
+        if (n->notifyId == CTLBTN_NOTIFY_CLICKED && GrDeviceHasDefault()) {
             if (GrDeviceGetMode(nullptr) == GR_MODE_WINDOWED)
                 GrDeviceSetModeMetric(nullptr, GR_MODE_WINDOWED, METRIC_BORDERLESS, 0);
             else
@@ -241,16 +241,16 @@ void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {
         }
         break;
     case ROOT_BTN_MIN:
-        if (n->notifyId == 6 && GrDeviceHasDefault())
+        if (n->notifyId == CTLBTN_NOTIFY_CLICKED && GrDeviceHasDefault())
             OsWindowMinimize(GrDeviceGetWindow(nullptr));
         break;
     case ROOT_URL_WARNING: {
         const char* url = (const char*)FrameGetUserValue(n->childId);
-        if (n->notifyId == 3) {
+        if (n->notifyId == FRAME_NOTIFY_DESTROYED) {
             FreeUrlCopy(n->childId);
-        } else if (n->notifyId == 7 && url) {
+        } else if (n->notifyId == DLG_MSG_NOTIFY_BUTTON2 && url) {
             FrameBroadcastMsg(UI_MSG_URL_LAUNCH_DECLINED, (void*)url, nullptr);
-        } else if (n->notifyId == 10 && url) {
+        } else if (n->notifyId == DLG_MSG_NOTIFY_BUTTON5 && url) {
             uint32_t checked = 0;
             FrameSendMsg(n->childId, DLG_MSG_MSG_IS_CHECKED, nullptr, &checked);
             if (checked)
@@ -261,7 +261,7 @@ void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {
         break;
     }
     case ROOT_RETURN:
-        if (n->notifyId == 10) {
+        if (n->notifyId == DLG_MSG_NOTIFY_BUTTON5) {
             MissionCliResetAccessCache();
             uint32_t leave[2] = {1, 1};
             FrameBroadcastMsg(UI_MSG_LEAVE_GAME, leave, nullptr);

@@ -447,26 +447,26 @@ void CStoreFrame::OnChildNotify(const FrameNotifyMsg* n) {
     switch (n->childCode) {
     case STORE_CHILD_BTN_CANCEL:
     case STORE_CHILD_BTN_PREV:
-        if (n->notifyId == 6) {
+        if (n->notifyId == CTLBTN_NOTIFY_CLICKED) {
             Back();
             StorePlayClick();
         }
         break;
     case STORE_CHILD_BTN_NEXT:
-        if (n->notifyId == 6) {
+        if (n->notifyId == CTLBTN_NOTIFY_CLICKED) {
             m_state.GoNext();
             ApplyState();
             StorePlayClick();
         }
         break;
     case STORE_CHILD_BTN_SHOP_PREV:
-        if (n->notifyId == 6) {
+        if (n->notifyId == CTLBTN_NOTIFY_CLICKED) {
             ChangeState(STORE_STATE_START_PAGE);
             StorePlayClick();
         }
         break;
     case STORE_CHILD_CHECKOUT:
-        if (n->notifyId == 7 && state == STORE_STATE_CHECKOUT) {
+        if (n->notifyId == STORECHECKOUT_NOTIFY_IDLE && state == STORE_STATE_CHECKOUT) {
             if (uint32_t checkout = FrameGetChild(m_frameId, STORE_CHILD_CHECKOUT))
                 FrameFade(checkout, 1, 0, FADE_SECONDS, 0);
             Destroy(STORE_CHILD_TIMEOUT);
@@ -475,20 +475,20 @@ void CStoreFrame::OnChildNotify(const FrameNotifyMsg* n) {
                 FrameSubclass(box, UiCtlDlgProc, 0);
                 FrameSendMsg(box, DLG_MSG_MSG_SET_BUTTON5_TEXT, (void*)TextEncodeId(23), nullptr);
             }
-        } else if (n->notifyId == 6) {
+        } else if (n->notifyId == STORECHECKOUT_NOTIFY_COMPLETE) {
             SetNext(n->param ? NEXT_SUBMITS : NEXT_NONE);
         }
         break;
     case STORE_CHILD_CHECKOUT_NEXT:
-        if (n->notifyId == 6) {
+        if (n->notifyId == CTLBTN_NOTIFY_CLICKED) {
             SubmitCard();
             StorePlayClick();
         }
         break;
     case STORE_CHILD_CONFIRM:
-        if (n->notifyId == 6) {
+        if (n->notifyId == STORECONFIRM_NOTIFY_CLOSE) {
             Close();
-        } else if (n->notifyId == 7) {
+        } else if (n->notifyId == STORECONFIRM_NOTIFY_SHOP_AGAIN) {
             m_cart.Clear();
             m_state.SetState(STORE_STATE_START_PAGE);
             m_state.SetNextState((uint32_t)NEXT_NONE);
@@ -498,21 +498,21 @@ void CStoreFrame::OnChildNotify(const FrameNotifyMsg* n) {
         }
         break;
     case STORE_CHILD_CREATE_LOGIN:
-        if (n->notifyId == 6 && state == STORE_STATE_CREATE_LOGIN)
+        if (n->notifyId == STOREACCOUNT_NOTIFY_COMPLETE && state == STORE_STATE_CREATE_LOGIN)
             SetNext(n->param ? NEXT_SUBMITS : NEXT_NONE);
         break;
     case STORE_CHILD_CREATE_NEW:
-        if (n->notifyId == 6 && state == STORE_STATE_CREATE_NEW)
+        if (n->notifyId == STOREACCOUNT_NOTIFY_COMPLETE && state == STORE_STATE_CREATE_NEW)
             SetNext(n->param ? (int32_t)STORE_STATE_CREATE_LOGIN : NEXT_NONE);
         break;
     case STORE_CHILD_NEW_NEXT:
-        if (n->notifyId == 6) {
+        if (n->notifyId == CTLBTN_NOTIFY_CLICKED) {
             SubmitCreate();
             StorePlayClick();
         }
         break;
     case STORE_CHILD_LINK:
-        if (n->notifyId == 7) {
+        if (n->notifyId == STORELINK_NOTIFY_MODE) {
             if (!n->param) {
                 ChangeState(STORE_STATE_LINK);
                 SetNext(STORE_STATE_CREATE_NEW);
@@ -520,32 +520,32 @@ void CStoreFrame::OnChildNotify(const FrameNotifyMsg* n) {
                 ChangeState(STORE_STATE_LINK_LOGIN);
                 SetNext(m_linkFilled ? NEXT_SUBMITS : NEXT_NONE);
             }
-        } else if (n->notifyId == 6) {
+        } else if (n->notifyId == STORELINK_NOTIFY_FILLED) {
             m_linkFilled = n->param ? 1 : 0;
             ChangeState(STORE_STATE_LINK_LOGIN);
             SetNext(m_linkFilled ? NEXT_SUBMITS : NEXT_NONE);
         }
         break;
     case STORE_CHILD_LOGIN_NEXT:
-        if (n->notifyId == 6) {
+        if (n->notifyId == CTLBTN_NOTIFY_CLICKED) {
             SubmitLink();
             StorePlayClick();
         }
         break;
     case STORE_CHILD_LOGO:
     case STORE_CHILD_PROMO:
-        if (n->notifyId == 6)
+        if (n->notifyId == STORELOGO_NOTIFY_CLICKED)
             LeavePromo();
         break;
     case STORE_CHILD_PHONE:
-        if (n->notifyId == 6) {
+        if (n->notifyId == STOREPHONE_NOTIFY_ERROR) {
             Back();
             const GcApiPhoneQuoteResult* quote = (const GcApiPhoneQuoteResult*)n->param;
             ErrorBox(STORE_CHILD_ERROR_PHONE, GCAPI_EVENT_PHONE_QUOTE, quote ? quote->error : 0);
         }
         break;
     case STORE_CHILD_NAV_BAR:
-        if (n->notifyId == 70) {
+        if (n->notifyId == STORENAV_NOTIFY_CHECKOUT) {
             m_phoneCheckout = 0;
             if (m_accountMode == STORE_ACCOUNT_READY) {
                 SetNext(STORE_STATE_CHECKOUT);
@@ -559,7 +559,7 @@ void CStoreFrame::OnChildNotify(const FrameNotifyMsg* n) {
                 m_state.GoNext();
                 ApplyState();
             }
-        } else if (n->notifyId == 71) {
+        } else if (n->notifyId == STORENAV_NOTIFY_LEAVE) {
             if (!m_cart.Count()) {
                 Close();
             } else {
@@ -575,7 +575,7 @@ void CStoreFrame::OnChildNotify(const FrameNotifyMsg* n) {
         }
         break;
     case STORE_CHILD_CATALOG:
-        if (n->notifyId == 6 && n->data) {
+        if (n->notifyId == STORECATALOG_NOTIFY_CART_RECT && n->data) {
             uint32_t nav = FrameGetChild(m_frameId, STORE_CHILD_NAV_BAR);
             uint32_t catalog = FrameGetChild(m_frameId, STORE_CHILD_CATALOG);
             float    rect[4] = {0, 0, 0, 0};
@@ -589,7 +589,7 @@ void CStoreFrame::OnChildNotify(const FrameNotifyMsg* n) {
         }
         break;
     case STORE_CHILD_LEAVE_DIALOG:
-        if (n->notifyId == 11) {
+        if (n->notifyId == DLG_MSG_NOTIFY_BUTTON6) {
             m_cart.Clear();
             if (uint32_t nav = FrameGetChild(m_frameId, STORE_CHILD_NAV_BAR))
                 FrameSendMsg(nav, 72, nullptr, nullptr);
@@ -598,20 +598,20 @@ void CStoreFrame::OnChildNotify(const FrameNotifyMsg* n) {
         }
         break;
     case STORE_CHILD_NET_WAIT:
-        if (n->notifyId == 7)
+        if (n->notifyId == DLGNETCANCEL_NOTIFY_CANCELLED)
             Close();
         break;
     case STORE_CHILD_TIMEOUT:
-        if (n->notifyId == 10)
+        if (n->notifyId == DLG_MSG_NOTIFY_BUTTON5)
             Close();
         break;
     case STORE_CHILD_ERROR_ACCOUNT:
-        if (n->notifyId == 6) {
+        if (n->notifyId == UIMSGBOX_NOTIFY_CLOSED) {
             if (state == STORE_STATE_LINK || state == STORE_STATE_LINK_LOGIN)
                 Close();
             else
                 FrameEnable(m_frameId, 1);
-        } else if (n->notifyId == 7) {
+        } else if (n->notifyId == UIMSGBOX_NOTIFY_YES) {
             if (state == STORE_STATE_CREATE_LOGIN)
                 SubmitCreate();
             else if (state == STORE_STATE_LINK)
@@ -621,19 +621,19 @@ void CStoreFrame::OnChildNotify(const FrameNotifyMsg* n) {
         }
         break;
     case STORE_CHILD_ERROR_PRICES:
-        if (n->notifyId == 6)
+        if (n->notifyId == UIMSGBOX_NOTIFY_CLOSED)
             Close();
-        else if (n->notifyId == 7)
+        else if (n->notifyId == UIMSGBOX_NOTIFY_YES)
             RequestPrices();
         break;
     case STORE_CHILD_ERROR_PURCHASE:
-        if (n->notifyId == 6)
+        if (n->notifyId == UIMSGBOX_NOTIFY_CLOSED)
             FrameEnable(m_frameId, 1);
-        else if (n->notifyId == 7)
+        else if (n->notifyId == UIMSGBOX_NOTIFY_YES)
             SubmitCard();
         break;
     case STORE_CHILD_ERROR_ACCOUNT_11:
-        if (n->notifyId == 6)
+        if (n->notifyId == UIMSGBOX_NOTIFY_CLOSED)
             FrameEnable(m_frameId, 1);
         break;
     default:

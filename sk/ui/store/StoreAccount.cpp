@@ -179,7 +179,7 @@ public:
     void SetRule(uint32_t bit, bool ok) {
         m_rules = ok ? (m_rules | bit) : (m_rules & ~bit);
         UpdateLines(m_frameId, LINES, 5, m_rules);
-        FrameNotifyParent(m_frameId, 6, m_rules == 31 ? 1 : 0, 0);
+        FrameNotifyParent(m_frameId, STOREACCOUNT_NOTIFY_COMPLETE, m_rules == 31 ? 1 : 0, 0);
     }
     bool AgeOk() {
         uint32_t m = ListData(m_frameId, MONTH), d = ListData(m_frameId, DAY), y = ListData(m_frameId, YEAR);
@@ -325,7 +325,7 @@ public:
         m_rules = ok ? (m_rules | bit) : (m_rules & ~bit);
         UpdateLines(m_frameId, LINES, 3, m_rules);
         if (FrameIsEnabled(m_frameId))
-            FrameNotifyParent(m_frameId, 6, m_rules == 7 ? 1 : 0, 0);
+            FrameNotifyParent(m_frameId, STOREACCOUNT_NOTIFY_COMPLETE, m_rules == 7 ? 1 : 0, 0);
     }
     void OnNotify(const FrameNotifyMsg* n) override {
         if (n->notifyId != 6)
@@ -410,27 +410,29 @@ public:
         if (!on && FrameIsAncestor(m_frameId, FrameGetKeyFocus()))
             FrameSetKeyFocus(0);
     }
-    void ReportFilled() { FrameNotifyParent(m_frameId, 6, Length(m_frameId, LOGIN) && Length(m_frameId, PASSWORD), 0); }
+    void ReportFilled() {
+        FrameNotifyParent(m_frameId, STORELINK_NOTIFY_FILLED, Length(m_frameId, LOGIN) && Length(m_frameId, PASSWORD), 0);
+    }
     void Choose(uint32_t code) {
         for (uint32_t button : {EXISTING, CREATE}) {
             if (uint32_t child = FrameGetChild(m_frameId, button))
                 CtlBtnSetChecked(child, button == code ? 1 : 0);
         }
         if (code == EXISTING) {
-            FrameNotifyParent(m_frameId, 7, 1, 0);
+            FrameNotifyParent(m_frameId, STORELINK_NOTIFY_MODE, 1, 0);
             EnableFields(true);
             if (uint32_t login = FrameGetChild(m_frameId, LOGIN))
                 FrameSetKeyFocus(FrameGetChild(login, 0));
             ReportFilled();
         } else {
-            FrameNotifyParent(m_frameId, 7, 0, 0);
+            FrameNotifyParent(m_frameId, STORELINK_NOTIFY_MODE, 0, 0);
             EnableFields(false);
         }
     }
     void OnNotify(const FrameNotifyMsg* n) override {
-        if ((n->childCode == EXISTING || n->childCode == CREATE) && n->notifyId == 6)
+        if ((n->childCode == EXISTING || n->childCode == CREATE) && n->notifyId == CTLBTN_NOTIFY_CLICKED)
             Choose(n->childCode);
-        else if ((n->childCode == LOGIN || n->childCode == PASSWORD) && n->notifyId == 6)
+        else if ((n->childCode == LOGIN || n->childCode == PASSWORD) && n->notifyId == CTLEDIT_NOTIFY_CHANGED)
             ReportFilled();
     }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {

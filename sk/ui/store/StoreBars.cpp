@@ -85,7 +85,7 @@ uint32_t StoreLogoProc(const FrameMsgHdr* hdr, void* param, void* result) {
     }
     case FRAME_MSG_MOUSE_DOWN:
         if (param && ((const FrameMouseMsg*)param)->button == 0) {
-            FrameNotifyParent(hdr->frameId, 6, 0, 0);
+            FrameNotifyParent(hdr->frameId, STORELOGO_NOTIFY_CLICKED, 0, 0);
             StorePlayClick();
         }
         break;

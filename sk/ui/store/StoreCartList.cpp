@@ -199,7 +199,7 @@ public:
         CStoreShopCart* cart = StoreCart();
         if (!cart || Compact())
             return;
-        FrameNotifyParent(m_frameId, 70, cart->Count() ? 1 : 0, 0);
+        FrameNotifyParent(m_frameId, STORECARTLIST_NOTIFY_COUNT, cart->Count() ? 1 : 0, 0);
         if (uint32_t checkout = FrameGetChild(m_frameId, CHILD_CHECKOUT))
             FrameEnable(checkout, cart->CanCheckout() ? 1 : 0);
     }
@@ -235,7 +235,8 @@ public:
         if (n->notifyId != 6 || (n->childCode != CHILD_CHECKOUT && n->childCode != CHILD_CLOSE))
             return;
         StorePlayClick();
-        FrameNotifyParent(m_frameId, n->childCode == CHILD_CHECKOUT ? 71 : 72, 0, 0);
+        FrameNotifyParent(m_frameId, n->childCode == CHILD_CHECKOUT ? STORECARTLIST_NOTIFY_CHECKOUT : STORECARTLIST_NOTIFY_CLOSE,
+                          0, 0);
     }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
         CStoreCartListCtl* self = static_cast<CStoreCartListCtl*>(ctl);

@@ -97,13 +97,14 @@ public:
         FrameBroadcastMsg(STORE_MSG_SHOW_ITEM, StoreWord(row), nullptr);
     }
     void OnNotify(const FrameNotifyMsg* n) override {
-        if (n->notifyId != 6 || (n->childCode != CHILD_PAGE1 && n->childCode != CHILD_PAGE2) || !n->data)
+        if (n->notifyId != STOREDETAILS_NOTIFY_ADDED || (n->childCode != CHILD_PAGE1 && n->childCode != CHILD_PAGE2) ||
+            !n->data)
             return;
         StoreFlyingImage fly = *(const StoreFlyingImage*)n->data;
         FramePoint       start = FrameMapPoint(Details(n->childCode), FramePoint{fly.x0, fly.y0}, m_frameId);
         fly.x0 = start.x, fly.y0 = start.y;
         float cart[4] = {0, 0, 0, 0};
-        FrameNotifyParent(m_frameId, 6, 0, (uintptr_t)cart);
+        FrameNotifyParent(m_frameId, STORECATALOG_NOTIFY_CART_RECT, 0, (uintptr_t)cart);
         fly.x1 = (cart[0] + cart[2]) / 2;
         fly.y1 = cart[3];
         fly.s  = cart[3] - cart[1];
@@ -235,7 +236,7 @@ struct StorePromo {
                 FrameSize  size = {0, 0};
                 FrameGetPlacement(button, &pos, &size, nullptr, nullptr);
                 if (m->x >= pos.x && m->x < pos.x + size.width && m->y >= pos.y && m->y < pos.y + size.height)
-                    FrameNotifyParent(m_frameId, 6, 0, 0);
+                    FrameNotifyParent(m_frameId, STORELOGO_NOTIFY_CLICKED, 0, 0);
             }
             StorePlayClick();
             break;

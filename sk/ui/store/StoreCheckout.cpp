@@ -42,7 +42,7 @@ public:
         if (word == m_ready)
             return;
         m_ready = word;
-        FrameNotifyParent(m_frameId, 6, m_ready == READY_ALL ? 1 : 0, 0);
+        FrameNotifyParent(m_frameId, STORECHECKOUT_NOTIFY_COMPLETE, m_ready == READY_ALL ? 1 : 0, 0);
     }
     void OnCreate(void*) override {
         FrameCreate(m_frameId, 0x1300, CHILD_LIST, StoreCartListProc, nullptr, nullptr);
@@ -95,7 +95,7 @@ public:
                 if (uint32_t form = FrameGetChild(m_frameId, code))
                     FrameSendMsg(form, STOREFORM_MSG_WIPE, nullptr, nullptr);
             }
-            FrameNotifyParent(m_frameId, 7, 0, 0);
+            FrameNotifyParent(m_frameId, STORECHECKOUT_NOTIFY_IDLE, 0, 0);
         }
     }
     void OnPosted(void* record) override {
@@ -130,13 +130,13 @@ public:
             FrameSendMsg(card, STORECARD_MSG_OPTIONS, &r, nullptr);
     }
     void OnNotify(const FrameNotifyMsg* n) override {
-        if (n->childCode == CHILD_CARD && n->notifyId == 6) {
+        if (n->childCode == CHILD_CARD && n->notifyId == STOREFORM_NOTIFY_COMPLETE) {
             SetBit(READY_PAYMENT, n->param != 0);
             RestartIdle();
-        } else if (n->childCode == CHILD_ADDRESS && n->notifyId == 6) {
+        } else if (n->childCode == CHILD_ADDRESS && n->notifyId == STOREFORM_NOTIFY_COMPLETE) {
             SetBit(READY_ADDRESS, n->param != 0);
             RestartIdle();
-        } else if (n->childCode == CHILD_ERROR && n->notifyId == 7) {
+        } else if (n->childCode == CHILD_ERROR && n->notifyId == UIMSGBOX_NOTIFY_YES) {
             RequestSubtotal();
         }
     }
@@ -266,7 +266,8 @@ struct StoreConfirm {
             const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
             if (n && n->notifyId == 6 && n->childCode <= 1) {
                 StorePlayClick();
-                FrameNotifyParent(m_frameId, n->childCode == 0 ? 7 : 6, 0, 0);
+                FrameNotifyParent(m_frameId, n->childCode == 0 ? STORECONFIRM_NOTIFY_SHOP_AGAIN : STORECONFIRM_NOTIFY_CLOSE,
+                                  0, 0);
             }
             break;
         }

@@ -113,7 +113,7 @@ struct StoreBtn {
     }
     void Click() {
         selected = 1;
-        FrameNotifyParent(m_frameId, 6, 0, 0);
+        FrameNotifyParent(m_frameId, STOREBTN_NOTIFY_CLICKED, 0, 0);
         if (FrameIsValid(m_frameId))
             FrameClearContent(m_frameId);
         StorePlayClick();

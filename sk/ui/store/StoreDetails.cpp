@@ -197,7 +197,7 @@ public:
             return;
         switch (n->childCode) {
         case CHILD_ADD:
-            if (n->notifyId == 6 && m_row < STORE_ROWS) {
+            if (n->notifyId == CTLBTN_NOTIFY_CLICKED && m_row < STORE_ROWS) {
                 StoreFlyingImage fly = {};
                 fly.fileId           = StoreRow(m_row)[STORE_ROW_FILES];
                 if (uint32_t text = Child(CHILD_TEXT)) {
@@ -206,20 +206,20 @@ public:
                     FrameGetPlacement(text, &pos, &size, nullptr, nullptr);
                     fly.x0 = pos.x, fly.y0 = pos.y, fly.w0 = size.width, fly.h0 = size.height;
                 }
-                FrameNotifyParent(m_frameId, 6, 0, (uintptr_t)&fly);
+                FrameNotifyParent(m_frameId, STOREDETAILS_NOTIFY_ADDED, 0, (uintptr_t)&fly);
                 cart->AddItem(m_row);
                 RefreshButtons();
                 StorePlayClick();
             }
             break;
         case CHILD_BUY:
-            if (n->notifyId == 6 && m_row < STORE_ROWS) {
+            if (n->notifyId == CTLBTN_NOTIFY_CLICKED && m_row < STORE_ROWS) {
                 cart->BuyItem(m_row);
                 StorePlayClick();
             }
             break;
         case CHILD_SKILLS_BTN:
-            if (n->notifyId == 6) {
+            if (n->notifyId == CTLBTN_NOTIFY_CLICKED) {
                 if (uint32_t skills = Child(CHILD_SKILLS))
                     FrameShow(skills, FrameIsShown(skills) ? 0 : 1);
                 FrameInvalidateSize(m_frameId);

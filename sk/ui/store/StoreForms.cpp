@@ -333,7 +333,7 @@ struct StoreCardForm {
         f.startMonth      = SelectedData(m_frameId, START_MONTH);
         for (uint32_t i = 0; i < 3; ++i)
             f.accountLengths[i] = EditLength(m_frameId, ACCOUNT1 + i);
-        FrameNotifyParent(m_frameId, 6, StoreCardComplete(f) ? 1 : 0, 0);
+        FrameNotifyParent(m_frameId, STOREFORM_NOTIFY_COMPLETE, StoreCardComplete(f) ? 1 : 0, 0);
     }
     void Fill(StoreCheckoutRecord* r) {
         uint32_t index = SelectedData(m_frameId, OPTIONS);
@@ -377,19 +377,21 @@ struct StoreCardForm {
             const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
             if (!n)
                 break;
-            if (n->childCode <= ISSUE && n->notifyId == 6) {
+            if (n->childCode <= ISSUE && n->notifyId == CTLEDIT_NOTIFY_CHANGED) {
                 Check();
-            } else if (n->childCode == NO_START && (n->notifyId == 7 || n->notifyId == 8)) {
+            } else if (n->childCode == NO_START &&
+                       (n->notifyId == CTLBTN_NOTIFY_CHECKED || n->notifyId == CTLBTN_NOTIFY_UNCHECKED)) {
                 for (uint32_t code : {START_MONTH, START_YEAR}) {
                     if (uint32_t list = FrameGetChild(m_frameId, code))
-                        FrameEnable(list, n->notifyId == 8 ? 1 : 0);
+                        FrameEnable(list, n->notifyId == CTLBTN_NOTIFY_UNCHECKED ? 1 : 0);
                 }
                 Check();
-            } else if (n->childCode == OPTIONS && n->notifyId == 6) {
+            } else if (n->childCode == OPTIONS && n->notifyId == CTL_DROPLIST_NOTIFY_SELECTION) {
                 uint32_t list = FrameGetChild(m_frameId, OPTIONS);
                 if (list && (uint32_t)n->param < CtlDropListGetCount(list))
                     ShowOption(CtlDropListGetItemData(list, (uint32_t)n->param));
-            } else if (n->childCode >= EXPIRY_MONTH && n->childCode <= START_YEAR && n->notifyId == 6) {
+            } else if (n->childCode >= EXPIRY_MONTH && n->childCode <= START_YEAR &&
+                       n->notifyId == CTL_DROPLIST_NOTIFY_SELECTION) {
                 Check();
             }
             break;
@@ -464,7 +466,7 @@ struct StoreAddressForm {
             else
                 complete = m_country && !SameCode(m_country, "__") && EditLength(m_frameId, POSTAL);
         }
-        FrameNotifyParent(m_frameId, 6, complete ? 1 : 0, 0);
+        FrameNotifyParent(m_frameId, STOREFORM_NOTIFY_COMPLETE, complete ? 1 : 0, 0);
     }
     void Fill(StoreCheckoutRecord* r) {
         if (!r)

@@ -83,24 +83,24 @@ public:
     void OnNotify(const FrameNotifyMsg* n) override {
         switch (n->childCode) {
         case CHILD_CART:
-            if (n->notifyId == 6)
+            if (n->notifyId == STOREBTN_NOTIFY_CLICKED)
                 m_drawer.target = m_drawer.target ? 0.0f : 1.0f;
             break;
         case CHILD_CHECKOUT:
-            if (n->notifyId == 6)
-                FrameNotifyParent(m_frameId, 70, 0, 0);
+            if (n->notifyId == STOREBTN_NOTIFY_CLICKED)
+                FrameNotifyParent(m_frameId, STORENAV_NOTIFY_CHECKOUT, 0, 0);
             break;
         case CHILD_LEAVE:
-            if (n->notifyId == 6)
-                FrameNotifyParent(m_frameId, 71, 0, 0);
+            if (n->notifyId == STOREBTN_NOTIFY_CLICKED)
+                FrameNotifyParent(m_frameId, STORENAV_NOTIFY_LEAVE, 0, 0);
             break;
         case CHILD_DRAWER:
-            if (n->notifyId == 71) {
-                FrameNotifyParent(m_frameId, 70, 0, 0);
-            } else if (n->notifyId == 72) {
+            if (n->notifyId == STORECARTLIST_NOTIFY_CHECKOUT) {
+                FrameNotifyParent(m_frameId, STORENAV_NOTIFY_CHECKOUT, 0, 0);
+            } else if (n->notifyId == STORECARTLIST_NOTIFY_CLOSE) {
                 m_drawer.target = 0;
                 Rebuild(CHILD_CART);
-            } else if (n->notifyId == 70) {
+            } else if (n->notifyId == STORECARTLIST_NOTIFY_COUNT) {
                 uint32_t flag = n->param ? 1 : 0;
                 Send(CHILD_CART, STOREBTN_MSG_GLOW, flag);
                 if (uint32_t checkout = FrameGetChild(m_frameId, CHILD_CHECKOUT))

@@ -146,7 +146,7 @@ uint32_t StorePhoneInfoProc(const FrameMsgHdr* hdr, void* param, void* result) {
     }
     case FRAME_MSG_NOTIFY: {
         const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
-        if (n && n->childCode == 14 && n->notifyId == 6) {
+        if (n && n->childCode == 14 && n->notifyId == CTLBTN_NOTIFY_CLICKED) {
             StorePlayClick();
             FrameFade(hdr->frameId, 1, 0, 0.25f, FRAME_FADE_DESTROY);
         }
@@ -251,11 +251,11 @@ struct StorePhonePanel {
             const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
             if (!n)
                 break;
-            if (n->childCode == SUBMIT && n->notifyId == 6) {
+            if (n->childCode == SUBMIT && n->notifyId == CTLBTN_NOTIFY_CLICKED) {
                 Submit();
-            } else if (n->childCode == CODE && n->notifyId == 6) {
+            } else if (n->childCode == CODE && n->notifyId == CTLEDIT_NOTIFY_CHANGED) {
                 EnableSubmit();
-            } else if (n->childCode == MORE && n->notifyId == 7) {
+            } else if (n->childCode == MORE && n->notifyId == CTL_TEXTML_NOTIFY_LINK) {
                 if (!FrameGetChild(m_frameId, POPUP)) {
                     const wchar_t* text = optionText;
                     FrameCreate(m_frameId, 48, POPUP, StorePhoneInfoProc, text, nullptr);
@@ -421,7 +421,7 @@ struct StorePhonePay {
         if (uint32_t wait = FrameGetChild(m_frameId, 4))
             FrameDestroy(wait);
         if (r.error) {
-            FrameNotifyParent(m_frameId, 6, (uintptr_t)&r, 0);
+            FrameNotifyParent(m_frameId, STOREPHONE_NOTIFY_ERROR, (uintptr_t)&r, 0);
             return;
         }
         FrameSize root = FrameGetRootSize();

@@ -40,6 +40,27 @@ uint32_t StoreCreateLoginProc(const FrameMsgHdr* hdr, void* param, void* result)
 uint32_t StoreLinkProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t StorePhonePayProc(const FrameMsgHdr* hdr, void* param, void* result);
 
+// Notifications of the pages and bars to the store frame.
+enum : uint32_t {
+    STORELOGO_NOTIFY_CLICKED       = 6,   // the logo and the promotion: leave the promotion
+    STORECHECKOUT_NOTIFY_COMPLETE  = 6,   // param 1 when the forms are complete
+    STORECHECKOUT_NOTIFY_IDLE      = 7,   // abandoned: what was typed is wiped
+    STOREFORM_NOTIFY_COMPLETE      = 6,   // the card and address forms: param 1 when complete
+    STORECONFIRM_NOTIFY_CLOSE      = 6,
+    STORECONFIRM_NOTIFY_SHOP_AGAIN = 7,
+    STOREACCOUNT_NOTIFY_COMPLETE   = 6,   // the account creation pages: param 1 when every rule holds
+    STORELINK_NOTIFY_FILLED        = 6,   // param 1 when the login and the password are typed
+    STORELINK_NOTIFY_MODE          = 7,   // param 1 link an existing account, 0 create one
+    STOREPHONE_NOTIFY_ERROR        = 6,   // param: the failed GcApiPhoneQuoteResult
+    STORECATALOG_NOTIFY_CART_RECT  = 6,   // data: float[4] the cart's rectangle, to fill
+    STOREDETAILS_NOTIFY_ADDED      = 6,   // data: the StoreFlyingImage that flies into the cart
+    STORENAV_NOTIFY_CHECKOUT       = 70,
+    STORENAV_NOTIFY_LEAVE          = 71,
+    STORECARTLIST_NOTIFY_COUNT     = 70,  // param 1 when the cart holds an item
+    STORECARTLIST_NOTIFY_CHECKOUT  = 71,
+    STORECARTLIST_NOTIFY_CLOSE     = 72,
+};
+
 // --- Store controls --------------------------------------------------------------------
 
 // The store button: create parameter the coded caption; looks by style
@@ -49,6 +70,7 @@ enum : uint32_t {
     STOREBTN_MSG_GLOW     = 71,  // u32 on/off
     STOREBTN_MSG_SELECTED = 72,  // u32
 };
+constexpr uint32_t STOREBTN_NOTIFY_CLICKED = 6;
 uint32_t StoreBtnProc(const FrameMsgHdr* hdr, void* param, void* result);
 // A marked-up text showing a StorePriceRecord (create parameter: the record
 // or null); class message 78 with a record's address sets it.

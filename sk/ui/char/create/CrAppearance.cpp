@@ -761,9 +761,10 @@ public:
             return;
         if (n->childCode == SLOT_CHILD_COLORS && n->notifyId == GMCTLCOLORPICK_NOTIFY_PICKED) {
             FrameNotifyParent(m_frameId, 7, (uintptr_t)((m_slot << 16) | (uint32_t)(n->param & 0xFFFF)), 0);
-        } else if (n->childCode == SLOT_CHILD_SHOW_HEAD && (n->notifyId == 7 || n->notifyId == 8)) {
+        } else if (n->childCode == SLOT_CHILD_SHOW_HEAD &&
+                   (n->notifyId == CTLBTN_NOTIFY_CHECKED || n->notifyId == CTLBTN_NOTIFY_UNCHECKED)) {
             UiSoundPlayFile(CR_SOUND_CLICK, 0);
-            FrameNotifyParent(m_frameId, 6, n->notifyId == 7 ? 1 : 0, 0);
+            FrameNotifyParent(m_frameId, 6, n->notifyId == CTLBTN_NOTIFY_CHECKED ? 1 : 0, 0);
         }
     }
 
