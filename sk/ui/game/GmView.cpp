@@ -36,6 +36,8 @@
 #include "sk/ui/game/hud/GmAgentStatus.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/controls/GmCtlSkListContext.h"
+#include "sk/ui/controls/GmCtlSkListSort.h"
+#include "sk/ui/game/GmSk.h"
 #include "engine/controls/Ctl.h"
 
 #include <cmath>
@@ -321,6 +323,9 @@ void RegisterAgentText(uint32_t frame, bool on) {
     }
 }
 
+// The skill lists' type groups are named by the skill windows' type texts.
+uint32_t SkillTypeText(uint32_t skill) { return GmSkGetTypeTextId(skill, 0); }
+
 void Create(uint32_t frame, const void* param) {
     uint32_t connectFlags = param ? (uint32_t)(uintptr_t)param : 0;
     memset(&s_view, 0, sizeof(s_view));
@@ -368,6 +373,7 @@ void Create(uint32_t frame, const void* param) {
     RegisterDialogMsgs(frame, true);
     GmViewHandlersReset();
     SkillListContext::Rebuild();
+    SkillListSetTypeTextProc(SkillTypeText);
     RegisterHandlerMsgs(frame, true);
     // A test's own hooks stay.
     if (!GmViewGetDialogHooks())

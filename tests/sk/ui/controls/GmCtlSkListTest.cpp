@@ -190,6 +190,31 @@ TEST(GmCtlSkListSort, StrikesQuartersAndTheTwoOrders) {
     EXPECT_FALSE(SkillListEntryAfter(L"", L"Arc"));
 }
 
+TEST(GmCtlSkListSort, ASkillPastTheTableIsTheEmptySkillAndEachMethodHasItsOwnStrategy) {
+    LogReader log;
+    SkillListFacts facts;
+    facts.energy = 9;
+    EXPECT_FALSE(SkillListGetFacts(3422, &facts));
+    EXPECT_FALSE(SkillListGetFacts(0xFFFFFFFF, &facts));
+    EXPECT_EQ(0u, facts.energy);
+    EXPECT_EQ(SKILL_LIST_NO_ATTRIBUTE, facts.attribute);
+    EXPECT_EQ(SKILL_LIST_NO_TITLE, facts.title);
+    EXPECT_EQ(2u, log.Take().size());
+    EXPECT_TRUE(SkillListGetFacts(1, &facts));
+    for (uint32_t method = 0; method < SKILL_LIST_SORT_METHODS; ++method) {
+        SkillListStrategy strategy = SkillListGetStrategy(method);
+        for (uint32_t other = 0; other < method; ++other)
+            EXPECT_NE(strategy, SkillListGetStrategy(other)) << method << " " << other;
+        uint32_t             key = 1, sortCode = 1;
+        CtlFrameListSortFunc compare = nullptr;
+        strategy(3422, 0, &key, &sortCode, nullptr, &compare);
+        SkillListGroupKey empty = SkillListGroupOf(method, SkillListFacts(), {false, 0, 0});
+        EXPECT_EQ(empty.key, key) << method;
+        EXPECT_EQ(empty.sortCode, sortCode) << method;
+        EXPECT_EQ(SkillListEntryCompare, compare);
+    }
+}
+
 // --- The context --------------------------------------------------------------------------------
 
 TEST_F(GmCtlSkListContextTest, DefaultsPerUserKeyAndAgent) {
