@@ -42,7 +42,7 @@ constexpr uint32_t SKILL_LIST_KEY_ADRENALINE = 0x10000;
 
 constexpr uint32_t SKILL_LIST_TEXT_NONE = 1;
 
-// What the strategies read of a skill's row.
+// What the strategies and the skill controls read of a skill's row.
 struct SkillListFacts {
     uint32_t profession = 0;
     uint32_t attribute  = SKILL_LIST_NO_ATTRIBUTE;
@@ -57,6 +57,9 @@ struct SkillListFacts {
     uint32_t weaponMask = 0;   // type 14: the weapon requirement
     uint32_t attackKind = 0;   // type 14: the attack sub-kind
     uint32_t typeText   = SKILL_LIST_TEXT_NONE;  // the text id of the type's name
+    uint32_t healthSacrifice = 0;
+    uint32_t specialCost     = 0;      // a second cost, shown with flag 0x1
+    bool     energyUpkeep    = false;  // the duration holds the upkeep mark
 };
 
 // The facts of a skill's row; the empty skill's (false, one log line) for an

@@ -7,7 +7,9 @@
 #include "base/rtl/Log.h"
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliModules.h"
+#include "engine/controls/Ctl.h"
 #include "sk/ui/controls/GmCtlSelection.h"
+#include "sk/ui/controls/GmCtlSkStat.h"
 #include "sk/ui/controls/GmCtlSkList.h"
 #include "sk/ui/controls/GmCtlSkListContext.h"
 #include "sk/ui/controls/GmCtlSkListSort.h"
@@ -309,6 +311,38 @@ TEST_F(GmCtlSkListContextTest, AttributesOpenAndCloseTheSealedDeckGroups) {
     SkillListContext::OnUiMsg(UI_MSG_PARTY_HERO_ADDED, nullptr);
     EXPECT_EQ((std::vector<std::string>{"21 1 0 6 1"}), TakeStates());
     g_loginFake.playerId = 0;
+}
+
+// --- The skill stat control ------------------------------------------------------------------
+
+TEST_F(UiTest, TheSkillStatShowsItsKindsFigureIconAndTip) {
+    auto coded = [](CodedString text) { return std::wstring(text); };
+    EXPECT_EQ(coded(TextEncodeId(3)), coded(GmCtlSkillStatValue(1, GM_CTL_SKILL_STAT_NONE)));
+    EXPECT_EQ(coded(TextEncodeId(3)), coded(GmCtlSkillStatValue(1, GM_CTL_SKILL_STAT_NONE2)));
+    EXPECT_EQ(coded(TextEncode(5, {TextParam(TEXT_PARAM_NUM1, 1u)})), coded(GmCtlSkillStatValue(1, 7)));
+    std::wstring five = TextEncode(4, {TextParam(TEXT_PARAM_NUM1, 5u)});
+    EXPECT_EQ(coded(TextEncode(858, {TextParam(TEXT_PARAM_CODED1, five.c_str())})), coded(GmCtlSkillStatValue(1, 2)));
+    // A skill past the table: the empty skill, whose special cost 0 still shows.
+    LogReader log;
+    EXPECT_EQ(coded(TextEncode(4, {TextParam(TEXT_PARAM_NUM1, 0u)})),
+              coded(GmCtlSkillStatValue(5000, GM_CTL_SKILL_STAT_SPECIAL)));
+    EXPECT_EQ(1u, log.Take().size());
+    const uint32_t icons[] = {8, 4, 5, 1, 7, 2, 3, 0, 6, 10}, tips[] = {3, 905, 906, 907, 73188, 910, 908, 909, 3, 3};
+    for (uint32_t kind = 0; kind < GM_CTL_SKILL_STAT_TYPES; ++kind) {
+        EXPECT_EQ(icons[kind], GmCtlSkillStatIcon(kind));
+        EXPECT_EQ(tips[kind], GmCtlSkillStatTipText(kind));
+    }
+
+    GmCtlSkillStatCreate create = {1, GM_CTL_SKILL_STAT_UPKEEP};
+    uint32_t stat = FrameCreate(0, 0, 3, GmCtlSkillStatProc, &create, nullptr);
+    ASSERT_NE(0u, stat);
+    uint32_t icon = FrameGetChild(stat, 0), value = FrameGetChild(stat, 1);
+    ASSERT_TRUE(icon && value);
+    EXPECT_EQ(0, CtlImageListGetIndex(icon));
+    TArray<wchar_t> text;
+    CtlTextGetCodedText(value, &text);
+    EXPECT_EQ(coded(GmCtlSkillStatValue(1, 7)), std::wstring(text.Ptr()));
+    FrameDestroy(stat);
 }
 
 // --- The selection control ---------------------------------------------------------------------
