@@ -48,6 +48,13 @@ struct CtlImeCandMetrics {
     float     minVerticalWidth, verticalNumberWidth;
 };
 uint32_t CtlImeCandProc(const FrameMsgHdr* hdr, void* param, void* result);
+// The bodies of the candidate window's children, on the base a look names
+// (the engine's own: CtlBtnProc and CtlTextSelectableProc): a paging button
+// that shows label from its create; a candidate row whose number is centred
+// in its column.
+uint32_t CtlImePagingBtnProc(const FrameMsgHdr* hdr, void* param, void* result, FrameProc base,
+                             const wchar_t* label);
+uint32_t CtlImeRowProc(const FrameMsgHdr* hdr, void* param, void* result, FrameProc base);
 
 // --- Reading window ---------------------------------------------------------------------
 

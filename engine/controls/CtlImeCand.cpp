@@ -27,32 +27,14 @@ struct CtlImeCand {
 
 CtlImeCand* Record(const FrameMsgHdr* hdr) { return (CtlImeCand*)*hdr->param; }
 
-uint32_t PagingButton(const FrameMsgHdr* hdr, void* param, void* result, const wchar_t* label) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE: *((FrameGetBaseMsg*)param)->baseProc = CtlBtnProc; return 0;
-    case FRAME_MSG_CREATE: CtlBtnSetText(hdr->frameId, label); return 0;
-    default: break;
-    }
-    return FrameDefProc(hdr, param, result);
-}
 uint32_t NextProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return PagingButton(hdr, param, result, L">");
+    return CtlImePagingBtnProc(hdr, param, result, CtlBtnProc, L">");
 }
 uint32_t PrevProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return PagingButton(hdr, param, result, L"<");
+    return CtlImePagingBtnProc(hdr, param, result, CtlBtnProc, L"<");
 }
-// A selectable text whose number is centred in its column.
 uint32_t RowProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE: *((FrameGetBaseMsg*)param)->baseProc = CtlTextSelectableProc; return 0;
-    case CTL_TEXTSELECTABLE_MSG_DRAW_NUMBER: {
-        FrameTextMsg centred = *(const FrameTextMsg*)param;
-        centred.layoutFlags |= FRAME_TEXT_HCENTER;
-        return FrameDefProc(hdr, &centred, result);
-    }
-    default: break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return CtlImeRowProc(hdr, param, result, CtlTextSelectableProc);
 }
 
 // The children beside the rows, from the right edge leftwards, each with the
@@ -275,6 +257,29 @@ bool CtlImeStrings::Take(const wchar_t** text, uint32_t* chars) {
     *chars = (uint32_t)(end - next);
     next = end < term ? end + 1 : term;
     return true;
+}
+
+uint32_t CtlImePagingBtnProc(const FrameMsgHdr* hdr, void* param, void* result, FrameProc base,
+                             const wchar_t* label) {
+    switch (hdr->msgId) {
+    case FRAME_MSG_GET_BASE: *((FrameGetBaseMsg*)param)->baseProc = base; return 0;
+    case FRAME_MSG_CREATE: CtlBtnSetText(hdr->frameId, label); return 0;
+    default: break;
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
+uint32_t CtlImeRowProc(const FrameMsgHdr* hdr, void* param, void* result, FrameProc base) {
+    switch (hdr->msgId) {
+    case FRAME_MSG_GET_BASE: *((FrameGetBaseMsg*)param)->baseProc = base; return 0;
+    case CTL_TEXTSELECTABLE_MSG_DRAW_NUMBER: {
+        FrameTextMsg centred = *(const FrameTextMsg*)param;
+        centred.layoutFlags |= FRAME_TEXT_HCENTER;
+        return FrameDefProc(hdr, &centred, result);
+    }
+    default: break;
+    }
+    return FrameDefProc(hdr, param, result);
 }
 
 uint32_t CtlImeCandProc(const FrameMsgHdr* hdr, void* param, void* result) {

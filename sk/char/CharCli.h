@@ -20,7 +20,10 @@
 
 // Empties the context between map instances: every record, module state and
 // list goes; the challenges done, the mission bits, the exploration bitmap
-// with its dimensions, the title tiers and the title bits survive.
+// with its dimensions, the title tiers and the title bits survive. A
+// character whose agent still lives (the world is torn down after the reset)
+// keeps a blank record of its ids, so that it can be asked about until its
+// agent goes.
 void CharCliContextReset();
 
 // The agent the player controls: derived from the mission client's player

@@ -1,3 +1,5 @@
+// The critical-section lock's calls on the operating system's critical section,
+// kept in the opaque storage that base/os/CritSect.h declares.
 #include "base/os/CritSect.h"
 
 #include <windows.h>

@@ -368,6 +368,28 @@ void CharCliContextDestroy(void* value) {
     MemFree(context);
 }
 
+// The records survive a reset while their agents live: the mission client
+// resets when the game connection ends, and the world goes after it (at once
+// when the game is left, at the next map's load when it is replaced). Their
+// ids keep a blank record in their tables, so that every look-up of a living
+// character's id stays in range until its agent goes.
+static void KeepCharId(uint32_t charId) {
+    uint32_t index = charId & ~CHAR_CLASS_BASE_MASK;
+    switch (charId & CHAR_CLASS_BASE_MASK) {
+        case CHAR_CLASS_MONSTER_BASE: CharMonsterWrite(index); break;
+        case CHAR_CLASS_PLAYER_BASE: CharPlayerWrite(index); break;
+        default: break;
+    }
+}
+
+static void KeepLivingCharIds(Context* context) {
+    for (CChar* record = context->charList.Head(); record; record = context->charList.Next(record)) {
+        KeepCharId(record->charId);
+        if (record->shownAsCharId)
+            KeepCharId(record->shownAsCharId);
+    }
+}
+
 void CharCliContextReset() {
     Context* context = CharCliContext();
     delete context->acctNameData;
@@ -419,6 +441,7 @@ void CharCliContextReset() {
     context->markers.SetCount(0);
     context->monsters.SetCount(0);
     context->players.SetCount(0);
+    KeepLivingCharIds(context);
     context->titles.SetCount(0);
     context->clientFlags = 0;
     context->serverPair[0] = context->serverPair[1] = 0;

@@ -108,16 +108,28 @@ uint32_t CharCliAgentGetLinkedAgent(uint32_t agent) {
     return record && record->weaponType == CHAR_ITEM_TYPE_BUNDLE ? record->equipment[0] : 0;
 }
 
-uint32_t CharCliAgentGetScale(uint32_t agent) { return CharCliContext()->agentOverrides[agent].scale; }
+// An agent the server never gave overrides has none: its scale and source
+// values read as zero.
+static const AgentOverride* FindOverride(uint32_t agent) {
+    Context* context = CharCliContext();
+    return agent < context->agentOverrides.Count() ? &context->agentOverrides[agent] : nullptr;
+}
+
+uint32_t CharCliAgentGetScale(uint32_t agent) {
+    const AgentOverride* found = FindOverride(agent);
+    return found ? found->scale : 0;
+}
 
 uint32_t CharCliAgentGetSourceValue(uint32_t agent, uint32_t slot) {
     ASSERT(slot < 5);
-    return CharCliContext()->agentOverrides[agent].sourceValue[slot];
+    const AgentOverride* found = FindOverride(agent);
+    return found ? found->sourceValue[slot] : 0;
 }
 
 uint32_t CharCliAgentGetSourceValue2(uint32_t agent, uint32_t slot) {
     ASSERT(slot < 5);
-    return CharCliContext()->agentOverrides[agent].sourceValue2[slot];
+    const AgentOverride* found = FindOverride(agent);
+    return found ? found->sourceValue2[slot] : 0;
 }
 
 bool CharCliAgentIsDisplayed(uint32_t agent) {

@@ -1,8 +1,9 @@
 // Stand-ins of the downloader (the single-instance lock, the data archive and
-// the file client's start) and of the diagnostics, linked into Sk.exe only
-// (the test executables link recording versions instead). Each block is
-// deleted when its module lands; until then each call does what the start-up
-// needs of it and logs once that it was reached.
+// the file client's start) and of the diagnostics, linked into Sk.exe and into
+// the interface's device test, which runs the product's start-up (the other
+// test executables link recording versions instead). Each block is deleted
+// when its module lands; until then each call does what the start-up needs of
+// it and logs once that it was reached.
 #include "base/os/win32/OsInstance.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"

@@ -9,6 +9,7 @@
 #include "engine/text/Text.h"
 #include "net/gamelib/GmName.h"
 #include "sk/ui/char/UiChRename.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
@@ -28,12 +29,7 @@ constexpr float    MIN_WIDTH     = 240.0f;
 constexpr float    MEASURE_WIDTH = 300.0f;
 constexpr uint32_t TYPED_CHARS   = 64;
 
-const wchar_t* Name(uint32_t frame) { return (const wchar_t*)FrameGetUserValue(frame); }
-
 void Create(uint32_t frame, const wchar_t* name) {
-    if (!name)
-        ErrAssert("msg.createParam", __FILE__, __LINE__);
-    FrameSetUserValue(frame, (uintptr_t)StrDup(name));
     FrameCreate(frame, 768, CHILD_PROMPT, CtlTextProc, TextEncode(TEXT_PROMPT, {TextParam(TEXT_PARAM_STR1, name)}),
                 nullptr);
     uint32_t edit = FrameCreate(frame, 0x2C300, CHILD_EDIT, UiCtlEditFieldProc, nullptr, nullptr);
@@ -44,29 +40,29 @@ void Create(uint32_t frame, const wchar_t* name) {
     FrameSetKeyFocus(edit);
 }
 
-void Answer(uint32_t frame, uint32_t notifyId) {
-    FrameNotifyParent(frame, notifyId, notifyId == 6 ? (uintptr_t)Name(frame) : 0, 0);
+void Reply(uint32_t frame, const wchar_t* name, uint32_t notifyId) {
+    FrameNotifyParent(frame, notifyId, notifyId == 6 ? (uintptr_t)name : 0, 0);
     if (FrameIsValid(frame) && !FrameIsDestroying(frame))
         FrameDestroy(frame);
 }
 
-void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {
+void Notified(uint32_t frame, const wchar_t* name, const FrameNotifyMsg* n) {
     switch (n->childCode) {
     case CHILD_EDIT:
         if (n->notifyId == CTLEDIT_NOTIFY_CHANGED) {
             wchar_t typed[TYPED_CHARS];
             CtlEditGetText(FrameGetChild(frame, CHILD_EDIT), TYPED_CHARS, typed);
             GmNameNormalize(typed);
-            FrameEnable(FrameGetChild(frame, CHILD_DELETE), !StrCmp(typed, Name(frame)) ? 1 : 0);
+            FrameEnable(FrameGetChild(frame, CHILD_DELETE), !StrCmp(typed, name) ? 1 : 0);
         }
         break;
     case CHILD_DELETE:
         if (n->notifyId == CTLBTN_NOTIFY_CLICKED)
-            Answer(frame, 6);
+            Reply(frame, name, 6);
         break;
     case CHILD_CANCEL:
         if (n->notifyId == CTLBTN_NOTIFY_CLICKED)
-            Answer(frame, 7);
+            Reply(frame, name, 7);
         break;
     default:
         break;
@@ -97,39 +93,43 @@ FrameSize Stack(uint32_t frame, float width, float height, bool place) {
     return FrameSize{w > MIN_WIDTH ? w : MIN_WIDTH, p.height + font + e.height + font + buttons};
 }
 
+// The dialog keeps its own copy of the name it asks about.
+class CharDeleteDlg : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return CtlDefDlgProc; }
+
+    ~CharDeleteDlg() override { MemFree(m_name); }
+
+    void OnCreate(void* record) override {
+        const wchar_t* name = (const wchar_t*)CreateParam(record);
+        if (!name)
+            ErrAssert("msg.createParam", __FILE__, __LINE__);
+        m_name = StrDup(name);
+        Create(m_frameId, name);
+    }
+    void OnNotify(const FrameNotifyMsg* n) override {
+        if (n)
+            Notified(m_frameId, m_name, n);
+    }
+    void OnSize(void* param) override {
+        if (const FrameSizeMsg* size = (const FrameSizeMsg*)param)
+            Stack(m_frameId, size->contentWidth, size->contentHeight, true);
+    }
+    void OnMeasure(void* param) override {
+        const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
+        if (m && m->wanted)
+            *m->wanted = Stack(m_frameId, m->width, 0, false);
+        Answer(0);
+    }
+
+private:
+    wchar_t* m_name = nullptr;
+};
+
 }  // namespace
 
 uint32_t CharDeleteDlgProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    const uint32_t frame = hdr->frameId;
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE:
-        *((FrameGetBaseMsg*)param)->baseProc = CtlDefDlgProc;
-        return 0;
-    case FRAME_MSG_CREATE:
-        Create(frame, (const wchar_t*)(param ? *(const void* const*)param : nullptr));
-        break;
-    case FRAME_MSG_DESTROY:
-        MemFree((void*)FrameGetUserValue(frame));
-        FrameSetUserValue(frame, 0);
-        break;
-    case FRAME_MSG_NOTIFY:
-        if (param)
-            OnNotify(frame, (const FrameNotifyMsg*)param);
-        break;
-    case FRAME_MSG_SIZE:
-        if (const FrameSizeMsg* size = (const FrameSizeMsg*)param)
-            Stack(frame, size->contentWidth, size->contentHeight, true);
-        break;
-    case FRAME_MSG_MEASURE: {
-        const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
-        if (m && m->wanted)
-            *m->wanted = Stack(frame, m->width, 0, false);
-        return 0;
-    }
-    default:
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<CharDeleteDlg>(hdr, param, result);
 }
 
 void CharDeleteDlgOpen(uint32_t parent, uint32_t childCode, const wchar_t* name) {

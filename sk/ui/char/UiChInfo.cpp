@@ -12,6 +12,7 @@
 #include "sk/const/ConstChar.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/ui/char/UiChSummary.h"
+#include "sk/ui/controls/UiCtl.h"
 
 #include <algorithm>
 #include <cstring>
@@ -49,15 +50,16 @@ constexpr uint32_t LAYOUT[] = {CHARINFO_CHILD_NAME,    CHARINFO_CHILD_PROFESSION
 constexpr uint32_t SUMMARY_LINES[] = {CHARINFO_CHILD_CHAPTER, CHARINFO_CHILD_LEVEL, CHARINFO_CHILD_LOCATION,
                                       CHARINFO_CHILD_PROFESSION, CHARINFO_CHILD_PLAY_TYPE};
 
-struct CCharInfoCard {
-    uint32_t frameId;
-    wchar_t  m_characterName[NAME_CHARS + 1];
-    int32_t  chapter;
-    uint32_t flags;
-    uint32_t profPrimary, profSecondary;
+// The card's state; its handlers are CCharInfoCtl's below.
+struct CCharInfoCard : CUiCtl {
+    wchar_t  m_characterName[NAME_CHARS + 1] = {};
+    int32_t  chapter       = -1;
+    uint32_t flags         = 0;
+    uint32_t profPrimary   = CHARINFO_PROF_NONE;
+    uint32_t profSecondary = CHARINFO_PROF_NONE;
 };
 
-uint32_t Child(const CCharInfoCard* card, uint32_t code) { return FrameGetChild(card->frameId, code); }
+uint32_t Child(const CCharInfoCard* card, uint32_t code) { return FrameGetChild(card->m_frameId, code); }
 
 void SetLine(const CCharInfoCard* card, uint32_t code, CodedString text) {
     CtlTextSetCodedText(Child(card, code), text);
@@ -91,7 +93,7 @@ void Show(CCharInfoCard* card, const wchar_t* name) {
         card->chapter     = -1;
         card->profPrimary = card->profSecondary = CHARINFO_PROF_NONE;
         card->flags       = 0;
-        FrameInvalidateSize(card->frameId);
+        FrameInvalidateSize(card->m_frameId);
         return;
     }
     for (uint32_t code : SUMMARY_LINES)
@@ -132,12 +134,12 @@ void Show(CCharInfoCard* card, const wchar_t* name) {
     else
         professions = TextEncodeId(TEXT_NO_PROFESSION);
     SetLine(card, CHARINFO_CHILD_PROFESSION, TextEncodeAppendId(professions, marker));
-    FrameInvalidateSize(card->frameId);
+    FrameInvalidateSize(card->m_frameId);
 }
 
 void Create(CCharInfoCard* card, const wchar_t* name) {
     for (uint32_t code : LAYOUT) {
-        uint32_t child = FrameCreate(card->frameId, code == CHARINFO_CHILD_INVALID ? 0 : LINE_STYLES, code,
+        uint32_t child = FrameCreate(card->m_frameId, code == CHARINFO_CHILD_INVALID ? 0 : LINE_STYLES, code,
                                      CtlTextProc, nullptr, nullptr);
         if (code == CHARINFO_CHILD_NAME)
             FrameSetTextStyle(child, NAME_TEXT_STYLE);
@@ -147,7 +149,7 @@ void Create(CCharInfoCard* card, const wchar_t* name) {
 
 void Layout(const CCharInfoCard* card, const FrameSizeMsg* size) {
     float top = size->contentHeight - MARGIN;
-    float gap = FrameGetFontHeight(card->frameId) / 2;
+    float gap = FrameGetFontHeight(card->m_frameId) / 2;
     float width = std::max(0.0f, size->contentWidth - 2 * MARGIN);
     for (uint32_t code : LAYOUT) {
         uint32_t child = Child(card, code);
@@ -164,7 +166,7 @@ void Measure(const CCharInfoCard* card, FrameMeasureMsg* measure) {
     if (!measure->wanted)
         return;
     float width = 0, height = 2 * MARGIN;
-    float gap   = FrameGetFontHeight(card->frameId) / 2;
+    float gap   = FrameGetFontHeight(card->m_frameId) / 2;
     for (uint32_t code : LAYOUT) {
         uint32_t child = Child(card, code);
         if (!child || !FrameIsShown(child))
@@ -176,55 +178,54 @@ void Measure(const CCharInfoCard* card, FrameMeasureMsg* measure) {
     *measure->wanted = FrameSize{std::max(MIN_WIDTH, width + MARGIN), std::max(MIN_HEIGHT, height)};
 }
 
+// A query's answer: its value in the result word, then 1.
 template <class T>
-uint32_t Answer(void* result, T value) {
+uint32_t Reply(void* result, T value) {
     ASSERT(result);
     *(T*)result = value;
     return 1;
 }
 
+class CCharInfoCtl : public CCharInfoCard {
+public:
+    void OnCreate(void* param) override {
+        Create(this, (const wchar_t*)CreateParam(param));
+        Answer(0);
+    }
+    void OnSize(void* param) override {
+        if (param)
+            Layout(this, (const FrameSizeMsg*)param);
+    }
+    void OnMeasure(void* param) override {
+        if (param) {
+            Measure(this, (FrameMeasureMsg*)param);
+            Answer(1);
+        }
+    }
+    // The card's queries; every other class message stops here unanswered.
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+        CCharInfoCard* card = static_cast<CCharInfoCtl*>(ctl);
+        switch (hdr->msgId) {
+        case CHARINFO_MSG_GET_CHAPTER: *answer = Reply(result, card->chapter); return true;
+        case CHARINFO_MSG_IS_PVP: *answer = Reply(result, (uint32_t)(card->flags & FLAG_PVP)); return true;
+        case CHARINFO_MSG_GET_PROF_PRIMARY: *answer = Reply(result, card->profPrimary); return true;
+        case CHARINFO_MSG_GET_PROF_SECONDARY: *answer = Reply(result, card->profSecondary); return true;
+        case CHARINFO_MSG_SUMMARY_IS_VALID:
+            *answer = Reply(result, (uint32_t)((card->flags & FLAG_VALID) ? 1 : 0));
+            return true;
+        case CHARINFO_MSG_SHOW:
+            Show(card, (const wchar_t*)param);
+            *answer = 1;
+            return true;
+        default:
+            *answer = 0;
+            return hdr->msgId >= FRAME_MSG_EX;
+        }
+    }
+};
+
 }  // namespace
 
 uint32_t CharInfoProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    CCharInfoCard* card = hdr->param ? (CCharInfoCard*)*hdr->param : nullptr;
-    switch (hdr->msgId) {
-    case FRAME_MSG_CREATE:
-        card          = new CCharInfoCard{hdr->frameId, {}, -1, 0, CHARINFO_PROF_NONE, CHARINFO_PROF_NONE};
-        *hdr->param   = (uintptr_t)card;
-        Create(card, param ? *(const wchar_t* const*)param : nullptr);
-        return 0;
-    case FRAME_MSG_DESTROY:
-        delete card;
-        *hdr->param = 0;
-        break;
-    case FRAME_MSG_SIZE:
-        if (card && param)
-            Layout(card, (const FrameSizeMsg*)param);
-        break;
-    case FRAME_MSG_MEASURE:
-        if (card && param) {
-            Measure(card, (FrameMeasureMsg*)param);
-            return 1;
-        }
-        break;
-    case CHARINFO_MSG_GET_CHAPTER:
-        return card ? Answer(result, card->chapter) : 0;
-    case CHARINFO_MSG_IS_PVP:
-        return card ? Answer(result, (uint32_t)(card->flags & FLAG_PVP)) : 0;
-    case CHARINFO_MSG_GET_PROF_PRIMARY:
-        return card ? Answer(result, card->profPrimary) : 0;
-    case CHARINFO_MSG_GET_PROF_SECONDARY:
-        return card ? Answer(result, card->profSecondary) : 0;
-    case CHARINFO_MSG_SUMMARY_IS_VALID:
-        return card ? Answer(result, (uint32_t)((card->flags & FLAG_VALID) ? 1 : 0)) : 0;
-    case CHARINFO_MSG_SHOW:
-        if (card)
-            Show(card, (const wchar_t*)param);
-        return 1;
-    default:
-        if (hdr->msgId >= FRAME_MSG_EX)
-            return 0;
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<CCharInfoCtl>(hdr, param, result);
 }

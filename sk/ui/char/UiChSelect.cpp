@@ -109,19 +109,23 @@ uint32_t LiveChild(uint32_t frame, uint32_t code) {
 // card, where the card's layers are drawn: art reaching further down would
 // only lose its foot. Only the screen's own card is subclassed with it, so it
 // needs no style bit of its own (bit 0 would create the card hidden).
-uint32_t CharInfoBackgroundProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_PAINT && param) {
+class CCharInfoBackground : public CUiCtl {
+public:
+    void OnPaint(void* param) override {
         const FramePaintMsg* paint = (const FramePaintMsg*)param;
-        if (paint->layers & (1u << CARD_BACKGROUND_LAYER)) {
-            wchar_t path[FILE_ID_MAX_PATH + 1];
-            UiArtPath(CARD_BACKGROUND_ART, path);
-            const float pos[2]  = {0.0f, 0.0f};
-            const float size[2] = {128.0f, 128.0f};
-            FrameAddArt(hdr->frameId, paint->frame, path, FrameArtDims{128, 128}, pos, size, 7, 0,
-                        CARD_BACKGROUND_LAYER, nullptr);
-        }
+        if (!paint || !(paint->layers & (1u << CARD_BACKGROUND_LAYER)))
+            return;
+        wchar_t path[FILE_ID_MAX_PATH + 1];
+        UiArtPath(CARD_BACKGROUND_ART, path);
+        const float pos[2]  = {0.0f, 0.0f};
+        const float size[2] = {128.0f, 128.0f};
+        FrameAddArt(m_frameId, paint->frame, path, FrameArtDims{128, 128}, pos, size, 7, 0, CARD_BACKGROUND_LAYER,
+                    nullptr);
     }
-    return FrameDefProc(hdr, param, result);
+};
+
+uint32_t CharInfoBackgroundProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CCharInfoBackground>(hdr, param, result);
 }
 
 // --- The sort box --------------------------------------------------------------------------

@@ -40,35 +40,34 @@ struct TextLook {
 };
 constexpr TextLook HEADING = {9, {0, 16, 0, 64}}, SUBHEADING = {8, {0, 8, 0, 32}}, LINE = {0, {4, 4, 4, 4}};
 
-uint32_t TextProc(const TextLook& look, const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE: {
-        FrameGetBaseMsg* base = (FrameGetBaseMsg*)param;
-        *base->baseProc = CtlTextProc;
-        *base->styles |= CTLTEXT_STYLE_LINE;
-        return 0;
+// One of the three text classes, on the engine's one-line text.
+template <const TextLook& LOOK>
+class CCreditsText : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return CtlTextProc; }
+    static void      GetBase(FrameGetBaseMsg* base) { *base->styles |= CTLTEXT_STYLE_LINE; }
+
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void*, void*, uint32_t*) {
+        if (hdr->msgId == FRAME_MSG_CREATED) {
+            FrameSetTextStyle(ctl->m_frameId, LOOK.style);
+            CtlTextSetFormat(ctl->m_frameId, LINE_FORMAT);
+        }
+        return false;
     }
-    case FRAME_MSG_CREATED:
-        FrameSetTextStyle(hdr->frameId, look.style);
-        CtlTextSetFormat(hdr->frameId, LINE_FORMAT);
-        break;
-    case FRAME_MSG_QUERY_RECT:
-        UiSetInsets(result, look.insets[0], look.insets[1], look.insets[2], look.insets[3]);
-        return 1;
-    default:
-        break;
+    void OnQueryRect(float* insets) override {
+        UiSetInsets(insets, LOOK.insets[0], LOOK.insets[1], LOOK.insets[2], LOOK.insets[3]);
+        Answer(1);
     }
-    return FrameDefProc(hdr, param, result);
-}
+};
 
 uint32_t CreditsHeadingProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return TextProc(HEADING, hdr, param, result);
+    return UiCtlInstanceProc<CCreditsText<HEADING>>(hdr, param, result);
 }
 uint32_t CreditsSubheadingProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return TextProc(SUBHEADING, hdr, param, result);
+    return UiCtlInstanceProc<CCreditsText<SUBHEADING>>(hdr, param, result);
 }
 uint32_t CreditsLineProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return TextProc(LINE, hdr, param, result);
+    return UiCtlInstanceProc<CCreditsText<LINE>>(hdr, param, result);
 }
 
 class CCreditsCategory : public CUiCtlArranged {

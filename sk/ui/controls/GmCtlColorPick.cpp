@@ -14,11 +14,11 @@
 #include "base/rtl/Handle.h"
 #include "base/rtl/MathSmoothDamp.h"
 #include "engine/controls/Ctl.h"
-#include "engine/controls/CtlInstance.h"
 #include "engine/controls/CtlLayout.h"
 #include "engine/frame/FrImgList.h"
 #include "engine/gr/img/Img.h"
 #include "sk/const/ConstChar.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlAnimSelection.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
@@ -51,9 +51,20 @@ static_assert(SWATCH_STYLES == 0x70000, "a radio button pressed on the press, wi
 // The class's art list, from the first picker's class init to the last one's term.
 HFrameImageList s_swatchArt;
 
-class GmCtlColorPick {
+class GmCtlColorPick : public CUiCtl {
 public:
-    uint32_t        m_frameId    = 0;
+    static void ClassInit() {
+        wchar_t path[FILE_ID_MAX_PATH];
+        UiArtPath(ART_SWATCH, path);
+        const uint32_t imgDims[2] = {SWATCH_SIDE, SWATCH_SIDE}, artDims[2] = {SWATCH_SIDE * ART_IMAGES, SWATCH_SIDE};
+        s_swatchArt = FrameImageListCreateFromArt(IMAGE_FORMAT, IMAGE_TEX_OP, IMAGE_FLAGS, imgDims, artDims, path,
+                                                  ART_IMAGES);
+    }
+    static void ClassTerm() {
+        HandleCloseSafe(s_swatchArt);
+        s_swatchArt = nullptr;
+    }
+
     Ui::CLayout     m_layout;
     uint32_t        m_selected   = GMCTLCOLORPICK_NONE;
     uint32_t        m_colorCount = 0;
@@ -62,9 +73,10 @@ public:
     uint32_t        m_guild      = 0;
     uint32_t        m_rows       = 1;
 
-    ~GmCtlColorPick() { HandleCloseSafe(m_colorList); }
+    ~GmCtlColorPick() override { HandleCloseSafe(m_colorList); }
 
-    void Setup(const void* createParam) {
+    void OnCreate(void* record) override {
+        const void* createParam = CreateParam(record);
         if (!createParam)
             ErrAssert("createParam", __FILE__, __LINE__);
         const GmCtlColorPickCreate& create = *(const GmCtlColorPickCreate*)createParam;
@@ -86,45 +98,40 @@ public:
         Layout(content.right - content.left, content.top - content.bottom);
     }
 
-    bool OnMsg(const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
-        *answer = 0;
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+        GmCtlColorPick* self = static_cast<GmCtlColorPick*>(ctl);
         switch (hdr->msgId) {
         case GMCTLCOLORPICK_MSG_GET_SELECTED:
             if (result)
-                *(uint32_t*)result = m_selected;
-            return true;
-        case GMCTLCOLORPICK_MSG_SELECT:
-            Select((uint32_t)(uintptr_t)param);
-            return true;
+                *(uint32_t*)result = self->m_selected;
+            break;
+        case GMCTLCOLORPICK_MSG_SELECT: self->Select((uint32_t)(uintptr_t)param); break;
         case GMCTLCOLORPICK_MSG_SET_COLORS:
             if (!param)
                 ErrAssert("colors", __FILE__, __LINE__);
-            SetColors(((const GmCtlColorPickColors*)param)->colors, ((const GmCtlColorPickColors*)param)->selected);
-            return true;
-        case FRAME_MSG_NOTIFY: {
-            const FrameNotifyMsg* note = (const FrameNotifyMsg*)param;
-            if (note && note->notifyId == CTLBTN_NOTIFY_CLICKED && note->childCode < m_colorCount) {
-                m_selected = note->childCode;
-                FrameNotifyParent(m_frameId, GMCTLCOLORPICK_NOTIFY_PICKED, m_selected, 0);
-            }
-            return false;
+            self->SetColors(((const GmCtlColorPickColors*)param)->colors,
+                            ((const GmCtlColorPickColors*)param)->selected);
+            break;
+        default: return false;
         }
-        case FRAME_MSG_SIZE: {
-            const FrameSizeMsg* size = (const FrameSizeMsg*)param;
-            if (size)
-                Layout(size->contentWidth, size->contentHeight);
-            return false;
+        *answer = 0;
+        return true;
+    }
+    void OnNotify(const FrameNotifyMsg* note) override {
+        if (note && note->notifyId == CTLBTN_NOTIFY_CLICKED && note->childCode < m_colorCount) {
+            m_selected = note->childCode;
+            FrameNotifyParent(m_frameId, GMCTLCOLORPICK_NOTIFY_PICKED, m_selected, 0);
         }
-        case FRAME_MSG_MEASURE: {
-            FrameMeasureMsg* measure = (FrameMeasureMsg*)param;
-            FrameSize        wanted  = m_layout.Measure(FramePoint{measure->width, measure->height});
-            if (measure->wanted && (wanted.width || wanted.height))
-                *measure->wanted = wanted;
-            return false;
-        }
-        default:
-            return false;
-        }
+    }
+    void OnSize(void* record) override {
+        if (const FrameSizeMsg* size = (const FrameSizeMsg*)record)
+            Layout(size->contentWidth, size->contentHeight);
+    }
+    void OnMeasure(void* record) override {
+        FrameMeasureMsg* measure = (FrameMeasureMsg*)record;
+        FrameSize        wanted  = m_layout.Measure(FramePoint{measure->width, measure->height});
+        if (measure->wanted && (wanted.width || wanted.height))
+            *measure->wanted = wanted;
     }
 
 private:
@@ -204,9 +211,14 @@ private:
     }
 };
 
-class GmCtlColorPickSwatch {
+class GmCtlColorPickSwatch : public CUiCtl {
 public:
-    uint32_t               m_frameId    = 0;
+    static FrameProc BaseProc() { return CtlBtnProc; }
+    static void      GetBase(FrameGetBaseMsg* base) {
+        *base->styles |= SWATCH_STYLES;
+        *base->baseCreateParam = nullptr;
+    }
+
     Ui::CLayout            m_layout;
     const HFrameImageList* m_frameArt   = nullptr;
     uint32_t               m_colorIndex = 0;
@@ -214,9 +226,9 @@ public:
     uint32_t               m_hide       = 0;
     MathSmoothDamp1State   m_scale      = {SMOOTH_SECONDS, GMCTLCOLORPICK_SCALE_REST, GMCTLCOLORPICK_SCALE_REST, 0};
 
-    void Setup(const void* createParam) {
+    void OnCreate(void* record) override {
         m_layout.SetFrame(m_frameId);
-        m_colorIndex = (uint32_t)(uintptr_t)createParam;
+        m_colorIndex = (uint32_t)(uintptr_t)CreateParam(record);
         uint32_t highlight =
             FrameCreate(m_frameId, FRAME_STYLE_HIDDEN | UIANIMSELECTION_STYLE_THIN, CHILD_HIGHLIGHT, UiAnimSelectionProc,
                         nullptr, nullptr);
@@ -227,54 +239,46 @@ public:
         FrameRegisterMsg(m_frameId, FRAME_MSG_TIME);
     }
 
-    bool OnMsg(const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
-        (void)result;
+    // The swatch draws itself: the button below adds no parts and no insets.
+    void OnAddRect(void*) override { Answer(0); }
+    void OnQueryRect(float*) override { Answer(0); }
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        if (hdr->msgId != GMCTLCOLORPICKSWATCH_MSG_SET_LOOK)
+            return false;
+        GmCtlColorPickSwatch*           self = static_cast<GmCtlColorPickSwatch*>(ctl);
+        const GmCtlColorPickSwatchLook* look = (const GmCtlColorPickSwatchLook*)param;
+        if (!look)
+            ErrAssert("look", __FILE__, __LINE__);
+        self->m_frameArt  = (const HFrameImageList*)look->frameArt;
+        self->m_colorList = (const HFrameImageList*)look->colorList;
+        self->m_hide      = look->hide;
+        FrameClearContent(self->m_frameId);
         *answer = 0;
-        switch (hdr->msgId) {
-        case FRAME_MSG_ADD_RECT:
-        case FRAME_MSG_QUERY_RECT:
-            return true;
-        case GMCTLCOLORPICKSWATCH_MSG_SET_LOOK: {
-            const GmCtlColorPickSwatchLook* look = (const GmCtlColorPickSwatchLook*)param;
-            if (!look)
-                ErrAssert("look", __FILE__, __LINE__);
-            m_frameArt  = (const HFrameImageList*)look->frameArt;
-            m_colorList = (const HFrameImageList*)look->colorList;
-            m_hide      = look->hide;
+        return true;
+    }
+    void OnSize(void* record) override {
+        const FrameSizeMsg* size = (const FrameSizeMsg*)record;
+        if (uint32_t highlight = FrameGetChild(m_frameId, CHILD_HIGHLIGHT))
+            if (size)
+                FrameSetRect(highlight, FramePoint{0, 0},
+                             FrameSize{size->frame.right - size->frame.left, size->frame.top - size->frame.bottom});
+    }
+    void OnMeasure(void* record) override {
+        FrameMeasureMsg* measure = (FrameMeasureMsg*)record;
+        if (measure->wanted)
+            *measure->wanted = m_layout.Measure(FramePoint{measure->width, measure->height});
+        Answer(0);
+    }
+    void OnTime(void* record) override {
+        if (const FrameTimeMsg* time = (const FrameTimeMsg*)record) {
+            MathSmoothDamp1(&m_scale, time->elapsed);
             FrameClearContent(m_frameId);
-            return true;
         }
-        case FRAME_MSG_SIZE: {
-            const FrameSizeMsg* size = (const FrameSizeMsg*)param;
-            if (uint32_t highlight = FrameGetChild(m_frameId, CHILD_HIGHLIGHT))
-                if (size)
-                    FrameSetRect(highlight, FramePoint{0, 0},
-                                 FrameSize{size->frame.right - size->frame.left, size->frame.top - size->frame.bottom});
-            return false;
-        }
-        case FRAME_MSG_MEASURE: {
-            FrameMeasureMsg* measure = (FrameMeasureMsg*)param;
-            if (measure->wanted)
-                *measure->wanted = m_layout.Measure(FramePoint{measure->width, measure->height});
-            return true;
-        }
-        case FRAME_MSG_TIME: {
-            const FrameTimeMsg* time = (const FrameTimeMsg*)param;
-            if (time) {
-                MathSmoothDamp1(&m_scale, time->elapsed);
-                FrameClearContent(m_frameId);
-            }
-            return false;
-        }
-        case FRAME_MSG_PAINT: {
-            const FramePaintMsg* paint = (const FramePaintMsg*)param;
-            if (paint && (paint->layers & (1u << LAYER_COLOR)))
-                Paint(paint);
-            return false;
-        }
-        default:
-            return false;
-        }
+    }
+    void OnPaint(void* record) override {
+        const FramePaintMsg* paint = (const FramePaintMsg*)record;
+        if (paint && (paint->layers & (1u << LAYER_COLOR)))
+            Paint(paint);
     }
 
 private:
@@ -311,31 +315,9 @@ bool GmCtlColorPickCellOf(uint32_t index, uint32_t count, uint32_t rows, float w
 }
 
 uint32_t GmCtlColorPickProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_CLASS_INIT: {
-        wchar_t path[FILE_ID_MAX_PATH];
-        UiArtPath(ART_SWATCH, path);
-        const uint32_t imgDims[2] = {SWATCH_SIDE, SWATCH_SIDE}, artDims[2] = {SWATCH_SIDE * ART_IMAGES, SWATCH_SIDE};
-        s_swatchArt = FrameImageListCreateFromArt(IMAGE_FORMAT, IMAGE_TEX_OP, IMAGE_FLAGS, imgDims, artDims, path,
-                                                  ART_IMAGES);
-        return 0;
-    }
-    case FRAME_MSG_CLASS_TERM:
-        HandleCloseSafe(s_swatchArt);
-        s_swatchArt = nullptr;
-        return 0;
-    default:
-        return CtlInstanceProc<GmCtlColorPick>(hdr, param, result);
-    }
+    return UiCtlInstanceProc<GmCtlColorPick>(hdr, param, result);
 }
 
 uint32_t GmCtlColorPickSwatchProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_GET_BASE) {
-        FrameGetBaseMsg* get = (FrameGetBaseMsg*)param;
-        *get->baseProc       = CtlBtnProc;
-        *get->styles |= SWATCH_STYLES;
-        *get->baseCreateParam = nullptr;
-        return 0;
-    }
-    return CtlInstanceProc<GmCtlColorPickSwatch>(hdr, param, result);
+    return UiCtlInstanceProc<GmCtlColorPickSwatch>(hdr, param, result);
 }

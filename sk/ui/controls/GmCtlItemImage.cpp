@@ -365,6 +365,17 @@ HFrameImageList s_pendingImages;
 
 class GmCtlItemImagePending : public CUiCtl {
 public:
+    static void ClassInit() {
+        wchar_t path[FILE_ID_MAX_PATH];
+        UiArtPath(ART_PENDING, path);
+        const uint32_t imgDims[2] = {56, 56}, artDims[2] = {64, 64};
+        s_pendingImages = FrameImageListCreateFromArt(0, 7, 410, imgDims, artDims, path, 1);
+    }
+    static void ClassTerm() {
+        HandleCloseSafe(s_pendingImages);
+        s_pendingImages = nullptr;
+    }
+
     uint32_t    m_itemId   = 0;
     HGrMaterial m_material = nullptr;
     uint32_t    m_type     = GM_CTL_ITEM_TYPES;
@@ -466,19 +477,5 @@ uint32_t GmCtlItemImageProc(const FrameMsgHdr* hdr, void* param, void* result) {
 }
 
 uint32_t GmCtlItemImagePendingProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_CLASS_INIT: {
-        wchar_t path[FILE_ID_MAX_PATH];
-        UiArtPath(ART_PENDING, path);
-        const uint32_t imgDims[2] = {56, 56}, artDims[2] = {64, 64};
-        s_pendingImages = FrameImageListCreateFromArt(0, 7, 410, imgDims, artDims, path, 1);
-        return 0;
-    }
-    case FRAME_MSG_CLASS_TERM:
-        HandleCloseSafe(s_pendingImages);
-        s_pendingImages = nullptr;
-        return 0;
-    default:
-        return UiCtlInstanceProc<GmCtlItemImagePending>(hdr, param, result);
-    }
+    return UiCtlInstanceProc<GmCtlItemImagePending>(hdr, param, result);
 }

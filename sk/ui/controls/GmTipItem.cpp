@@ -1,15 +1,15 @@
-// The item tooltips (GmTipItem.h): one record and one message switch for the
-// five kinds; the base class is the game's tooltip control (frame, border,
-// placement).
+// The item tooltips (GmTipItem.h): one controller for the five kinds, made
+// per kind and variant; the base class is the game's tooltip control (frame,
+// border, placement).
 #include "sk/ui/controls/GmTipItem.h"
 
 #include "base/os/Err.h"
 #include "base/rtl/Log.h"
-#include "engine/controls/CtlInstance.h"
 #include "engine/controls/CtlTextMl.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/const/Const.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/shared/GmItem.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -29,13 +29,12 @@ constexpr float    GAP                 = 5.0f;
 
 enum Kind { KIND_ITEM, KIND_TYPED, KIND_STACK, KIND_PAIR, KIND_ELEMENT };
 
-struct Tip {
-    uint32_t frame = 0;
+struct Tip : CUiCtl {
     Kind     kind = KIND_ITEM;
     uint32_t item = 0, second = 0, type = ITEM_TYPES, flags = 0, variant = 0, stackSize = 1, element = 0;
 };
 
-uint32_t Child(const Tip* t, uint32_t code) { return FrameGetChild(t->frame, code); }
+uint32_t Child(const Tip* t, uint32_t code) { return FrameGetChild(t->m_frameId, code); }
 
 void CreateText(uint32_t frame, uint32_t code) {
     uint32_t text = FrameCreate(frame, TEXT_STYLES, code, CtlTextMlProc, nullptr, nullptr);
@@ -64,7 +63,7 @@ void SetTexts(const Tip* t, uint32_t item, uint32_t nameCode, uint32_t descCode,
     else if (t->kind == KIND_ITEM && t->variant == GMTIPITEM_VARIANT_SECOND)
         ItemCliBuildSecondName(item, t->flags, &name, &desc);
     else {
-        const bool owner = t->kind == KIND_ITEM && FrameTestStyles(t->frame, GMTIPITEM_STYLE_OWNER);
+        const bool owner = t->kind == KIND_ITEM && FrameTestStyles(t->m_frameId, GMTIPITEM_STYLE_OWNER);
         ItemCliBuildName(item, t->flags, typed ? t->type : ITEM_TYPES, owner ? OwnerValue(item) : 0, &name, &desc);
     }
     Show(Child(t, nameCode), Child(t, descCode), name, desc);
@@ -123,13 +122,13 @@ bool Read(Tip* t, const void* p) {
 }
 
 void Create(Tip* t) {
-    CreateText(t->frame, GMTIPITEM_CHILD_DESC);
-    CreateText(t->frame, GMTIPITEM_CHILD_NAME);
+    CreateText(t->m_frameId, GMTIPITEM_CHILD_DESC);
+    CreateText(t->m_frameId, GMTIPITEM_CHILD_NAME);
     if (t->kind == KIND_PAIR) {
-        CreateText(t->frame, GMTIPITEM_CHILD_SECOND_DESC);
-        CreateText(t->frame, GMTIPITEM_CHILD_SECOND_NAME);
+        CreateText(t->m_frameId, GMTIPITEM_CHILD_SECOND_DESC);
+        CreateText(t->m_frameId, GMTIPITEM_CHILD_SECOND_NAME);
     } else if (t->kind == KIND_STACK) {
-        CreateText(t->frame, GMTIPITEM_CHILD_STACK);
+        CreateText(t->m_frameId, GMTIPITEM_CHILD_STACK);
     }
 }
 
@@ -138,7 +137,7 @@ void Place(const Tip* t, const FrameSizeMsg* size) {
     FramePlaceInMargins(Child(t, GMTIPITEM_CHILD_NAME), PLACE_TOP, &m, nullptr);
     FrameMarginsShrink(GAP, FRAME_EDGE_TOP, &m);
     FramePlaceInMargins(Child(t, GMTIPITEM_CHILD_DESC), PLACE_TOP, &m, nullptr);
-    const float font = FrameGetFontHeight(t->frame);
+    const float font = FrameGetFontHeight(t->m_frameId);
     if (t->kind == KIND_PAIR) {
         FrameMarginsShrink(font / 2, FRAME_EDGE_TOP, &m);
         FramePlaceInMargins(Child(t, GMTIPITEM_CHILD_SECOND_NAME), PLACE_TOP, &m, nullptr);
@@ -153,7 +152,7 @@ void Place(const Tip* t, const FrameSizeMsg* size) {
 FrameSize Measure(const Tip* t, float width, float height) {
     const FrameSize limits = {std::min(width, GMTIPITEM_MAX_WIDTH), height};
     FrameSize size = GmTipItemMeasure(Child(t, GMTIPITEM_CHILD_NAME), Child(t, GMTIPITEM_CHILD_DESC), limits);
-    const float font = FrameGetFontHeight(t->frame);
+    const float font = FrameGetFontHeight(t->m_frameId);
     if (t->kind == KIND_PAIR) {
         FrameSize second = GmTipItemMeasure(Child(t, GMTIPITEM_CHILD_SECOND_NAME),
                                             Child(t, GMTIPITEM_CHILD_SECOND_DESC), limits);
@@ -166,55 +165,59 @@ FrameSize Measure(const Tip* t, float width, float height) {
     return size;
 }
 
-uint32_t TipProc(Kind kind, uint32_t variant, const FrameMsgHdr* hdr, void* param, void* result) {
-    Tip* t = CtlRecordFind<Tip>(hdr);
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE:
-        *((FrameGetBaseMsg*)param)->baseProc = UiCtlTipProc;
-        return 0;
-    case FRAME_MSG_CREATE: {
-        t          = CtlRecordCreate<Tip>(hdr);
-        t->frame   = hdr->frameId;
-        t->kind    = kind;
-        t->variant = variant;
-        Create(t);
-        const void* p = param ? *(const void* const*)param : nullptr;
-        if (Read(t, p))
-            Build(t);
-        if (kind != KIND_ELEMENT)
-            FrameRegisterMsg(hdr->frameId, UI_MSG_ITEM_UPDATED);
-        break;
+// One tip of kind K (and variant V for the item kind).
+template <Kind K, uint32_t V>
+class CTipOf : public Tip {
+public:
+    static FrameProc BaseProc() { return UiCtlTipProc; }
+
+    CTipOf() {
+        kind    = K;
+        variant = V;
     }
-    case FRAME_MSG_DESTROY:
-        CtlRecordDestroy<Tip>(hdr);
-        break;
-    case FRAME_MSG_SIZE:
-        if (t && param)
-            Place(t, (const FrameSizeMsg*)param);
-        break;
-    case FRAME_MSG_MEASURE: {
-        const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
-        if (t && m && m->wanted)
-            *m->wanted = Measure(t, m->width, m->height);
-        return 1;
+
+    void OnCreate(void* record) override {
+        Create(this);
+        if (Read(this, CreateParam(record)))
+            Build(this);
+        if (K != KIND_ELEMENT)
+            FrameRegisterMsg(m_frameId, UI_MSG_ITEM_UPDATED);
     }
-    case UI_MSG_ITEM_UPDATED: {
-        const uint32_t item = param ? *(const uint32_t*)param : 0;
-        if (!t || !item || !t->item)
-            return 0;
-        if (item == t->item && t->kind == KIND_STACK)
-            Build(t);
-        else if (item == t->item)
-            SetTexts(t, t->item, GMTIPITEM_CHILD_NAME, GMTIPITEM_CHILD_DESC, t->kind == KIND_TYPED);
-        if (item == t->second && t->kind == KIND_PAIR)
-            SetTexts(t, t->second, GMTIPITEM_CHILD_SECOND_NAME, GMTIPITEM_CHILD_SECOND_DESC, false);
-        return 0;
+
+    void OnSize(void* record) override {
+        if (record)
+            Place(this, (const FrameSizeMsg*)record);
     }
-    default:
-        break;
+
+    void OnMeasure(void* record) override {
+        const FrameMeasureMsg* m = (const FrameMeasureMsg*)record;
+        if (m && m->wanted)
+            *m->wanted = Measure(this, m->width, m->height);
+        Answer(1);
     }
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
+
+    // The tip's class messages stop here; the item update is the only one it reads.
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        if (hdr->msgId < FRAME_MSG_EX)
+            return false;
+        if (hdr->msgId == UI_MSG_ITEM_UPDATED)
+            static_cast<CTipOf*>(ctl)->ItemUpdated(param ? *(const uint32_t*)param : 0);
+        *answer = 0;
+        return true;
+    }
+
+private:
+    void ItemUpdated(uint32_t changed) {
+        if (!changed || !item)
+            return;
+        if (changed == item && K == KIND_STACK)
+            Build(this);
+        else if (changed == item)
+            SetTexts(this, item, GMTIPITEM_CHILD_NAME, GMTIPITEM_CHILD_DESC, K == KIND_TYPED);
+        if (changed == second && K == KIND_PAIR)
+            SetTexts(this, second, GMTIPITEM_CHILD_SECOND_NAME, GMTIPITEM_CHILD_SECOND_DESC, false);
+    }
+};
 
 }  // namespace
 
@@ -238,27 +241,27 @@ CodedString GmTipItemStackLine(CodedString name, uint32_t quantity, uint32_t sta
 }
 
 uint32_t GmTipItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return TipProc(KIND_ITEM, GMTIPITEM_VARIANT_ITEM, hdr, param, result);
+    return UiCtlInstanceProc<CTipOf<KIND_ITEM, GMTIPITEM_VARIANT_ITEM>>(hdr, param, result);
 }
 uint32_t GmTipItemPvpProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return TipProc(KIND_ITEM, GMTIPITEM_VARIANT_PVP, hdr, param, result);
+    return UiCtlInstanceProc<CTipOf<KIND_ITEM, GMTIPITEM_VARIANT_PVP>>(hdr, param, result);
 }
 uint32_t GmTipItemSecondProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return TipProc(KIND_ITEM, GMTIPITEM_VARIANT_SECOND, hdr, param, result);
+    return UiCtlInstanceProc<CTipOf<KIND_ITEM, GMTIPITEM_VARIANT_SECOND>>(hdr, param, result);
 }
 FrameProc GmTipItemVariantProc(uint32_t variant) {
     static const FrameProc procs[GMTIPITEM_VARIANTS] = {GmTipItemProc, GmTipItemPvpProc, GmTipItemSecondProc};
     return variant < GMTIPITEM_VARIANTS ? procs[variant] : nullptr;
 }
 uint32_t GmTipItemTypedProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return TipProc(KIND_TYPED, 0, hdr, param, result);
+    return UiCtlInstanceProc<CTipOf<KIND_TYPED, 0>>(hdr, param, result);
 }
 uint32_t GmTipItemStackProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return TipProc(KIND_STACK, 0, hdr, param, result);
+    return UiCtlInstanceProc<CTipOf<KIND_STACK, 0>>(hdr, param, result);
 }
 uint32_t GmTipItemPairProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return TipProc(KIND_PAIR, 0, hdr, param, result);
+    return UiCtlInstanceProc<CTipOf<KIND_PAIR, 0>>(hdr, param, result);
 }
 uint32_t GmTipItemElementProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return TipProc(KIND_ELEMENT, 0, hdr, param, result);
+    return UiCtlInstanceProc<CTipOf<KIND_ELEMENT, 0>>(hdr, param, result);
 }

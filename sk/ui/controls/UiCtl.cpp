@@ -102,6 +102,12 @@ uint32_t CUiCtl::PassOn() {
     return call->answer;
 }
 
+const FrameMsgHdr& CUiCtl::Msg() {
+    if (!s_call)
+        ErrAssert("call", __FILE__, __LINE__);
+    return *s_call->hdr;
+}
+
 void CUiCtlLaidOut::OnSize(void* record) {
     if (const FrameSizeMsg* size = (const FrameSizeMsg*)record)
         m_layout.Arrange({0, 0, size->contentWidth, size->contentHeight});

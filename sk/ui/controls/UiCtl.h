@@ -49,7 +49,9 @@
 //                     message is not passed a second time.
 //    Results that are words the caller reads (the close veto of OnClose, the
 //    insets of OnQueryRect, the handled word of OnNotifySelf) are written
-//    through the handler's argument.
+//    through the handler's argument. A handler that draws by the frame's
+//    styles or this class's flags reads them from Msg(), the header of the
+//    message it handles, as the message found them.
 //    Every message without a slot (the class's own messages from
 //    FRAME_MSG_EX up, the game-wide UI messages it registered for, and the
 //    frame system's messages and broadcasts that have no slot, such as
@@ -75,6 +77,10 @@
 //    drops the frame's timers and broadcast registrations. A handler may
 //    destroy its own frame: after that call it touches no member.
 //
+//    A function of the window's header that needs the object of a frame
+//    (a getter others call with a frame id) finds it with UiCtlFind<T>:
+//    null for frame 0, a frame no longer live or one without a class T.
+//
 // 7. Tests. A window's test creates it under the test root with FrameCreate
 //    and its procedure, drives it by messages and notifications and reads
 //    what it drew, sent or asked for (tests/sk/ui).
@@ -87,6 +93,9 @@
 // every message without a slot to T::ClassMsg first; passes every other
 // message through UiCtlDispatch; deletes the object after FRAME_MSG_DESTROY.
 // A message that finds no object is dropped with answer 0.
+//
+// Message UICTL_MSG_FIND (UiCtlFind) is answered by the class it names and
+// passed down by every other; no hook sees it.
 //
 // UiCtlDispatch calls at most one of the 31 handler slots below, chosen by
 // the message id (28 ids have a slot), then returns FrameDefProc's answer
@@ -173,6 +182,9 @@ protected:
     // message now; their answer becomes the message's answer (unless the
     // handler then calls Answer) and the message is not passed again.
     static uint32_t PassOn();
+    // Inside a handler that UiCtlDispatch called: the header of its message
+    // (styles, this class's flags, the class's word).
+    static const FrameMsgHdr& Msg();
 };
 
 // A controller whose children one routine both places and measures:
@@ -219,6 +231,29 @@ struct UiCtlPair {
 // Sends class message 82 with no parameter; 0, 0 when the frame does not answer.
 UiCtlPair UiCtlQuery82(uint32_t frameId);
 
+// The message UiCtlFind sends: the class whose tag matches writes its object.
+constexpr uint32_t UICTL_MSG_FIND = 0x7ffffff0;
+struct UiCtlFindMsg {
+    const void* tag;
+    CUiCtl*     found;
+};
+template <class T>
+struct UiCtlTag {
+    static constexpr char tag = 0;
+};
+
+// The controller of class T of frameId; null for 0, a frame that is not
+// live, or a frame without a class T (or with a class above it that answers
+// every class message itself).
+template <class T>
+T* UiCtlFind(uint32_t frameId) {
+    if (!frameId || !FrameIsValid(frameId))
+        return nullptr;
+    UiCtlFindMsg find = {&UiCtlTag<T>::tag, nullptr};
+    FrameSendMsg(frameId, UICTL_MSG_FIND, &find, nullptr);
+    return static_cast<T*>(find.found);
+}
+
 template <class T>
 uint32_t UiCtlInstanceProc(const FrameMsgHdr* hdr, void* param, void* result) {
     switch (hdr->msgId) {
@@ -239,6 +274,14 @@ uint32_t UiCtlInstanceProc(const FrameMsgHdr* hdr, void* param, void* result) {
         return 0;
     case FRAME_MSG_CLASS_INIT: T::ClassInit(); return 0;
     case FRAME_MSG_CLASS_TERM: T::ClassTerm(); return 0;
+    case UICTL_MSG_FIND: {
+        UiCtlFindMsg* find = (UiCtlFindMsg*)param;
+        if (find && find->tag == &UiCtlTag<T>::tag && hdr->param && *hdr->param) {
+            find->found = (CUiCtl*)*hdr->param;
+            return 1;
+        }
+        return FrameDefProc(hdr, param, result);
+    }
     default:
         if (UiCtlSlotOf(hdr->msgId) < 0 && hdr->param && *hdr->param) {
             uint32_t answer = 0;

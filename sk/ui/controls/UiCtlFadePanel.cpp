@@ -36,27 +36,6 @@ public:
 
 }  // namespace
 
-bool UiLayoutSizeMsg(const Ui::CLayout& layout, const FrameMsgHdr* hdr, void* param, void* result,
-                     uint32_t* answer) {
-    if (!param)
-        return false;
-    if (hdr->msgId == FRAME_MSG_SIZE) {
-        const FrameSizeMsg* size = (const FrameSizeMsg*)param;
-        layout.Arrange({0, 0, size->contentWidth, size->contentHeight});
-        *answer = FrameDefProc(hdr, param, result);
-        return true;
-    }
-    if (hdr->msgId == FRAME_MSG_MEASURE) {
-        FrameMeasureMsg* measure = (FrameMeasureMsg*)param;
-        *answer = FrameDefProc(hdr, param, result);
-        FrameSize wanted = layout.Measure({measure->width, measure->height});
-        if ((wanted.width != 0 || wanted.height != 0) && measure->wanted)
-            *measure->wanted = wanted;
-        return true;
-    }
-    return false;
-}
-
 uint32_t UiCtlFadePanelProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<CUiCtlFadePanel>(hdr, param, result);
 }

@@ -7,7 +7,7 @@
 #include "engine/event/Event.h"
 #include "engine/text/Text.h"
 #include "sk/ui/shared/UiCountdown.h"
-#include "engine/controls/CtlInstance.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
 namespace {
@@ -21,10 +21,11 @@ void OnInput(const EventMsg*, const void*);
 class CUiCtlHideUi;
 CUiCtlHideUi* s_instance;
 
-class CUiCtlHideUi {
+class CUiCtlHideUi : public CUiCtlLaidOut {
 public:
-    uint32_t     m_frameId = 0;
-    Ui::CLayout  m_layout;
+    static FrameProc BaseProc() { return UiCtlBtnProc; }
+    static void      GetBase(FrameGetBaseMsg* base) { *base->styles |= CTLBTN_STYLE_CHECKBOX; }
+
     CUiCountdown m_countdown;
     bool         m_shown    = true;   // the interface is shown
     bool         m_armed    = false;  // the input handlers are set
@@ -34,7 +35,7 @@ public:
     CUiCtlHideUi(const CUiCtlHideUi&) = delete;
     CUiCtlHideUi& operator=(const CUiCtlHideUi&) = delete;
 
-    ~CUiCtlHideUi() {
+    ~CUiCtlHideUi() override {
         ShowUi();
         RemoveHandlers();
         if (s_instance != this)
@@ -42,7 +43,7 @@ public:
         s_instance = nullptr;
     }
 
-    void Setup(const void*) {
+    void OnCreate(void*) override {
         m_layout.SetFrame(m_frameId);
         if (s_instance)
             FrameDestroy(s_instance->m_frameId);
@@ -50,38 +51,35 @@ public:
         ResetLabel();
     }
 
-    bool OnMsg(const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
-        switch (hdr->msgId) {
-        case FRAME_MSG_NOTIFY_SELF: {
-            const FrameNotifyMsg* note = (const FrameNotifyMsg*)param;
-            if (note && note->childId == m_frameId) {
-                if (note->notifyId == CTLBTN_NOTIFY_CHECKED)
-                    Arm();
-                else if (note->notifyId == CTLBTN_NOTIFY_UNCHECKED)
-                    Disarm();
-            }
-            return false;
-        }
-        case CTLBTN_MSG_SET_CHECKED:
-            if (param)
+    void OnNotifySelf(const FrameNotifyMsg* note, uint32_t*) override {
+        if (note && note->childId == m_frameId) {
+            if (note->notifyId == CTLBTN_NOTIFY_CHECKED)
                 Arm();
-            else
+            else if (note->notifyId == CTLBTN_NOTIFY_UNCHECKED)
                 Disarm();
-            return false;
-        case FRAME_MSG_TIMER:
-            // Other timers (the button's flashing) belong to the lower classes.
-            if (!param || ((const FrameMsgTimer*)param)->code != TIMER_COUNTDOWN_DELAY)
-                return false;
-            StartCountdown();
-            *answer = 0;
-            return true;
-        case FRAME_MSG_TIME:
-            if (param)
-                Tick(((const FrameTimeMsg*)param)->elapsed);
-            return false;
-        default:
-            return UiLayoutSizeMsg(m_layout, hdr, param, result, answer);
         }
+    }
+    void OnTimer(const FrameMsgTimer* timer) override {
+        // Other timers (the button's flashing) belong to the lower classes.
+        if (!timer || timer->code != TIMER_COUNTDOWN_DELAY)
+            return;
+        StartCountdown();
+        Answer(0);
+    }
+    void OnTime(void* record) override {
+        if (record)
+            Tick(((const FrameTimeMsg*)record)->elapsed);
+    }
+
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {
+        if (hdr->msgId == CTLBTN_MSG_SET_CHECKED) {
+            CUiCtlHideUi* self = static_cast<CUiCtlHideUi*>(ctl);
+            if (param)
+                self->Arm();
+            else
+                self->Disarm();
+        }
+        return false;
     }
 
     // Any input: back to the idle wait with the interface shown.
@@ -185,11 +183,5 @@ void OnInput(const EventMsg*, const void*) {
 }  // namespace
 
 uint32_t UiCtlHideUiProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_GET_BASE) {
-        FrameGetBaseMsg* base = (FrameGetBaseMsg*)param;
-        *base->styles |= CTLBTN_STYLE_CHECKBOX;
-        *base->baseProc = UiCtlBtnProc;
-        return 0;
-    }
-    return CtlInstanceProc<CUiCtlHideUi>(hdr, param, result);
+    return UiCtlInstanceProc<CUiCtlHideUi>(hdr, param, result);
 }

@@ -8,6 +8,7 @@
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlIme.h"
 #include "engine/controls/CtlTextBtn.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
 namespace {
@@ -26,87 +27,114 @@ void PushedInsets(uint32_t frameId, void* result, float inset) {
         UiSetInsets(result, inset, inset, inset, inset);
 }
 
+// The engine's paging button on the game's arrow button, with its insets.
 uint32_t PagingProc(const FrameMsgHdr* hdr, void* param, void* result, const wchar_t* label) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE: *((FrameGetBaseMsg*)param)->baseProc = UiCtlArrowBtnProc; return 0;
-    case FRAME_MSG_CREATE: CtlBtnSetText(hdr->frameId, label); return 0;
-    case FRAME_MSG_QUERY_RECT: PushedInsets(hdr->frameId, result, 4); return 1;
-    default: break;
+    if (hdr->msgId == FRAME_MSG_QUERY_RECT) {
+        PushedInsets(hdr->frameId, result, 4);
+        return 1;
     }
-    return FrameDefProc(hdr, param, result);
+    return CtlImePagingBtnProc(hdr, param, result, UiCtlArrowBtnProc, label);
 }
 
-// Both windows stand on the light panel, added at create; their own create
-// and base are not passed on.
-uint32_t ImeWindowProc(const FrameMsgHdr* hdr, void* param, void* result, FrameProc base) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE: *((FrameGetBaseMsg*)param)->baseProc = base; return 0;
-    case FRAME_MSG_CREATE: FrameSubclass(hdr->frameId, UiCtlPanelProc, UICTLPANEL_FLAG_LIGHT); return 0;
-    default: break;
-    }
-    return FrameDefProc(hdr, param, result);
-}
+// Both windows stand on the light panel, added at create.
+class CUiCtlImeWindow : public CUiCtl {
+public:
+    void OnCreate(void*) override { FrameSubclass(m_frameId, UiCtlPanelProc, UICTLPANEL_FLAG_LIGHT); }
+};
 
-}  // namespace
+// The candidate window draws nothing of its own and names the game's children.
+class CUiCtlImeCand : public CUiCtlImeWindow {
+public:
+    static FrameProc BaseProc() { return CtlImeCandProc; }
 
-uint32_t UiCtlImeCandProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_PAINT: return 0;
-    case CTLIMECAND_MSG_METRICS:
+    void OnPaint(void*) override { Answer(0); }
+
+    static bool ClassMsg(CUiCtl*, const FrameMsgHdr* hdr, void*, void* result, uint32_t* answer) {
+        if (hdr->msgId != CTLIMECAND_MSG_METRICS)
+            return false;
         if (!result)
             ErrAssert("param", __FILE__, __LINE__);
         *(CtlImeCandMetrics*)result = CtlImeCandMetrics{UiCtlImeNextProc, UiCtlImePrevProc,   UiCtlImeItemProc,
                                                         UiCtlScrollProc,  UiCtlImeNumberProc, 2,
                                                         3,                6,                  16,
                                                         60,               24};
-        return 1;
-    default: break;
+        *answer = 1;
+        return true;
     }
-    return ImeWindowProc(hdr, param, result, CtlImeCandProc);
-}
+};
 
-uint32_t UiCtlImeReadingProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_ADD_RECT && ((const FrameAddRectMsg*)param)->kind == 0)
-        return 1;
-    return ImeWindowProc(hdr, param, result, CtlImeReadingProc);
-}
+// The reading window leaves its background to the panel.
+class CUiCtlImeReading : public CUiCtlImeWindow {
+public:
+    static FrameProc BaseProc() { return CtlImeReadingProc; }
 
-uint32_t UiCtlArrowBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE: *((FrameGetBaseMsg*)param)->baseProc = UiCtlBtnProc; return 0;
-    case FRAME_MSG_ADD_RECT: {
-        const FrameAddRectMsg* add = (const FrameAddRectMsg*)param;
+    void OnAddRect(void* record) override {
+        if (((const FrameAddRectMsg*)record)->kind == 0)
+            Answer(1);
+    }
+};
+
+class CUiCtlArrowBtn : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return UiCtlBtnProc; }
+
+    void OnAddRect(void* record) override {
+        const FrameAddRectMsg* add = (const FrameAddRectMsg*)record;
         if (add->kind == 0) {
-            if (CtlBtnIsPushed(hdr->frameId))
-                UiArtGrid(hdr->frameId, add->rect, ART_PUSHED, 32, 32, 0, add->model);
-            else if (FrameHasMouseFocus(hdr->frameId))
-                UiArtGrid(hdr->frameId, add->rect, ART_HOVER, 32, 32, 0, add->model);
-            return 1;
-        }
-        if (add->kind == 1) {
-            if (CtlBtnGetChecked(hdr->frameId)) {
+            if (CtlBtnIsPushed(m_frameId))
+                UiArtGrid(m_frameId, add->rect, ART_PUSHED, 32, 32, 0, add->model);
+            else if (FrameHasMouseFocus(m_frameId))
+                UiArtGrid(m_frameId, add->rect, ART_HOVER, 32, 32, 0, add->model);
+            Answer(1);
+        } else if (add->kind == 1) {
+            if (CtlBtnGetChecked(m_frameId)) {
                 wchar_t path[FILE_ID_MAX_PATH];
                 UiArtPath(ART_MARK, path);
                 const float pos[2] = {32, 0}, size[2] = {32, 32};
-                FrameAddArt(hdr->frameId, add->rect, path, FrameArtDims{64, 64}, pos, size, 7, 0, LAYER_MARK,
+                FrameAddArt(m_frameId, add->rect, path, FrameArtDims{64, 64}, pos, size, 7, 0, LAYER_MARK,
                             add->model);
             }
-            return 1;
+            Answer(1);
         }
-        break;
     }
-    case FRAME_MSG_QUERY_RECT: PushedInsets(hdr->frameId, result, 10); return 1;
-    case CTLBTN_MSG_BOX_METRICS:
+    void OnQueryRect(float* insets) override {
+        PushedInsets(m_frameId, insets, 10);
+        Answer(1);
+    }
+
+    static bool ClassMsg(CUiCtl*, const FrameMsgHdr* hdr, void*, void* result, uint32_t* answer) {
+        if (hdr->msgId != CTLBTN_MSG_BOX_METRICS)
+            return false;
         if (result) {
             float* box = (float*)result;
             box[0] = 32;
             box[1] = 32;
             box[2] = 8;
         }
-        return 1;
-    default: break;
+        *answer = 1;
+        return true;
     }
-    return FrameDefProc(hdr, param, result);
+};
+
+class CUiCtlImeNumber : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return CtlTextProc; }
+
+    void OnCreate(void*) override { CtlTextSetFormat(m_frameId, 17); }
+};
+
+}  // namespace
+
+uint32_t UiCtlImeCandProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CUiCtlImeCand>(hdr, param, result);
+}
+
+uint32_t UiCtlImeReadingProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CUiCtlImeReading>(hdr, param, result);
+}
+
+uint32_t UiCtlArrowBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CUiCtlArrowBtn>(hdr, param, result);
 }
 
 uint32_t UiCtlImeNextProc(const FrameMsgHdr* hdr, void* param, void* result) {
@@ -118,23 +146,9 @@ uint32_t UiCtlImePrevProc(const FrameMsgHdr* hdr, void* param, void* result) {
 }
 
 uint32_t UiCtlImeItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE: *((FrameGetBaseMsg*)param)->baseProc = UiCtlTextSelectableProc; return 0;
-    case CTL_TEXTSELECTABLE_MSG_DRAW_NUMBER: {
-        FrameTextMsg centred = *(const FrameTextMsg*)param;
-        centred.layoutFlags |= FRAME_TEXT_HCENTER;
-        return FrameDefProc(hdr, &centred, result);
-    }
-    default: break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return CtlImeRowProc(hdr, param, result, UiCtlTextSelectableProc);
 }
 
 uint32_t UiCtlImeNumberProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE: *((FrameGetBaseMsg*)param)->baseProc = CtlTextProc; return 0;
-    case FRAME_MSG_CREATE: CtlTextSetFormat(hdr->frameId, 17); return 0;
-    default: break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<CUiCtlImeNumber>(hdr, param, result);
 }

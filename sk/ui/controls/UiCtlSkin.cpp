@@ -8,6 +8,7 @@
 #include "engine/controls/CtlDropList.h"
 #include "engine/controls/CtlList.h"
 #include "engine/controls/CtlSlider.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/shared/UiArt.h"
 
 namespace {
@@ -47,226 +48,243 @@ void UiSetInsets(void* result, float left, float bottom, float right, float top)
     insets[3] = top;
 }
 
-uint32_t UiCtlScrollProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    const uint32_t set = (hdr->styles & CTLSCROLL_STYLE_HORZ) ? 1 : 0;
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE:
-        *((FrameGetBaseMsg*)param)->baseProc = CtlScrollProc;
-        return 0;
-    case FRAME_MSG_CLASS_INIT:
+namespace {
+
+// The family of the skins in this file: each is a controller on its engine
+// control (BaseProc), with fixed insets when it has them (message 19
+// answered, never passed on) and the control's own metric and drawing
+// messages answered in SkinMsg.
+class CUiCtlSkin : public CUiCtl {
+public:
+    void OnQueryRect(float* insets) override {
+        if (!m_hasInsets)
+            return;
+        UiSetInsets(insets, m_insets.left, m_insets.bottom, m_insets.right, m_insets.top);
+        Answer(1);
+    }
+
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+        return static_cast<CUiCtlSkin*>(ctl)->SkinMsg(hdr->msgId, param, result, answer);
+    }
+
+protected:
+    CUiCtlSkin() = default;
+    explicit CUiCtlSkin(FrameRect insets) : m_hasInsets(true), m_insets(insets) {}
+
+    // A message without a handler slot, as ClassMsg: true when answered.
+    virtual bool SkinMsg(uint32_t, void*, void*, uint32_t*) { return false; }
+
+private:
+    bool      m_hasInsets = false;
+    FrameRect m_insets    = {};  // left, bottom, right, top
+};
+
+// Answers a metrics message: the record written when asked for, answer 1.
+template <class M>
+bool AnswerMetrics(void* result, const M& metrics, uint32_t* answer) {
+    if (result)
+        *(M*)result = metrics;
+    *answer = 1;
+    return true;
+}
+
+class CUiCtlScroll : public CUiCtlSkin {
+public:
+    static FrameProc BaseProc() { return CtlScrollProc; }
+    static void      ClassInit() {
         for (uint32_t i = 0; i < 2; ++i) {
             HandleCloseSafe(s_scrollImgLists[i]);
             s_scrollImgLists[i] = UiArtImageList(17, 16, 16, 64, 16, 134723 + i, 4);
         }
-        return 0;
-    case FRAME_MSG_CLASS_TERM:
+    }
+    static void ClassTerm() {
         for (HFrameImageList& list : s_scrollImgLists) {
             HandleCloseSafe(list);
             list = nullptr;
         }
-        return 0;
-    case FRAME_MSG_ADD_RECT: {
-        const FrameAddRectMsg* add = (const FrameAddRectMsg*)param;
+    }
+
+    void OnAddRect(void* record) override {
+        const FrameAddRectMsg* add = (const FrameAddRectMsg*)record;
+        const uint32_t         set = (Msg().styles & CTLSCROLL_STYLE_HORZ) ? 1 : 0;
         switch (add->kind) {
         case CTLSCROLL_FORWARD:
         case CTLSCROLL_BACK: {
-            uint32_t element = CtlScrollGetElement(hdr->frameId);
+            uint32_t element = CtlScrollGetElement(m_frameId);
             uint32_t image = add->kind == CTLSCROLL_FORWARD ? (element == CTLSCROLL_FORWARD ? 3 : 1)
                                                             : (element == CTLSCROLL_BACK ? 2 : 0);
             if (s_scrollImgLists[set])
-                FrameAddImage(hdr->frameId, add->rect, s_scrollImgLists[set], image, add->layer, add->model);
-            return 1;
+                FrameAddImage(m_frameId, add->rect, s_scrollImgLists[set], image, add->layer, add->model);
+            Answer(1);
+            return;
         }
         case CTLSCROLL_PAGE_FORWARD: {
             wchar_t path[FILE_ID_MAX_PATH];
             UiArtPath(134725 + set, path);
             const float pos[2] = {0, 0}, size[2] = {16, 16};
-            FrameAddArt(hdr->frameId, add->rect, path, FrameArtDims{16, 16}, pos, size, 7, 0, add->layer,
-                        add->model);
-            return 1;
+            FrameAddArt(m_frameId, add->rect, path, FrameArtDims{16, 16}, pos, size, 7, 0, add->layer, add->model);
+            Answer(1);
+            return;
         }
         case CTLSCROLL_PAGE_BACK:
-            UiArtGrid(hdr->frameId, add->rect, 134727 + set, 16, 16, add->layer, add->model);
-            return 1;
-        default:
-            break;
+            UiArtGrid(m_frameId, add->rect, 134727 + set, 16, 16, add->layer, add->model);
+            Answer(1);
+            return;
+        default: return;
         }
-        break;
     }
-    case CTLSCROLL_MSG_METRICS:
+
+protected:
+    bool SkinMsg(uint32_t msgId, void*, void* result, uint32_t* answer) override {
+        if (msgId != CTLSCROLL_MSG_METRICS)
+            return false;
         if (result) {
             ((float*)result)[0] = 16;
             ((float*)result)[1] = 16;
         }
-        return 1;
-    default:
-        break;
+        *answer = 1;
+        return true;
     }
-    return FrameDefProc(hdr, param, result);
-}
+};
 
-uint32_t UiCtlSliderProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE:
-        *((FrameGetBaseMsg*)param)->baseProc = CtlSliderProc;
-        return 0;
-    case FRAME_MSG_ADD_RECT: {
-        const FrameAddRectMsg* add     = (const FrameAddRectMsg*)param;
-        const bool             enabled = FrameIsEnabled(hdr->frameId) != 0;
+class CUiCtlSlider : public CUiCtlSkin {
+public:
+    static FrameProc BaseProc() { return CtlSliderProc; }
+
+    void OnAddRect(void* record) override {
+        const FrameAddRectMsg* add     = (const FrameAddRectMsg*)record;
+        const bool             enabled = FrameIsEnabled(m_frameId) != 0;
         if (add->kind == 1) {
-            UiArtGrid(hdr->frameId, add->rect, enabled ? 134729 : 205451, 32, 16, add->layer, add->model);
-            return 1;
-        }
-        if (add->kind == 2) {
+            UiArtGrid(m_frameId, add->rect, enabled ? 134729 : 205451, 32, 16, add->layer, add->model);
+            Answer(1);
+        } else if (add->kind == 2) {
             wchar_t path[FILE_ID_MAX_PATH];
             UiArtPath(enabled ? 134730 : 205452, path);
             const float pos[2] = {0, 0}, size[2] = {32, 32};
-            FrameAddArt(hdr->frameId, add->rect, path, FrameArtDims{32, 32}, pos, size, 7, 0, add->layer,
-                        add->model);
-            return 1;
+            FrameAddArt(m_frameId, add->rect, path, FrameArtDims{32, 32}, pos, size, 7, 0, add->layer, add->model);
+            Answer(1);
         }
-        break;
     }
-    case FRAME_MSG_ENABLE:
-        FrameClearContent(hdr->frameId);
-        break;
-    case CTL_SLIDER_MSG_METRICS:
-        if (result)
-            *(CtlSliderMetrics*)result = CtlSliderMetrics{16, 32, 32};
-        return 1;
-    default:
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
-}
+    void OnEnable(void*) override { FrameClearContent(m_frameId); }
 
-uint32_t UiCtlListProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE:
-        *((FrameGetBaseMsg*)param)->baseProc = CtlListProc;
-        return 0;
-    case CTL_LIST_MSG_METRICS:
-        if (result)
-            *(CtlListMetrics*)result = CtlListMetrics{UiCtlScrollProc, 4, 2, 4, 2, 2, 2};
-        return 1;
-    case FRAME_MSG_ADD_RECT: {
-        const FrameAddRectMsg* add = (const FrameAddRectMsg*)param;
+protected:
+    bool SkinMsg(uint32_t msgId, void*, void* result, uint32_t* answer) override {
+        return msgId == CTL_SLIDER_MSG_METRICS && AnswerMetrics(result, CtlSliderMetrics{16, 32, 32}, answer);
+    }
+};
+
+class CUiCtlList : public CUiCtlSkin {
+public:
+    static FrameProc BaseProc() { return CtlListProc; }
+
+    void OnAddRect(void* record) override {
+        const FrameAddRectMsg* add = (const FrameAddRectMsg*)record;
         if (add->kind != 1)
-            break;
+            return;
         // The selected row: the selection highlight a little wider than the row.
         const FrameRect& r = add->rect;
-        UiArtAddHighlight(hdr->frameId, FrameRect{r.left - 3, r.bottom - 1, r.right + 5, r.top + 1}, add->layer, true,
+        UiArtAddHighlight(m_frameId, FrameRect{r.left - 3, r.bottom - 1, r.right + 5, r.top + 1}, add->layer, true,
                           false, add->model);
-        return 1;
+        Answer(1);
     }
-    case CTL_LIST_MSG_DRAW_TEXT:
-    case CTL_LIST_MSG_DRAW_TEXT_DISABLED:
-    case CTL_LIST_MSG_DRAW_TEXT_SELECTED: {
-        static const uint32_t colors[3] = {0xFFF0F0F0, 0xFFA0A0A0, 0xFFFFEAB8};
-        const FrameTextMsg* text = (const FrameTextMsg*)param;
-        DrawTextMsg(hdr->frameId, text, 0, 0x10, colors[hdr->msgId - CTL_LIST_MSG_DRAW_TEXT],
-                    (TArray<HGrModel>*)text->textParams);
-        return 1;
-    }
-    default:
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
-}
 
-uint32_t UiCtlDropListProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE:
-        *((FrameGetBaseMsg*)param)->baseProc = CtlDropListProc;
-        return 0;
-    case FRAME_MSG_ADD_RECT: {
-        const FrameAddRectMsg* add = (const FrameAddRectMsg*)param;
-        if (add->kind != 0)
-            break;
-        uint32_t art = CtlDropListIsOpen(hdr->frameId) ? 134715 : FrameIsEnabled(hdr->frameId) ? 134713 : 300838;
-        UiArtGrid(hdr->frameId, add->rect, art, 128, 32, 0);
-        if (FrameHasMouseFocus(hdr->frameId)) {
-            const FrameRect& r = add->rect;
-            UiArtGlow(hdr->frameId, FrameRect{r.left + 3, r.bottom + 3, r.right - 3, r.top - 3}, add->layer);
+protected:
+    bool SkinMsg(uint32_t msgId, void* param, void*, uint32_t* answer) override {
+        switch (msgId) {
+        case CTL_LIST_MSG_DRAW_TEXT:
+        case CTL_LIST_MSG_DRAW_TEXT_DISABLED:
+        case CTL_LIST_MSG_DRAW_TEXT_SELECTED: {
+            static const uint32_t colors[3] = {0xFFF0F0F0, 0xFFA0A0A0, 0xFFFFEAB8};
+            const FrameTextMsg* text = (const FrameTextMsg*)param;
+            DrawTextMsg(m_frameId, text, 0, 0x10, colors[msgId - CTL_LIST_MSG_DRAW_TEXT],
+                        (TArray<HGrModel>*)text->textParams);
+            *answer = 1;
+            return true;
         }
-        return 1;
+        default: return false;
+        }
     }
-    case FRAME_MSG_ENABLE:
-    case FRAME_MSG_MOUSE_FOCUS:
-        FrameClearContent(hdr->frameId);
-        break;
-    case FRAME_MSG_QUERY_RECT:
-        UiSetInsets(result, 14, 9, 36, 11);
-        return 1;
-    case CTL_DROPLIST_MSG_GET_LIST_INFO:
-        if (result)
-            *(CtlDropListInfo*)result = CtlDropListInfo{UiCtlDropListPopupProc, 4, -4, 5, -5};
-        break;
-    case CTL_DROPLIST_MSG_DRAW_TEXT: {
-        uint32_t color = FrameIsEnabled(hdr->frameId) ? 0xFFFFFFFF : 0xFFA0A0A0;
-        DrawTextMsg(hdr->frameId, (const FrameTextMsg*)param, FRAME_TEXT_VCENTER, 0x10, color, nullptr);
-        return 1;
-    }
-    default:
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
-}
+};
 
-uint32_t UiCtlDropListPopupProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE:
-        *((FrameGetBaseMsg*)param)->baseProc = UiCtlListProc;
-        return 0;
-    case FRAME_MSG_ADD_RECT: {
-        const FrameAddRectMsg* add = (const FrameAddRectMsg*)param;
+class CUiCtlDropList : public CUiCtlSkin {
+public:
+    CUiCtlDropList() : CUiCtlSkin({14, 9, 36, 11}) {}
+    static FrameProc BaseProc() { return CtlDropListProc; }
+
+    void OnAddRect(void* record) override {
+        const FrameAddRectMsg* add = (const FrameAddRectMsg*)record;
         if (add->kind != 0)
-            break;
-        UiArtGrid(hdr->frameId, add->rect, 134714, 32, 32, add->layer, add->model);
-        return 1;
+            return;
+        uint32_t art = CtlDropListIsOpen(m_frameId) ? 134715 : FrameIsEnabled(m_frameId) ? 134713 : 300838;
+        UiArtGrid(m_frameId, add->rect, art, 128, 32, 0);
+        if (FrameHasMouseFocus(m_frameId)) {
+            const FrameRect& r = add->rect;
+            UiArtGlow(m_frameId, FrameRect{r.left + 3, r.bottom + 3, r.right - 3, r.top - 3}, add->layer);
+        }
+        Answer(1);
     }
-    case FRAME_MSG_QUERY_RECT:
-        UiSetInsets(result, 4, 4, 4, 2);
-        return 1;
-    default:
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
-}
+    void OnEnable(void*) override { FrameClearContent(m_frameId); }
+    void OnMouseFocus(void*) override { FrameClearContent(m_frameId); }
 
-uint32_t UiCtlTitleTextProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE:
-        *((FrameGetBaseMsg*)param)->baseProc = CtlTextProc;
-        return 0;
-    case FRAME_MSG_CREATE:
-        CtlTextSetColor(hdr->frameId, 0xFFFFFFFF);
-        CtlTextSetFormat(hdr->frameId, 16);
-        FrameSetTextStyle(hdr->frameId, 8);
-        break;
-    case FRAME_MSG_PAINT: {
-        const FramePaintMsg* paint = (const FramePaintMsg*)param;
+protected:
+    bool SkinMsg(uint32_t msgId, void* param, void* result, uint32_t* answer) override {
+        switch (msgId) {
+        case CTL_DROPLIST_MSG_GET_LIST_INFO:
+            if (result)
+                *(CtlDropListInfo*)result = CtlDropListInfo{UiCtlDropListPopupProc, 4, -4, 5, -5};
+            return false;
+        case CTL_DROPLIST_MSG_DRAW_TEXT: {
+            uint32_t color = FrameIsEnabled(m_frameId) ? 0xFFFFFFFF : 0xFFA0A0A0;
+            DrawTextMsg(m_frameId, (const FrameTextMsg*)param, FRAME_TEXT_VCENTER, 0x10, color, nullptr);
+            *answer = 1;
+            return true;
+        }
+        default: return false;
+        }
+    }
+};
+
+// The drop list's open list: a game list (the class below it) in a frame.
+class CUiCtlDropListPopup : public CUiCtlSkin {
+public:
+    CUiCtlDropListPopup() : CUiCtlSkin({4, 4, 4, 2}) {}
+    static FrameProc BaseProc() { return UiCtlListProc; }
+
+    void OnAddRect(void* record) override {
+        const FrameAddRectMsg* add = (const FrameAddRectMsg*)record;
+        if (add->kind != 0)
+            return;
+        UiArtGrid(m_frameId, add->rect, 134714, 32, 32, add->layer, add->model);
+        Answer(1);
+    }
+};
+
+class CUiCtlTitleText : public CUiCtlSkin {
+public:
+    CUiCtlTitleText() : CUiCtlSkin({12, 8, 12, 8}) {}
+    static FrameProc BaseProc() { return CtlTextProc; }
+
+    void OnCreate(void*) override {
+        CtlTextSetColor(m_frameId, 0xFFFFFFFF);
+        CtlTextSetFormat(m_frameId, 16);
+        FrameSetTextStyle(m_frameId, 8);
+    }
+    void OnPaint(void* record) override {
+        const FramePaintMsg* paint = (const FramePaintMsg*)record;
         if (paint->layers & (1u << 2))
-            UiArtGrid(hdr->frameId, FrameRectOf(paint), 164469, 512, 32, 2);
-        break;
+            UiArtGrid(m_frameId, FrameRectOf(paint), 164469, 512, 32, 2);
     }
-    case FRAME_MSG_QUERY_RECT:
-        UiSetInsets(result, 12, 8, 12, 8);
-        return 1;
-    default:
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
-}
+};
 
-uint32_t UiCtlPanelProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    const uint32_t flags = hdr->classFlags;
-    switch (hdr->msgId) {
-    case FRAME_MSG_PAINT: {
-        const FramePaintMsg* paint = (const FramePaintMsg*)param;
-        const uint32_t layer = (flags & UICTLPANEL_FLAG_OVERLAY) ? 9 : 0;
+// Panels have no base; their look and insets follow the class flags.
+class CUiCtlPanel : public CUiCtlSkin {
+public:
+    void OnPaint(void* record) override {
+        const FramePaintMsg* paint = (const FramePaintMsg*)record;
+        const uint32_t       flags = Msg().classFlags;
+        const uint32_t       layer = (flags & UICTLPANEL_FLAG_OVERLAY) ? 9 : 0;
         if (!(paint->layers & (1u << layer)))
-            break;
+            return;
         uint32_t art = (flags & UICTLPANEL_FLAG_OVERLAY) ? 144524
                        : (flags & UICTLPANEL_FLAG_INSET) ? 156340
                        : (flags & UICTLPANEL_FLAG_DARK)  ? 134696
@@ -277,24 +295,57 @@ uint32_t UiCtlPanelProc(const FrameMsgHdr* hdr, void* param, void* result) {
         wchar_t path[FILE_ID_MAX_PATH];
         UiArtPath(art, path);
         HGrModel model = nullptr;
-        FrameAddArtGridThirds(hdr->frameId, FrameRectOf(paint), path, FrameArtDims{32, 32}, mode, 0, layer, &model);
+        FrameAddArtGridThirds(m_frameId, FrameRectOf(paint), path, FrameArtDims{32, 32}, mode, 0, layer, &model);
         if (model && (flags & UICTLPANEL_FLAG_FADED)) {
             const uint32_t color = 0x80FFFFFF;
             GrModelSetColor(model, &color);
         }
         HandleCloseSafe(model);
-        break;
     }
-    case FRAME_MSG_QUERY_RECT:
+    void OnQueryRect(float* insets) override {
+        const uint32_t flags = Msg().classFlags;
         if (flags & UICTLPANEL_FLAG_OVERLAY)
-            break;
+            return;
         if (flags & UICTLPANEL_FLAG_INSET)
-            UiSetInsets(result, 4, 9, 4, 10);
+            UiSetInsets(insets, 4, 9, 4, 10);
         else
-            UiSetInsets(result, 6, 4, 6, 4);
-        return 1;
-    default:
-        break;
+            UiSetInsets(insets, 6, 4, 6, 4);
+        Answer(1);
     }
-    return FrameDefProc(hdr, param, result);
+};
+
+}  // namespace
+
+uint32_t UiCtlScrollProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CUiCtlScroll>(hdr, param, result);
+}
+
+uint32_t UiCtlSliderProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CUiCtlSlider>(hdr, param, result);
+}
+
+// The list's metrics are the class's own: answered to any frame that asks,
+// an engine list that borrows them among them.
+uint32_t UiCtlListProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    uint32_t answer = 0;
+    if (hdr->msgId == CTL_LIST_MSG_METRICS &&
+        AnswerMetrics(result, CtlListMetrics{UiCtlScrollProc, 4, 2, 4, 2, 2, 2}, &answer))
+        return answer;
+    return UiCtlInstanceProc<CUiCtlList>(hdr, param, result);
+}
+
+uint32_t UiCtlDropListProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CUiCtlDropList>(hdr, param, result);
+}
+
+uint32_t UiCtlDropListPopupProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CUiCtlDropListPopup>(hdr, param, result);
+}
+
+uint32_t UiCtlTitleTextProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CUiCtlTitleText>(hdr, param, result);
+}
+
+uint32_t UiCtlPanelProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CUiCtlPanel>(hdr, param, result);
 }

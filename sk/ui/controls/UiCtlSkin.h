@@ -1,8 +1,8 @@
-// The game's look of the engine controls: frame procedures that derive from
-// an engine control (they name it in message 4), draw its parts from the
-// game's art, set its insets and sizes and pass everything else on. None
-// keeps an object of its own; the shared image lists live from the class's
-// first use (message 5) to the frame system's class termination (message 6).
+// The game's look of the engine controls: controllers that derive from an
+// engine control (they name it in message 4), draw its parts from the game's
+// art, set its insets and sizes and pass everything else on; the shared image
+// lists live from the class's first use (message 5) to the frame system's
+// class termination (message 6).
 //
 // Insets are {left, bottom, right, top}. Game thread only.
 #pragma once
@@ -10,10 +10,6 @@
 #include "engine/frame/Frame.h"
 
 #include <cstdint>
-
-namespace Ui {
-class CLayout;
-}
 
 // Class flags of the game button.
 enum : uint32_t {
@@ -48,12 +44,6 @@ uint32_t UiCtlTextSelectableProc(const FrameMsgHdr* hdr, void* param, void* resu
 // A panel that places its children by its layout and dims to 0.7 while the
 // mouse is elsewhere.
 uint32_t UiCtlFadePanelProc(const FrameMsgHdr* hdr, void* param, void* result);
-// Size (message 51) and measure (52) of a frame whose children a layout
-// places: the size arranges them and passes on; the measure asks the lower
-// classes first, then the layout's size replaces their answer unless it is
-// 0 by 0. True when the message was one of the two (its answer in *answer).
-bool UiLayoutSizeMsg(const Ui::CLayout& layout, const FrameMsgHdr* hdr, void* param, void* result,
-                     uint32_t* answer);
 // Panel backgrounds chosen by class flags (no base).
 uint32_t UiCtlPanelProc(const FrameMsgHdr* hdr, void* param, void* result);
 

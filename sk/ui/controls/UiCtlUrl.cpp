@@ -1,9 +1,10 @@
-// The web-page button. The row index lives in the class's parameter word.
+// The web-page button: a text button that opens the page of its row.
 #include "sk/ui/controls/UiCtlUrl.h"
 
 #include "base/rtl/Log.h"
 #include "engine/controls/CtlTextBtn.h"
 #include "engine/text/Text.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/shared/UiUrl.h"
 
 namespace {
@@ -37,33 +38,42 @@ bool UiCtlUrlGetRow(uint32_t index, UiCtlUrlRow* row) {
     return true;
 }
 
-uint32_t UiCtlUrlProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE: {
-        FrameGetBaseMsg* get   = (FrameGetBaseMsg*)param;
-        *get->baseProc         = CtlTextBtnProc;
+namespace {
+
+class CUiCtlUrl : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return CtlTextBtnProc; }
+    static void      GetBase(FrameGetBaseMsg* get) {
         const UiCtlUrlRow* row = Row((uint32_t)(uintptr_t)get->createParam, "created on");
         *get->baseCreateParam  = row ? (const void*)TextEncodeId(row->textId) : nullptr;
-        return 0;
     }
-    case FRAME_MSG_CREATE:
-        *hdr->param = param ? *(const uintptr_t*)param : 0;
-        break;
-    case FRAME_MSG_NOTIFY_SELF: {
-        const FrameNotifyMsg* note = (const FrameNotifyMsg*)param;
+
+    void OnCreate(void* record) override { m_index = (uint32_t)(uintptr_t)CreateParam(record); }
+    void OnNotifySelf(const FrameNotifyMsg* note, uint32_t*) override {
         if (note && note->notifyId == NOTIFY_CLICKED)
-            if (const UiCtlUrlRow* row = Row((uint32_t)*hdr->param, "clicked on"))
+            if (const UiCtlUrlRow* row = Row(m_index, "clicked on"))
                 UiLaunchUrlById(row->urlId);
-        break;
     }
-    case UICTLURL_MSG_SET_ROW:
-        if (const UiCtlUrlRow* row = Row((uint32_t)(uintptr_t)param, "moved to")) {
-            CtlTextBtnSetCodedText(hdr->frameId, TextEncodeId(row->textId));
-            *hdr->param = (uintptr_t)param;
+
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {
+        if (hdr->msgId == UICTLURL_MSG_SET_ROW)
+            static_cast<CUiCtlUrl*>(ctl)->SetRow((uint32_t)(uintptr_t)param);
+        return false;
+    }
+
+private:
+    void SetRow(uint32_t index) {
+        if (const UiCtlUrlRow* row = Row(index, "moved to")) {
+            CtlTextBtnSetCodedText(m_frameId, TextEncodeId(row->textId));
+            m_index = index;
         }
-        break;
-    default:
-        break;
     }
-    return FrameDefProc(hdr, param, result);
+
+    uint32_t m_index = 0;
+};
+
+}  // namespace
+
+uint32_t UiCtlUrlProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CUiCtlUrl>(hdr, param, result);
 }

@@ -112,10 +112,8 @@ uint32_t UiCtlArtistryStatusProc(const FrameMsgHdr* hdr, void* param, void* resu
     return UiCtlInstanceProc<UiCtlArtistryStatus>(hdr, param, result);
 }
 
-class DlgOptAudio : public CUiCtl {
+class DlgOptAudio : public CUiCtlLaidOut {
 public:
-    Ui::CLayout m_layout;
-
     void OnCreate(void*) override {
         m_layout.SetFrame(m_frameId);
         if (uint32_t header = Text(CHILD_HEADER, 1410, 0x300))
@@ -188,10 +186,6 @@ public:
         default:
             break;
         }
-    }
-
-    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
-        return UiLayoutSizeMsg(static_cast<DlgOptAudio*>(ctl)->m_layout, hdr, param, result, answer);
     }
 
 private:

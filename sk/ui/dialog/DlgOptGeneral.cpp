@@ -140,9 +140,8 @@ bool SetLanguage(uint32_t language, uint32_t use, uint32_t* reason) {
     return UiLanguageSet(language, use, reason);
 }
 
-class DlgOptGeneral : public CUiCtl {
+class DlgOptGeneral : public CUiCtlLaidOut {
 public:
-    Ui::CLayout  m_layout;
     std::wstring m_nativeNames[LANGUAGE_NAMES];
     bool         m_relayoutPending = false;
 
@@ -250,11 +249,6 @@ public:
     void OnLanguageChanged(void*) override {
         FillLanguageLists();
         BuildLayout();
-    }
-
-    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
-        DlgOptGeneral* self = static_cast<DlgOptGeneral*>(ctl);
-        return UiLayoutSizeMsg(self->m_layout, hdr, param, result, answer);
     }
 
 private:

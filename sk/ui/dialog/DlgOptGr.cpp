@@ -108,9 +108,8 @@ void ApplyPreset(uint32_t quality) {
     MapApplyPrefs();
 }
 
-class DlgOptGr : public CUiCtl {
+class DlgOptGr : public CUiCtlLaidOut {
 public:
-    Ui::CLayout                  m_layout;
     std::vector<DlgOptGrDisplay> m_displays;
     std::vector<int32_t>         m_rates;
     int32_t                      m_msIndex[5] = {};
@@ -192,7 +191,8 @@ public:
         }
     }
 
-    void OnSize(void*) override {
+    void OnSize(void* record) override {
+        CUiCtlLaidOut::OnSize(record);
         SelectCurrent();
         if (!Child(DLGOPTGR_COUNTDOWN))
             RememberConfirmed();
@@ -208,7 +208,7 @@ public:
 
     void OnLanguageChanged(void*) override { BuildLayout(); }
 
-    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {
         DlgOptGr* self = static_cast<DlgOptGr*>(ctl);
         switch (hdr->msgId) {
         case FRAME_MSG_IME_STATUS:
@@ -220,7 +220,7 @@ public:
             self->FillScale();
             return false;
         default:
-            return UiLayoutSizeMsg(self->m_layout, hdr, param, result, answer);
+            return false;
         }
     }
 

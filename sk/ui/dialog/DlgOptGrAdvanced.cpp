@@ -78,9 +78,8 @@ const Check s_checks[] = {
 uint32_t Metric(uint32_t metric) { return GrDeviceGetMetric(nullptr, metric); }
 void     SetBothModes(uint32_t metric, uint32_t value) { DlgOptGrSetBothModes(metric, value); }
 
-class DlgOptGrAdvanced : public CUiCtl {
+class DlgOptGrAdvanced : public CUiCtlLaidOut {
 public:
-    Ui::CLayout m_layout;
     bool        m_postProcessAvailable = false;
     uint32_t    m_changed = 0;
 
@@ -138,14 +137,14 @@ public:
         Apply();
     }
 
-    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void*, void*, uint32_t* answer) {
         DlgOptGrAdvanced* self = static_cast<DlgOptGrAdvanced*>(ctl);
         if (hdr->msgId == DLGOPTGRADV_MSG_REFRESH) {
             self->Refresh();
             *answer = 0;
             return true;
         }
-        return UiLayoutSizeMsg(self->m_layout, hdr, param, result, answer);
+        return false;
     }
 
 private:

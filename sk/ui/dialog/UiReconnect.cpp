@@ -6,11 +6,11 @@
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "engine/controls/Ctl.h"
-#include "engine/controls/CtlInstance.h"
 #include "engine/controls/CtlLayout.h"
 #include "engine/controls/CtlTextMl.h"
 #include "engine/text/Text.h"
 #include "sk/ui/shared/UiCountdown.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
@@ -30,17 +30,26 @@ constexpr uint32_t STYLES_TIMER     = 0x28000;
 
 HFrameImageList s_imageList;
 
-class CReconnectDlg {
+class CReconnectDlg : public CUiCtlLaidOut {
 public:
-    uint32_t     m_frameId = 0;
-    Ui::CLayout  m_layout;
     CUiCountdown m_countdown;
 
-    CReconnectDlg() = default;
-    CReconnectDlg(const CReconnectDlg&) = delete;
-    CReconnectDlg& operator=(const CReconnectDlg&) = delete;
+    static void GetBase(FrameGetBaseMsg* base) { *base->styles |= DIALOG_CLASS_STYLES; }
+    static void ClassInit() {
+        if (s_imageList)
+            ErrAssert("!s_imageList", __FILE__, __LINE__);
+        wchar_t path[FILE_ID_MAX_PATH];
+        EmbedArchiveFileId(ART_ICONS, 0, path);
+        const uint32_t imgDims[2] = {64, 64}, artDims[2] = {256, 64};
+        s_imageList = FrameImageListCreateFromArt(0, 7, 0, imgDims, artDims, path, ICON_IMAGES);
+    }
+    static void ClassTerm() {
+        HandleCloseSafe(s_imageList);
+        s_imageList = nullptr;
+    }
 
-    void Setup(const void* createParam) {
+    void OnCreate(void* record) override {
+        const void* createParam = CreateParam(record);
         if (!createParam)
             ErrAssert("msg.createParam", __FILE__, __LINE__);
         const UiReconnectParam& p = *(const UiReconnectParam*)createParam;
@@ -62,26 +71,19 @@ public:
         BuildLayout();
     }
 
-    bool OnMsg(const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
-        switch (hdr->msgId) {
-        case FRAME_MSG_NOTIFY: {
-            // The buttons' clicks; the texts' notifications are their own.
-            const FrameNotifyMsg* note = (const FrameNotifyMsg*)param;
-            if (!note || (note->childCode != DLG_RECONNECT_CHILD_YES && note->childCode != DLG_RECONNECT_CHILD_NO))
-                return false;
-            if (note->notifyId == CTLBTN_NOTIFY_CLICKED)
-                FrameNotifyParent(m_frameId,
-                                  note->childCode == DLG_RECONNECT_CHILD_YES ? DLG_RECONNECT_NOTIFY_YES
-                                                                            : DLG_RECONNECT_NOTIFY_NO,
-                                  0, 0);
-            return false;
-        }
-        case FRAME_MSG_TIME:
-            if (param)
-                Tick(((const FrameTimeMsg*)param)->elapsed);
-            return false;
-        default: return UiLayoutSizeMsg(m_layout, hdr, param, result, answer);
-        }
+    // The buttons' clicks; the texts' notifications are their own.
+    void OnNotify(const FrameNotifyMsg* note) override {
+        if (!note || (note->childCode != DLG_RECONNECT_CHILD_YES && note->childCode != DLG_RECONNECT_CHILD_NO))
+            return;
+        if (note->notifyId == CTLBTN_NOTIFY_CLICKED)
+            FrameNotifyParent(m_frameId,
+                              note->childCode == DLG_RECONNECT_CHILD_YES ? DLG_RECONNECT_NOTIFY_YES
+                                                                        : DLG_RECONNECT_NOTIFY_NO,
+                              0, 0);
+    }
+    void OnTime(void* record) override {
+        if (record)
+            Tick(((const FrameTimeMsg*)record)->elapsed);
     }
 
 private:
@@ -117,24 +119,5 @@ private:
 }  // namespace
 
 uint32_t DlgReconnectProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE:
-        *((FrameGetBaseMsg*)param)->styles |= DIALOG_CLASS_STYLES;
-        break;
-    case FRAME_MSG_CLASS_INIT: {
-        if (s_imageList)
-            ErrAssert("!s_imageList", __FILE__, __LINE__);
-        wchar_t path[FILE_ID_MAX_PATH];
-        EmbedArchiveFileId(ART_ICONS, 0, path);
-        const uint32_t imgDims[2] = {64, 64}, artDims[2] = {256, 64};
-        s_imageList = FrameImageListCreateFromArt(0, 7, 0, imgDims, artDims, path, ICON_IMAGES);
-        break;
-    }
-    case FRAME_MSG_CLASS_TERM:
-        HandleCloseSafe(s_imageList);
-        s_imageList = nullptr;
-        break;
-    default: break;
-    }
-    return CtlInstanceProc<CReconnectDlg>(hdr, param, result);
+    return UiCtlInstanceProc<CReconnectDlg>(hdr, param, result);
 }

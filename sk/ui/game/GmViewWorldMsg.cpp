@@ -27,6 +27,7 @@
 #include "sk/ui/shared/UiSound.h"
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmHud.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmViewInput.h"
@@ -204,28 +205,38 @@ constexpr uint32_t CHILD_OVERLAY = 9;
 constexpr float    OVERLAY_OPACITY = 0.5f;
 constexpr float    OVERLAY_SECONDS = 0.25f;
 
-uint32_t OverlayProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_CREATE: {
-        const uint32_t* record = param ? *(const uint32_t* const*)param : nullptr;
-        FrameSetUserValue(hdr->frameId, record ? record[0] : 0xffffffffu);
-        FrameSetMouseFlags(hdr->frameId, 0, ~0u);
-        return 1;
+class COverlay : public CUiCtl {
+public:
+    void OnCreate(void* param) override {
+        const uint32_t* record = (const uint32_t*)CreateParam(param);
+        m_color                = record ? record[0] : 0xffffffffu;
+        FrameSetMouseFlags(m_frameId, 0, ~0u);
+        Answer(1);
     }
-    case FRAME_MSG_PAINT:
+    void OnPaint(void* param) override {
         if (const FramePaintMsg* paint = (const FramePaintMsg*)param) {
             HGrModel model = nullptr;
-            FrameAddColorRect(hdr->frameId, 0, 0, paint->frame, 0, &model);
+            FrameAddColorRect(m_frameId, 0, 0, paint->frame, 0, &model);
             if (model) {
-                uint32_t color = (uint32_t)FrameGetUserValue(hdr->frameId);
+                uint32_t color = m_color;
                 GrModelSetColor(model, &color);
                 HandleClose(model);
             }
         }
-        return 1;
-    default: break;
+        Answer(1);
     }
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+    // Its class messages stop here.
+    static bool ClassMsg(CUiCtl*, const FrameMsgHdr* hdr, void*, void*, uint32_t* answer) {
+        *answer = 0;
+        return hdr->msgId >= FRAME_MSG_EX;
+    }
+
+private:
+    uint32_t m_color = 0xffffffffu;  // ARGB
+};
+
+uint32_t OverlayProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<COverlay>(hdr, param, result);
 }
 
 void ShowOverlay(uint32_t view, const void* record) {

@@ -1,3 +1,5 @@
+// The countdown's seconds and text (UiCountdown.h), and the coded text with a
+// literal appended to it.
 #include "sk/ui/shared/UiCountdown.h"
 
 #include <cmath>

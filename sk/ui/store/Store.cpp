@@ -751,7 +751,20 @@ CStoreFrame::~CStoreFrame() {
 
 void CStoreFrame::OnLanguageChanged(void*) { m_cart.Retarget(); }
 
+void CStoreFrame::GetBase(FrameGetBaseMsg* base) {
+    if (base->styles)
+        *base->styles |= 0x80;
+}
+
+bool CStoreFrame::ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+    if (hdr->msgId != UI_MSG_LEAVE_GAME && (hdr->msgId & 0xF0000000) != 0x20000000)
+        return false;
+    *answer = static_cast<CStoreFrame*>(ctl)->StoreMsg(hdr->msgId, param, result);
+    return true;
+}
+
 void CStoreFrame::OnRender(void*) {
+    Answer(0);
     const uint32_t state = m_state.GetState();
     if (state == STORE_STATE_START_PAGE) {
         for (uint32_t category : {0u, 1u}) {
@@ -768,27 +781,6 @@ void CStoreFrame::OnRender(void*) {
 // --- The frame procedure -------------------------------------------------------------------------------
 
 uint32_t StoreFrameProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE:
-        if (param && ((FrameGetBaseMsg*)param)->styles)
-            *((FrameGetBaseMsg*)param)->styles |= 0x80;
-        break;
-    case FRAME_MSG_RENDER_CUSTOM:
-    case FRAME_MSG_RENDER:
-        if (hdr->param && *hdr->param) {
-            CStoreFrame* store = static_cast<CStoreFrame*>(UiCtlInstanceGet(hdr));
-            if (hdr->msgId == FRAME_MSG_RENDER)
-                store->OnRender(param);
-            else
-                store->OnRenderCustom(param);
-        }
-        return 0;
-    default:
-        if ((hdr->msgId == UI_MSG_LEAVE_GAME || (hdr->msgId & 0xF0000000) == 0x20000000) && hdr->param &&
-            *hdr->param)
-            return static_cast<CStoreFrame*>(UiCtlInstanceGet(hdr))->StoreMsg(hdr->msgId, param, result);
-        break;
-    }
     return UiCtlInstanceProc<CStoreFrame>(hdr, param, result);
 }
 

@@ -93,6 +93,7 @@ void CStoreFrame::OnPaint(void* record) {
 }
 
 void CStoreFrame::OnRenderCustom(void* record) {
+    Answer(0);
     const FrameRenderCustomMsg* render = (const FrameRenderCustomMsg*)record;
     if (!render)
         return;

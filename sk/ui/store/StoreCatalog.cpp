@@ -7,7 +7,6 @@
 #include "engine/controls/CtlView.h"
 #include "engine/text/Text.h"
 #include "base/rtl/MathSmoothDamp.h"
-#include "engine/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlSkin.h"
@@ -161,10 +160,14 @@ const uint32_t PROMO_TEXTS[12][4] = {
 };
 const int32_t PROMO_TEXT_STYLES[12] = {8, 9, 7, 0, 0, 0, 0, 7, 0, 7, 0, 7};
 
-uint32_t StoreUnderlineProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_PAINT && param) {
+// A text's subclass that draws the store's underline below it.
+class StoreUnderline : public CUiCtl {
+public:
+    void OnPaint(void* param) override {
+        if (!param)
+            return;
         const FramePaintMsg* paint = (const FramePaintMsg*)param;
-        float                e     = FrameGetFontHeight(hdr->frameId) / 4;
+        float                e     = FrameGetFontHeight(m_frameId) / 4;
         FrameRect            rect  = {paint->content.left, paint->content.bottom - e, paint->content.right,
                                       paint->content.top + e};
         wchar_t              path[32];
@@ -172,14 +175,17 @@ uint32_t StoreUnderlineProc(const FrameMsgHdr* hdr, void* param, void* result) {
         const float pos[2] = {0, 3}, size[2] = {256, 58};
         // Above the text, but not on the caret layer (7), which shows only with key focus.
         constexpr uint32_t ART_LAYER = 8;
-        FrameAddArt(hdr->frameId, rect, path, FrameArtDims{256, 64}, pos, size, 5, 0xC12, ART_LAYER, nullptr);
+        FrameAddArt(m_frameId, rect, path, FrameArtDims{256, 64}, pos, size, 5, 0xC12, ART_LAYER, nullptr);
     }
-    return FrameDefProc(hdr, param, result);
+};
+
+uint32_t StoreUnderlineProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<StoreUnderline>(hdr, param, result);
 }
 
-struct StorePromo {
-    uint32_t m_frameId = 0;
-    void Setup(const void*) {
+class StorePromo : public CUiCtl {
+public:
+    void OnCreate(void*) override {
         CStoreShopCart* cart     = StoreCart();
         uint32_t        currency = cart ? cart->GetCurrency() : 0;
         uint32_t        poster   = FrameCreate(m_frameId, 0x300, 0, CtlImgProc, nullptr, nullptr);
@@ -221,39 +227,33 @@ struct StorePromo {
         art(296979, 32, 24, band2, band1);
         art(327189, 256, 256, b, band2);
     }
-    bool OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
-        switch (hdr->msgId) {
-        case FRAME_MSG_PAINT:
-            if (param)
-                Paint((const FramePaintMsg*)param);
-            break;
-        case FRAME_MSG_MOUSE_DOWN: {
-            const FrameMouseMsg* m = (const FrameMouseMsg*)param;
-            if (!m || m->button != 0)
-                break;
-            if (uint32_t button = FrameGetChild(m_frameId, 5)) {
-                FramePoint pos  = {0, 0};
-                FrameSize  size = {0, 0};
-                FrameGetPlacement(button, &pos, &size, nullptr, nullptr);
-                if (m->x >= pos.x && m->x < pos.x + size.width && m->y >= pos.y && m->y < pos.y + size.height)
-                    FrameNotifyParent(m_frameId, STORELOGO_NOTIFY_CLICKED, 0, 0);
-            }
-            StorePlayClick();
-            break;
+    void OnPaint(void* param) override {
+        if (param)
+            Paint((const FramePaintMsg*)param);
+    }
+    void OnMouseDown(void* param) override {
+        const FrameMouseMsg* m = (const FrameMouseMsg*)param;
+        if (!m || m->button != 0)
+            return;
+        if (uint32_t button = FrameGetChild(m_frameId, 5)) {
+            FramePoint pos  = {0, 0};
+            FrameSize  size = {0, 0};
+            FrameGetPlacement(button, &pos, &size, nullptr, nullptr);
+            if (m->x >= pos.x && m->x < pos.x + size.width && m->y >= pos.y && m->y < pos.y + size.height)
+                FrameNotifyParent(m_frameId, STORELOGO_NOTIFY_CLICKED, 0, 0);
         }
-        case FRAME_MSG_SIZE: Layout(((const FrameSizeMsg*)param)->contentWidth, ((const FrameSizeMsg*)param)->contentHeight); break;
-        case FRAME_MSG_MEASURE: {
-            const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
-            if (m && m->wanted) {
-                float W    = std::fmin(FrameGetRootSize().width - 40, 1024.0f);
-                *m->wanted = FrameSize{W, W / 4 + 24 * W / 1024 + 400};
-            }
-            *answer = 0;
-            return true;
+        StorePlayClick();
+    }
+    void OnSize(void* param) override {
+        Layout(((const FrameSizeMsg*)param)->contentWidth, ((const FrameSizeMsg*)param)->contentHeight);
+    }
+    void OnMeasure(void* param) override {
+        const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
+        if (m && m->wanted) {
+            float W    = std::fmin(FrameGetRootSize().width - 40, 1024.0f);
+            *m->wanted = FrameSize{W, W / 4 + 24 * W / 1024 + 400};
         }
-        default: break;
-        }
-        return false;
+        Answer(0);
     }
     void Layout(float W, float H) {
         const float s = W / 1024, P = FrameGetFontHeight(m_frameId) / 2;
@@ -307,5 +307,5 @@ uint32_t StoreCatalogProc(const FrameMsgHdr* hdr, void* param, void* result) {
 }
 
 uint32_t StorePromoProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return CtlInstanceProc<StorePromo>(hdr, param, result);
+    return UiCtlInstanceProc<StorePromo>(hdr, param, result);
 }

@@ -9,7 +9,6 @@
 #include "engine/text/Text.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/ui/shared/UiError.h"
-#include "engine/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/store/StoreForms.h"
@@ -208,9 +207,9 @@ public:
 
 // --- The purchase confirmation ----------------------------------------------------------------
 
-struct StoreConfirm {
-    uint32_t m_frameId = 0;
-    void Setup(const void*) {
+class StoreConfirm : public CUiCtl {
+public:
+    void OnCreate(void*) override {
         FrameCreate(m_frameId, 0x300, 2, CtlTextProc, nullptr, nullptr);
         FrameCreate(m_frameId, 0x300, 3, StoreTotalsProc, nullptr, nullptr);
         FrameCreate(m_frameId, 0x20300, 0, UiCtlBtnProc, TextEncodeId(38394), nullptr);
@@ -245,7 +244,28 @@ struct StoreConfirm {
         (void)height;
         return FrameSize{width, top + row + 2 * u};
     }
-    bool OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+    void OnNotify(const FrameNotifyMsg* param) override {
+        const FrameNotifyMsg* n = param;
+        if (n && n->notifyId == 6 && n->childCode <= 1) {
+            StorePlayClick();
+            FrameNotifyParent(m_frameId, n->childCode == 0 ? STORECONFIRM_NOTIFY_SHOP_AGAIN : STORECONFIRM_NOTIFY_CLOSE,
+                              0, 0);
+        }
+    }
+    void OnSize(void* param) override {
+        const FrameSizeMsg* size = (const FrameSizeMsg*)param;
+        Layout(size->contentWidth, size->contentHeight, true);
+    }
+    void OnMeasure(void* param) override {
+        const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
+        if (m && m->wanted)
+            *m->wanted = Layout(m->width, m->height, false);
+        Answer(0);
+    }
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+        return static_cast<StoreConfirm*>(ctl)->OnClassMsg(hdr, param, result, answer);
+    }
+    bool OnClassMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
         switch (hdr->msgId) {
         case 70: {
             const GcApiPurchaseResult* r = (const GcApiPurchaseResult*)param;
@@ -262,27 +282,6 @@ struct StoreConfirm {
             *answer = 0;
             return true;
         }
-        case FRAME_MSG_NOTIFY: {
-            const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
-            if (n && n->notifyId == 6 && n->childCode <= 1) {
-                StorePlayClick();
-                FrameNotifyParent(m_frameId, n->childCode == 0 ? STORECONFIRM_NOTIFY_SHOP_AGAIN : STORECONFIRM_NOTIFY_CLOSE,
-                                  0, 0);
-            }
-            break;
-        }
-        case FRAME_MSG_SIZE: {
-            const FrameSizeMsg* size = (const FrameSizeMsg*)param;
-            Layout(size->contentWidth, size->contentHeight, true);
-            break;
-        }
-        case FRAME_MSG_MEASURE: {
-            const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
-            if (m && m->wanted)
-                *m->wanted = Layout(m->width, m->height, false);
-            *answer = 0;
-            return true;
-        }
         default: break;
         }
         return false;
@@ -296,5 +295,5 @@ uint32_t StoreCheckoutProc(const FrameMsgHdr* hdr, void* param, void* result) {
 }
 
 uint32_t StoreConfirmProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return CtlInstanceProc<StoreConfirm>(hdr, param, result);
+    return UiCtlInstanceProc<StoreConfirm>(hdr, param, result);
 }

@@ -14,7 +14,6 @@
 #include "engine/sound/Snd.h"
 #include "engine/text/Text.h"
 #include "base/rtl/MathSmoothDamp.h"
-#include "engine/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
@@ -60,17 +59,25 @@ uint32_t BtnLook(uint32_t styles) {
     return 0;
 }
 
-struct StoreBtn {
-    uint32_t             m_frameId = 0;
-    HGrModel             glowModel = nullptr;
-    MathSmoothDamp1State glow      = {0.5f, 0, 0, 0};
-    uint32_t             glowOn    = 0;
-    uint32_t             selected  = 0;
+class StoreBtn : public CUiCtl {
+public:
+    static void ClassInit() {
+        for (uint32_t i = 0; i < 5; ++i) {
+            if (!s_btnLooks[i])
+                s_btnLooks[i] = UiArtImageList(17, 64, 64, 128, 128, BTN_LOOK_FILES[i], 4);
+        }
+    }
+    static void ClassTerm() {
+        for (HFrameImageList& list : s_btnLooks) {
+            HandleCloseSafe(list);
+            list = nullptr;
+        }
+    }
 
-    ~StoreBtn() { HandleCloseSafe(glowModel); }
+    ~StoreBtn() override { HandleCloseSafe(glowModel); }
 
-    void Setup(const void* caption) {
-        uint32_t text = FrameCreate(m_frameId, 0x300, 0, CtlTextProc, caption, nullptr);
+    void OnCreate(void* record) override {
+        uint32_t text = FrameCreate(m_frameId, 0x300, 0, CtlTextProc, CreateParam(record), nullptr);
         if (FrameIsValid(text)) {
             FrameSetMouseFlags(text, 0, 0xFFFFFFFF);
             if (FrameTestStyles(m_frameId, 0x1000 | 0x10000))
@@ -78,6 +85,48 @@ struct StoreBtn {
         }
         Recolor();
     }
+    void OnPaint(void* record) override { Paint((const FramePaintMsg*)record); }
+    void OnEnable(void*) override {
+        Recolor();
+        FrameClearContent(m_frameId);
+    }
+    void OnMouseFocus(void*) override {
+        Recolor();
+        FrameClearContent(m_frameId);
+    }
+    void OnMouseDown(void* record) override {
+        if (record && ((const FrameMouseMsg*)record)->button == 0)
+            Click();
+    }
+    void OnRender(void* record) override { Render(record ? *(const float*)record : 0); }
+    void OnSize(void* record) override { Size((const FrameSizeMsg*)record); }
+    void OnMeasure(void* record) override {
+        const FrameMeasureMsg* m = (const FrameMeasureMsg*)record;
+        if (m && m->wanted) {
+            FrameSize text = {0, 0};
+            if (uint32_t child = FrameGetChild(m_frameId, 0))
+                text = FrameMeasureSize(child, FrameSize{m->width, m->height});
+            float f = FrameGetFontHeight(m_frameId);
+            *m->wanted = FrameSize{text.width + 2 * f + 32, std::fmax(32.0f, text.height + f / 2)};
+        }
+        Answer(0);
+    }
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        StoreBtn* self = static_cast<StoreBtn*>(ctl);
+        switch (hdr->msgId) {
+        case STOREBTN_MSG_CLICK: self->Click(); break;
+        case STOREBTN_MSG_GLOW: self->SetGlow(param ? 1 : 0); break;
+        case STOREBTN_MSG_SELECTED:
+            self->selected = param ? 1 : 0;
+            FrameClearContent(self->m_frameId);
+            break;
+        default: return false;
+        }
+        *answer = 0;
+        return true;
+    }
+
+private:
     void Recolor() {
         uint32_t text = FrameGetChild(m_frameId, 0);
         if (!text)
@@ -152,53 +201,40 @@ struct StoreBtn {
         FrameMarginsShrink(h, (look == 0 || look == 4) ? FRAME_EDGE_LEFT : FRAME_EDGE_RIGHT, &margins);
         StorePlace(text, FRAME_PLACE_CENTER, &margins, nullptr);
     }
-    bool OnMsg(const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
-        switch (hdr->msgId) {
-        case FRAME_MSG_PAINT: Paint((const FramePaintMsg*)param); break;
-        case FRAME_MSG_ENABLE: Recolor(); FrameClearContent(m_frameId); break;
-        case FRAME_MSG_MOUSE_FOCUS: Recolor(); FrameClearContent(m_frameId); break;
-        case FRAME_MSG_MOUSE_DOWN:
-            if (param && ((const FrameMouseMsg*)param)->button == 0)
-                Click();
-            break;
-        case FRAME_MSG_RENDER: Render(param ? *(const float*)param : 0); break;
-        case FRAME_MSG_SIZE: Size((const FrameSizeMsg*)param); break;
-        case FRAME_MSG_MEASURE: {
-            const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
-            if (m && m->wanted) {
-                FrameSize text = {0, 0};
-                if (uint32_t child = FrameGetChild(m_frameId, 0))
-                    text = FrameMeasureSize(child, FrameSize{m->width, m->height});
-                float f = FrameGetFontHeight(m_frameId);
-                *m->wanted = FrameSize{text.width + 2 * f + 32, std::fmax(32.0f, text.height + f / 2)};
-            }
-            *answer = 0;
-            return true;
-        }
-        case STOREBTN_MSG_CLICK: Click(); *answer = 0; return true;
-        case STOREBTN_MSG_GLOW: SetGlow(param ? 1 : 0); *answer = 0; return true;
-        case STOREBTN_MSG_SELECTED:
-            selected = param ? 1 : 0;
-            FrameClearContent(m_frameId);
-            *answer = 0;
-            return true;
-        default: break;
-        }
-        (void)result;
-        return false;
-    }
+    HGrModel             glowModel = nullptr;
+    MathSmoothDamp1State glow      = {0.5f, 0, 0, 0};
+    uint32_t             glowOn    = 0;
+    uint32_t             selected  = 0;
 };
 
 // --- Order totals ------------------------------------------------------------------------------
 
-struct StoreTotals {
-    uint32_t m_frameId = 0;
-    void Setup(const void*) {
+class StoreTotals : public CUiCtlArranged {
+public:
+    void OnCreate(void*) override {
         static const uint32_t CAPTIONS[5] = {34893, 34885, 34880, 34883, 34881};
         for (uint32_t i = 0; i < 5; ++i) {
             FrameCreate(m_frameId, 0x8300, i, StorePriceTextProc, nullptr, nullptr);
             FrameCreate(m_frameId, 0x8300, 5 + i, CtlTextProc, TextEncodeId(CAPTIONS[i]), nullptr);
         }
+    }
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        if (hdr->msgId != STORETOTALS_MSG_SET)
+            return false;
+        StoreTotals* self = static_cast<StoreTotals*>(ctl);
+        if (param)
+            self->Set(*(const StoreAmounts*)param);
+        FrameInvalidateSize(self->m_frameId);
+        *answer = 0;
+        return true;
+    }
+
+private:
+    void Arrange(float width, float, FrameSize* wanted) override {
+        if (wanted)
+            *wanted = Layout(width, false);
+        else
+            Layout(width, true);
     }
     // Rows top to bottom: {caption, price}.
     static constexpr uint32_t ROWS[5][2] = {{7, 2}, {6, 1}, {5, 0}, {8, 3}, {9, 4}};
@@ -250,26 +286,6 @@ struct StoreTotals {
         total.height = top;
         return total;
     }
-    bool OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
-        switch (hdr->msgId) {
-        case STORETOTALS_MSG_SET:
-            if (param)
-                Set(*(const StoreAmounts*)param);
-            FrameInvalidateSize(m_frameId);
-            *answer = 0;
-            return true;
-        case FRAME_MSG_SIZE: Layout(((const FrameSizeMsg*)param)->contentWidth, true); break;
-        case FRAME_MSG_MEASURE: {
-            const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
-            if (m && m->wanted)
-                *m->wanted = Layout(m->width, false);
-            *answer = 0;
-            return true;
-        }
-        default: break;
-        }
-        return false;
-    }
 };
 constexpr uint32_t StoreTotals::ROWS[5][2];
 
@@ -277,12 +293,41 @@ constexpr uint32_t StoreTotals::ROWS[5][2];
 
 HFrameImageList s_errorIcons;
 
-struct StoreError {
-    uint32_t m_frameId = 0;
-    void Setup(const void* textId) {
+class StoreError : public CUiCtlArranged {
+public:
+    static void ClassInit() {
+        if (s_errorIcons)
+            ErrAssert("!sm_imageList", __FILE__, __LINE__);
+        s_errorIcons = UiArtImageList(17, 32, 32, 64, 64, 157942, 4);
+    }
+    static void ClassTerm() {
+        if (!s_errorIcons)
+            ErrAssert("sm_imageList", __FILE__, __LINE__);
+        HandleCloseSafe(s_errorIcons);
+        s_errorIcons = nullptr;
+    }
+
+    void OnCreate(void* record) override {
         CtlImageListImage image = {s_errorIcons, 3};
         FrameCreate(m_frameId, 0x300, 0, CtlImageListProc, &image, nullptr);
-        FrameCreate(m_frameId, 0x300, 1, CtlTextProc, TextEncodeId(StoreWordOf(textId)), nullptr);
+        FrameCreate(m_frameId, 0x300, 1, CtlTextProc, TextEncodeId(StoreWordOf(CreateParam(record))), nullptr);
+    }
+    // Message 70: the line's icon shows the requirement met (non-null) or not.
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        if (hdr->msgId != 70)
+            return false;
+        if (uint32_t icon = FrameGetChild(ctl->m_frameId, 0))
+            CtlImageListSetIndex(icon, param ? 3 : 1);
+        *answer = 0;
+        return true;
+    }
+
+private:
+    void Arrange(float width, float, FrameSize* wanted) override {
+        if (wanted)
+            *wanted = Layout(width, false);
+        else
+            Layout(width, true);
     }
     FrameSize Layout(float width, bool place) {
         uint32_t  icon = FrameGetChild(m_frameId, 0), text = FrameGetChild(m_frameId, 1);
@@ -298,62 +343,35 @@ struct StoreError {
         }
         return FrameSize{i.width + t.width + h, rh};
     }
-    bool OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
-        switch (hdr->msgId) {
-        case 70:
-            if (uint32_t icon = FrameGetChild(m_frameId, 0))
-                CtlImageListSetIndex(icon, param ? 3 : 1);
-            *answer = 0;
-            return true;
-        case FRAME_MSG_SIZE: Layout(((const FrameSizeMsg*)param)->contentWidth, true); break;
-        case FRAME_MSG_MEASURE: {
-            const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
-            if (m && m->wanted)
-                *m->wanted = Layout(m->width, false);
-            *answer = 0;
-            return true;
-        }
-        default: break;
-        }
-        return false;
-    }
 };
 
 // --- Badge -----------------------------------------------------------------------------------
 
-struct StoreBadge {
-    uint32_t m_frameId = 0;
-    void Setup(const void* which) {
-        uint32_t text = FrameCreate(m_frameId, 0x24000, 0, CtlTextProc, TextEncodeId(which ? 80522 : 88096), nullptr);
+class StoreBadge : public CUiCtl {
+public:
+    void OnCreate(void* record) override {
+        uint32_t text = FrameCreate(m_frameId, 0x24000, 0, CtlTextProc,
+                                    TextEncodeId(CreateParam(record) ? 80522 : 88096), nullptr);
         if (FrameIsValid(text))
             FrameSendMsg(text, CTLTEXT_MSG_SET_FORMAT, StoreWord(8), nullptr);
     }
-    bool OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
-        switch (hdr->msgId) {
-        case FRAME_MSG_PAINT: {
-            const FramePaintMsg* paint = (const FramePaintMsg*)param;
-            if (paint && (paint->layers & 1))
-                AddArt(m_frameId, paint->frame, 366331, 128, 128, 0, 0, 128, 128, 7, 18, 0);
-            break;
+    void OnPaint(void* record) override {
+        const FramePaintMsg* paint = (const FramePaintMsg*)record;
+        if (paint && (paint->layers & 1))
+            AddArt(m_frameId, paint->frame, 366331, 128, 128, 0, 0, 128, 128, 7, 18, 0);
+    }
+    void OnSize(void* record) override {
+        const FrameSizeMsg* size = (const FrameSizeMsg*)record;
+        if (uint32_t text = FrameGetChild(m_frameId, 0)) {
+            FrameRect margins = {5, 5, size->contentWidth - 5, size->contentHeight - 5};
+            StorePlace(text, FRAME_PLACE_CENTER, &margins, nullptr);
         }
-        case FRAME_MSG_SIZE: {
-            const FrameSizeMsg* size = (const FrameSizeMsg*)param;
-            if (uint32_t text = FrameGetChild(m_frameId, 0)) {
-                FrameRect margins = {5, 5, size->contentWidth - 5, size->contentHeight - 5};
-                StorePlace(text, FRAME_PLACE_CENTER, &margins, nullptr);
-            }
-            break;
-        }
-        case FRAME_MSG_MEASURE: {
-            const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
-            if (m && m->wanted)
-                *m->wanted = FrameSize{128, 128};
-            *answer = 0;
-            return true;
-        }
-        default: break;
-        }
-        return false;
+    }
+    void OnMeasure(void* record) override {
+        const FrameMeasureMsg* m = (const FrameMeasureMsg*)record;
+        if (m && m->wanted)
+            *m->wanted = FrameSize{128, 128};
+        Answer(0);
     }
 };
 
@@ -402,53 +420,91 @@ public:
     }
 };
 
+// --- Price label, edit filter, highlight and hover glow ---------------------------------------
+
+// A multi-line text that shows a price record: the one it was made with and
+// each one STOREPRICE_MSG_SET brings.
+class StorePriceText : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return CtlTextMlProc; }
+    static void      GetBase(FrameGetBaseMsg* base) { *base->baseCreateParam = nullptr; }
+
+    void OnCreate(void* record) override {
+        if (const StorePriceRecord* price = (const StorePriceRecord*)CreateParam(record))
+            CtlTextMlSetCodedText(m_frameId, StorePriceRecordFormat(*price));
+    }
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        if (hdr->msgId != STOREPRICE_MSG_SET)
+            return false;
+        if (param)
+            CtlTextMlSetCodedText(ctl->m_frameId, StorePriceRecordFormat(*(const StorePriceRecord*)param));
+        *answer = 0;
+        return true;
+    }
+};
+
+// An edit field's subclass that drops the characters of markup.
+class StoreEditNoMarkup : public CUiCtl {
+public:
+    void OnChar(void* record) override {
+        wchar_t ch = record ? (wchar_t)(((const FrameKeyMsg*)record)->key & 0xFFFF) : 0;
+        if (ch == L'<' || ch == L'>')
+            Answer(0);
+    }
+};
+
+// A frame's subclass that draws the store's highlight border around it (the
+// gold one with class flag 1) and keeps 5 units of inset inside it.
+class StoreFrameHighlight : public CUiCtl {
+public:
+    void OnPaint(void* record) override {
+        const FramePaintMsg* paint = (const FramePaintMsg*)record;
+        if (paint && (paint->layers & 1) && (paint->layers & 2)) {
+            wchar_t path[32];
+            UiArtPath(Msg().classFlags & 1 ? 200554 : 200552, path);
+            FrameAddArtGridThirds(m_frameId, Grown(paint->frame, 13, 26, 11, 16), path, FrameArtDims{128, 128}, 7,
+                                  0, 1, nullptr);
+        }
+    }
+    void OnQueryRect(float* insets) override {
+        PassOn();
+        UiSetInsets(insets, 5, 5, 5, 5);
+    }
+};
+
+// A frame's subclass that glows while the mouse is on it.
+class StoreHoverGlow : public CUiCtl {
+public:
+    void OnPaint(void* record) override {
+        const FramePaintMsg* paint = (const FramePaintMsg*)record;
+        if (paint && (paint->layers & 0x20) && FrameHasMouseFocus(m_frameId)) {
+            wchar_t path[32];
+            UiArtPath(296963, path);
+            FrameAddArtGridThirds(m_frameId, Grown(paint->frame, 4, 4, 4, 4), path, FrameArtDims{32, 32}, 14, 26,
+                                  5, nullptr);
+        }
+    }
+    void OnMouseFocus(void*) override { FrameClearContent(m_frameId); }
+};
+
 }  // namespace
 
 // --- Procedures --------------------------------------------------------------------------------
 
 uint32_t StoreBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_CLASS_INIT:
-        for (uint32_t i = 0; i < 5; ++i) {
-            if (!s_btnLooks[i])
-                s_btnLooks[i] = UiArtImageList(17, 64, 64, 128, 128, BTN_LOOK_FILES[i], 4);
-        }
-        return 0;
-    case FRAME_MSG_CLASS_TERM:
-        for (HFrameImageList& list : s_btnLooks) {
-            HandleCloseSafe(list);
-            list = nullptr;
-        }
-        return 0;
-    default: break;
-    }
-    return CtlInstanceProc<StoreBtn>(hdr, param, result);
+    return UiCtlInstanceProc<StoreBtn>(hdr, param, result);
 }
 
 uint32_t StoreTotalsProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return CtlInstanceProc<StoreTotals>(hdr, param, result);
+    return UiCtlInstanceProc<StoreTotals>(hdr, param, result);
 }
 
 uint32_t StoreErrorProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_CLASS_INIT:
-        if (s_errorIcons)
-            ErrAssert("!sm_imageList", __FILE__, __LINE__);
-        s_errorIcons = UiArtImageList(17, 32, 32, 64, 64, 157942, 4);
-        return 0;
-    case FRAME_MSG_CLASS_TERM:
-        if (!s_errorIcons)
-            ErrAssert("sm_imageList", __FILE__, __LINE__);
-        HandleCloseSafe(s_errorIcons);
-        s_errorIcons = nullptr;
-        return 0;
-    default: break;
-    }
-    return CtlInstanceProc<StoreError>(hdr, param, result);
+    return UiCtlInstanceProc<StoreError>(hdr, param, result);
 }
 
 uint32_t StoreBadgeProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return CtlInstanceProc<StoreBadge>(hdr, param, result);
+    return UiCtlInstanceProc<StoreBadge>(hdr, param, result);
 }
 
 uint32_t StoreFlyingImageProc(const FrameMsgHdr* hdr, void* param, void* result) {
@@ -456,76 +512,19 @@ uint32_t StoreFlyingImageProc(const FrameMsgHdr* hdr, void* param, void* result)
 }
 
 uint32_t StorePriceTextProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE: {
-        FrameGetBaseMsg* base = (FrameGetBaseMsg*)param;
-        *base->baseProc       = CtlTextMlProc;
-        *base->baseCreateParam = nullptr;
-        return 0;
-    }
-    case FRAME_MSG_CREATE: {
-        uint32_t answer = FrameDefProc(hdr, param, result);
-        const StorePriceRecord* record = param ? *(const StorePriceRecord* const*)param : nullptr;
-        if (record)
-            CtlTextMlSetCodedText(hdr->frameId, StorePriceRecordFormat(*record));
-        return answer;
-    }
-    case STOREPRICE_MSG_SET:
-        if (param)
-            CtlTextMlSetCodedText(hdr->frameId, StorePriceRecordFormat(*(const StorePriceRecord*)param));
-        return 0;
-    default: break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<StorePriceText>(hdr, param, result);
 }
 
 uint32_t StoreEditNoMarkupProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_CHAR && param) {
-        wchar_t ch = (wchar_t)(((const FrameKeyMsg*)param)->key & 0xFFFF);
-        if (ch == L'<' || ch == L'>')
-            return 0;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<StoreEditNoMarkup>(hdr, param, result);
 }
 
 uint32_t StoreFrameHighlightProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_PAINT: {
-        const FramePaintMsg* paint = (const FramePaintMsg*)param;
-        if (paint && (paint->layers & 1) && (paint->layers & 2)) {
-            wchar_t path[32];
-            UiArtPath(hdr->classFlags & 1 ? 200554 : 200552, path);
-            FrameAddArtGridThirds(hdr->frameId, Grown(paint->frame, 13, 26, 11, 16), path, FrameArtDims{128, 128}, 7,
-                                  0, 1, nullptr);
-        }
-        break;
-    }
-    case FRAME_MSG_QUERY_RECT: {
-        uint32_t answer = FrameDefProc(hdr, param, result);
-        UiSetInsets(result, 5, 5, 5, 5);
-        return answer;
-    }
-    default: break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<StoreFrameHighlight>(hdr, param, result);
 }
 
 uint32_t StoreHoverGlowProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_PAINT: {
-        const FramePaintMsg* paint = (const FramePaintMsg*)param;
-        if (paint && (paint->layers & 0x20) && FrameHasMouseFocus(hdr->frameId)) {
-            wchar_t path[32];
-            UiArtPath(296963, path);
-            FrameAddArtGridThirds(hdr->frameId, Grown(paint->frame, 4, 4, 4, 4), path, FrameArtDims{32, 32}, 14, 26,
-                                  5, nullptr);
-        }
-        break;
-    }
-    case FRAME_MSG_MOUSE_FOCUS: FrameClearContent(hdr->frameId); break;
-    default: break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<StoreHoverGlow>(hdr, param, result);
 }
 
 // --- Helpers ------------------------------------------------------------------------------------

@@ -192,6 +192,14 @@ public:
     }
 
     void OnNotify(const FrameNotifyMsg* n) override {
+        if (n && n->childCode == CHILD_SKILLS && n->notifyId == FRAME_NOTIFY_CLOSE) {
+            uint32_t handled = 0;
+            OnNotifySelfChild(n, &handled);
+            if (n->data)
+                *(uint32_t*)n->data = 1;  // the list is hidden, not closed
+            Answer(0);
+            return;
+        }
         CStoreShopCart* cart = StoreCart();
         if (!cart)
             return;
@@ -312,15 +320,5 @@ public:
 }  // namespace
 
 uint32_t StoreDetailsProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_NOTIFY && param && hdr->param && *hdr->param) {
-        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
-        if (n->childCode == CHILD_SKILLS && n->notifyId == FRAME_NOTIFY_CLOSE) {
-            uint32_t handled = 0;
-            static_cast<CStoreDetailsCtl*>(UiCtlInstanceGet(hdr))->OnNotifySelfChild(n, &handled);
-            if (n->data)
-                *(uint32_t*)n->data = 1;  // the list is hidden, not closed
-            return 0;
-        }
-    }
     return UiCtlInstanceProc<CStoreDetailsCtl>(hdr, param, result);
 }

@@ -10,7 +10,7 @@
 #include "engine/text/Text.h"
 #include "sk/const/ConstText.h"
 #include "sk/net/cli/GcApi.h"
-#include "engine/controls/CtlInstance.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/store/StorePrivate.h"
 
@@ -189,17 +189,17 @@ struct CardData {
     int32_t  value;
 };
 
-struct StoreCardForm {
+class StoreCardForm : public CUiCtl {
+public:
     enum : uint32_t {
         NAME = 0, NUMBER = 1, CODE = 2, ACCOUNT1 = 3, ACCOUNT2 = 4, ACCOUNT3 = 5, ISSUE = 6, HEADING = 7,
         EXPIRY_LABEL = 8, NOTE = 9, START_LABEL = 10, EXPIRY_MONTH = 11, EXPIRY_YEAR = 12, START_MONTH = 13,
         START_YEAR = 14, NO_START = 15, LOGOS = 16, MARK = 17, OPTIONS = 18,
     };
-    uint32_t m_frameId = 0;
     CardData m_cardData[NET_SHOP_CARDS] = {};
     uint32_t m_year = 2000;
 
-    void Setup(const void*) {
+    void OnCreate(void*) override {
         m_year = CurrentYear();
         static const uint32_t EDITS[7][4] = {{NAME, 0x20000, 34879, 64},  {NUMBER, 0x800000, 34882, 19},
                                              {CODE, 0x800000, 34884, 4},  {ACCOUNT1, 0, 43664, 64},
@@ -367,52 +367,53 @@ struct StoreCardForm {
             StoreGetEditText(m_frameId, ACCOUNT3, r->accountField3, 10);
         }
     }
-    bool OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+    void OnNotify(const FrameNotifyMsg* param) override {
+        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
+        if (!n)
+            return;
+        if (n->childCode <= ISSUE && n->notifyId == CTLEDIT_NOTIFY_CHANGED) {
+            Check();
+        } else if (n->childCode == NO_START &&
+                   (n->notifyId == CTLBTN_NOTIFY_CHECKED || n->notifyId == CTLBTN_NOTIFY_UNCHECKED)) {
+            for (uint32_t code : {START_MONTH, START_YEAR}) {
+                if (uint32_t list = FrameGetChild(m_frameId, code))
+                    FrameEnable(list, n->notifyId == CTLBTN_NOTIFY_UNCHECKED ? 1 : 0);
+            }
+            Check();
+        } else if (n->childCode == OPTIONS && n->notifyId == CTL_DROPLIST_NOTIFY_SELECTION) {
+            uint32_t list = FrameGetChild(m_frameId, OPTIONS);
+            if (list && (uint32_t)n->param < CtlDropListGetCount(list))
+                ShowOption(CtlDropListGetItemData(list, (uint32_t)n->param));
+        } else if (n->childCode >= EXPIRY_MONTH && n->childCode <= START_YEAR &&
+                   n->notifyId == CTL_DROPLIST_NOTIFY_SELECTION) {
+            Check();
+        }
+    }
+    void OnSize(void* param) override {
+        StoreStackChildren(m_frameId, ((const FrameSizeMsg*)param)->contentWidth, true,
+                           {HEADING, NOTE, NAME, OPTIONS, MARK, NUMBER, CODE, LOGOS, EXPIRY_LABEL, EXPIRY_MONTH,
+                            EXPIRY_YEAR, ACCOUNT1, ACCOUNT3, ACCOUNT2, START_LABEL, START_MONTH, START_YEAR,
+                            NO_START, ISSUE});
+    }
+    void OnMeasure(void* param) override {
+        const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
+        if (m && m->wanted)
+            *m->wanted = FrameSize{m->width, StoreStackChildren(m_frameId, m->width, false,
+                                                                {HEADING, NOTE, NAME, OPTIONS, MARK, NUMBER, CODE,
+                                                                 LOGOS, EXPIRY_LABEL, EXPIRY_MONTH, EXPIRY_YEAR,
+                                                                 ACCOUNT1, ACCOUNT3, ACCOUNT2, START_LABEL,
+                                                                 START_MONTH, START_YEAR, NO_START, ISSUE})};
+        Answer(0);
+    }
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+        return static_cast<StoreCardForm*>(ctl)->OnClassMsg(hdr, param, result, answer);
+    }
+    bool OnClassMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
         switch (hdr->msgId) {
         case STORECARD_MSG_RESET:
         case STOREFORM_MSG_WIPE: Reset(); *answer = 0; return true;
         case STORECARD_MSG_FILL: Fill((StoreCheckoutRecord*)param); *answer = 0; return true;
         case STORECARD_MSG_OPTIONS: FillOptions((const GcApiCheckoutResult*)param); *answer = 0; return true;
-        case FRAME_MSG_NOTIFY: {
-            const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
-            if (!n)
-                break;
-            if (n->childCode <= ISSUE && n->notifyId == CTLEDIT_NOTIFY_CHANGED) {
-                Check();
-            } else if (n->childCode == NO_START &&
-                       (n->notifyId == CTLBTN_NOTIFY_CHECKED || n->notifyId == CTLBTN_NOTIFY_UNCHECKED)) {
-                for (uint32_t code : {START_MONTH, START_YEAR}) {
-                    if (uint32_t list = FrameGetChild(m_frameId, code))
-                        FrameEnable(list, n->notifyId == CTLBTN_NOTIFY_UNCHECKED ? 1 : 0);
-                }
-                Check();
-            } else if (n->childCode == OPTIONS && n->notifyId == CTL_DROPLIST_NOTIFY_SELECTION) {
-                uint32_t list = FrameGetChild(m_frameId, OPTIONS);
-                if (list && (uint32_t)n->param < CtlDropListGetCount(list))
-                    ShowOption(CtlDropListGetItemData(list, (uint32_t)n->param));
-            } else if (n->childCode >= EXPIRY_MONTH && n->childCode <= START_YEAR &&
-                       n->notifyId == CTL_DROPLIST_NOTIFY_SELECTION) {
-                Check();
-            }
-            break;
-        }
-        case FRAME_MSG_SIZE:
-            StoreStackChildren(m_frameId, ((const FrameSizeMsg*)param)->contentWidth, true,
-                               {HEADING, NOTE, NAME, OPTIONS, MARK, NUMBER, CODE, LOGOS, EXPIRY_LABEL, EXPIRY_MONTH,
-                                EXPIRY_YEAR, ACCOUNT1, ACCOUNT3, ACCOUNT2, START_LABEL, START_MONTH, START_YEAR,
-                                NO_START, ISSUE});
-            break;
-        case FRAME_MSG_MEASURE: {
-            const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
-            if (m && m->wanted)
-                *m->wanted = FrameSize{m->width, StoreStackChildren(m_frameId, m->width, false,
-                                                                    {HEADING, NOTE, NAME, OPTIONS, MARK, NUMBER, CODE,
-                                                                     LOGOS, EXPIRY_LABEL, EXPIRY_MONTH, EXPIRY_YEAR,
-                                                                     ACCOUNT1, ACCOUNT3, ACCOUNT2, START_LABEL,
-                                                                     START_MONTH, START_YEAR, NO_START, ISSUE})};
-            *answer = 0;
-            return true;
-        }
         default: break;
         }
         return false;
@@ -421,16 +422,16 @@ struct StoreCardForm {
 
 // --- Billing address ----------------------------------------------------------------------------
 
-struct StoreAddressForm {
+class StoreAddressForm : public CUiCtl {
+public:
     enum : uint32_t {
         LINE1 = 0, LINE2 = 1, CITY = 2, OTHER_STATE = 3, OTHER_COUNTRY = 4, POSTAL = 5, HEADING = 6,
         COUNTRY_LABEL = 7, STATE_LABEL = 8, COUNTRY = 9, STATE = 10,
     };
-    uint32_t    m_frameId = 0;
     const char* m_country = nullptr;  // null until a country was chosen
     const char* m_state   = nullptr;
 
-    void Setup(const void*) {
+    void OnCreate(void*) override {
         static const uint32_t EDITS[6][4] = {{LINE1, 0x20000, 34872, 32}, {LINE2, 0x20000, 1, 32},
                                              {CITY, 0x20000, 36095, 28},  {OTHER_STATE, 0x20000, 40399, 28},
                                              {OTHER_COUNTRY, 0x20000, 40399, 28}, {POSTAL, 0, 34887, 12}};
@@ -501,45 +502,48 @@ struct StoreAddressForm {
             StoreClearEdit(m_frameId, code);
         Check();
     }
-    bool OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+    void OnEnable(void* param) override {
+        if (StoreWordOf(param))
+            Visibility();
+    }
+    void OnLanguageChanged(void*) override {
+        Relocalize();
+    }
+    void OnNotify(const FrameNotifyMsg* param) override {
+        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
+        if (!n || n->notifyId != 6)
+            return;
+        if (n->childCode == COUNTRY) {
+            m_country = StoreCountryCodeOfData(SelectedData(m_frameId, COUNTRY));
+            Visibility();
+        } else if (n->childCode == STATE) {
+            m_state = StoreStateCodeOfData(SelectedData(m_frameId, STATE));
+            StoreShowChild(m_frameId, OTHER_STATE, SameCode(m_country, "US") && SameCode(m_state, "Ot"));
+            FrameInvalidateSize(m_frameId);
+        }
+        Check();
+    }
+    void OnSize(void* param) override {
+        StoreStackChildren(m_frameId, ((const FrameSizeMsg*)param)->contentWidth, true,
+                           {HEADING, LINE1, LINE2, CITY, COUNTRY_LABEL, COUNTRY, OTHER_COUNTRY, STATE_LABEL, STATE,
+                            OTHER_STATE, POSTAL});
+    }
+    void OnMeasure(void* param) override {
+        const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
+        if (m && m->wanted)
+            *m->wanted = FrameSize{m->width, StoreStackChildren(m_frameId, m->width, false,
+                                                                {HEADING, LINE1, LINE2, CITY, COUNTRY_LABEL,
+                                                                 COUNTRY, OTHER_COUNTRY, STATE_LABEL, STATE,
+                                                                 OTHER_STATE, POSTAL})};
+        Answer(0);
+    }
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+        return static_cast<StoreAddressForm*>(ctl)->OnClassMsg(hdr, param, result, answer);
+    }
+    bool OnClassMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
         switch (hdr->msgId) {
         case STOREADDRESS_MSG_FILL: Fill((StoreCheckoutRecord*)param); *answer = 0; return true;
         case STOREFORM_MSG_WIPE: Wipe(); *answer = 0; return true;
-        case FRAME_MSG_ENABLE:
-            if (StoreWordOf(param))
-                Visibility();
-            break;
-        case FRAME_MSG_LANGUAGE: Relocalize(); break;
-        case FRAME_MSG_NOTIFY: {
-            const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
-            if (!n || n->notifyId != 6)
-                break;
-            if (n->childCode == COUNTRY) {
-                m_country = StoreCountryCodeOfData(SelectedData(m_frameId, COUNTRY));
-                Visibility();
-            } else if (n->childCode == STATE) {
-                m_state = StoreStateCodeOfData(SelectedData(m_frameId, STATE));
-                StoreShowChild(m_frameId, OTHER_STATE, SameCode(m_country, "US") && SameCode(m_state, "Ot"));
-                FrameInvalidateSize(m_frameId);
-            }
-            Check();
-            break;
-        }
-        case FRAME_MSG_SIZE:
-            StoreStackChildren(m_frameId, ((const FrameSizeMsg*)param)->contentWidth, true,
-                               {HEADING, LINE1, LINE2, CITY, COUNTRY_LABEL, COUNTRY, OTHER_COUNTRY, STATE_LABEL, STATE,
-                                OTHER_STATE, POSTAL});
-            break;
-        case FRAME_MSG_MEASURE: {
-            const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
-            if (m && m->wanted)
-                *m->wanted = FrameSize{m->width, StoreStackChildren(m_frameId, m->width, false,
-                                                                    {HEADING, LINE1, LINE2, CITY, COUNTRY_LABEL,
-                                                                     COUNTRY, OTHER_COUNTRY, STATE_LABEL, STATE,
-                                                                     OTHER_STATE, POSTAL})};
-            *answer = 0;
-            return true;
-        }
         default: break;
         }
         return false;
@@ -549,9 +553,9 @@ struct StoreAddressForm {
 }  // namespace
 
 uint32_t StoreCardFormProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return CtlInstanceProc<StoreCardForm>(hdr, param, result);
+    return UiCtlInstanceProc<StoreCardForm>(hdr, param, result);
 }
 
 uint32_t StoreAddressFormProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return CtlInstanceProc<StoreAddressForm>(hdr, param, result);
+    return UiCtlInstanceProc<StoreAddressForm>(hdr, param, result);
 }

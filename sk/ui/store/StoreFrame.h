@@ -25,11 +25,15 @@ public:
     void OnLanguageChanged(void* record) override;
     void OnPosted(void* record) override;
     void OnNotify(const FrameNotifyMsg* n) override;
+    // The render hooks answer 0 themselves: the lower classes never see them.
     void OnRender(void* record) override;
     void OnRenderCustom(void* record) override;
 
-    // Store messages (and the two render hooks), before the instance procedure.
-    uint32_t StoreMsg(uint32_t msgId, void* param, void* result);
+    // The frame takes the style 0x80 when it is made.
+    static void GetBase(FrameGetBaseMsg* base);
+    // The store's messages (0x20000000 up) and UI_MSG_LEAVE_GAME go to StoreMsg.
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer);
+    uint32_t    StoreMsg(uint32_t msgId, void* param, void* result);
 
     // The state machine (re-apply = ApplyState).
     void ApplyState();

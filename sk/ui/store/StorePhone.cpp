@@ -12,8 +12,8 @@
 #include "sk/net/cli/GcApi.h"
 #include "sk/ui/shared/UiUrl.h"
 #include "base/rtl/MathSmoothDamp.h"
-#include "engine/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtlDlg.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/store/StoreShopCart.h"
@@ -76,10 +76,11 @@ namespace {
 
 // --- Option buttons -----------------------------------------------------------------------
 
-struct StorePhoneOption {
-    uint32_t m_frameId = 0;
+class StorePhoneOption : public CUiCtl {
+public:
     uint32_t option    = 0;
-    void Setup(const void* param) {
+    void OnCreate(void* record) override {
+        const void* param = CreateParam(record);
         option = StoreWordOf(param);
         StoreSetPicture(FrameCreate(m_frameId, 0x300, 0, CtlImgProc, nullptr, nullptr), option ? 329733 : 329731, 128,
                         128, 1, 1);
@@ -88,35 +89,36 @@ struct StorePhoneOption {
         FrameSubclass(m_frameId, StoreFrameHighlightProc, 0);
         FrameSubclass(m_frameId, StoreHoverGlowProc, 0);
     }
-    bool OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+    void OnMouseDown(void* param) override {
+        if (param && ((const FrameMouseMsg*)param)->button == 0) {
+            FrameNotifyParent(m_frameId, 7, 0, 0);
+            FrameClearContent(m_frameId);
+            StorePlayClick();
+        }
+    }
+    void OnMeasure(void* param) override {
+        const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
+        if (m && m->wanted)
+            *m->wanted = FrameSize{200, 200};
+        Answer(0);
+    }
+    void OnSize(void* param) override {
+        const FrameSizeMsg* size = (const FrameSizeMsg*)param;
+        FrameRect           m    = {0, 0, size->contentWidth, size->contentHeight};
+        for (uint32_t code : {0u, 1u, 2u})
+            StorePlace(FrameGetChild(m_frameId, code), FRAME_PLACE_TOP | FRAME_PLACE_CENTER | FRAME_PLACE_CONSUME_V,
+                       &m, nullptr);
+    }
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+        return static_cast<StorePhoneOption*>(ctl)->OnClassMsg(hdr, param, result, answer);
+    }
+    bool OnClassMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
         switch (hdr->msgId) {
-        case FRAME_MSG_MOUSE_DOWN:
-            if (param && ((const FrameMouseMsg*)param)->button == 0) {
-                FrameNotifyParent(m_frameId, 7, 0, 0);
-                FrameClearContent(m_frameId);
-                StorePlayClick();
-            }
-            break;
         case 70:
             if (uint32_t price = FrameGetChild(m_frameId, 2))
                 FrameSendMsg(price, STOREPRICE_MSG_SET, param, nullptr);
             *answer = 0;
             return true;
-        case FRAME_MSG_MEASURE: {
-            const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
-            if (m && m->wanted)
-                *m->wanted = FrameSize{200, 200};
-            *answer = 0;
-            return true;
-        }
-        case FRAME_MSG_SIZE: {
-            const FrameSizeMsg* size = (const FrameSizeMsg*)param;
-            FrameRect           m    = {0, 0, size->contentWidth, size->contentHeight};
-            for (uint32_t code : {0u, 1u, 2u})
-                StorePlace(FrameGetChild(m_frameId, code), FRAME_PLACE_TOP | FRAME_PLACE_CENTER | FRAME_PLACE_CONSUME_V,
-                           &m, nullptr);
-            break;
-        }
         default: break;
         }
         return false;
@@ -124,49 +126,49 @@ struct StorePhoneOption {
 };
 
 uint32_t StorePhoneOptionProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return CtlInstanceProc<StorePhoneOption>(hdr, param, result);
+    return UiCtlInstanceProc<StorePhoneOption>(hdr, param, result);
 }
 
 // --- The product popup -----------------------------------------------------------------------
 
-uint32_t StorePhoneInfoProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_CREATE: {
-        const wchar_t* optionText = param ? *(const wchar_t* const*)param : nullptr;
-        FrameCreate(hdr->frameId, 0x300, 7, CtlTextMlProc,
+class StorePhoneInfo : public CUiCtl {
+public:
+    void OnCreate(void* param) override {
+        const wchar_t* optionText = (const wchar_t*)CreateParam(param);
+        FrameCreate(m_frameId, 0x300, 7, CtlTextMlProc,
                     TextEncode(63377, {TextParam(TEXT_PARAM_STR1, optionText ? optionText : L"")}), nullptr);
         const uint32_t texts[5] = {63426, 63427, 63433, 63434, 63435};
         for (uint32_t i = 0; i < 5; ++i)
-            FrameCreate(hdr->frameId, 0x300, 8 + i, CtlTextMlProc, TextEncodeId(texts[i]), nullptr);
+            FrameCreate(m_frameId, 0x300, 8 + i, CtlTextMlProc, TextEncodeId(texts[i]), nullptr);
         for (uint32_t i = 0; i < 6; ++i)
-            StoreSetPicture(FrameCreate(hdr->frameId, 0x300, i, CtlImgProc, nullptr, nullptr), 327195, 83, 60,
+            StoreSetPicture(FrameCreate(m_frameId, 0x300, i, CtlImgProc, nullptr, nullptr), 327195, 83, 60,
                             83.0f / 512, 60.0f / 64);
-        FrameCreate(hdr->frameId, 0x26300, 14, UiCtlBtnProc, TextEncodeId(40), nullptr);
-        break;
+        FrameCreate(m_frameId, 0x26300, 14, UiCtlBtnProc, TextEncodeId(40), nullptr);
     }
-    case FRAME_MSG_NOTIFY: {
+    void OnNotify(const FrameNotifyMsg* param) override {
         const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
         if (n && n->childCode == 14 && n->notifyId == CTLBTN_NOTIFY_CLICKED) {
             StorePlayClick();
-            FrameFade(hdr->frameId, 1, 0, 0.25f, FRAME_FADE_DESTROY);
+            FrameFade(m_frameId, 1, 0, 0.25f, FRAME_FADE_DESTROY);
         }
-        break;
     }
-    default: break;
-    }
-    return FrameDefProc(hdr, param, result);
+};
+
+uint32_t StorePhoneInfoProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<StorePhoneInfo>(hdr, param, result);
 }
 
 // --- Detail panels -------------------------------------------------------------------------------
 
-struct StorePhonePanel {
+class StorePhonePanel : public CUiCtl {
+public:
     enum : uint32_t { SUBMIT = 0, CODE = 6, PRICE = 7, NAME = 8, STEPS = 9, MORE = 10, POPUP = 17 };
-    uint32_t m_frameId = 0;
     uint32_t country   = 0;
     wchar_t  optionText[20] = {};
     uint32_t option    = 0;
 
-    void Setup(const void* param) {
+    void OnCreate(void* record) override {
+        const void* param = CreateParam(record);
         option = StoreWordOf(param);
         FrameCreate(m_frameId, 0x20302, SUBMIT, UiCtlBtnProc, TextEncodeId(31), nullptr);
         for (uint32_t code : {1u, 2u})
@@ -245,29 +247,48 @@ struct StorePhonePanel {
         StoreShowChild(m_frameId, MORE, option == 0);
         StoreShowChild(m_frameId, 4, option == 0 && country == 0 && SameCode(r->text4, "GB"));
     }
-    bool OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
-        switch (hdr->msgId) {
-        case FRAME_MSG_NOTIFY: {
-            const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
-            if (!n)
-                break;
-            if (n->childCode == SUBMIT && n->notifyId == CTLBTN_NOTIFY_CLICKED) {
-                Submit();
-            } else if (n->childCode == CODE && n->notifyId == CTLEDIT_NOTIFY_CHANGED) {
-                EnableSubmit();
-            } else if (n->childCode == MORE && n->notifyId == CTL_TEXTML_NOTIFY_LINK) {
-                if (!FrameGetChild(m_frameId, POPUP)) {
-                    const wchar_t* text = optionText;
-                    FrameCreate(m_frameId, 48, POPUP, StorePhoneInfoProc, text, nullptr);
-                    FrameFade(m_frameId, 0, 1, 0.25f, FRAME_FADE_FROM_SOURCE);
-                }
-                StorePlayClick();
-            } else if (n->childCode >= 13 && n->childCode <= 15 && n->notifyId == 7) {
-                OpenLink(n->childCode - 13);
-                StorePlayClick();
+    void OnNotify(const FrameNotifyMsg* param) override {
+        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
+        if (!n)
+            return;
+        if (n->childCode == SUBMIT && n->notifyId == CTLBTN_NOTIFY_CLICKED) {
+            Submit();
+        } else if (n->childCode == CODE && n->notifyId == CTLEDIT_NOTIFY_CHANGED) {
+            EnableSubmit();
+        } else if (n->childCode == MORE && n->notifyId == CTL_TEXTML_NOTIFY_LINK) {
+            if (!FrameGetChild(m_frameId, POPUP)) {
+                const wchar_t* text = optionText;
+                FrameCreate(m_frameId, 48, POPUP, StorePhoneInfoProc, text, nullptr);
+                FrameFade(m_frameId, 0, 1, 0.25f, FRAME_FADE_FROM_SOURCE);
             }
-            break;
+            StorePlayClick();
+        } else if (n->childCode >= 13 && n->childCode <= 15 && n->notifyId == 7) {
+            OpenLink(n->childCode - 13);
+            StorePlayClick();
         }
+    }
+    void OnMeasure(void* param) override {
+        const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
+        if (m && m->wanted)
+            *m->wanted = FrameSize{PANEL_WIDTH, PANEL_HEIGHT};
+        Answer(0);
+    }
+    void OnSize(void* param) override {
+        const FrameSizeMsg* size = (const FrameSizeMsg*)param;
+        FrameRect           m    = {25, 25, size->contentWidth - 25, size->contentHeight - 25};
+        for (uint32_t code : {5u, 8u, 7u, 9u, 10u, 11u, 12u, 13u, 14u, 15u, 6u, 0u}) {
+            StorePlace(FrameGetChild(m_frameId, code), FRAME_PLACE_TOP | FRAME_PLACE_LEFT | FRAME_PLACE_CONSUME_V,
+                       &m, nullptr);
+            FrameMarginsShrink(4, FRAME_EDGE_TOP, &m);
+        }
+        if (uint32_t popup = FrameGetChild(m_frameId, POPUP))
+            FrameSetRect(popup, FramePoint{0, 0}, FrameSize{size->contentWidth, size->contentHeight});
+    }
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+        return static_cast<StorePhonePanel*>(ctl)->OnClassMsg(hdr, param, result, answer);
+    }
+    bool OnClassMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        switch (hdr->msgId) {
         case 70:
         case STORE_MSG_PURCHASE_DONE: ResetCode(); *answer = 0; return true;
         case 71: SetDetails((const GcApiPhoneQuoteResult*)param); *answer = 0; return true;
@@ -282,25 +303,6 @@ struct StorePhonePanel {
             *answer = 0;
             return true;
         }
-        case FRAME_MSG_MEASURE: {
-            const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
-            if (m && m->wanted)
-                *m->wanted = FrameSize{PANEL_WIDTH, PANEL_HEIGHT};
-            *answer = 0;
-            return true;
-        }
-        case FRAME_MSG_SIZE: {
-            const FrameSizeMsg* size = (const FrameSizeMsg*)param;
-            FrameRect           m    = {25, 25, size->contentWidth - 25, size->contentHeight - 25};
-            for (uint32_t code : {5u, 8u, 7u, 9u, 10u, 11u, 12u, 13u, 14u, 15u, 6u, 0u}) {
-                StorePlace(FrameGetChild(m_frameId, code), FRAME_PLACE_TOP | FRAME_PLACE_LEFT | FRAME_PLACE_CONSUME_V,
-                           &m, nullptr);
-                FrameMarginsShrink(4, FRAME_EDGE_TOP, &m);
-            }
-            if (uint32_t popup = FrameGetChild(m_frameId, POPUP))
-                FrameSetRect(popup, FramePoint{0, 0}, FrameSize{size->contentWidth, size->contentHeight});
-            break;
-        }
         default: break;
         }
         return false;
@@ -308,13 +310,13 @@ struct StorePhonePanel {
 };
 
 uint32_t StorePhonePanelProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return CtlInstanceProc<StorePhonePanel>(hdr, param, result);
+    return UiCtlInstanceProc<StorePhonePanel>(hdr, param, result);
 }
 
 // --- The page --------------------------------------------------------------------------------------
 
-struct StorePhonePay {
-    uint32_t             m_frameId = 0;
+class StorePhonePay : public CUiCtl {
+public:
     MathSmoothDamp2State damper[4] = {};  // children 0, 2, 1, 3
     uint32_t             currentItem = NET_SHOP_ITEMS;
     uint32_t             chosen      = OPTION_NONE;
@@ -322,7 +324,7 @@ struct StorePhonePay {
     static uint32_t ChildOf(uint32_t i) { return i == 0 ? 0 : i == 1 ? 2 : i == 2 ? 1 : 3; }
     MathSmoothDamp2State& Of(uint32_t child) { return damper[child == 0 ? 0 : child == 2 ? 1 : child == 1 ? 2 : 3]; }
 
-    void Setup(const void*) {
+    void OnCreate(void*) override {
         for (MathSmoothDamp2State& d : damper)
             d = {1.0f, {0, 0}, {0, 0}, {0, 0}};
         FrameCreate(m_frameId, 0x300, 0, StorePhoneOptionProc, StoreWord(0), nullptr);
@@ -447,39 +449,38 @@ struct StorePhonePay {
         }
         GcApiStorePhonePay(currentItem, mode, 1, code ? code : L"");
     }
-    bool OnMsg(const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+    void OnPosted(void* param) override {
+        const FramePostedMsg* posted = (const FramePostedMsg*)param;
+        if (posted && posted->msgId == GCAPI_EVENT_PHONE_QUOTE && !(posted->bytes && !posted->data))
+            OnResult(posted);
+    }
+    void OnRender(void* param) override {
+        float dt = param ? *(const float*)param : 0;
+        for (uint32_t i = 0; i < 4; ++i) {
+            MathSmoothDamp2(&damper[i], dt);
+            if (uint32_t child = FrameGetChild(m_frameId, ChildOf(i)))
+                FrameMoveTo(child, FramePoint{damper[i].value[0], damper[i].value[1]});
+        }
+    }
+    void OnNotify(const FrameNotifyMsg* param) override {
+        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
+        if (!n)
+            return;
+        if (n->childCode <= 1 && n->notifyId == 7)
+            Choose(n->childCode);
+        else if (n->childCode <= 1 && n->notifyId == 6 && n->data)
+            *(uint32_t*)n->data = chosen == n->childCode ? 1 : 0;
+        else if ((n->childCode == 2 || n->childCode == 3) && n->notifyId == 6)
+            Buy(n->childCode == 2 ? 1 : 0, (const wchar_t*)n->param);
+    }
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+        return static_cast<StorePhonePay*>(ctl)->OnClassMsg(hdr, param, result, answer);
+    }
+    bool OnClassMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
         switch (hdr->msgId) {
         case STORE_MSG_BUY_ITEM: SetItem(StoreWordOf(param)); *answer = 0; return true;
-        case FRAME_MSG_POSTED: {
-            const FramePostedMsg* posted = (const FramePostedMsg*)param;
-            if (posted && posted->msgId == GCAPI_EVENT_PHONE_QUOTE && !(posted->bytes && !posted->data))
-                OnResult(posted);
-            break;
-        }
-        case FRAME_MSG_RENDER: {
-            float dt = param ? *(const float*)param : 0;
-            for (uint32_t i = 0; i < 4; ++i) {
-                MathSmoothDamp2(&damper[i], dt);
-                if (uint32_t child = FrameGetChild(m_frameId, ChildOf(i)))
-                    FrameMoveTo(child, FramePoint{damper[i].value[0], damper[i].value[1]});
-            }
-            break;
-        }
-        case FRAME_MSG_NOTIFY: {
-            const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
-            if (!n)
-                break;
-            if (n->childCode <= 1 && n->notifyId == 7)
-                Choose(n->childCode);
-            else if (n->childCode <= 1 && n->notifyId == 6 && n->data)
-                *(uint32_t*)n->data = chosen == n->childCode ? 1 : 0;
-            else if ((n->childCode == 2 || n->childCode == 3) && n->notifyId == 6)
-                Buy(n->childCode == 2 ? 1 : 0, (const wchar_t*)n->param);
-            break;
-        }
         default: break;
         }
-        (void)result;
         return false;
     }
 };
@@ -487,5 +488,5 @@ struct StorePhonePay {
 }  // namespace
 
 uint32_t StorePhonePayProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return CtlInstanceProc<StorePhonePay>(hdr, param, result);
+    return UiCtlInstanceProc<StorePhonePay>(hdr, param, result);
 }

@@ -46,42 +46,41 @@ uint32_t SkillKey(uint32_t chapter, uint32_t profession, uint32_t skill) {
 
 // --- A header of a profession -------------------------------------------------------------
 
-uint32_t SkillHeaderProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_CREATE: {
-        uint32_t profession = StoreWordOf(param ? *(const void* const*)param : nullptr);
-        uint32_t text = FrameCreate(hdr->frameId, 0x300, 0, CtlTextProc,
+class SkillHeader : public CUiCtl {
+public:
+    void OnCreate(void* param) override {
+        uint32_t profession = StoreWordOf(CreateParam(param));
+        uint32_t text = FrameCreate(m_frameId, 0x300, 0, CtlTextProc,
                                     TextEncodeId(PROFESSION_TEXTS[profession < PROFESSIONS ? profession : 0]), nullptr);
         if (text)
             FrameSetTextStyle(text, 8);
-        uint32_t picture = FrameCreate(hdr->frameId, 0x300, 1, CtlImgProc, nullptr, nullptr);
+        uint32_t picture = FrameCreate(m_frameId, 0x300, 1, CtlImgProc, nullptr, nullptr);
         StoreSetPicture(picture, 200559, 16, 16, 1, 1);
-        break;
     }
-    case FRAME_MSG_SIZE: {
+    void OnSize(void* param) override {
         const FrameSizeMsg* size = (const FrameSizeMsg*)param;
         FrameRect           m    = {0, 0, size->contentWidth, size->contentHeight};
         for (uint32_t code : {0u, 1u}) {
-            if (uint32_t child = FrameGetChild(hdr->frameId, code)) {
+            if (uint32_t child = FrameGetChild(m_frameId, code)) {
                 StorePlace(child, FRAME_PLACE_LEFT | FRAME_PLACE_CENTER | FRAME_PLACE_CONSUME_H, &m, nullptr);
-                FrameMarginsShrink(FrameGetFontHeight(hdr->frameId) / 2, FRAME_EDGE_LEFT, &m);
+                FrameMarginsShrink(FrameGetFontHeight(m_frameId) / 2, FRAME_EDGE_LEFT, &m);
             }
         }
-        break;
     }
-    case FRAME_MSG_MEASURE: {
+    void OnMeasure(void* param) override {
         const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
         if (m && m->wanted) {
             FrameSize text = {0, 0};
-            if (uint32_t child = FrameGetChild(hdr->frameId, 0))
+            if (uint32_t child = FrameGetChild(m_frameId, 0))
                 text = FrameMeasureSize(child, FrameSize{m->width, 1000});
             *m->wanted = FrameSize{m->width, std::fmax(16.0f, text.height)};
         }
-        return 0;
+        Answer(0);
     }
-    default: break;
-    }
-    return FrameDefProc(hdr, param, result);
+};
+
+uint32_t SkillHeaderProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<SkillHeader>(hdr, param, result);
 }
 
 // --- A row of two skills -----------------------------------------------------------------

@@ -10,7 +10,6 @@
 #include "engine/text/Text.h"
 #include "sk/net/cli/GcApi.h"
 #include "base/rtl/MathSmoothDamp.h"
-#include "engine/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlSkin.h"
@@ -111,11 +110,12 @@ const BannerDef BANNERS[22] = {
     {0, 97841, 375812, false, false},
 };
 
-struct StorePromoBanner {
-    uint32_t m_frameId = 0;
+class StorePromoBanner : public CUiCtl {
+public:
     uint32_t number    = 0;
 
-    void Setup(const void* param) {
+    void OnCreate(void* record) override {
+        const void* param = CreateParam(record);
         number            = StoreWordOf(param);
         const BannerDef& d = BANNERS[number < 22 ? number : 12];
         uint32_t         bg = FrameCreate(m_frameId, 0x300, 0, CtlImgProc, nullptr, nullptr);
@@ -188,40 +188,36 @@ struct StorePromoBanner {
             FrameSetRect(title, FramePoint{left, base + ss.height + FrameGetFontHeight(m_frameId) - 10}, FrameSize{g, ts.height});
         }
     }
-    bool OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
-        switch (hdr->msgId) {
-        case FRAME_MSG_MOUSE_DOWN:
-            if (param && ((const FrameMouseMsg*)param)->button == 0) {
-                FrameNotifyParent(m_frameId, 6, number, 0);
-                StorePlayClick();
-            }
-            break;
-        case FRAME_MSG_SIZE: Place((const FrameSizeMsg*)param); break;
-        case FRAME_MSG_MEASURE: {
-            const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
-            if (m && m->wanted) {
-                float w    = std::fmin(m->width, 1024.0f);
-                *m->wanted = FrameSize{m->width, w / 4};
-            }
-            *answer = 0;
-            return true;
+    void OnMouseDown(void* param) override {
+        if (param && ((const FrameMouseMsg*)param)->button == 0) {
+            FrameNotifyParent(m_frameId, 6, number, 0);
+            StorePlayClick();
         }
-        default: break;
+    }
+    void OnSize(void* param) override {
+        Place((const FrameSizeMsg*)param);
+    }
+    void OnMeasure(void* param) override {
+        const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
+        if (m && m->wanted) {
+            float w    = std::fmin(m->width, 1024.0f);
+            *m->wanted = FrameSize{m->width, w / 4};
         }
-        return false;
+        Answer(0);
     }
 };
 
 uint32_t StorePromoBannerProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return CtlInstanceProc<StorePromoBanner>(hdr, param, result);
+    return UiCtlInstanceProc<StorePromoBanner>(hdr, param, result);
 }
 
 // --- Sections of the start page -------------------------------------------------------------------
 
-struct StoreSectionHeader {
-    uint32_t m_frameId = 0;
+class StoreSectionHeader : public CUiCtl {
+public:
     uint32_t section   = 0;
-    void Setup(const void* param) {
+    void OnCreate(void* record) override {
+        const void* param = CreateParam(record);
         section        = StoreWordOf(param);
         uint32_t title = FrameCreate(m_frameId, 0x300, 1, CtlTextMlProc, TextEncodeId(section ? 73495 : 73494), nullptr);
         SetMarkup(title, 8);
@@ -234,41 +230,37 @@ struct StoreSectionHeader {
         FrameBroadcastMsg(STORE_MSG_SHOW_PAGE, StoreWord(section), nullptr);
         StorePlayClick();
     }
-    bool OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {
-        switch (hdr->msgId) {
-        case FRAME_MSG_PAINT: AddSectionArt(m_frameId, (const FramePaintMsg*)param); break;
-        case FRAME_MSG_MOUSE_DOWN:
-            if (param && ((const FrameMouseMsg*)param)->button == 0)
-                Show();
-            break;
-        case FRAME_MSG_NOTIFY:
-            if (param && ((const FrameNotifyMsg*)param)->childCode == 0 && ((const FrameNotifyMsg*)param)->notifyId == 7)
-                Show();
-            break;
-        case FRAME_MSG_SIZE: {
-            const FrameSizeMsg* size    = (const FrameSizeMsg*)param;
-            FrameRect           margins = {0, 0, size->contentWidth, size->contentHeight};
-            if (uint32_t title = FrameGetChild(m_frameId, 1))
-                StorePlace(title, FRAME_PLACE_LEFT | FRAME_PLACE_BOTTOM | FRAME_PLACE_CONSUME_H, &margins, nullptr);
-            FrameMarginsShrink(50, FRAME_EDGE_LEFT, &margins);
-            if (uint32_t link = FrameGetChild(m_frameId, 0))
-                StorePlace(link, FRAME_PLACE_LEFT | FRAME_PLACE_BOTTOM, &margins, nullptr);
-            break;
-        }
-        default: break;
-        }
-        return false;
+    void OnPaint(void* param) override {
+        AddSectionArt(m_frameId, (const FramePaintMsg*)param);
+    }
+    void OnMouseDown(void* param) override {
+        if (param && ((const FrameMouseMsg*)param)->button == 0)
+            Show();
+    }
+    void OnNotify(const FrameNotifyMsg* param) override {
+        if (param && ((const FrameNotifyMsg*)param)->childCode == 0 && ((const FrameNotifyMsg*)param)->notifyId == 7)
+            Show();
+    }
+    void OnSize(void* param) override {
+        const FrameSizeMsg* size    = (const FrameSizeMsg*)param;
+        FrameRect           margins = {0, 0, size->contentWidth, size->contentHeight};
+        if (uint32_t title = FrameGetChild(m_frameId, 1))
+            StorePlace(title, FRAME_PLACE_LEFT | FRAME_PLACE_BOTTOM | FRAME_PLACE_CONSUME_H, &margins, nullptr);
+        FrameMarginsShrink(50, FRAME_EDGE_LEFT, &margins);
+        if (uint32_t link = FrameGetChild(m_frameId, 0))
+            StorePlace(link, FRAME_PLACE_LEFT | FRAME_PLACE_BOTTOM, &margins, nullptr);
     }
 };
 
 uint32_t StoreSectionHeaderProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return CtlInstanceProc<StoreSectionHeader>(hdr, param, result);
+    return UiCtlInstanceProc<StoreSectionHeader>(hdr, param, result);
 }
 
-struct StoreStartSection {
-    uint32_t m_frameId = 0;
+class StoreStartSection : public CUiCtl {
+public:
     uint32_t section   = 0;
-    void Setup(const void* param) {
+    void OnCreate(void* record) override {
+        const void* param = CreateParam(record);
         section = StoreWordOf(param);
         FrameCreate(m_frameId, 0x300, 0, StoreSectionHeaderProc, param, nullptr);
         FrameCreate(m_frameId, 0x300, 1, CtlFrameListProc, nullptr, nullptr);
@@ -310,46 +302,46 @@ struct StoreStartSection {
             CtlFrameListAddItem(list, item);
         }
     }
-    bool OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {
-        if (hdr->msgId == FRAME_MSG_SIZE)
-            Stack(m_frameId, (const FrameSizeMsg*)param,
-                  {{0, FRAME_PLACE_TOP | FRAME_PLACE_FILL_WIDTH | FRAME_PLACE_CONSUME_V},
-                   {1, FRAME_PLACE_TOP | FRAME_PLACE_CENTER | FRAME_PLACE_CONSUME_V}},
-                  0);
-        return false;
+    void OnSize(void* param) override {
+        Stack(m_frameId, (const FrameSizeMsg*)param,
+              {{0, FRAME_PLACE_TOP | FRAME_PLACE_FILL_WIDTH | FRAME_PLACE_CONSUME_V},
+               {1, FRAME_PLACE_TOP | FRAME_PLACE_CENTER | FRAME_PLACE_CONSUME_V}},
+              0);
     }
 };
 
 uint32_t StoreStartSectionProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return CtlInstanceProc<StoreStartSection>(hdr, param, result);
+    return UiCtlInstanceProc<StoreStartSection>(hdr, param, result);
 }
 
-uint32_t StoreSectionNoteProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_CREATE: {
-        uint32_t text = FrameCreate(hdr->frameId, 0x301, 0, CtlTextMlProc, TextEncodeId(73493), nullptr);
+class StoreSectionNote : public CUiCtl {
+public:
+    void OnCreate(void*) override {
+        uint32_t text = FrameCreate(m_frameId, 0x301, 0, CtlTextMlProc, TextEncodeId(73493), nullptr);
         SetMarkup(text, 9);
-        break;
     }
-    case FRAME_MSG_PAINT: AddSectionArt(hdr->frameId, (const FramePaintMsg*)param); break;
-    case FRAME_MSG_SIZE:
-        if (uint32_t text = FrameGetChild(hdr->frameId, 0)) {
+    void OnPaint(void* param) override {
+        AddSectionArt(m_frameId, (const FramePaintMsg*)param);
+    }
+    void OnSize(void* param) override {
+        if (uint32_t text = FrameGetChild(m_frameId, 0)) {
             const FrameSizeMsg* size = (const FrameSizeMsg*)param;
-            float               f    = FrameGetFontHeight(hdr->frameId);
+            float               f    = FrameGetFontHeight(m_frameId);
             FrameRect           m    = {f, f, size->contentWidth - f, size->contentHeight - f};
             StorePlace(text, FRAME_PLACE_FILL_WIDTH | FRAME_PLACE_FILL_HEIGHT, &m, nullptr);
         }
-        break;
-    default: break;
     }
-    return FrameDefProc(hdr, param, result);
+};
+
+uint32_t StoreSectionNoteProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<StoreSectionNote>(hdr, param, result);
 }
 
 // --- The start page -------------------------------------------------------------------------------
 
-struct StoreStartPage {
-    uint32_t m_frameId = 0;
-    void Setup(const void*) {
+class StoreStartPage : public CUiCtl {
+public:
+    void OnCreate(void*) override {
         uint32_t text = FrameCreate(m_frameId, 0x300, 4, CtlTextMlProc, TextEncodeId(73491), nullptr);
         SetMarkup(text, 9);
         FrameCreate(m_frameId, 0x300, 1, StoreSectionNoteProc, nullptr, nullptr);
@@ -366,45 +358,38 @@ struct StoreStartPage {
         }
         FrameRegisterMsg(m_frameId, FRAME_MSG_TIME);
     }
-    bool OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {
-        switch (hdr->msgId) {
-        case FRAME_MSG_NOTIFY: {
-            const FrameNotifyMsg* n    = (const FrameNotifyMsg*)param;
-            CStoreShopCart*       cart = StoreCart();
-            if (!n || n->childCode != 0 || n->notifyId != 6 || !cart)
-                break;
-            uint32_t row = StoreBannerRow(*cart, UnlockLow());
-            if (row >= STORE_ROWS)
-                break;
-            FrameBroadcastMsg(STORE_MSG_SHOW_PAGE, StoreWord(StoreRowCategory(row)), nullptr);
-            FrameBroadcastMsg(STORE_MSG_SHOW_ITEM, StoreWord(row), nullptr);
-            break;
+    void OnNotify(const FrameNotifyMsg* param) override {
+        const FrameNotifyMsg* n    = (const FrameNotifyMsg*)param;
+        CStoreShopCart*       cart = StoreCart();
+        if (!n || n->childCode != 0 || n->notifyId != 6 || !cart)
+            return;
+        uint32_t row = StoreBannerRow(*cart, UnlockLow());
+        if (row >= STORE_ROWS)
+            return;
+        FrameBroadcastMsg(STORE_MSG_SHOW_PAGE, StoreWord(StoreRowCategory(row)), nullptr);
+        FrameBroadcastMsg(STORE_MSG_SHOW_ITEM, StoreWord(row), nullptr);
+    }
+    void OnSize(void* param) override {
+        const FrameSizeMsg* size = (const FrameSizeMsg*)param;
+        float               h    = FrameGetFontHeight(m_frameId) / 2;
+        FrameRect           m    = {0, h, size->contentWidth, size->contentHeight - h};
+        for (auto item : {std::pair<uint32_t, uint32_t>{4, 276}, {1, 304}, {0, 274}}) {
+            if (uint32_t child = FrameGetChild(m_frameId, item.first))
+                StorePlace(child, item.second, &m, nullptr);
         }
-        case FRAME_MSG_SIZE: {
-            const FrameSizeMsg* size = (const FrameSizeMsg*)param;
-            float               h    = FrameGetFontHeight(m_frameId) / 2;
-            FrameRect           m    = {0, h, size->contentWidth, size->contentHeight - h};
-            for (auto item : {std::pair<uint32_t, uint32_t>{4, 276}, {1, 304}, {0, 274}}) {
-                if (uint32_t child = FrameGetChild(m_frameId, item.first))
-                    StorePlace(child, item.second, &m, nullptr);
-            }
-            FrameMarginsShrink(3, FRAME_EDGE_TOP, &m);
-            if (uint32_t view = FrameGetChild(m_frameId, 2))
-                StorePlace(view, 96, &m, nullptr);
-            break;
-        }
-        default: break;
-        }
-        return false;
+        FrameMarginsShrink(3, FRAME_EDGE_TOP, &m);
+        if (uint32_t view = FrameGetChild(m_frameId, 2))
+            StorePlace(view, 96, &m, nullptr);
     }
 };
 
 // --- Item tiles --------------------------------------------------------------------------------------
 
-struct StoreItemTile {
-    uint32_t m_frameId = 0;
+class StoreItemTile : public CUiCtl {
+public:
     uint32_t row       = STORE_ROW_NONE;
-    void Setup(const void* param) {
+    void OnCreate(void* record) override {
+        const void* param = CreateParam(record);
         row = StoreWordOf(param);
         if (row >= STORE_ROWS)
             return;
@@ -451,15 +436,51 @@ struct StoreItemTile {
         }
         FrameClearContent(m_frameId);
     }
-    bool OnMsg(const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
-        switch (hdr->msgId) {
-        case FRAME_MSG_MOUSE_DOWN:
-            if (param && ((const FrameMouseMsg*)param)->button == 0 && row < STORE_ROWS) {
-                FrameBroadcastMsg(STORE_MSG_SHOW_PAGE, StoreWord(StoreRowCategory(row)), nullptr);
-                FrameBroadcastMsg(STORE_MSG_SHOW_ITEM, StoreWord(row), nullptr);
-                StorePlayClick();
+    void OnMouseDown(void* param) override {
+        if (param && ((const FrameMouseMsg*)param)->button == 0 && row < STORE_ROWS) {
+            FrameBroadcastMsg(STORE_MSG_SHOW_PAGE, StoreWord(StoreRowCategory(row)), nullptr);
+            FrameBroadcastMsg(STORE_MSG_SHOW_ITEM, StoreWord(row), nullptr);
+            StorePlayClick();
+        }
+    }
+    void OnSize(void* param) override {
+        const FrameSizeMsg* size = (const FrameSizeMsg*)param;
+        float               h    = FrameGetFontHeight(m_frameId) / 2;
+        FrameRect           m    = {0, 0, size->contentWidth, size->contentHeight};
+        FrameMarginsParams  p    = {};
+        p.inputMask              = FRAME_MARGINS_FIXED_HEIGHT;
+        p.height                 = FrameTestStyles(m_frameId, 0x4000) ? 200.0f : 128.0f;
+        if (FrameTestStyles(m_frameId, 0x2000)) {
+            if (uint32_t pic = FrameGetChild(m_frameId, 0))
+                StorePlace(pic, FRAME_PLACE_TOP | FRAME_PLACE_CENTER | FRAME_PLACE_CONSUME_V, &m, &p);
+            if (uint32_t name = FrameGetChild(m_frameId, 1))
+                StorePlace(name, FRAME_PLACE_TOP | FRAME_PLACE_CENTER, &m, nullptr);
+        } else {
+            for (uint32_t code : {3u, 0u, 1u}) {
+                uint32_t child = FrameGetChild(m_frameId, code);
+                if (!child)
+                    continue;
+                StorePlace(child, FRAME_PLACE_LEFT | FRAME_PLACE_CENTER | FRAME_PLACE_CONSUME_H, &m,
+                                    code == 0 ? &p : nullptr);
+                FrameMarginsShrink(h, FRAME_EDGE_LEFT, &m);
             }
-            break;
+        }
+        if (uint32_t sel = FrameGetChild(m_frameId, 2))
+            FrameSetRect(sel, FramePoint{0, 0}, FrameSize{size->contentWidth, size->contentHeight});
+    }
+    void OnMeasure(void* param) override {
+        const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
+        if (m && m->wanted) {
+            float pic  = FrameTestStyles(m_frameId, 0x4000) ? 200.0f : 128.0f;
+            *m->wanted = FrameSize{std::fmax(pic, 160.0f), pic + FrameGetFontHeight(m_frameId) * 2};
+        }
+        Answer(0);
+    }
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+        return static_cast<StoreItemTile*>(ctl)->OnClassMsg(hdr, param, result, answer);
+    }
+    bool OnClassMsg(const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+        switch (hdr->msgId) {
         case 70:
             if (result)
                 *(uint32_t*)result = row;
@@ -468,41 +489,6 @@ struct StoreItemTile {
         case 71:
         case STORE_MSG_SHOW_ITEM: Select(StoreWordOf(param)); *answer = 0; return true;
         case STORE_MSG_FILE_READY: SetPicture(StoreWordOf(param)); *answer = 0; return true;
-        case FRAME_MSG_SIZE: {
-            const FrameSizeMsg* size = (const FrameSizeMsg*)param;
-            float               h    = FrameGetFontHeight(m_frameId) / 2;
-            FrameRect           m    = {0, 0, size->contentWidth, size->contentHeight};
-            FrameMarginsParams  p    = {};
-            p.inputMask              = FRAME_MARGINS_FIXED_HEIGHT;
-            p.height                 = FrameTestStyles(m_frameId, 0x4000) ? 200.0f : 128.0f;
-            if (FrameTestStyles(m_frameId, 0x2000)) {
-                if (uint32_t pic = FrameGetChild(m_frameId, 0))
-                    StorePlace(pic, FRAME_PLACE_TOP | FRAME_PLACE_CENTER | FRAME_PLACE_CONSUME_V, &m, &p);
-                if (uint32_t name = FrameGetChild(m_frameId, 1))
-                    StorePlace(name, FRAME_PLACE_TOP | FRAME_PLACE_CENTER, &m, nullptr);
-            } else {
-                for (uint32_t code : {3u, 0u, 1u}) {
-                    uint32_t child = FrameGetChild(m_frameId, code);
-                    if (!child)
-                        continue;
-                    StorePlace(child, FRAME_PLACE_LEFT | FRAME_PLACE_CENTER | FRAME_PLACE_CONSUME_H, &m,
-                                        code == 0 ? &p : nullptr);
-                    FrameMarginsShrink(h, FRAME_EDGE_LEFT, &m);
-                }
-            }
-            if (uint32_t sel = FrameGetChild(m_frameId, 2))
-                FrameSetRect(sel, FramePoint{0, 0}, FrameSize{size->contentWidth, size->contentHeight});
-            break;
-        }
-        case FRAME_MSG_MEASURE: {
-            const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
-            if (m && m->wanted) {
-                float pic  = FrameTestStyles(m_frameId, 0x4000) ? 200.0f : 128.0f;
-                *m->wanted = FrameSize{std::fmax(pic, 160.0f), pic + FrameGetFontHeight(m_frameId) * 2};
-            }
-            *answer = 0;
-            return true;
-        }
         default: break;
         }
         return false;
@@ -519,44 +505,52 @@ uint32_t SortByRank(uint32_t itemA, uint32_t itemB) {
     return rb < ra ? 1 : 0;
 }
 
-uint32_t StorePageHeaderProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_CREATE: {
-        uint32_t picture = FrameCreate(hdr->frameId, 0x300, 1, CtlImgProc, nullptr, nullptr);
+class StorePageHeader : public CUiCtl {
+public:
+    void OnCreate(void*) override {
+        uint32_t picture = FrameCreate(m_frameId, 0x300, 1, CtlImgProc, nullptr, nullptr);
         StoreSetPicture(picture, 200559, 16, 16, 1, 1);
-        uint32_t text = FrameCreate(hdr->frameId, 0x300, 0, CtlTextProc, nullptr, nullptr);
+        uint32_t text = FrameCreate(m_frameId, 0x300, 0, CtlTextProc, nullptr, nullptr);
         if (text) {
             FrameSetTextStyle(text, 8);
             FrameSetOpacity(text, 0);
         }
-        break;
     }
-    case 70: {
-        uint32_t category = StoreWordOf(param);
-        uint32_t text     = FrameGetChild(hdr->frameId, 0);
-        if (!text)
-            return 0;
-        if (category > 1) {
-            FrameFade(text, 1, 0, 0.125f, 0);
-        } else {
-            CtlTextSetCodedText(text, TextEncodeId(category ? 32944 : 32943));
-            FrameFade(text, 0, 1, 0.125f, 0);
-        }
-        return 0;
-    }
-    case FRAME_MSG_SIZE: {
+    void OnSize(void* param) override {
         const FrameSizeMsg* size = (const FrameSizeMsg*)param;
         FrameRect           m    = {0, 0, size->contentWidth, size->contentHeight};
-        if (uint32_t text = FrameGetChild(hdr->frameId, 0))
+        if (uint32_t text = FrameGetChild(m_frameId, 0))
             StorePlace(text, 276, &m, nullptr);
-        FrameMarginsShrink(FrameGetFontHeight(hdr->frameId) / 2, FRAME_EDGE_TOP, &m);
-        if (uint32_t picture = FrameGetChild(hdr->frameId, 1))
+        FrameMarginsShrink(FrameGetFontHeight(m_frameId) / 2, FRAME_EDGE_TOP, &m);
+        if (uint32_t picture = FrameGetChild(m_frameId, 1))
             StorePlace(picture, 304, &m, nullptr);
-        break;
     }
-    default: break;
+    static bool ClassMsg(CUiCtl*, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        switch (hdr->msgId) {
+        case 70: {
+            uint32_t category = StoreWordOf(param);
+            uint32_t text     = FrameGetChild(hdr->frameId, 0);
+            if (!text) {
+                *answer = 0;
+                return true;
+            }
+            if (category > 1) {
+                FrameFade(text, 1, 0, 0.125f, 0);
+            } else {
+                CtlTextSetCodedText(text, TextEncodeId(category ? 32944 : 32943));
+                FrameFade(text, 0, 1, 0.125f, 0);
+            }
+            *answer = 0;
+            return true;
+        }
+        default: break;
+        }
+        return false;
     }
-    return FrameDefProc(hdr, param, result);
+};
+
+uint32_t StorePageHeaderProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<StorePageHeader>(hdr, param, result);
 }
 
 class CStoreCategoryPageCtl : public CUiCtl {
@@ -658,11 +652,11 @@ public:
 }  // namespace
 
 uint32_t StoreStartPageProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return CtlInstanceProc<StoreStartPage>(hdr, param, result);
+    return UiCtlInstanceProc<StoreStartPage>(hdr, param, result);
 }
 
 uint32_t StoreItemTileProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return CtlInstanceProc<StoreItemTile>(hdr, param, result);
+    return UiCtlInstanceProc<StoreItemTile>(hdr, param, result);
 }
 
 uint32_t StoreCategoryPageProc(const FrameMsgHdr* hdr, void* param, void* result) {

@@ -104,3 +104,39 @@ TEST_F(CharFixture, CharacterIdsAndControlFromTheServerAreChecked) {
     EXPECT_TRUE(Logged(L"Controlled character (agent 21): team token 0x0, the player's 0x7"));
     EXPECT_NE(nullptr, Context()->playerControlledChar);
 }
+
+// A reset when the game connection ends comes before the world is torn
+// down: the characters of the ended instance still live, and while their
+// agents go the agent view and the interface ask about them (an animation
+// ending asks for the flags). Each look-up reads a blank record of its
+// table, never past the table's end; the table holds nothing else.
+TEST_F(CharFixture, CharactersOutlivingTheResetReadBlankRecordsUntilTheirAgentsGo) {
+    CharacterData described = {};
+    described.flags = 0x40;
+    described.level = 12;
+    described.classFlags = 0x30;
+    CharCliOnMonsterSet(4, described, CharTestCoded(L"M").c_str());
+    CharCliOnMonsterSet(9, described, CharTestCoded(L"N").c_str());
+    CharCliOnPlayerSet(3, 30, described, L"P");
+    CreateChar(20, 0x20000004);
+    CreateChar(21, 0x20000002);
+    CharCliOnAgentMonsterOverride(21, 9);   // shown as monster 9
+    CreateChar(30, 0x30000003);
+
+    CharCliContextReset();
+    for (uint32_t agent : {20u, 21u, 30u}) {
+        SCOPED_TRACE(agent);
+        EXPECT_EQ(0u, CharCliAgentGetFlags(agent));
+        EXPECT_EQ(0u, CharCliAgentGetLevel(agent));
+        ASSERT_NE(nullptr, CharCliAgentGetCharacter(agent));
+        EXPECT_EQ(0u, CharCliAgentGetCharacter(agent)->classFlags);
+        EXPECT_EQ(0u, CharCliAgentGetOwnCharacter(agent)->level);
+        EXPECT_EQ(0, CharCliAgentGetName(agent)[0]);   // the empty name
+        uint32_t cursor = 0, composite = 0;
+        EXPECT_FALSE(CharCliCharacterEnumCompositeData(agent, &cursor, &composite));
+        DestroyAgent(agent);
+    }
+    EXPECT_EQ(10u, Context()->monsters.Count());
+    EXPECT_EQ(4u, Context()->players.Count());
+    EXPECT_EQ(3u, ViewsOf(CHAR_AV_AGENT_GONE).size());
+}

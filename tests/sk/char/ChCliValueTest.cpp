@@ -15,6 +15,12 @@ TEST_F(CharFixture, WhileObservingOnlyThePoolsRecordAndContextSteps) {
     CharCliOnValue(0, 5, 0, 9);
     EXPECT_EQ(9u, Context()->agentOverrides[5].scale);
     EXPECT_EQ(1u, ViewsOf(CHAR_AV_SET_SCALE).size());
+    EXPECT_EQ(9u, CharCliAgentGetScale(5));
+    // An agent past the table has no overrides: its values read as zero.
+    const uint32_t beyond = Context()->agentOverrides.Count() + 1000;
+    EXPECT_EQ(0u, CharCliAgentGetScale(beyond));
+    EXPECT_EQ(0u, CharCliAgentGetSourceValue(beyond, 0));
+    EXPECT_EQ(0u, CharCliAgentGetSourceValue2(beyond, 4));
 }
 
 TEST_F(CharFixture, PendingActionWordsChooseTheActionOfKind22) {

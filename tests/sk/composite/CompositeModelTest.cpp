@@ -296,8 +296,9 @@ TEST(CompositeModel, TheDevelopmentArchiveDressesEveryProfessionFromStoredFiles)
     // A run-time form a run wrote is the expansion of the stored one.
     for (const Expanded& e : expandedByARun) {
         SCOPED_TRACE(e.file);
-        if (ReadStream(grfix::TestArchive(), e.file, MODEL_STREAM_RUNTIME).empty())
+        if (ReadStream(grfix::TestArchive(), e.file, MODEL_STREAM_RUNTIME).empty()) {
             ASSERT_TRUE(ModelRebloat(e.file, (uint32_t)e.stored.size(), e.stored.data(), nullptr));
+        }
         EXPECT_TRUE(e.runtime == ReadStream(grfix::TestArchive(), e.file, MODEL_STREAM_RUNTIME));
     }
     HandleClose(player);

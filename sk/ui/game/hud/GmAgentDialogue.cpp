@@ -11,6 +11,7 @@
 #include "sk/agentview/AgentView.h"
 #include "sk/char/CharCli.h"
 #include "sk/composite/CompositePlayer.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/controls/GmDoll.h"
@@ -34,15 +35,12 @@ constexpr uint32_t SHOWN_ITEM_SLOTS = 5;
 constexpr float    DOLL_SIZE = 70.0f, DOLL_GAP = 4.0f;
 constexpr uint32_t STYLE_DOLL_RIGHT = 0x1000;
 
-struct DialogueObj {
-    uint32_t frame;
-    uint32_t agent;
-    float    displaySeconds;
+// The bubble's state (the frame's user value is its frame queue's); its
+// handlers are DialogueCtl's below.
+struct DialogueObj : CUiCtl {
+    uint32_t agent          = 0;
+    float    displaySeconds = 0;
 };
-
-// The bubble's object lives in its class's parameter word: the user value
-// is its frame queue's.
-DialogueObj* Obj(const FrameMsgHdr* hdr) { return hdr->param ? (DialogueObj*)*hdr->param : nullptr; }
 
 void CreateText(uint32_t frame, uint32_t code, int32_t style, const wchar_t* coded) {
     uint32_t text = FrameCreate(frame, TEXT_STYLES, code, CtlTextMlProc, coded, nullptr);
@@ -67,18 +65,18 @@ void DollAlpha(uint32_t frame) {
 // The speaker dressed as the character client shows it, or the agent's
 // own figure; without a figure the bubble has no doll and no time tick.
 void EnsureDoll(const DialogueObj* o) {
-    if (Doll(o->frame))
+    if (Doll(o->m_frameId))
         return;
     HModel    model = nullptr;
     uintptr_t composite = 0;
     if (!AvGetModel(o->agent, &model, &composite) || !composite) {
         HandleCloseSafe(model);
         HandleCloseSafe((HCompositePlayer)composite);
-        FrameUnregisterMsg(o->frame, FRAME_MSG_TIME);
+        FrameUnregisterMsg(o->m_frameId, FRAME_MSG_TIME);
         return;
     }
     uint32_t styles = AvIsPlayerChar(o->agent) ? DOLL_STYLES_PLAYER : DOLL_STYLES;
-    uint32_t doll = FrameCreate(o->frame, styles, GM_DIALOGUE_CHILD_DOLL, GmDollProc, nullptr, nullptr);
+    uint32_t doll = FrameCreate(o->m_frameId, styles, GM_DIALOGUE_CHILD_DOLL, GmDollProc, nullptr, nullptr);
     if (doll) {
         FrameSubclass(doll, UiCtlPanelProc, 0);
         SendDoll(doll, GMDOLL_MSG_VIEW, DOLL_VIEW);
@@ -95,20 +93,15 @@ void EnsureDoll(const DialogueObj* o) {
             SendDoll(doll, GMDOLL_MSG_COMPOSITE, (const void*)composite);
         }
         SendDoll(doll, GMDOLL_MSG_PRESET, DOLL_PRESET);
-        DollAlpha(o->frame);
-        FrameRegisterMsg(o->frame, FRAME_MSG_TIME);
+        DollAlpha(o->m_frameId);
+        FrameRegisterMsg(o->m_frameId, FRAME_MSG_TIME);
     }
     HandleCloseSafe(model);
     HandleCloseSafe((HCompositePlayer)composite);
 }
 
-void Create(const FrameMsgHdr* hdr, const void* param) {
-    const uint32_t               frame = hdr->frameId;
-    const GmAgentDialogueCreate* create = param ? *(const GmAgentDialogueCreate* const*)param : nullptr;
-    if (!hdr->param || *hdr->param)
-        ErrAssert("!*hdr.param", __FILE__, __LINE__);
-    DialogueObj* o = new DialogueObj{frame, 0, 0};
-    *hdr->param = (uintptr_t)o;
+void Create(DialogueObj* o, const GmAgentDialogueCreate* create) {
+    const uint32_t frame = o->m_frameId;
     FrameSetOpacity(frame, 0);
     if (!create) {
         LogMsg(2, "Dialogue bubble created without its parameter");
@@ -125,19 +118,19 @@ void Create(const FrameMsgHdr* hdr, const void* param) {
 // display time.
 void Show(const DialogueObj* o) {
     EnsureDoll(o);
-    FrameFade(o->frame, FrameGetOpacity(o->frame), 1, FADE_SECONDS, FRAME_FADE_FROM_SOURCE);
-    FrameSetTimer(o->frame, TIMER_HIDE, o->displaySeconds);
+    FrameFade(o->m_frameId, FrameGetOpacity(o->m_frameId), 1, FADE_SECONDS, FRAME_FADE_FROM_SOURCE);
+    FrameSetTimer(o->m_frameId, TIMER_HIDE, o->displaySeconds);
 }
 
 void MessageReady(DialogueObj* o) {
     if (o->displaySeconds != 0)
         return;
     TArray<wchar_t> text;
-    CtlTextMlGetText(FrameGetChild(o->frame, GM_DIALOGUE_CHILD_MESSAGE), &text);
+    CtlTextMlGetText(FrameGetChild(o->m_frameId, GM_DIALOGUE_CHILD_MESSAGE), &text);
     text.Add(L'\0');
     o->displaySeconds = GmApiGetTextDisplayTime(text.Ptr());
     uint32_t show = 1;
-    FrameNotifyParent(o->frame, GM_DIALOGUE_NOTIFY_SHOW, (uintptr_t)&show, 0);
+    FrameNotifyParent(o->m_frameId, GM_DIALOGUE_NOTIFY_SHOW, (uintptr_t)&show, 0);
     if (show)
         Show(o);
 }
@@ -186,6 +179,72 @@ FrameSize Arrange(uint32_t frame, float width, float height, bool measure) {
     return {doll.width + texts.width, doll.height > texts.height ? doll.height : texts.height};
 }
 
+class DialogueCtl : public DialogueObj {
+public:
+    void OnCreate(void* param) override {
+        Create(this, (const GmAgentDialogueCreate*)CreateParam(param));
+        Answer(1);
+    }
+    void OnDestroy() override { FrameUnregisterMsg(m_frameId, FRAME_MSG_TIME); }
+    void OnTime(void*) override {
+        DollAlpha(m_frameId);
+        Answer(1);
+    }
+    void OnNotify(const FrameNotifyMsg* n) override {
+        if (n && n->childCode == GM_DIALOGUE_CHILD_MESSAGE && n->notifyId == CTL_TEXTML_NOTIFY_READY)
+            MessageReady(this);
+        Answer(1);
+    }
+    void OnMouseDown(void* param) override {
+        const FrameMouseMsg* m = (const FrameMouseMsg*)param;
+        if (m && m->button == 0 && m->doubleClick) {
+            Answer(1);
+            FrameDestroy(m_frameId);
+        }
+    }
+    void OnTimer(const FrameMsgTimer* t) override {
+        if (t && t->code == TIMER_HIDE) {
+            FrameKillTimer(m_frameId, TIMER_HIDE);
+            FrameFade(m_frameId, 1, 0, FADE_SECONDS, FRAME_FADE_FROM_SOURCE | FRAME_FADE_DESTROY);
+            FrameNotifyParent(m_frameId, GM_DIALOGUE_NOTIFY_FADING, 0, 0);
+        }
+        Answer(1);
+    }
+    void OnSize(void* param) override {
+        if (const FrameSizeMsg* size = (const FrameSizeMsg*)param)
+            Arrange(m_frameId, size->contentWidth, size->contentHeight, false);
+        Answer(1);
+    }
+    void OnMeasure(void* param) override {
+        if (const FrameMeasureMsg* m = (const FrameMeasureMsg*)param)
+            if (m->wanted)
+                *m->wanted = Arrange(m_frameId, m->width, MEASURE_HEIGHT, true);
+        Answer(1);
+    }
+    // The body behind the texts.
+    void OnPaint(void* param) override {
+        if (param)
+            GmHudPaintGrid(m_frameId, *(const FramePaintMsg*)param, GM_HUD_ART_DIALOGUE);
+    }
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void*, void* result, uint32_t* answer) {
+        DialogueObj* o = static_cast<DialogueCtl*>(ctl);
+        switch (hdr->msgId) {
+        case GM_DIALOGUE_MSG_SHOW:
+            if (o->displaySeconds != 0)
+                Show(o);
+            break;
+        case GM_DIALOGUE_MSG_SHOW_NOW: Show(o); break;
+        case GM_DIALOGUE_MSG_GET_DISPLAY_TIME:
+            if (result)
+                *(float*)result = o->displaySeconds;
+            break;
+        default: return false;
+        }
+        *answer = 0;
+        return true;
+    }
+};
+
 }  // namespace
 
 void GmAgentDialogueShow(uint32_t frameId) {
@@ -201,67 +260,5 @@ float GmAgentDialogueGetDisplayTime(uint32_t frameId) {
 }
 
 uint32_t GmAgentDialogueProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_CREATE) {
-        Create(hdr, param);
-        return 1;
-    }
-    DialogueObj* o = Obj(hdr);
-    if (!o)
-        return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-    switch (hdr->msgId) {
-    case GM_DIALOGUE_MSG_SHOW:
-        if (o->displaySeconds != 0)
-            Show(o);
-        return 0;
-    case GM_DIALOGUE_MSG_SHOW_NOW: Show(o); return 0;
-    case GM_DIALOGUE_MSG_GET_DISPLAY_TIME:
-        if (result)
-            *(float*)result = o->displaySeconds;
-        return 0;
-    case FRAME_MSG_DESTROY:
-        FrameUnregisterMsg(hdr->frameId, FRAME_MSG_TIME);
-        *hdr->param = 0;
-        delete o;
-        break;
-    case FRAME_MSG_TIME: DollAlpha(hdr->frameId); return 1;
-    case FRAME_MSG_NOTIFY: {
-        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
-        if (n && n->childCode == GM_DIALOGUE_CHILD_MESSAGE && n->notifyId == CTL_TEXTML_NOTIFY_READY)
-            MessageReady(o);
-        return 1;
-    }
-    case FRAME_MSG_MOUSE_DOWN: {
-        const FrameMouseMsg* m = (const FrameMouseMsg*)param;
-        if (m && m->button == 0 && m->doubleClick) {
-            FrameDestroy(hdr->frameId);
-            return 1;
-        }
-        break;
-    }
-    case FRAME_MSG_TIMER: {
-        const FrameMsgTimer* t = (const FrameMsgTimer*)param;
-        if (t && t->code == TIMER_HIDE) {
-            FrameKillTimer(hdr->frameId, TIMER_HIDE);
-            FrameFade(hdr->frameId, 1, 0, FADE_SECONDS, FRAME_FADE_FROM_SOURCE | FRAME_FADE_DESTROY);
-            FrameNotifyParent(hdr->frameId, GM_DIALOGUE_NOTIFY_FADING, 0, 0);
-        }
-        return 1;
-    }
-    case FRAME_MSG_SIZE:
-        if (const FrameSizeMsg* size = (const FrameSizeMsg*)param)
-            Arrange(hdr->frameId, size->contentWidth, size->contentHeight, false);
-        return 1;
-    case FRAME_MSG_MEASURE:
-        if (const FrameMeasureMsg* m = (const FrameMeasureMsg*)param)
-            if (m->wanted)
-                *m->wanted = Arrange(hdr->frameId, m->width, MEASURE_HEIGHT, true);
-        return 1;
-    case FRAME_MSG_PAINT:
-        // The body behind the texts.
-        if (param)
-            GmHudPaintGrid(hdr->frameId, *(const FramePaintMsg*)param, GM_HUD_ART_DIALOGUE);
-        break;
-    default: break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<DialogueCtl>(hdr, param, result);
 }

@@ -10,6 +10,7 @@
 #include "sk/agentview/AvCharClient.h"
 #include "sk/char/CharCli.h"
 #include "sk/mission/MissionCli.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/game/hud/GmHudArt.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -23,13 +24,25 @@ constexpr uint32_t ALLEGIANCE_HOSTILE = 3;
 constexpr uint32_t MSG_TINT = 0x7fffffff;
 constexpr float    FLASH_SECONDS = 0.25f;
 
-uint32_t BackdropProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == MSG_TINT) {
-        FrameSetUserValue(hdr->frameId, (uintptr_t)param);
-        FrameClearContent(hdr->frameId);
-        return 1;
+// The selection's backdrop: MSG_TINT keeps its tint in the frame's user
+// value and redraws it; its class messages stop here.
+class Backdrop : public CUiCtl {
+public:
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        if (hdr->msgId < FRAME_MSG_EX)
+            return false;
+        *answer = 0;
+        if (hdr->msgId == MSG_TINT) {
+            FrameSetUserValue(ctl->m_frameId, (uintptr_t)param);
+            FrameClearContent(ctl->m_frameId);
+            *answer = 1;
+        }
+        return true;
     }
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+};
+
+uint32_t BackdropProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<Backdrop>(hdr, param, result);
 }
 
 uint32_t TintFor(uint32_t target) {
@@ -93,53 +106,86 @@ uint32_t GmAgentSelectionTint(bool gameMap, bool validCharacter, bool hostileOnl
     return (teamColor & 0x00ffffff) | 0x80000000;
 }
 
-uint32_t GmAgentSelectionProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_CREATE: Create(hdr->frameId); return 1;
-    case UI_MSG_AGENT_SELECTION_CHANGED: Update(hdr->frameId); return 1;
-    case FRAME_MSG_QUERY_RECT: UiSetInsets(result, 0, 1, 0, 2); return 1;
-    case FRAME_MSG_MEASURE: {
+namespace {
+
+class GmAgentSelection : public CUiCtl {
+public:
+    void OnCreate(void*) override {
+        Create(m_frameId);
+        Answer(1);
+    }
+    void OnQueryRect(float* result) override {
+        UiSetInsets(result, 0, 1, 0, 2);
+        Answer(1);
+    }
+    void OnMeasure(void* param) override {
         const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
         if (m && m->wanted) {
             float h = 0.2f * m->width;
             *m->wanted = FrameSize{m->width, h > m->height ? m->height : h};
         }
-        return 1;
+        Answer(1);
     }
-    case FRAME_MSG_SIZE:
+    void OnSize(void* param) override {
         if (const FrameSizeMsg* size = (const FrameSizeMsg*)param)
-            Arrange(hdr->frameId, size->contentWidth, size->contentHeight);
-        return 1;
-    case FRAME_MSG_NOTIFY: {
+            Arrange(m_frameId, size->contentWidth, size->contentHeight);
+        Answer(1);
+    }
+    void OnNotify(const FrameNotifyMsg* param) override {
         const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
         if (n && n->childCode == AGENT_SELECTION_CHILD_CLEAR && n->notifyId == CTLBTN_NOTIFY_CLICKED)
             AvSetManualAgent(0);
-        return 1;
+        Answer(1);
     }
-    default: break;
+    static bool ClassMsg(CUiCtl*, const FrameMsgHdr* hdr, void*, void*, uint32_t* answer) {
+        switch (hdr->msgId) {
+        case UI_MSG_AGENT_SELECTION_CHANGED:
+            Update(hdr->frameId);
+            *answer = 1;
+            return true;
+        default: break;
+        }
+        *answer = 0;
+        return hdr->msgId >= FRAME_MSG_EX;
     }
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+};
+
+}  // namespace
+
+uint32_t GmAgentSelectionProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<GmAgentSelection>(hdr, param, result);
 }
 
-uint32_t GmAgentSelectionBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE: *((FrameGetBaseMsg*)param)->baseProc = CtlBtnProc; return 0;
-    case FRAME_MSG_QUERY_RECT: UiSetInsets(result, 0, 0, 0, 0); return 1;
-    case FRAME_MSG_MEASURE:
+namespace {
+
+class GmAgentSelectionBtn : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return CtlBtnProc; }
+
+    void OnQueryRect(float* result) override {
+        UiSetInsets(result, 0, 0, 0, 0);
+        Answer(1);
+    }
+    void OnMeasure(void* param) override {
         if (const FrameMeasureMsg* m = (const FrameMeasureMsg*)param)
             if (m->wanted)
                 *m->wanted = FrameSize{16, 16};
-        return 1;
-    case FRAME_MSG_PAINT:
+        Answer(1);
+    }
+    void OnPaint(void* param) override {
         // Pushed, mouse over, else the normal image; the engine button's own
         // look stays away.
         if (param)
-            GmHudPaintCell(hdr->frameId, *(const FramePaintMsg*)param, GM_HUD_ART_CLEAR,
-                           CtlBtnIsPushed(hdr->frameId) ? 2 : FrameHasMouseFocus(hdr->frameId) ? 1 : 0);
-        return 1;
-    default: break;
+            GmHudPaintCell(m_frameId, *(const FramePaintMsg*)param, GM_HUD_ART_CLEAR,
+                           CtlBtnIsPushed(m_frameId) ? 2 : FrameHasMouseFocus(m_frameId) ? 1 : 0);
+        Answer(1);
     }
-    return FrameDefProc(hdr, param, result);
+};
+
+}  // namespace
+
+uint32_t GmAgentSelectionBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<GmAgentSelectionBtn>(hdr, param, result);
 }
 
 void GmAgentStatusPlaceDefaults(uint32_t view) {

@@ -2,13 +2,13 @@
 // follow the selection and the agent's presence, the two bars refreshed
 // every tick, clicks that select the agent, and the layout.
 #include "sk/ui/game/hud/GmAgentStatus.h"
-#include "sk/ui/game/hud/GmHudPrivate.h"
 #include "base/rtl/Log.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlProgress.h"
 #include "engine/text/Text.h"
 #include "sk/char/CharCli.h"
 #include "sk/mission/MissionCli.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlProgress.h"
 #include "sk/ui/game/hud/GmAgentName.h"
 #include "sk/ui/game/api/GmApi.h"
@@ -28,21 +28,20 @@ constexpr uint32_t NOTIFY_SELECTED = 6;
 constexpr uint32_t INTERACT_DEAD = 0, INTERACT_ENERGY = 1, INTERACT_HEALTH = 5;
 constexpr uint32_t MOUSE_ON = FRAME_MOUSE_LEFT | FRAME_MOUSE_HOVER;
 
-struct StatusObj {
-    uint32_t frame;
-    uint32_t agent;
-    uint32_t player;
-    uint32_t flags;
+// The control's state; its handlers are StatusCtl's below.
+struct StatusObj : CUiCtl {
+    uint32_t agent  = 0;
+    uint32_t player = 0;
+    uint32_t flags  = 0;
 };
 
-StatusObj* Obj(uint32_t frame) { return GmHudObj<StatusObj>(frame); }
-bool Style(const StatusObj* o, uint32_t bits) { return FrameTestStyles(o->frame, bits) != 0; }
+bool Style(const StatusObj* o, uint32_t bits) { return FrameTestStyles(o->m_frameId, bits) != 0; }
 bool InOutpost() { return MissionCliGetMap() == MISSION_MAP_OUTPOST; }
 void Send(uint32_t frame, uint32_t msg, uintptr_t value) {
     if (frame)
         FrameSendMsg(frame, msg, (void*)value, nullptr);
 }
-uint32_t Child(const StatusObj* o, uint32_t code) { return FrameGetChild(o->frame, code); }
+uint32_t Child(const StatusObj* o, uint32_t code) { return FrameGetChild(o->m_frameId, code); }
 
 float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 uint32_t Range(float v) {
@@ -174,7 +173,7 @@ void ShowAgent(StatusObj* o, uint32_t agent, uint32_t player) {
         Send(dot, 70, agent);
         FrameShow(dot, !(o->flags & AGENT_STATUS_INACTIVE));
     }
-    FrameSetMouseFlags(o->frame, MOUSE_ON, 0);
+    FrameSetMouseFlags(o->m_frameId, MOUSE_ON, 0);
     RefreshBars(o);
 }
 
@@ -182,15 +181,14 @@ uint32_t CreateBar(StatusObj* o, uint32_t code) {
     uint32_t style = Style(o, AGENT_STATUS_STYLE_STRETCH) ? 0x18100 : 0x8100;
     if (Style(o, AGENT_STATUS_STYLE_ALT_SKIN))
         style |= UICTL_STAT_STYLE_NO_FADE;
-    uint32_t bar = FrameCreate(o->frame, style, code, UiCtlProgressStatProc, nullptr, nullptr);
+    uint32_t bar = FrameCreate(o->m_frameId, style, code, UiCtlProgressStatProc, nullptr, nullptr);
     FrameSetLayer(bar, -1);
     Send(bar, CTL_PROGRESS_MSG_SET_MAX, AGENT_STATUS_RANGE);
     return bar;
 }
 
-void Create(uint32_t frame, const void* param) {
-    StatusObj* o = new StatusObj{frame, 0, 0, 0};
-    FrameSetUserValue(frame, (uintptr_t)o);
+void Create(StatusObj* o, const void* param) {
+    const uint32_t frame = o->m_frameId;
     uint32_t nameStyle = Style(o, AGENT_STATUS_STYLE_NO_DOT) ? 4352 : 256;
     if (Style(o, AGENT_STATUS_STYLE_ALT_SKIN))
         nameStyle |= GM_AGENT_NAME_STYLE_HALF;
@@ -223,9 +221,9 @@ void SetActive(StatusObj* o, uint32_t active) {
         FrameShow(dot, active != 0);
     Send(Child(o, AGENT_STATUS_CHILD_NAME), GM_AGENT_NAME_MSG_SET_UPDATES, active ? 1 : 0);
     if (active || InOutpost())
-        FrameSetMouseFlags(o->frame, MOUSE_ON, 0);
+        FrameSetMouseFlags(o->m_frameId, MOUSE_ON, 0);
     else
-        FrameSetMouseFlags(o->frame, 0, MOUSE_ON);
+        FrameSetMouseFlags(o->m_frameId, 0, MOUSE_ON);
     RefreshLook(o);
     RefreshBars(o);
 }
@@ -238,7 +236,7 @@ void SelectionChanged(StatusObj* o) {
     o->flags = selected ? o->flags | AGENT_STATUS_SELECTED : o->flags & ~AGENT_STATUS_SELECTED;
     RefreshLook(o);
     if (InOutpost() && selected && !was)
-        FrameNotifyParent(o->frame, NOTIFY_SELECTED, 1, 0);
+        FrameNotifyParent(o->m_frameId, NOTIFY_SELECTED, 1, 0);
 }
 
 void Click(StatusObj* o, const FrameMouseMsg* m) {
@@ -259,7 +257,7 @@ void Click(StatusObj* o, const FrameMouseMsg* m) {
     GmViewSelectRecord select = {GmAgentStatusSelectFlags(statBar, m->doubleClick != 0), o->player ? o->player : o->agent};
     FrameBroadcastMsg(o->player ? UI_MSG_SELECT_PLAYER : UI_MSG_SELECT_AGENT, &select, nullptr);
     if (InOutpost())
-        FrameNotifyParent(o->frame, NOTIFY_SELECTED, 1, 0);
+        FrameNotifyParent(o->m_frameId, NOTIFY_SELECTED, 1, 0);
 }
 
 void Arrange(StatusObj* o, float width, float height) {
@@ -347,6 +345,60 @@ uint32_t UiMessage(StatusObj* o, uint32_t msg, const void* param) {
     }
 }
 
+class StatusCtl : public StatusObj {
+public:
+    void OnCreate(void* param) override {
+        Create(this, param);
+        Answer(1);
+    }
+    void OnTime(void*) override {
+        FollowControlled(this);
+        RefreshBars(this);
+        Answer(1);
+    }
+    void OnMouseDown(void* param) override {
+        Click(this, (const FrameMouseMsg*)param);
+        Answer(1);
+    }
+    void OnMouseFocus(void* param) override {
+        flags = param ? flags | AGENT_STATUS_HOVER : flags & ~AGENT_STATUS_HOVER;
+        RefreshLook(this);
+    }
+    void OnEnable(void* param) override { FrameSetMouseFlags(m_frameId, param ? MOUSE_ON : 0, param ? 0 : MOUSE_ON); }
+    void OnSize(void* param) override {
+        if (const FrameSizeMsg* size = (const FrameSizeMsg*)param)
+            Arrange(this, size->contentWidth, size->contentHeight);
+        Answer(1);
+    }
+    void OnMeasure(void* param) override {
+        Measure(this, (const FrameMeasureMsg*)param);
+        Answer(1);
+    }
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        StatusObj* o = static_cast<StatusCtl*>(ctl);
+        switch (hdr->msgId) {
+        case AGENT_STATUS_MSG_SET_AGENT: ShowAgent(o, (uint32_t)(uintptr_t)param, 0); break;
+        case AGENT_STATUS_MSG_SET_ACTIVE: SetActive(o, (uint32_t)(uintptr_t)param); break;
+        case AGENT_STATUS_MSG_SET_PLAYER: {
+            uint32_t player = (uint32_t)(uintptr_t)param;
+            ShowAgent(o, player ? CharCliPlayerGetAgent(player) : 0, player);
+            break;
+        }
+        case AGENT_STATUS_MSG_SET_SELECTED:
+            o->flags = param ? o->flags | AGENT_STATUS_SELECTED : o->flags & ~AGENT_STATUS_SELECTED;
+            RefreshLook(o);
+            break;
+        default:
+            if (hdr->msgId < FRAME_MSG_UI)
+                return false;
+            *answer = UiMessage(o, hdr->msgId, param);
+            return true;
+        }
+        *answer = 1;
+        return true;
+    }
+};
+
 }  // namespace
 
 GmAgentStatusBar GmAgentStatusFill(const AvCharStat& stat, bool statBar, bool dead, float pipStep,
@@ -399,57 +451,24 @@ uint32_t GmAgentStatusNameColor(uint32_t flags, bool highlight) {
 }
 
 uint32_t GmAgentStatusGetFlags(uint32_t frameId) {
-    StatusObj* o = GmHudObjOf<StatusObj>(frameId);
+    StatusObj* o = UiCtlFind<StatusCtl>(frameId);
     return o ? o->flags : 0;
 }
 
 uint32_t GmAgentStatusGetAgent(uint32_t frameId) {
-    StatusObj* o = GmHudObjOf<StatusObj>(frameId);
+    StatusObj* o = UiCtlFind<StatusCtl>(frameId);
     return o ? o->agent : 0;
 }
 
+// A header that names the frame but carries no class word (a caller that
+// hands a message to the procedure itself) reaches the frame's controller.
 uint32_t GmAgentStatusProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_CREATE) {
-        Create(hdr->frameId, param);
-        return 1;
+    if (!hdr->param && hdr->frameId && hdr->msgId != FRAME_MSG_GET_BASE && hdr->msgId != FRAME_MSG_CLASS_INIT &&
+        hdr->msgId != FRAME_MSG_CLASS_TERM) {
+        uintptr_t   word = (uintptr_t)static_cast<CUiCtl*>(UiCtlFind<StatusCtl>(hdr->frameId));
+        FrameMsgHdr own  = *hdr;
+        own.param        = &word;
+        return word ? UiCtlInstanceProc<StatusCtl>(&own, param, result) : FrameDefProc(hdr, param, result);
     }
-    StatusObj* o = Obj(hdr->frameId);
-    if (!o)
-        return FrameDefProc(hdr, param, result);
-    switch (hdr->msgId) {
-    case FRAME_MSG_DESTROY: GmHudObjFree<StatusObj>(hdr->frameId); break;
-    case FRAME_MSG_TIME:
-        FollowControlled(o);
-        RefreshBars(o);
-        return 1;
-    case FRAME_MSG_MOUSE_DOWN: Click(o, (const FrameMouseMsg*)param); return 1;
-    case FRAME_MSG_MOUSE_FOCUS:
-        o->flags = param ? o->flags | AGENT_STATUS_HOVER : o->flags & ~AGENT_STATUS_HOVER;
-        RefreshLook(o);
-        break;
-    case FRAME_MSG_ENABLE: FrameSetMouseFlags(hdr->frameId, param ? MOUSE_ON : 0, param ? 0 : MOUSE_ON); break;
-    case FRAME_MSG_SIZE: {
-        const FrameSizeMsg* size = (const FrameSizeMsg*)param;
-        if (size)
-            Arrange(o, size->contentWidth, size->contentHeight);
-        return 1;
-    }
-    case FRAME_MSG_MEASURE: Measure(o, (const FrameMeasureMsg*)param); return 1;
-    case AGENT_STATUS_MSG_SET_AGENT: ShowAgent(o, (uint32_t)(uintptr_t)param, 0); return 1;
-    case AGENT_STATUS_MSG_SET_ACTIVE: SetActive(o, (uint32_t)(uintptr_t)param); return 1;
-    case AGENT_STATUS_MSG_SET_PLAYER: {
-        uint32_t player = (uint32_t)(uintptr_t)param;
-        ShowAgent(o, player ? CharCliPlayerGetAgent(player) : 0, player);
-        return 1;
-    }
-    case AGENT_STATUS_MSG_SET_SELECTED:
-        o->flags = param ? o->flags | AGENT_STATUS_SELECTED : o->flags & ~AGENT_STATUS_SELECTED;
-        RefreshLook(o);
-        return 1;
-    default:
-        if (hdr->msgId >= FRAME_MSG_UI)
-            return UiMessage(o, hdr->msgId, param);
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<StatusCtl>(hdr, param, result);
 }

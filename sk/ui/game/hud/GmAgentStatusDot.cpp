@@ -5,7 +5,7 @@
 // range (from the server) is logged and hides the icon.
 #include "sk/ui/game/hud/GmAgentStatus.h"
 #include "sk/ui/game/hud/GmHudArt.h"
-#include "sk/ui/game/hud/GmHudPrivate.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "base/rtl/Log.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -16,23 +16,22 @@ constexpr uint32_t DOT_CHANGE_MASK = 0x8882;
 constexpr uint32_t CHAR_COMBO_STATES = 4;
 constexpr float    SIDE_MAX = 16;
 
-struct DotObj {
-    uint32_t frame;
-    uint32_t agent;
+// The control's state; its handlers are DotCtl's below.
+struct DotObj : CUiCtl {
+    uint32_t agent = 0;
 };
 
-DotObj* Obj(uint32_t frame) { return GmHudObj<DotObj>(frame); }
 bool IsCharView(uint32_t agent) { return AvValidate(agent) && AvGetType(agent) == AV_TYPE_CHAR; }
 
 void ShowDots(DotObj* o, uint32_t status) {
     uint32_t mask = IsCharView(o->agent) ? GmAgentStatusDotMask(status) : 0;
     for (uint32_t i = 0; i < 4; ++i)
-        if (uint32_t dot = FrameGetChild(o->frame, 1 + i))
+        if (uint32_t dot = FrameGetChild(o->m_frameId, 1 + i))
             FrameShow(dot, (mask >> i) & 1);
 }
 
 void ShowCombo(DotObj* o, uint32_t state) {
-    uint32_t combo = FrameGetChild(o->frame, CHILD_COMBO);
+    uint32_t combo = FrameGetChild(o->m_frameId, CHILD_COMBO);
     int32_t image = IsCharView(o->agent) ? GmAgentStatusComboImage(state) : -1;
     if (!combo)
         return;
@@ -51,7 +50,7 @@ void Arrange(DotObj* o, float width, float height) {
     float side = height < SIDE_MAX ? height : SIDE_MAX;
     float right = width;
     for (uint32_t code = 0; code < CHILDREN; ++code) {
-        uint32_t child = FrameGetChild(o->frame, code);
+        uint32_t child = FrameGetChild(o->m_frameId, code);
         if (!child || !FrameIsShown(child))
             continue;
         float bottom = (height - side) / 2;
@@ -66,24 +65,72 @@ void Measure(DotObj* o, const FrameMeasureMsg* m) {
     float side = m->height < SIDE_MAX ? m->height : SIDE_MAX;
     float width = 0;
     for (uint32_t code = 0; code < CHILDREN; ++code)
-        if (uint32_t child = FrameGetChild(o->frame, code))
+        if (uint32_t child = FrameGetChild(o->m_frameId, code))
             width += FrameIsShown(child) ? side : 0;
     *m->wanted = FrameSize{width, side};
 }
 
 // A dot (children 1..4: dot images 0..3) or the combo icon (child 0: the
 // image in its user value, plus one; 0 none).
-uint32_t DotImageProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_PAINT && param) {
-        uint32_t code = FrameGetChildCode(hdr->frameId);
-        uint32_t combo = (uint32_t)FrameGetUserValue(hdr->frameId);
+class DotImage : public CUiCtl {
+public:
+    void OnPaint(void* param) override {
+        if (!param)
+            return;
+        uint32_t code  = FrameGetChildCode(m_frameId);
+        uint32_t combo = (uint32_t)FrameGetUserValue(m_frameId);
         if (code != CHILD_COMBO)
-            GmHudPaintCell(hdr->frameId, *(const FramePaintMsg*)param, GM_HUD_ART_DOTS, code - 1);
+            GmHudPaintCell(m_frameId, *(const FramePaintMsg*)param, GM_HUD_ART_DOTS, code - 1);
         else if (combo)
-            GmHudPaintCell(hdr->frameId, *(const FramePaintMsg*)param, GM_HUD_ART_COMBO, combo - 1);
+            GmHudPaintCell(m_frameId, *(const FramePaintMsg*)param, GM_HUD_ART_COMBO, combo - 1);
     }
-    return FrameDefProc(hdr, param, result);
+};
+
+uint32_t DotImageProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<DotImage>(hdr, param, result);
 }
+
+// The control: 70 shows an agent; the status and combo broadcasts follow it.
+class DotCtl : public DotObj {
+public:
+    void OnCreate(void*) override {
+        for (uint32_t code = 0; code < CHILDREN; ++code)
+            FrameCreate(m_frameId, FRAME_STYLE_HIDDEN, code, DotImageProc, nullptr, nullptr);
+        FrameSetMouseFlags(m_frameId, 0, ~0u);
+        FrameRegisterMsg(m_frameId, UI_MSG_CHAR_STATUS_CHANGED);
+        FrameRegisterMsg(m_frameId, UI_MSG_CHAR_COMBO_CHANGED);
+        Answer(1);
+    }
+    void OnSize(void* param) override {
+        if (const FrameSizeMsg* size = (const FrameSizeMsg*)param)
+            Arrange(this, size->contentWidth, size->contentHeight);
+        Answer(1);
+    }
+    void OnMeasure(void* param) override {
+        Measure(this, (const FrameMeasureMsg*)param);
+        Answer(1);
+    }
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        DotObj*         o     = static_cast<DotCtl*>(ctl);
+        const uint32_t* words = (const uint32_t*)param;
+        switch (hdr->msgId) {
+        case 70: ShowAgent(o, (uint32_t)(uintptr_t)param); break;
+        case UI_MSG_CHAR_STATUS_CHANGED:
+            if (words && o->agent && words[0] == o->agent && (words[2] & DOT_CHANGE_MASK))
+                ShowDots(o, words[1]);
+            break;
+        case UI_MSG_CHAR_COMBO_CHANGED:
+            if (words && o->agent && words[0] == o->agent)
+                ShowCombo(o, words[1]);
+            else if (words)
+                ShowCombo(o, 0);
+            break;
+        default: return false;
+        }
+        *answer = 1;
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -101,39 +148,5 @@ int32_t GmAgentStatusComboImage(uint32_t state) {
 }
 
 uint32_t GmAgentStatusDotProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_CREATE) {
-        DotObj* o = new DotObj{hdr->frameId, 0};
-        FrameSetUserValue(hdr->frameId, (uintptr_t)o);
-        for (uint32_t code = 0; code < CHILDREN; ++code)
-            FrameCreate(hdr->frameId, FRAME_STYLE_HIDDEN, code, DotImageProc, nullptr, nullptr);
-        FrameSetMouseFlags(hdr->frameId, 0, ~0u);
-        FrameRegisterMsg(hdr->frameId, UI_MSG_CHAR_STATUS_CHANGED);
-        FrameRegisterMsg(hdr->frameId, UI_MSG_CHAR_COMBO_CHANGED);
-        return 1;
-    }
-    DotObj* o = Obj(hdr->frameId);
-    if (!o)
-        return FrameDefProc(hdr, param, result);
-    const uint32_t* words = (const uint32_t*)param;
-    switch (hdr->msgId) {
-    case FRAME_MSG_DESTROY: GmHudObjFree<DotObj>(hdr->frameId); break;
-    case 70: ShowAgent(o, (uint32_t)(uintptr_t)param); return 1;
-    case UI_MSG_CHAR_STATUS_CHANGED:
-        if (words && o->agent && words[0] == o->agent && (words[2] & DOT_CHANGE_MASK))
-            ShowDots(o, words[1]);
-        return 1;
-    case UI_MSG_CHAR_COMBO_CHANGED:
-        if (words && o->agent && words[0] == o->agent)
-            ShowCombo(o, words[1]);
-        else if (words)
-            ShowCombo(o, 0);
-        return 1;
-    case FRAME_MSG_SIZE:
-        if (const FrameSizeMsg* size = (const FrameSizeMsg*)param)
-            Arrange(o, size->contentWidth, size->contentHeight);
-        return 1;
-    case FRAME_MSG_MEASURE: Measure(o, (const FrameMeasureMsg*)param); return 1;
-    default: break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<DotCtl>(hdr, param, result);
 }

@@ -1,10 +1,10 @@
 // The core-action menu: a drop menu listing the target's actions when it
 // opens, and carrying out the one chosen.
 #include "sk/ui/game/hud/GmCoreAction.h"
-#include "sk/ui/game/hud/GmHudPrivate.h"
 #include "base/rtl/Log.h"
 #include "engine/text/Text.h"
 #include "sk/agentview/AgentView.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDropMenu.h"
 
 #include <cwchar>
@@ -14,17 +14,15 @@ namespace {
 constexpr uint32_t MENU_STYLE = 0x80;
 constexpr uint32_t STATUS_DEAD = 0x10;
 
-struct MenuObj {
-    uint32_t frame;
-    uint32_t agent;
-    wchar_t  name[GM_CORE_ACTION_NAME_CHARS];
-    uint32_t value1, value2;
+// The menu's state; its handlers are MenuCtl's below.
+struct MenuObj : CUiCtl {
+    uint32_t agent = 0;
+    wchar_t  name[GM_CORE_ACTION_NAME_CHARS] = {};
+    uint32_t value1 = 0, value2 = 0;
 };
 
-MenuObj* Obj(uint32_t frame) { return GmHudObj<MenuObj>(frame); }
-
 void Refill(MenuObj* o) {
-    if (uint32_t menu = FrameGetChild(o->frame, 0))
+    if (uint32_t menu = FrameGetChild(o->m_frameId, 0))
         FrameSendMsg(menu, UICTLDROPMENU_MSG_REFILL, nullptr, nullptr);
 }
 
@@ -49,7 +47,7 @@ void AddEntry(uint32_t menu, uint32_t msg, uint32_t code, uint32_t text) {
 
 void Fill(MenuObj* o) {
     // A refill of a closed menu asks too: entries go only into an open list.
-    uint32_t menu = FrameGetChild(o->frame, 0);
+    uint32_t menu = FrameGetChild(o->m_frameId, 0);
     if (!menu || !FrameGetChild(menu, UICTLDROPMENU_CHILD_ENTRIES))
         return;
     uint32_t codes[CORE_ACTION_LIST_MAX];
@@ -74,68 +72,70 @@ void Choose(MenuObj* o, uintptr_t code) {
     }
 }
 
+class MenuCtl : public MenuObj {
+public:
+    void OnCreate(void*) override {
+        static const UiCtlDropMenuCreate create = {nullptr, nullptr};
+        FrameCreate(m_frameId, MENU_STYLE, 0, UiCtlDropMenuProc, &create, nullptr);
+        Answer(1);
+    }
+    void OnNotify(const FrameNotifyMsg* n) override {
+        if (n && n->childCode == 0 && n->notifyId == UICTLDROPMENU_NOTIFY_FILL)
+            Fill(this);
+        else if (n && n->childCode == 0 && n->notifyId == UICTLDROPMENU_NOTIFY_CHOSEN)
+            Choose(this, n->param);
+        Answer(1);
+    }
+    void OnMeasure(void* param) override {
+        const FrameMeasureMsg* m    = (const FrameMeasureMsg*)param;
+        uint32_t               menu = FrameGetChild(m_frameId, 0);
+        if (m && m->wanted && menu)
+            *m->wanted = FrameGetDesiredSize(menu);
+        Answer(1);
+    }
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        MenuObj*       o     = static_cast<MenuCtl*>(ctl);
+        const uint32_t value = (uint32_t)(uintptr_t)param;
+        switch (hdr->msgId) {
+        case GM_CORE_ACTION_MSG_SET_AGENT:
+            if (value && !AvValidate(value))
+                LogMsg(2, "Core action menu: agent %u has no view", value);
+            else if (value != o->agent)
+                SetTarget(o, value, nullptr, 0, 0);
+            break;
+        case GM_CORE_ACTION_MSG_SET_NAME: {
+            const wchar_t* name = (const wchar_t*)param;
+            if (name && name[0] && std::wcsncmp(name, o->name, GM_CORE_ACTION_NAME_CHARS - 1) != 0)
+                SetTarget(o, 0, name, 0, 0);
+            break;
+        }
+        case GM_CORE_ACTION_MSG_SET_VALUE1:
+            if (value != o->value1)
+                SetTarget(o, 0, nullptr, value, 0);
+            break;
+        case GM_CORE_ACTION_MSG_SET_VALUE2:
+            if (value != o->value2)
+                SetTarget(o, 0, nullptr, 0, value);
+            break;
+        default: return false;
+        }
+        *answer = 1;
+        return true;
+    }
+};
+
 }  // namespace
 
 uint32_t GmCoreActionMenuTarget(uint32_t frameId) {
-    MenuObj* o = GmHudObjOf<MenuObj>(frameId);
+    MenuObj* o = UiCtlFind<MenuCtl>(frameId);
     return o ? o->agent : 0;
 }
 
 const wchar_t* GmCoreActionMenuName(uint32_t frameId) {
-    MenuObj* o = GmHudObjOf<MenuObj>(frameId);
+    MenuObj* o = UiCtlFind<MenuCtl>(frameId);
     return o ? o->name : L"";
 }
 
 uint32_t GmCoreActionProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_CREATE) {
-        MenuObj* o = new MenuObj{hdr->frameId, 0, {}, 0, 0};
-        FrameSetUserValue(hdr->frameId, (uintptr_t)o);
-        static const UiCtlDropMenuCreate create = {nullptr, nullptr};
-        FrameCreate(hdr->frameId, MENU_STYLE, 0, UiCtlDropMenuProc, &create, nullptr);
-        return 1;
-    }
-    MenuObj* o = Obj(hdr->frameId);
-    if (!o)
-        return FrameDefProc(hdr, param, result);
-    const uint32_t value = (uint32_t)(uintptr_t)param;
-    switch (hdr->msgId) {
-    case FRAME_MSG_DESTROY: GmHudObjFree<MenuObj>(hdr->frameId); break;
-    case GM_CORE_ACTION_MSG_SET_AGENT:
-        if (value && !AvValidate(value))
-            LogMsg(2, "Core action menu: agent %u has no view", value);
-        else if (value != o->agent)
-            SetTarget(o, value, nullptr, 0, 0);
-        return 1;
-    case GM_CORE_ACTION_MSG_SET_NAME: {
-        const wchar_t* name = (const wchar_t*)param;
-        if (name && name[0] && std::wcsncmp(name, o->name, GM_CORE_ACTION_NAME_CHARS - 1) != 0)
-            SetTarget(o, 0, name, 0, 0);
-        return 1;
-    }
-    case GM_CORE_ACTION_MSG_SET_VALUE1:
-        if (value != o->value1)
-            SetTarget(o, 0, nullptr, value, 0);
-        return 1;
-    case GM_CORE_ACTION_MSG_SET_VALUE2:
-        if (value != o->value2)
-            SetTarget(o, 0, nullptr, 0, value);
-        return 1;
-    case FRAME_MSG_NOTIFY: {
-        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
-        if (n && n->childCode == 0 && n->notifyId == UICTLDROPMENU_NOTIFY_FILL)
-            Fill(o);
-        else if (n && n->childCode == 0 && n->notifyId == UICTLDROPMENU_NOTIFY_CHOSEN)
-            Choose(o, n->param);
-        return 1;
-    }
-    case FRAME_MSG_MEASURE: {
-        const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
-        uint32_t menu = FrameGetChild(hdr->frameId, 0);
-        if (m && m->wanted && menu)
-            *m->wanted = FrameGetDesiredSize(menu);
-        return 1;
-    }
-    default: break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<MenuCtl>(hdr, param, result);
 }

@@ -1,12 +1,12 @@
 // The weapon bar's frame: its slots, the grid they stand in, the selection
 // and cycling of the active set and the server's answer to a switch.
 #include "sk/ui/game/hud/GmWeaponBar.h"
-#include "sk/ui/game/hud/GmHudPrivate.h"
 #include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "sk/char/CharCli.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/pref/Pref.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -19,9 +19,9 @@ constexpr uint32_t PREF_FIRST_SET = 13;   // flag preferences 13..16: sets 1..4 
 constexpr int32_t  NO_SWITCH = -1;
 constexpr float    OVERLAP = 0.25f;
 
-struct Bar {
-    uint32_t frame;
-    uint32_t current;
+// The bar's state; its handlers are BarCtl's below.
+struct Bar : CUiCtl {
+    uint32_t current = 0;
     int32_t  pending = NO_SWITCH;
 };
 
@@ -49,7 +49,7 @@ void Select(Bar* bar, uint32_t set) {
     if (bar->pending != NO_SWITCH || !Offered(set))
         return;
     if (set != bar->current) {
-        TellSlots(bar->frame, set);
+        TellSlots(bar->m_frameId, set);
         bar->pending = (int32_t)set;
         CharCliWeaponSetSelect(set);
         GmWeaponBarAwaitSwitch(set);
@@ -101,6 +101,81 @@ const FramePosition s_place = {FRAME_ANCHOR_BOTTOM, -372, 96, -164, 148};
 
 const uint32_t s_messages[] = {UI_MSG_PREF_FLAG_CHANGED, UI_MSG_EQUIP_SET_CHANGED, UI_MSG_EQUIP_SET_FAILED};
 
+class BarCtl : public Bar {
+public:
+    void OnCreate(void*) override {
+        current = ItemCliGetActiveEquipSet();
+        for (uint32_t msg : s_messages)
+            FrameRegisterMsg(m_frameId, msg);
+        FrameSetMouseFlags(m_frameId, 0, ~0u);
+        FrameSetPosition(m_frameId, &s_place);
+        for (uint32_t s = 0; s < ITEM_PLAYER_EQUIP_SETS; ++s)
+            if (Offered(s))
+                CreateSlot(m_frameId, s);
+        Answer(1);
+    }
+    void OnDestroy() override {
+        for (uint32_t msg : s_messages)
+            FrameUnregisterMsg(m_frameId, msg);
+        Answer(1);
+    }
+    void OnNotify(const FrameNotifyMsg* n) override {
+        if (n && n->notifyId == GM_WEAPON_SLOT_NOTIFY_SELECT && n->childCode >= GM_WEAPON_SLOT_CODE &&
+            n->childCode < GM_WEAPON_SLOT_CODE + ITEM_PLAYER_EQUIP_SETS)
+            Select(this, n->childCode - GM_WEAPON_SLOT_CODE);
+        Answer(1);
+    }
+    void OnSize(void* param) override {
+        if (const FrameSizeMsg* size = (const FrameSizeMsg*)param)
+            Layout(m_frameId, size->contentWidth, size->contentHeight);
+        Answer(1);
+    }
+    void OnMeasure(void* param) override {
+        if (const FrameMeasureMsg* m = (const FrameMeasureMsg*)param)
+            if (m->wanted)
+                *m->wanted = GmWeaponBarGridSize(GmWeaponBarGrid(m->width, m->height));
+        Answer(1);
+    }
+    // Every class message stops here.
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        if (hdr->msgId < FRAME_MSG_EX)
+            return false;
+        Bar*            bar   = static_cast<BarCtl*>(ctl);
+        const uint32_t* words = (const uint32_t*)param;
+        *answer               = 0;
+        switch (hdr->msgId) {
+        case GM_WEAPON_BAR_SELECT:
+            if (words)
+                Select(bar, words[0]);
+            break;
+        case GM_WEAPON_BAR_CYCLE:
+            if (words)
+                Cycle(bar, words[0] != 0);
+            break;
+        case UI_MSG_EQUIP_SET_CHANGED:
+            if (words) {
+                if ((int32_t)words[1] == bar->pending) {
+                    bar->current = words[1];
+                    TellSlots(bar->m_frameId, bar->current);
+                }
+                bar->pending = NO_SWITCH;
+            }
+            break;
+        case UI_MSG_EQUIP_SET_FAILED:
+            bar->pending = NO_SWITCH;
+            TellSlots(bar->m_frameId, bar->current);
+            break;
+        case UI_MSG_PREF_FLAG_CHANGED:
+            if (words)
+                PrefChanged(bar->m_frameId, words[0]);
+            break;
+        default: return true;
+        }
+        *answer = 1;
+        return true;
+    }
+};
+
 }  // namespace
 
 GmWeaponGrid GmWeaponBarGrid(float width, float height) {
@@ -131,72 +206,5 @@ FrameSize GmWeaponBarGridSize(const GmWeaponGrid& grid) {
 }
 
 uint32_t GmWeaponBarProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    Bar* bar = GmHudObj<Bar>(hdr->frameId);
-    const uint32_t* words = (const uint32_t*)param;
-    switch (hdr->msgId) {
-    case FRAME_MSG_CREATE: {
-        ASSERT(!bar && "!obj");
-        bar = new Bar{hdr->frameId, ItemCliGetActiveEquipSet()};
-        FrameSetUserValue(hdr->frameId, (uintptr_t)bar);
-        for (uint32_t msg : s_messages)
-            FrameRegisterMsg(hdr->frameId, msg);
-        FrameSetMouseFlags(hdr->frameId, 0, ~0u);
-        FrameSetPosition(hdr->frameId, &s_place);
-        for (uint32_t s = 0; s < ITEM_PLAYER_EQUIP_SETS; ++s)
-            if (Offered(s))
-                CreateSlot(hdr->frameId, s);
-        return 1;
-    }
-    case FRAME_MSG_DESTROY:
-        for (uint32_t msg : s_messages)
-            FrameUnregisterMsg(hdr->frameId, msg);
-        GmHudObjFree<Bar>(hdr->frameId);
-        return 1;
-    case FRAME_MSG_NOTIFY: {
-        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
-        if (bar && n && n->notifyId == GM_WEAPON_SLOT_NOTIFY_SELECT && n->childCode >= GM_WEAPON_SLOT_CODE &&
-            n->childCode < GM_WEAPON_SLOT_CODE + ITEM_PLAYER_EQUIP_SETS)
-            Select(bar, n->childCode - GM_WEAPON_SLOT_CODE);
-        return 1;
-    }
-    case FRAME_MSG_SIZE:
-        if (const FrameSizeMsg* size = (const FrameSizeMsg*)param)
-            Layout(hdr->frameId, size->contentWidth, size->contentHeight);
-        return 1;
-    case FRAME_MSG_MEASURE:
-        if (const FrameMeasureMsg* m = (const FrameMeasureMsg*)param)
-            if (m->wanted)
-                *m->wanted = GmWeaponBarGridSize(GmWeaponBarGrid(m->width, m->height));
-        return 1;
-    case GM_WEAPON_BAR_SELECT:
-        if (bar && words)
-            Select(bar, words[0]);
-        return 1;
-    case GM_WEAPON_BAR_CYCLE:
-        if (bar && words)
-            Cycle(bar, words[0] != 0);
-        return 1;
-    case UI_MSG_EQUIP_SET_CHANGED:
-        if (bar && words) {
-            if ((int32_t)words[1] == bar->pending) {
-                bar->current = words[1];
-                TellSlots(hdr->frameId, bar->current);
-            }
-            bar->pending = NO_SWITCH;
-        }
-        return 1;
-    case UI_MSG_EQUIP_SET_FAILED:
-        if (bar) {
-            bar->pending = NO_SWITCH;
-            TellSlots(hdr->frameId, bar->current);
-        }
-        return 1;
-    case UI_MSG_PREF_FLAG_CHANGED:
-        if (bar && words)
-            PrefChanged(hdr->frameId, words[0]);
-        return 1;
-    default:
-        break;
-    }
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<BarCtl>(hdr, param, result);
 }

@@ -8,7 +8,7 @@
 // background's right half as the highlight whose alpha is (fade - 0.75) x 4
 // (none for an inactive slot, opaque for the active one).
 #include "sk/ui/game/hud/GmWeaponBar.h"
-#include "sk/ui/game/hud/GmHudPrivate.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
@@ -35,10 +35,10 @@ constexpr float    GLYPH_SIDE = 24.0f;
 constexpr float    GLYPH_CELL = 128.0f / 5.0f;   // art pixels
 constexpr uint32_t TIP_NAME_FLAGS = 255;
 
-struct Slot {
-    uint32_t    frame;
-    uint32_t    set;
-    bool        active;
+// The slot's state; its handlers are SlotCtl's below.
+struct Slot : CUiCtl {
+    uint32_t    set    = 0;
+    bool        active = false;
     float       scale = 1.0f;
     float       fade = FADE_INACTIVE;
     uint32_t    items[2] = {0, 0};
@@ -46,7 +46,7 @@ struct Slot {
     int32_t     key = -1;
     uint32_t    glyph = GLYPH_NONE;
 
-    ~Slot() { DropIcons(); }
+    ~Slot() override { DropIcons(); }
     void DropIcons() {
         for (HGrMaterial& icon : icons) {
             HandleCloseSafe(icon);
@@ -58,9 +58,9 @@ struct Slot {
 void SetTip(const Slot* s) {
     const GmWeaponSlotTip tip = GmWeaponSlotTipFor(s->items);
     if (tip.proc)
-        FrameSetTooltip(s->frame, 0, tip.proc, tip.words, tip.bytes);
+        FrameSetTooltip(s->m_frameId, 0, tip.proc, tip.words, tip.bytes);
     else
-        FrameClearTooltip(s->frame);
+        FrameClearTooltip(s->m_frameId);
 }
 
 void ReadItems(Slot* s) {
@@ -68,7 +68,7 @@ void ReadItems(Slot* s) {
     ItemCliGetEquipSetItems(s->set, s->items);
     for (uint32_t i = 0; i < 2; ++i)
         s->icons[i] = s->items[i] ? AtTextureMaterial(UiIconGetItemTexture(s->items[i])) : nullptr;
-    FrameClearContent(s->frame);
+    FrameClearContent(s->m_frameId);
     SetTip(s);
 }
 
@@ -83,7 +83,7 @@ void LookUpGlyph(Slot* s) {
         return;
     s->key = key;
     s->glyph = GmWeaponSlotGlyphCell(key);
-    FrameClearContent(s->frame);
+    FrameClearContent(s->m_frameId);
 }
 
 void AddArt(const Slot* s, uint32_t fileId, const FrameRect& r, FrameArtDims dims, const float pos[2],
@@ -91,7 +91,7 @@ void AddArt(const Slot* s, uint32_t fileId, const FrameRect& r, FrameArtDims dim
     wchar_t path[FILE_ID_MAX_PATH + 1] = {};
     EmbedArchiveFileId(fileId, 0, path);
     HGrModel model = nullptr;
-    FrameAddArt(s->frame, r, path, dims, pos, size, ART_BLEND, 0, LAYER, alpha >= 0 ? &model : nullptr);
+    FrameAddArt(s->m_frameId, r, path, dims, pos, size, ART_BLEND, 0, LAYER, alpha >= 0 ? &model : nullptr);
     if (model) {
         GrModelSetAlpha(model, (uint8_t)alpha);
         HandleClose(model);
@@ -113,9 +113,9 @@ void Paint(const Slot* s, const FramePaintMsg& paint) {
     AddArt(s, GM_WEAPON_ART_BACKGROUND, at(0, 0, 52, 52), FrameArtDims{128, 64}, left, half, -1);
     const float texSize[2] = {1, 1}, texOffset[2] = {0, 0};
     if (s->icons[1])
-        FrameAddMaterialQuad(s->frame, at(20, 4, 48, 32), s->icons[1], texSize, texOffset, LAYER, nullptr);
+        FrameAddMaterialQuad(s->m_frameId, at(20, 4, 48, 32), s->icons[1], texSize, texOffset, LAYER, nullptr);
     if (s->icons[0])
-        FrameAddMaterialQuad(s->frame, at(4, 14, 40, 50), s->icons[0], texSize, texOffset, LAYER, nullptr);
+        FrameAddMaterialQuad(s->m_frameId, at(4, 14, 40, 50), s->icons[0], texSize, texOffset, LAYER, nullptr);
     if (s->glyph != GLYPH_NONE) {
         const float pos[2] = {(float)(s->glyph % 5) * GLYPH_CELL + 1, (float)(s->glyph / 5) * GLYPH_CELL + 1};
         const float size[2] = {GLYPH_SIDE, GLYPH_SIDE};
@@ -147,7 +147,7 @@ void Drop(Slot* s, const FrameDragTargetMsg& drag) {
     if (!item)
         return;
     if (!s->active) {
-        FrameNotifyParent(s->frame, GM_WEAPON_SLOT_NOTIFY_SELECT, s->set, 0);
+        FrameNotifyParent(s->m_frameId, GM_WEAPON_SLOT_NOTIFY_SELECT, s->set, 0);
         if (!s->active)
             return;
     }
@@ -158,15 +158,99 @@ void Drop(Slot* s, const FrameDragTargetMsg& drag) {
 void Step(Slot* s, float seconds) {
     s->fade = GmWeaponSlotFadeStep(s->fade, s->active, seconds);
     if (s->fade == (s->active ? 1.0f : FADE_INACTIVE))
-        FrameUnregisterMsg(s->frame, FRAME_MSG_TIME);
-    FrameClearContent(s->frame);
-}
-
-const Slot* SlotOf(uint32_t frame) {
-    return frame && FrameIsValid(frame) && FrameHasClass(frame, GmWeaponSlotProc) ? GmHudObj<Slot>(frame) : nullptr;
+        FrameUnregisterMsg(s->m_frameId, FRAME_MSG_TIME);
+    FrameClearContent(s->m_frameId);
 }
 
 const uint32_t s_messages[] = {UI_MSG_ITEM_ICON_RELEASED, UI_MSG_EQUIP_SET_ITEMS_CHANGED, FRAME_MSG_KEY_REMAP};
+
+class SlotCtl : public Slot {
+public:
+    void OnCreate(void* param) override {
+        const uint32_t* first = (const uint32_t*)CreateParam(param);
+        set    = first && *first < ITEM_PLAYER_EQUIP_SETS ? *first : 0u;
+        active = ItemCliGetActiveEquipSet() == set;
+        fade   = active ? 1.0f : FADE_INACTIVE;
+        FrameSetLayer(m_frameId, active ? 1 : 0);
+        FrameSetMouseFlags(m_frameId, 8, 0);
+        FrameSetTooltipStyle(m_frameId, 10, 3, FramePoint{0, 0});
+        for (uint32_t msg : s_messages)
+            FrameRegisterMsg(m_frameId, msg);
+        ReadItems(this);
+        LookUpGlyph(this);
+        Answer(1);
+    }
+    void OnDestroy() override {
+        for (uint32_t msg : s_messages)
+            FrameUnregisterMsg(m_frameId, msg);
+        FrameUnregisterMsg(m_frameId, FRAME_MSG_TIME);
+        Answer(1);
+    }
+    void OnPaint(void* param) override {
+        if (param)
+            Paint(this, *(const FramePaintMsg*)param);
+    }
+    void OnMouseDown(void* param) override {
+        if (param && ((const FrameMouseMsg*)param)->button == 0)
+            FrameNotifyParent(m_frameId, GM_WEAPON_SLOT_NOTIFY_SELECT, set, 0);
+        Answer(1);
+    }
+    void OnSize(void* param) override {
+        if (const FrameSizeMsg* size = (const FrameSizeMsg*)param) {
+            float side = size->contentWidth < size->contentHeight ? size->contentWidth : size->contentHeight;
+            scale      = side / GM_WEAPON_SLOT_SIDE;
+            FrameClearContent(m_frameId);
+        }
+    }
+    void OnTime(void* param) override {
+        if (param)
+            Step(this, ((const FrameTimeMsg*)param)->elapsed);
+        Answer(1);
+    }
+    void OnKeyRemap() override { LookUpGlyph(this); }
+    // The hit test, the drops and every class message stop here.
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        Slot*           s     = static_cast<SlotCtl*>(ctl);
+        const uint32_t* words = (const uint32_t*)param;
+        *answer               = 1;
+        switch (hdr->msgId) {
+        case FRAME_MSG_HIT_CONTENT:
+            if (param)
+                HitTest(s, *(FrameHitMsg*)param);
+            return true;
+        case FRAME_MSG_DROP:
+            if (param)
+                Drop(s, *(const FrameDragTargetMsg*)param);
+            return true;
+        case FRAME_MSG_DRAG_OVER: {
+            const FrameDragTargetMsg* drag = (const FrameDragTargetMsg*)param;
+            if (drag && drag->accept && DraggedWeapon(*drag))
+                *drag->accept = CURSOR_EQUIP;
+            return true;
+        }
+        case UI_MSG_EQUIP_SET_CHANGED:
+            if (words) {
+                s->active = words[1] == s->set;
+                FrameSetLayer(s->m_frameId, s->active ? 1 : 0);
+                FrameRegisterMsg(s->m_frameId, FRAME_MSG_TIME);
+            }
+            return true;
+        case UI_MSG_EQUIP_SET_ITEMS_CHANGED:
+            if (words && words[1] == s->set)
+                ReadItems(s);
+            return true;
+        case UI_MSG_ITEM_ICON_RELEASED:
+            if (words && *words && (*words == s->items[0] || *words == s->items[1]))
+                ReadItems(s);
+            return true;
+        default:
+            *answer = 0;
+            return hdr->msgId >= FRAME_MSG_EX;
+        }
+    }
+};
+
+const Slot* SlotOf(uint32_t frame) { return UiCtlFind<SlotCtl>(frame); }
 
 }  // namespace
 
@@ -212,86 +296,5 @@ GmWeaponSlotTip GmWeaponSlotTipFor(const uint32_t items[2]) {
 }
 
 uint32_t GmWeaponSlotProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    Slot* s = GmHudObj<Slot>(hdr->frameId);
-    const uint32_t* words = (const uint32_t*)param;
-    switch (hdr->msgId) {
-    case FRAME_MSG_CREATE: {
-        ASSERT(!s && "!obj");
-        const uint32_t* set = param ? *(const uint32_t* const*)param : nullptr;
-        s = new Slot{hdr->frameId, set && *set < ITEM_PLAYER_EQUIP_SETS ? *set : 0u, false};
-        s->active = ItemCliGetActiveEquipSet() == s->set;
-        s->fade = s->active ? 1.0f : FADE_INACTIVE;
-        FrameSetUserValue(hdr->frameId, (uintptr_t)s);
-        FrameSetLayer(hdr->frameId, s->active ? 1 : 0);
-        FrameSetMouseFlags(hdr->frameId, 8, 0);
-        FrameSetTooltipStyle(hdr->frameId, 10, 3, FramePoint{0, 0});
-        for (uint32_t msg : s_messages)
-            FrameRegisterMsg(hdr->frameId, msg);
-        ReadItems(s);
-        LookUpGlyph(s);
-        return 1;
-    }
-    case FRAME_MSG_DESTROY:
-        for (uint32_t msg : s_messages)
-            FrameUnregisterMsg(hdr->frameId, msg);
-        FrameUnregisterMsg(hdr->frameId, FRAME_MSG_TIME);
-        GmHudObjFree<Slot>(hdr->frameId);
-        return 1;
-    case FRAME_MSG_PAINT:
-        if (s && param)
-            Paint(s, *(const FramePaintMsg*)param);
-        break;
-    case FRAME_MSG_HIT_CONTENT:
-        if (s && param)
-            HitTest(s, *(FrameHitMsg*)param);
-        return 1;
-    case FRAME_MSG_MOUSE_DOWN:
-        if (s && param && ((const FrameMouseMsg*)param)->button == 0)
-            FrameNotifyParent(hdr->frameId, GM_WEAPON_SLOT_NOTIFY_SELECT, s->set, 0);
-        return 1;
-    case FRAME_MSG_DROP:
-        if (s && param)
-            Drop(s, *(const FrameDragTargetMsg*)param);
-        return 1;
-    case FRAME_MSG_DRAG_OVER: {
-        const FrameDragTargetMsg* drag = (const FrameDragTargetMsg*)param;
-        if (s && drag && drag->accept && DraggedWeapon(*drag))
-            *drag->accept = CURSOR_EQUIP;
-        return 1;
-    }
-    case FRAME_MSG_SIZE:
-        if (s && param) {
-            const FrameSizeMsg* size = (const FrameSizeMsg*)param;
-            float side = size->contentWidth < size->contentHeight ? size->contentWidth : size->contentHeight;
-            s->scale = side / GM_WEAPON_SLOT_SIDE;
-            FrameClearContent(hdr->frameId);
-        }
-        break;
-    case FRAME_MSG_TIME:
-        if (s && param)
-            Step(s, ((const FrameTimeMsg*)param)->elapsed);
-        return 1;
-    case FRAME_MSG_KEY_REMAP:
-        if (s)
-            LookUpGlyph(s);
-        break;
-    case UI_MSG_EQUIP_SET_CHANGED:
-        if (s && words) {
-            s->active = words[1] == s->set;
-            FrameSetLayer(hdr->frameId, s->active ? 1 : 0);
-            FrameRegisterMsg(hdr->frameId, FRAME_MSG_TIME);
-        }
-        return 1;
-    case UI_MSG_EQUIP_SET_ITEMS_CHANGED:
-        if (s && words && words[1] == s->set)
-            ReadItems(s);
-        return 1;
-    case UI_MSG_ITEM_ICON_RELEASED:
-        if (s && words && *words && (*words == s->items[0] || *words == s->items[1]))
-            ReadItems(s);
-        return 1;
-    default:
-        break;
-    }
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<SlotCtl>(hdr, param, result);
 }

@@ -311,3 +311,62 @@ TEST_F(UiCtlTest, HandlersAnswerOrPassOnAndMessagesWithoutSlotReachTheClass) {
     FrameDestroy(f);
     FrameDestroy(g);
 }
+
+namespace {
+
+std::vector<std::string> s_seen;
+
+// Paints by its frame's styles and its class's flags; a nested paint sees
+// its own header, and the outer handler its own again afterwards.
+struct CStyledCtl : public CUiCtl {
+    void OnPaint(void*) override {
+        Seen();
+        if ((Msg().styles & 0x40) && (Msg().classFlags & 0x4)) {
+            FrameSetClassFlags(m_frameId, UiCtlInstanceProc<CStyledCtl>, 0x3, 0x7);
+            FrameMsgDispatch(FrameLookup(m_frameId), FRAME_MSG_PAINT, nullptr, nullptr);
+        }
+        Seen();
+    }
+    void Seen() {
+        const FrameMsgHdr& hdr = Msg();
+        s_seen.push_back(std::to_string(hdr.msgId) + " " + std::to_string(hdr.styles & 0xff) + " " +
+                         std::to_string(hdr.classFlags & 0xff));
+    }
+};
+
+}  // namespace
+
+TEST_F(UiCtlTest, HandlersReadTheStylesAndClassFlagsOfTheirMessage) {
+    s_seen.clear();
+    uint32_t f = TestCreate(0, "t", TC_A, 0x41);
+    FrameSubclass(f, UiCtlInstanceProc<CStyledCtl>, 0x5);
+    FrameMsgDispatch(FrameLookup(f), FRAME_MSG_PAINT, nullptr, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"8 65 5", "8 65 3", "8 65 3", "8 65 5"}), s_seen);
+    FrameDestroy(f);
+}
+
+namespace {
+
+struct CFoundCtl : public CUiCtl {
+    int mark = 7;
+};
+struct COtherCtl : public CUiCtl {};
+
+}  // namespace
+
+TEST_F(UiCtlTest, FindReachesTheNamedClassUnderOthersAndNothingElse) {
+    uint32_t f = TestCreate(0, "found");
+    FrameSubclass(f, UiCtlInstanceProc<CFoundCtl>, 0);
+    FrameSubclass(f, UiCtlInstanceProc<COtherCtl>, 0);
+    CFoundCtl* found = UiCtlFind<CFoundCtl>(f);
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(7, found->mark);
+    EXPECT_EQ(f, found->m_frameId);
+    EXPECT_NE(nullptr, UiCtlFind<COtherCtl>(f));
+    uint32_t plain = TestCreate(0, "plain");
+    EXPECT_EQ(nullptr, UiCtlFind<CFoundCtl>(plain)) << "a frame without the class";
+    EXPECT_EQ(nullptr, UiCtlFind<CFoundCtl>(0));
+    FrameDestroy(f);
+    EXPECT_EQ(nullptr, UiCtlFind<CFoundCtl>(f)) << "a frame no longer live";
+    FrameDestroy(plain);
+}

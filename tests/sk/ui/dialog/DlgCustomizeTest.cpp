@@ -308,8 +308,9 @@ TEST_F(DlgCustomizeTest, ThePageLaysOutWithinAnySizeEvenNarrowerThanItsColumn) {
         FrameRect list = Rect(FrameGetChild(page, DLGCUSTOMIZE_LIST));
         EXPECT_GE(list.left, 0) << size.width;
         EXPECT_GE(list.right, list.left) << size.width;
-        if (size.width >= 400)
+        if (size.width >= 400) {
             EXPECT_LT(list.right, size.width - 210) << "the list stands left of the column";
+        }
         for (uint32_t code : {2u, 3u}) {
             FrameRect text = Rect(FrameGetChild(page, code));
             EXPECT_GE(text.left, 0) << size.width << " text " << code;

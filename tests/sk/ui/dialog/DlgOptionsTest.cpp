@@ -16,9 +16,11 @@
 #include "sk/ui/root/UiGame.h"
 #include "sk/ui/root/UiInt.h"
 #include "sk/ui/controls/UiCtlDlg.h"
+#include "sk/ui/dialog/DlgOptGr.h"
 #include "sk/ui/dialog/DlgOptions.h"
 #include "sk/ui/msg/UiMsg.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -257,6 +259,46 @@ TEST_F(DlgOptionsTest, LanguageListsWaitForNativeNamesAndUndoRefusals) {
             FrameDestroy(box);
     }
     FrameDestroy(page);
+}
+
+// Each page's layout stacks its children down its content rectangle when the
+// page is sized, and the page measures as tall as that column.
+TEST_F(DlgOptionsTest, EveryPageStacksItsChildrenAndMeasuresTheirColumn) {
+    const struct {
+        const char* name;
+        FrameProc   proc;
+    } pages[] = {{"general", DlgOptGeneralProc},
+                 {"graphics", DlgOptGrProc},
+                 {"advanced graphics", DlgOptGrAdvancedProc},
+                 {"audio", DlgOptAudioProc}};
+    for (const auto& p : pages) {
+        uint32_t page = FrameCreate(0, 0, 3, p.proc, nullptr, nullptr);
+        FrameSetRect(page, {20, 20}, {500, 900});
+        FrameRectLayoutPass();
+        FrameRectLayoutPass();
+        FrameRect   area = FrameGetContentRect(page);
+        float       highest = area.bottom, lowest = area.top;
+        uint32_t    placed = 0;
+        for (uint32_t code = 0; code < 64; ++code) {
+            uint32_t child = FrameGetChild(page, code);
+            if (!child || !FrameIsShown(child))
+                continue;
+            FrameRect r = FrameGetRect(child);
+            if (r.top - r.bottom <= 0)
+                continue;
+            EXPECT_LE(r.top, area.top + 0.5f) << p.name << " child " << code;
+            EXPECT_GE(r.left, area.left - 0.5f) << p.name << " child " << code;
+            highest = std::max(highest, r.top);
+            lowest  = std::min(lowest, r.bottom);
+            ++placed;
+        }
+        EXPECT_GT(placed, 2u) << p.name;
+        EXPECT_GT(highest - lowest, 100.0f) << p.name << ": the children stand in a column";
+        FrameRect insets = FrameGetInsets(page);
+        float     column = FrameMeasureSize(page, {500, 0}).height - insets.bottom - insets.top;
+        EXPECT_GT(column, 100.0f) << p.name;
+        FrameDestroy(page);
+    }
 }
 
 TEST_F(DlgOptionsTest, RootKeysToggleTheWindowByState) {
