@@ -17,6 +17,7 @@
 //
 // Usage: bench_sklist
 #include "base/rtl/Prop.h"
+#include "base/rtl/Time.h"
 #include "engine/controls/CtlFrameList.h"
 #include "engine/text/Text.h"
 #include "sk/const/Const.h"
@@ -136,6 +137,7 @@ std::vector<uint32_t> RegroupVector(uint32_t method, uint32_t skills) {
 int main() {
     PropContext* context = PropContextCreate(PROP_FLAG_INTERACTIVE);
     PropContextSet(context);
+    TimeDisableContextClock();  // the system's clock: no event loop runs here
     TextSetStringCount(STRING_COUNT, s_securityBits);
     for (uint32_t i = 0; i < CONST_SKILLS; ++i)
         s_names.push_back(L"skill " + std::to_wstring((i * 7919u) % 1009u));

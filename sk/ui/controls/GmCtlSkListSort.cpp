@@ -45,7 +45,7 @@ uint32_t Key0(const SkillListFacts& f) {
     if (!attribute && title && f.title < SKILL_LIST_NO_TITLE)
         return f.title + SKILL_LIST_TITLE_KEY;
     if (attribute || title)
-        LogMsg(2, "Skill list: a skill of attribute %u and title %u groups with neither", f.attribute, f.title);
+        LOG_MSG_ONCE(2, "Skill list: a skill of attribute %u and title %u groups with neither", f.attribute, f.title);
     return SKILL_LIST_NO_ATTRIBUTE;
 }
 
@@ -121,7 +121,7 @@ SkillListGroupKey SkillListGroupOf(uint32_t method, const SkillListFacts& f, con
     case SKILL_LIST_SORT_CHAPTER: {
         uint32_t c = f.chapter;
         if (c >= SKILL_LIST_CHAPTERS) {
-            LogMsg(2, "Skill list: chapter %u of a skill is past the chapters; grouped with chapter 0", c);
+            LOG_MSG_ONCE(2, "Skill list: chapter %u of a skill is past the chapters; grouped with chapter 0", c);
             c = 0;
         }
         return {c, c};

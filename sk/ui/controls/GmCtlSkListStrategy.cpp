@@ -6,18 +6,7 @@
 #include "sk/const/Const.h"
 #include "sk/ui/controls/GmCtlSkListSort.h"
 
-#include <cstring>
-
 namespace {
-
-// Words of the skill row past word 10 (words11[0] is word 11): word 12 holds
-// the energy index, the health sacrifice and the special cost in its low
-// three bytes; word 13 is the duration (SKILL_UPKEEP_MARK for an energy
-// upkeep), the adrenaline the low half of word 14, the activation time
-// (float seconds) word 15, the recharge word 23.
-constexpr uint32_t ROW_COSTS_WORD = 1, ROW_DURATION_WORD = 2, ROW_ADRENALINE_WORD = 3, ROW_ACTIVATION_WORD = 4,
-                   ROW_RECHARGE_WORD = 12;
-constexpr uint32_t SKILL_UPKEEP_MARK = 0x20000;
 
 uint32_t (*s_typeText)(uint32_t skill) = nullptr;
 
@@ -65,16 +54,15 @@ bool SkillListGetFacts(uint32_t skill, SkillListFacts* out) {
     out->chapter    = row->word2;
     out->type       = row->type;
     out->flags      = row->flags;
-    const uint32_t costs = row->words11[ROW_COSTS_WORD];
-    out->energy          = ConstSkillGetEnergy(costs & 0xFF);
-    out->healthSacrifice = (costs >> 8) & 0xFF;
-    out->specialCost     = (costs >> 16) & 0xFF;
-    out->energyUpkeep    = row->words11[ROW_DURATION_WORD] == SKILL_UPKEEP_MARK;
-    out->adrenaline = row->words11[ROW_ADRENALINE_WORD] & 0xFFFF;
-    std::memcpy(&out->activation, &row->words11[ROW_ACTIVATION_WORD], sizeof(float));
-    out->recharge   = row->words11[ROW_RECHARGE_WORD];
-    out->weaponMask = row->word7;
-    out->attackKind = row->byte24;
+    out->energy          = ConstSkillGetEnergy(row->energyIndex);
+    out->adrenaline      = row->adrenaline;
+    out->activation      = row->activationTime;
+    out->recharge        = row->recharge;
+    out->healthSacrifice = row->healthSacrifice;
+    out->specialCost     = row->specialCost;
+    out->energyUpkeep    = row->duration == SKILL_DURATION_UPKEEP;
+    out->weaponMask = row->weaponRequirement;
+    out->attackKind = row->attackKind;
     out->typeText   = s_typeText ? s_typeText(skill) : SKILL_LIST_TEXT_NONE;
     return true;
 }

@@ -7,6 +7,7 @@
 #include "base/rtl/Log.h"
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliModules.h"
+#include "sk/const/Const.h"
 #include "engine/controls/Ctl.h"
 #include "sk/ui/controls/GmCtlSelection.h"
 #include "sk/ui/controls/GmCtlSkStat.h"
@@ -203,6 +204,30 @@ TEST(GmCtlSkListSort, ASkillPastTheTableIsTheEmptySkillAndEachMethodHasItsOwnStr
     EXPECT_EQ(SKILL_LIST_NO_TITLE, facts.title);
     EXPECT_EQ(2u, log.Take().size());
     EXPECT_TRUE(SkillListGetFacts(1, &facts));
+    // The fixture skills' rows: costs, times and requirements reach the keys.
+    struct Row {
+        uint32_t skill, method, key;
+    } rows[] = {
+        {1, SKILL_LIST_SORT_COST, 0x10002},  // 30 adrenaline: 2 strikes
+        {2, SKILL_LIST_SORT_COST, 0x20000 + ConstSkillGetEnergy(5)},
+        {8, SKILL_LIST_SORT_COST, 0},
+        {1, SKILL_LIST_SORT_ACTIVATION, 750},
+        {3, SKILL_LIST_SORT_ACTIVATION, 1500},
+        {6, SKILL_LIST_SORT_ACTIVATION, 0},
+        {4, SKILL_LIST_SORT_RECHARGE, 0x7FFFFFFF},
+        {6, SKILL_LIST_SORT_TYPE, ((0u * 0x1000 + 0x20) * 0x100 + 14) * 0x100 + 11},
+    };
+    for (const Row& r : rows) {
+        uint32_t key = 0;
+        SkillListGetStrategy(r.method)(r.skill, 0, &key, nullptr, nullptr, nullptr);
+        EXPECT_EQ(r.key, key) << "skill " << r.skill << " method " << r.method;
+    }
+    SkillListGetFacts(3, &facts);
+    EXPECT_EQ(10u, facts.healthSacrifice);
+    SkillListGetFacts(4, &facts);
+    EXPECT_TRUE(facts.energyUpkeep);
+    SkillListGetFacts(5, &facts);
+    EXPECT_EQ(3u, facts.specialCost);
     for (uint32_t method = 0; method < SKILL_LIST_SORT_METHODS; ++method) {
         SkillListStrategy strategy = SkillListGetStrategy(method);
         for (uint32_t other = 0; other < method; ++other)
