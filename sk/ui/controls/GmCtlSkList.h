@@ -5,7 +5,9 @@
 // exchange: the entry record and the class messages of list, group and
 // entry. Game thread only.
 #pragma once
+#include "engine/controls/CtlFrameList.h"
 #include "engine/frame/Frame.h"
+#include "engine/text/Text.h"
 
 #include <cstdint>
 #include <string>
@@ -65,3 +67,81 @@ enum : uint32_t {
     GM_CTL_SKILL_LIST_ENTRY_MSG_SET_AGENT  = 74,
     GM_CTL_SKILL_LIST_ENTRY_MSG_SET_VIEW   = 75,
 };
+
+// A group's create parameter.
+struct SkillListGroupCreate {
+    uint32_t             sortCode;
+    CodedString          title;  // null or empty: no header
+    CtlFrameListSortFunc entryCompare;
+};
+// Notifications of a group to the group list (and, as item notifications,
+// to the list).
+enum : uint32_t {
+    GM_CTL_SKILL_LIST_GROUP_NOTIFY_SELECT_ME   = 7,
+    GM_CTL_SKILL_LIST_GROUP_NOTIFY_CLEARED     = 8,   // the entry selection was cleared
+    GM_CTL_SKILL_LIST_GROUP_NOTIFY_DRAG_SIZE   = 9,   // an entry's: param FrameSize* (56 x 56)
+    GM_CTL_SKILL_LIST_GROUP_NOTIFY_DRAG_ALLOW  = 10,  // an entry's: param u32*, non-zero allows
+    GM_CTL_SKILL_LIST_GROUP_NOTIFY_TOGGLE      = 11,  // the header was clicked
+    GM_CTL_SKILL_LIST_GROUP_NOTIFY_TITLE_READY = 12,  // re-position the group
+    GM_CTL_SKILL_LIST_GROUP_NOTIFY_SELECTED    = 13,  // param const SkillListEntry*
+};
+// Notifications of an entry to its entry list.
+enum : uint32_t {
+    GM_CTL_SKILL_LIST_ENTRY_NOTIFY_SELECT_ME  = 7,
+    GM_CTL_SKILL_LIST_ENTRY_NOTIFY_DRAG_SIZE  = 8,   // param FrameSize*, 56 x 56 on entry
+    GM_CTL_SKILL_LIST_ENTRY_NOTIFY_DRAG_ALLOW = 9,   // param u32*, 0 on entry
+    GM_CTL_SKILL_LIST_ENTRY_NOTIFY_NAME_READY = 10,
+};
+// Item codes of entries: copy x 65536 + skill, both below 65536.
+constexpr uint32_t SKILL_LIST_COPY_SHIFT = 16;
+
+uint32_t GmCtlSkillListGroupProc(const FrameMsgHdr* hdr, void* param, void* result);
+uint32_t GmCtlSkillListEntryProc(const FrameMsgHdr* hdr, void* param, void* result);
+// The entry list's grid for view modes 0 and 1: columns of the first
+// entry's size, as many as fit (at least one), centred.
+void GmCtlSkillListGridArrange(const uint32_t* items, uint32_t count, const FrameSizeMsg* size);
+void GmCtlSkillListGridMeasure(const uint32_t* items, uint32_t count, FrameMeasureMsg* measure);
+
+// The list's menu buttons: an icon button opening a menu of icon options
+// for one setting, chosen by the message that sets it (the button's mode).
+enum : uint32_t {
+    GM_CTL_SKILL_LIST_MENU_NONE       = 0,
+    GM_CTL_SKILL_LIST_MENU_RARITY     = 1,
+    GM_CTL_SKILL_LIST_MENU_TWO_STATE  = 2,
+    GM_CTL_SKILL_LIST_MENU_SORT       = 3,
+    GM_CTL_SKILL_LIST_MENU_VIEW       = 4,
+    GM_CTL_SKILL_LIST_MENU_SEALED     = 5,
+};
+enum : uint32_t {
+    GM_CTL_SKILL_LIST_MENU_MSG_SET_RARITY    = 70,  // rarity 0..2
+    GM_CTL_SKILL_LIST_MENU_MSG_SET_TWO_STATE = 71,  // flag
+    GM_CTL_SKILL_LIST_MENU_MSG_SET_SORT      = 72,  // sort method 0..7
+    GM_CTL_SKILL_LIST_MENU_MSG_SET_VIEW      = 73,  // view mode 0..2
+    GM_CTL_SKILL_LIST_MENU_MSG_SET_SEALED    = 74,  // none: the sealed-deck choice 0
+};
+// Notifications of a choice (param: the chosen value), by mode.
+enum : uint32_t {
+    GM_CTL_SKILL_LIST_MENU_NOTIFY_RARITY    = 6,
+    GM_CTL_SKILL_LIST_MENU_NOTIFY_TWO_STATE = 7,
+    GM_CTL_SKILL_LIST_MENU_NOTIFY_SORT      = 8,
+    GM_CTL_SKILL_LIST_MENU_NOTIFY_VIEW      = 9,  // also the sealed-deck choice
+};
+uint32_t GmCtlSkillListMenuProc(const FrameMsgHdr* hdr, void* param, void* result);
+// An option's icon (create parameter: its icon index 0..16): the menu's
+// button and every option draw through it.
+uint32_t GmCtlSkillListMenuItemProc(const FrameMsgHdr* hdr, void* param, void* result);
+// An option of a mode: icon index, label and tooltip string ids; false for a
+// value off the mode's table.
+struct SkillListMenuOption {
+    uint32_t icon, label, tip;
+};
+bool GmCtlSkillListMenuOption(uint32_t mode, uint32_t value, SkillListMenuOption* out);
+// The option values of a mode in menu order; the count written (at most 8).
+uint32_t GmCtlSkillListMenuValues(uint32_t mode, uint32_t values[8]);
+// The image of an option item's part (1, 2 background, 3 highlight, 4, 5
+// icon): list 0 background, 1 icon, 2 highlight, and its index; false for
+// a part that draws nothing.
+struct SkillListMenuImage {
+    uint32_t list, index;
+};
+bool GmCtlSkillListMenuItemImage(uint32_t part, uint32_t icon, bool enabled, SkillListMenuImage* out);

@@ -11,6 +11,7 @@
 #include "engine/controls/Ctl.h"
 #include "sk/ui/controls/GmCtlSelection.h"
 #include "sk/ui/controls/GmCtlSkStat.h"
+#include "sk/ui/controls/UiCtlDropMenu.h"
 #include "sk/ui/controls/GmCtlSkList.h"
 #include "sk/ui/controls/GmCtlSkListContext.h"
 #include "sk/ui/controls/GmCtlSkListSort.h"
@@ -368,6 +369,89 @@ TEST_F(UiTest, TheSkillStatShowsItsKindsFigureIconAndTip) {
     CtlTextGetCodedText(value, &text);
     EXPECT_EQ(coded(GmCtlSkillStatValue(1, 7)), std::wstring(text.Ptr()));
     FrameDestroy(stat);
+}
+
+// --- The menu buttons ---------------------------------------------------------------------------
+
+TEST(GmCtlSkListMenu, OptionTablesMenuOrdersAndItemImages) {
+    uint32_t values[8];
+    ASSERT_EQ(8u, GmCtlSkillListMenuValues(GM_CTL_SKILL_LIST_MENU_SORT, values));
+    EXPECT_EQ((std::vector<uint32_t>{0, 4, 6, 2, 7, 5, 3, 1}), std::vector<uint32_t>(values, values + 8));
+    ASSERT_EQ(3u, GmCtlSkillListMenuValues(GM_CTL_SKILL_LIST_MENU_VIEW, values));
+    EXPECT_EQ((std::vector<uint32_t>{2, 1, 0}), std::vector<uint32_t>(values, values + 3));
+    EXPECT_EQ(0u, GmCtlSkillListMenuValues(GM_CTL_SKILL_LIST_MENU_NONE, values));
+    struct Option {
+        uint32_t mode, value;
+        bool     found;
+        uint32_t icon, label, tip;
+    } options[] = {
+        {3, 0, true, 5, 901, 57811},   {3, 3, true, 2, 59867, 59868},  {3, 7, true, 11, 57827, 57828},
+        {3, 8, false, 0, 0, 0},        {4, 2, true, 14, 57751, 57752}, {4, 3, false, 0, 0, 0},
+        {1, 1, true, 1, 57740, 57741}, {2, 9, true, 3, 57747, 57748},  {2, 0, true, 4, 57749, 57750},
+        {5, 0, true, 16, 89072, 89073}, {5, 1, true, 15, 89070, 89071}, {0, 0, false, 0, 0, 0},
+    };
+    for (const Option& o : options) {
+        SkillListMenuOption option = {0, 0, 0};
+        EXPECT_EQ(o.found, GmCtlSkillListMenuOption(o.mode, o.value, &option)) << o.mode << " " << o.value;
+        if (o.found) {
+            EXPECT_EQ((std::vector<uint32_t>{o.icon, o.label, o.tip}),
+                      (std::vector<uint32_t>{option.icon, option.label, option.tip}))
+                << o.mode << " " << o.value;
+        }
+    }
+    struct Image {
+        uint32_t part, icon;
+        bool     enabled, drawn;
+        uint32_t list, index;
+    } images[] = {
+        {1, 0, true, true, 0, 2},  {2, 0, true, true, 0, 1},   {1, 0, false, true, 0, 0}, {3, 0, true, true, 2, 0},
+        {4, 0, true, true, 1, 17}, {5, 0, true, true, 1, 16},  {5, 16, true, true, 1, 32},
+        {4, 1, false, true, 1, 11}, {4, 4, false, true, 1, 6}, {4, 5, false, true, 1, 19},
+        {4, 17, true, false, 0, 0}, {6, 0, true, false, 0, 0}, {0, 0, true, false, 0, 0},
+    };
+    for (const Image& i : images) {
+        SkillListMenuImage image = {9, 9};
+        EXPECT_EQ(i.drawn, GmCtlSkillListMenuItemImage(i.part, i.icon, i.enabled, &image)) << i.part << " " << i.icon;
+        if (i.drawn) {
+            EXPECT_EQ((std::vector<uint32_t>{i.list, i.index}), (std::vector<uint32_t>{image.list, image.index}))
+                << i.part << " " << i.icon << " " << i.enabled;
+        }
+    }
+}
+
+// The button's parent notes its own notifications: "<id> <value>".
+std::vector<std::string> s_menuNotes;
+uint32_t MenuHostProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_NOTIFY && param) {
+        const FrameNotifyMsg* note = (const FrameNotifyMsg*)param;
+        if (note->notifyId >= FRAME_NOTIFY_EX)
+            s_menuNotes.push_back(std::to_string(note->notifyId) + " " + std::to_string(note->param));
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
+TEST_F(UiTest, AMenuButtonShowsItsOptionReportsAChoiceAndTellsADisabledTip) {
+    s_menuNotes.clear();
+    uint32_t host   = FrameCreate(0, 0, 5, MenuHostProc, nullptr, nullptr);
+    uint32_t button = FrameCreate(host, 0x100, 2, GmCtlSkillListMenuProc, nullptr, nullptr);
+    ASSERT_NE(0u, button);
+    uint32_t menu = FrameGetChild(button, 0), face = 0;
+    FrameSendMsg(menu, UICTLDROPMENU_MSG_GET_BUTTON, nullptr, &face);
+    ASSERT_NE(0u, face);
+    EXPECT_TRUE(FrameHasTooltip(face));
+    FrameSendMsg(button, GM_CTL_SKILL_LIST_MENU_MSG_SET_SORT, (void*)6, nullptr);
+    FrameSendMsg(button, GM_CTL_SKILL_LIST_MENU_MSG_SET_SORT, (void*)3, nullptr);
+    // The drop menu reports a choice: the button notes it for its mode.
+    FrameNotifyParent(menu, UICTLDROPMENU_NOTIFY_CHOSEN, 7, 0);
+    FrameSendMsg(button, GM_CTL_SKILL_LIST_MENU_MSG_SET_VIEW, (void*)1, nullptr);
+    FrameNotifyParent(menu, UICTLDROPMENU_NOTIFY_CHOSEN, 2, 0);
+    EXPECT_EQ((std::vector<std::string>{"8 7", "9 2"}), s_menuNotes);
+    // A closed menu asked to fill adds nothing.
+    FrameNotifyParent(menu, UICTLDROPMENU_NOTIFY_FILL, 0, 0);
+    EXPECT_FALSE(FrameGetChild(menu, UICTLDROPMENU_CHILD_ENTRIES));
+    FrameEnable(button, 0);
+    EXPECT_FALSE(FrameIsEnabled(menu));
+    FrameDestroy(host);
 }
 
 // --- The selection control ---------------------------------------------------------------------
