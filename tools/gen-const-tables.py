@@ -69,7 +69,7 @@ FIXTURE_SKILLS = {
     # activation, recharge, combo, weapon mask, target bits
     1: dict(type=8, adrenaline=30, activation=0.75, recharge=4, combo=1, weapon=0xB9),
     2: dict(type=6, energy=5, activation=0.25, recharge=8, combo=2, weapon=0x46),
-    3: dict(type=4, energy=10, health=10, activation=1.5, recharge=10, target=0x6),
+    3: dict(type=4, energy=10, health=10, activation=1.5, recharge=10, target=0x2),
     4: dict(type=25, energy=3, upkeep=True, activation=2.0, recharge=SKILL_RECHARGE_NEVER, target=0x19),
     5: dict(type=6, flags=0x1, special=3, activation=0.5, recharge=20, combo=3, weapon=0x8),
     6: dict(type=SKILL_TYPE_ATTACK, adrenaline=25, recharge=5, weapon=0x20),
