@@ -5,6 +5,7 @@
 // exchange: the entry record and the class messages of list, group and
 // entry. Game thread only.
 #pragma once
+#include "base/os/Err.h"
 #include "engine/controls/CtlFrameList.h"
 #include "engine/frame/Frame.h"
 #include "engine/text/Text.h"
@@ -40,6 +41,34 @@ enum : uint32_t {
     SKILL_LIST_VIEW_ROWS  = 2,
     SKILL_LIST_VIEW_NONE  = 3,
 };
+
+// Class messages of the list (GmCtlSkillListProc), sent by its host.
+enum : uint32_t {
+    GM_CTL_SKILL_LIST_MSG_CLEAR             = 70,
+    GM_CTL_SKILL_LIST_MSG_ADD               = 71,  // const SkillListEntry*; a skill off the table is not listed
+    GM_CTL_SKILL_LIST_MSG_REMOVE            = 72,  // skill id: one copy
+    GM_CTL_SKILL_LIST_MSG_IS_EMPTY          = 73,  // out u32
+    GM_CTL_SKILL_LIST_MSG_GET_SELECTION     = 74,  // out SkillListEntry (zeros: none)
+    GM_CTL_SKILL_LIST_MSG_COPY_COUNT        = 75,  // skill id; out u32
+    GM_CTL_SKILL_LIST_MSG_SELECT_SKILL      = 76,  // skill id
+    GM_CTL_SKILL_LIST_MSG_SET_AGENT         = 77,
+    GM_CTL_SKILL_LIST_MSG_SET_REFRESH_FLAGS = 78,
+    GM_CTL_SKILL_LIST_MSG_SET_PREF_TYPE     = 79,  // 0..5
+    GM_CTL_SKILL_LIST_MSG_SET_CAPTION       = 80,  // coded string
+};
+// Notifications of the list to its host: the drag size (data FrameSize*,
+// 56 x 56 preset), the drag permission (data u32*, 0 preset; non-zero lets
+// the drag start) and a new selection (param const SkillListEntry*, zeros
+// when cleared).
+enum : uint32_t {
+    GM_CTL_SKILL_LIST_NOTIFY_DRAG_SIZE  = 6,
+    GM_CTL_SKILL_LIST_NOTIFY_DRAG_ALLOW = 7,
+    GM_CTL_SKILL_LIST_NOTIFY_SELECTION  = 8,
+};
+// Frame styles: without the card.
+constexpr uint32_t GM_CTL_SKILL_LIST_STYLE_NO_CARD = 4096;
+
+uint32_t GmCtlSkillListProc(const FrameMsgHdr* hdr, void* param, void* result);
 
 // Class messages of a group (GmCtlSkillListGroupProc).
 enum : uint32_t {
@@ -94,6 +123,18 @@ enum : uint32_t {
 };
 // Item codes of entries: copy x 65536 + skill, both below 65536.
 constexpr uint32_t SKILL_LIST_COPY_SHIFT = 16;
+
+// The u32 out word of a class message of the list's frames; asserts that
+// the caller gave one (what names it).
+inline uint32_t& GmCtlSkillListOut(void* result, const char* what) {
+    if (!result)
+        ErrAssert(what, __FILE__, __LINE__);
+    return *(uint32_t*)result;
+}
+
+// Whether the current mission allows the skill (its images are veiled
+// when not); the missions' skill rules answer it.
+bool GmSkIsSkillAllowed(uint32_t skill);
 
 uint32_t GmCtlSkillListGroupProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t GmCtlSkillListEntryProc(const FrameMsgHdr* hdr, void* param, void* result);

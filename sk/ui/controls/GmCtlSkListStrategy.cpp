@@ -1,5 +1,6 @@
 // The skill lists' strategy procedures: a skill's facts from its row of the
-// skill table, and one procedure per sort method over them.
+// skill table, one procedure per sort method over them, and the hooks of
+// the game view's skill texts.
 #include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "sk/char/CharCliModules.h"
@@ -8,7 +9,9 @@
 
 namespace {
 
+// The game view's skill texts.
 uint32_t (*s_typeText)(uint32_t skill) = nullptr;
+SkillListDescriptionProc s_description = nullptr;
 
 SkillListAgentProfessions ProfessionsOf(uint32_t agent) {
     if (!agent)
@@ -40,6 +43,10 @@ const SkillListStrategy STRATEGIES[SKILL_LIST_SORT_METHODS] = {
 }  // namespace
 
 void SkillListSetTypeTextProc(uint32_t (*proc)(uint32_t skill)) { s_typeText = proc; }
+void SkillListSetDescriptionProc(SkillListDescriptionProc proc) { s_description = proc; }
+CodedString SkillListDescription(uint32_t skill, uint32_t agent) {
+    return s_description ? s_description(skill, agent) : nullptr;
+}
 
 bool SkillListGetFacts(uint32_t skill, SkillListFacts* out) {
     *out = SkillListFacts();

@@ -6,6 +6,7 @@
 #pragma once
 #include "engine/frame/Frame.h"
 #include "engine/text/Text.h"
+#include "sk/ui/controls/GmCtlSkListSort.h"
 
 #include <cstdint>
 
@@ -34,3 +35,8 @@ uint32_t GmCtlSkillStatProc(const FrameMsgHdr* hdr, void* param, void* result);
 CodedString GmCtlSkillStatValue(uint32_t skill, uint32_t kind);
 uint32_t    GmCtlSkillStatTipText(uint32_t kind);
 uint32_t    GmCtlSkillStatIcon(uint32_t kind);
+// The stat row of a card or list entry: the kinds of its cost, activation,
+// recharge and upkeep columns (GM_CTL_SKILL_STAT_TYPES for none). A row
+// with energy and adrenaline, or upkeep and sacrifice, together is a fault
+// of the skill table (asserted).
+void        GmCtlSkillStatRow(const SkillListFacts& facts, uint32_t kinds[4]);

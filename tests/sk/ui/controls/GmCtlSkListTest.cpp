@@ -1,6 +1,9 @@
 // The skill lists' groups under each sort method and their orders, the
-// context's group states per user over a recording character client, and the
-// selection control behind a row.
+// context's group states per user over a recording character client, the
+// stat control, the menu buttons, the selection control behind a row, and
+// the list as its hosts drive it: groups per sort method, the selection kept
+// across a regroup, a collapsed group kept across a reopen, the entries'
+// drag protocol and payload, and skills from outside the table.
 #include "../UiCtlSkinSupport.h"
 #include "../UiLoginTestSupport.h"
 
@@ -9,9 +12,13 @@
 #include "sk/char/CharCliModules.h"
 #include "sk/const/Const.h"
 #include "engine/controls/Ctl.h"
+#include "engine/controls/CtlFrameList.h"
+#include "engine/frame/FrPrivate.h"
+#include "sk/pref/Pref.h"
 #include "sk/ui/controls/GmCtlSelection.h"
 #include "sk/ui/controls/GmCtlSkStat.h"
 #include "sk/ui/controls/UiCtlDropMenu.h"
+#include "sk/ui/controls/UiCtlGroupHeader.h"
 #include "sk/ui/controls/GmCtlSkList.h"
 #include "sk/ui/controls/GmCtlSkListContext.h"
 #include "sk/ui/controls/GmCtlSkListSort.h"
@@ -23,10 +30,11 @@
 
 namespace {
 
-// The character client the context reads: agent 10 is controlled, agents
-// 20 and 21 are heroes 3 and 37 of the pool; attribute values by agent.
+// The character client the context reads (no controlled character here, as
+// in every interface test): agents 10, 20 and 21 are heroes 0, 3 and 37,
+// 10 and 20 in the pool with hero 5 that is not in the party; attribute
+// values by agent.
 struct CharFake {
-    uint32_t controlled = 10;
     std::map<uint32_t, CharClient::HeroActive>                 heroes;
     std::vector<CharClient::HeroData>                          pool;
     std::map<std::pair<uint32_t, uint32_t>, CharClient::AttribEntry> attribs;
@@ -77,6 +85,9 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         s_char = CharFake();
+        s_char.heroes[10] = CharClient::HeroActive{};
+        s_char.heroes[10].hero = 0;
+        s_char.heroes[10].agent = 10;
         s_char.heroes[20] = CharClient::HeroActive{};
         s_char.heroes[20].hero = 3;
         s_char.heroes[20].agent = 20;
@@ -84,6 +95,8 @@ protected:
         s_char.heroes[21].hero = 37;
         s_char.heroes[21].agent = 21;
         CharClient::HeroData pooled = {};
+        pooled.hero = 0, pooled.agent = 10;
+        s_char.pool.push_back(pooled);
         pooled.hero = 3, pooled.agent = 20;
         s_char.pool.push_back(pooled);
         pooled.hero = 5, pooled.agent = 0;  // in the pool, not in the party
@@ -101,7 +114,6 @@ protected:
 
 }  // namespace
 
-uint32_t CharCliAgentGetControlled() { return s_char.controlled; }
 const CharClient::HeroActive* CharCliAgentGetHero(uint32_t agent) {
     auto it = s_char.heroes.find(agent);
     return it == s_char.heroes.end() ? nullptr : &it->second;
@@ -309,8 +321,8 @@ TEST_F(GmCtlSkListContextTest, AttributesOpenAndCloseTheSealedDeckGroups) {
     EXPECT_TRUE(TakeStates().empty());
     EXPECT_EQ(2u, log.Take().size());
 
-    // A rebuild reads 50 down to 0 of the controlled agent, then of each
-    // pooled hero in the party.
+    // A rebuild reads 50 down to 0 of the controlled agent (none here), then
+    // of each pooled hero in the party.
     SetAttrib(10, 9, 1);
     SetAttrib(20, 2, 1);
     s_char.calls.clear();
@@ -476,4 +488,207 @@ TEST_F(UiTest, TheSelectionControlPaintsItsStateOnceAChange) {
     FrameSendMsg(row, GM_CTL_SELECTION_MSG_SET_SELECTED, nullptr, nullptr);
     SkinTick();
     EXPECT_TRUE(SkinLayer(row, 0).empty());
+}
+
+// --- The list ---------------------------------------------------------------------------------
+
+bool GmSkIsSkillAllowed(uint32_t skill) { return skill != 7; }
+
+namespace {
+
+// The host: notes every notification of its own ("<id> <skill>" for a
+// selection), allows drags while s_allow is set and widens the drag image.
+std::vector<std::string> s_hostNotes;
+bool                     s_allow = false;
+uint32_t HostProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_NOTIFY && param) {
+        const FrameNotifyMsg* note = (const FrameNotifyMsg*)param;
+        if (note->notifyId == GM_CTL_SKILL_LIST_NOTIFY_SELECTION)
+            s_hostNotes.push_back("select " + std::to_string(((const SkillListEntry*)note->param)->skillId));
+        else if (note->notifyId == GM_CTL_SKILL_LIST_NOTIFY_DRAG_ALLOW) {
+            s_hostNotes.push_back("may drag?");
+            *(uint32_t*)note->data = s_allow;
+        } else if (note->notifyId == GM_CTL_SKILL_LIST_NOTIFY_DRAG_SIZE) {
+            s_hostNotes.push_back("drag size?");
+            ((FrameSize*)note->data)->width = 70;
+        }
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
+// The payload of the drag that ends at the entry.
+std::vector<uint32_t> s_payload;
+uint32_t PayloadProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_DRAG_END && param) {
+        const FrameDragSourceMsg* drag = (const FrameDragSourceMsg*)param;
+        const uint32_t*           words = (const uint32_t*)drag->data;
+        s_payload = words ? std::vector<uint32_t>{drag->type, words[0], words[1], words[2]} : std::vector<uint32_t>{};
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
+class GmCtlSkListCtlTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        s_hostNotes.clear();
+        s_allow = false;
+        s_char = CharFake();
+        s_char.heroes[10] = CharClient::HeroActive{};
+        s_char.heroes[10].agent = 10;
+        SkillListContext::Reset();
+        m_host = FrameCreate(0, 0, 7, HostProc, nullptr, nullptr);
+        FrameSetRect(m_host, {0, 0}, {400, 500});
+    }
+    void TearDown() override {
+        SkillListContext::Reset();
+        UiTest::TearDown();
+    }
+    uint32_t List(uint32_t styles, uint32_t agent, uint32_t prefType) {
+        uint32_t list = FrameCreate(m_host, styles, 1, GmCtlSkillListProc, nullptr, nullptr);
+        FrameSetRect(list, {0, 0}, {400, 500});
+        Send(list, GM_CTL_SKILL_LIST_MSG_SET_AGENT, agent);
+        Send(list, GM_CTL_SKILL_LIST_MSG_SET_PREF_TYPE, prefType);
+        return list;
+    }
+    static void Send(uint32_t list, uint32_t msg, uint32_t value) {
+        FrameSendMsg(list, msg, (void*)(uintptr_t)value, nullptr);
+    }
+    static void Add(uint32_t list, uint32_t skill, uint32_t flags = 0) {
+        SkillListEntry entry = {skill, flags};
+        FrameSendMsg(list, GM_CTL_SKILL_LIST_MSG_ADD, &entry, nullptr);
+    }
+    // As the sort button does: the preference, whose change every list hears.
+    static void SortBy(uint32_t method) {
+        PrefSetValue(17, method);
+        uint32_t change[2] = {17, method};
+        FrameBroadcastMsg(UI_MSG_PREF_VALUE_CHANGED, change, nullptr);
+    }
+    static uint32_t Group(uint32_t list, uint32_t key) {
+        return CtlFrameListGetItemFrameId(FrameGetChild(list, 0), key);
+    }
+    static SkillListEntry Selection(uint32_t list) {
+        SkillListEntry selection = {9, 9};
+        FrameSendMsg(list, GM_CTL_SKILL_LIST_MSG_GET_SELECTION, nullptr, &selection);
+        return selection;
+    }
+    static uint32_t Copies(uint32_t list, uint32_t skill) {
+        uint32_t count = 99;
+        FrameSendMsg(list, GM_CTL_SKILL_LIST_MSG_COPY_COUNT, (void*)(uintptr_t)skill, &count);
+        return count;
+    }
+    uint32_t m_host = 0;
+};
+
+}  // namespace
+
+TEST_F(GmCtlSkListCtlTest, GroupsFollowTheSortMethodAndTheSelectionSurvivesARegroup) {
+    uint32_t list = List(0, 0, GM_CTL_SKILL_LIST_PREF_NONE);
+    SortBy(SKILL_LIST_SORT_COST);
+    for (uint32_t skill = 1; skill <= 8; ++skill)
+        Add(list, skill);
+    Add(list, 2);
+    // Cost groups: 30 adrenaline (2 strikes), energies, and no cost.
+    EXPECT_TRUE(Group(list, 0x10002));
+    EXPECT_TRUE(Group(list, 0x10001));
+    EXPECT_TRUE(Group(list, 0x20000 + ConstSkillGetEnergy(5)));
+    EXPECT_TRUE(Group(list, 0)) << "skill 8 costs nothing";
+    EXPECT_EQ(2u, Copies(list, 2));
+    EXPECT_EQ(1u, Copies(list, 1));
+    // The first entry's group was selected with it.
+    EXPECT_EQ(1u, Selection(list).skillId);
+    ASSERT_FALSE(s_hostNotes.empty());
+    EXPECT_EQ("select 1", s_hostNotes[0]);
+
+    Send(list, GM_CTL_SKILL_LIST_MSG_SELECT_SKILL, 3);
+    EXPECT_EQ(3u, Selection(list).skillId);
+    SortBy(SKILL_LIST_SORT_ACTIVATION);
+    EXPECT_TRUE(Group(list, 750)) << "skill 1 casts in 0.75 s";
+    EXPECT_TRUE(Group(list, 1500));
+    EXPECT_FALSE(Group(list, 0x10002));
+    EXPECT_EQ(3u, Selection(list).skillId) << "the regroup keeps the selected skill";
+    EXPECT_EQ(2u, Copies(list, 2));
+
+    // Removing copies: the last copy of a group's last skill takes the group.
+    Send(list, GM_CTL_SKILL_LIST_MSG_REMOVE, 1);
+    EXPECT_FALSE(Group(list, 750));
+    uint32_t empty = 9;
+    FrameSendMsg(list, GM_CTL_SKILL_LIST_MSG_IS_EMPTY, nullptr, &empty);
+    EXPECT_EQ(0u, empty);
+    Send(list, GM_CTL_SKILL_LIST_MSG_CLEAR, 0);
+    FrameSendMsg(list, GM_CTL_SKILL_LIST_MSG_IS_EMPTY, nullptr, &empty);
+    EXPECT_EQ(1u, empty);
+}
+
+TEST_F(GmCtlSkListCtlTest, ACollapsedGroupStaysCollapsedWhenTheListIsOpenedAgain) {
+    const uint32_t agent = 10;  // hero 0 of the player's
+    const uint32_t key = 0x10002;  // skill 1's cost group
+    uint32_t list = List(0, agent, GM_CTL_SKILL_LIST_PREF_TOME);
+    SortBy(SKILL_LIST_SORT_COST);
+    Add(list, 1);
+    Add(list, 5);
+    uint32_t group = Group(list, key);
+    ASSERT_TRUE(group);
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(group, 1))) << "expanded by default";
+    // The header's click: the context toggles the state and every list of
+    // that user, kind and method follows.
+    FrameNotifyParent(FrameGetChild(group, 0), UICTLGROUPHEADER_NOTIFY_OPEN, 0, 0);
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(group, 1)));
+    FrameDestroy(list);
+
+    list = List(0, agent, GM_CTL_SKILL_LIST_PREF_TOME);
+    SortBy(SKILL_LIST_SORT_COST);
+    Add(list, 5);
+    Add(list, 1);
+    group = Group(list, key);
+    ASSERT_TRUE(group);
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(group, 1))) << "still collapsed after the reopen";
+    // Another window kind keeps its own states; a regroup reads them back.
+    Send(list, GM_CTL_SKILL_LIST_MSG_SET_PREF_TYPE, GM_CTL_SKILL_LIST_PREF_TRAINER);
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(Group(list, key), 1)));
+    Send(list, GM_CTL_SKILL_LIST_MSG_SET_PREF_TYPE, GM_CTL_SKILL_LIST_PREF_TOME);
+    SortBy(SKILL_LIST_SORT_RECHARGE);
+    SortBy(SKILL_LIST_SORT_COST);
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(Group(list, key), 1)));
+}
+
+TEST_F(GmCtlSkListCtlTest, AnEntryDragsOnlyWhenTheHostAllowsIt) {
+    uint32_t list = List(GM_CTL_SKILL_LIST_STYLE_NO_CARD, 0, GM_CTL_SKILL_LIST_PREF_NONE);
+    SortBy(SKILL_LIST_SORT_COST);
+    Add(list, 1);
+    EXPECT_FALSE(FrameGetChild(list, 4)) << "no card";
+    Send(list, GM_CTL_SKILL_LIST_MSG_SET_AGENT, 0);
+    uint32_t group = Group(list, 0x10002);
+    ASSERT_TRUE(group);
+    uint32_t entry = CtlFrameListGetItemFrameId(FrameGetChild(group, 1), 1);
+    ASSERT_TRUE(entry);
+    FrameSubclass(entry, PayloadProc, 0);
+    FrameMouseMsg press = {};
+    s_hostNotes.clear();
+    FrameMsgDispatch(FrameLookup(entry), FRAME_MSG_MOUSE_DOWN, &press, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"may drag?"}), s_hostNotes) << "refused: no size asked, no drag";
+    s_allow = true;
+    s_hostNotes.clear();
+    press.button = 1;
+    FrameMsgDispatch(FrameLookup(entry), FRAME_MSG_MOUSE_DOWN, &press, nullptr);
+    EXPECT_TRUE(s_hostNotes.empty()) << "only the primary button";
+    press.button = 0;
+    FrameMsgDispatch(FrameLookup(entry), FRAME_MSG_MOUSE_DOWN, &press, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"may drag?", "drag size?"}), s_hostNotes);
+    s_payload.clear();
+    FrameDragCancel();
+    EXPECT_EQ((std::vector<uint32_t>{8, 1, 0, 8}), s_payload) << "kind 8, {skill, agent, 8}";
+}
+
+TEST_F(GmCtlSkListCtlTest, SkillsFromOutsideTheTableAreNotListed) {
+    uint32_t list = List(0, 0, GM_CTL_SKILL_LIST_PREF_NONE);
+    SortBy(SKILL_LIST_SORT_COST);
+    Add(list, CONST_SKILLS);
+    Add(list, 0xFFFF);
+    Send(list, GM_CTL_SKILL_LIST_MSG_REMOVE, CONST_SKILLS);
+    Send(list, GM_CTL_SKILL_LIST_MSG_SELECT_SKILL, 0xFFFFFFFF);
+    uint32_t empty = 0;
+    FrameSendMsg(list, GM_CTL_SKILL_LIST_MSG_IS_EMPTY, nullptr, &empty);
+    EXPECT_EQ(1u, empty);
+    EXPECT_EQ(0u, Copies(list, CONST_SKILLS));
 }
