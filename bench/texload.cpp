@@ -5,14 +5,22 @@
 // run-time into one block each (header checked, every level read), timed in
 // the same run: the same pictures through the same work of bringing a stored
 // chain of blocks into memory. Figures are textures per second; the ratio is
-// ours over the reference (goal >= 1, higher is faster). Neither side is
-// timed while the writing of its files is still under way: the archive's
-// writes run in the background, so the reading starts once they are done
-// and the archive has closed, and it is then truly reopened (the DDS files
-// were closed by the run-time before). The loader creates no device
-// textures (there is no device): both sides end with every chain in memory
-// (the reference keeps each chain's block until its timing ends, as the
-// loader keeps its textures, instead of reusing one block).
+// ours over the reference (higher is faster). Neither side is timed while
+// the writing of its files is still under way: the archive's writes run in
+// the background, so the reading starts once they are done and the archive
+// has closed, and it is then truly reopened (the DDS files were closed by the
+// run-time before). The loader creates no device textures (there is no
+// device): both sides end with every chain in memory (the reference keeps
+// each chain's block until its timing ends, as the loader keeps its
+// textures, instead of reusing one block).
+//
+// The archive holds each texture twice. Stored as given, as the DDS files
+// are, it is the loader's row (goal >= 1): the per-frame loader must cost no
+// more than the files' bytes do. Stored compressed, as the file client keeps
+// what it downloads, the archive's workers expand every stream as they read
+// it; that row has no goal of its own, since the expansion is the
+// compressor's work (its speed is bench_compress's), and the processor time
+// the expansion of one round takes is printed beside it.
 //
 // One pass of either side takes about a tenth of a second, so a single pass
 // says more about the shared machine than about the code: the sides take
@@ -23,7 +31,9 @@
 #include "base/os/Mem.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Prop.h"
+#include "base/rtl/exe/ArcFile.h"
 #include "base/rtl/exe/ExeFile.h"
+#include "base/compress/Cmp.h"
 #include "engine/gr/GrInt.h"
 #include "engine/gr/img/Img.h"
 
@@ -123,6 +133,39 @@ double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// The archive's ids of a round's textures: stored as given, or compressed.
+uint32_t StreamId(uint32_t round, uint32_t texture, bool compressed) {
+    return ((compressed ? ROUNDS : 0) + round) * COUNT + texture + 1;
+}
+
+// Stores a texture file as an archive stream, as given or compressed as the
+// archive compresses what it is given (what the file client's packed
+// streams hold).
+void WriteStream(HArchive archive, uint32_t fileId, const TArray<uint8_t>& file, bool compressed) {
+    ExeArchive* arc    = (ExeArchive*)FileGetArchive(archive);
+    uint32_t    opened = 0;
+    ArcFileWrite(arc, fileId, 0, file.Ptr(), file.Count(), compressed ? 0u : (uint32_t)ARC_WRITE_UNCOMPRESSED,
+                 &opened);
+    ArcFileClose(arc, fileId, 0, &opened);
+}
+
+// The processor time of expanding one round's compressed files (the best of
+// three passes), as the archive's workers do while they read.
+double ExpansionTime(const std::vector<std::vector<uint8_t>>& packed, const std::vector<uint32_t>& sizes) {
+    std::vector<uint8_t> plain;
+    double               best = 0;
+    for (uint32_t pass = 0; pass < 3; ++pass) {
+        double start = Now();
+        for (size_t i = 0; i < packed.size(); ++i) {
+            plain.resize(sizes[i]);
+            CmpDecompress(plain.data(), sizes[i], packed[i].data(), (uint32_t)packed[i].size(), nullptr, 0);
+        }
+        double time = Now() - start;
+        best = pass == 0 || time < best ? time : best;
+    }
+    return best;
+}
+
 }  // namespace
 
 int main() {
@@ -134,7 +177,9 @@ int main() {
 
     // The files, written into a fresh archive that is then closed, and as
     // DDS files beside it.
-    std::vector<std::string> ddsPaths;
+    std::vector<std::string>          ddsPaths;
+    std::vector<std::vector<uint8_t>> packed;
+    std::vector<uint32_t>             sizes;
     {
         uint32_t error = 0;
         HArchive archive = ArchiveOpen(path.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr);
@@ -153,10 +198,14 @@ int main() {
             TArray<uint8_t> file;
             ImgAtexEncode(dxt, format, {SIDE, SIDE}, levels, IMG_ATEX_MAGIC, &file);
             std::vector<uint8_t> dds = DdsFile(dxt, format, levels);
+            packed.emplace_back(file.Count() + 1024);
+            uint32_t packedBytes = 0;
+            CmpCompress(packed.back().data(), &packedBytes, file.Ptr(), file.Count(), nullptr, 0, 0);
+            packed.back().resize(packedBytes);
+            sizes.push_back(file.Count());
             for (uint32_t r = 0; r < ROUNDS; ++r) {
-                HFile out = FileOpenStream(archive, r * COUNT + i + 1, 0, FILE_OPEN_READ | FILE_OPEN_WRITE, &error);
-                FileWrite(out, file.Ptr(), file.Count());
-                HandleClose(out);
+                WriteStream(archive, StreamId(r, i, false), file, false);
+                WriteStream(archive, StreamId(r, i, true), file, true);
                 ddsPaths.push_back(narrow + "\\" + std::to_string(r * COUNT + i) + ".dds");
                 FILE* f = fopen(ddsPaths.back().c_str(), "wb");
                 if (!f || fwrite(dds.data(), 1, dds.size(), f) != dds.size()) {
@@ -183,12 +232,12 @@ int main() {
     // One round of ours: the round's textures loaded by name, frames run
     // until every one is ready; the time, or 0 when not every one loaded.
     uint32_t frames = 0;
-    auto     loadRound = [&](uint32_t round) {
+    auto     loadRound = [&](uint32_t round, bool compressed) {
         double                  start = Now();
         std::vector<HGrTexture> textures;
         for (uint32_t i = 0; i < COUNT; ++i) {
             wchar_t name[FILE_ID_MAX_PATH];
-            EmbedArchiveFileId(round * COUNT + i + 1, 0, name);
+            EmbedArchiveFileId(StreamId(round, i, compressed), 0, name);
             textures.push_back(GrTextureLoad(name, 0));
         }
         uint32_t ready = 0;
@@ -218,21 +267,31 @@ int main() {
         double time = Now() - start;
         return read == COUNT ? time : 0.0;
     };
-    double ours = 0, ref = 0;
+    double ours = 0, oursPacked = 0, ref = 0;
     bool   all = true;
     for (uint32_t r = 0; r < ROUNDS && all; ++r) {
-        double a = loadRound(r), b = readRound(r);
-        all = a > 0 && b > 0;
+        double a = loadRound(r, false), b = readRound(r), c = loadRound(r, true);
+        all = a > 0 && b > 0 && c > 0;
         ours = r == 0 || a < ours ? a : ours;
         ref = r == 0 || b < ref ? b : ref;
+        oursPacked = r == 0 || c < oursPacked ? c : oursPacked;
     }
     if (all) {
-        printf("texload: %u textures a round, %u rounds, %u frames in the last\n", COUNT, ROUNDS, frames);
-        printf("  %-40s %10.1f textures/s\n", "archive, per-frame loader", COUNT / ours);
-        printf("  %-40s %10.1f textures/s\n", "DDS files, C run-time", COUNT / ref);
+        uint64_t plain = 0, stored = 0;
+        for (size_t i = 0; i < packed.size(); ++i) {
+            plain += sizes[i];
+            stored += packed[i].size();
+        }
+        printf("texload: %u textures a round (%.1f MB, %.1f MB compressed), %u rounds, %u frames in the last\n",
+               COUNT, plain / 1e6, stored / 1e6, ROUNDS, frames);
+        printf("  %-44s %10.1f textures/s\n", "archive, stored as given, per-frame loader", COUNT / ours);
+        printf("  %-44s %10.1f textures/s\n", "DDS files, C run-time", COUNT / ref);
         printf("  ");
         BenchRatio(ref / ours, 1.0);
-        printf("\n");
+        printf("\n  %-44s %10.1f textures/s, ratio %.2f to the DDS files (no goal: the expansion of a round\n"
+               "  takes %.1f ms of processor time, shared by the archive's two workers)\n",
+               "archive, stored compressed, per-frame loader", COUNT / oursPacked, ref / oursPacked,
+               ExpansionTime(packed, sizes) * 1e3);
     } else {
         BenchFail("not every texture loaded");
     }

@@ -40,6 +40,11 @@ struct MemStatus {
 };
 void MemGetStatus(MemStatus* status);
 
+// The bytes of the blocks in use in the run-time heap (this heap's and those
+// of whatever else allocates from it); 0 when the heap cannot be read. Walks
+// the whole heap under its lock: for reports, not for every frame.
+uint64_t MemHeapBytesInUse();
+
 // The calling thread's current property context; null on a new thread.
 struct PropContext;
 PropContext* PropContextGet();

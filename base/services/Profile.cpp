@@ -4,7 +4,10 @@
 // A profile owns its sections (a hash table by name, full list in creation
 // order), a section its keys (the same), a key its name and an array of value
 // strings (a null entry is a value never set). Pending files are parsed by
-// LoadPending before any operation but create and add.
+// LoadPending before any operation but create and add. The profile and each
+// section remember the section and the key found last, so that the values of
+// one key and the keys of one section read in a row are found without
+// hashing; a value without quotes is stored straight from the text.
 #include "base/services/ProfilePrivate.h"
 
 #include "base/os/Err.h"
@@ -78,6 +81,18 @@ private:
     size_t m_left = 0;
 };
 
+// The entry of a name table that has the name, the one found last tried
+// first (by its address, then its text) and the one found now remembered.
+template <class T>
+T* FindRemembered(const THashTable<T, CHashKeyStrI>& table, T** last, const wchar_t* name) {
+    if (*last && (name == (*last)->m_name || !StrCmpI(name, (*last)->m_name)))
+        return *last;
+    T* found = table.Find(CHashKeyStrI(name));
+    if (found)
+        *last = found;
+    return found;
+}
+
 // A key: its name and its values (a null entry is a value never set). Lives in
 // the arena; needs no destructor.
 class CProfKey {
@@ -130,7 +145,7 @@ public:
     CProfSection& operator=(const CProfSection&) = delete;
     bool operator==(const CHashKeyStrI& key) const { return !StrCmpI(m_name, key.GetString()); }
 
-    CProfKey* Find(const wchar_t* name) const { return m_keys.Find(CHashKeyStrI(name)); }
+    CProfKey* Find(const wchar_t* name) const { return FindRemembered(m_keys, &m_lastKey, name); }
     CProfKey* FindOrCreate(CProfArena* arena, const wchar_t* name, uint32_t chars) {
         if (CProfKey* key = Find(name))
             return key;
@@ -142,6 +157,7 @@ public:
     wchar_t*                           m_name;
     THashTable<CProfKey, CHashKeyStrI> m_keys;
     THashLink<CProfSection>            m_link;
+    mutable CProfKey*                  m_lastKey = nullptr;  // the key found last
 };
 
 class CProfile : public CRefObject {
@@ -159,7 +175,7 @@ public:
             HandleClose(file);
     }
 
-    CProfSection* Find(const wchar_t* name) const { return m_sections.Find(CHashKeyStrI(name)); }
+    CProfSection* Find(const wchar_t* name) const { return FindRemembered(m_sections, &m_lastSection, name); }
     CProfSection* FindOrCreate(const wchar_t* name, uint32_t chars) {
         if (CProfSection* section = Find(name))
             return section;
@@ -179,6 +195,7 @@ public:
     CProfArena                             m_arena;   // destroyed last: everything below lives in it
     THashTable<CProfSection, CHashKeyStrI> m_sections;
     TArray<HFile>                          m_pending;
+    mutable CProfSection*                  m_lastSection = nullptr;  // the section found last
 };
 
 // Both enumerator kinds: the next section or key to return.
@@ -278,6 +295,8 @@ private:
         m_value.Clear();
     }
 
+    const wchar_t* ValueRun(const wchar_t* at);
+
     CProfile*     m_profile;
     CProfSection* m_section = nullptr;  // of the current section name, once made
     CProfKey*     m_key = nullptr;
@@ -287,6 +306,31 @@ private:
     uint32_t      m_valueIndex = 0;
     bool          m_quoted = false;
 };
+
+// A value that starts at `at` (neither a blank nor a character the value
+// state treats specially) and ends at a comma, a line end, a comment or the
+// end of the text with no quote before is stored straight from the text,
+// without its trailing blanks; the comma that ends it is consumed, so the
+// next value begins after it. A quote in the run hands it to the value
+// buffer, blanks before the quote counted as trailing, for the states to go
+// on with character by character. Returns the last character consumed.
+const wchar_t* CProfParser::ValueRun(const wchar_t* at) {
+    const wchar_t* end = at;
+    for (wchar_t before = 0, c; (c = *end) && c != L'"' && c != L',' && !IsLineEnd(c) &&
+                                !(c == L';' && IsBlank(before));
+         ++end)
+        before = c;
+    const wchar_t* last = end;
+    while (IsBlank(last[-1]))
+        --last;  // stops at `at`, which is no blank
+    if (*end == L'"') {
+        m_value.AppendRun(at, end);
+        m_value.trailing = (uint32_t)(end - last);
+        return end - 1;
+    }
+    m_key->Store(&m_profile->m_arena, at, (uint32_t)(last - at), m_valueIndex++);
+    return *end == L',' ? end : end - 1;
+}
 
 void CProfParser::Parse(const wchar_t* text) {
     ParseState state = STATE_START;
@@ -371,6 +415,8 @@ void CProfParser::Parse(const wchar_t* text) {
                         m_value.Append(c);
                         ++m_value.trailing;
                     }
+                } else if (m_value.IsEmpty()) {
+                    at = ValueRun(at);
                 } else {
                     const wchar_t* end = PlainRunEnd(at + 1);
                     m_value.AppendRun(at, end);

@@ -12,11 +12,12 @@ namespace {
 // The model data cache by (kind, lowered path), and the data nobody holds,
 // oldest first.
 std::map<std::pair<uint32_t, std::wstring>, std::unique_ptr<ModelFileData>> s_cache;
-std::list<ModelFileData*> s_unused;
-uint32_t s_retain = 0;
+std::list<ModelFileData*>                                                   s_unused;
+uint32_t                                                                    s_retain = 0;
 
 void Destroy(ModelFileData* data) {
-    if (data->unused) s_unused.remove(data);
+    if (data->unused)
+        s_unused.remove(data);
     s_cache.erase({data->kind, data->name});
 }
 
@@ -24,7 +25,8 @@ void Destroy(ModelFileData* data) {
 
 std::wstring ModelDataCacheKey(const wchar_t* path) {
     std::wstring key(path);
-    for (wchar_t& ch : key) ch = StrCharToLower(ch);
+    for (wchar_t& ch : key)
+        ch = StrCharToLower(ch);
     return key;
 }
 
@@ -46,9 +48,7 @@ ModelFileData* ModelDataCacheFind(uint32_t kind, const wchar_t* path) {
     return at == s_cache.end() ? nullptr : at->second.get();
 }
 
-uint32_t ModelDataCacheCount() {
-    return static_cast<uint32_t>(s_cache.size());
-}
+uint32_t ModelDataCacheCount() { return static_cast<uint32_t>(s_cache.size()); }
 
 void ModelDataAcquire(ModelFileData* data) {
     if (data->unused) {
@@ -59,7 +59,8 @@ void ModelDataAcquire(ModelFileData* data) {
 }
 
 void ModelDataRelease(ModelFileData* data, bool delayed) {
-    if (!data->instanceCount || --data->instanceCount) return;
+    if (!data->instanceCount || --data->instanceCount)
+        return;
     if (data->uncached) {
         delete data;
         return;
@@ -79,13 +80,10 @@ void ModelPurgeUnusedData() {
 }
 
 void ModelDestroyUnusedData() {
-    while (!s_unused.empty()) Destroy(s_unused.front());
+    while (!s_unused.empty())
+        Destroy(s_unused.front());
 }
 
-void ModelSetDataRetain(uint32_t on) {
-    s_retain = on;
-}
+void ModelSetDataRetain(uint32_t on) { s_retain = on; }
 
-uint32_t ModelGetDataRetain() {
-    return s_retain;
-}
+uint32_t ModelGetDataRetain() { return s_retain; }

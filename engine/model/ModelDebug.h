@@ -12,8 +12,8 @@
 enum : uint32_t {
     MODEL_DEBUG_OVERLAY_NONE       = 0,
     MODEL_DEBUG_OVERLAY_VOLUMES    = 1,
-    MODEL_DEBUG_OVERLAY_LAYERS     = 2,   // collision layers and path walls
-    MODEL_DEBUG_OVERLAY_COLLISION  = 3,   // 2 and 1 together
+    MODEL_DEBUG_OVERLAY_LAYERS     = 2,  // collision layers and path walls
+    MODEL_DEBUG_OVERLAY_COLLISION  = 3,  // 2 and 1 together
     MODEL_DEBUG_OVERLAY_FLAT_PATHS = 4,
     MODEL_DEBUG_OVERLAY_NORMALS    = 5,
     MODEL_DEBUG_OVERLAY_WEIGHTS    = 6,
@@ -31,7 +31,7 @@ uint32_t ModelSetDebugMaterialMode(HModel model, uint32_t mode);
 
 // Closes the current overlay, stores the type and builds it (a type without
 // anything to show, or not built here, leaves no overlay but stays stored).
-void ModelSetDebugOverlay(HModel model, uint32_t type);
+void     ModelSetDebugOverlay(HModel model, uint32_t type);
 uint32_t ModelGetDebugOverlay(HModel model);
 // Builds the stored overlay type again.
 void ModelRebuildDebugOverlay(HModel model);

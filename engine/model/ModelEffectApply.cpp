@@ -10,8 +10,7 @@ namespace {
 
 void ReacquireOpaque(CModel* m, bool added) {
     const uint32_t slot = m->m_skel ? static_cast<uint32_t>(m->m_skel->texAnims.size()) : 0;
-    ModelMtlsAcquire(m->m_geom, ModelEffectIdsKey(m->m_effectIds), m->m_blitTexs, slot, &m->m_iOpaqueMtls,
-                     &m->m_flags);
+    ModelMtlsAcquire(m->m_geom, ModelEffectIdsKey(m->m_effectIds), m->m_blitTexs, slot, &m->m_iOpaqueMtls, &m->m_flags);
     ModelBindEffectConstants(m->m_grModel, m->m_iOpaqueMtls, static_cast<uint32_t>(m->m_submodelMaterials.size()),
                              m->m_submodelMaterials.data());
     if (added && (m->m_flags & MODEL_FLAG_EFFECT_COLOUR))
@@ -21,7 +20,8 @@ void ReacquireOpaque(CModel* m, bool added) {
         GrTransformLoadIdentity(GR_TRANSFORM_TEXTURE);
         GrTransformTranslate(GR_TRANSFORM_TEXTURE, GrVec3{0.5f, 0.5f, 0.0f});
         GrTransformScaleXyz(GR_TRANSFORM_TEXTURE, GrVec3{0.5f, -0.5f, 1.0f});
-        const uint32_t identity = (m->m_geom->geometryFlags & MODEL_GEOMETRY_FLAG_RESERVE_TEX_IDENTITY_TRANSFORM) ? 1 : 0;
+        const uint32_t identity =
+            (m->m_geom->geometryFlags & MODEL_GEOMETRY_FLAG_RESERVE_TEX_IDENTITY_TRANSFORM) ? 1 : 0;
         GrModelSetTextureTransform(m->m_grModel, slot + identity);
     }
     m->ApplyMaterials();

@@ -33,9 +33,9 @@
 
 namespace {
 
-constexpr uint32_t HEADER_BYTES = 0x4C;
+constexpr uint32_t HEADER_BYTES         = 0x4C;
 constexpr uint32_t MATERIAL_ENTRY_BYTES = 32;
-constexpr uint32_t FLAG_BY_FILE_ID = 0x1;
+constexpr uint32_t FLAG_BY_FILE_ID      = 0x1;
 constexpr uint32_t ENTRY_COLOR = 0x1, ENTRY_PROJECTION = 0x2;
 constexpr uint32_t TEX_COLOR = 0, TEX_EFFECT = 1, TEX_NONE = 2;
 constexpr uint32_t MTL_TEX_EFFECT = 1, MTL_TEX_OWN = 2;
@@ -125,7 +125,7 @@ struct MaterialEntry {
 // take, and that every key's table of material entries lies in the file.
 struct EffectsTable {
     bool                    loaded = false;
-    uint32_t                flags = 0;
+    uint32_t                flags  = 0;
     std::vector<uint8_t>    data;
     uint32_t                keyCount = 0, materialCount = 0;
     uint64_t                keys = 0, layered = 0, materialKeys = 0, materialTables = 0, names = 0, vectors = 0;
@@ -142,7 +142,7 @@ struct EffectsTable {
     Blob Bytes() const { return Blob{ByteReader(data.data(), data.size())}; }
     // Index of the key, or keyCount.
     uint32_t Find(uint32_t key) const {
-        Blob     b = Bytes();
+        Blob     b  = Bytes();
         uint32_t lo = 0, hi = keyCount;
         while (lo < hi) {
             const uint32_t mid = lo + (hi - lo) / 2;
@@ -157,9 +157,9 @@ struct EffectsTable {
 
 // The first table serves every geometry but those with geometry flag 0x40,
 // which the second serves.
-EffectsTable s_tables[2];
-EffectsTable& s_table = s_tables[0];
-wchar_t      s_artRoot[261] = L"C:\\art\\";
+EffectsTable  s_tables[2];
+EffectsTable& s_table        = s_tables[0];
+wchar_t       s_artRoot[261] = L"C:\\art\\";
 
 // A layered entry: its flags, its layer count and where its five arrays
 // lie (texture ops, types, indices, flags and array codes); false when an
@@ -181,11 +181,11 @@ bool ReadLayered(Blob& b, uint64_t e, LayeredEntry* out) {
 // code is out of range.
 bool ReadLayer(Blob& b, const LayeredEntry& e, uint32_t k, uint32_t texCount, uint32_t colorCount, EffectLayer* l) {
     const uint64_t at = 4 * (uint64_t)k;
-    l->op = ModelConvertTexOp(b.U32(e.arrays[0] + at));
-    l->type = b.U32(e.arrays[1] + at);
-    l->index = b.U32(e.arrays[2] + at);
-    l->flags = ModelConvertTexFlags(b.U32(e.arrays[3] + at));
-    l->array = (int32_t)b.U32(e.arrays[4] + at);
+    l->op             = ModelConvertTexOp(b.U32(e.arrays[0] + at));
+    l->type           = b.U32(e.arrays[1] + at);
+    l->index          = b.U32(e.arrays[2] + at);
+    l->flags          = ModelConvertTexFlags(b.U32(e.arrays[3] + at));
+    l->array          = (int32_t)b.U32(e.arrays[4] + at);
     return b.ok && l->array >= -3 && l->type <= TEX_NONE && !(l->type == TEX_COLOR && l->index >= colorCount) &&
            !(l->type == TEX_EFFECT && l->index >= texCount);
 }
@@ -212,12 +212,12 @@ bool ReadMaterial(Blob& b, uint64_t e, uint32_t fileFlags, uint32_t texCount, ui
     else
         out->path = b.WStr(b.Rel(e));
     out->textureCount = b.U32(e + 4);
-    out->types = b.Array(e + 0x08, out->textureCount, 4);
-    out->index = b.Array(e + 0x0C, out->textureCount, 4);
+    out->types        = b.Array(e + 0x08, out->textureCount, 4);
+    out->index        = b.Array(e + 0x0C, out->textureCount, 4);
     out->bindingCount = b.U32(e + 0x10);
-    out->nameIndex = b.Array(e + 0x14, out->bindingCount, 4);
-    out->kinds = b.Array(e + 0x18, out->bindingCount, 4);
-    out->values = b.Array(e + 0x1C, out->bindingCount, 4);
+    out->nameIndex    = b.Array(e + 0x14, out->bindingCount, 4);
+    out->kinds        = b.Array(e + 0x18, out->bindingCount, 4);
+    out->values       = b.Array(e + 0x1C, out->bindingCount, 4);
     for (uint32_t k = 0; b.ok && k < out->textureCount; ++k) {
         const uint32_t type = b.U32(out->types + 4 * (uint64_t)k), i = b.U32(out->index + 4 * (uint64_t)k);
         if ((type != MTL_TEX_EFFECT && type != MTL_TEX_OWN) || (type == MTL_TEX_EFFECT && i >= texCount))
@@ -241,7 +241,7 @@ bool ReadMaterial(Blob& b, uint64_t e, uint32_t fileFlags, uint32_t texCount, ui
 // (table untouched but for its data) when anything is out of bounds or out
 // of range. Then the textures and colours load.
 bool Parse(EffectsTable* t) {
-    Blob           b = t->Bytes();
+    Blob           b     = t->Bytes();
     const uint64_t bytes = b.in.size;
     if (bytes <= 12 || memcmp(b.in.data, "AMET", 4) || b.U32(4) != 1 || b.U32(8) >= bytes || bytes < HEADER_BYTES)
         return false;
@@ -272,15 +272,15 @@ bool Parse(EffectsTable* t) {
         return false;
 
     // Everything checked: the textures and colours load.
-    t->flags = flags;
-    t->keyCount = N;
-    t->materialCount = M;
-    t->keys = keys;
-    t->layered = layered;
-    t->materialKeys = materialKeys;
+    t->flags          = flags;
+    t->keyCount       = N;
+    t->materialCount  = M;
+    t->keys           = keys;
+    t->layered        = layered;
+    t->materialKeys   = materialKeys;
     t->materialTables = materialTables;
-    t->names = names;
-    t->vectors = vectors;
+    t->names          = names;
+    t->vectors        = vectors;
     for (uint32_t i = 0; i < T; ++i) {
         std::wstring path;
         if (byId) {
@@ -324,13 +324,13 @@ bool AppendLayers(const EffectsTable& t, uint32_t key, uint32_t transformSlot, M
     for (uint32_t k = 0; k < e.count && layers->count < MODEL_MTL_LAYERS; ++k) {
         EffectLayer l;
         ReadLayer(b, e, k, (uint32_t)t.textures.size(), (uint32_t)t.colors.size(), &l);
-        const uint32_t n = layers->count++;
-        layers->textures[n] = l.type == TEX_COLOR    ? t.colors[l.index]
-                              : l.type == TEX_EFFECT ? t.textures[l.index]
-                                                     : nullptr;
-        layers->texOps[n] = l.op;
-        layers->texFlags[n] = l.flags;
-        layers->texArrays[n] = l.array;
+        const uint32_t n         = layers->count++;
+        layers->textures[n]      = l.type == TEX_COLOR    ? t.colors[l.index]
+                                   : l.type == TEX_EFFECT ? t.textures[l.index]
+                                                          : nullptr;
+        layers->texOps[n]        = l.op;
+        layers->texFlags[n]      = l.flags;
+        layers->texArrays[n]     = l.array;
         layers->texTransforms[n] = (flags & ENTRY_PROJECTION) ? (int32_t)transformSlot : 0;
     }
     if (flags & ENTRY_COLOR)
@@ -349,9 +349,9 @@ bool AppendLayersProc(uint32_t table, uint32_t key, uint32_t transformSlot, Mode
 // or M when it has none.
 uint32_t MaterialKey(const EffectsTable& t, const ModelGeometryData* g, const ModelBinaryMtl& m, bool* failed) {
     const wchar_t* own = g->materialFiles[m.amatIndex].c_str();
-    const uint32_t M = t.materialCount;
-    Blob           b = t.Bytes();
-    *failed = false;
+    const uint32_t M   = t.materialCount;
+    Blob           b   = t.Bytes();
+    *failed            = false;
     if (t.flags & FLAG_BY_FILE_ID) {
         const uint32_t id = ExtractArchiveFileId(own, nullptr);
         uint32_t       lo = 0, hi = M;
@@ -384,7 +384,7 @@ uint32_t MaterialKey(const EffectsTable& t, const ModelGeometryData* g, const Mo
     // found must then be the same exactly.
     uint32_t lo = 0, hi = M;
     while (lo < hi) {
-        const uint32_t     mid = lo + (hi - lo) / 2;
+        const uint32_t     mid  = lo + (hi - lo) / 2;
         const std::wstring name = b.WStr(b.Rel(t.materialKeys + 4 * (uint64_t)mid));
         if (!b.ok)
             return M;
@@ -399,8 +399,8 @@ uint32_t MaterialKey(const EffectsTable& t, const ModelGeometryData* g, const Mo
 bool BinaryProc(uint32_t table, uint32_t key, const ModelGeometryData* g, const ModelBinaryMtl& m,
                 const HGrTexture* own, uint32_t creation, HGrMaterial* out, const void** entryOut) {
     const EffectsTable& t = s_tables[table & 1];
-    *out = nullptr;
-    *entryOut = nullptr;
+    *out                  = nullptr;
+    *entryOut             = nullptr;
     if (!t.loaded)
         return false;
     const uint32_t i = t.Find(key);
@@ -408,9 +408,9 @@ bool BinaryProc(uint32_t table, uint32_t key, const ModelGeometryData* g, const 
         LogMsg(2, "no effect found for 0x%x", key);
         return true;
     }
-    bool           failed = false;
-    const uint32_t j = MaterialKey(t, g, m, &failed);
-    const std::wstring name = g->materialFiles[m.amatIndex];
+    bool               failed = false;
+    const uint32_t     j      = MaterialKey(t, g, m, &failed);
+    const std::wstring name   = g->materialFiles[m.amatIndex];
     if (failed) {
         LogMsg(1, "unable to create effect key for model %S", ModelFileIdText(g->name.c_str()).c_str());
         return true;
@@ -418,7 +418,7 @@ bool BinaryProc(uint32_t table, uint32_t key, const ModelGeometryData* g, const 
     Blob           b = t.Bytes();
     MaterialEntry  entry;
     const bool     found = j < t.materialCount;
-    const uint64_t at = found ? b.Rel(t.materialTables + 4 * (uint64_t)i) + (uint64_t)j * MATERIAL_ENTRY_BYTES : 0;
+    const uint64_t at    = found ? b.Rel(t.materialTables + 4 * (uint64_t)i) + (uint64_t)j * MATERIAL_ENTRY_BYTES : 0;
     if (found && !ReadMaterial(b, at, t.flags, (uint32_t)t.textures.size(), t.names, t.vectors, &entry)) {
         LogMsg(1, "effects file: the entry of key 0x%x for binary material '%S' is out of range", key,
                ModelFileIdText(name.c_str()).c_str());
@@ -426,7 +426,8 @@ bool BinaryProc(uint32_t table, uint32_t key, const ModelGeometryData* g, const 
     }
     if (!found || (t.flags & FLAG_BY_FILE_ID ? !entry.fileId : entry.path.empty())) {
         if (t.flags & FLAG_BY_FILE_ID)
-            LogMsg(1, "binary material 0x%x lacks effect entry for 0x%x", ExtractArchiveFileId(name.c_str(), nullptr), key);
+            LogMsg(1, "binary material 0x%x lacks effect entry for 0x%x", ExtractArchiveFileId(name.c_str(), nullptr),
+                   key);
         else
             LogMsg(1, "binary material '%S' lacks effect entry for 0x%x", name.c_str(), key);
         return true;
@@ -464,11 +465,11 @@ bool LoadTable(uint32_t table, const wchar_t* filename) {
     if (!filename)
         return false;
     uint32_t error = 0;
-    HFile    file = FileOpen(filename, FILE_OPEN_READ, &error);
-    bool     ok = false;
+    HFile    file  = FileOpen(filename, FILE_OPEN_READ, &error);
+    bool     ok    = false;
     if (file) {
         uint32_t       bytes = 0;
-        const uint8_t* data = static_cast<const uint8_t*>(FileLock(file, &bytes));
+        const uint8_t* data  = static_cast<const uint8_t*>(FileLock(file, &bytes));
         SetArtRoot();
         if (data) {
             t.data.assign(data, data + bytes);
@@ -503,8 +504,8 @@ const EffectsTable* TableOf(const void* entry, uint64_t* at) {
 
 void BindConstants(HGrModel model, uint32_t submodel, const void* entryPlace) {
     uint64_t            at = 0;
-    const EffectsTable* t = TableOf(entryPlace, &at);
-    Blob                b = t ? t->Bytes() : Blob{};
+    const EffectsTable* t  = TableOf(entryPlace, &at);
+    Blob                b  = t ? t->Bytes() : Blob{};
     MaterialEntry       entry;
     if (!t || !ReadMaterial(b, at, t->flags, (uint32_t)t->textures.size(), t->names, t->vectors, &entry))
         return;
@@ -520,13 +521,9 @@ void BindConstants(HGrModel model, uint32_t submodel, const void* entryPlace) {
 
 }  // namespace
 
-bool ModelEffectsInitialize(const wchar_t* filename) {
-    return LoadTable(0, filename);
-}
+bool ModelEffectsInitialize(const wchar_t* filename) { return LoadTable(0, filename); }
 
-bool ModelEffectsInitializeSecond(const wchar_t* filename) {
-    return LoadTable(1, filename);
-}
+bool ModelEffectsInitializeSecond(const wchar_t* filename) { return LoadTable(1, filename); }
 
 void ModelEffectsRelease() {
     for (EffectsTable& t : s_tables)
@@ -564,7 +561,8 @@ void ModelBindEffectConstants(HGrModel model, const ModelMtls* set, uint32_t cou
 
 void ModelEffectsCostForTest(uint64_t* reads, uint64_t* heldBytes) {
     *reads = s_reads;
-    *heldBytes = s_table.data.capacity() + (s_table.textures.capacity() + s_table.colors.capacity()) * sizeof(HGrTexture);
+    *heldBytes =
+        s_table.data.capacity() + (s_table.textures.capacity() + s_table.colors.capacity()) * sizeof(HGrTexture);
 }
 
 // ---------------------------------------------------------------------------

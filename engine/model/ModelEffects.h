@@ -28,24 +28,24 @@ enum : uint32_t {
 
 // Loads an effects file into the table (null: only empties it). False, with
 // a log line and an empty table, when the file is missing or bad.
-bool     ModelEffectsInitialize(const wchar_t* filename);
+bool ModelEffectsInitialize(const wchar_t* filename);
 // The same into the second table, which serves geometries with geometry flag
 // 0x40.
-bool     ModelEffectsInitializeSecond(const wchar_t* filename);
+bool ModelEffectsInitializeSecond(const wchar_t* filename);
 // Closes the effect textures and forgets the file.
 void     ModelEffectsRelease();
 uint32_t ModelEffectsIsLoaded();
 // Whether the table serving the geometry (the second one for geometry flag
 // 0x40) has an entry for the key.
-bool     ModelEffectsHasKey(const ModelGeometryData* geometry, uint32_t key);
+bool ModelEffectsHasKey(const ModelGeometryData* geometry, uint32_t key);
 // The layers of a key appended to a layered material's (at most 16 in all),
 // with the set flags the key's entry adds (0x1000 colour, 0x800 projection);
 // false when the table is empty or has no entry for the key.
-bool     ModelEffectsAppendLayers(uint32_t key, uint32_t transformSlot, ModelMtlLayers* layers, uint32_t* setFlags);
+bool ModelEffectsAppendLayers(uint32_t key, uint32_t transformSlot, ModelMtlLayers* layers, uint32_t* setFlags);
 
 // Gives every submodel whose material (by submodel: materials[k]) an effect
 // replaced the constants its effect entry binds.
-void     ModelBindEffectConstants(HGrModel model, const ModelMtls* set, uint32_t count, const uint32_t* materials);
+void ModelBindEffectConstants(HGrModel model, const ModelMtls* set, uint32_t count, const uint32_t* materials);
 
 // Effect ids kept in descending order with zeros after the last: the new id
 // takes its place (the smallest falls off the end); nothing changes when it
@@ -62,4 +62,4 @@ uint32_t ModelGetEffectKey(HModel model);
 
 // Test seam: the words and characters read from effects files so far, and
 // the bytes the first table holds.
-void     ModelEffectsCostForTest(uint64_t* reads, uint64_t* heldBytes);
+void ModelEffectsCostForTest(uint64_t* reads, uint64_t* heldBytes);

@@ -10,26 +10,26 @@
 #pragma once
 #include <cstdint>
 
-constexpr uint32_t MODEL_TIME_UNITS   = 100000;
-constexpr uint32_t MODEL_FILE_VERSION = 38;
+constexpr uint32_t MODEL_TIME_UNITS         = 100000;
+constexpr uint32_t MODEL_FILE_VERSION       = 38;
 constexpr uint8_t  MODEL_RIFF_TYPE          = 2;
 constexpr uint8_t  MODEL_RIFF_TYPE_WITH_PIC = 5;
 
 enum : uint32_t {
-    MODEL_CHUNK_GEOMETRY        = 4000,
-    MODEL_CHUNK_SKELETON        = 4001,
-    MODEL_CHUNK_UI_PICTURE      = 4003,
-    MODEL_CHUNK_COLLISION_PATHS = 4004,
-    MODEL_CHUNK_TEXTURE_PATHS   = 4005,
-    MODEL_CHUNK_SOUND_FILES     = 4006,
-    MODEL_CHUNK_CYLINDERS       = 4007,
-    MODEL_CHUNK_PARTIAL_SKELS   = 4008,
-    MODEL_CHUNK_CARRIED         = 4009,
-    MODEL_CHUNK_UI_SECOND       = 4010,
+    MODEL_CHUNK_GEOMETRY         = 4000,
+    MODEL_CHUNK_SKELETON         = 4001,
+    MODEL_CHUNK_UI_PICTURE       = 4003,
+    MODEL_CHUNK_COLLISION_PATHS  = 4004,
+    MODEL_CHUNK_TEXTURE_PATHS    = 4005,
+    MODEL_CHUNK_SOUND_FILES      = 4006,
+    MODEL_CHUNK_CYLINDERS        = 4007,
+    MODEL_CHUNK_PARTIAL_SKELS    = 4008,
+    MODEL_CHUNK_CARRIED          = 4009,
+    MODEL_CHUNK_UI_SECOND        = 4010,
     MODEL_CHUNK_COLLISION_PLANES = 4011,
-    MODEL_CHUNK_COLLISION_SIG   = 4012,
-    MODEL_CHUNK_MATERIAL_FILES  = 4013,
-    MODEL_CHUNK_SKELETON_NAMES  = 4014,
+    MODEL_CHUNK_COLLISION_SIG    = 4012,
+    MODEL_CHUNK_MATERIAL_FILES   = 4013,
+    MODEL_CHUNK_SKELETON_NAMES   = 4014,
 };
 
 // Archive streams of one model file id.
@@ -45,20 +45,20 @@ enum : uint32_t {
 // tracks, (layered and binary materials always), cloths, lightning, geosets,
 // collision layers, the skipped section, streaks, visibility lists, emitters.
 enum : uint32_t {
-    MODEL_GEO_GROUP_ALWAYS     = 0x1,
-    MODEL_GEO_SECT_LIGHTS      = 0x2,
-    MODEL_GEO_SECT_EMITTERS    = 0x4,
-    MODEL_GEO_SECT_GEOSETS     = 0x8,
-    MODEL_GEO_SECT_COLLISION   = 0x10,
-    MODEL_GEO_SECT_CLOTHS      = 0x20,
-    MODEL_GEO_SECT_KEYED       = 0x40,
-    MODEL_GEO_SECT_LIGHTNING   = 0x80,
-    MODEL_GEO_SECT_VISLISTS    = 0x100,
-    MODEL_GEO_SECT_STREAKS     = 0x200,
-    MODEL_GEO_SECT_SKIPPED     = 0x400,
+    MODEL_GEO_GROUP_ALWAYS   = 0x1,
+    MODEL_GEO_SECT_LIGHTS    = 0x2,
+    MODEL_GEO_SECT_EMITTERS  = 0x4,
+    MODEL_GEO_SECT_GEOSETS   = 0x8,
+    MODEL_GEO_SECT_COLLISION = 0x10,
+    MODEL_GEO_SECT_CLOTHS    = 0x20,
+    MODEL_GEO_SECT_KEYED     = 0x40,
+    MODEL_GEO_SECT_LIGHTNING = 0x80,
+    MODEL_GEO_SECT_VISLISTS  = 0x100,
+    MODEL_GEO_SECT_STREAKS   = 0x200,
+    MODEL_GEO_SECT_SKIPPED   = 0x400,
 };
 
-constexpr uint8_t  MDLEXP_PIXELSHADER_AMAT = 8;
+constexpr uint8_t MDLEXP_PIXELSHADER_AMAT = 8;
 
 // The skeleton's chunk flags: the low byte is the pop count that returns the
 // world transform stack to where it was before the first transform.
@@ -90,11 +90,11 @@ enum : uint8_t {
     MODEL_FLAG_COLLISION_SINGLE = 0x1,  // a point of its own
     MODEL_FLAG_COLLISION_END    = 0x2,  // the last point of a path
 };
-constexpr uint32_t MODEL_CLOTH_HEAD_BYTES  = 46;
-constexpr uint32_t MODEL_NO_TRANSFORM      = 0xFFFFFFFF;
-constexpr uint32_t MODEL_MAX_LIGHTS        = 4;
-constexpr uint32_t MODEL_MAX_GEOSETS       = 254;
-constexpr uint32_t MODEL_MAX_SHADERS       = 16;  // shaders of one layered material
+constexpr uint32_t MODEL_CLOTH_HEAD_BYTES = 46;
+constexpr uint32_t MODEL_NO_TRANSFORM     = 0xFFFFFFFF;
+constexpr uint32_t MODEL_MAX_LIGHTS       = 4;
+constexpr uint32_t MODEL_MAX_GEOSETS      = 254;
+constexpr uint32_t MODEL_MAX_SHADERS      = 16;  // shaders of one layered material
 
 #pragma pack(push, 1)
 struct ModelGeometryHeader {
@@ -144,9 +144,7 @@ static_assert(sizeof(ModelLightRecord) == 28, "ModelLightRecord");
 // direction and which has no range; 0, and any type the format does not name,
 // is an omni light, whose vector is its position.
 constexpr uint8_t MODEL_LIGHT_DIRECTIONAL = 1;
-inline bool ModelLightIsDirectional(const ModelLightRecord& r) {
-    return r.type == MODEL_LIGHT_DIRECTIONAL;
-}
+inline bool       ModelLightIsDirectional(const ModelLightRecord& r) { return r.type == MODEL_LIGHT_DIRECTIONAL; }
 
 struct ModelKeyedTrackHead {
     uint32_t lightId;
@@ -363,31 +361,31 @@ static_assert(sizeof(ModelTexAnimHead) == 20, "ModelTexAnimHead");
 
 // Load results of the geometry and skeleton chunks (0 success).
 enum : uint32_t {
-    MODEL_LOAD_OK             = 0,
-    MODEL_LOAD_HEADER         = 3,
-    MODEL_LOAD_TRAILING       = 4,
-    MODEL_LOAD_VERSION        = 6,
-    MODEL_LOAD_SEQUENCES      = 8,
-    MODEL_LOAD_ACTION_POINTS  = 9,
-    MODEL_LOAD_MATERIALS      = 11,
-    MODEL_LOAD_TRANSFORMS     = 12,
-    MODEL_LOAD_TEX_ANIMS      = 13,
-    MODEL_LOAD_GEOSETS        = 14,
-    MODEL_LOAD_EMITTERS       = 15,
-    MODEL_LOAD_KEYED_B        = 15,
-    MODEL_LOAD_CLOTHS         = 16,
-    MODEL_LOAD_VIS_TRACKS     = 17,
-    MODEL_LOAD_KEYED_A        = 18,
-    MODEL_LOAD_CYLINDERS      = 19,
-    MODEL_LOAD_KEYED_TRACKS   = 20,
-    MODEL_LOAD_SEQ_KEYS       = 23,
-    MODEL_LOAD_SOUNDS         = 25,
-    MODEL_LOAD_LIGHTNING      = 27,
-    MODEL_LOAD_VIS_LISTS      = 28,
-    MODEL_LOAD_STREAKS        = 29,
-    MODEL_LOAD_KEYED_C        = 30,
-    MODEL_LOAD_KEYED_D        = 31,
-    MODEL_LOAD_KEYED_E        = 32,
+    MODEL_LOAD_OK              = 0,
+    MODEL_LOAD_HEADER          = 3,
+    MODEL_LOAD_TRAILING        = 4,
+    MODEL_LOAD_VERSION         = 6,
+    MODEL_LOAD_SEQUENCES       = 8,
+    MODEL_LOAD_ACTION_POINTS   = 9,
+    MODEL_LOAD_MATERIALS       = 11,
+    MODEL_LOAD_TRANSFORMS      = 12,
+    MODEL_LOAD_TEX_ANIMS       = 13,
+    MODEL_LOAD_GEOSETS         = 14,
+    MODEL_LOAD_EMITTERS        = 15,
+    MODEL_LOAD_KEYED_B         = 15,
+    MODEL_LOAD_CLOTHS          = 16,
+    MODEL_LOAD_VIS_TRACKS      = 17,
+    MODEL_LOAD_KEYED_A         = 18,
+    MODEL_LOAD_CYLINDERS       = 19,
+    MODEL_LOAD_KEYED_TRACKS    = 20,
+    MODEL_LOAD_SEQ_KEYS        = 23,
+    MODEL_LOAD_SOUNDS          = 25,
+    MODEL_LOAD_LIGHTNING       = 27,
+    MODEL_LOAD_VIS_LISTS       = 28,
+    MODEL_LOAD_STREAKS         = 29,
+    MODEL_LOAD_KEYED_C         = 30,
+    MODEL_LOAD_KEYED_D         = 31,
+    MODEL_LOAD_KEYED_E         = 32,
     MODEL_LOAD_TRANSFORM_LISTS = 33,
-    MODEL_LOAD_EVENTS         = 34,
+    MODEL_LOAD_EVENTS          = 34,
 };

@@ -14,10 +14,10 @@
 
 #include <cstdint>
 
-constexpr uint32_t MODEL_IMPOSTOR_ANGLES = 8;
-constexpr uint32_t MODEL_IMPOSTOR_SHEETS = 14;
-constexpr uint32_t MODEL_IMPOSTOR_SHEET_SIDE = 256;
-constexpr int32_t  MODEL_IMPOSTOR_FADE_UNITS = 150000;
+constexpr uint32_t MODEL_IMPOSTOR_ANGLES        = 8;
+constexpr uint32_t MODEL_IMPOSTOR_SHEETS        = 14;
+constexpr uint32_t MODEL_IMPOSTOR_SHEET_SIDE    = 256;
+constexpr int32_t  MODEL_IMPOSTOR_FADE_UNITS    = 150000;
 constexpr int32_t  MODEL_IMPOSTOR_SERVICE_UNITS = 50000;
 // The device capability (GR_METRIC_CAPS) of render-target sheets.
 constexpr uint32_t MODEL_IMPOSTOR_CAPS = 0x100000;
@@ -28,8 +28,7 @@ uint32_t ModelImpostorsEnabled();
 uint32_t ModelImpostorCreate(ModelGeometryData* geom, ModelSkeletonData* skel, const float position[3],
                              const float forward[3], const float up[3], uint32_t angles, uint32_t options);
 void     ModelImpostorDestroy(uint32_t impostorId);
-void     ModelImpostorSetPosition(uint32_t impostorId, const float position[3], const float forward[3],
-                                  const float up[3]);
+void ModelImpostorSetPosition(uint32_t impostorId, const float position[3], const float forward[3], const float up[3]);
 // 1 when the impostor can be drawn this frame; *used is 1 when it was
 // considered at all (beyond the switch distance or fading).
 uint32_t ModelImpostorUpdate(uint32_t impostorId, const ModelView& view, float switchDistSq, int32_t clock,
@@ -38,16 +37,16 @@ int32_t  ModelImpostorGetFade(uint32_t impostorId);
 HGrModel ModelImpostorGetModel(uint32_t impostorId);
 // Places the quad: the view's facing rows, the horizontal unit direction from
 // the eye to the model, the model's scale.
-void     ModelImpostorPlace(uint32_t impostorId, const float facing[3][4], const float dir[2], const float* scale);
+void ModelImpostorPlace(uint32_t impostorId, const float facing[3][4], const float dir[2], const float* scale);
 // The quad takes alpha x fade; *modelAlpha the rest. 1 when fully faded in.
 uint32_t ModelImpostorApplyFade(uint32_t impostorId, float alpha, uint8_t* modelAlpha);
 // From ModelAdvanceFrame with the clock before the frame's advance.
-void     ModelImpostorsService(int32_t clock);
+void ModelImpostorsService(int32_t clock);
 
 // Facing octant 0..7 of a horizontal unit direction.
 uint32_t ModelImpostorOctant(float x, float y);
 // Picture width and height of a skeleton's first bounding cylinder.
-void     ModelImpostorPictureSize(const ModelCylinderRecord& cylinder, uint32_t dims[2]);
+void ModelImpostorPictureSize(const ModelCylinderRecord& cylinder, uint32_t dims[2]);
 // Introspection: the target set of an impostor, and how many pictures hold
 // a rectangle.
 uint32_t ModelImpostorGetTargetSet(uint32_t impostorId);

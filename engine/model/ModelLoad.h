@@ -38,8 +38,8 @@ struct ModelLayeredShader {
     int32_t  arrayCode;
     uint32_t texTransformHash;
     uint32_t texOp;
-    uint32_t pathIndex;  // bits 0-6 the texture path, bit 7 a cube map
-    uint32_t blitSlot;   // 0-5, 6 none; bit 0x20 kept
+    uint32_t pathIndex;             // bits 0-6 the texture path, bit 7 a cube map
+    uint32_t blitSlot;              // 0-5, 6 none; bit 0x20 kept
     uint32_t texTransformSlot = 0;  // resolved by the model build
 };
 
@@ -94,44 +94,44 @@ struct ModelFileData {
     uint32_t     kind = 0;
     std::wstring name;
     uint32_t     instanceCount = 0;
-    uint32_t     expiry = 0;       // tick after which an unused object may go
-    bool         unused = false;   // on the unused list
-    bool         uncached = false; // a model's private copy: deleted by its last release
-    virtual ~ModelFileData() = default;
+    uint32_t     expiry        = 0;      // tick after which an unused object may go
+    bool         unused        = false;  // on the unused list
+    bool         uncached      = false;  // a model's private copy: deleted by its last release
+    virtual ~ModelFileData()   = default;
 };
 
 struct ModelGeometryData : ModelFileData {
-    ModelGeometryData() = default;
-    ModelGeometryData(const ModelGeometryData&) = delete;
+    ModelGeometryData()                                    = default;
+    ModelGeometryData(const ModelGeometryData&)            = delete;
     ModelGeometryData& operator=(const ModelGeometryData&) = delete;
     ~ModelGeometryData() override;
 
-    bool     loaded = false;
+    bool                      loaded = false;
     std::vector<std::wstring> texturePaths;
     std::vector<std::wstring> materialFiles;
-    ModelGeometryHeader header = {};
-    std::vector<uint8_t> chunk;          // checked, converted copy of chunk 4000
-    uint32_t geometryFlags  = 0;
-    uint32_t transformCount = 0;
-    uint32_t layeredMtlCount = 0;
-    uint32_t binaryMtlCount  = 0;
+    ModelGeometryHeader       header = {};
+    std::vector<uint8_t>      chunk;  // checked, converted copy of chunk 4000
+    uint32_t                  geometryFlags   = 0;
+    uint32_t                  transformCount  = 0;
+    uint32_t                  layeredMtlCount = 0;
+    uint32_t                  binaryMtlCount  = 0;
     // Record tables: one entry per record of a section, the offset of the
     // record (or of its head) in chunk.
-    std::vector<uint32_t> lights;            // ModelLightRecord
-    std::vector<uint32_t> keyedTracks;       // ModelKeyedTrackHead, then times (units) and values
-    std::vector<uint32_t> cloths;            // cloth record heads, MODEL_CLOTH_HEAD_BYTES each
-    std::vector<uint32_t> lightnings;        // ModelLightningRecord
-    std::vector<uint32_t> lightningSources;  // 24 bytes each
-    std::vector<uint32_t> lightningTargets;  // 16 bytes each
-    std::vector<uint32_t> geosets;           // ModelGeosetHeader, then the lists and vertices
-    std::vector<uint32_t> streakSystems;     // ModelStreakSystemRecord
-    std::vector<uint32_t> streakEmitters;    // 84 bytes each
-    std::vector<uint32_t> visLists;          // {u32 n, n x {u32 type, u32 index}}
-    std::vector<uint32_t> clouds;            // ModelCloudRecord
-    std::vector<uint32_t> planes;            // 20 bytes each; the type words follow all planes
-    std::vector<uint32_t> emitterCloud;  // per sorted emitter: its cloud (cloudCount: none)
-    std::vector<uint32_t> emitterRank;   // per sorted emitter: its rank within the cloud
-    uint32_t emitterOffset = 0;          // offset of the emitter records in chunk
+    std::vector<uint32_t>           lights;             // ModelLightRecord
+    std::vector<uint32_t>           keyedTracks;        // ModelKeyedTrackHead, then times (units) and values
+    std::vector<uint32_t>           cloths;             // cloth record heads, MODEL_CLOTH_HEAD_BYTES each
+    std::vector<uint32_t>           lightnings;         // ModelLightningRecord
+    std::vector<uint32_t>           lightningSources;   // 24 bytes each
+    std::vector<uint32_t>           lightningTargets;   // 16 bytes each
+    std::vector<uint32_t>           geosets;            // ModelGeosetHeader, then the lists and vertices
+    std::vector<uint32_t>           streakSystems;      // ModelStreakSystemRecord
+    std::vector<uint32_t>           streakEmitters;     // 84 bytes each
+    std::vector<uint32_t>           visLists;           // {u32 n, n x {u32 type, u32 index}}
+    std::vector<uint32_t>           clouds;             // ModelCloudRecord
+    std::vector<uint32_t>           planes;             // 20 bytes each; the type words follow all planes
+    std::vector<uint32_t>           emitterCloud;       // per sorted emitter: its cloud (cloudCount: none)
+    std::vector<uint32_t>           emitterRank;        // per sorted emitter: its rank within the cloud
+    uint32_t                        emitterOffset = 0;  // offset of the emitter records in chunk
     std::vector<ModelLayeredMtl>    layeredMtls;
     std::vector<ModelLayeredShader> layeredShaders;
     std::vector<ModelBinaryMtl>     binaryMtls;
@@ -143,15 +143,15 @@ struct ModelGeometryData : ModelFileData {
     // of it: the track indices of the materials resolved against the
     // skeleton, and the geosets at the three detail levels (full detail at i,
     // middle at G + i, low at 2G + i).
-    bool bound = false;
-    std::vector<HGrGeoset>          lodGeosets;
-    uint32_t CloudCount() const { return static_cast<uint32_t>(clouds.size()); }
+    bool                   bound = false;
+    std::vector<HGrGeoset> lodGeosets;
+    uint32_t               CloudCount() const { return static_cast<uint32_t>(clouds.size()); }
     // Textures and material sets (ModelMtl.h), owned.
-    std::vector<HGrTexture> baseTexs;    // per texture path, loaded on first need
-    HGrTexture slotTexs[6] = {};         // per blit slot
-    HGrTexture altSlotTexs[6] = {};
-    std::vector<ModelMtls*> mtlSets;     // least recently released last
-    std::vector<HGrTexture> mipViewTexs; // per texture path, made by the first mip view
+    std::vector<HGrTexture> baseTexs;             // per texture path, loaded on first need
+    HGrTexture              slotTexs[6]    = {};  // per blit slot
+    HGrTexture              altSlotTexs[6] = {};
+    std::vector<ModelMtls*> mtlSets;      // least recently released last
+    std::vector<HGrTexture> mipViewTexs;  // per texture path, made by the first mip view
     // Debug overlay geosets per geoset (ModelDebug.h), made on first need;
     // null for a geoset without positions.
     bool                   debugGeosetsBuilt = false;
@@ -194,49 +194,49 @@ enum : uint32_t {
 };
 
 enum : uint32_t {
-    MODEL_GEOMETRY_FLAG_NO_TRANSFORM = 0x1,
-    MODEL_GEOMETRY_FLAG_DYNAMIC      = 0x2,
+    MODEL_GEOMETRY_FLAG_NO_TRANSFORM                     = 0x1,
+    MODEL_GEOMETRY_FLAG_DYNAMIC                          = 0x2,
     MODEL_GEOMETRY_FLAG_RESERVE_TEX_IDENTITY_TRANSFORM   = 0x4,
     MODEL_GEOMETRY_FLAG_RESERVE_TEX_PROJECTION_TRANSFORM = 0x8,
-    MODEL_GEOMETRY_FLAG_BLIT_FILTER  = 0x10,  // combining drops materials of absent blit slots
-    MODEL_GEOMETRY_FLAG_CLASS_0x1000 = 0x20,
-    MODEL_GEOMETRY_FLAG_PLAIN_PATH   = 0x40,
+    MODEL_GEOMETRY_FLAG_BLIT_FILTER                      = 0x10,  // combining drops materials of absent blit slots
+    MODEL_GEOMETRY_FLAG_CLASS_0x1000                     = 0x20,
+    MODEL_GEOMETRY_FLAG_PLAIN_PATH                       = 0x40,
 };
 
 struct ModelSkeletonData : ModelFileData {
-    ModelSkeletonData() = default;
-    ModelSkeletonData(const ModelSkeletonData&) = delete;
+    ModelSkeletonData()                                    = default;
+    ModelSkeletonData(const ModelSkeletonData&)            = delete;
     ModelSkeletonData& operator=(const ModelSkeletonData&) = delete;
     ~ModelSkeletonData() override;
 
-    bool     loaded = false;
-    std::vector<std::wstring> soundFiles;
-    std::vector<std::wstring> partialSkeletons;
-    std::vector<std::wstring> skeletonNames;
-    ModelSkeletonHeader header = {};
-    std::vector<uint8_t> chunk;          // checked copy of chunk 4001
-    ModelCylinderRecord cylinders[3] = {};
-    uint32_t skeletonFlags = 0;
-    float    impostorDistance = 0.0f;
+    bool                             loaded = false;
+    std::vector<std::wstring>        soundFiles;
+    std::vector<std::wstring>        partialSkeletons;
+    std::vector<std::wstring>        skeletonNames;
+    ModelSkeletonHeader              header = {};
+    std::vector<uint8_t>             chunk;  // checked copy of chunk 4001
+    ModelCylinderRecord              cylinders[3]     = {};
+    uint32_t                         skeletonFlags    = 0;
+    float                            impostorDistance = 0.0f;
     std::vector<ModelLoadedSequence> sequences;
-    std::vector<ModelLoadedKey> seqKeys;
-    std::vector<uint32_t> actionPointKeys;   // in action-point order
+    std::vector<ModelLoadedKey>      seqKeys;
+    std::vector<uint32_t>            actionPointKeys;  // in action-point order
     // Record tables: offsets in chunk, one per record.
-    std::vector<uint32_t> actionPoints;      // ModelActionPointRecord
-    std::vector<ModelKeyedEntry<ModelTransformHead>> transforms;  // keys: 3 x u16 counts, then times and values
-    std::vector<uint32_t> visTracks;         // {u32 bit, u32 n, u32, n x u32 times}
-    std::vector<uint32_t> transformLists;    // {u32, u32 id, u32 part, u32 n, n x u32}
-    std::vector<ModelKeyedEntry<ModelTexAnimHead>> texAnims;      // keys: 2 x u16 counts, then times and values
-    std::vector<uint32_t> keyedLists[5];     // lists A to E: {u32 id, u32 n, n x u32 times, values}
-    uint32_t eventTimes = 0;                 // eventCount x u32 times, then
-    uint32_t events = 0;                     // eventCount x {u32, u32 name index}
+    std::vector<uint32_t>                            actionPoints;    // ModelActionPointRecord
+    std::vector<ModelKeyedEntry<ModelTransformHead>> transforms;      // keys: 3 x u16 counts, then times and values
+    std::vector<uint32_t>                            visTracks;       // {u32 bit, u32 n, u32, n x u32 times}
+    std::vector<uint32_t>                            transformLists;  // {u32, u32 id, u32 part, u32 n, n x u32}
+    std::vector<ModelKeyedEntry<ModelTexAnimHead>>   texAnims;        // keys: 2 x u16 counts, then times and values
+    std::vector<uint32_t> keyedLists[5];   // lists A to E: {u32 id, u32 n, n x u32 times, values}
+    uint32_t              eventTimes = 0;  // eventCount x u32 times, then
+    uint32_t              events     = 0;  // eventCount x {u32, u32 name index}
     // The key-to-file table of the sound section in file order (stored
     // sorted by key): {key, index into soundFiles}.
     std::vector<std::pair<uint32_t, uint32_t>> keyFiles;
     // The sound effects in file order: each one's sequence index (at or past
     // the sequence count: a sound emitter of the whole model) and record.
-    std::vector<uint32_t> soundSeqIndex;
-    std::vector<ModelSoundRecord> soundRecords;
+    std::vector<uint32_t>           soundSeqIndex;
+    std::vector<ModelSoundRecord>   soundRecords;
     std::vector<ModelSkeletonData*> lineage;  // one slot per partial skeleton name
     // A private copy's shared original (held; released when the copy dies).
     ModelSkeletonData* parent = nullptr;
@@ -273,7 +273,7 @@ uint32_t ModelConvertSortOrder(uint32_t stored);
 // i32 texture array codes, count of each, any alignment) from their stored
 // codes, in place. False, with nothing converted, when an array code is
 // below -3.
-bool     ModelConvertEffectLayers(uint32_t count, void* texOps, void* texFlags, const void* texArrays);
+bool ModelConvertEffectLayers(uint32_t count, void* texOps, void* texFlags, const void* texArrays);
 
 //---------------------------------------------------------------------------
 // Opening model files (game thread)
@@ -303,17 +303,17 @@ void ModelSetRebloatProc(ModelRebloatProc proc);
 // ("%#08x"), any other name as it is.
 std::wstring ModelFileIdText(const wchar_t* path);
 
-void  ModelFileOpen(const wchar_t* path, ModelGeometryData** geometry, ModelSkeletonData** skeleton, HFile* file);
+void ModelFileOpen(const wchar_t* path, ModelGeometryData** geometry, ModelSkeletonData** skeleton, HFile* file);
 // The run-time stream of path; null (logged unless FILE_OPEN_WRITE) when it
 // cannot be opened or made.
 HFile ModelFileOpenStream(const wchar_t* path, uint32_t flags);
 // The model data cache: one object per (kind, path compared without case).
 // The cache key of a path, and the cache's slot for a kind and key (empty
 // until an object is put there).
-std::wstring ModelDataCacheKey(const wchar_t* path);
+std::wstring                    ModelDataCacheKey(const wchar_t* path);
 std::unique_ptr<ModelFileData>& ModelDataCacheSlot(uint32_t kind, const std::wstring& key);
 // Destroys every cached data object.
-void  ModelDataCacheClear();
+void     ModelDataCacheClear();
 uint32_t ModelDataCacheCount();
 // The cached data object of a kind for path, or null; nothing is loaded.
 ModelFileData* ModelDataCacheFind(uint32_t kind, const wchar_t* path);
@@ -329,7 +329,7 @@ void ModelPurgeUnusedData();
 // Destroys every object on the unused list.
 void ModelDestroyUnusedData();
 // 1: data stays on the unused list when the last model goes (set at start-up).
-void ModelSetDataRetain(uint32_t on);
+void     ModelSetDataRetain(uint32_t on);
 uint32_t ModelGetDataRetain();
 
 // A record or value of a loaded chunk at a byte offset the loader checked

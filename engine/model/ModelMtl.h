@@ -50,43 +50,43 @@ enum : uint32_t {
 constexpr int32_t MODEL_MTLS_RETIRE_UNITS = 1000000;
 
 struct ModelMtls {
-    ModelGeometryData* geometry = nullptr;
-    uint32_t   key = 0;
-    HGrTexture blitTexs[MODEL_NUM_TEX_BLITIDS] = {};  // identity only, not owned
-    uint32_t   creationFlags = 0;
-    uint32_t   flags = 0;
-    std::vector<HGrMaterial> mtls;              // owned
-    std::vector<uint32_t> constRanges;          // first and end into animatedConsts, per material
-    std::vector<const void*> effectEntries;     // per binary material: the effect that replaced it
-    const void* effectData = nullptr;
-    std::vector<uint32_t> animatedConsts;       // geometry constant indexes
-    uint32_t   refCount = 1;
-    int32_t    releaseTime = 0;
-    bool       retired = false;
+    ModelGeometryData*       geometry                        = nullptr;
+    uint32_t                 key                             = 0;
+    HGrTexture               blitTexs[MODEL_NUM_TEX_BLITIDS] = {};  // identity only, not owned
+    uint32_t                 creationFlags                   = 0;
+    uint32_t                 flags                           = 0;
+    std::vector<HGrMaterial> mtls;           // owned
+    std::vector<uint32_t>    constRanges;    // first and end into animatedConsts, per material
+    std::vector<const void*> effectEntries;  // per binary material: the effect that replaced it
+    const void*              effectData = nullptr;
+    std::vector<uint32_t>    animatedConsts;  // geometry constant indexes
+    uint32_t                 refCount    = 1;
+    int32_t                  releaseTime = 0;
+    bool                     retired     = false;
 };
 
 // The layers of one layered material as the graphics core takes them.
 struct ModelMtlLayers {
-    uint32_t   count = 0;
-    HGrTexture textures[MODEL_MTL_LAYERS] = {};
-    uint32_t   texOps[MODEL_MTL_LAYERS] = {};
-    uint32_t   texFlags[MODEL_MTL_LAYERS] = {};
-    int32_t    texArrays[MODEL_MTL_LAYERS] = {};
+    uint32_t   count                           = 0;
+    HGrTexture textures[MODEL_MTL_LAYERS]      = {};
+    uint32_t   texOps[MODEL_MTL_LAYERS]        = {};
+    uint32_t   texFlags[MODEL_MTL_LAYERS]      = {};
+    int32_t    texArrays[MODEL_MTL_LAYERS]     = {};
     int32_t    texTransforms[MODEL_MTL_LAYERS] = {};
 };
 
 // Finds or builds the set for (key, blit textures, creation flags of the
 // model flags) and installs it in *slot: the set the slot held is released
 // and its flags leave *modelFlags, the new set's flags join them.
-void ModelMtlsAcquire(ModelGeometryData* geometry, uint32_t key, const HGrTexture* blitTexs,
-                      uint32_t transformSlot, ModelMtls** slot, uint32_t* modelFlags);
+void ModelMtlsAcquire(ModelGeometryData* geometry, uint32_t key, const HGrTexture* blitTexs, uint32_t transformSlot,
+                      ModelMtls** slot, uint32_t* modelFlags);
 // Drops one holder (null allowed); the last retires the set.
 void ModelMtlsRelease(ModelMtls* mtls);
 // Advances the release clock and destroys the retired sets that have waited
 // MODEL_MTLS_RETIRE_UNITS; a clock driven negative restarts at 0 and
 // destroys every retired set.
-void ModelMtlsPurge(int32_t elapsed);
-void ModelMtlsPurgeAll();
+void     ModelMtlsPurge(int32_t elapsed);
+void     ModelMtlsPurgeAll();
 uint32_t ModelMtlsRetiredCount();
 // Destroys the geometry's sets (none may be held) and closes its textures.
 void ModelMtlsUnloadGeometry(ModelGeometryData* geometry);
@@ -112,12 +112,26 @@ void ModelTexInitialize();
 void ModelTexShutdown();
 bool ModelTexIsInitialized();
 enum : uint32_t {
-    MODEL_TEX_CLEAR, MODEL_TEX_MISSING, MODEL_TEX_RED, MODEL_TEX_GREEN, MODEL_TEX_WHITE,
-    MODEL_TEX_TRANSLUCENT_RED, MODEL_TEX_TRANSLUCENT_GREEN, MODEL_TEX_TRANSLUCENT_BLUE, MODEL_TEX_BUILTINS
+    MODEL_TEX_CLEAR,
+    MODEL_TEX_MISSING,
+    MODEL_TEX_RED,
+    MODEL_TEX_GREEN,
+    MODEL_TEX_WHITE,
+    MODEL_TEX_TRANSLUCENT_RED,
+    MODEL_TEX_TRANSLUCENT_GREEN,
+    MODEL_TEX_TRANSLUCENT_BLUE,
+    MODEL_TEX_BUILTINS
 };
 enum : uint32_t {
-    MODEL_MTL_RED, MODEL_MTL_GREEN, MODEL_MTL_WHITE, MODEL_MTL_MARKED_WHITE, MODEL_MTL_ERROR,
-    MODEL_MTL_TRANSLUCENT_RED, MODEL_MTL_TRANSLUCENT_GREEN, MODEL_MTL_TRANSLUCENT_BLUE, MODEL_MTL_FLAT,
+    MODEL_MTL_RED,
+    MODEL_MTL_GREEN,
+    MODEL_MTL_WHITE,
+    MODEL_MTL_MARKED_WHITE,
+    MODEL_MTL_ERROR,
+    MODEL_MTL_TRANSLUCENT_RED,
+    MODEL_MTL_TRANSLUCENT_GREEN,
+    MODEL_MTL_TRANSLUCENT_BLUE,
+    MODEL_MTL_FLAT,
     MODEL_MTL_BUILTINS
 };
 // Builtins (null before the initialisation); not new references.
@@ -155,9 +169,9 @@ typedef bool (*ModelEffectLayersProc)(uint32_t table, uint32_t key, uint32_t tra
 // An effect's replacement of a binary material for a key: false when the
 // table is not loaded (the material is built as it is); else *material is
 // the replacement (null: the error material) and *entry its effect entry.
-typedef bool (*ModelEffectBinaryProc)(uint32_t table, uint32_t key, const ModelGeometryData* g,
-                                      const ModelBinaryMtl& m, const HGrTexture* ownTextures, uint32_t creation,
-                                      HGrMaterial* material, const void** entry);
+typedef bool (*ModelEffectBinaryProc)(uint32_t table, uint32_t key, const ModelGeometryData* g, const ModelBinaryMtl& m,
+                                      const HGrTexture* ownTextures, uint32_t creation, HGrMaterial* material,
+                                      const void** entry);
 void ModelMtlsSetEffectBinaryProc(ModelEffectBinaryProc proc);
 void ModelMtlsSetEffectLayersProc(ModelEffectLayersProc proc);
 
@@ -178,8 +192,7 @@ struct ModelGrCore {
                                               const HGrMaterialProgram* vertexPrograms, const uint32_t* textureCounts,
                                               const uint32_t* frameBlends, const HGrTexture* textures,
                                               const uint32_t* texFlags, const int32_t* texArrays,
-                                              const int32_t* texTransforms, uint32_t materialFlags,
-                                              uint32_t sortOrder);
+                                              const int32_t* texTransforms, uint32_t materialFlags, uint32_t sortOrder);
     HGrMaterial (*materialCreateFromData)(uint32_t bytes, const void* data, uint32_t textureCount,
                                           const HGrTexture* textures, uint32_t texTransformCount,
                                           const uint32_t* texTransform, uint32_t materialFlags);

@@ -17,11 +17,10 @@ void ModelSetBlitTexture(HModel model, uint32_t blitTexId, HGrTexture texture) {
     CModel* m = Resolve(model);
     HandleCloseSafe(m->m_blitTexs[blitTexId]);
     m->m_blitTexs[blitTexId] = texture ? reinterpret_cast<HGrTexture>(HandleDuplicate(texture)) : nullptr;
-    if (!m->m_geom || !(m->m_flags & MODEL_FLAG_VALID)) return;
+    if (!m->m_geom || !(m->m_flags & MODEL_FLAG_VALID))
+        return;
     m->AcquireMaterialSets();
     m->ApplyMaterials();
 }
 
-uint32_t ModelAreMaterialsReady(HModel model) {
-    return ModelMtlsAreReady(Resolve(model)->m_iOpaqueMtls);
-}
+uint32_t ModelAreMaterialsReady(HModel model) { return ModelMtlsAreReady(Resolve(model)->m_iOpaqueMtls); }

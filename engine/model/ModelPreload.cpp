@@ -6,11 +6,12 @@
 namespace {
 
 void Complete(ModelPreloadQueue& q, ModelPreloadEntry* entry) {
-    if (entry->model || !entry->file || !FileIsReady(entry->file)) return;
+    if (entry->model || !entry->file || !FileIsReady(entry->file))
+        return;
     wchar_t path[FILE_ID_MAX_PATH];
     EmbedArchiveFileId(entry->fileId, 0, path);
     const float origin[3] = {0.0f, 0.0f, 0.0f};
-    entry->model = ModelCreateBasic(path, origin);
+    entry->model          = ModelCreateBasic(path, origin);
     q.pending.Unlink(entry);
     HandleClose(entry->file);
     entry->file = nullptr;
@@ -20,24 +21,28 @@ void Complete(ModelPreloadQueue& q, ModelPreloadEntry* entry) {
 
 bool ModelPreload(const wchar_t* path) {
     const uint32_t id = ExtractArchiveFileId(path, nullptr);
-    if (!id) return true;
+    if (!id)
+        return true;
     ModelPreloadQueue& q = ModelPreloadGetQueue();
     if (ModelPreloadEntry* entry = q.table.Find(id)) {
         Complete(q, entry);
         q.lru.Link(entry, LIST_LINK_BEFORE, nullptr);
         return entry->model != nullptr;
     }
-    if (ModelDataCacheFind(ModelFileData::KIND_GEOMETRY, path)) return true;
-    if (!FileExists(nullptr, id, MODEL_STREAM_RUNTIME)) return true;
+    if (ModelDataCacheFind(ModelFileData::KIND_GEOMETRY, path))
+        return true;
+    if (!FileExists(nullptr, id, MODEL_STREAM_RUNTIME))
+        return true;
 
     uint32_t error = 0;
-    HFile file = FileOpenStream(nullptr, id, MODEL_STREAM_RUNTIME, FILE_OPEN_READ, &error);
+    HFile    file  = FileOpenStream(nullptr, id, MODEL_STREAM_RUNTIME, FILE_OPEN_READ, &error);
     // A stream that went away since it was found is as good as none: making
     // the model reports it.
-    if (!file) return true;
+    if (!file)
+        return true;
     ModelPreloadEntry* entry = new ModelPreloadEntry;
-    entry->fileId = id;
-    entry->file = file;
+    entry->fileId            = id;
+    entry->file              = file;
     ++q.count;
     q.table.Add(entry, HashKeyU32(id));
     q.lru.Link(entry, LIST_LINK_BEFORE, nullptr);
@@ -55,7 +60,8 @@ void ModelPreloadUpdate() {
     }
     for (ModelPreloadEntry* entry = q.lru.Head(); entry && q.count > MODEL_PRELOAD_KEEP;) {
         ModelPreloadEntry* next = q.lru.Next(entry);
-        if (!q.pending.IsLinked(entry)) ModelPreloadDestroy(entry);
+        if (!q.pending.IsLinked(entry))
+            ModelPreloadDestroy(entry);
         entry = next;
     }
 }

@@ -18,5 +18,5 @@ constexpr uint32_t MODEL_PRELOAD_KEEP = 32;
 bool ModelPreload(const wchar_t* path);
 void ModelPreloadUpdate();
 // Destroys every entry (closing its file and its model).
-void ModelPreloadShutdown();
+void     ModelPreloadShutdown();
 uint32_t ModelPreloadGetCount();

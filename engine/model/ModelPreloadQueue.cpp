@@ -14,16 +14,16 @@ void ModelPreloadDestroy(ModelPreloadEntry* entry) {
     HandleCloseSafe(entry->model);
     q.table.Unlink(entry);
     q.lru.Unlink(entry);
-    if (q.pending.IsLinked(entry)) q.pending.Unlink(entry);
+    if (q.pending.IsLinked(entry))
+        q.pending.Unlink(entry);
     delete entry;
     --q.count;
 }
 
 void ModelPreloadShutdown() {
     ModelPreloadQueue& q = ModelPreloadGetQueue();
-    while (ModelPreloadEntry* entry = q.lru.Head()) ModelPreloadDestroy(entry);
+    while (ModelPreloadEntry* entry = q.lru.Head())
+        ModelPreloadDestroy(entry);
 }
 
-uint32_t ModelPreloadGetCount() {
-    return ModelPreloadGetQueue().count;
-}
+uint32_t ModelPreloadGetCount() { return ModelPreloadGetQueue().count; }

@@ -50,18 +50,18 @@ enum SndType : uint32_t {
 enum : uint32_t {
     SND_FLAG_TYPE_MASK          = 0xf,
     SND_FLAG_LOOPING            = 0x10,
-    SND_FLAG_UNIQUE             = 0x20,        // not when the same file already has a sound
-    SND_FLAG_NO_HANDLE          = 0x40,        // the caller wants no handle (SndPlay returns 0)
-    SND_FLAG_VOLUME             = 0x80,        // info.volume is given
-    SND_FLAG_PAN                = 0x100,       // info.pan is given (2D pan)
-    SND_FLAG_FREQUENCY          = 0x200,       // info.frequencyScale is given
-    SND_FLAG_3D                 = 0x400,       // positioned sound
-    SND_FLAG_MOVING             = 0x800,       // SndSetPosition moves it
-    SND_FLAG_DISTANCE           = 0x1000,      // info.distanceScale is given
+    SND_FLAG_UNIQUE             = 0x20,    // not when the same file already has a sound
+    SND_FLAG_NO_HANDLE          = 0x40,    // the caller wants no handle (SndPlay returns 0)
+    SND_FLAG_VOLUME             = 0x80,    // info.volume is given
+    SND_FLAG_PAN                = 0x100,   // info.pan is given (2D pan)
+    SND_FLAG_FREQUENCY          = 0x200,   // info.frequencyScale is given
+    SND_FLAG_3D                 = 0x400,   // positioned sound
+    SND_FLAG_MOVING             = 0x800,   // SndSetPosition moves it
+    SND_FLAG_DISTANCE           = 0x1000,  // info.distanceScale is given
     SND_FLAG_IMPORTANT          = 0x2000,
-    SND_FLAG_DURATION           = 0x4000,      // loops until info.duration ms have passed
-    SND_FLAG_ANALYSE            = 0x10000,     // the level filter reads it (SndGetLevel)
-    SND_FLAG_CATEGORY           = 0x40000,     // info.category is given
+    SND_FLAG_DURATION           = 0x4000,   // loops until info.duration ms have passed
+    SND_FLAG_ANALYSE            = 0x10000,  // the level filter reads it (SndGetLevel)
+    SND_FLAG_CATEGORY           = 0x40000,  // info.category is given
     SND_FLAG_VOLUME_ENVELOPE    = 0x80000,
     SND_FLAG_FREQUENCY_ENVELOPE = 0x100000,
     SND_FLAG_PAN_ENVELOPE       = 0x200000,
@@ -70,9 +70,9 @@ enum : uint32_t {
     SND_FLAG_STREAMING          = 0x40000000,  // internal: streams through a decode task
     SND_FLAG_NO_HANDLE_INTERNAL = 0x80000000,  // internal: played without a handle
 };
-constexpr uint32_t SND_FLAG_ENVELOPES   = SND_FLAG_VOLUME_ENVELOPE | SND_FLAG_FREQUENCY_ENVELOPE | SND_FLAG_PAN_ENVELOPE;
-constexpr uint32_t SND_NOT_ALLOWED      = 0xf0001f80;  // flags SndPlay refuses
-constexpr uint32_t SND_NOT_ALLOWED_3D   = 0xf0000380;  // flags SndPlay3d refuses
+constexpr uint32_t SND_FLAG_ENVELOPES = SND_FLAG_VOLUME_ENVELOPE | SND_FLAG_FREQUENCY_ENVELOPE | SND_FLAG_PAN_ENVELOPE;
+constexpr uint32_t SND_NOT_ALLOWED    = 0xf0001f80;  // flags SndPlay refuses
+constexpr uint32_t SND_NOT_ALLOWED_3D = 0xf0000380;  // flags SndPlay3d refuses
 
 constexpr float SND_MIN_VOLUME = 0.0f;
 constexpr float SND_MAX_VOLUME = 1.0f;
@@ -84,16 +84,16 @@ struct SndVector {
 // The description of one play. Fields other than flags are read only when
 // their flag says so.
 struct SndPlayInfo {
-    uint32_t  flags = 0;
-    int32_t   volume = 0;        // millibels; driven by the volume envelope
-    int32_t   ownVolume = 0;     // millibels, SndSetSoundVolume
-    int32_t   totalVolume = 0;   // millibels, last value sent to the device
-    float     pan = 0.0f;        // -1..1
-    float     frequencyScale = 0.0f;
-    float     distanceScale = 0.0f;
-    uint32_t  duration = 0;      // ms, SND_FLAG_DURATION
-    SndVector position = {0, 0, 0};
-    uint32_t  category = 0;
+    uint32_t             flags          = 0;
+    int32_t              volume         = 0;     // millibels; driven by the volume envelope
+    int32_t              ownVolume      = 0;     // millibels, SndSetSoundVolume
+    int32_t              totalVolume    = 0;     // millibels, last value sent to the device
+    float                pan            = 0.0f;  // -1..1
+    float                frequencyScale = 0.0f;
+    float                distanceScale  = 0.0f;
+    uint32_t             duration       = 0;  // ms, SND_FLAG_DURATION
+    SndVector            position       = {0, 0, 0};
+    uint32_t             category       = 0;
     SndEnvelope<int32_t> volumeEnvelope;
     SndEnvelope<float>   frequencyEnvelope;
     SndEnvelope<float>   panEnvelope;
@@ -117,26 +117,26 @@ void SndRestart();
 void SndUpdate();
 
 // Preferences.
-void  SndSetVolume(uint32_t type, float volume);
-float SndGetVolume(uint32_t type);
-void  SndSetScaleAll(float scale);
-void  SndSetTypeScale(uint32_t type, float scale, uint32_t ms);
-void  SndSetQuality(int32_t level);
+void    SndSetVolume(uint32_t type, float volume);
+float   SndGetVolume(uint32_t type);
+void    SndSetScaleAll(float scale);
+void    SndSetTypeScale(uint32_t type, float scale, uint32_t ms);
+void    SndSetQuality(int32_t level);
 int32_t SndGetQuality();
-void  SndSetEax(uint32_t flag);
-void  SndSetHardware3d(uint32_t flag);
-void  SndSetOptimizeStereo(uint32_t flag);
-void  SndSetGlobalFocus(uint32_t flag);
+void    SndSetEax(uint32_t flag);
+void    SndSetHardware3d(uint32_t flag);
+void    SndSetOptimizeStereo(uint32_t flag);
+void    SndSetGlobalFocus(uint32_t flag);
 // Window activation (1) and deactivation (0).
-void  SndSetAppActive(uint32_t active);
-void  SndResetDefaults();
+void     SndSetAppActive(uint32_t active);
+void     SndResetDefaults();
 uint32_t SndGetEax();
 uint32_t SndGetHardware3d();
 uint32_t SndGetOptimizeStereo();
 uint32_t SndGetGlobalFocus();
-bool  SndHasEax();
-bool  SndHasHardware3d();
-int32_t SndGetSpeakerMode();
+bool     SndHasEax();
+bool     SndHasHardware3d();
+int32_t  SndGetSpeakerMode();
 // The state of the optional music plug-in: 1, 2 or 3 while one is loaded,
 // 0 when there is none.
 uint32_t SndGetArtistryStatus();
@@ -150,11 +150,11 @@ void   SndStop(HSound sound, uint32_t fadeMs);
 void   SndStopAll(uint32_t fadeMs);
 bool   SndIsPlaying(HSound sound);
 // The sound plays to its end on its own; the handle no longer controls it.
-void   SndDetach(HSound sound);
-void   SndSetSoundVolume(HSound sound, float volume);
-bool   SndSetPosition(HSound sound, const SndVector& position);
-void   SndSetScriptValue(HSound sound, uint32_t key, int32_t value);
-float  SndGetLevel(HSound sound);
+void  SndDetach(HSound sound);
+void  SndSetSoundVolume(HSound sound, float volume);
+bool  SndSetPosition(HSound sound, const SndVector& position);
+void  SndSetScriptValue(HSound sound, uint32_t key, int32_t value);
+float SndGetLevel(HSound sound);
 
 // Listener and 3D.
 void SndSetListener(const SndVector& position, const SndVector& forward);

@@ -45,44 +45,44 @@ constexpr uint32_t SND_DEVICE_LOOP_FLAGS = SND_FLAG_LOOPING | SND_FLAG_DURATION 
 
 class SndDevice {
 public:
-    virtual void            AddRefSound(SndDeviceSound* sound) = 0;
+    virtual void AddRefSound(SndDeviceSound* sound) = 0;
     // A buffer of bytes bytes in format; initialData (may be null) is copied in.
     virtual SndDeviceSound* CreateSound(uint32_t flags, const SndWaveFormat* format, uint32_t bytes,
-                                        const void* initialData) = 0;
-    virtual void            Shutdown() = 0;
-    virtual SndDeviceSound* DuplicateSound(SndDeviceSound* sound) = 0;
-    virtual bool            HasFailed() = 0;
-    virtual int32_t         GetHardwareSoundCount() = 0;
-    virtual const char*     GetDeviceName() = 0;
-    virtual int32_t         GetEaxVersion() = 0;
-    virtual int32_t         GetHardware2dChannels() = 0;
-    virtual int32_t         GetHardware3dChannels() = 0;
+                                        const void* initialData)                       = 0;
+    virtual void            Shutdown()                                                 = 0;
+    virtual SndDeviceSound* DuplicateSound(SndDeviceSound* sound)                      = 0;
+    virtual bool            HasFailed()                                                = 0;
+    virtual int32_t         GetHardwareSoundCount()                                    = 0;
+    virtual const char*     GetDeviceName()                                            = 0;
+    virtual int32_t         GetEaxVersion()                                            = 0;
+    virtual int32_t         GetHardware2dChannels()                                    = 0;
+    virtual int32_t         GetHardware3dChannels()                                    = 0;
     virtual bool            GetPosition(SndDeviceSound* sound, uint32_t* bytePosition) = 0;
-    virtual int32_t         GetSpeakerMode() = 0;
-    virtual const char*     GetVendorName() = 0;
-    virtual bool            Init() = 0;
+    virtual int32_t         GetSpeakerMode()                                           = 0;
+    virtual const char*     GetVendorName()                                            = 0;
+    virtual bool            Init()                                                     = 0;
     // A range that wraps the buffer's end comes back in two pieces; each out
     // pointer may be null.
-    virtual bool            Lock(SndDeviceSound* sound, uint32_t offset, uint32_t bytes, void** ptr1,
-                                 uint32_t* bytes1, void** ptr2, uint32_t* bytes2) = 0;
-    virtual void            Play(const SndPlayInfo* info, const SndWaveFormat* format, SndDeviceSound* sound) = 0;
-    virtual bool            IsPlaying(SndDeviceSound* sound) = 0;
-    virtual void            ReleaseSound(SndDeviceSound* sound) = 0;
-    virtual void            SetMaxEaxVersion(int32_t level) = 0;
-    virtual void            SetMaxHardwareSounds(int32_t count) = 0;
-    virtual void            SetOptimizeStereo(uint32_t flag) = 0;
-    virtual void            Set3dSettings(float rolloff, float minFactor, float maxFactor, float distance) = 0;
-    virtual void            ClearFailure() = 0;
-    virtual void            EndLoop(SndDeviceSound* sound) = 0;
-    virtual void            Update() = 0;
-    virtual void            SetFrequency(SndDeviceSound* sound, uint32_t hz) = 0;
-    virtual void            UpdateListener(const SndVector& position, const SndVector& forward) = 0;
-    virtual void            SetEnvironment(const SndEnvPreset* preset) = 0;
-    virtual void            SetPan(SndDeviceSound* sound, float pan) = 0;
-    virtual void            Set3dPosition(SndDeviceSound* sound, const SndVector& position) = 0;
-    virtual void            SetSoundEaxProperties(SndDeviceSound* sound, const SndEnvSoundProps* props) = 0;
-    virtual void            SetVolume(SndDeviceSound* sound, int32_t millibels) = 0;
-    virtual void            Unlock(SndDeviceSound* sound, void* ptr1, uint32_t bytes1, void* ptr2, uint32_t bytes2) = 0;
+    virtual bool Lock(SndDeviceSound* sound, uint32_t offset, uint32_t bytes, void** ptr1, uint32_t* bytes1,
+                      void** ptr2, uint32_t* bytes2)                                                     = 0;
+    virtual void Play(const SndPlayInfo* info, const SndWaveFormat* format, SndDeviceSound* sound)       = 0;
+    virtual bool IsPlaying(SndDeviceSound* sound)                                                        = 0;
+    virtual void ReleaseSound(SndDeviceSound* sound)                                                     = 0;
+    virtual void SetMaxEaxVersion(int32_t level)                                                         = 0;
+    virtual void SetMaxHardwareSounds(int32_t count)                                                     = 0;
+    virtual void SetOptimizeStereo(uint32_t flag)                                                        = 0;
+    virtual void Set3dSettings(float rolloff, float minFactor, float maxFactor, float distance)          = 0;
+    virtual void ClearFailure()                                                                          = 0;
+    virtual void EndLoop(SndDeviceSound* sound)                                                          = 0;
+    virtual void Update()                                                                                = 0;
+    virtual void SetFrequency(SndDeviceSound* sound, uint32_t hz)                                        = 0;
+    virtual void UpdateListener(const SndVector& position, const SndVector& forward)                     = 0;
+    virtual void SetEnvironment(const SndEnvPreset* preset)                                              = 0;
+    virtual void SetPan(SndDeviceSound* sound, float pan)                                                = 0;
+    virtual void Set3dPosition(SndDeviceSound* sound, const SndVector& position)                         = 0;
+    virtual void SetSoundEaxProperties(SndDeviceSound* sound, const SndEnvSoundProps* props)             = 0;
+    virtual void SetVolume(SndDeviceSound* sound, int32_t millibels)                                     = 0;
+    virtual void Unlock(SndDeviceSound* sound, void* ptr1, uint32_t bytes1, void* ptr2, uint32_t bytes2) = 0;
 
 protected:
     ~SndDevice() = default;

@@ -16,28 +16,28 @@
 // One row of the quality table.
 struct SndQuality {
     uint32_t decodedEntryLimit;
-    uint32_t fadePeriod;       // ms
-    uint32_t allocPeriod;      // ms, voice mode 2
-    uint32_t allocPeriodHw;    // ms, voice modes 0 and 1
+    uint32_t fadePeriod;     // ms
+    uint32_t allocPeriod;    // ms, voice mode 2
+    uint32_t allocPeriodHw;  // ms, voice modes 0 and 1
     uint32_t decodeLookAhead;
     float    moveThresholdSq;
     float    angleCosine;
 };
 
 constexpr uint32_t SND_MAX_ACTIVE_SOUNDS = 256;
-constexpr int32_t  SND_MIN_MILLIBELS = -10000;
+constexpr int32_t  SND_MIN_MILLIBELS     = -10000;
 
 // --- Faders and helpers (sndutility) --------------------------------------
 // A volume scale moving from its start to its end value over time; output is
 // the scaled value in millibels.
 struct SndTypeFader {
-    float    scale = 1.0f;
+    float    scale      = 1.0f;
     float    startValue = 1.0f;
-    float    endValue = 1.0f;
-    uint32_t startTime = 0;
-    uint32_t endTime = 0;
-    int32_t  output = 0;
-    int32_t  active = 0;
+    float    endValue   = 1.0f;
+    uint32_t startTime  = 0;
+    uint32_t endTime    = 0;
+    int32_t  output     = 0;
+    int32_t  active     = 0;
 };
 // A fade from the current output to value over ms from now.
 void  SndFaderStart(SndTypeFader* fader, float value, uint32_t ms, uint32_t now);
@@ -56,21 +56,21 @@ const SndVector&  SndGetListenerPosition();
 const SndVector&  SndGetListenerForward();
 uint32_t          SndGetVoiceLimit();
 // The hardware voice mode: 0 hardware voices, 1 hardware 3D voices, 2 none.
-uint32_t          SndGetVoiceMode();
+uint32_t SndGetVoiceMode();
 // The game window the devices open on (SndSetWindow).
-void*             SndGetWindow();
-float             SndGetCullDistanceSq();
-void              SndSetAllocationNeeded();
-int32_t           SndGetTypeVolume(uint32_t type);
-bool              SndIsSilencedByFocus();
-float             SndGetCategoryScale();
+void*   SndGetWindow();
+float   SndGetCullDistanceSq();
+void    SndSetAllocationNeeded();
+int32_t SndGetTypeVolume(uint32_t type);
+bool    SndIsSilencedByFocus();
+float   SndGetCategoryScale();
 // Test seam: the program clock (null: the real one).
-void              SndSetClockHook(uint32_t (*clock)());
+void SndSetClockHook(uint32_t (*clock)());
 // Test seam: the device SndStartup and SndRestart open whatever the device
 // setting (but SND_DEVICE_NONE); null: the chosen one.
-void              SndSetDeviceForTest(SndDevice* device);
+void SndSetDeviceForTest(SndDevice* device);
 // The program clock through the hook: any thread.
-uint32_t          SndReadClock();
+uint32_t SndReadClock();
 
 // --- Sound objects (sndsound) --------------------------------------------
 class CSoundImp;
@@ -89,24 +89,24 @@ public:
     TLink<CSound> m_entryLink;  // the cache entry's list of sounds
     TLink<CSound> m_envLink;    // the scripts that requested an environment
 
-    virtual ~CSound() = default;
-    virtual void               Detach() = 0;
-    virtual void               SetPosition(const SndVector& position) = 0;
-    virtual void               SetVolume(float volume) = 0;
-    virtual HSndScriptContext  GetScriptContext() = 0;
-    virtual SndDeviceSound*    GetDeviceSound() = 0;
-    virtual int32_t            GetVolume() = 0;
+    virtual ~CSound()                                                = default;
+    virtual void              Detach()                               = 0;
+    virtual void              SetPosition(const SndVector& position) = 0;
+    virtual void              SetVolume(float volume)                = 0;
+    virtual HSndScriptContext GetScriptContext()                     = 0;
+    virtual SndDeviceSound*   GetDeviceSound()                       = 0;
+    virtual int32_t           GetVolume()                            = 0;
     // SndSetSoundVolume's volume, millibels.
-    virtual int32_t            GetOwnVolume() = 0;
-    virtual bool               IsVirtual() = 0;
-    virtual bool               StartStream() = 0;
-    virtual bool               Play() = 0;
-    virtual bool               IsAlive() = 0;
-    virtual void               StartScript(HSndScriptCode code) = 0;
-    virtual void               RefreshVolume(uint32_t type) = 0;
-    virtual int32_t            GetScriptVolume() = 0;
-    virtual float              GetLevel() = 0;
-    virtual void               ResetScript() = 0;
+    virtual int32_t GetOwnVolume()                   = 0;
+    virtual bool    IsVirtual()                      = 0;
+    virtual bool    StartStream()                    = 0;
+    virtual bool    Play()                           = 0;
+    virtual bool    IsAlive()                        = 0;
+    virtual void    StartScript(HSndScriptCode code) = 0;
+    virtual void    RefreshVolume(uint32_t type)     = 0;
+    virtual int32_t GetScriptVolume()                = 0;
+    virtual float   GetLevel()                       = 0;
+    virtual void    ResetScript()                    = 0;
 };
 
 // Makes and queues a sound of entry (called by the cache).
@@ -140,17 +140,17 @@ class CSndCategory {
 public:
     uint32_t                m_id = 0;
     THashLink<CSndCategory> m_hashLink;
-    int32_t  m_volume = 0;
-    int32_t  m_effects = 0;
-    int32_t  m_numPlaying = 0;
-    int32_t  m_maxSounds = 0;
-    int32_t  m_limit = 0;
-    int32_t  m_minSounds = 0;
-    int32_t  m_soundType = 0;
-    int32_t  m_3dMode = 0;
-    int32_t  m_solo = 0;
-    int32_t  m_mute = 0;
-    char     m_name[8] = {};
+    int32_t                 m_volume     = 0;
+    int32_t                 m_effects    = 0;
+    int32_t                 m_numPlaying = 0;
+    int32_t                 m_maxSounds  = 0;
+    int32_t                 m_limit      = 0;
+    int32_t                 m_minSounds  = 0;
+    int32_t                 m_soundType  = 0;
+    int32_t                 m_3dMode     = 0;
+    int32_t                 m_solo       = 0;
+    int32_t                 m_mute       = 0;
+    char                    m_name[8]    = {};
 
     virtual ~CSndCategory() = default;
     virtual int32_t     GetVolume() { return m_volume; }

@@ -25,9 +25,9 @@ struct SndPluginParams {
 };
 static_assert(sizeof(SndPluginParams) == 24, "plug-in parameter block");
 
-bool     SndPluginLoad();
-void     SndPluginUnload();
-int32_t  SndPluginStatus();
+bool    SndPluginLoad();
+void    SndPluginUnload();
+int32_t SndPluginStatus();
 // The new instance (a counter value), or 0 when the plug-in does not start.
 uint32_t SndPluginStart(const SndPluginParams* params);
 void     SndPluginStop(uint32_t instance);

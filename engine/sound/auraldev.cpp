@@ -22,23 +22,23 @@
 
 namespace {
 
-constexpr uint32_t NAME_CHARS = 48;
-constexpr uint32_t SCRATCH_BYTES = 1411200;
-constexpr int      SOFTWARE_CHANNELS = 128;
-constexpr int      MAX_CHANNELS = 128;
-constexpr unsigned BUFFER_SAMPLES = 1024;
-constexpr int      OUTPUT_WINMM = 7;
-constexpr int      OUTPUT_ASIO = 10;
-constexpr int      SAMPLE_FORMAT_PCM16 = 2;
-constexpr unsigned TIMEUNIT_PCMBYTES = 4;
+constexpr uint32_t NAME_CHARS           = 48;
+constexpr uint32_t SCRATCH_BYTES        = 1411200;
+constexpr int      SOFTWARE_CHANNELS    = 128;
+constexpr int      MAX_CHANNELS         = 128;
+constexpr unsigned BUFFER_SAMPLES       = 1024;
+constexpr int      OUTPUT_WINMM         = 7;
+constexpr int      OUTPUT_ASIO          = 10;
+constexpr int      SAMPLE_FORMAT_PCM16  = 2;
+constexpr unsigned TIMEUNIT_PCMBYTES    = 4;
 constexpr unsigned CAPS_HARDWARE_MIXING = 0x2;
-constexpr unsigned CAPS_EAX2 = 0x100;
-constexpr unsigned CAPS_EAX3 = 0x200;
-constexpr unsigned CAPS_EAX4 = 0x400;
+constexpr unsigned CAPS_EAX2            = 0x100;
+constexpr unsigned CAPS_EAX3            = 0x200;
+constexpr unsigned CAPS_EAX4            = 0x400;
 // Mode words, added (not ORed): 2D + 2D is the 3D bit.
 constexpr unsigned MODE_ONE_SHOT = 0x1849;
-constexpr unsigned MODE_3D_PART = 0x80008;
-constexpr uint32_t LOOP_FLAGS = SND_FLAG_LOOPING | SND_FLAG_DURATION | SND_FLAG_STREAMING;
+constexpr unsigned MODE_3D_PART  = 0x80008;
+constexpr uint32_t LOOP_FLAGS    = SND_FLAG_LOOPING | SND_FLAG_DURATION | SND_FLAG_STREAMING;
 
 struct AuralSample {
     std::atomic<int32_t> count{1};
@@ -47,37 +47,37 @@ struct AuralSample {
 
 struct AuralSound {
     std::atomic<int32_t> count{1};
-    AuralSample*         sample = nullptr;
+    AuralSample*         sample  = nullptr;
     Aural::Channel*      channel = nullptr;
 
-    Aural::Sound* GetSound() const { return sample ? sample->sound : nullptr; }
+    Aural::Sound*   GetSound() const { return sample ? sample->sound : nullptr; }
     Aural::Channel* GetChannel() const { return channel; }
 };
 
 AuralSound* AsSound(SndDeviceSound* sound) { return reinterpret_cast<AuralSound*>(sound); }
 
 struct AuralState {
-    Aural::System* system = nullptr;
+    Aural::System* system                 = nullptr;
     char           deviceName[NAME_CHARS] = "Unknown Device";
     char           vendorName[NAME_CHARS] = "Unknown Vendor";
-    int32_t        eaxDetected = 0;
-    int32_t        eaxReported = 0;
-    int32_t        eaxCap = 3;
-    int32_t        hardware2d = 0;
-    int32_t        hardware3d = 0;
-    int32_t        driverCount = 0;
-    int32_t        speakerCode = 0;
-    uint32_t       optimizeStereo = 0;
-    float          minFactor = 0.15f;
-    float          maxFactor = 15.0f;
-    float          defaultDistance = 600.0f;
-    float          rolloff = 1.0f;
-    bool           reportWritten = false;
-    bool           failed = false;
-    int            outputForTest = 0;
-    int            outputType = 0;
-    int            bufferCount = 0;
-    uint8_t*       scratch = nullptr;
+    int32_t        eaxDetected            = 0;
+    int32_t        eaxReported            = 0;
+    int32_t        eaxCap                 = 3;
+    int32_t        hardware2d             = 0;
+    int32_t        hardware3d             = 0;
+    int32_t        driverCount            = 0;
+    int32_t        speakerCode            = 0;
+    uint32_t       optimizeStereo         = 0;
+    float          minFactor              = 0.15f;
+    float          maxFactor              = 15.0f;
+    float          defaultDistance        = 600.0f;
+    float          rolloff                = 1.0f;
+    bool           reportWritten          = false;
+    bool           failed                 = false;
+    int            outputForTest          = 0;
+    int            outputType             = 0;
+    int            bufferCount            = 0;
+    uint8_t*       scratch                = nullptr;
     CCritSect      lock;
     bool           lockReady = false;
 };
@@ -93,7 +93,8 @@ CCritSect* Lock() {
 }
 
 // One library call under the library lock.
-template <typename Call> AURAL_RESULT Locked(Call call) {
+template <typename Call>
+AURAL_RESULT Locked(Call call) {
     CCritSectHold hold(Lock());
     return call();
 }
@@ -140,11 +141,11 @@ int BufferCount(unsigned caps) {
 // Driver" with the same caps as the primary one.
 void FindDevice(Aural::System* system) {
     struct Caps {
-        AURAL_CAPS caps = 0;
+        AURAL_CAPS caps    = 0;
         int        minimum = 0, maximum = 0;
         int        speaker = 2;
-        bool operator==(const Caps& o) const {
-            return caps == o.caps && minimum == o.minimum && maximum == o.maximum && speaker == o.speaker;
+        bool       operator==(const Caps& o) const {
+                  return caps == o.caps && minimum == o.minimum && maximum == o.maximum && speaker == o.speaker;
         }
     } reference;
     for (int i = 0; i < s_aural.driverCount; ++i) {
@@ -170,10 +171,10 @@ void WriteReport(Aural::System* system) {
     if (s_aural.reportWritten)
         return;
     s_aural.reportWritten = true;
-    int driver = 0;
+    int driver            = 0;
     Locked([&] { return system->getDriver(&driver); });
     static const char* const names[] = {"None", "EAX 1", "EAX 2", "EAX 3", "EAX 4", "EAX 5"};
-    char text[256];
+    char                     text[256];
     snprintf(text, sizeof(text), "3D channels  = %i\r\n2D channels  = %i\r\nEAX support  = %s\r\nDevice count = %i\r\n",
              s_aural.hardware3d, s_aural.hardware2d, names[s_aural.eaxDetected], s_aural.driverCount);
     ErrReportSection("DirectSound Device Info", text);
@@ -182,12 +183,12 @@ void WriteReport(Aural::System* system) {
 bool InitSystem(Aural::System* system) {
     if (Locked([&] { return system->setSoftwareChannels(SOFTWARE_CHANNELS); }) != AURAL_RESULT_OK)
         return false;
-    AURAL_CAPS caps = 0;
+    AURAL_CAPS caps    = 0;
     int        speaker = 0;
     if (Locked([&] { return system->getDriverCaps(0, &caps, nullptr, nullptr, &speaker); }) != AURAL_RESULT_OK)
         return false;
     s_aural.speakerCode = SpeakerCode(speaker);
-    int mode = s_aural.optimizeStereo ? 2 : speaker;
+    int mode            = s_aural.optimizeStereo ? 2 : speaker;
     if (Locked([&] { return system->setSpeakerMode(mode); }) != AURAL_RESULT_OK)
         return false;
     int buffers = BufferCount(caps);
@@ -195,7 +196,7 @@ bool InitSystem(Aural::System* system) {
         return false;
     int output = 0;
     if (SndGetGlobal(SND_GLOBAL_OUTPUT_WINMM)) {
-        output = OUTPUT_WINMM;
+        output  = OUTPUT_WINMM;
         buffers = 10;
         if (Locked([&] { return system->setOutput(OUTPUT_WINMM); }) != AURAL_RESULT_OK ||
             Locked([&] { return system->setDSPBufferSize(BUFFER_SAMPLES, buffers); }) != AURAL_RESULT_OK)
@@ -207,7 +208,7 @@ bool InitSystem(Aural::System* system) {
         else
             LogMsg(2, "Aural has no ASIO output; sound plays on the default output.");
     }
-    s_aural.outputType = output;
+    s_aural.outputType  = output;
     s_aural.bufferCount = buffers;
     if (Locked([&] { return system->init(MAX_CHANNELS, 0, nullptr); }) != AURAL_RESULT_OK)
         return false;
@@ -232,12 +233,12 @@ public:
             return nullptr;
         AURAL_CREATESOUNDEXINFO info;
         memset(&info, 0, sizeof(info));
-        info.size = (int)sizeof(info);
-        info.length = bytes;
-        info.numChannels = format->channels;
+        info.size             = (int)sizeof(info);
+        info.length           = bytes;
+        info.numChannels      = format->channels;
         info.defaultFrequency = (int)format->samplesPerSec;
-        info.format = SAMPLE_FORMAT_PCM16;
-        unsigned mode = MODE_ONE_SHOT;
+        info.format           = SAMPLE_FORMAT_PCM16;
+        unsigned mode         = MODE_ONE_SHOT;
         if (flags & SND_FLAG_3D)
             mode += MODE_3D_PART;
         if (flags & LOOP_FLAGS)
@@ -262,14 +263,12 @@ public:
             }
         }
         Aural::Sound* created = nullptr;
-        AURAL_RESULT  result = Locked([&] {
-            return system->createSound((const char*)data, mode, &info, &created);
-        });
+        AURAL_RESULT  result  = Locked([&] { return system->createSound((const char*)data, mode, &info, &created); });
         free(silence);
         if (result != AURAL_RESULT_OK || !created)
             return nullptr;
         AuralSample* sample = new (std::nothrow) AuralSample;
-        AuralSound*  sound = new (std::nothrow) AuralSound;
+        AuralSound*  sound  = new (std::nothrow) AuralSound;
         if (!sample || !sound) {
             delete sample;
             delete sound;
@@ -304,15 +303,15 @@ public:
         return reinterpret_cast<SndDeviceSound*>(copy);
     }
 
-    bool HasFailed() override { return s_aural.failed; }
-    void ClearFailure() override { s_aural.failed = false; }
-    int32_t GetHardwareSoundCount() override { return 0; }
+    bool        HasFailed() override { return s_aural.failed; }
+    void        ClearFailure() override { s_aural.failed = false; }
+    int32_t     GetHardwareSoundCount() override { return 0; }
     const char* GetDeviceName() override { return s_aural.deviceName; }
     const char* GetVendorName() override { return s_aural.vendorName; }
-    int32_t GetEaxVersion() override { return s_aural.eaxReported; }
-    int32_t GetHardware2dChannels() override { return s_aural.hardware2d; }
-    int32_t GetHardware3dChannels() override { return s_aural.hardware3d; }
-    int32_t GetSpeakerMode() override { return s_aural.speakerCode; }
+    int32_t     GetEaxVersion() override { return s_aural.eaxReported; }
+    int32_t     GetHardware2dChannels() override { return s_aural.hardware2d; }
+    int32_t     GetHardware3dChannels() override { return s_aural.hardware3d; }
+    int32_t     GetSpeakerMode() override { return s_aural.speakerCode; }
 
     bool GetPosition(SndDeviceSound* sound, uint32_t* bytePosition) override {
         Aural::Channel* channel = ChannelOf(sound);
@@ -367,8 +366,7 @@ public:
             return;
         Aural::Channel* channel = nullptr;
         Aural::Sound*   library = s->GetSound();
-        if (Locked([&] { return system->playSound(AURAL_CHANNEL_FREE, library, true, &channel); }) !=
-                AURAL_RESULT_OK ||
+        if (Locked([&] { return system->playSound(AURAL_CHANNEL_FREE, library, true, &channel); }) != AURAL_RESULT_OK ||
             !channel)
             return;
         s->channel = channel;
@@ -380,9 +378,9 @@ public:
         if ((info->flags & SND_FLAG_FREQUENCY) && format)
             Locked([&] { return channel->setFrequency((float)format->samplesPerSec * info->frequencyScale); });
         if (info->flags & SND_FLAG_3D) {
-            float d = (info->flags & SND_FLAG_DISTANCE) ? info->distanceScale : s_aural.defaultDistance;
+            float        d        = (info->flags & SND_FLAG_DISTANCE) ? info->distanceScale : s_aural.defaultDistance;
             AURAL_VECTOR position = {info->position.x, info->position.y, info->position.z};
-            AURAL_VECTOR still = {0, 0, 0};
+            AURAL_VECTOR still    = {0, 0, 0};
             Locked([&] { return channel->set3DMinMaxDistance(d * s_aural.minFactor, d * s_aural.maxFactor); });
             Locked([&] { return channel->set3DAttributes(&position, &still); });
         }
@@ -431,9 +429,9 @@ public:
     void Set3dSettings(float rolloff, float minFactor, float maxFactor, float distance) override {
         Aural::System* system = s_aural.system;
         ASSERT(system);
-        s_aural.rolloff = rolloff;
-        s_aural.minFactor = minFactor;
-        s_aural.maxFactor = maxFactor;
+        s_aural.rolloff         = rolloff;
+        s_aural.minFactor       = minFactor;
+        s_aural.maxFactor       = maxFactor;
         s_aural.defaultDistance = distance;
         if (system)
             Locked([&] { return system->set3DSettings(1.0f, 0.0254f, rolloff); });
@@ -461,9 +459,9 @@ public:
         ASSERT(system);
         if (!system)
             return;
-        AURAL_VECTOR p = {position.x, position.y, position.z};
-        AURAL_VECTOR v = {0, 0, 0};
-        AURAL_VECTOR f = {forward.x, forward.y, forward.z};
+        AURAL_VECTOR p  = {position.x, position.y, position.z};
+        AURAL_VECTOR v  = {0, 0, 0};
+        AURAL_VECTOR f  = {forward.x, forward.y, forward.z};
         AURAL_VECTOR up = {0, 0, -1};
         Locked([&] { return system->set3DListenerAttributes(0, &p, &v, &f, &up); });
     }
@@ -532,5 +530,5 @@ AuralDevice s_device;
 SndDevice* AuralDeviceGet() { return &s_device; }
 
 void AuralDeviceSetOutputForTest(int outputType) { s_aural.outputForTest = outputType; }
-int AuralDeviceGetOutputType() { return s_aural.outputType; }
-int AuralDeviceGetBufferCount() { return s_aural.bufferCount; }
+int  AuralDeviceGetOutputType() { return s_aural.outputType; }
+int  AuralDeviceGetBufferCount() { return s_aural.bufferCount; }

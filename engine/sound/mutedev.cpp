@@ -57,14 +57,14 @@ public:
 constexpr uint32_t MUTE_SCRATCH_BYTES = 4410000;
 
 struct MuteSound {
-    int32_t         refCount;
+    int32_t          refCount;
     TLink<MuteSound> link;
-    SndWaveFormat   format;
-    uint32_t        flags;
-    int32_t         playing;
-    int32_t         looping;
-    uint32_t        length;    // bytes
-    uint32_t        position;  // bytes
+    SndWaveFormat    format;
+    uint32_t         flags;
+    int32_t          playing;
+    int32_t          looping;
+    uint32_t         length;    // bytes
+    uint32_t         position;  // bytes
 };
 
 TList<MuteSound> s_muteSounds(LIST_OFFSET(MuteSound, link));
@@ -83,35 +83,37 @@ void MuteAdvance(MuteSound* s, uint32_t elapsedMs) {
         s->position = (uint32_t)position;
     } else if (s->length == 0) {
         // Nothing to play: it has ended.
-        s->playing = 0;
+        s->playing  = 0;
         s->position = 0;
     } else if (s->looping) {
         s->position = (uint32_t)(position % s->length);
     } else {
-        s->playing = 0;
+        s->playing  = 0;
         s->position = s->length - 1;
     }
 }
 
 class MuteDevice final : public NullDevice {
 public:
-    void AddRefSound(SndDeviceSound* sound) override { __atomic_add_fetch(&Mute(sound)->refCount, 1, __ATOMIC_ACQ_REL); }
+    void AddRefSound(SndDeviceSound* sound) override {
+        __atomic_add_fetch(&Mute(sound)->refCount, 1, __ATOMIC_ACQ_REL);
+    }
     SndDeviceSound* CreateSound(uint32_t flags, const SndWaveFormat* format, uint32_t bytes, const void*) override {
         ASSERT(format);
         MuteSound* s = new MuteSound();
-        s->refCount = 1;
-        s->format = *format;
-        s->flags = flags;
-        s->playing = 0;
-        s->looping = (flags & SND_DEVICE_LOOP_FLAGS) ? 1 : 0;
-        s->length = bytes;
-        s->position = 0;
+        s->refCount  = 1;
+        s->format    = *format;
+        s->flags     = flags;
+        s->playing   = 0;
+        s->looping   = (flags & SND_DEVICE_LOOP_FLAGS) ? 1 : 0;
+        s->length    = bytes;
+        s->position  = 0;
         s_muteSounds.Link(s, LIST_LINK_BEFORE, nullptr);
         return (SndDeviceSound*)s;
     }
     void Shutdown() override {
         MemFree(s_scratch);
-        s_scratch = nullptr;
+        s_scratch      = nullptr;
         s_scratchBytes = 0;
     }
     SndDeviceSound* DuplicateSound(SndDeviceSound* sound) override {
@@ -145,13 +147,13 @@ public:
     }
     void Play(const SndPlayInfo*, const SndWaveFormat*, SndDeviceSound* sound) override {
         MuteSound* s = Mute(sound);
-        s->position = 0;
-        s->playing = 1;
+        s->position  = 0;
+        s->playing   = 1;
     }
     bool IsPlaying(SndDeviceSound* sound) override { return Mute(sound)->playing != 0; }
     void ReleaseSound(SndDeviceSound* sound) override {
-        MuteSound* s = Mute(sound);
-        int32_t prevCount = __atomic_fetch_sub(&s->refCount, 1, __ATOMIC_ACQ_REL);
+        MuteSound* s         = Mute(sound);
+        int32_t    prevCount = __atomic_fetch_sub(&s->refCount, 1, __ATOMIC_ACQ_REL);
         ASSERT(prevCount);
         if (prevCount == 1) {
             s->link.Unlink();
@@ -174,7 +176,7 @@ public:
 private:
     static void Grow(uint32_t bytes) {
         MemFree(s_scratch);
-        s_scratch = MemAlloc(bytes, 0, __FILE__, __LINE__);
+        s_scratch      = MemAlloc(bytes, 0, __FILE__, __LINE__);
         s_scratchBytes = bytes;
     }
 };

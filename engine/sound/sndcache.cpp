@@ -20,14 +20,14 @@
 
 namespace {
 
-constexpr uint32_t CACHE_NAME_CHARS = 260;
-constexpr uint32_t CACHE_KEY_FLAGS = SND_FLAG_PAN | SND_FLAG_FREQUENCY | SND_FLAG_3D;
+constexpr uint32_t CACHE_NAME_CHARS  = 260;
+constexpr uint32_t CACHE_KEY_FLAGS   = SND_FLAG_PAN | SND_FLAG_FREQUENCY | SND_FLAG_3D;
 constexpr uint8_t  CACHE_SCRIPT_TYPE = 8;
 
 struct CacheKey {
     const wchar_t* name;
     uint32_t       flags;
-    uint32_t GetHash() const { return StrHashI(name); }
+    uint32_t       GetHash() const { return StrHashI(name); }
 };
 
 }  // namespace
@@ -38,20 +38,20 @@ public:
     TList<CSound>           m_sounds;
     TLink<CSndCacheImp>     m_pendingLink;
     TLink<CSndCacheImp>     m_lruLink;
-    HFile                   m_file = nullptr;
-    int32_t                 m_usable = 1;
-    SndWaveFormat           m_format = {};
-    uint32_t                m_flags = 0;
-    SndDeviceSound*         m_master = nullptr;
-    uint32_t                m_cacheBytes = 0;
-    HSndScriptCode          m_script = nullptr;
-    const void*             m_data = nullptr;
-    uint32_t                m_dataSize = 0;
-    uint32_t                m_bufferSize = 0;
-    HDecodeTask             m_task = nullptr;
-    SndLevelFilter*         m_filter = nullptr;
-    SndLevelFilter*         m_filterReading = nullptr;
-    float                   m_level = 0.0f;
+    HFile                   m_file                   = nullptr;
+    int32_t                 m_usable                 = 1;
+    SndWaveFormat           m_format                 = {};
+    uint32_t                m_flags                  = 0;
+    SndDeviceSound*         m_master                 = nullptr;
+    uint32_t                m_cacheBytes             = 0;
+    HSndScriptCode          m_script                 = nullptr;
+    const void*             m_data                   = nullptr;
+    uint32_t                m_dataSize               = 0;
+    uint32_t                m_bufferSize             = 0;
+    HDecodeTask             m_task                   = nullptr;
+    SndLevelFilter*         m_filter                 = nullptr;
+    SndLevelFilter*         m_filterReading          = nullptr;
+    float                   m_level                  = 0.0f;
     wchar_t                 m_name[CACHE_NAME_CHARS] = {};
 
     CSndCacheImp() : m_sounds(RtlMemberOffset(&CSound::m_entryLink)) {}
@@ -86,12 +86,12 @@ public:
 namespace {
 
 // Entries and their lists: until SndCacheShutdown.
-CBlockPool                           s_entryPool;
-THashTable<CSndCacheImp, CacheKey>   s_entries;
-TList<CSndCacheImp>                  s_pending(RtlMemberOffset(&CSndCacheImp::m_pendingLink));
-TList<CSndCacheImp>                  s_lru(RtlMemberOffset(&CSndCacheImp::m_lruLink));
-uint32_t                             s_cacheBytes;
-uint32_t                             s_budget = 0x1000000;
+CBlockPool                         s_entryPool;
+THashTable<CSndCacheImp, CacheKey> s_entries;
+TList<CSndCacheImp>                s_pending(RtlMemberOffset(&CSndCacheImp::m_pendingLink));
+TList<CSndCacheImp>                s_lru(RtlMemberOffset(&CSndCacheImp::m_lruLink));
+uint32_t                           s_cacheBytes;
+uint32_t                           s_budget = 0x1000000;
 
 THashTable<CSndCacheImp, CacheKey>& Entries() {
     if (s_entries.SlotCount() < 2)
@@ -107,7 +107,7 @@ void AddBytes(CSndCacheImp* e, uint32_t bytes) {
 }  // namespace
 
 void* CSndCacheImp::operator new(size_t bytes) { return s_entryPool.Alloc((uint32_t)bytes, "CSndCacheImp"); }
-void  CSndCacheImp::operator delete(void* block) { s_entryPool.Free(block); }
+void CSndCacheImp::operator delete(void* block) { s_entryPool.Free(block); }
 
 CSndCacheImp::~CSndCacheImp() {
     ASSERT(!m_sounds.Head());
@@ -135,7 +135,7 @@ CSndCacheImp::~CSndCacheImp() {
 void CSndCacheImp::UnlockData() {
     if (m_data)
         FileUnlock(m_file, m_data);
-    m_data = nullptr;
+    m_data     = nullptr;
     m_dataSize = 0;
 }
 
@@ -154,15 +154,15 @@ SndDeviceSound* CSndCacheImp::CreateDeviceSound() {
     if (!m_usable || !m_master)
         return nullptr;
     ASSERT(!(m_flags & SND_FLAG_STREAMING));
-    SndDevice* device = SndGetDevice();
-    SndDeviceSound* sound = device->DuplicateSound(m_master);
+    SndDevice*      device = SndGetDevice();
+    SndDeviceSound* sound  = device->DuplicateSound(m_master);
     if (sound)
         return sound;
     device->ReleaseSound(m_master);
     ASSERT(s_cacheBytes >= m_cacheBytes);
     s_cacheBytes -= m_cacheBytes;
     m_cacheBytes = 0;
-    m_master = nullptr;
+    m_master     = nullptr;
     return nullptr;
 }
 
@@ -194,8 +194,8 @@ void CSndCacheImp::SetAnalyseTime(uint32_t ms) {
 // The file's data are read: a script, data to decode or stream, or nothing.
 void CSndCacheImp::Load() {
     uint32_t size = 0;
-    m_data = FileLock(m_file, &size);
-    m_dataSize = size;
+    m_data        = FileLock(m_file, &size);
+    m_dataSize    = size;
     if (RiffGetType(size, m_data) == CACHE_SCRIPT_TYPE) {
         HRiff riff = RiffCreateFromData(RIFF_CREATE_IN_PLACE, size, m_data);
         if (riff) {
@@ -211,11 +211,11 @@ void CSndCacheImp::Load() {
         return;
     }
     uint32_t type = m_flags & SND_FLAG_TYPE_MASK;
-    bool load = (m_flags & SND_FLAG_LOOPING) || type == SND_TYPE_MUSIC || type == SND_TYPE_DIALOGUE ||
+    bool     load = (m_flags & SND_FLAG_LOOPING) || type == SND_TYPE_MUSIC || type == SND_TYPE_DIALOGUE ||
                 (SndGetVolume(type) >= 0.01f && SndDecodeGetDecodingCount() < SndGetQualityRow().decodedEntryLimit);
     if (load && m_data && size) {
         if (m_flags & SND_FLAG_ANALYSE) {
-            m_filter = SndFilterCreate(0);
+            m_filter        = SndFilterCreate(0);
             m_filterReading = m_filter;
             m_filterReading->AddRef();
         }
@@ -256,7 +256,7 @@ void CSndCacheImp::Update() {
         }
     }
 
-    bool waiting = false;
+    bool    waiting = false;
     CSound* next;
     for (CSound* s = m_sounds.Head(); s; s = next) {
         next = m_sounds.Next(s);
@@ -283,18 +283,18 @@ void CSndCacheImp::Update() {
 void SndCachePlay(const wchar_t* name, CSoundHandle* handle, uint32_t flags, const SndPlayInfo& info) {
     wchar_t copy[CACHE_NAME_CHARS];
     StrCopy(copy, name, CACHE_NAME_CHARS);
-    CacheKey key = {copy, flags};
-    CSndCacheImp* e = Entries().Find(key);
+    CacheKey      key = {copy, flags};
+    CSndCacheImp* e   = Entries().Find(key);
     if (e) {
         if ((flags & SND_FLAG_UNIQUE) && e->m_sounds.Head())
             return;
     } else {
-        e = new CSndCacheImp();
+        e          = new CSndCacheImp();
         e->m_flags = flags;
         StrCopy(e->m_name, copy, CACHE_NAME_CHARS);
         s_entries.Add(e, key.GetHash());
         uint32_t error = 0;
-        e->m_file = FileOpen(e->m_name, FILE_OPEN_READ, &error);
+        e->m_file      = FileOpen(e->m_name, FILE_OPEN_READ, &error);
         if (!e->m_file) {
             wchar_t id[16];
             LogMsg(2, L"Sound '%s' not found", SndNameForLog(e->m_name, id));

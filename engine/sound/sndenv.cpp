@@ -19,13 +19,13 @@
 
 namespace {
 
-constexpr uint32_t ENV_MAX_REQUESTS = 4;
+constexpr uint32_t ENV_MAX_REQUESTS    = 4;
 constexpr uint32_t ENV_TESTS_PER_FRAME = 3;
-constexpr float    ENV_LISTENER_DROP = 120.0f;
-constexpr float    ENV_NEAR_SQ = 57600.0f;        // 240 units
-constexpr float    ENV_FAR_SQ = 35942400.0f;      // about 6000 units
-constexpr uint32_t ENV_SIGHT_FLAGS = 0x1c;
-constexpr float    ENV_BLOCKED_BELOW = 0.75f;
+constexpr float    ENV_LISTENER_DROP   = 120.0f;
+constexpr float    ENV_NEAR_SQ         = 57600.0f;     // 240 units
+constexpr float    ENV_FAR_SQ          = 35942400.0f;  // about 6000 units
+constexpr uint32_t ENV_SIGHT_FLAGS     = 0x1c;
+constexpr float    ENV_BLOCKED_BELOW   = 0.75f;
 
 struct EnvField {
     const wchar_t* key;
@@ -35,9 +35,12 @@ struct EnvField {
     float          lo, hi;
 };
 
-#define ENV_INT(key, member, lo, hi) {key, 0, offsetof(SndEnvPreset, member), true, lo, hi}
-#define ENV_FLOAT(key, member, lo, hi) {key, 0, offsetof(SndEnvPreset, member), false, lo, hi}
-#define ENV_PAN(key, member, i) {key, i, offsetof(SndEnvPreset, member) + 4 * i, false, -1.0f, 1.0f}
+#define ENV_INT(key, member, lo, hi) \
+    { key, 0, offsetof(SndEnvPreset, member), true, lo, hi }
+#define ENV_FLOAT(key, member, lo, hi) \
+    { key, 0, offsetof(SndEnvPreset, member), false, lo, hi }
+#define ENV_PAN(key, member, i) \
+    { key, i, offsetof(SndEnvPreset, member) + 4 * i, false, -1.0f, 1.0f }
 
 const EnvField s_fields[] = {
     ENV_INT(L"RoomEffect", room, -10000, 0),
@@ -66,16 +69,16 @@ const EnvField s_fields[] = {
 };
 static_assert(sizeof(s_fields) / sizeof(s_fields[0]) == 23, "one row per field");
 
-const SndEnvPreset s_default = {-1000, -100, 0,     0.0f,  1.49f, 0.83f, 1.0f,  -2602, 0.007f, {0, 0, 0},
-                                0.25f, 0.0f, 0.25f, 0.0f,  200,   0.011f, {1.0f, 0, 0}, 0.0f, -5.0f};
+const SndEnvPreset s_default = {-1000, -100, 0,     0.0f, 1.49f, 0.83f,  1.0f,         -2602, 0.007f, {0, 0, 0},
+                                0.25f, 0.0f, 0.25f, 0.0f, 200,   0.011f, {1.0f, 0, 0}, 0.0f,  -5.0f};
 
 int32_t& IntAt(SndEnvPreset& p, const EnvField& f) { return *(int32_t*)((uint8_t*)&p + f.offset); }
 float&   FloatAt(SndEnvPreset& p, const EnvField& f) { return *(float*)((uint8_t*)&p + f.offset); }
 int32_t  IntOf(const SndEnvPreset& p, const EnvField& f) { return *(const int32_t*)((const uint8_t*)&p + f.offset); }
 float    FloatOf(const SndEnvPreset& p, const EnvField& f) { return *(const float*)((const uint8_t*)&p + f.offset); }
 
-bool NoMap() { return false; }
-bool NoSight(const SndVector&, const SndVector&, uint32_t, float*) { return false; }
+bool                NoMap() { return false; }
+bool                NoSight(const SndVector&, const SndVector&, uint32_t, float*) { return false; }
 const SndMapQueries s_noMap = {NoMap, NoSight};
 
 // Presets: from SndLoadEnvironments to SndShutdown. The rest: the run.
@@ -85,7 +88,7 @@ struct EnvState {
     SndTypeFader         fader;
     TList<CSound>        requests{RtlMemberOffset(&CSound::m_envLink)};
     uint32_t             testsThisFrame = 0;
-    const SndMapQueries* map = &s_noMap;
+    const SndMapQueries* map            = &s_noMap;
     CRandom              random;
 };
 EnvState s_env;
@@ -153,8 +156,8 @@ uint32_t SndEnvPresetCount() { return s_env.presets.Count(); }
 const SndEnvPreset& SndEnvCurrent() { return s_env.current; }
 
 void SndEnvApplyDefault() {
-    s_env.current = s_default;
-    s_env.current.room = -10000;
+    s_env.current        = s_default;
+    s_env.current.room   = -10000;
     s_env.current.roomHf = 0;
     SndGetDevice()->SetEnvironment(&s_env.current);
 }
@@ -170,15 +173,15 @@ void SndEnvUpdateListener() {
     if (!s_env.presets.Count() || !s_env.requests.Head())
         return;
     SndEnvPreset mix = s_default;
-    uint32_t n = 0;
+    uint32_t     n   = 0;
     for (CSound* s = s_env.requests.Head(); s && n < ENV_MAX_REQUESTS; s = s_env.requests.Next(s), ++n) {
         HSndScriptContext context = s->GetScriptContext();
         if (!context)
             continue;
         uint32_t index = (uint32_t)SndScriptGetEnvValue(context);
         ASSERT(index < s_env.presets.Count());
-        const SndEnvPreset& p = s_env.presets[index];
-        float weight = FromMillibels(s->GetOwnVolume());
+        const SndEnvPreset& p      = s_env.presets[index];
+        float               weight = FromMillibels(s->GetOwnVolume());
         for (const EnvField& f : s_fields) {
             if (f.isInt)
                 IntAt(mix, f) += (int32_t)(weight * (float)(IntOf(p, f) - IntOf(s_default, f)));
@@ -197,15 +200,15 @@ void SndEnvStepList() {
 
 void SndEnvSoundProperties(const SndVector& position, int32_t effects, SndEnvSoundProps* props, float* occlusion,
                            int32_t* nextTest) {
-    bool eax = SndGetEax() != 0;
-    props->room = eax ? effects : SND_MIN_MILLIBELS;
-    props->roomHf = eax ? effects : SND_MIN_MILLIBELS;
-    bool first = *nextTest == 0;
-    uint32_t now = SndNow();
+    bool eax       = SndGetEax() != 0;
+    props->room    = eax ? effects : SND_MIN_MILLIBELS;
+    props->roomHf  = eax ? effects : SND_MIN_MILLIBELS;
+    bool     first = *nextTest == 0;
+    uint32_t now   = SndNow();
     if (first || (int32_t)(now - (uint32_t)*nextTest) > 0) {
         SndVector listener = SndGetListenerPosition();
         listener.z -= ENV_LISTENER_DROP;
-        float d2 = DistanceSq(listener, position);
+        float d2     = DistanceSq(listener, position);
         float factor = 1.0f;
         if (s_env.map->isCreated() && eax && d2 > ENV_NEAR_SQ) {
             if (SndGetQuality() <= 2) {
@@ -214,10 +217,10 @@ void SndEnvSoundProperties(const SndVector& position, int32_t effects, SndEnvSou
                 factor = 1.0f;
             } else {
                 float fraction = 1.0f;
-                bool blocked = s_env.map->testLineOfSight(listener, position, ENV_SIGHT_FLAGS, &fraction) &&
+                bool  blocked  = s_env.map->testLineOfSight(listener, position, ENV_SIGHT_FLAGS, &fraction) &&
                                fraction < ENV_BLOCKED_BELOW;
                 uint32_t next = now + 1500 + s_env.random.NextRange(0, 499);
-                *nextTest = (int32_t)(next ? next : 1);
+                *nextTest     = (int32_t)(next ? next : 1);
                 ++s_env.testsThisFrame;
                 factor = blocked ? 0.4f - 0.2f * ClampTo(d2 / ENV_FAR_SQ, 0.0f, 1.0f) : 1.0f;
             }
@@ -228,21 +231,21 @@ void SndEnvSoundProperties(const SndVector& position, int32_t effects, SndEnvSou
     if (!first) {
         float from = FromMillibels(props->occlusion);
         float step = 0.5f * (float)SndElapsed() / 1000.0f;
-        v = from < v ? (v - from > step ? from + step : v) : (from - v > step ? from - step : v);
+        v          = from < v ? (v - from > step ? from + step : v) : (from - v > step ? from - step : v);
     }
-    int32_t mb = ToMillibels(Clamp01(v));
-    props->occlusion = mb < s_env.fader.output ? mb : s_env.fader.output;
-    props->direct = ClampTo(props->direct, -10000, 1000);
-    props->directHf = ClampTo(props->directHf, -10000, 0);
-    props->room = ClampTo(props->room, -10000, 1000);
-    props->roomHf = ClampTo(props->roomHf, -10000, 0);
-    props->roomRolloff = ClampTo(props->roomRolloff, 0.0f, 10.0f);
-    props->obstruction = ClampTo(props->obstruction, -10000, 0);
-    props->occlusionLfRatio = ClampTo(props->occlusionLfRatio, 0.0f, 1.0f);
-    props->occlusion = ClampTo(props->occlusion, -10000, 0);
+    int32_t mb                = ToMillibels(Clamp01(v));
+    props->occlusion          = mb < s_env.fader.output ? mb : s_env.fader.output;
+    props->direct             = ClampTo(props->direct, -10000, 1000);
+    props->directHf           = ClampTo(props->directHf, -10000, 0);
+    props->room               = ClampTo(props->room, -10000, 1000);
+    props->roomHf             = ClampTo(props->roomHf, -10000, 0);
+    props->roomRolloff        = ClampTo(props->roomRolloff, 0.0f, 10.0f);
+    props->obstruction        = ClampTo(props->obstruction, -10000, 0);
+    props->occlusionLfRatio   = ClampTo(props->occlusionLfRatio, 0.0f, 1.0f);
+    props->occlusion          = ClampTo(props->occlusion, -10000, 0);
     props->occlusionRoomRatio = ClampTo(props->occlusionRoomRatio, 0.0f, 1.0f);
-    props->exclusion = ClampTo(props->exclusion, -10000, 0);
-    props->exclusionLfRatio = ClampTo(props->exclusionLfRatio, 0.0f, 1.0f);
+    props->exclusion          = ClampTo(props->exclusion, -10000, 0);
+    props->exclusionLfRatio   = ClampTo(props->exclusionLfRatio, 0.0f, 1.0f);
 }
 
 void SndEnvShutdown() {

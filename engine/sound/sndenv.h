@@ -42,24 +42,24 @@ void SndSetMapQueries(const SndMapQueries* queries);
 
 // Per-sound environment properties, sent with SndDevice::SetSoundEaxProperties.
 struct SndEnvSoundProps {
-    int32_t direct = 0;
-    int32_t directHf = 0;
-    int32_t room = 0;
-    int32_t roomHf = 0;
-    float   roomRolloff = 0.0f;
-    int32_t obstruction = 0;
+    int32_t direct             = 0;
+    int32_t directHf           = 0;
+    int32_t room               = 0;
+    int32_t roomHf             = 0;
+    float   roomRolloff        = 0.0f;
+    int32_t obstruction        = 0;
     float   obstructionLfRatio = 1.5f;
-    float   occlusionLfRatio = 0.25f;
-    int32_t occlusion = 0;
+    float   occlusionLfRatio   = 0.25f;
+    int32_t occlusion          = 0;
     float   occlusionRoomRatio = 0.25f;
-    int32_t exclusion = 0;
-    float   exclusionLfRatio = 1.0f;
+    int32_t exclusion          = 0;
+    float   exclusionLfRatio   = 1.0f;
 };
 
 // The current (mixed) environment.
 const SndEnvPreset& SndEnvCurrent();
-void SndEnvApplyDefault();
-uint32_t SndEnvPresetCount();
+void                SndEnvApplyDefault();
+uint32_t            SndEnvPresetCount();
 // Fades the environment level to scale over ms.
 void SndEnvFade(float scale, uint32_t ms);
 // At every voice allocation: the listener's environment.

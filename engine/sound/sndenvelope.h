@@ -21,8 +21,8 @@ template <class T>
 class SndEnvelope {
 public:
     TArray<SndEnvelopeKey<T>> m_keys;
-    uint32_t m_index = 0;    // current key
-    uint32_t m_elapsed = 0;  // ms since the start
+    uint32_t                  m_index   = 0;  // current key
+    uint32_t                  m_elapsed = 0;  // ms since the start
 
     void AddKey(T value, uint32_t time) { m_keys.Add(SndEnvelopeKey<T>{value, time}); }
     bool AtLastKey() const { return m_index + 1 >= m_keys.Count(); }
@@ -37,7 +37,7 @@ public:
             const SndEnvelopeKey<T>& b = m_keys[m_index + 1];
             if (m_elapsed < b.time) {
                 float span = (float)(b.time - a.time);
-                float t = (float)(m_elapsed - a.time) / span;
+                float t    = (float)(m_elapsed - a.time) / span;
                 return (T)((float)a.value + ((float)b.value - (float)a.value) * t);
             }
             ++m_index;

@@ -11,9 +11,9 @@
 namespace {
 
 constexpr uint32_t FILTER_READ_START = 200;
-constexpr float    FILTER_STEP_MIN = -0.00004f;
-constexpr float    FILTER_STEP_MAX = 0.00009f;
-constexpr float    FILTER_LEVEL_MAX = 0.4f;
+constexpr float    FILTER_STEP_MIN   = -0.00004f;
+constexpr float    FILTER_STEP_MAX   = 0.00009f;
+constexpr float    FILTER_LEVEL_MAX  = 0.4f;
 
 }  // namespace
 
@@ -23,7 +23,7 @@ SndLevelFilter* SndFilterCreate(uint32_t type) {
         return nullptr;
     }
     SndLevelFilter* filter = new SndLevelFilter();
-    filter->m_readIndex = FILTER_READ_START;
+    filter->m_readIndex    = FILTER_READ_START;
     return filter;
 }
 
@@ -40,13 +40,13 @@ void SndLevelFilter::Release() {
 
 void SndLevelFilter::Init(const SndWaveFormat* format, uint32_t size) {
     ASSERT(format);
-    m_format = *format;
+    m_format   = *format;
     m_ringSize = size;
     m_readStep = SndReadClock();
     Reset();
     MemFree(m_ring);
-    m_ring = size ? (float*)MemAlloc(size * sizeof(float), MEM_FLAG_ZERO, __FILE__, __LINE__) : nullptr;
-    m_writeIndex = 0;
+    m_ring         = size ? (float*)MemAlloc(size * sizeof(float), MEM_FLAG_ZERO, __FILE__, __LINE__) : nullptr;
+    m_writeIndex   = 0;
     m_windowLength = format->samplesPerSec / 1000;
 }
 
@@ -66,12 +66,12 @@ void SndLevelFilter::SetReadStep(uint32_t entries) {
 
 // Whole 16-bit samples only: an odd last byte is not read.
 void SndLevelFilter::Feed(const void* samples, uint32_t bytes) {
-    const int16_t* s = (const int16_t*)samples;
-    uint32_t count = bytes / 2;
+    const int16_t* s     = (const int16_t*)samples;
+    uint32_t       count = bytes / 2;
     for (uint32_t i = 0; i < count; ++i) {
         if (m_windowCount == m_windowLength) {
             float target = m_windowPeak / 32768.0f * 0.9f;
-            float c = target - m_level - m_velocity;
+            float c      = target - m_level - m_velocity;
             if (c < FILTER_STEP_MIN)
                 c = FILTER_STEP_MIN;
             if (c > FILTER_STEP_MAX)
@@ -79,18 +79,18 @@ void SndLevelFilter::Feed(const void* samples, uint32_t bytes) {
             m_velocity += c;
             m_level += m_velocity;
             if (m_level < 0.0f) {
-                m_level = 0.0f;
+                m_level    = 0.0f;
                 m_velocity = 0.0f;
             } else if (m_level > FILTER_LEVEL_MAX) {
-                m_level = FILTER_LEVEL_MAX;
+                m_level    = FILTER_LEVEL_MAX;
                 m_velocity = 0.0f;
             }
             if (m_ring && m_ringSize) {
                 m_ring[m_writeIndex % m_ringSize] = m_level;
-                m_writeIndex = (m_writeIndex + 1) % m_ringSize;
+                m_writeIndex                      = (m_writeIndex + 1) % m_ringSize;
             }
             m_windowCount = 0;
-            m_windowPeak = 0.0f;
+            m_windowPeak  = 0.0f;
         }
         float a = std::fabs((float)s[i]);
         if (a > m_windowPeak)

@@ -28,20 +28,20 @@ public:
     void ResetChain();
     void SetReadStep(uint32_t entries);
 
-    int32_t         m_refCount = 1;
-    SndWaveFormat   m_format = {};
-    uint32_t        m_ringSize = 0;
-    uint32_t        m_readStep = 0;
-    SndLevelFilter* m_next = nullptr;
-    float*          m_ring = nullptr;
-    uint32_t        m_readIndex = 0;
-    uint32_t        m_writeIndex = 0;
+    int32_t         m_refCount     = 1;
+    SndWaveFormat   m_format       = {};
+    uint32_t        m_ringSize     = 0;
+    uint32_t        m_readStep     = 0;
+    SndLevelFilter* m_next         = nullptr;
+    float*          m_ring         = nullptr;
+    uint32_t        m_readIndex    = 0;
+    uint32_t        m_writeIndex   = 0;
     uint32_t        m_windowLength = 0;
-    uint32_t        m_windowCount = 0;
-    float           m_windowPeak = 0.0f;
-    float           m_level = 0.0f;
-    float           m_velocity = 0.0f;
-    int32_t         m_hasData = 0;
+    uint32_t        m_windowCount  = 0;
+    float           m_windowPeak   = 0.0f;
+    float           m_level        = 0.0f;
+    float           m_velocity     = 0.0f;
+    int32_t         m_hasData      = 0;
 };
 
 // Type 0 gives a new filter (one reference); any other type asserts "0".

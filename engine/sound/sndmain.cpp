@@ -21,15 +21,13 @@
 
 namespace {
 
-constexpr uint32_t SND_NUM_QUALITY = 5;
+constexpr uint32_t SND_NUM_QUALITY     = 5;
 constexpr uint32_t SND_DEFAULT_QUALITY = 2;
-constexpr uint32_t SND_KEY_SOUND = HandleKey("asnd");
+constexpr uint32_t SND_KEY_SOUND       = HandleKey("asnd");
 
 const SndQuality s_qualityTable[SND_NUM_QUALITY] = {
-    {6, 80, 200, 100, 4, 1296.0f, 0.97029573f},
-    {8, 60, 150, 50, 6, 900.0f, 0.97437006f},
-    {10, 40, 100, 0, 8, 576.0f, 0.97814763f},
-    {12, 30, 50, 0, 10, 324.0f, 0.98162717f},
+    {6, 80, 200, 100, 4, 1296.0f, 0.97029573f}, {8, 60, 150, 50, 6, 900.0f, 0.97437006f},
+    {10, 40, 100, 0, 8, 576.0f, 0.97814763f},   {12, 30, 50, 0, 10, 324.0f, 0.98162717f},
     {14, 20, 25, 0, 12, 144.0f, 0.98480773f},
 };
 const uint32_t s_voiceTable[SND_NUM_QUALITY] = {28, 36, 44, 60, 92};
@@ -41,47 +39,47 @@ struct KeyValue {
     int32_t             value;
     SndCallback         fn;
     uintptr_t           parameter;
-    bool operator==(uint32_t k) const { return key == k; }
+    bool                operator==(uint32_t k) const { return key == k; }
 };
 
 // Preferences and device choice: for the whole run.
 struct SndPrefs {
-    uint32_t deviceSetting = SND_DEVICE_AUTO;
-    void*    window = nullptr;
-    int32_t  volume[SND_NUM_TYPES] = {-193, -193, -193, -193, -193};
-    int32_t  qualityLevel = SND_DEFAULT_QUALITY;
-    SndQuality quality = s_qualityTable[SND_DEFAULT_QUALITY];
-    uint32_t voiceMode = 2;
-    uint32_t voiceLimit = 32;
-    uint32_t eax = 0;
-    uint32_t hardware3d = 0;
-    uint32_t globalFocus = 0;
-    uint32_t optimizeStereo = 0;
-    uint32_t appActive = 1;
+    uint32_t   deviceSetting         = SND_DEVICE_AUTO;
+    void*      window                = nullptr;
+    int32_t    volume[SND_NUM_TYPES] = {-193, -193, -193, -193, -193};
+    int32_t    qualityLevel          = SND_DEFAULT_QUALITY;
+    SndQuality quality               = s_qualityTable[SND_DEFAULT_QUALITY];
+    uint32_t   voiceMode             = 2;
+    uint32_t   voiceLimit            = 32;
+    uint32_t   eax                   = 0;
+    uint32_t   hardware3d            = 0;
+    uint32_t   globalFocus           = 0;
+    uint32_t   optimizeStereo        = 0;
+    uint32_t   appActive             = 1;
 } s_prefs;
 
 // Frame state: kept across starts and stops of the device.
 struct SndFrame {
     SndDevice*   device = nullptr;  // null: the null device
     SndTypeFader faders[SND_NUM_TYPES];
-    float        categoryScale = 1.0f;
-    uint32_t     now = 0;
-    uint32_t     elapsed = 0;
-    bool         started = false;  // now holds a previous frame's time
-    uint32_t     lastAlloc = 0;
-    uint32_t     lastFade = 0;
+    float        categoryScale    = 1.0f;
+    uint32_t     now              = 0;
+    uint32_t     elapsed          = 0;
+    bool         started          = false;  // now holds a previous frame's time
+    uint32_t     lastAlloc        = 0;
+    uint32_t     lastFade         = 0;
     bool         allocationNeeded = false;
     bool         listenerReported = false;
     SndVector    listenerPosition = {0, 0, 0};
-    SndVector    listenerForward = {0, 1, 0};
-    float        cullDistanceSq = 0.0f;
+    SndVector    listenerForward  = {0, 1, 0};
+    float        cullDistanceSq   = 0.0f;
 } s_frame;
 
 // Global variables and callbacks: until SndShutdown.
-CBlockPool                      s_keyValuePool;
-THashTable<KeyValue, uint32_t>  s_globals;
-THashTable<KeyValue, uint32_t>  s_callbacks;
-uint32_t (*s_clock)() = nullptr;
+CBlockPool                     s_keyValuePool;
+THashTable<KeyValue, uint32_t> s_globals;
+THashTable<KeyValue, uint32_t> s_callbacks;
+uint32_t (*s_clock)()      = nullptr;
 SndDevice* s_deviceForTest = nullptr;
 
 uint32_t ReadClock() { return s_clock ? s_clock() : ExeTimeGetMs(); }
@@ -97,9 +95,9 @@ THashTable<KeyValue, uint32_t>& Table(THashTable<KeyValue, uint32_t>& table) {
 KeyValue* KeyValueAdd(THashTable<KeyValue, uint32_t>& table, uint32_t key) {
     KeyValue* kv = (KeyValue*)s_keyValuePool.Alloc(sizeof(KeyValue), "KeyValue");
     new (kv) KeyValue();
-    kv->key = key;
-    kv->value = 0;
-    kv->fn = nullptr;
+    kv->key       = key;
+    kv->value     = 0;
+    kv->fn        = nullptr;
     kv->parameter = 0;
     Table(table).Add(kv, HashKeyU32(key));
     return kv;
@@ -146,7 +144,7 @@ void StoreVolume(uint32_t type, int32_t millibels) {
 void ComputeVoiceMode() {
     if (!s_prefs.hardware3d) {
         s_prefs.voiceMode = 2;
-        s_prefs.eax = 0;
+        s_prefs.eax       = 0;
         SndEnvApplyDefault();
     } else {
         s_prefs.voiceMode = SndGetDevice()->GetHardware2dChannels() >= 28 ? 0 : 1;
@@ -158,7 +156,7 @@ void ComputeVoiceLimit() {
     if (s_prefs.voiceMode == 2) {
         s_prefs.voiceLimit = entry;
     } else if (s_prefs.voiceMode == 0) {
-        int32_t hw = SndGetDevice()->GetHardware3dChannels();
+        int32_t hw         = SndGetDevice()->GetHardware3dChannels();
         s_prefs.voiceLimit = hw < 0 ? 0 : ((uint32_t)hw < entry ? (uint32_t)hw : entry);
     } else {
         s_prefs.voiceLimit = s_voiceTable[0];
@@ -171,14 +169,14 @@ void SetQualityLevel(int32_t level) {
     if (level > (int32_t)SND_NUM_QUALITY - 1)
         level = SND_NUM_QUALITY - 1;
     s_prefs.qualityLevel = level;
-    s_prefs.quality = s_qualityTable[level];
+    s_prefs.quality      = s_qualityTable[level];
     ComputeVoiceLimit();
 }
 
 // A preference that changes the voice layout reopens a running device.
 void SetLayoutFlag(uint32_t* flag, uint32_t value) {
     uint32_t old = *flag;
-    *flag = value;
+    *flag        = value;
     ComputeVoiceMode();
     if (!IsNullDevice() && old != value)
         SndRestart();
@@ -188,8 +186,8 @@ void StepCategoryScale() {
     float free = 1.0f;
     if (s_prefs.voiceLimit)
         free = 1.0f - (float)SndSoundVoicesInUse() / (float)s_prefs.voiceLimit;
-    free = Clamp01(free);
-    float s = s_frame.categoryScale;
+    free          = Clamp01(free);
+    float s       = s_frame.categoryScale;
     float seconds = (float)s_frame.elapsed / 1000.0f;
     if (free > s + 0.1f) {
         float d = free - s;
@@ -229,22 +227,22 @@ void PlaceDefaults() {
 
 // --- State for the other files ---------------------------------------------
 
-SndDevice* SndGetDevice() { return s_frame.device ? s_frame.device : NullDeviceGet(); }
-uint32_t SndNow() { return s_frame.now; }
-uint32_t SndElapsed() { return s_frame.elapsed; }
+SndDevice*        SndGetDevice() { return s_frame.device ? s_frame.device : NullDeviceGet(); }
+uint32_t          SndNow() { return s_frame.now; }
+uint32_t          SndElapsed() { return s_frame.elapsed; }
 const SndQuality& SndGetQualityRow() { return s_prefs.quality; }
-const SndVector& SndGetListenerPosition() { return s_frame.listenerPosition; }
-const SndVector& SndGetListenerForward() { return s_frame.listenerForward; }
-uint32_t SndGetVoiceLimit() { return s_prefs.voiceLimit; }
-void* SndGetWindow() { return s_prefs.window; }
-uint32_t SndGetVoiceMode() { return s_prefs.voiceMode; }
-float SndGetCullDistanceSq() { return s_frame.cullDistanceSq; }
-void SndSetAllocationNeeded() { s_frame.allocationNeeded = true; }
-float SndGetCategoryScale() { return s_frame.categoryScale; }
-void SndSetClockHook(uint32_t (*clock)()) { s_clock = clock; }
-uint32_t SndReadClock() { return ReadClock(); }
-void SndSetDeviceForTest(SndDevice* device) { s_deviceForTest = device; }
-bool SndIsSilencedByFocus() { return !s_prefs.appActive && !s_prefs.globalFocus; }
+const SndVector&  SndGetListenerPosition() { return s_frame.listenerPosition; }
+const SndVector&  SndGetListenerForward() { return s_frame.listenerForward; }
+uint32_t          SndGetVoiceLimit() { return s_prefs.voiceLimit; }
+void*             SndGetWindow() { return s_prefs.window; }
+uint32_t          SndGetVoiceMode() { return s_prefs.voiceMode; }
+float             SndGetCullDistanceSq() { return s_frame.cullDistanceSq; }
+void              SndSetAllocationNeeded() { s_frame.allocationNeeded = true; }
+float             SndGetCategoryScale() { return s_frame.categoryScale; }
+void              SndSetClockHook(uint32_t (*clock)()) { s_clock = clock; }
+uint32_t          SndReadClock() { return ReadClock(); }
+void              SndSetDeviceForTest(SndDevice* device) { s_deviceForTest = device; }
+bool              SndIsSilencedByFocus() { return !s_prefs.appActive && !s_prefs.globalFocus; }
 
 int32_t SndGetTypeVolume(uint32_t type) {
     ASSERT(type < SND_NUM_TYPES);
@@ -257,7 +255,7 @@ void SndSetDevice(uint32_t setting) { s_prefs.deviceSetting = setting; }
 void SndSetWindow(void* window) { s_prefs.window = window; }
 
 void SndStartup(uint32_t seed) {
-    s_frame.now = ReadClock();
+    s_frame.now     = ReadClock();
     s_frame.started = false;  // frame times begin again with the next SndUpdate
     SndSetGlobal(SND_GLOBAL_STARTED, 0);
     SndScriptSeed(seed ? seed : RandGetUnsigned());
@@ -315,7 +313,7 @@ void SndRestart() {
     SndDecodeStop();
     SndCacheDropForRestart();
     device->Shutdown();
-    bool ds = s_prefs.deviceSetting == SND_DEVICE_DSOUND || s_prefs.voiceMode != 2;
+    bool ds        = s_prefs.deviceSetting == SND_DEVICE_DSOUND || s_prefs.voiceMode != 2;
     s_frame.device = s_deviceForTest ? s_deviceForTest : ds ? DsDeviceGet() : AuralDeviceGet();
     if (!OpenDevice("Sound failed to re-initialize", "Sound decode thread failed to re-initialize"))
         return;
@@ -338,7 +336,7 @@ float SndGetVolume(uint32_t type) {
 void SndSetScaleAll(float scale) {
     scale = Clamp01(scale);
     for (SndTypeFader& f : s_frame.faders) {
-        f.scale = scale;
+        f.scale  = scale;
         f.active = 1;
     }
 }
@@ -390,9 +388,9 @@ uint32_t SndGetEax() { return s_prefs.eax; }
 uint32_t SndGetHardware3d() { return s_prefs.hardware3d; }
 uint32_t SndGetOptimizeStereo() { return s_prefs.optimizeStereo; }
 uint32_t SndGetGlobalFocus() { return s_prefs.globalFocus; }
-bool SndHasEax() { return SndGetDevice()->GetEaxVersion() != 0; }
-bool SndHasHardware3d() { return SndGetDevice()->GetHardware3dChannels() > 15; }
-int32_t SndGetSpeakerMode() { return SndGetDevice()->GetSpeakerMode(); }
+bool     SndHasEax() { return SndGetDevice()->GetEaxVersion() != 0; }
+bool     SndHasHardware3d() { return SndGetDevice()->GetHardware3dChannels() > 15; }
+int32_t  SndGetSpeakerMode() { return SndGetDevice()->GetSpeakerMode(); }
 // The music plug-in's state: 1 found, 2 loaded, 3 playing (0 not installed).
 uint32_t SndGetArtistryStatus() { return (uint32_t)SndPluginStatus(); }
 
@@ -408,17 +406,17 @@ HSound SndPlay(const wchar_t* filename, uint32_t flags) {
 HSound SndPlay3d(const wchar_t* filename, uint32_t flags, const SndVector& position, float distanceScale) {
     ASSERT(!(flags & SND_NOT_ALLOWED_3D));
     SndPlayInfo info;
-    info.flags = flags | SND_FLAG_3D | SND_FLAG_DISTANCE;
-    info.position = position;
+    info.flags         = flags | SND_FLAG_3D | SND_FLAG_DISTANCE;
+    info.position      = position;
     info.distanceScale = distanceScale;
     return SndPlayEx(filename, info);
 }
 
 HSound SndPlayEx(const wchar_t* filename, const SndPlayInfo& source) {
     ASSERT(filename);
-    SndPlayInfo info = source;
+    SndPlayInfo   info   = source;
     CSoundHandle* object = nullptr;
-    HSound handle = nullptr;
+    HSound        handle = nullptr;
     if (info.flags & SND_FLAG_NO_HANDLE) {
         ASSERT((info.flags & SND_FLAG_LOOPING) == 0);
         info.flags |= SND_FLAG_NO_HANDLE_INTERNAL;
@@ -494,13 +492,13 @@ float SndGetLevel(HSound handle) {
 
 void SndSetListener(const SndVector& position, const SndVector& forward) {
     s_frame.listenerReported = true;
-    const SndVector& f = s_frame.listenerForward;
-    float dot = forward.x * f.x + forward.y * f.y + forward.z * f.z;
+    const SndVector& f       = s_frame.listenerForward;
+    float            dot     = forward.x * f.x + forward.y * f.y + forward.z * f.z;
     // The signed product: a turn about (a reversed forward vector) is a change too.
     if (DistanceSq(position, s_frame.listenerPosition) > s_prefs.quality.moveThresholdSq ||
         dot < s_prefs.quality.angleCosine) {
         s_frame.listenerPosition = position;
-        s_frame.listenerForward = forward;
+        s_frame.listenerForward  = forward;
     }
 }
 
@@ -508,8 +506,8 @@ void SndSet3dSettings(float rolloff, float minFactor, float maxFactor, float dis
     ASSERT(rolloff >= 0);
     ASSERT(rolloff <= 10);
     s_frame.allocationNeeded = true;
-    float cull = maxFactor * distance;
-    s_frame.cullDistanceSq = cull * cull;
+    float cull               = maxFactor * distance;
+    s_frame.cullDistanceSq   = cull * cull;
     SndGetDevice()->Set3dSettings(rolloff, minFactor, maxFactor, distance);
 }
 
@@ -540,8 +538,8 @@ void SndSetMusicMood(int32_t value) { SndSetGlobal(SND_GLOBAL_MUSIC_MOOD, value)
 
 void SndRegisterCallback(SndCallback fn, uint32_t key, uintptr_t parameter) {
     ASSERT(fn);
-    KeyValue* kv = KeyValueAdd(s_callbacks, key);
-    kv->fn = fn;
+    KeyValue* kv  = KeyValueAdd(s_callbacks, key);
+    kv->fn        = fn;
     kv->parameter = parameter;
 }
 
@@ -573,13 +571,13 @@ uint32_t SndGetStat(uint32_t index) {
 void SndUpdate() {
     uint32_t now = ReadClock();
     if (!s_frame.started) {
-        s_frame.started = true;
-        s_frame.elapsed = 0;
+        s_frame.started   = true;
+        s_frame.elapsed   = 0;
         s_frame.lastAlloc = now;
-        s_frame.lastFade = now;
+        s_frame.lastFade  = now;
     } else {
         uint32_t elapsed = (int32_t)(now - s_frame.now) < 0 ? 0 : now - s_frame.now;
-        s_frame.elapsed = elapsed > 200 ? 200 : elapsed;
+        s_frame.elapsed  = elapsed > 200 ? 200 : elapsed;
     }
     s_frame.now = now;
 
@@ -598,15 +596,15 @@ void SndUpdate() {
         s_frame.allocationNeeded = true;
     }
 
-    SndDevice* device = SndGetDevice();
-    bool library = device == AuralDeviceGet();
+    SndDevice* device  = SndGetDevice();
+    bool       library = device == AuralDeviceGet();
     if (library || (s_frame.allocationNeeded && s_frame.listenerReported)) {
         device->UpdateListener(s_frame.listenerPosition, s_frame.listenerForward);
         SndEnvUpdateListener();
         SndAllocateVoices();
         s_frame.allocationNeeded = false;
         s_frame.listenerReported = false;
-        s_frame.lastAlloc = now;
+        s_frame.lastAlloc        = now;
     }
 
     SndSoundStepEnvelopes();

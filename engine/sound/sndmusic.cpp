@@ -20,12 +20,12 @@
 
 namespace {
 
-constexpr uint32_t MUSIC_KEY = HandleKey("amus");
-constexpr uint32_t MUSIC_FADE = 1000;
-constexpr uint32_t MUSIC_MAX_FADE = 3500;
+constexpr uint32_t MUSIC_KEY           = HandleKey("amus");
+constexpr uint32_t MUSIC_FADE          = 1000;
+constexpr uint32_t MUSIC_MAX_FADE      = 3500;
 constexpr uint32_t MUSIC_ENVELOPE_STEP = 49;
 constexpr uint32_t MUSIC_KEEPS_CURRENT = 0x8000;
-constexpr uint8_t  MUSIC_SCRIPT_TYPE = 8;
+constexpr uint8_t  MUSIC_SCRIPT_TYPE   = 8;
 
 enum MusicState : uint32_t { MUSIC_OPENING, MUSIC_LOADING, MUSIC_PLAYING, MUSIC_STOPPING, MUSIC_STOPPED };
 
@@ -34,19 +34,19 @@ class CMusicHandle;
 }  // namespace
 
 struct SndMusic {
-    TLink<SndMusic>  m_link;
-    CMusicHandle*    m_handle = nullptr;
-    HDecodeTask      m_task = nullptr;
-    SndPlayInfo      m_info;
-    SndDeviceSound*  m_sound = nullptr;
-    uint32_t         m_state = MUSIC_OPENING;
-    HFile            m_file = nullptr;
-    const void*      m_data = nullptr;
-    uint32_t         m_dataSize = 0;
-    uint32_t         m_lastStep = 0;
-    uint32_t         m_fade = MUSIC_FADE;
-    uint32_t         m_instance = 0;
-    wchar_t*         m_name = nullptr;
+    TLink<SndMusic> m_link;
+    CMusicHandle*   m_handle = nullptr;
+    HDecodeTask     m_task   = nullptr;
+    SndPlayInfo     m_info;
+    SndDeviceSound* m_sound    = nullptr;
+    uint32_t        m_state    = MUSIC_OPENING;
+    HFile           m_file     = nullptr;
+    const void*     m_data     = nullptr;
+    uint32_t        m_dataSize = 0;
+    uint32_t        m_lastStep = 0;
+    uint32_t        m_fade     = MUSIC_FADE;
+    uint32_t        m_instance = 0;
+    wchar_t*        m_name     = nullptr;
 
     bool Step();
     bool Open();
@@ -64,8 +64,8 @@ public:
 };
 
 // The queue (first = current) and the plug-in's parameter block: the run.
-TList<SndMusic>  s_queue(RtlMemberOffset(&SndMusic::m_link));
-SndPluginParams  s_params;
+TList<SndMusic> s_queue(RtlMemberOffset(&SndMusic::m_link));
+SndPluginParams s_params;
 
 void Destroy(SndMusic* m) {
     if (m->m_handle)
@@ -117,14 +117,14 @@ bool SndMusic::Open() {
     if (!(m_info.flags & SND_FLAG_SCRIPT_MUSIC)) {
         m_instance = SndPluginStart(&s_params);
         if (m_instance) {
-            m_task = SndDecodeCreateMusicTask(m_instance);
+            m_task        = SndDecodeCreateMusicTask(m_instance);
             m_info.volume = SndPluginGetVolume(m_instance);
-            m_state = MUSIC_LOADING;
+            m_state       = MUSIC_LOADING;
             return true;
         }
     }
     uint32_t error = 0;
-    m_file = FileOpen(m_name, FILE_OPEN_READ, &error);
+    m_file         = FileOpen(m_name, FILE_OPEN_READ, &error);
     if (!m_file) {
         wchar_t id[16];
         LogMsg(2, L"Music '%s' failed to open (%d)", SndNameForLog(m_name, id), (int32_t)error);
@@ -136,25 +136,25 @@ bool SndMusic::Open() {
 
 bool SndMusic::Load() {
     if (m_task) {
-        SndDeviceSound* sound = nullptr;
-        uint32_t bytes = 0;
-        SndWaveFormat format = {};
+        SndDeviceSound* sound  = nullptr;
+        uint32_t        bytes  = 0;
+        SndWaveFormat   format = {};
         if (!SndDecodePollTask(&m_task, &sound, &bytes, &format))
             return true;
         if (!sound)
             return false;
-        m_sound = sound;
+        m_sound            = sound;
         m_info.totalVolume = SndCalcVolume(m_info);
         SndGetDevice()->Play(&m_info, &format, m_sound);
         m_lastStep = SndNow();
-        m_state = MUSIC_PLAYING;
+        m_state    = MUSIC_PLAYING;
         return true;
     }
     if (!FileIsReady(m_file))
         return true;
     uint32_t size = 0;
-    m_data = FileLock(m_file, &size);
-    m_dataSize = size;
+    m_data        = FileLock(m_file, &size);
+    m_dataSize    = size;
     if (!m_data || !size || RiffGetType(size, m_data) == MUSIC_SCRIPT_TYPE)
         return false;
     m_task = SndDecodeCreateTask(m_file, m_data, size, m_info.flags, nullptr);
@@ -169,7 +169,7 @@ bool SndMusic::Step() {
     case MUSIC_PLAYING: {
         if (!m_sound)
             return true;
-        uint32_t now = SndNow();
+        uint32_t now     = SndNow();
         uint32_t elapsed = now - m_lastStep;
         if (elapsed > MUSIC_ENVELOPE_STEP) {
             m_lastStep = now;
@@ -216,17 +216,17 @@ void SndMusic::Stop() {
 HMusic SndMusicPlay(const wchar_t* name, const SndPlayInfo& info) {
     ASSERT(!(info.flags & SND_FLAG_NO_HANDLE));
     CMusicHandle* object = new CMusicHandle();
-    HMusic handle = (HMusic)HandleCreate(object, "HMusic", MUSIC_KEY, nullptr, nullptr);
+    HMusic        handle = (HMusic)HandleCreate(object, "HMusic", MUSIC_KEY, nullptr, nullptr);
     if (SndGetDevice() == NullDeviceGet())
         return handle;
     SndMusic* m = new SndMusic();
-    m->m_info = info;
+    m->m_info   = info;
     m->m_info.flags |= SND_FLAG_STREAMING | SND_FLAG_CATEGORY;
     m->m_info.category = SND_CATEGORY_MUSIC;
-    m->m_name = StrDup(name);
-    m->m_handle = object;
-    object->m_music = m;
-    SndMusic* current = s_queue.Head();
+    m->m_name          = StrDup(name);
+    m->m_handle        = object;
+    object->m_music    = m;
+    SndMusic* current  = s_queue.Head();
     if (current && !(current->m_info.flags & MUSIC_KEEPS_CURRENT))
         current->Stop();
     s_queue.Link(m, LIST_LINK_BEFORE, nullptr);
@@ -309,7 +309,7 @@ void SndMusicStopPlayback() {
         if (m->m_instance)
             SndPluginStop(m->m_instance);
         m->m_instance = 0;
-        m->m_state = MUSIC_OPENING;
+        m->m_state    = MUSIC_OPENING;
     }
 }
 

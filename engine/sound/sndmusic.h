@@ -11,15 +11,15 @@ HANDLE_DECLARE(HMusic);
 
 // Queues music behind the current one, which fades out; only the newest
 // queued music follows. The handle is the caller's; closing it stops the music.
-HMusic  SndMusicPlay(const wchar_t* name, const SndPlayInfo& info);
-bool    SndMusicIsPlaying(HMusic music);
-void    SndMusicSetVolume(HMusic music, float volume);
+HMusic SndMusicPlay(const wchar_t* name, const SndPlayInfo& info);
+bool   SndMusicIsPlaying(HMusic music);
+void   SndMusicSetVolume(HMusic music, float volume);
 // The track global.
 int32_t SndMusicGetTrack();
 // The three script values of the plug-in's parameter block.
-void    SndMusicSetPluginValues(int32_t a, int32_t b, int32_t c);
+void SndMusicSetPluginValues(int32_t a, int32_t b, int32_t c);
 // Fades the current music over fadeMs (at most 3500) and drops the queued ones.
-void    SndMusicStopAll(uint32_t fadeMs);
+void SndMusicStopAll(uint32_t fadeMs);
 
 void SndMusicUpdate();
 // The current music's volume after a change of type's volume.

@@ -27,26 +27,68 @@
 
 namespace {
 
-constexpr uint32_t SCRIPT_KEY_CODE = HandleKey("scod");
-constexpr uint32_t SCRIPT_KEY_CONTEXT = HandleKey("sctx");
+constexpr uint32_t SCRIPT_KEY_CODE      = HandleKey("scod");
+constexpr uint32_t SCRIPT_KEY_CONTEXT   = HandleKey("sctx");
 constexpr uint32_t SCRIPT_CHUNK_STRINGS = 1;
-constexpr uint32_t SCRIPT_CHUNK_CODE = 2;
-constexpr uint32_t SCRIPT_STACK = 32;
-constexpr uint32_t SCRIPT_LOCALS = 32;
-constexpr uint32_t SCRIPT_MAX_STEPS = 499;
-constexpr uint32_t SCRIPT_CHILD_WAIT = 500;
-constexpr uint32_t SCRIPT_LINGER = 100;
+constexpr uint32_t SCRIPT_CHUNK_CODE    = 2;
+constexpr uint32_t SCRIPT_STACK         = 32;
+constexpr uint32_t SCRIPT_LOCALS        = 32;
+constexpr uint32_t SCRIPT_MAX_STEPS     = 499;
+constexpr uint32_t SCRIPT_CHILD_WAIT    = 500;
+constexpr uint32_t SCRIPT_LINGER        = 100;
 constexpr uint32_t SCRIPT_TEMPLATE_KEEP = 0x8001a000;
-constexpr uint32_t SCRIPT_3D_UNSET = 3;
-constexpr uint32_t SCRIPT_PATH_CHARS = 260;
+constexpr uint32_t SCRIPT_3D_UNSET      = 3;
+constexpr uint32_t SCRIPT_PATH_CHARS    = 260;
 
 enum ScriptOp : uint8_t {
-    OP_LOAD, OP_STORE, OP_PUSH, OP_POP, OP_ADD, OP_SUB, OP_LESS, OP_JUMP_ZERO, OP_JUMP_NONZERO, OP_JUMP,
-    OP_END, OP_WAIT, OP_RANDOM, OP_PLAY, OP_PAN, OP_VOLUME, OP_FREQUENCY, OP_3D_MODE, OP_UNUSED_18, OP_LOOP,
-    OP_VOLUME_KEY, OP_PAN_KEY, OP_PITCH_KEY, OP_VOLUME_MB, OP_CATEGORY, OP_MUSIC_STATE, OP_MUSIC,
-    OP_WAIT_CHILDREN, OP_EQUAL, OP_ENVIRONMENT, OP_MUSIC_PLAYING, OP_MUSIC_STOP, OP_SET_MUSIC_STATE,
-    OP_IMPORTANT, OP_TRACK, OP_TRACK_BIT, OP_ANALYSE, OP_CALLBACK, OP_MUSIC_STOP_ALL, OP_RANDOM_NEW,
-    OP_NOT_EQUAL, OP_TYPE_FADE, OP_ENV_FADE, OP_DISTANCE, OP_SET_VAR, OP_GET_VAR, OP_SET_GLOBAL, OP_GET_GLOBAL,
+    OP_LOAD,
+    OP_STORE,
+    OP_PUSH,
+    OP_POP,
+    OP_ADD,
+    OP_SUB,
+    OP_LESS,
+    OP_JUMP_ZERO,
+    OP_JUMP_NONZERO,
+    OP_JUMP,
+    OP_END,
+    OP_WAIT,
+    OP_RANDOM,
+    OP_PLAY,
+    OP_PAN,
+    OP_VOLUME,
+    OP_FREQUENCY,
+    OP_3D_MODE,
+    OP_UNUSED_18,
+    OP_LOOP,
+    OP_VOLUME_KEY,
+    OP_PAN_KEY,
+    OP_PITCH_KEY,
+    OP_VOLUME_MB,
+    OP_CATEGORY,
+    OP_MUSIC_STATE,
+    OP_MUSIC,
+    OP_WAIT_CHILDREN,
+    OP_EQUAL,
+    OP_ENVIRONMENT,
+    OP_MUSIC_PLAYING,
+    OP_MUSIC_STOP,
+    OP_SET_MUSIC_STATE,
+    OP_IMPORTANT,
+    OP_TRACK,
+    OP_TRACK_BIT,
+    OP_ANALYSE,
+    OP_CALLBACK,
+    OP_MUSIC_STOP_ALL,
+    OP_RANDOM_NEW,
+    OP_NOT_EQUAL,
+    OP_TYPE_FADE,
+    OP_ENV_FADE,
+    OP_DISTANCE,
+    OP_SET_VAR,
+    OP_GET_VAR,
+    OP_SET_GLOBAL,
+    OP_GET_GLOBAL,
     OP_COUNT,
 };
 static_assert(OP_COUNT == 48, "opcode table");
@@ -122,14 +164,14 @@ public:
     SndScriptCode*    m_code = nullptr;
     SndPlayInfo       m_template;
     TArray<HSound>    m_children;
-    HMusic            m_music = nullptr;
-    bool              m_envRequest = false;
-    int32_t           m_envValue = 0;
-    uint32_t          m_savedFlags = 0;
-    uint32_t          m_3dMode = SCRIPT_3D_UNSET;
-    int32_t           m_pc = 0;
-    uint32_t          m_stackCount = 0;
-    int32_t           m_stack[SCRIPT_STACK] = {};
+    HMusic            m_music                 = nullptr;
+    bool              m_envRequest            = false;
+    int32_t           m_envValue              = 0;
+    uint32_t          m_savedFlags            = 0;
+    uint32_t          m_3dMode                = SCRIPT_3D_UNSET;
+    int32_t           m_pc                    = 0;
+    uint32_t          m_stackCount            = 0;
+    int32_t           m_stack[SCRIPT_STACK]   = {};
     int32_t           m_locals[SCRIPT_LOCALS] = {};
     TArray<ScriptVar> m_vars;
 
@@ -257,7 +299,7 @@ void SndScriptContext::PlayString(int32_t index, bool music) {
     StrAppend(name, child, SCRIPT_PATH_CHARS);
     if (m_3dMode == SCRIPT_3D_UNSET) {
         uint32_t category = (m_template.flags & SND_FLAG_CATEGORY) ? m_template.category : SND_CATEGORY_DEFAULT;
-        m_3dMode = (uint32_t)SndCategoryGet(category)->Get3dMode();
+        m_3dMode          = (uint32_t)SndCategoryGet(category)->Get3dMode();
         m_template.flags |= Flags3dOfMode((int32_t)m_3dMode);
         m_savedFlags |= Flags3dOfMode((int32_t)m_3dMode);
     }
@@ -280,7 +322,7 @@ void SndScriptContext::PlayString(int32_t index, bool music) {
 // One instruction; false when the run returns now with *delay.
 bool SndScriptContext::Execute(uint8_t op, const uint8_t* operand, int32_t next, uint32_t* delay) {
     SndPlayInfo& t = m_template;
-    m_pc = next;
+    m_pc           = next;
     switch (op) {
     case OP_LOAD:
     case OP_STORE: {
@@ -300,19 +342,39 @@ bool SndScriptContext::Execute(uint8_t op, const uint8_t* operand, int32_t next,
                        (uint32_t)operand[3] << 24));
         break;
     case OP_POP: Pop(); break;
-    case OP_ADD: { int32_t a = Pop(); Top() = (int32_t)((uint32_t)Top() + (uint32_t)a); break; }
-    case OP_SUB: { int32_t a = Pop(); Top() = (int32_t)((uint32_t)Top() - (uint32_t)a); break; }
-    case OP_LESS: { int32_t a = Pop(); Top() = Top() < a; break; }
-    case OP_EQUAL: { int32_t a = Pop(); Top() = Top() == a; break; }
-    case OP_NOT_EQUAL: { int32_t a = Pop(); Top() = Top() != a; break; }
+    case OP_ADD: {
+        int32_t a = Pop();
+        Top()     = (int32_t)((uint32_t)Top() + (uint32_t)a);
+        break;
+    }
+    case OP_SUB: {
+        int32_t a = Pop();
+        Top()     = (int32_t)((uint32_t)Top() - (uint32_t)a);
+        break;
+    }
+    case OP_LESS: {
+        int32_t a = Pop();
+        Top()     = Top() < a;
+        break;
+    }
+    case OP_EQUAL: {
+        int32_t a = Pop();
+        Top()     = Top() == a;
+        break;
+    }
+    case OP_NOT_EQUAL: {
+        int32_t a = Pop();
+        Top()     = Top() != a;
+        break;
+    }
     case OP_JUMP_ZERO:
     case OP_JUMP_NONZERO:
     case OP_JUMP: {
         int32_t target = operand[0] | operand[1] << 8;
-        bool jump = true;
+        bool    jump   = true;
         if (op != OP_JUMP) {
             int32_t a = Pop();
-            jump = (op == OP_JUMP_ZERO) == (a == 0);
+            jump      = (op == OP_JUMP_ZERO) == (a == 0);
         }
         if (jump && m_pc >= 0)
             m_pc = target;
@@ -329,14 +391,14 @@ bool SndScriptContext::Execute(uint8_t op, const uint8_t* operand, int32_t next,
     case OP_RANDOM_NEW: {
         // In unsigned steps from lo, as the arithmetic opcodes: a step past hi
         // comes round from lo, at any bounds.
-        int32_t a = Pop(), b = Pop(), last = Pop();
-        int32_t lo = a < b ? a : b, hi = a < b ? b : a;
+        int32_t  a = Pop(), b = Pop(), last = Pop();
+        int32_t  lo = a < b ? a : b, hi = a < b ? b : a;
         uint32_t range = (uint32_t)hi - (uint32_t)lo;
-        int32_t r = (int32_t)s_random.NextRange((uint32_t)lo, (uint32_t)hi);
+        int32_t  r     = (int32_t)s_random.NextRange((uint32_t)lo, (uint32_t)hi);
         if (r == last) {
             uint32_t from = (uint32_t)last - (uint32_t)lo;
             uint32_t step = s_random.NextRange(1, range > 2 ? range - 1 : 1);
-            uint32_t at = from + step;
+            uint32_t at   = from + step;
             if (at > range)
                 at -= range + 1;
             r = (int32_t)((uint32_t)lo + at);
@@ -348,9 +410,18 @@ bool SndScriptContext::Execute(uint8_t op, const uint8_t* operand, int32_t next,
         PlayString(Pop(), false);
         ResetTemplate();
         break;
-    case OP_PAN: t.pan = PopFloat(-1.0f, 1.0f); t.flags |= SND_FLAG_PAN; break;
-    case OP_VOLUME: t.volume = ToMillibels(PopFloat(0.0f, 1.0f)); t.flags |= SND_FLAG_VOLUME; break;
-    case OP_FREQUENCY: t.frequencyScale = PopFloat(0.2f, 2.0f); t.flags |= SND_FLAG_FREQUENCY; break;
+    case OP_PAN:
+        t.pan = PopFloat(-1.0f, 1.0f);
+        t.flags |= SND_FLAG_PAN;
+        break;
+    case OP_VOLUME:
+        t.volume = ToMillibels(PopFloat(0.0f, 1.0f));
+        t.flags |= SND_FLAG_VOLUME;
+        break;
+    case OP_FREQUENCY:
+        t.frequencyScale = PopFloat(0.2f, 2.0f);
+        t.flags |= SND_FLAG_FREQUENCY;
+        break;
     case OP_3D_MODE: {
         int32_t m = Pop();
         if (!(t.flags & SND_FLAG_PAN))
@@ -359,7 +430,7 @@ bool SndScriptContext::Execute(uint8_t op, const uint8_t* operand, int32_t next,
     }
     case OP_UNUSED_18: PopInt(0, 4); break;
     case OP_LOOP: {
-        int32_t d = Pop();
+        int32_t d  = Pop();
         t.duration = (uint32_t)d;
         if (d)
             t.flags |= SND_FLAG_DURATION;
@@ -385,9 +456,12 @@ bool SndScriptContext::Execute(uint8_t op, const uint8_t* operand, int32_t next,
         t.frequencyEnvelope.AddKey(v, (uint32_t)Pop());
         break;
     }
-    case OP_VOLUME_MB: t.volume = PopInt(SND_MIN_MILLIBELS, 0); t.flags |= SND_FLAG_VOLUME; break;
+    case OP_VOLUME_MB:
+        t.volume = PopInt(SND_MIN_MILLIBELS, 0);
+        t.flags |= SND_FLAG_VOLUME;
+        break;
     case OP_CATEGORY: {
-        t.flags = (t.flags & ~SND_FLAG_TYPE_MASK) | SND_FLAG_CATEGORY;
+        t.flags    = (t.flags & ~SND_FLAG_TYPE_MASK) | SND_FLAG_CATEGORY;
         t.category = (uint32_t)Pop();
         t.flags |= (uint32_t)SndCategoryGet(t.category)->GetSoundType() & SND_FLAG_TYPE_MASK;
         break;
@@ -402,7 +476,7 @@ bool SndScriptContext::Execute(uint8_t op, const uint8_t* operand, int32_t next,
     }
     case OP_WAIT_CHILDREN:
         if (HasChildren()) {
-            m_pc = next - 1;
+            m_pc   = next - 1;
             *delay = SCRIPT_CHILD_WAIT;
             return false;
         }
@@ -413,7 +487,7 @@ bool SndScriptContext::Execute(uint8_t op, const uint8_t* operand, int32_t next,
             Fail();
             break;
         }
-        m_envValue = v;
+        m_envValue   = v;
         m_envRequest = true;
         break;
     }
@@ -422,14 +496,18 @@ bool SndScriptContext::Execute(uint8_t op, const uint8_t* operand, int32_t next,
     case OP_SET_MUSIC_STATE: SndSetMusicState(Pop(), 0); break;
     case OP_IMPORTANT: Push((int32_t)(t.flags & SND_FLAG_IMPORTANT)); break;
     case OP_TRACK: Push(SndMusicGetTrack()); break;
-    case OP_TRACK_BIT: { int32_t a = Pop(); Push((int32_t)((1u << (a & 31)) & (uint32_t)SndMusicGetTrack())); break; }
+    case OP_TRACK_BIT: {
+        int32_t a = Pop();
+        Push((int32_t)((1u << (a & 31)) & (uint32_t)SndMusicGetTrack()));
+        break;
+    }
     case OP_ANALYSE: t.flags |= SND_FLAG_ANALYSE; break;
     case OP_CALLBACK: SndCallCallback((uint32_t)Pop()); break;
     case OP_MUSIC_STOP_ALL: SndMusicStopAll((uint32_t)Pop()); break;
     case OP_TYPE_FADE: {
-        int32_t type = Pop();
-        float scale = (float)Pop() / 100.0f;
-        uint32_t ms = (uint32_t)Pop();
+        int32_t  type  = Pop();
+        float    scale = (float)Pop() / 100.0f;
+        uint32_t ms    = (uint32_t)Pop();
         if (type < 0 || type >= (int32_t)SND_NUM_TYPES || scale < 0.0f || scale > 1.0f) {
             Fail();
             break;
@@ -463,8 +541,8 @@ bool SndScriptContext::Execute(uint8_t op, const uint8_t* operand, int32_t next,
 // --- Code ------------------------------------------------------------------------
 
 HSndScriptCode SndScriptCreateCode(const wchar_t* name, HRiff riff) {
-    SndScriptCode* code = new SndScriptCode();
-    uint32_t bytes = 0;
+    SndScriptCode* code  = new SndScriptCode();
+    uint32_t       bytes = 0;
     if (const void* text = RiffChunkLock(riff, SCRIPT_CHUNK_STRINGS, &bytes)) {
         uint32_t chars = bytes / sizeof(uint16_t);
         code->m_text.SetCount(chars + 1);
@@ -473,7 +551,7 @@ HSndScriptCode SndScriptCreateCode(const wchar_t* name, HRiff riff) {
         code->m_text[chars] = 0;
         RiffChunkUnlock(riff, SCRIPT_CHUNK_STRINGS);
         const wchar_t* cursor = &code->m_text[0];
-        const wchar_t* end = cursor + chars;
+        const wchar_t* end    = cursor + chars;
         while (const wchar_t* s = StrNextInBlock(&cursor, end))
             code->m_strings.Add((uint32_t)(s - &code->m_text[0]));
     }
@@ -506,11 +584,11 @@ HSndScriptContext SndScriptCreateContext(HSndScriptCode codeHandle, const SndVec
     ASSERT(code);
     SndScriptContext* c = new SndScriptContext();
     code->AddRef();
-    c->m_code = code;
-    c->m_template.flags = (flags & SCRIPT_TEMPLATE_KEEP) | SND_TYPE_EFFECTS;
-    c->m_template.position = position;
+    c->m_code                   = code;
+    c->m_template.flags         = (flags & SCRIPT_TEMPLATE_KEEP) | SND_TYPE_EFFECTS;
+    c->m_template.position      = position;
     c->m_template.distanceScale = distanceScale;
-    c->m_savedFlags = c->m_template.flags;
+    c->m_savedFlags             = c->m_template.flags;
     return (HSndScriptContext)HandleCreate(c, "HSndScriptContext", SCRIPT_KEY_CONTEXT, nullptr, nullptr);
 }
 
@@ -526,15 +604,15 @@ uint32_t SndScriptRun(HSndScriptContext handle, bool* envRequested) {
         HandleClose(c->m_music);
         c->m_music = nullptr;
     }
-    const TArray<uint8_t>& code = c->m_code->m_code;
-    uint32_t delay = 0;
-    bool goOn = true;
+    const TArray<uint8_t>& code  = c->m_code->m_code;
+    uint32_t               delay = 0;
+    bool                   goOn  = true;
     for (uint32_t steps = 0; goOn && c->m_pc >= 0 && (uint32_t)c->m_pc < code.Count(); ++steps) {
         if (steps >= SCRIPT_MAX_STEPS) {
             c->Fail();
             break;
         }
-        uint8_t op = code[c->m_pc];
+        uint8_t  op      = code[c->m_pc];
         uint32_t operand = (uint32_t)c->m_pc + 1;
         if (op >= OP_COUNT || operand + OperandBytes(op) > code.Count()) {
             c->Fail();
@@ -551,7 +629,7 @@ uint32_t SndScriptRun(HSndScriptContext handle, bool* envRequested) {
 
 void SndScriptStop(HSndScriptContext handle, uint32_t fadeMs) {
     SndScriptContext* c = ContextOf(handle);
-    c->m_pc = -1;
+    c->m_pc             = -1;
     for (uint32_t i = 0; i < c->m_children.Count(); ++i)
         SndStop(c->m_children[i], fadeMs);
     c->CloseChildren();
@@ -579,7 +657,7 @@ void SndScriptSetVolume(HSndScriptContext handle, float volume) {
 }
 
 void SndScriptSetPosition(HSndScriptContext handle, const SndVector& position) {
-    SndScriptContext* c = ContextOf(handle);
+    SndScriptContext* c    = ContextOf(handle);
     c->m_template.position = position;
     for (uint32_t i = 0; i < c->m_children.Count(); ++i)
         SndSetPosition(c->m_children[i], position);
@@ -600,8 +678,8 @@ int32_t SndScriptGetVolume(HSndScriptContext) { return 0; }
 int32_t SndScriptGetEnvValue(HSndScriptContext handle) { return ContextOf(handle)->m_envValue; }
 
 bool SndScriptTakeEnvRequest(HSndScriptContext handle) {
-    SndScriptContext* c = ContextOf(handle);
-    bool request = c->m_envRequest;
-    c->m_envRequest = false;
+    SndScriptContext* c       = ContextOf(handle);
+    bool              request = c->m_envRequest;
+    c->m_envRequest           = false;
     return request;
 }

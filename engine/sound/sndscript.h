@@ -17,17 +17,17 @@ HSndScriptContext SndScriptCreateContext(HSndScriptCode code, const SndVector& p
                                          uint32_t flags);
 // Runs the script once; returns the delay in ms to its next run (0: it ended).
 // *envRequested (may be null) tells whether the run requested an environment.
-uint32_t          SndScriptRun(HSndScriptContext context, bool* envRequested);
-void              SndScriptStop(HSndScriptContext context, uint32_t fadeMs);
-void              SndScriptReset(HSndScriptContext context);
-void              SndScriptSetValue(HSndScriptContext context, uint32_t key, int32_t value);
-void              SndScriptSetVolume(HSndScriptContext context, float volume);
-void              SndScriptSetPosition(HSndScriptContext context, const SndVector& position);
+uint32_t SndScriptRun(HSndScriptContext context, bool* envRequested);
+void     SndScriptStop(HSndScriptContext context, uint32_t fadeMs);
+void     SndScriptReset(HSndScriptContext context);
+void     SndScriptSetValue(HSndScriptContext context, uint32_t key, int32_t value);
+void     SndScriptSetVolume(HSndScriptContext context, float volume);
+void     SndScriptSetPosition(HSndScriptContext context, const SndVector& position);
 // The first nonzero level of the script's child sounds.
-float             SndScriptGetLevel(HSndScriptContext context);
+float SndScriptGetLevel(HSndScriptContext context);
 // Scripted volume, millibels.
-int32_t           SndScriptGetVolume(HSndScriptContext context);
+int32_t SndScriptGetVolume(HSndScriptContext context);
 // The preset index the script requested last.
-int32_t           SndScriptGetEnvValue(HSndScriptContext context);
+int32_t SndScriptGetEnvValue(HSndScriptContext context);
 // Whether an environment was requested since the last call.
-bool              SndScriptTakeEnvRequest(HSndScriptContext context);
+bool SndScriptTakeEnvRequest(HSndScriptContext context);

@@ -78,19 +78,19 @@ public:
     TLink<CSoundImp>  m_allocLink;
     TLink<CSoundImp>  m_envelopeLink;
     SndPlayInfo       m_info;
-    float             m_distanceSq = 0.0f;
-    CSoundHandle*     m_handle = nullptr;
-    SndDeviceSound*   m_buffer = nullptr;
-    HSndScriptContext m_context = nullptr;
-    CSndCache*        m_entry = nullptr;
-    uint32_t          m_startTime = 0;
+    float             m_distanceSq   = 0.0f;
+    CSoundHandle*     m_handle       = nullptr;
+    SndDeviceSound*   m_buffer       = nullptr;
+    HSndScriptContext m_context      = nullptr;
+    CSndCache*        m_entry        = nullptr;
+    uint32_t          m_startTime    = 0;
     uint32_t          m_envelopeTime = 0;
-    uint32_t          m_analyseTime = 0;
-    HDecodeTask       m_task = nullptr;
-    int32_t           m_virtual = 0;
+    uint32_t          m_analyseTime  = 0;
+    HDecodeTask       m_task         = nullptr;
+    int32_t           m_virtual      = 0;
     SndEnvSoundProps  m_props;
-    CSndCategory*     m_category = nullptr;
-    int32_t           m_envNextTest = 0;
+    CSndCategory*     m_category     = nullptr;
+    int32_t           m_envNextTest  = 0;
     float             m_envOcclusion = 1.0f;
 
     ~CSoundImp() override;
@@ -124,15 +124,15 @@ public:
 namespace {
 
 // Sound objects: until SndShutdown (the pools are released there).
-CBlockPool                              s_soundPool;
-CBlockPool                              s_handlePool;
-TPriQueue<CSoundImp, CPrioritySize>     s_activeSounds(PRIQUEUE_OFFSET(CSoundImp, m_activeNode));
-TPriQueue<CSoundImp, CPriorityTime>     s_scriptQueue(PRIQUEUE_OFFSET(CSoundImp, m_scriptNode));
-TList<CSoundImp>                        s_checkSnd(RtlMemberOffset(&CSoundImp::m_checkLink));
-TList<CSoundImp>                        s_allocSounds(RtlMemberOffset(&CSoundImp::m_allocLink));
-TList<CSoundImp>                        s_envelopeSounds(RtlMemberOffset(&CSoundImp::m_envelopeLink));
-uint32_t                                s_streamCount;
-TArray<CSoundImp*>                      s_candidates;
+CBlockPool                          s_soundPool;
+CBlockPool                          s_handlePool;
+TPriQueue<CSoundImp, CPrioritySize> s_activeSounds(PRIQUEUE_OFFSET(CSoundImp, m_activeNode));
+TPriQueue<CSoundImp, CPriorityTime> s_scriptQueue(PRIQUEUE_OFFSET(CSoundImp, m_scriptNode));
+TList<CSoundImp>                    s_checkSnd(RtlMemberOffset(&CSoundImp::m_checkLink));
+TList<CSoundImp>                    s_allocSounds(RtlMemberOffset(&CSoundImp::m_allocLink));
+TList<CSoundImp>                    s_envelopeSounds(RtlMemberOffset(&CSoundImp::m_envelopeLink));
+uint32_t                            s_streamCount;
+TArray<CSoundImp*>                  s_candidates;
 
 SndDevice* Device() { return SndGetDevice(); }
 
@@ -151,9 +151,9 @@ void SetQueueKey(CSoundImp* s) {
 }  // namespace
 
 void* CSoundImp::operator new(size_t bytes) { return s_soundPool.Alloc((uint32_t)bytes, "CSoundImp"); }
-void  CSoundImp::operator delete(void* block) { s_soundPool.Free(block); }
+void CSoundImp::operator delete(void* block) { s_soundPool.Free(block); }
 void* CSoundHandle::operator new(size_t bytes) { return s_handlePool.Alloc((uint32_t)bytes, "CSoundHandle"); }
-void  CSoundHandle::operator delete(void* block) { s_handlePool.Free(block); }
+void CSoundHandle::operator delete(void* block) { s_handlePool.Free(block); }
 
 // The game closed its last handle: a looping or scripted sound stops at once,
 // any other plays to its end.
@@ -183,9 +183,9 @@ int32_t SndCalcVolume(const SndPlayInfo& info) {
 bool SndIsAudible(const SndPlayInfo& info, float* distanceSq) {
     if (!(info.flags & SND_FLAG_3D))
         return true;
-    const SndVector& l = SndGetListenerPosition();
-    float dx = info.position.x - l.x, dy = info.position.y - l.y, dz = info.position.z - l.z;
-    float d = dx * dx + dy * dy + dz * dz;
+    const SndVector& l  = SndGetListenerPosition();
+    float            dx = info.position.x - l.x, dy = info.position.y - l.y, dz = info.position.z - l.z;
+    float            d = dx * dx + dy * dy + dz * dz;
     if (distanceSq)
         *distanceSq = d;
     float limit = SndGetCullDistanceSq();
@@ -198,13 +198,13 @@ bool SndIsAudible(const SndPlayInfo& info, float* distanceSq) {
 
 CSound* SndSoundCreate(CSndCache* entry, CSoundHandle* handle, const SndPlayInfo& info, uint32_t flags) {
     ASSERT(entry);
-    CSoundImp* s = new CSoundImp();
-    s->m_entry = entry;
-    s->m_info = info;
+    CSoundImp* s    = new CSoundImp();
+    s->m_entry      = entry;
+    s->m_info       = info;
     s->m_info.flags = flags;
     if (handle) {
         handle->m_sound = s;
-        s->m_handle = handle;
+        s->m_handle     = handle;
     }
     entry->AddSound(s);
 
@@ -303,8 +303,8 @@ void CSoundImp::Detach() {
 void CSoundImp::SetPosition(const SndVector& p) {
     if (!(m_info.flags & SND_FLAG_MOVING))
         return;
-    const SndVector& o = m_info.position;
-    float dx = p.x - o.x, dy = p.y - o.y, dz = p.z - o.z;
+    const SndVector& o  = m_info.position;
+    float            dx = p.x - o.x, dy = p.y - o.y, dz = p.z - o.z;
     if (dx * dx + dy * dy + dz * dz < SndGetQualityRow().moveThresholdSq)
         return;
     m_info.position = p;
@@ -461,8 +461,8 @@ void SndSoundRunScripts() {
     while (CSoundImp* s = s_scriptQueue.Top()) {
         if ((int32_t)(s->m_scriptNode.m_time - now) > 0)
             break;
-        bool changed = false;
-        uint32_t delay = SndScriptRun(s->m_context, &changed);
+        bool     changed = false;
+        uint32_t delay   = SndScriptRun(s->m_context, &changed);
         if (changed)
             SndEnvQueueSound(s);
         if (!delay) {
@@ -495,13 +495,13 @@ void SndAllocateVoices() {
             return a->m_info.category < b->m_info.category;
         return a->m_distanceSq < b->m_distanceSq;
     });
-    int32_t  count = 0;
+    int32_t  count    = 0;
     uint32_t category = 0;
     for (uint32_t i = 0; i < s_candidates.Count(); ++i) {
         CSoundImp* s = s_candidates[i];
         if (i == 0 || s->m_info.category != category) {
             category = s->m_info.category;
-            count = 0;
+            count    = 0;
         }
         if (count < s->m_category->GetLimit()) {
             if (s->m_virtual && !s->m_context)
@@ -515,7 +515,7 @@ void SndAllocateVoices() {
 
 void CSoundImp::StepEnvelopes() {
     uint32_t now = SndNow();
-    uint32_t dt = now - m_envelopeTime;
+    uint32_t dt  = now - m_envelopeTime;
     if (dt < SndGetQualityRow().fadePeriod || !m_buffer)
         return;
     m_envelopeTime = now;
@@ -533,7 +533,7 @@ void CSoundImp::StepEnvelopes() {
         float f = i.frequencyEnvelope.Step(dt);
         if (f != i.frequencyScale) {
             i.frequencyScale = f;
-            float hz = f * (float)m_entry->GetFormat()->samplesPerSec;
+            float hz         = f * (float)m_entry->GetFormat()->samplesPerSec;
             Device()->SetFrequency(m_buffer, hz > 0.0f ? (uint32_t)hz : 0);
         }
         if (i.frequencyEnvelope.AtLastKey())
@@ -551,7 +551,7 @@ void CSoundImp::StepEnvelopes() {
 }
 
 void SndSoundStepEnvelopes() {
-    uint32_t now = SndNow();
+    uint32_t   now = SndNow();
     CSoundImp* next;
     for (CSoundImp* s = s_envelopeSounds.Head(); s; s = next) {
         next = s_envelopeSounds.Next(s);
@@ -597,8 +597,8 @@ namespace {
 
 // Categories: from the init file or their first use until SndShutdown.
 THashTable<CSndCategory, uint32_t> s_categories;
-bool s_soloActive;
-bool s_categoryDefaults = true;  // no init file read: new categories get 4/8/12
+bool                               s_soloActive;
+bool                               s_categoryDefaults = true;  // no init file read: new categories get 4/8/12
 
 THashTable<CSndCategory, uint32_t>& Categories() {
     if (s_categories.SlotCount() < 2)
@@ -631,9 +631,9 @@ void UpdateLimit(CSndCategory* c) {
         c->m_limit = 0;
         return;
     }
-    double span = (double)c->m_maxSounds - (double)c->m_minSounds;
+    double  span  = (double)c->m_maxSounds - (double)c->m_minSounds;
     int32_t value = (int32_t)std::lround((double)c->m_minSounds + span * SndGetCategoryScale());
-    int64_t diff = (int64_t)value - c->m_limit;
+    int64_t diff  = (int64_t)value - c->m_limit;
     if (diff > 1 || diff < -1)
         c->m_limit = value;
 }
@@ -662,15 +662,15 @@ void LoadSection(HProfile profile, const wchar_t* section) {
         soundType = 0;
     }
     CSndCategory* c = SndCategoryGet(SndCategoryPack(name));
-    c->m_volume = ProfileGetInt(profile, section, L"Volume", 0, 0);
-    c->m_effects = ProfileGetInt(profile, section, L"Effects", -10000, 0);
-    c->m_minSounds = ProfileGetInt(profile, section, L"MinSounds", 4, 0);
-    c->m_maxSounds = ProfileGetInt(profile, section, L"MaxSounds", 8, 0);
-    c->m_limit = c->m_maxSounds;
-    c->m_soundType = soundType;
-    c->m_3dMode = ProfileGetInt(profile, section, L"3DMode", 0, 0);
-    c->m_solo = ProfileGetInt(profile, section, L"Solo", 0, 0);
-    c->m_mute = ProfileGetInt(profile, section, L"Mute", 0, 0);
+    c->m_volume     = ProfileGetInt(profile, section, L"Volume", 0, 0);
+    c->m_effects    = ProfileGetInt(profile, section, L"Effects", -10000, 0);
+    c->m_minSounds  = ProfileGetInt(profile, section, L"MinSounds", 4, 0);
+    c->m_maxSounds  = ProfileGetInt(profile, section, L"MaxSounds", 8, 0);
+    c->m_limit      = c->m_maxSounds;
+    c->m_soundType  = soundType;
+    c->m_3dMode     = ProfileGetInt(profile, section, L"3DMode", 0, 0);
+    c->m_solo       = ProfileGetInt(profile, section, L"Solo", 0, 0);
+    c->m_mute       = ProfileGetInt(profile, section, L"Mute", 0, 0);
     if (c->m_solo)
         s_soloActive = true;
     StrCopy(c->m_name, name, sizeof(c->m_name));
@@ -693,11 +693,11 @@ CSndCategory* SndCategoryGet(uint32_t id) {
     CSndCategory* c = Categories().Find(id);
     if (c)
         return c;
-    c = new CSndCategory();
+    c       = new CSndCategory();
     c->m_id = id;
     if (s_categoryDefaults) {
         c->m_minSounds = 4;
-        c->m_limit = 8;
+        c->m_limit     = 8;
         c->m_maxSounds = 12;
     }
     s_categories.Add(c, HashKeyU32(id));

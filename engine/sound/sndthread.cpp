@@ -24,19 +24,19 @@
 
 namespace {
 
-constexpr uint32_t DECODE_KEY = HandleKey("sdec");
-constexpr uint32_t DECODE_INFINITE = 0xFFFFFFFF;
+constexpr uint32_t DECODE_KEY          = HandleKey("sdec");
+constexpr uint32_t DECODE_INFINITE     = 0xFFFFFFFF;
 constexpr uint32_t DECODE_STREAM_LIMIT = 0x40000;
-constexpr uint32_t DECODE_STEP_BYTES = MP3_MAX_FRAME_BYTES;
-constexpr uint32_t DECODE_RING_UNITS = 152;
-constexpr uint32_t DECODE_GAP_BYTES = 32;
-constexpr uint32_t DECODE_REAP_PERIOD = 166;
-constexpr uint32_t DECODE_LOOP_FLAGS = SND_FLAG_LOOPING | SND_FLAG_DURATION;
+constexpr uint32_t DECODE_STEP_BYTES   = MP3_MAX_FRAME_BYTES;
+constexpr uint32_t DECODE_RING_UNITS   = 152;
+constexpr uint32_t DECODE_GAP_BYTES    = 32;
+constexpr uint32_t DECODE_REAP_PERIOD  = 166;
+constexpr uint32_t DECODE_LOOP_FLAGS   = SND_FLAG_LOOPING | SND_FLAG_DURATION;
 
 // The optional header of a sound file's data: "AMP", then the 16-bit samples
 // to drop at the start and at the end of the decoded data.
 struct AmpHeader {
-    uint32_t leading = 0;
+    uint32_t leading  = 0;
     uint32_t trailing = 0;
 };
 
@@ -47,7 +47,7 @@ AmpHeader ReadAmpHeader(const void* data, uint32_t size) {
     uint32_t   leading, trailing;
     if (!in.Read(&tag) || memcmp(tag, "AMP", 3) != 0 || !in.Read(&leading) || !in.Read(&trailing))
         return h;
-    h.leading = leading;
+    h.leading  = leading;
     h.trailing = trailing;
     return h;
 }
@@ -57,13 +57,13 @@ class CDecodeJob;
 // The object behind an HDecodeTask.
 SndWaveFormat FromMp3Format(const Mp3WaveFormat& w) {
     SndWaveFormat f;
-    f.formatTag = w.formatTag;
-    f.channels = w.channels;
-    f.samplesPerSec = w.samplesPerSec;
+    f.formatTag      = w.formatTag;
+    f.channels       = w.channels;
+    f.samplesPerSec  = w.samplesPerSec;
     f.avgBytesPerSec = w.avgBytesPerSec;
-    f.blockAlign = w.blockAlign;
-    f.bitsPerSample = w.bitsPerSample;
-    f.extraSize = w.extraSize;
+    f.blockAlign     = w.blockAlign;
+    f.bitsPerSample  = w.bitsPerSample;
+    f.extraSize      = w.extraSize;
     return f;
 }
 
@@ -76,18 +76,18 @@ public:
 class CDecodeJob {
 public:
     TLink<CDecodeJob> m_link;
-    CDecodeTask*      m_task = nullptr;  // cleared (under the lock) when the task goes
-    uint32_t          m_flags = 0;
-    SndDeviceSound*   m_sound = nullptr;
-    int32_t           m_done = 0;
+    CDecodeTask*      m_task        = nullptr;  // cleared (under the lock) when the task goes
+    uint32_t          m_flags       = 0;
+    SndDeviceSound*   m_sound       = nullptr;
+    int32_t           m_done        = 0;
     uint32_t          m_bufferBytes = 0;
-    SndWaveFormat     m_format = {};
-    SndLevelFilter*   m_filter = nullptr;
-    void (*m_callback)(uintptr_t) = nullptr;
-    uintptr_t         m_parameter = 0;
+    SndWaveFormat     m_format      = {};
+    SndLevelFilter*   m_filter      = nullptr;
+    void (*m_callback)(uintptr_t)   = nullptr;
+    uintptr_t m_parameter           = 0;
 
     virtual ~CDecodeJob();
-    virtual bool     Run() = 0;
+    virtual bool     Run()    = 0;
     virtual uint32_t Period() = 0;
     virtual bool     IsStream() { return false; }
     virtual bool     IsFileDecode() { return false; }
@@ -99,15 +99,15 @@ public:
 
 // Decode lock, wake event and lists: made before main, for the whole run.
 struct DecodeState {
-    CCritSect        lock;
-    void*            wake = nullptr;
-    void*            thread = nullptr;
-    int32_t          running = 0;
-    bool             useThread = true;
+    CCritSect         lock;
+    void*             wake      = nullptr;
+    void*             thread    = nullptr;
+    int32_t           running   = 0;
+    bool              useThread = true;
     TList<CDecodeJob> jobs;
     TList<CDecodeJob> done;
-    uint32_t         lastReap = 0;
-    int32_t          decoding = 0;
+    uint32_t          lastReap = 0;
+    int32_t           decoding = 0;
 
     DecodeState() : jobs(RtlMemberOffset(&CDecodeJob::m_link)), done(RtlMemberOffset(&CDecodeJob::m_link)) {
         CritSectInit(&lock);
@@ -138,7 +138,7 @@ CDecodeJob::~CDecodeJob() {
         CCritSectHold hold(&s_decode.lock);
         if (m_task)
             m_task->m_job = nullptr;
-        m_task = nullptr;
+        m_task   = nullptr;
         callback = m_callback;
     }
     if (callback && IsRunning())
@@ -151,27 +151,27 @@ CDecodeJob::~CDecodeJob() {
 // decoded into a frame buffer and handed out over the next pieces.
 class CMp3Source {
 public:
-    Mp3Stream     m_stream;
-    const void*   m_data = nullptr;
-    uint32_t      m_size = 0;
-    bool          m_open = false;
-    uint8_t       m_frame[MP3_MAX_FRAME_BYTES];
-    uint32_t      m_frameBytes = 0;
-    uint32_t      m_frameRead = 0;
+    Mp3Stream   m_stream;
+    const void* m_data = nullptr;
+    uint32_t    m_size = 0;
+    bool        m_open = false;
+    uint8_t     m_frame[MP3_MAX_FRAME_BYTES];
+    uint32_t    m_frameBytes = 0;
+    uint32_t    m_frameRead  = 0;
 
     bool Open(const void* data, uint32_t size, Mp3WaveFormat* format) {
-        m_data = data;
-        m_size = size;
+        m_data       = data;
+        m_size       = size;
         m_frameBytes = m_frameRead = 0;
-        m_open = Mp3Open(&m_stream, data, size, format) != 0;
+        m_open                     = Mp3Open(&m_stream, data, size, format) != 0;
         return m_open;
     }
     // Bytes written to dest (all of bytes unless the data ended); with loop the
     // decoder starts again on the same data at the end.
     uint32_t Read(uint8_t* dest, uint32_t bytes, bool loop) {
         ASSERT(dest);
-        uint32_t written = 0;
-        bool restarted = false;
+        uint32_t written   = 0;
+        bool     restarted = false;
         while (written < bytes && m_open) {
             if (m_frameRead < m_frameBytes) {
                 uint32_t n = m_frameBytes - m_frameRead;
@@ -182,13 +182,13 @@ public:
                 written += n;
                 continue;
             }
-            uint8_t* out = m_frame;
-            uint32_t room = sizeof(m_frame);
-            int result = Mp3Decode(&m_stream, &out, &room);
+            uint8_t* out    = m_frame;
+            uint32_t room   = sizeof(m_frame);
+            int      result = Mp3Decode(&m_stream, &out, &room);
             if (result == 1) {
                 m_frameBytes = sizeof(m_frame) - room;
-                m_frameRead = 0;
-                restarted = false;
+                m_frameRead  = 0;
+                restarted    = false;
                 continue;
             }
             if (result == -2)
@@ -196,8 +196,8 @@ public:
             // The end: a looping stream starts over (once per frame produced,
             // so data without a frame cannot spin here).
             if (loop && !restarted) {
-                restarted = true;
-                m_open = Mp3Open(&m_stream, m_data, m_size, nullptr) != 0;
+                restarted    = true;
+                m_open       = Mp3Open(&m_stream, m_data, m_size, nullptr) != 0;
                 m_frameBytes = m_frameRead = 0;
                 continue;
             }
@@ -239,10 +239,10 @@ public:
 
     // The header's counts never reach beyond the decoded data.
     void DropAmpCounts() {
-        uint64_t b = m_format.bitsPerSample / 8;
+        uint64_t b      = m_format.bitsPerSample / 8;
         uint64_t length = m_decoded.Count();
-        uint64_t lead = (uint64_t)m_amp.leading * b;
-        uint64_t trail = (uint64_t)m_amp.trailing * b;
+        uint64_t lead   = (uint64_t)m_amp.leading * b;
+        uint64_t trail  = (uint64_t)m_amp.trailing * b;
         if (lead + trail == 0)
             return;
         if (lead > length)
@@ -282,9 +282,9 @@ public:
 class CDecodeStreamJob : public CDecodeJob {
 public:
     uint32_t m_cursor = 0;
-    uint32_t m_unit = 0;
+    uint32_t m_unit   = 0;
 
-    bool IsStream() override { return true; }
+    bool     IsStream() override { return true; }
     uint32_t Period() override { return 166; }
 
     // Format, unit and buffer size of the source; false when it cannot play.
@@ -317,20 +317,20 @@ public:
         if (!OpenSource())
             return false;
         SndDevice* device = SndGetDevice();
-        m_sound = device->CreateSound(m_flags, &m_format, m_bufferBytes, nullptr);
+        m_sound           = device->CreateSound(m_flags, &m_format, m_bufferBytes, nullptr);
         if (!m_sound)
             return false;
         if (m_filter)
             m_filter->Init(&m_format, m_bufferBytes);
-        void* p1 = nullptr;
-        void* p2 = nullptr;
+        void*    p1 = nullptr;
+        void*    p2 = nullptr;
         uint32_t b1 = 0, b2 = 0;
         if (!device->Lock(m_sound, 0, m_bufferBytes, &p1, &b1, &p2, &b2)) {
             device->ReleaseSound(m_sound);
             m_sound = nullptr;
             return false;
         }
-        bool more = true;
+        bool     more   = true;
         uint32_t filled = 0;
         if (p1 && b1) {
             filled = Fill((uint8_t*)p1, b1, &more);
@@ -346,8 +346,8 @@ public:
     }
 
     bool Refill() {
-        SndDevice* device = SndGetDevice();
-        uint32_t position = 0;
+        SndDevice* device   = SndGetDevice();
+        uint32_t   position = 0;
         if (!device->GetPosition(m_sound, &position))
             return true;
         uint32_t free = position - m_cursor;
@@ -358,12 +358,12 @@ public:
         uint32_t chunk = (free - DECODE_GAP_BYTES) / m_unit * m_unit;
         if (!chunk || chunk > m_bufferBytes)
             return true;
-        void* p1 = nullptr;
-        void* p2 = nullptr;
+        void*    p1 = nullptr;
+        void*    p2 = nullptr;
         uint32_t b1 = 0, b2 = 0;
         if (!device->Lock(m_sound, m_cursor, chunk, &p1, &b1, &p2, &b2))
             return false;
-        bool more = true;
+        bool     more   = true;
         uint32_t filled = 0;
         if (p1 && b1)
             filled += FillPiece(p1, b1, &more);
@@ -398,7 +398,7 @@ public:
             return false;
         m_format = FromMp3Format(w);
         m_flags |= SND_FLAG_STREAMING;
-        m_unit = Mp3GetFrameBytes(w.samplesPerSec, w.channels, 2);
+        m_unit        = Mp3GetFrameBytes(w.samplesPerSec, w.channels, 2);
         m_bufferBytes = DECODE_RING_UNITS * m_unit;
         return m_unit != 0;
     }
@@ -436,11 +436,11 @@ public:
 class CDecodeFadeJob final : public CDecodeJob {
 public:
     uint32_t m_fadeMs = 0;
-    uint32_t m_start = 0;
+    uint32_t m_start  = 0;
     int32_t  m_volume = 0;
 
     uint32_t Period() override { return 50; }
-    bool Run() override {
+    bool     Run() override {
         // A fade of no time is silent at once (no division by zero).
         float f = 0.0f;
         if (m_fadeMs)
@@ -477,8 +477,8 @@ void Submit(CDecodeJob* job) {
 
 HDecodeTask MakeTask(CDecodeJob* job) {
     CDecodeTask* task = new CDecodeTask();
-    task->m_job = job;
-    job->m_task = task;
+    task->m_job       = job;
+    job->m_task       = task;
     return (HDecodeTask)HandleCreate(task, "HDecodeTask", DECODE_KEY, nullptr, nullptr);
 }
 
@@ -489,7 +489,7 @@ CDecodeJob* JobOf(HDecodeTask handle) {
 
 uint32_t Pass() {
     CDecodeMarker marker;
-    uint32_t period = DECODE_INFINITE;
+    uint32_t      period = DECODE_INFINITE;
     CritSectEnter(&s_decode.lock);
     s_decode.jobs.Link(&marker, LIST_LINK_AFTER, nullptr);
     while (CDecodeJob* job = s_decode.jobs.Next(&marker)) {
@@ -569,7 +569,7 @@ void SndDecodeStop() {
     SndPluginUnload();
 }
 
-void SndDecodeSetThreadForTest(bool run) { s_decode.useThread = run; }
+void     SndDecodeSetThreadForTest(bool run) { s_decode.useThread = run; }
 uint32_t SndDecodePassForTest() { return Pass(); }
 
 bool SndDecodeShouldStream(const void* data, uint32_t size, uint32_t flags) {
@@ -579,22 +579,21 @@ bool SndDecodeShouldStream(const void* data, uint32_t size, uint32_t flags) {
     return (h.leading == 0 && h.trailing == 0) || !(flags & DECODE_LOOP_FLAGS);
 }
 
-HDecodeTask SndDecodeCreateTask(HFile file, const void* data, uint32_t size, uint32_t flags,
-                                SndLevelFilter* filter) {
+HDecodeTask SndDecodeCreateTask(HFile file, const void* data, uint32_t size, uint32_t flags, SndLevelFilter* filter) {
     ASSERT(data);
     CDecodeJob* job;
     if (flags & SND_FLAG_STREAMING) {
         CDecodeMp3StreamJob* stream = new CDecodeMp3StreamJob();
-        stream->m_data = data;
-        stream->m_size = size;
-        stream->m_file = file ? (HFile)HandleDuplicate(file) : nullptr;
-        job = stream;
+        stream->m_data              = data;
+        stream->m_size              = size;
+        stream->m_file              = file ? (HFile)HandleDuplicate(file) : nullptr;
+        job                         = stream;
     } else {
         CDecodeFileJob* decode = new CDecodeFileJob();
         __atomic_add_fetch(&s_decode.decoding, 1, __ATOMIC_ACQ_REL);
-        decode->m_data = data;
-        decode->m_size = size;
-        decode->m_file = file ? (HFile)HandleDuplicate(file) : nullptr;
+        decode->m_data  = data;
+        decode->m_size  = size;
+        decode->m_file  = file ? (HFile)HandleDuplicate(file) : nullptr;
         Mp3WaveFormat w = {};
         decode->m_source.Open(data, size, &w);
         decode->m_format = FromMp3Format(w);
@@ -617,9 +616,9 @@ HDecodeTask SndDecodeCreateTask(HFile file, const void* data, uint32_t size, uin
 HDecodeTask SndDecodeCreateMusicTask(uint32_t instance) {
     ASSERT(instance);
     CDecodeMusicJob* job = new CDecodeMusicJob();
-    job->m_instance = instance;
-    job->m_flags = SND_FLAG_STREAMING;
-    HDecodeTask handle = MakeTask(job);
+    job->m_instance      = instance;
+    job->m_flags         = SND_FLAG_STREAMING;
+    HDecodeTask handle   = MakeTask(job);
     Submit(job);
     return handle;
 }
@@ -658,9 +657,9 @@ void SndDecodeSetCallback(HDecodeTask handle, void (*fn)(uintptr_t), uintptr_t p
     ASSERT(handle);
     {
         CCritSectHold hold(&s_decode.lock);
-        CDecodeJob* job = JobOf(handle);
+        CDecodeJob*   job = JobOf(handle);
         if (job) {
-            job->m_callback = fn;
+            job->m_callback  = fn;
             job->m_parameter = parameter;
             return;
         }
@@ -672,9 +671,9 @@ void SndDecodeSetCallback(HDecodeTask handle, void (*fn)(uintptr_t), uintptr_t p
 void SndDecodeFadeOut(SndDeviceSound* sound, uint32_t ms, int32_t volume) {
     ASSERT(sound);
     CDecodeFadeJob* job = new CDecodeFadeJob();
-    job->m_fadeMs = ms;
-    job->m_start = SndReadClock();
-    job->m_volume = volume;
+    job->m_fadeMs       = ms;
+    job->m_start        = SndReadClock();
+    job->m_volume       = volume;
     SndGetDevice()->AddRefSound(sound);
     job->m_sound = sound;
     Submit(job);
@@ -688,7 +687,7 @@ void SndDecodeReap() {
     TList<CDecodeJob> reaped(RtlMemberOffset(&CDecodeJob::m_link));
     {
         CCritSectHold hold(&s_decode.lock);
-        CDecodeJob* next;
+        CDecodeJob*   next;
         for (CDecodeJob* job = s_decode.done.Head(); job; job = next) {
             next = s_decode.done.Next(job);
             if (job->m_task && !job->m_callback) {

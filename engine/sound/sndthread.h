@@ -33,8 +33,7 @@ bool SndDecodeShouldStream(const void* data, uint32_t size, uint32_t flags);
 // A whole-file decode (or, with SND_FLAG_STREAMING, a stream) of data, which
 // stay locked in file until the task is done; the job holds its own reference
 // to file. filter (may be null) is fed the decoded data.
-HDecodeTask SndDecodeCreateTask(HFile file, const void* data, uint32_t size, uint32_t flags,
-                                SndLevelFilter* filter);
+HDecodeTask SndDecodeCreateTask(HFile file, const void* data, uint32_t size, uint32_t flags, SndLevelFilter* filter);
 // A stream of the music plug-in's instance.
 HDecodeTask SndDecodeCreateMusicTask(uint32_t instance);
 // True when the task is done; then *sound (a reference for the caller, or

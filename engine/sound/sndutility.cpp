@@ -23,17 +23,17 @@ float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
 void SndFaderStart(SndTypeFader* f, float value, uint32_t ms, uint32_t now) {
     f->startValue = FromMillibels(f->output);
-    f->endValue = value;
-    f->startTime = now;
-    f->endTime = now + ms;
-    f->active = 1;
+    f->endValue   = value;
+    f->startTime  = now;
+    f->endTime    = now + ms;
+    f->active     = 1;
 }
 
 void SndFaderStep(SndTypeFader* f, uint32_t now) {
     if ((int32_t)(f->endTime - now) >= 0 && (int32_t)(f->startTime - f->endTime) < 0) {
         uint32_t duration = f->endTime - f->startTime;
-        float value = f->startValue + (float)(now - f->startTime) / (float)duration * (f->endValue - f->startValue);
-        f->output = ToMillibels(Clamp01(f->scale * Clamp01(value)));
+        float    value = f->startValue + (float)(now - f->startTime) / (float)duration * (f->endValue - f->startValue);
+        f->output      = ToMillibels(Clamp01(f->scale * Clamp01(value)));
     } else {
         f->output = ToMillibels(Clamp01(f->endValue * f->scale));
         f->active = 0;

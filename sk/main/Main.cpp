@@ -219,6 +219,7 @@ void MainOnCreate(const EventMsg* msg, const void* payload) {
         return;
     MainStartSound();
     UiCreateRoot();
+    MainBenchStart();
     if (ParamGetFlag(PARAM_LODFULL)) {
         ModelForceFullAnimRate(1);
         ModelSuspendAnimation(1);
@@ -227,6 +228,7 @@ void MainOnCreate(const EventMsg* msg, const void* payload) {
 }
 
 void MainOnQuit(const EventMsg*, const void*) {
+    MainBenchStop();
     PrefFlushLocal();
     UiShutdown();
     AgentClearAll(1);

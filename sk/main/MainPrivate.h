@@ -70,6 +70,13 @@ const GmCamWorld* MainCamWorld();
 const SndMapQueries* MainSoundMap();
 void MainCamWorldStandIns(GmCamWorld* world);
 
+// The client benchmark's report (MainBench.cpp), with the development
+// build's switch "benchreport" only: started on the game thread once the
+// root frame (the login screen) exists, stopped at quit before the device
+// goes. The report goes to the standard output.
+void MainBenchStart();
+void MainBenchStop();
+
 // Game thread, after TextSetStringCount: the text layer's download function,
 // the string files of every language and the preferred text language.
 void MainTextStartup();

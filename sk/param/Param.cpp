@@ -46,6 +46,9 @@ static const CmdDef s_params[PARAM_SWITCHES] = {
     {CMD_TYPE_BOOL, L"update", PARAM_UPDATE},
     {CMD_TYPE_BOOL, L"windowed", PARAM_WINDOWED},
     {CMD_TYPE_BOOL, L"prefresetlocal", PARAM_PREFRESETLOCAL},
+#if SK_DEVELOPMENT_BUILD
+    {CMD_TYPE_BOOL, L"benchreport", PARAM_BENCHREPORT},
+#endif
 };
 
 // Process state: filled once on the main thread before the game starts.

@@ -34,6 +34,7 @@ enum ParamId : uint32_t {
     PARAM_SNDASIO        = 28,
     PARAM_SNDFASTBUF     = 29,
     PARAM_SNDWINMM       = 30,
+    PARAM_BENCHREPORT    = 31,
     PARAM_UNINSTALL      = 33,
     PARAM_UPDATE         = 34,
     PARAM_NEWAUTH        = 35,
@@ -57,7 +58,18 @@ constexpr uint32_t PARAM_FLAGS        = 39;
 constexpr uint32_t PARAM_STRINGS      = 12;
 constexpr uint32_t PARAM_VALUES       = 4;
 constexpr uint32_t PARAM_STRING_CHARS = 260;   // terminator included
-constexpr uint32_t PARAM_SWITCHES     = 36;
+
+// The development build (SK_DEVELOPMENT_BUILD, the configuration of `make
+// run` and `make test`) has one switch more, which a release has not:
+// "benchreport" (flag 31) makes the program write what the client benchmark
+// measures to its standard output (sk/main/MainBench.cpp). Elsewhere the
+// word stops the parse like any unknown one and the flag reads 0.
+#if SK_DEVELOPMENT_BUILD
+constexpr uint32_t PARAM_DEVELOPMENT_SWITCHES = 1;
+#else
+constexpr uint32_t PARAM_DEVELOPMENT_SWITCHES = 0;
+#endif
+constexpr uint32_t PARAM_SWITCHES = 36 + PARAM_DEVELOPMENT_SWITCHES;
 
 // Parses the process command line; only the first call (of this or
 // ParamParseLine) does anything.

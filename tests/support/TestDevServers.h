@@ -32,33 +32,55 @@ inline std::string DevHostText(uint32_t host) {
     return text;
 }
 
+// Starts exe with the whole command line `command` in folder (null: this
+// program's) under the creation flags, its standard output and error on a
+// pipe this program reads at *output, and its standard input on a pipe this
+// program writes at *input (null: it shares this program's); false when it
+// could not start, with nothing left open.
+inline bool TestStartPiped(const std::wstring& exe, std::wstring command, const wchar_t* folder, DWORD flags,
+                           HANDLE* output, HANDLE* input, PROCESS_INFORMATION* pi) {
+    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+    HANDLE              read = nullptr, write = nullptr, inRead = nullptr, inWrite = nullptr;
+    if (!CreatePipe(&read, &write, &inherit, 0))
+        return false;
+    SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+    if (input && !CreatePipe(&inRead, &inWrite, &inherit, 0)) {
+        CloseHandle(read);
+        CloseHandle(write);
+        return false;
+    }
+    if (input)
+        SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW si = {};
+    si.cb = sizeof(si);
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = write;
+    si.hStdError = write;
+    si.hStdInput = input ? inRead : GetStdHandle(STD_INPUT_HANDLE);
+    bool started = CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, TRUE, flags, nullptr, folder, &si, pi);
+    CloseHandle(write);
+    if (inRead)
+        CloseHandle(inRead);
+    if (!started) {
+        CloseHandle(read);
+        if (inWrite)
+            CloseHandle(inWrite);
+        return false;
+    }
+    *output = read;
+    if (input)
+        *input = inWrite;
+    return true;
+}
+
 // SkDevServer.exe on pipes: its printed lines, kept as they come, and the
 // commands it reads.
 class CDevServers {
 public:
     // options: more of the servers' options (" --concise-offer").
     CDevServers(const std::wstring& exe, uint16_t gamePort, const std::wstring& options = std::wstring()) {
-        SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
-        HANDLE              write = nullptr, input = nullptr;
-        if (!CreatePipe(&m_read, &write, &inherit, 0))
-            return;
-        SetHandleInformation(m_read, HANDLE_FLAG_INHERIT, 0);
-        if (!CreatePipe(&input, &m_commands, &inherit, 0)) {
-            CloseHandle(write);
-            return;
-        }
-        SetHandleInformation(m_commands, HANDLE_FLAG_INHERIT, 0);
-        STARTUPINFOW si = {};
-        si.cb = sizeof(si);
-        si.dwFlags = STARTF_USESTDHANDLES;
-        si.hStdOutput = write;
-        si.hStdError = write;
-        si.hStdInput = input;
-        std::wstring command = L"\"" + exe + L"\" --game-port " + std::to_wstring(gamePort) + options;
-        m_started = CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                   nullptr, &si, &m_pi);
-        CloseHandle(write);
-        CloseHandle(input);
+        m_started = TestStartPiped(exe, L"\"" + exe + L"\" --game-port " + std::to_wstring(gamePort) + options,
+                                   nullptr, CREATE_NO_WINDOW, &m_read, &m_commands, &m_pi);
         if (m_started)
             m_reader = std::thread([this] { Read(); });
     }

@@ -171,7 +171,6 @@ void DxConstantValue(DxContext* ctx, const DdiCmdBatchDraw* draw, uint32_t id, f
 
 void DxConstantsBind(DxContext* ctx, const std::vector<DxConstSlot>& slots, const DdiCmdBatchDraw* draw, bool vertex,
                      bool pixel) {
-    IDirect3DDevice9* dev = ctx->dev;
     DxDrawMatrices    matrices;
     for (uint32_t reg = 0; reg < slots.size(); ++reg) {
         const DxConstSlot& slot = slots[reg];
@@ -188,9 +187,9 @@ void DxConstantsBind(DxContext* ctx, const std::vector<DxConstSlot>& slots, cons
                 DxConstantValue(ctx, draw, slot.id, value);
             }
             if (vertex && r < ctx->vsConstants)
-                dev->SetVertexShaderConstantF(r, value, 1);
+                DxCountState(ctx)->SetVertexShaderConstantF(r, value, 1);
             if (pixel && r < ctx->psConstants)
-                dev->SetPixelShaderConstantF(r, value, 1);
+                DxCountState(ctx)->SetPixelShaderConstantF(r, value, 1);
             ctx->constantsBound = std::max(ctx->constantsBound, r + 1);
         }
     }

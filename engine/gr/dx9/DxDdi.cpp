@@ -19,6 +19,8 @@
 #include <windows.h>
 #include <ddraw.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -37,6 +39,7 @@ static struct {
     bool                     loadTried;
     std::vector<DxContext*>  contexts;  // by device index, grown on demand
     std::set<uint64_t>       logged;    // call sites and codes already logged
+    std::atomic<DxFrameHook> frameHook;  // DxStats.h
 } s_dx;
 
 void DxLogFailure(const char* call, HRESULT hr) {
@@ -359,12 +362,11 @@ static void DxDropBackBuffer(DxContext* ctx) {
 
 // Fixed render states and everything the commands keep.
 static void DxRestoreState(DxContext* ctx) {
-    IDirect3DDevice9* dev = ctx->dev;
-    dev->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
-    dev->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-    dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    dev->SetRenderState(D3DRS_LIGHTING, FALSE);
-    dev->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
+    DxCountState(ctx)->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    DxCountState(ctx)->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    DxCountState(ctx)->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    DxCountState(ctx)->SetRenderState(D3DRS_LIGHTING, FALSE);
+    DxCountState(ctx)->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
     DxApplyViewport(ctx);
     DxDrawApplyFog(ctx);
     DxDrawApplyClipPlanes(ctx);
@@ -422,7 +424,7 @@ static bool DxReset(DxContext* ctx) {
     DxTakeBackBuffer(ctx);
     DxRestoreState(ctx);
     // The back buffer's contents are gone: show a cleared frame and tell the core.
-    ctx->dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    DxCountClear(ctx)->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
     ctx->dev->Present(nullptr, nullptr, nullptr, nullptr);
     DxWindowFramePresented(ctx->window);
     if (ctx->cb.deviceNotePresented)
@@ -558,6 +560,26 @@ static void DxCheckWindowMoved(DxContext* ctx) {
     }
 }
 
+// The frame's figures to the hook (DxStats.h), then a new frame begins.
+static void DxReportFrame(DxContext* ctx) {
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    ctx->frame.presentTicks   = (uint64_t)now.QuadPart;
+    ctx->frame.ticksPerSecond = (uint64_t)frequency.QuadPart;
+    if (DxFrameHook hook = s_dx.frameHook.load()) {
+        for (const DxTexture& tex : ctx->textures)
+            ctx->frame.textures += tex.Base() ? 1 : 0;
+        for (const DxGeoset& g : ctx->geosets)
+            ctx->frame.geosets += g.valid ? 1 : 0;
+        ctx->frame.textureMemory = (uint32_t)std::min<uint64_t>(ctx->textureBytes, UINT32_MAX);
+        hook(ctx->deviceId, ctx->frame);
+    }
+    ctx->frame = DxFrameStats{};
+}
+
+void DxSetFrameHook(DxFrameHook hook) { s_dx.frameHook = hook; }
+
 static uint32_t DxPresent(DxContext* ctx) {
     DxEndScene(ctx);
     DxTextureReportMemory(ctx);
@@ -568,6 +590,7 @@ static uint32_t DxPresent(DxContext* ctx) {
     }
     if (FAILED(hr))
         DxLogFailure("IDirect3DDevice9::Present", hr);
+    DxReportFrame(ctx);
     DxWindowFramePresented(ctx->window);
     DxCheckWindowMoved(ctx);
     return DDI_RESULT_OK;
@@ -587,14 +610,14 @@ void DxApplyViewport(DxContext* ctx) {
     target->GetDesc(&desc);
     target->Release();
     D3DVIEWPORT9 vp = {0, 0, desc.Width, desc.Height, 0, 1};
-    ctx->dev->SetViewport(&vp);
+    DxCountState(ctx)->SetViewport(&vp);
     RECT& r  = ctx->scissor;
     r.left   = (LONG)(ctx->viewport[0] * desc.Width + 0.5f);
     r.right  = (LONG)(ctx->viewport[2] * desc.Width + 0.5f);
     r.top    = (LONG)((1 - ctx->viewport[3]) * desc.Height + 0.5f);
     r.bottom = (LONG)((1 - ctx->viewport[1]) * desc.Height + 0.5f);
-    ctx->dev->SetScissorRect(&r);
-    ctx->dev->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    DxCountState(ctx)->SetScissorRect(&r);
+    DxCountState(ctx)->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
 }
 
 static uint32_t DxSetViewport(DxContext* ctx, const DdiCmdViewport* cmd) {
@@ -638,7 +661,7 @@ static uint32_t DxClear(DxContext* ctx, const DdiCmdClear* cmd) {
     if (r.right <= r.left || r.bottom <= r.top)
         return DDI_RESULT_OK;
     D3DRECT area = {r.left, r.top, r.right, r.bottom};
-    HRESULT hr = ctx->dev->Clear(1, &area, flags, cmd->color, 1.0f, 0);
+    HRESULT hr = DxCountClear(ctx)->Clear(1, &area, flags, cmd->color, 1.0f, 0);
     if (FAILED(hr)) {
         DxLogFailure("IDirect3DDevice9::Clear", hr);
         return DDI_RESULT_REFUSED;
@@ -688,7 +711,7 @@ static void DxApplyGamma(DxContext* ctx) {
         WORD   w = (WORD)(v > 65535.0 ? 65535 : v);
         ramp.red[i] = ramp.green[i] = ramp.blue[i] = w;
     }
-    ctx->dev->SetGammaRamp(0, D3DSGR_NO_CALIBRATION, &ramp);
+    DxCountState(ctx)->SetGammaRamp(0, D3DSGR_NO_CALIBRATION, &ramp);
 }
 
 static uint32_t DxApplyState(DxContext* ctx, uint32_t dirty) {
@@ -755,7 +778,8 @@ static uint32_t DxSetRenderTarget(DxContext* ctx, uint32_t textureId, uint32_t u
             return DDI_RESULT_REFUSED;
         tex->tex->GetSurfaceLevel(0, &color);
         if (useDepth && !tex->depth) {
-            HRESULT hr = ctx->dev->CreateDepthStencilSurface(tex->dims[0], tex->dims[1], ctx->pp.AutoDepthStencilFormat,
+            HRESULT hr = DxCountMade(ctx)->CreateDepthStencilSurface(tex->dims[0], tex->dims[1],
+                                                                     ctx->pp.AutoDepthStencilFormat,
                                                              D3DMULTISAMPLE_NONE, 0, TRUE, &tex->depth, nullptr);
             if (FAILED(hr))
                 DxLogFailure("IDirect3DDevice9::CreateDepthStencilSurface", hr);
@@ -764,13 +788,13 @@ static uint32_t DxSetRenderTarget(DxContext* ctx, uint32_t textureId, uint32_t u
     }
     if (!color)
         return DDI_RESULT_REFUSED;
-    HRESULT hr = ctx->dev->SetRenderTarget(0, color);
+    HRESULT hr = DxCountState(ctx)->SetRenderTarget(0, color);
     color->Release();
     if (FAILED(hr)) {
         DxLogFailure("IDirect3DDevice9::SetRenderTarget", hr);
         return DDI_RESULT_REFUSED;
     }
-    ctx->dev->SetDepthStencilSurface(depth);
+    DxCountState(ctx)->SetDepthStencilSurface(depth);
     ctx->renderTarget = textureId;
     ctx->targetDepth = useDepth != 0;
     DxApplyViewport(ctx);
@@ -820,7 +844,8 @@ static uint32_t DxReadBackBuffer(DxContext* ctx, const DdiCmdReadBackBuffer* cmd
     if (source) {
         source->GetDesc(&desc);
         if (desc.MultiSampleType != D3DMULTISAMPLE_NONE) {
-            hr = ctx->dev->CreateRenderTarget(desc.Width, desc.Height, desc.Format, D3DMULTISAMPLE_NONE, 0, FALSE,
+            hr = DxCountMade(ctx)->CreateRenderTarget(desc.Width, desc.Height, desc.Format, D3DMULTISAMPLE_NONE, 0,
+                                                      FALSE,
                                               &resolved, nullptr);
             if (SUCCEEDED(hr))
                 hr = ctx->dev->StretchRect(source, nullptr, resolved, nullptr, D3DTEXF_NONE);
@@ -828,7 +853,8 @@ static uint32_t DxReadBackBuffer(DxContext* ctx, const DdiCmdReadBackBuffer* cmd
         }
     }
     if (source)
-        hr = ctx->dev->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &system,
+        hr = DxCountMade(ctx)->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM,
+                                                           &system,
                                                    nullptr);
     if (source && SUCCEEDED(hr))
         hr = ctx->dev->GetRenderTargetData(source, system);
@@ -857,7 +883,8 @@ static uint32_t DxSetCursor(DxContext* ctx, const DdiCmdCursor* cmd) {
         return DDI_RESULT_OK;
     }
     IDirect3DSurface9* surface = nullptr;
-    HRESULT hr = ctx->dev->CreateOffscreenPlainSurface(32, 32, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &surface, nullptr);
+    HRESULT hr =
+        DxCountMade(ctx)->CreateOffscreenPlainSurface(32, 32, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &surface, nullptr);
     if (FAILED(hr)) {
         DxLogFailure("IDirect3DDevice9::CreateOffscreenPlainSurface", hr);
         return DDI_RESULT_REFUSED;

@@ -75,7 +75,7 @@ static IDirect3DVertexDeclaration9* DxDeclaration(DxContext* ctx, uint32_t fvf) 
         add(GR_FVF_TEXCOORD0 << k, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, (BYTE)k, 8);
     elements[n] = D3DDECL_END();
     IDirect3DVertexDeclaration9* declaration = nullptr;
-    HRESULT hr = ctx->dev->CreateVertexDeclaration(elements, &declaration);
+    HRESULT hr = DxCountMade(ctx)->CreateVertexDeclaration(elements, &declaration);
     if (FAILED(hr))
         DxLogFailure("IDirect3DDevice9::CreateVertexDeclaration", hr);
     ctx->declarations.emplace_back(fvf, declaration);
@@ -117,8 +117,8 @@ static void DxGeosetDrop(DxGeoset* g) {
 
 static bool DxGeosetFill(DxContext* ctx, DxGeoset* g, const void* vertices, uint32_t sourceFvf,
                          const uint16_t* indices) {
-    IDirect3DDevice9* dev = ctx->dev;
-    HRESULT hr = dev->CreateVertexBuffer(g->vertexCount * g->stride, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &g->vb,
+    HRESULT hr = DxCountMade(ctx)->CreateVertexBuffer(g->vertexCount * g->stride, D3DUSAGE_WRITEONLY, 0,
+                                                      D3DPOOL_MANAGED, &g->vb,
                                          nullptr);
     void*   dest = nullptr;
     if (SUCCEEDED(hr))
@@ -132,9 +132,12 @@ static bool DxGeosetFill(DxContext* ctx, DxGeoset* g, const void* vertices, uint
     else
         ctx->cb.convertVertices(dest, g->fvf, vertices, sourceFvf, g->vertexCount, nullptr);
     g->vb->Unlock();
+    ++ctx->frame.bufferUploads;
+    ctx->frame.bufferBytes += g->vertexCount * g->stride;
     if (!g->indexCount)
         return true;
-    hr = dev->CreateIndexBuffer(g->indexCount * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &g->ib,
+    hr = DxCountMade(ctx)->CreateIndexBuffer(g->indexCount * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                             &g->ib,
                                 nullptr);
     if (SUCCEEDED(hr))
         hr = g->ib->Lock(0, 0, &dest, 0);
@@ -144,14 +147,27 @@ static bool DxGeosetFill(DxContext* ctx, DxGeoset* g, const void* vertices, uint
     }
     memcpy(dest, indices, (size_t)g->indexCount * 2);
     g->ib->Unlock();
+    ++ctx->frame.bufferUploads;
+    ctx->frame.bufferBytes += g->indexCount * 2;
     return true;
+}
+
+// Holds the record of an id and marks it created, so that the core's release
+// of the id comes here.
+static DxGeoset* DxGeosetKeep(DxContext* ctx, uint32_t id, const DxGeoset& g) {
+    if (id >= ctx->geosets.size())
+        ctx->geosets.resize((size_t)id + 1);
+    ctx->geosets[id] = g;
+    if (ctx->cb.idMarkCreated)
+        ctx->cb.idMarkCreated(ctx->deviceId, DDI_ID_GEOSET, id);
+    return &ctx->geosets[id];
 }
 
 static DxGeoset* DxGeosetGet(DxContext* ctx, uint32_t id) {
     if (id == 0 || id >= DX_MAX_ID)
         return nullptr;
-    if (id < ctx->geosets.size() && ctx->geosets[id].valid)
-        return &ctx->geosets[id];
+    if (id < ctx->geosets.size() && (ctx->geosets[id].valid || ctx->geosets[id].refused))
+        return ctx->geosets[id].valid ? &ctx->geosets[id] : nullptr;
     const DdiCallbacks& cb = ctx->cb;
     if (!cb.geosetGetIndices || !cb.geosetGetVertices || !cb.convertVertices)
         return nullptr;
@@ -161,8 +177,11 @@ static DxGeoset* DxGeosetGet(DxContext* ctx, uint32_t id) {
     cb.geosetGetIndices(id, &indexCount, &indices, &usedVertices);
     cb.geosetGetVertices(id, &vertexCount, &vertices, &fvf);
     if (!(fvf & GR_FVF_POSITION) || !vertices || !vertexCount || vertexCount > DX_MAX_VERTICES ||
-        indexCount > DX_MAX_INDICES || indexCount % 3 || !DxIndicesValid(indices, indexCount, vertexCount)) {
+        indexCount > DX_MAX_INDICES || !DxIndicesValid(indices, indexCount, vertexCount)) {
         LogMsg(2, "Dx: geoset %u (%u vertices, %u indices, format %#x) refused", id, vertexCount, indexCount, fvf);
+        DxGeoset refused;
+        refused.refused = true;
+        DxGeosetKeep(ctx, id, refused);
         return nullptr;
     }
     DxGeoset g;
@@ -176,12 +195,7 @@ static DxGeoset* DxGeosetGet(DxContext* ctx, uint32_t id) {
         return nullptr;
     }
     g.valid = true;
-    if (id >= ctx->geosets.size())
-        ctx->geosets.resize((size_t)id + 1);
-    ctx->geosets[id] = g;
-    if (cb.idMarkCreated)
-        cb.idMarkCreated(ctx->deviceId, DDI_ID_GEOSET, id);
-    return &ctx->geosets[id];
+    return DxGeosetKeep(ctx, id, g);
 }
 
 void DxDrawReleaseGeoset(DxContext* ctx, uint32_t id) {
@@ -395,41 +409,42 @@ static DWORD DxArg(uint32_t args, uint32_t texture, uint32_t constant, uint32_t 
     return arg | ((args & complement) ? D3DTA_COMPLEMENT : 0);
 }
 
-static void DxSetStageOps(IDirect3DDevice9* dev, uint32_t stage, const DdiStage& rec) {
+static void DxSetStageOps(DxContext* ctx, uint32_t stage, const DdiStage& rec) {
     DWORD cs = DxArg(rec.args, 0x1, 0x4, 0x10, 0x40), cd = DxArg(rec.args, 0, 0x100, 0x400, 0x1000);
     DWORD as = DxArg(rec.args, 0x2, 0x8, 0x20, 0x80), ad = DxArg(rec.args, 0, 0x200, 0x800, 0x2000);
     DxOpArgs color = DxStageOp(rec.colorOp, cs, cd);
     DxOpArgs alpha = DxStageOp(rec.alphaOp == 23 ? 16 : rec.alphaOp, as, ad);
-    dev->SetTextureStageState(stage, D3DTSS_COLOROP, color.op);
-    dev->SetTextureStageState(stage, D3DTSS_COLORARG0, color.arg0);
-    dev->SetTextureStageState(stage, D3DTSS_COLORARG1, color.arg1);
-    dev->SetTextureStageState(stage, D3DTSS_COLORARG2, color.arg2);
-    dev->SetTextureStageState(stage, D3DTSS_ALPHAOP, alpha.op);
-    dev->SetTextureStageState(stage, D3DTSS_ALPHAARG0, alpha.arg0);
-    dev->SetTextureStageState(stage, D3DTSS_ALPHAARG1, alpha.arg1);
-    dev->SetTextureStageState(stage, D3DTSS_ALPHAARG2, alpha.arg2);
+    DxCountState(ctx)->SetTextureStageState(stage, D3DTSS_COLOROP, color.op);
+    DxCountState(ctx)->SetTextureStageState(stage, D3DTSS_COLORARG0, color.arg0);
+    DxCountState(ctx)->SetTextureStageState(stage, D3DTSS_COLORARG1, color.arg1);
+    DxCountState(ctx)->SetTextureStageState(stage, D3DTSS_COLORARG2, color.arg2);
+    DxCountState(ctx)->SetTextureStageState(stage, D3DTSS_ALPHAOP, alpha.op);
+    DxCountState(ctx)->SetTextureStageState(stage, D3DTSS_ALPHAARG0, alpha.arg0);
+    DxCountState(ctx)->SetTextureStageState(stage, D3DTSS_ALPHAARG1, alpha.arg1);
+    DxCountState(ctx)->SetTextureStageState(stage, D3DTSS_ALPHAARG2, alpha.arg2);
 }
 
 static void DxSetSampler(DxContext* ctx, uint32_t stage, uint32_t flags) {
-    IDirect3DDevice9* dev = ctx->dev;
-    dev->SetSamplerState(stage, D3DSAMP_ADDRESSU, (flags & 0x80) ? D3DTADDRESS_CLAMP : D3DTADDRESS_WRAP);
-    dev->SetSamplerState(stage, D3DSAMP_ADDRESSV, (flags & 0x100) ? D3DTADDRESS_CLAMP : D3DTADDRESS_WRAP);
+    DxCountState(ctx)->SetSamplerState(stage, D3DSAMP_ADDRESSU, (flags & 0x80) ? D3DTADDRESS_CLAMP : D3DTADDRESS_WRAP);
+    DxCountState(ctx)->SetSamplerState(stage, D3DSAMP_ADDRESSV, (flags & 0x100) ? D3DTADDRESS_CLAMP : D3DTADDRESS_WRAP);
     bool  aniso = ((flags & 0x20000) || ctx->metrics[DX_METRIC_FILTER] >= 2) &&
                  (ctx->caps.TextureFilterCaps & D3DPTFILTERCAPS_MINFANISOTROPIC) && ctx->caps.MaxAnisotropy > 1;
     DWORD filter = (flags & 0x2000) ? (DWORD)D3DTEXF_POINT : aniso ? (DWORD)D3DTEXF_ANISOTROPIC : (DWORD)D3DTEXF_LINEAR;
-    dev->SetSamplerState(stage, D3DSAMP_MINFILTER, filter);
-    dev->SetSamplerState(stage, D3DSAMP_MAGFILTER, filter == D3DTEXF_ANISOTROPIC ? (DWORD)D3DTEXF_LINEAR : filter);
+    DxCountState(ctx)->SetSamplerState(stage, D3DSAMP_MINFILTER, filter);
+    DxCountState(ctx)->SetSamplerState(stage, D3DSAMP_MAGFILTER,
+                                       filter == D3DTEXF_ANISOTROPIC ? (DWORD)D3DTEXF_LINEAR : filter);
     if (aniso)
-        dev->SetSamplerState(stage, D3DSAMP_MAXANISOTROPY, ctx->caps.MaxAnisotropy < 4 ? ctx->caps.MaxAnisotropy : 4);
+        DxCountState(ctx)->SetSamplerState(stage, D3DSAMP_MAXANISOTROPY,
+                                           ctx->caps.MaxAnisotropy < 4 ? ctx->caps.MaxAnisotropy : 4);
     bool  trilinear = ctx->metrics[14] || ctx->metrics[DX_METRIC_FILTER] >= 1;
     DWORD mip = (flags & 0x10000) ? (DWORD)D3DTEXF_NONE : trilinear ? (DWORD)D3DTEXF_LINEAR : (DWORD)D3DTEXF_POINT;
-    dev->SetSamplerState(stage, D3DSAMP_MIPFILTER, mip);
+    DxCountState(ctx)->SetSamplerState(stage, D3DSAMP_MIPFILTER, mip);
     float bias = (flags & 0x4000) ? 0.5f : (flags & 0x8000) ? -0.5f : 0.0f;
     DWORD biasBits;
     memcpy(&biasBits, &bias, 4);
-    dev->SetSamplerState(stage, D3DSAMP_MIPMAPLODBIAS, biasBits);
+    DxCountState(ctx)->SetSamplerState(stage, D3DSAMP_MIPMAPLODBIAS, biasBits);
     uint32_t skip = ctx->metrics[13] < 4 ? ctx->metrics[13] : 4;
-    dev->SetSamplerState(stage, D3DSAMP_MAXMIPLEVEL, skip);
+    DxCountState(ctx)->SetSamplerState(stage, D3DSAMP_MAXMIPLEVEL, skip);
 }
 
 void DxDrawApplySamplers(DxContext* ctx) {
@@ -447,7 +462,6 @@ static DWORD DxCoordIndex(int32_t texArray, uint32_t stage) {
 }
 
 static void DxSetStageTransform(DxContext* ctx, uint32_t stage, const DdiStage& rec, uint32_t modelId, bool cube) {
-    IDirect3DDevice9* dev = ctx->dev;
     const float*      matrix = nullptr;
     if (rec.transform >= 0 && ctx->cb.modelGetTextureMatrices) {
         uint32_t slot = (uint32_t)rec.transform, is3d = (rec.texFlags & 0x1000) ? 1 : 0;
@@ -462,12 +476,12 @@ static void DxSetStageTransform(DxContext* ctx, uint32_t stage, const DdiStage& 
                 world[r * 4 + c] = ctx->view[c * 4 + r];
         }
         world[15] = 1;
-        dev->SetTransform((D3DTRANSFORMSTATETYPE)(D3DTS_TEXTURE0 + stage), (const D3DMATRIX*)world);
-        dev->SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT3);
+        DxCountState(ctx)->SetTransform((D3DTRANSFORMSTATETYPE)(D3DTS_TEXTURE0 + stage), (const D3DMATRIX*)world);
+        DxCountState(ctx)->SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT3);
         return;
     }
     if (!matrix) {
-        dev->SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+        DxCountState(ctx)->SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
         return;
     }
     if (rec.texArray == -1) {
@@ -478,15 +492,17 @@ static void DxSetStageTransform(DxContext* ctx, uint32_t stage, const DdiStage& 
         const float* projective = nullptr;
         ctx->cb.modelGetTextureMatrices(modelId, 1, &slot, &full, &projective);
         if (projective && (projective[8] != 0 || projective[9] != 0)) {
-            dev->SetTransform((D3DTRANSFORMSTATETYPE)(D3DTS_TEXTURE0 + stage), (const D3DMATRIX*)projective);
-            dev->SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT3 | D3DTTFF_PROJECTED);
+            DxCountState(ctx)->SetTransform((D3DTRANSFORMSTATETYPE)(D3DTS_TEXTURE0 + stage),
+                                            (const D3DMATRIX*)projective);
+            DxCountState(ctx)->SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS,
+                                                    D3DTTFF_COUNT3 | D3DTTFF_PROJECTED);
             return;
         }
         uint32_t is3d = (rec.texFlags & 0x1000) ? 1 : 0;
         ctx->cb.modelGetTextureMatrices(modelId, 1, &slot, &is3d, &matrix);
     }
-    dev->SetTransform((D3DTRANSFORMSTATETYPE)(D3DTS_TEXTURE0 + stage), (const D3DMATRIX*)matrix);
-    dev->SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS,
+    DxCountState(ctx)->SetTransform((D3DTRANSFORMSTATETYPE)(D3DTS_TEXTURE0 + stage), (const D3DMATRIX*)matrix);
+    DxCountState(ctx)->SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS,
                               (rec.texFlags & 0x1000) ? D3DTTFF_COUNT3 : D3DTTFF_COUNT2);
 }
 
@@ -497,7 +513,6 @@ struct DxTextureSet {
 
 static void DxApplyStages(DxContext* ctx, const std::vector<DdiStage>& pass, const DxTextureSet& set,
                           uint32_t modelId) {
-    IDirect3DDevice9* dev = ctx->dev;
     uint32_t limit = std::min<uint32_t>(ctx->caps.MaxTextureBlendStages, DX_MAX_STAGES);
     uint32_t stages = (uint32_t)pass.size() - 1;
     if (stages > limit)
@@ -507,25 +522,24 @@ static void DxApplyStages(DxContext* ctx, const std::vector<DdiStage>& pass, con
         DxTexture*      tex = nullptr;
         if (rec.texLayer >= 0 && (uint32_t)rec.texLayer < set.count)
             tex = DxTextureGet(ctx, set.ids[rec.texLayer]);
-        dev->SetTexture(stage, tex ? tex->Base() : nullptr);
-        DxSetStageOps(dev, stage, rec);
-        dev->SetTextureStageState(stage, D3DTSS_TEXCOORDINDEX, DxCoordIndex(rec.texArray, stage));
+        DxCountState(ctx)->SetTexture(stage, tex ? tex->Base() : nullptr);
+        DxSetStageOps(ctx, stage, rec);
+        DxCountState(ctx)->SetTextureStageState(stage, D3DTSS_TEXCOORDINDEX, DxCoordIndex(rec.texArray, stage));
         DxSetStageTransform(ctx, stage, rec, modelId, tex && tex->cube);
         DxSetSampler(ctx, stage, rec.texFlags);
     }
     if (!stages) {
-        dev->SetTexture(0, nullptr);
-        DxSetStageOps(dev, 0, DX_DEFAULT_PASS[0]);
+        DxCountState(ctx)->SetTexture(0, nullptr);
+        DxSetStageOps(ctx, 0, DX_DEFAULT_PASS[0]);
         stages = 1;
     }
     if (stages < DX_MAX_STAGES) {
-        dev->SetTextureStageState(stages, D3DTSS_COLOROP, D3DTOP_DISABLE);
-        dev->SetTextureStageState(stages, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+        DxCountState(ctx)->SetTextureStageState(stages, D3DTSS_COLOROP, D3DTOP_DISABLE);
+        DxCountState(ctx)->SetTextureStageState(stages, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
     }
 }
 
 void DxDrawSetFrameOp(DxContext* ctx, uint32_t op) {
-    IDirect3DDevice9* dev = ctx->dev;
     struct Blend {
         D3DBLEND    src, dest;
         D3DBLENDOP  blendOp;
@@ -559,14 +573,14 @@ void DxDrawSetFrameOp(DxContext* ctx, uint32_t op) {
     if (op >= DDI_TEXOPS)
         op = 0;
     bool load = op <= 2 || op == 23;
-    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, load ? FALSE : TRUE);
-    dev->SetRenderState(D3DRS_SRCBLEND, blends[op].src);
-    dev->SetRenderState(D3DRS_DESTBLEND, blends[op].dest);
-    dev->SetRenderState(D3DRS_BLENDOP, blends[op].blendOp);
-    dev->SetRenderState(D3DRS_ALPHATESTENABLE, (op == 1 || op == 2) ? TRUE : FALSE);
-    dev->SetRenderState(D3DRS_ALPHAREF, op == 1 ? 0x80 : 0);
-    dev->SetRenderState(D3DRS_ALPHAFUNC, op == 1 ? D3DCMP_GREATEREQUAL : D3DCMP_GREATER);
-    dev->SetRenderState(D3DRS_ZWRITEENABLE, load ? TRUE : FALSE);
+    DxCountState(ctx)->SetRenderState(D3DRS_ALPHABLENDENABLE, load ? FALSE : TRUE);
+    DxCountState(ctx)->SetRenderState(D3DRS_SRCBLEND, blends[op].src);
+    DxCountState(ctx)->SetRenderState(D3DRS_DESTBLEND, blends[op].dest);
+    DxCountState(ctx)->SetRenderState(D3DRS_BLENDOP, blends[op].blendOp);
+    DxCountState(ctx)->SetRenderState(D3DRS_ALPHATESTENABLE, (op == 1 || op == 2) ? TRUE : FALSE);
+    DxCountState(ctx)->SetRenderState(D3DRS_ALPHAREF, op == 1 ? 0x80 : 0);
+    DxCountState(ctx)->SetRenderState(D3DRS_ALPHAFUNC, op == 1 ? D3DCMP_GREATEREQUAL : D3DCMP_GREATER);
+    DxCountState(ctx)->SetRenderState(D3DRS_ZWRITEENABLE, load ? TRUE : FALSE);
 }
 
 // ---------------------------------------------------------------------------
@@ -587,24 +601,23 @@ void DxDrawApplyFog(DxContext* ctx) {
         start = std::min(ctx->fogStart, ctx->hazeStart);
         end = std::max(std::min(ctx->fogEnd, ctx->hazeEnd), start + 1e-3f);
     }
-    IDirect3DDevice9* dev = ctx->dev;
-    dev->SetRenderState(D3DRS_FOGENABLE, (fog || haze) ? TRUE : FALSE);
+    DxCountState(ctx)->SetRenderState(D3DRS_FOGENABLE, (fog || haze) ? TRUE : FALSE);
     if (!fog && !haze)
         return;
-    dev->SetRenderState(D3DRS_FOGCOLOR, ctx->fogColor);
-    dev->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
-    dev->SetRenderState(D3DRS_FOGSTART, DxFloatBits(start));
-    dev->SetRenderState(D3DRS_FOGEND, DxFloatBits(end));
+    DxCountState(ctx)->SetRenderState(D3DRS_FOGCOLOR, ctx->fogColor);
+    DxCountState(ctx)->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
+    DxCountState(ctx)->SetRenderState(D3DRS_FOGSTART, DxFloatBits(start));
+    DxCountState(ctx)->SetRenderState(D3DRS_FOGEND, DxFloatBits(end));
 }
 
 void DxDrawApplyClipPlanes(DxContext* ctx) {
     uint32_t count = std::min<uint32_t>(ctx->clipCount, ctx->caps.MaxUserClipPlanes);
     DWORD    mask = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        ctx->dev->SetClipPlane(i, ctx->clipPlanes[i]);
+        DxCountState(ctx)->SetClipPlane(i, ctx->clipPlanes[i]);
         mask |= 1u << i;
     }
-    ctx->dev->SetRenderState(D3DRS_CLIPPLANEENABLE, mask);
+    DxCountState(ctx)->SetRenderState(D3DRS_CLIPPLANEENABLE, mask);
 }
 
 static D3DCOLORVALUE DxColor(const float c[3]) {
@@ -614,7 +627,6 @@ static D3DCOLORVALUE DxColor(const float c[3]) {
 // The lights of a draw's mask that the adapter can show at once:
 // directional ones first, then omni ones, each in slot order.
 static uint32_t DxApplyLights(DxContext* ctx, uint32_t mask, uint32_t* enabled) {
-    IDirect3DDevice9* dev = ctx->dev;
     uint32_t limit = std::min<uint32_t>(ctx->caps.MaxActiveLights ? ctx->caps.MaxActiveLights : 8, 8);
     uint32_t used = 0;
     mask &= ctx->lightValid;
@@ -636,13 +648,13 @@ static uint32_t DxApplyLights(DxContext* ctx, uint32_t mask, uint32_t* enabled) 
             } else {
                 light.Direction = D3DVECTOR{l.vec[0], l.vec[1], l.vec[2]};
             }
-            dev->SetLight(used, &light);
-            dev->LightEnable(used, TRUE);
+            DxCountState(ctx)->SetLight(used, &light);
+            DxCountState(ctx)->LightEnable(used, TRUE);
             ++used;
         }
     }
     for (uint32_t i = used; i < *enabled; ++i)
-        dev->LightEnable(i, FALSE);
+        DxCountState(ctx)->LightEnable(i, FALSE);
     *enabled = used;
     return used;
 }
@@ -707,12 +719,11 @@ static void DxBindConstants(DxContext* ctx, const DdiCmdBatchDraw* draw) {
         memcpy(values, table, (size_t)std::min(tableCount, used) * 4 * sizeof(float));
     for (uint32_t i = 0; i < entryCount && entries[i].id < used; ++i)
         memcpy(values + (size_t)entries[i].id * 4, entries[i].value, sizeof(entries[i].value));
-    IDirect3DDevice9* dev = ctx->dev;
     HRESULT hr = S_OK;
     if (uint32_t vs = std::min(count, ctx->vsConstants))
-        hr = dev->SetVertexShaderConstantF(0, values, vs);
+        hr = DxCountState(ctx)->SetVertexShaderConstantF(0, values, vs);
     if (uint32_t ps = std::min(count, ctx->psConstants); ps && SUCCEEDED(hr))
-        hr = dev->SetPixelShaderConstantF(0, values, ps);
+        hr = DxCountState(ctx)->SetPixelShaderConstantF(0, values, ps);
     if (FAILED(hr))
         DxLogFailure("IDirect3DDevice9::SetShaderConstantF", hr);
     ctx->constantsBound = used;
@@ -757,9 +768,9 @@ static void DxSetTransforms(DxContext* ctx, const DdiCmdBatchDraw* draw, bool wo
     memcpy(ctx->projection, projection, sizeof(projection));
     memcpy(ctx->world, world, sizeof(world));
     memcpy(ctx->eye, eye, sizeof(eye));
-    ctx->dev->SetTransform(D3DTS_VIEW, (const D3DMATRIX*)view);
-    ctx->dev->SetTransform(D3DTS_PROJECTION, (const D3DMATRIX*)projection);
-    ctx->dev->SetTransform(D3DTS_WORLD, (const D3DMATRIX*)world);
+    DxCountState(ctx)->SetTransform(D3DTS_VIEW, (const D3DMATRIX*)view);
+    DxCountState(ctx)->SetTransform(D3DTS_PROJECTION, (const D3DMATRIX*)projection);
+    DxCountState(ctx)->SetTransform(D3DTS_WORLD, (const D3DMATRIX*)world);
 }
 
 // Geometry to draw: a device buffer or vertices in memory.
@@ -818,8 +829,7 @@ static bool DxMeshFromGeometry(DxContext* ctx, const DdiCmdBatchDraw* draw, DxMe
     uint32_t id = draw->geometryId;
     uint32_t fvf = cb.geometryGetFvf(id);
     uint32_t indexCount = cb.geometryGetIndexCount(id), vertexCount = cb.geometryGetVertexCount(id);
-    if (!(fvf & GR_FVF_POSITION) || !vertexCount || vertexCount > DX_MAX_VERTICES || indexCount > DX_MAX_INDICES ||
-        indexCount % 3)
+    if (!(fvf & GR_FVF_POSITION) || !vertexCount || vertexCount > DX_MAX_VERTICES || indexCount > DX_MAX_INDICES)
         return false;
     uint32_t size = DxFvfSize(fvf);
     ctx->scratch.resize((size_t)vertexCount * size + (size_t)indexCount * 2 + 2);
@@ -850,24 +860,25 @@ static bool DxMeshFromGeometry(DxContext* ctx, const DdiCmdBatchDraw* draw, DxMe
 }
 
 static void DxDrawMesh(DxContext* ctx, const DxMesh& mesh) {
-    IDirect3DDevice9* dev = ctx->dev;
     uint32_t          triangles = mesh.indexCount ? mesh.indexCount / 3 : mesh.vertexCount / 3;
     if (!triangles)
         return;
     HRESULT hr;
     if (mesh.geoset) {
-        dev->SetStreamSource(0, mesh.geoset->vb, 0, mesh.stride);
+        DxCountState(ctx)->SetStreamSource(0, mesh.geoset->vb, 0, mesh.stride);
         if (mesh.indexCount) {
-            dev->SetIndices(mesh.geoset->ib);
-            hr = dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, mesh.vertexCount, 0, triangles);
+            DxCountState(ctx)->SetIndices(mesh.geoset->ib);
+            hr = DxCountDraw(ctx)->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, mesh.vertexCount, 0, triangles);
         } else {
-            hr = dev->DrawPrimitive(D3DPT_TRIANGLELIST, 0, triangles);
+            hr = DxCountDraw(ctx)->DrawPrimitive(D3DPT_TRIANGLELIST, 0, triangles);
         }
     } else if (mesh.indexCount) {
-        hr = dev->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, mesh.vertexCount, triangles, mesh.indices,
+        ctx->frame.drawnBytes += mesh.vertexCount * mesh.stride + mesh.indexCount * 2;
+        hr = DxCountDraw(ctx)->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, mesh.vertexCount, triangles, mesh.indices,
                                          D3DFMT_INDEX16, mesh.vertices, mesh.stride);
     } else {
-        hr = dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, triangles, mesh.vertices, mesh.stride);
+        ctx->frame.drawnBytes += mesh.vertexCount * mesh.stride;
+        hr = DxCountDraw(ctx)->DrawPrimitiveUP(D3DPT_TRIANGLELIST, triangles, mesh.vertices, mesh.stride);
     }
     if (FAILED(hr))
         DxLogFailure("IDirect3DDevice9::DrawPrimitive", hr);
@@ -877,7 +888,6 @@ static void DxDrawMesh(DxContext* ctx, const DxMesh& mesh) {
 // the sampler of its index, no depth, fog or clip planes.
 static void DxDrawChunk(DxContext* ctx, const DxChunkPass& chunk, const DxTextureSet& set,
                         const DdiCmdBatchDraw* draw, const DxMesh& mesh) {
-    IDirect3DDevice9* dev = ctx->dev;
     DxConstantsBind(ctx, chunk.constants, draw, true, true);
     const uint32_t        samplers = std::min<uint32_t>(set.count, DX_MAX_STAGES);
     std::vector<DdiStage> stages(samplers + 1);
@@ -885,16 +895,16 @@ static void DxDrawChunk(DxContext* ctx, const DxChunkPass& chunk, const DxTextur
         stages[i] = {0x1, 0, 16, 0x80 | 0x100 | 0x10000, (int32_t)i, (int32_t)i, -1, DDI_INVALID_ID, DDI_INVALID_ID};
     stages[samplers] = {0, chunk.frameOp, DDI_TEXOPS, 0, -1, -1, -1, DDI_INVALID_ID, DDI_INVALID_ID};
     DxApplyStages(ctx, stages, set, draw->modelId);
-    dev->SetPixelShader((IDirect3DPixelShader9*)chunk.pixel);
-    dev->SetVertexShader((IDirect3DVertexShader9*)chunk.vertex);
+    DxCountState(ctx)->SetPixelShader((IDirect3DPixelShader9*)chunk.pixel);
+    DxCountState(ctx)->SetVertexShader((IDirect3DVertexShader9*)chunk.vertex);
     DxDrawSetFrameOp(ctx, chunk.frameOp);
-    dev->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-    dev->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-    dev->SetRenderState(D3DRS_FOGENABLE, FALSE);
-    dev->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+    DxCountState(ctx)->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    DxCountState(ctx)->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    DxCountState(ctx)->SetRenderState(D3DRS_FOGENABLE, FALSE);
+    DxCountState(ctx)->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
     DxDrawMesh(ctx, mesh);
     DxProgramUnbind(ctx);
-    dev->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    DxCountState(ctx)->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
     DxDrawApplyFog(ctx);
     DxDrawApplyClipPlanes(ctx);
 }
@@ -909,7 +919,6 @@ static uint32_t DxDrawOne(DxContext* ctx, const DxDrawItem& item, DxDrawState* s
         return DX_RESULT_SKIPPED;
     if (!DxBeginScene(ctx))
         return DDI_RESULT_REFUSED;
-    IDirect3DDevice9* dev = ctx->dev;
     DxSetTransforms(ctx, draw, mesh.worldIdentity);
     DxBindConstants(ctx, draw);
     ctx->constantsNamed = false;
@@ -917,23 +926,23 @@ static uint32_t DxDrawOne(DxContext* ctx, const DxDrawItem& item, DxDrawState* s
         IDirect3DVertexDeclaration9* declaration = DxDeclaration(ctx, mesh.fvf);
         if (!declaration)
             return DX_RESULT_SKIPPED;
-        dev->SetVertexDeclaration(declaration);
+        DxCountState(ctx)->SetVertexDeclaration(declaration);
     } else {
-        dev->SetFVF(DxFvfToD3d(mesh.fvf));
+        DxCountState(ctx)->SetFVF(DxFvfToD3d(mesh.fvf));
     }
-    dev->SetRenderState(D3DRS_TEXTUREFACTOR, draw->color);
+    DxCountState(ctx)->SetRenderState(D3DRS_TEXTUREFACTOR, draw->color);
     bool lit = (mesh.fvf & GR_FVF_NORMAL) && (draw->lightMask || (item.ddiFlags & DX_MATERIAL_VERTEX_ARG));
     if (lit)
         DxApplyLights(ctx, draw->lightMask, &state->lightsEnabled);
-    dev->SetRenderState(D3DRS_LIGHTING, lit ? TRUE : FALSE);
+    DxCountState(ctx)->SetRenderState(D3DRS_LIGHTING, lit ? TRUE : FALSE);
     if (lit) {
         D3DMATERIAL9 material{};
         material.Diffuse = material.Ambient = D3DCOLORVALUE{1, 1, 1, 1};
-        dev->SetMaterial(&material);
-        dev->SetRenderState(D3DRS_AMBIENT, state->ambient);
+        DxCountState(ctx)->SetMaterial(&material);
+        DxCountState(ctx)->SetRenderState(D3DRS_AMBIENT, state->ambient);
         D3DMATERIALCOLORSOURCE source = (mesh.fvf & GR_FVF_DIFFUSE) ? D3DMCS_COLOR1 : D3DMCS_MATERIAL;
-        dev->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, source);
-        dev->SetRenderState(D3DRS_AMBIENTMATERIALSOURCE, source);
+        DxCountState(ctx)->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, source);
+        DxCountState(ctx)->SetRenderState(D3DRS_AMBIENTMATERIALSOURCE, source);
     }
     DxTextureSet set;
     if (item.textureSetId != DDI_INVALID_ID && ctx->cb.materialGetTextureIds)
@@ -969,10 +978,10 @@ static uint32_t DxDrawOne(DxContext* ctx, const DxDrawItem& item, DxDrawState* s
             firstVertexProgram = vertexProgram;
         const bool biased = vertexProgram != firstVertexProgram;
         if (biased)
-            dev->SetRenderState(D3DRS_DEPTHBIAS, DxFloatBits(DX_PASS_DEPTH_BIAS));
+            DxCountState(ctx)->SetRenderState(D3DRS_DEPTHBIAS, DxFloatBits(DX_PASS_DEPTH_BIAS));
         DxDrawMesh(ctx, mesh);
         if (biased)
-            dev->SetRenderState(D3DRS_DEPTHBIAS, 0);
+            DxCountState(ctx)->SetRenderState(D3DRS_DEPTHBIAS, 0);
         if (program)
             DxProgramUnbind(ctx);
     }

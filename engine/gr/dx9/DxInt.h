@@ -160,9 +160,15 @@
 // which are made again on their next use, and presents a cleared frame
 // itself (slot 9).
 //
+// Frame figures (DxStats.h): every device call that sets a state, draws,
+// clears or makes an object goes through DxCount...(ctx), and the fills of
+// textures and buffers add their bytes, so the present reports what the
+// frame did.
+//
 // Everything here runs on the one thread that calls IDxDdiProcess.
 #pragma once
 #include "engine/gr/GrDdi.h"
+#include "engine/gr/dx9/DxStats.h"
 
 #include <d3d9.h>
 
@@ -260,6 +266,9 @@ struct DxGeoset {
     uint32_t                indexCount = 0;
     bool                    grouped = false;
     bool                    valid = false;
+    // Refused (bad counts, indices or format): not looked at again, nor
+    // logged again, until the core releases the id.
+    bool                    refused = false;
 };
 
 // A register named by a program or device chunk: a constant id of the core
@@ -358,7 +367,23 @@ struct DxContext {
     bool               constantsLogged = false;
     bool               constantsNamed = false;  // registers bound by name since the id rule
     std::vector<float> constants;           // 4 floats per register, per draw
+
+    // What the frame in hand did so far (DxStats.h); reported and emptied by
+    // the present.
+    DxFrameStats frame{};
 };
+
+// The device, for a call that counts in the frame's figures: a state set
+// (DxCountState(ctx)->SetTexture(0, texture)), a draw, a clear or an
+// object made.
+inline IDirect3DDevice9* DxCount(DxContext* ctx, uint32_t DxFrameStats::*figure) {
+    ++(ctx->frame.*figure);
+    return ctx->dev;
+}
+inline IDirect3DDevice9* DxCountState(DxContext* ctx) { return DxCount(ctx, &DxFrameStats::states); }
+inline IDirect3DDevice9* DxCountDraw(DxContext* ctx) { return DxCount(ctx, &DxFrameStats::draws); }
+inline IDirect3DDevice9* DxCountClear(DxContext* ctx) { return DxCount(ctx, &DxFrameStats::clears); }
+inline IDirect3DDevice9* DxCountMade(DxContext* ctx) { return DxCount(ctx, &DxFrameStats::made); }
 
 // DxDdi.cpp
 IDirect3D9* DxGetD3d();

@@ -46,8 +46,8 @@ IUnknown* DxProgramCreate(DxContext* ctx, bool pixel, const void* data, uint32_t
     std::vector<DWORD> tokens(bytes / 4);
     memcpy(tokens.data(), data, bytes);
     IUnknown* shader = nullptr;
-    HRESULT   hr = pixel ? ctx->dev->CreatePixelShader(tokens.data(), (IDirect3DPixelShader9**)&shader)
-                         : ctx->dev->CreateVertexShader(tokens.data(), (IDirect3DVertexShader9**)&shader);
+    HRESULT   hr = pixel ? DxCountMade(ctx)->CreatePixelShader(tokens.data(), (IDirect3DPixelShader9**)&shader)
+                         : DxCountMade(ctx)->CreateVertexShader(tokens.data(), (IDirect3DVertexShader9**)&shader);
     if (FAILED(hr)) {
         DxLogFailure(pixel ? "IDirect3DDevice9::CreatePixelShader" : "IDirect3DDevice9::CreateVertexShader", hr);
         return nullptr;
@@ -99,8 +99,8 @@ bool DxProgramBind(DxContext* ctx, const DdiStage& terminator, const DdiCmdBatch
         vertex = DxProgramGet(ctx, DDI_ID_VERTEX_PROGRAM, terminator.vertexProgram);
     if (!pixel || (terminator.vertexProgram != DDI_INVALID_ID && !vertex))
         return false;
-    ctx->dev->SetPixelShader((IDirect3DPixelShader9*)pixel->shader);
-    ctx->dev->SetVertexShader(vertex ? (IDirect3DVertexShader9*)vertex->shader : nullptr);
+    DxCountState(ctx)->SetPixelShader((IDirect3DPixelShader9*)pixel->shader);
+    DxCountState(ctx)->SetVertexShader(vertex ? (IDirect3DVertexShader9*)vertex->shader : nullptr);
     DxConstantsBind(ctx, pixel->constants, draw, false, true);
     if (vertex)
         DxConstantsBind(ctx, vertex->constants, draw, true, false);
@@ -108,8 +108,8 @@ bool DxProgramBind(DxContext* ctx, const DdiStage& terminator, const DdiCmdBatch
 }
 
 void DxProgramUnbind(DxContext* ctx) {
-    ctx->dev->SetPixelShader(nullptr);
-    ctx->dev->SetVertexShader(nullptr);
+    DxCountState(ctx)->SetPixelShader(nullptr);
+    DxCountState(ctx)->SetVertexShader(nullptr);
 }
 
 void DxProgramRelease(DxContext* ctx, uint32_t type, uint32_t id) {

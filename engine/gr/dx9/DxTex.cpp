@@ -48,12 +48,17 @@ static bool DxChooseFormat(DxContext* ctx, uint32_t id, const uint32_t dims[2], 
     return false;
 }
 
+// The bytes of one level (of one face) of a texture.
+static uint32_t DxLevelBytes(const DxTexture* tex, uint32_t level) {
+    return ImgCalcFormatLevelSize((EGrFormat)tex->format, Coord2u{tex->dims[0], tex->dims[1]}, level);
+}
+
 // Holds a texture made for an id (faces of its levels counted in video
 // memory) and announces it to the core.
 static DxTexture* DxTextureKeep(DxContext* ctx, uint32_t id, const DxTexture& made, uint32_t faces) {
     DxTexture tex = made;
     for (uint32_t level = 0; level < tex.levels; ++level)
-        tex.bytes += faces * ImgCalcFormatLevelSize((EGrFormat)tex.format, Coord2u{tex.dims[0], tex.dims[1]}, level);
+        tex.bytes += faces * DxLevelBytes(&tex, level);
     ctx->textureBytes += tex.bytes;
     if (id >= ctx->textures.size())
         ctx->textures.resize((size_t)id + 1);
@@ -73,7 +78,9 @@ static bool DxTextureFill(DxContext* ctx, uint32_t id, DxTexture* tex) {
         }
         ctx->cb.textureBlt(id, locked.pBits, tex->format, (uint32_t)locked.Pitch, level);
         tex->tex->UnlockRect(level);
+        ctx->frame.textureBytes += DxLevelBytes(tex, level);
     }
+    ++ctx->frame.textureUploads;
     return true;
 }
 
@@ -89,8 +96,10 @@ static bool DxCubeFill(DxContext* ctx, uint32_t id, DxTexture* tex) {
             }
             ctx->cb.textureCubeBlt(id, face, locked.pBits, tex->format, (uint32_t)locked.Pitch, level);
             tex->cube->UnlockRect((D3DCUBEMAP_FACES)face, level);
+            ctx->frame.textureBytes += DxLevelBytes(tex, level);
         }
     }
+    ++ctx->frame.textureUploads;
     return true;
 }
 
@@ -106,7 +115,7 @@ static bool DxCubeMake(DxContext* ctx, uint32_t id, DxTexture* tex) {
         LogMsg(2, "Dx: no device format for cube texture %u", id);
         return false;
     }
-    HRESULT hr = ctx->dev->CreateCubeTexture(tex->dims[0], tex->levels, 0, tex->d3dFormat, D3DPOOL_MANAGED,
+    HRESULT hr = DxCountMade(ctx)->CreateCubeTexture(tex->dims[0], tex->levels, 0, tex->d3dFormat, D3DPOOL_MANAGED,
                                              &tex->cube, nullptr);
     if (FAILED(hr)) {
         DxLogFailure("IDirect3DDevice9::CreateCubeTexture", hr);
@@ -155,7 +164,7 @@ DxTexture* DxTextureGet(DxContext* ctx, uint32_t id) {
     }
     if (target)
         tex.levels = 1;
-    HRESULT hr = ctx->dev->CreateTexture(tex.dims[0], tex.dims[1], tex.levels, usage, tex.d3dFormat,
+    HRESULT hr = DxCountMade(ctx)->CreateTexture(tex.dims[0], tex.dims[1], tex.levels, usage, tex.d3dFormat,
                                          target ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED, &tex.tex, nullptr);
     if (FAILED(hr)) {
         DxLogFailure("IDirect3DDevice9::CreateTexture", hr);
@@ -237,6 +246,8 @@ uint32_t DxTextureUpdateRect(DxContext* ctx, uint32_t id, const uint32_t rect[4]
         uint32_t destPos[2] = {x0, y0};
         uint32_t source[4] = {x0, y0, x1, y1};
         ctx->cb.textureBltRect(id, levels, tex.format, destPos, tex.dims, pitches, source, tex.levels);
+        ++ctx->frame.textureUploads;
+        ctx->frame.textureBytes += ImgCalcFormatLevelSize((EGrFormat)tex.format, Coord2u{x1 - x0, y1 - y0}, 0);
     }
     for (uint32_t level = 0; level < locked; ++level)
         tex.tex->UnlockRect(level);

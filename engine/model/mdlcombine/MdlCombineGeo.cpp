@@ -15,12 +15,12 @@ namespace MdlCombine {
 
 namespace {
 
-constexpr uint32_t GROUP_WORD_AT = 12;   // after the position
-constexpr uint32_t NORMAL_AT = 16;       // after the group word
+constexpr uint32_t GROUP_WORD_AT = 12;  // after the position
+constexpr uint32_t NORMAL_AT     = 16;  // after the group word
 
 const uint8_t* SourceVertex(const ComboSet& set, const CopyVertex& cv) {
     const ComboGeoset& geoset = set.geosets[cv.srcGeoset];
-    const GeosetView v = ViewGeoset(geoset.part, geoset.at);
+    const GeosetView   v      = ViewGeoset(geoset.part, geoset.at);
     return geoset.part->chunk.data() + v.vertices + cv.srcIndex * set.vertexSize;
 }
 
@@ -31,8 +31,8 @@ bool SameTexCoords(const ComboSet& set, const uint8_t* a, const uint8_t* b) {
 uint32_t NewCopyVertex(Combiner* c, uint32_t count, uint32_t srcIndex, uint32_t srcGeoset) {
     CopyVertex cv;
     cv.vertexCount = count;
-    cv.srcIndex = srcIndex;
-    cv.srcGeoset = srcGeoset;
+    cv.srcIndex    = srcIndex;
+    cv.srcGeoset   = srcGeoset;
     c->copyVerts.push_back(cv);
     return static_cast<uint32_t>(c->copyVerts.size() - 1);
 }
@@ -44,15 +44,15 @@ void AddToGroup(GroupData* g, uint32_t copyVertex) {
 
 // A seam vertex of a geoset: joins its seam key pair's vertex, merging into
 // a written vertex of the same set with the same texture coordinates.
-void AddSeamVertex(Combiner* c, uint32_t setIndex, uint32_t geosetIndex, uint32_t vertex, uint32_t key1,
-                   uint32_t key2, GroupData* g) {
-    ComboSet& set = c->table.sets[setIndex];
+void AddSeamVertex(Combiner* c, uint32_t setIndex, uint32_t geosetIndex, uint32_t vertex, uint32_t key1, uint32_t key2,
+                   GroupData* g) {
+    ComboSet&      set     = c->table.sets[setIndex];
     const uint32_t cvIndex = NewCopyVertex(c, 1, vertex, geosetIndex);
-    const uint8_t* src = SourceVertex(set, c->copyVerts[cvIndex]);
-    const uint64_t key = uint64_t(key1) << 32 | key2;
-    auto at = c->seamTable.find(key);
-    uint32_t svIndex;
-    uint32_t found = NONE;
+    const uint8_t* src     = SourceVertex(set, c->copyVerts[cvIndex]);
+    const uint64_t key     = uint64_t(key1) << 32 | key2;
+    auto           at      = c->seamTable.find(key);
+    uint32_t       svIndex;
+    uint32_t       found = NONE;
     if (at == c->seamTable.end()) {
         svIndex = static_cast<uint32_t>(c->seamVerts.size());
         SeamVertex sv;
@@ -79,9 +79,9 @@ void AddSeamVertex(Combiner* c, uint32_t setIndex, uint32_t geosetIndex, uint32_
         return;
     }
     SeamCopyCmd cmd;
-    cmd.lead = cvIndex;
+    cmd.lead  = cvIndex;
     cmd.group = g;
-    cmd.set = setIndex;
+    cmd.set   = setIndex;
     sv.cmds.push_back(static_cast<uint32_t>(c->seamCmds.size()));
     c->seamCmds.push_back(std::move(cmd));
     c->copyVerts[cvIndex].seamVert = svIndex;
@@ -89,7 +89,8 @@ void AddSeamVertex(Combiner* c, uint32_t setIndex, uint32_t geosetIndex, uint32_
 }
 
 void MarkGroupDrawn(Combiner* c, const GroupData* g) {
-    for (uint32_t i = 0; i < g->count; ++i) c->remap[g->transforms[i]].use = BONE_DRAWN;
+    for (uint32_t i = 0; i < g->count; ++i)
+        c->remap[g->transforms[i]].use = BONE_DRAWN;
 }
 
 }  // namespace
@@ -98,20 +99,19 @@ void BuildCopyVertices(Combiner* c) {
     for (uint32_t si = 0; si < c->table.sets.size(); ++si) {
         ComboSet& set = c->table.sets[si];
         for (uint32_t s = 0; s < set.geosets.size(); ++s) {
-            ComboGeoset& geoset = set.geosets[s];
-            const GeosetView v = ViewGeoset(geoset.part, geoset.at);
-            const uint8_t* chunk = geoset.part->chunk.data();
-            const uint32_t count = v.head.vertexCount;
+            ComboGeoset&     geoset = set.geosets[s];
+            const GeosetView v      = ViewGeoset(geoset.part, geoset.at);
+            const uint8_t*   chunk  = geoset.part->chunk.data();
+            const uint32_t   count  = v.head.vertexCount;
             geoset.copyMap.assign(count, 0);
             auto groupWord = [&](uint32_t vertex) {
                 return Read<uint32_t>(chunk, v.vertices + vertex * set.vertexSize + GROUP_WORD_AT);
             };
             uint32_t seam = 0, vertex = 0;
             while (vertex < count) {
-                const uint32_t word = groupWord(vertex);
-                GroupData* g = set.geosets[s].groupRemap[word];
-                const uint32_t nextSeam =
-                    seam < v.head.seamCount ? Read<uint32_t>(chunk, v.seams + 12 * seam) : count;
+                const uint32_t word     = groupWord(vertex);
+                GroupData*     g        = set.geosets[s].groupRemap[word];
+                const uint32_t nextSeam = seam < v.head.seamCount ? Read<uint32_t>(chunk, v.seams + 12 * seam) : count;
                 if (vertex == nextSeam) {
                     const uint32_t key1 = Read<uint32_t>(chunk, v.seams + 12 * seam + 4);
                     const uint32_t key2 = Read<uint32_t>(chunk, v.seams + 12 * seam + 8);
@@ -122,7 +122,8 @@ void BuildCopyVertices(Combiner* c) {
                 }
                 MarkGroupDrawn(c, g);
                 uint32_t end = vertex + 1;
-                while (end < nextSeam && end < count && groupWord(end) == word) ++end;
+                while (end < nextSeam && end < count && groupWord(end) == word)
+                    ++end;
                 AddToGroup(g, NewCopyVertex(c, end - vertex, vertex, s));
                 vertex = end;
             }
@@ -134,8 +135,8 @@ void BuildCopyVertices(Combiner* c) {
 
 void UniteSeamGroups(Combiner* c) {
     for (SeamVertex& sv : c->seamVerts) {
-        uint32_t collected[MAX_TRANSFORM_IDS];
-        uint32_t n = 0;
+        uint32_t              collected[MAX_TRANSFORM_IDS];
+        uint32_t              n = 0;
         std::vector<uint32_t> left;
         for (const GroupData* g : sv.groups) {
             for (uint32_t i = 0; i < g->count; ++i) {
@@ -152,16 +153,19 @@ void UniteSeamGroups(Combiner* c) {
             }
         }
         if (!n) {
-            for (const GroupData* g : sv.groups) MarkGroupDrawn(c, g);
+            for (const GroupData* g : sv.groups)
+                MarkGroupDrawn(c, g);
             continue;
         }
         for (uint32_t cmdIndex : sv.cmds) {
-            SeamCopyCmd& cmd = c->seamCmds[cmdIndex];
-            GroupData* union_ = FindGroup(&c->table.sets[cmd.set], n, collected);
-            if (union_ == cmd.group) continue;
+            SeamCopyCmd& cmd    = c->seamCmds[cmdIndex];
+            GroupData*   union_ = FindGroup(&c->table.sets[cmd.set], n, collected);
+            if (union_ == cmd.group)
+                continue;
             std::vector<uint32_t>& old = cmd.group->verts;
             old.erase(std::find(old.begin(), old.end(), cmd.lead));
-            if (old.empty()) cmd.group->flags &= ~GROUP_DRAWN;
+            if (old.empty())
+                cmd.group->flags &= ~GROUP_DRAWN;
             AddToGroup(union_, cmd.lead);
             cmd.group = union_;
         }
@@ -173,7 +177,8 @@ void NumberGroups(Combiner* c) {
     for (ComboSet& set : c->table.sets) {
         uint32_t number = 0;
         for (GroupData& g : set.groups) {
-            if (!g.flags) continue;
+            if (!g.flags)
+                continue;
             g.number = number++;
             if (g.number > 255 && !warned) {
                 LogMsg(2, "Too many groups for '%S'", ModelFileIdText(c->skeleton->name.c_str()).c_str());
@@ -187,13 +192,13 @@ void WriteVertices(Combiner* c) {
     for (ComboSet& set : c->table.sets) {
         const uint32_t size = set.vertexSize;
         set.verts.assign(size_t(set.vertexTotal) * size, 0);
-        size_t dst = 0;
+        size_t   dst     = 0;
         uint32_t running = 0;
         for (GroupData& g : set.groups) {
             for (uint32_t cvIndex : g.verts) {
-                const CopyVertex& cv = c->copyVerts[cvIndex];
-                const uint8_t* src = SourceVertex(set, cv);
-                ComboGeoset& geoset = set.geosets[cv.srcGeoset];
+                const CopyVertex& cv     = c->copyVerts[cvIndex];
+                const uint8_t*    src    = SourceVertex(set, cv);
+                ComboGeoset&      geoset = set.geosets[cv.srcGeoset];
                 ASSERT(dst + size_t(cv.vertexCount) * size <= set.verts.size() && "dstVert <= combo.verts.Term()");
                 for (uint32_t k = 0; k < cv.vertexCount; ++k) {
                     uint8_t* out = set.verts.data() + dst + size_t(k) * size;
@@ -203,13 +208,14 @@ void WriteVertices(Combiner* c) {
                 }
                 if (cv.seamVert != NONE) {
                     ASSERT(cv.vertexCount == 1 && "1==cv->vertexCount");
-                    SeamVertex& sv = c->seamVerts[cv.seamVert];
-                    uint8_t* out = set.verts.data() + dst;
+                    SeamVertex& sv  = c->seamVerts[cv.seamVert];
+                    uint8_t*    out = set.verts.data() + dst;
                     memcpy(out, sv.position, 12);
                     memcpy(out + NORMAL_AT, sv.normal, 12);
                     for (uint32_t cmdIndex : sv.cmds) {
                         SeamCopyCmd& cmd = c->seamCmds[cmdIndex];
-                        if (cmd.lead != cvIndex) continue;
+                        if (cmd.lead != cvIndex)
+                            continue;
                         for (uint32_t merged : cmd.verts) {
                             const CopyVertex& scv = c->copyVerts[merged];
                             ASSERT(scv.vertexCount == 1 && "1==scv->vertexCount");
@@ -233,14 +239,15 @@ void WriteVertices(Combiner* c) {
 void WriteIndices(Combiner* c) {
     for (ComboSet& set : c->table.sets) {
         for (uint32_t level = 0; level < 3; ++level) {
-            if (!set.indexCounts[level]) continue;
+            if (!set.indexCounts[level])
+                continue;
             std::vector<uint16_t>& tris = set.tris[level];
             tris.resize(set.indexCounts[level]);
             size_t pos = 0;
             for (const ComboGeoset& geoset : set.geosets) {
-                const GeosetView v = ViewGeoset(geoset.part, geoset.at);
-                const uint8_t* chunk = geoset.part->chunk.data();
-                const uint32_t n = v.head.indexCount[level];
+                const GeosetView v     = ViewGeoset(geoset.part, geoset.at);
+                const uint8_t*   chunk = geoset.part->chunk.data();
+                const uint32_t   n     = v.head.indexCount[level];
                 ASSERT(pos + n <= tris.size() && "indexCount>=combo.indexCounts[detailIndex]");
                 for (uint32_t i = 0; i < n; ++i)
                     tris[pos++] = static_cast<uint16_t>(geoset.copyMap[Read<uint16_t>(chunk, v.lists[level] + 2 * i)]);
@@ -251,26 +258,29 @@ void WriteIndices(Combiner* c) {
 }
 
 void WriteGeosets(Combiner* c) {
-    ModelGeometryData* dest = c->dest;
+    ModelGeometryData*     dest = c->dest;
     std::vector<ComboSet*> drawn;
     for (ComboSet& set : c->table.sets) {
-        if (set.vertexTotal) drawn.push_back(&set);
-        else ASSERT((!set.cloths.empty() || !set.clouds.empty()) && "combo.cloths.Count() || combo.clouds.Count()");
+        if (set.vertexTotal)
+            drawn.push_back(&set);
+        else
+            ASSERT((!set.cloths.empty() || !set.clouds.empty()) && "combo.cloths.Count() || combo.clouds.Count()");
     }
     const uint32_t g = static_cast<uint32_t>(drawn.size());
     for (const ComboSet* set : drawn) {
         ModelGeosetHeader head = {};
-        head.material = static_cast<uint16_t>(set->number);
+        head.material          = static_cast<uint16_t>(set->number);
         dest->geosets.push_back(static_cast<uint32_t>(c->chunk.size()));
         const uint8_t* p = reinterpret_cast<const uint8_t*>(&head);
         c->chunk.insert(c->chunk.end(), p, p + sizeof(head));
     }
     dest->lodGeosets.assign(3 * size_t(g), nullptr);
     for (uint32_t k = 0; k < g; ++k) {
-        ComboSet& set = *drawn[k];
+        ComboSet&             set = *drawn[k];
         std::vector<uint32_t> groupCounts, transforms;
         for (const GroupData& group : set.groups) {
-            if (!group.flags) continue;
+            if (!group.flags)
+                continue;
             groupCounts.push_back(group.count);
             for (uint32_t i = 0; i < group.count; ++i) {
                 const uint32_t matrix = c->remap[group.transforms[i]].transform;
@@ -280,24 +290,26 @@ void WriteGeosets(Combiner* c) {
         }
         ASSERT(!groupCounts.empty() && "groupCounts.Count()");
         ASSERT(!transforms.empty() && "transforms.Count()");
-        const uint32_t vertices = static_cast<uint32_t>(set.verts.size() / set.vertexSize);
-        const std::vector<uint16_t>* tris = set.tris;
-        HGrGeoset full = GrGeosetCreateGrouped(vertices, set.fvf, set.verts.data(), static_cast<uint32_t>(tris[0].size()),
-                                               tris[0].data(), static_cast<uint32_t>(groupCounts.size()),
-                                               groupCounts.data(), static_cast<uint32_t>(transforms.size()),
-                                               transforms.data(), 0);
-        HGrGeoset middle = tris[1].size() == tris[0].size()
-                               ? reinterpret_cast<HGrGeoset>(HandleDuplicate(full))
-                               : GrGeosetCopyWithIndices(full, static_cast<uint32_t>(tris[1].size()), tris[1].data(), 0);
-        HGrGeoset low = tris[2].size() == tris[1].size()
-                            ? reinterpret_cast<HGrGeoset>(HandleDuplicate(middle))
-                            : GrGeosetCopyWithIndices(full, static_cast<uint32_t>(tris[2].size()), tris[2].data(), 0);
-        dest->lodGeosets[k] = full;
-        dest->lodGeosets[g + k] = middle;
+        const uint32_t               vertices = static_cast<uint32_t>(set.verts.size() / set.vertexSize);
+        const std::vector<uint16_t>* tris     = set.tris;
+        HGrGeoset                    full =
+            GrGeosetCreateGrouped(vertices, set.fvf, set.verts.data(), static_cast<uint32_t>(tris[0].size()),
+                                  tris[0].data(), static_cast<uint32_t>(groupCounts.size()), groupCounts.data(),
+                                  static_cast<uint32_t>(transforms.size()), transforms.data(), 0);
+        HGrGeoset middle =
+            tris[1].size() == tris[0].size()
+                ? reinterpret_cast<HGrGeoset>(HandleDuplicate(full))
+                : GrGeosetCopyWithIndices(full, static_cast<uint32_t>(tris[1].size()), tris[1].data(), 0);
+        HGrGeoset low               = tris[2].size() == tris[1].size()
+                                          ? reinterpret_cast<HGrGeoset>(HandleDuplicate(middle))
+                                          : GrGeosetCopyWithIndices(full, static_cast<uint32_t>(tris[2].size()), tris[2].data(), 0);
+        dest->lodGeosets[k]         = full;
+        dest->lodGeosets[g + k]     = middle;
         dest->lodGeosets[2 * g + k] = low;
     }
     dest->header.geosetCount = g;
-    if (g) dest->header.sectionFlags |= MODEL_GEO_SECT_GEOSETS;
+    if (g)
+        dest->header.sectionFlags |= MODEL_GEO_SECT_GEOSETS;
 }
 
 }  // namespace MdlCombine

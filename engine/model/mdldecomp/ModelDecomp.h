@@ -11,9 +11,9 @@
 // The lower detail levels of a geoset: each reduced from the full list with
 // its threshold (0: not reduced) and kept only when below 0.9 of the full
 // list (and below 65535 indices); else it repeats the level before.
-void ModelBuildLodIndices(GrFvf fvf, uint32_t stride, uint32_t vertexCount, const void* vertices,
-                          uint32_t indexCount, const uint16_t* indices, const std::vector<uint16_t>& locks,
-                          float reduce1, float reduce2, std::vector<uint16_t>* level1, std::vector<uint16_t>* level2);
+void ModelBuildLodIndices(GrFvf fvf, uint32_t stride, uint32_t vertexCount, const void* vertices, uint32_t indexCount,
+                          const uint16_t* indices, const std::vector<uint16_t>& locks, float reduce1, float reduce2,
+                          std::vector<uint16_t>* level1, std::vector<uint16_t>* level2);
 
 // Expands the stored geoset at the cursor and appends its run-time record
 // (head, index lists, vertices, groups, seams) to out. groupsAlways: every
@@ -49,10 +49,10 @@ bool ModelDecompressSkeleton(const std::wstring& name, const void* data, uint32_
 // A skeleton taking part in a sequence merge: its name, its 23-byte
 // sequence records and its sequence key table.
 struct ModelPartialSkeleton {
-    std::wstring name;
-    std::vector<uint8_t> sequences;
+    std::wstring          name;
+    std::vector<uint8_t>  sequences;
     std::vector<uint32_t> keyTimes;
-    std::vector<uint8_t> keyValues;
+    std::vector<uint8_t>  keyValues;
 };
 
 // Appends to list the partial skeleton files that the stored list (chunk
@@ -84,8 +84,9 @@ struct ModelLockedChunk {
     const void* data;
     ModelLockedChunk(HRiff r, uint32_t chunk) : riff(r), id(chunk), data(RiffChunkLock(r, chunk, &bytes)) {}
     ~ModelLockedChunk() {
-        if (data) RiffChunkUnlock(riff, id);
+        if (data)
+            RiffChunkUnlock(riff, id);
     }
-    ModelLockedChunk(const ModelLockedChunk&) = delete;
+    ModelLockedChunk(const ModelLockedChunk&)            = delete;
     ModelLockedChunk& operator=(const ModelLockedChunk&) = delete;
 };

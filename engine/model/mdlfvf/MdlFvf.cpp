@@ -16,7 +16,7 @@ uint32_t MdlFvfVertexSize(bool hasNormals, bool hasComponent1, bool hasComponent
                           uint32_t texCoordSets, uint32_t groupCount, MdlFvf* outMdlFvf, uint32_t* outVertexSize) {
     if (texCoordSets > MDL_FVF_MAX_TEXCOORDS) {
         LogMsg(2, "Model: vertex layout with %u texture sets refused", texCoordSets);
-        *outMdlFvf = 0;
+        *outMdlFvf     = 0;
         *outVertexSize = 0;
         return 0;
     }
@@ -29,7 +29,7 @@ uint32_t MdlFvfVertexSize(bool hasNormals, bool hasComponent1, bool hasComponent
         fvf |= MDL_FVF_COMPONENT2;
     if (hasGroups || groupCount > 1)
         fvf |= MDL_FVF_GROUP;
-    *outMdlFvf = fvf;
+    *outMdlFvf     = fvf;
     *outVertexSize = GrFvfGetVertexSize(MdlFvfToGrFvf(fvf));
     return *outVertexSize;
 }
@@ -45,8 +45,8 @@ static void InterleaveStream(uint8_t* dest, uint32_t destStride, uint32_t destOf
 }
 
 void MdlFvfInterleave(void* dest, GrFvf grFvf, uint32_t stride, uint32_t vertexCount, const void* positions,
-                      const void* normals, const void* component1, const void* component2,
-                      const void* const* texCoords, uint32_t groupCount, const uint32_t* groupRuns) {
+                      const void* normals, const void* component1, const void* component2, const void* const* texCoords,
+                      uint32_t groupCount, const uint32_t* groupRuns) {
     uint8_t* out = (uint8_t*)dest;
     if (grFvf & GR_FVF_POSITION)
         InterleaveStream(out, stride, 0, vertexCount, positions, 12);
@@ -97,8 +97,8 @@ float MathTriangleArea(const MathVec3& a, const MathVec3& b, const MathVec3& c) 
 float ModelSkeletonDefaultImpostorDistance(const MdlCylinder& cylinder0) {
     // 125/24 over the tangent of 37.5 degrees, each held to single precision.
     const double SCALE = (double)5.2083335f, TAN_HALF_VIEW = (double)0.767327f;
-    float height = cylinder0.top > 2.0f * cylinder0.radius ? cylinder0.top : 2.0f * cylinder0.radius;
-    float distance = (float)((double)height * SCALE / TAN_HALF_VIEW);
+    float        height   = cylinder0.top > 2.0f * cylinder0.radius ? cylinder0.top : 2.0f * cylinder0.radius;
+    float        distance = (float)((double)height * SCALE / TAN_HALF_VIEW);
     if (distance < 3000.0f)
         return 3000.0f;
     if (distance > 16000.0f)

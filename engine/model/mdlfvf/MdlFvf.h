@@ -47,8 +47,8 @@ uint32_t MdlFvfVertexSize(bool hasNormals, bool hasComponent1, bool hasComponent
 // Streams of components the format lacks may be null. stride must hold the
 // format's vertex.
 void MdlFvfInterleave(void* dest, GrFvf grFvf, uint32_t stride, uint32_t vertexCount, const void* positions,
-                      const void* normals, const void* component1, const void* component2,
-                      const void* const* texCoords, uint32_t groupCount, const uint32_t* groupRuns);
+                      const void* normals, const void* component1, const void* component2, const void* const* texCoords,
+                      uint32_t groupCount, const uint32_t* groupRuns);
 
 // True when every texture coordinate of the two vertices differs by at most
 // 1/256. grFvf must have a texture set.

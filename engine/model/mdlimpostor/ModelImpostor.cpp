@@ -24,65 +24,65 @@
 namespace {
 
 constexpr uint32_t IMP_STATUS_NOT_AVAILABLE = 0;
-constexpr uint32_t IMP_STATUS_AVAILABLE = 1;
-constexpr float    CAMERA_SCALE = 0.9659258f;
+constexpr uint32_t IMP_STATUS_AVAILABLE     = 1;
+constexpr float    CAMERA_SCALE             = 0.9659258f;
 constexpr float    CAMERA_LIFT = 76.0f, CAMERA_RISE = 129.4f;
-constexpr float    RECT_INSET = 0.006f;
-constexpr uint32_t PICTURE_SEQUENCE = 0x8985FC36;
-constexpr uint32_t PICTURE_FLAGS = 0x36;
-constexpr uint32_t PICTURE_EFFECT = 2;
+constexpr float    RECT_INSET          = 0.006f;
+constexpr uint32_t PICTURE_SEQUENCE    = 0x8985FC36;
+constexpr uint32_t PICTURE_FLAGS       = 0x36;
+constexpr uint32_t PICTURE_EFFECT      = 2;
 constexpr uint32_t CAPS_PIXEL_PROGRAMS = 0x8000;
-constexpr uint32_t QUAD_RENDER_LAYER = 3;
-constexpr uint32_t QUAD_TAG = 0xC0000000;
-constexpr uint32_t QUAD_FORMAT = 0x101;
-constexpr uint32_t HASH_SEED = 0x325D1EAE;
-constexpr uint32_t TARGET_SET_LIMIT = 1024;
+constexpr uint32_t QUAD_RENDER_LAYER   = 3;
+constexpr uint32_t QUAD_TAG            = 0xC0000000;
+constexpr uint32_t QUAD_FORMAT         = 0x101;
+constexpr uint32_t HASH_SEED           = 0x325D1EAE;
+constexpr uint32_t TARGET_SET_LIMIT    = 1024;
 
 // Camera directions of the eight pictures: 0.9659258 (cos t, sin t) with
 // t = -22.5 - 45 k degrees.
 const float CAMERA_DIR[MODEL_IMPOSTOR_ANGLES][2] = {
-    {0.892399f, -0.369644f}, {0.369644f, -0.892399f},  {-0.369644f, -0.892399f}, {-0.892399f, -0.369644f},
+    {0.892399f, -0.369644f}, {0.369644f, -0.892399f}, {-0.369644f, -0.892399f}, {-0.892399f, -0.369644f},
     {-0.892399f, 0.369644f}, {-0.369644f, 0.892399f}, {0.369644f, 0.892399f},   {0.892399f, 0.369644f},
 };
 
 struct ImpostorTarget {
     float       camera[3] = {};
-    int32_t     lastUsed = 0;
-    uint32_t    users = 0;
+    int32_t     lastUsed  = 0;
+    uint32_t    users     = 0;
     uint32_t    width = 0, height = 0;
-    HGrMaterial mtl = nullptr;
+    HGrMaterial mtl          = nullptr;
     HGrTexture  renderTarget = nullptr;
-    uint32_t    status = IMP_STATUS_NOT_AVAILABLE;
-    float       rect[4] = {};
+    uint32_t    status       = IMP_STATUS_NOT_AVAILABLE;
+    float       rect[4]      = {};
     int32_t     greatestFade = 0;
 };
 
 struct ImpostorTargetSet {
-    uint32_t hash = 0;
-    ModelGeometryData* geom = nullptr;
-    ModelSkeletonData* skel = nullptr;
-    uint32_t octant = 0;
-    uint32_t options = 0;
-    uint32_t binaryOnly = 0;
-    uint32_t count = 0;
-    uint32_t index = 0;
-    uint32_t numAngles = MODEL_IMPOSTOR_ANGLES;
-    float    position[3] = {};
-    float    direction[3] = {};
-    float    window[4] = {};
-    float    depth = 0.0f;
-    ImpostorTarget targets[MODEL_IMPOSTOR_ANGLES];
+    uint32_t           hash         = 0;
+    ModelGeometryData* geom         = nullptr;
+    ModelSkeletonData* skel         = nullptr;
+    uint32_t           octant       = 0;
+    uint32_t           options      = 0;
+    uint32_t           binaryOnly   = 0;
+    uint32_t           count        = 0;
+    uint32_t           index        = 0;
+    uint32_t           numAngles    = MODEL_IMPOSTOR_ANGLES;
+    float              position[3]  = {};
+    float              direction[3] = {};
+    float              window[4]    = {};
+    float              depth        = 0.0f;
+    ImpostorTarget     targets[MODEL_IMPOSTOR_ANGLES];
 };
 
 struct Impostor {
-    HGrModel    quad = nullptr;
-    HGrMaterial currentMtl = nullptr;
-    uint32_t    numAngles = MODEL_IMPOSTOR_ANGLES;
-    uint8_t     alpha = 0;
-    uint32_t    targetSet = 0;
+    HGrModel    quad        = nullptr;
+    HGrMaterial currentMtl  = nullptr;
+    uint32_t    numAngles   = MODEL_IMPOSTOR_ANGLES;
+    uint8_t     alpha       = 0;
+    uint32_t    targetSet   = 0;
     float       position[3] = {};
-    int32_t     lastClock = -1;
-    int32_t     fade = -1;
+    int32_t     lastClock   = -1;
+    int32_t     fade        = -1;
     float       quatA[4] = {}, quatB[4] = {};
     uint32_t    index = 0;
 };
@@ -118,34 +118,34 @@ public:
         return *m_targetSetRef[id];
     }
 
-    uint32_t m_enabled = 0;
+    uint32_t m_enabled  = 0;
     uint32_t m_pictures = 0;  // targets holding a rectangle
 
 private:
-    void     CreateSheets();
-    void     AcquireSet(uint32_t id, ModelGeometryData* g, ModelSkeletonData* s, const float pos[3],
-                        const float facing[2], uint32_t options);
-    void     ReleaseSet(uint32_t setId);
-    void     MakeQuad(Impostor& imp);
-    bool     RoomFor(const ImpostorTarget& t) const;
-    bool     AllocRect(uint32_t setId, uint32_t angle);
-    void     ReleaseRect(uint32_t setId, uint32_t angle);
-    void     RenderPicture(uint32_t setId, uint32_t angle);
-    void     MoveFullSheets();
-    void     MoveRoomySheets();
-    void     Refresh();
-    void     Rebalance(int32_t clock);
+    void CreateSheets();
+    void AcquireSet(uint32_t id, ModelGeometryData* g, ModelSkeletonData* s, const float pos[3], const float facing[2],
+                    uint32_t options);
+    void ReleaseSet(uint32_t setId);
+    void MakeQuad(Impostor& imp);
+    bool RoomFor(const ImpostorTarget& t) const;
+    bool AllocRect(uint32_t setId, uint32_t angle);
+    void ReleaseRect(uint32_t setId, uint32_t angle);
+    void RenderPicture(uint32_t setId, uint32_t angle);
+    void MoveFullSheets();
+    void MoveRoomySheets();
+    void Refresh();
+    void Rebalance(int32_t clock);
 
-    std::list<HGrTextureSheet> m_freeSheets, m_fullSheets;
-    std::vector<std::unique_ptr<Impostor>> m_impostors;
+    std::list<HGrTextureSheet>                      m_freeSheets, m_fullSheets;
+    std::vector<std::unique_ptr<Impostor>>          m_impostors;
     std::vector<std::unique_ptr<ImpostorTargetSet>> m_targetSetRef;
-    std::unordered_multimap<uint32_t, uint32_t> m_table;  // hash to set id
-    std::vector<uint32_t> m_freeImpostors, m_freeSets;
-    HGrMaterial m_dummyMtl = nullptr;
-    TArray<HGrModel> m_modelArray;
-    uint32_t m_dirty = 0;
-    int32_t  m_lastService = 0;
-    uint32_t m_frameCount = 0;
+    std::unordered_multimap<uint32_t, uint32_t>     m_table;  // hash to set id
+    std::vector<uint32_t>                           m_freeImpostors, m_freeSets;
+    HGrMaterial                                     m_dummyMtl = nullptr;
+    TArray<HGrModel>                                m_modelArray;
+    uint32_t                                        m_dirty       = 0;
+    int32_t                                         m_lastService = 0;
+    uint32_t                                        m_frameCount  = 0;
 };
 
 CModelImpostors s_impostors;
@@ -157,9 +157,7 @@ void Drop(H& handle) {
     handle = nullptr;
 }
 
-float Length2(float x, float y) {
-    return std::sqrt(x * x + y * y);
-}
+float Length2(float x, float y) { return std::sqrt(x * x + y * y); }
 
 // (x, y) made unit length; a zero vector faces (0, 1).
 void UnitFacing(const float fwd[3], float out[2]) {
@@ -184,7 +182,8 @@ void Quaternions(const float up[3], const float f[2], float a[4], float b[4]) {
     }
     for (float* q : {a, b}) {
         const float len = Length2(q[1], q[3]);
-        for (int k = 0; k < 4; ++k) q[k] /= len;
+        for (int k = 0; k < 4; ++k)
+            q[k] /= len;
     }
 }
 
@@ -194,7 +193,7 @@ uint32_t KeyHash(const ModelGeometryData* g, const ModelSkeletonData* s) {
         const uintptr_t id = reinterpret_cast<uintptr_t>(p);
         for (uint32_t k = 0; k < sizeof(id); ++k) {
             const uint8_t byte = static_cast<uint8_t>(id >> (8 * k));
-            h = h + (HASH_BYTE_TABLE[h >> 24] ^ HASH_BYTE_TABLE[byte] ^ (h >> 6));
+            h                  = h + (HASH_BYTE_TABLE[h >> 24] ^ HASH_BYTE_TABLE[byte] ^ (h >> 6));
         }
     }
     return h;
@@ -205,8 +204,8 @@ uint32_t KeyHash(const ModelGeometryData* g, const ModelSkeletonData* s) {
 void Window(const ModelCylinderRecord& c, float distance, float window[4], float* depth) {
     GrVec3 corners[8];
     for (uint32_t i = 0; i < 8; ++i)
-        corners[i] = GrVec3{(i & 1) ? c.radius : -c.radius, (i & 2) ? c.radius : -c.radius,
-                            (i & 4) ? -c.top : -c.bottom};
+        corners[i] =
+            GrVec3{(i & 1) ? c.radius : -c.radius, (i & 2) ? c.radius : -c.radius, (i & 4) ? -c.top : -c.bottom};
     GrTransformPush(GR_TRANSFORM_WORLD);
     GrTransformLoadIdentity(GR_TRANSFORM_WORLD);
     GrTransformLookAt(GR_TRANSFORM_WORLD, GrVec3{distance * CAMERA_SCALE, 0.0f, -(CAMERA_LIFT + CAMERA_RISE)},
@@ -214,7 +213,8 @@ void Window(const ModelCylinderRecord& c, float distance, float window[4], float
     GrTransformPoints(GR_TRANSFORM_WORLD, false, 8, corners);
     GrTransformPop(GR_TRANSFORM_WORLD, 1);
     float d = corners[0].z;
-    for (const GrVec3& p : corners) d = std::max(d, p.z);
+    for (const GrVec3& p : corners)
+        d = std::max(d, p.z);
     window[0] = window[1] = INFINITY;
     window[2] = window[3] = -INFINITY;
     for (const GrVec3& p : corners) {
@@ -225,16 +225,14 @@ void Window(const ModelCylinderRecord& c, float distance, float window[4], float
     *depth = d;
 }
 
-uint32_t Caps() {
-    return GrDeviceGetMetric(nullptr, GR_METRIC_CAPS);
-}
+uint32_t Caps() { return GrDeviceGetMetric(nullptr, GR_METRIC_CAPS); }
 
 HGrMaterial MakeDummyMaterial() {
     const uint32_t white = 0xFFFFFFFF;
-    HGrTexture tex = GrTextureCreateColor(&white);
+    HGrTexture     tex   = GrTextureCreateColor(&white);
     const uint32_t op = 0, flags = 0x12;
-    const int32_t array = 0, transform = -1;
-    HGrMaterial m = GrMaterialCreate(1, &tex, &op, &flags, &array, &transform, 0, 0);
+    const int32_t  array = 0, transform = -1;
+    HGrMaterial    m = GrMaterialCreate(1, &tex, &op, &flags, &array, &transform, 0, 0);
     HandleClose(tex);
     return m;
 }
@@ -242,7 +240,7 @@ HGrMaterial MakeDummyMaterial() {
 // --- Manager -----------------------------------------------------------------------
 
 void CModelImpostors::CreateSheets() {
-    const uint32_t dims[2] = {MODEL_IMPOSTOR_SHEET_SIDE, MODEL_IMPOSTOR_SHEET_SIDE};
+    const uint32_t          dims[2] = {MODEL_IMPOSTOR_SHEET_SIDE, MODEL_IMPOSTOR_SHEET_SIDE};
     std::vector<HGrTexture> textures;
     for (uint32_t i = 0; i < MODEL_IMPOSTOR_SHEETS; ++i) {
         HGrTextureSheet sheet = GrTextureSheetCreate(dims);
@@ -250,17 +248,20 @@ void CModelImpostors::CreateSheets() {
         textures.push_back(GrTextureSheetGetTexture(sheet));
     }
     GrDeviceTouchTextures(nullptr, static_cast<uint32_t>(textures.size()), textures.data());
-    for (HGrTexture t : textures) HandleClose(t);
+    for (HGrTexture t : textures)
+        HandleClose(t);
     m_dirty = 1;
 }
 
 void CModelImpostors::Create() {
     ASSERT(m_freeSheets.empty() && "!m_freeSheetCount");
-    if (!(Caps() & MODEL_IMPOSTOR_CAPS)) return;
-    m_enabled = 1;
+    if (!(Caps() & MODEL_IMPOSTOR_CAPS))
+        return;
+    m_enabled    = 1;
     m_frameCount = GrDeviceGetFrameCount(nullptr);
     CreateSheets();
-    if (!m_dummyMtl) m_dummyMtl = MakeDummyMaterial();
+    if (!m_dummyMtl)
+        m_dummyMtl = MakeDummyMaterial();
 }
 
 void CModelImpostors::Release() {
@@ -270,18 +271,21 @@ void CModelImpostors::Release() {
             ImpostorTarget& t = set.targets[a];
             Drop(t.mtl);
             Drop(t.renderTarget);
-            if (t.status == IMP_STATUS_AVAILABLE && m_pictures) --m_pictures;
+            if (t.status == IMP_STATUS_AVAILABLE && m_pictures)
+                --m_pictures;
             t.status = IMP_STATUS_NOT_AVAILABLE;
-            t.users = 0;
+            t.users  = 0;
         }
     }
     for (auto& imp : m_impostors) {
         Drop(imp->quad);
         imp->currentMtl = nullptr;
-        imp->alpha = 0;
+        imp->alpha      = 0;
     }
-    for (HGrTextureSheet s : m_freeSheets) HandleClose(s);
-    for (HGrTextureSheet s : m_fullSheets) HandleClose(s);
+    for (HGrTextureSheet s : m_freeSheets)
+        HandleClose(s);
+    for (HGrTextureSheet s : m_fullSheets)
+        HandleClose(s);
     m_freeSheets.clear();
     m_fullSheets.clear();
     Drop(m_dummyMtl);
@@ -290,10 +294,10 @@ void CModelImpostors::Release() {
 
 void CModelImpostors::AcquireSet(uint32_t id, ModelGeometryData* g, ModelSkeletonData* s, const float pos[3],
                                  const float facing[2], uint32_t options) {
-    Impostor& imp = Get(id);
+    Impostor&      imp    = Get(id);
     const uint32_t octant = ModelImpostorOctant(facing[0], facing[1]);
-    const uint32_t hash = KeyHash(g, s);
-    auto range = m_table.equal_range(hash);
+    const uint32_t hash   = KeyHash(g, s);
+    auto           range  = m_table.equal_range(hash);
     for (auto it = range.first; it != range.second; ++it) {
         ImpostorTargetSet& existing = Set(it->second);
         if (existing.geom != g || existing.skel != s || existing.options != options || existing.octant != octant)
@@ -313,7 +317,7 @@ void CModelImpostors::AcquireSet(uint32_t id, ModelGeometryData* g, ModelSkeleto
         m_targetSetRef.push_back(std::make_unique<ImpostorTargetSet>());
     }
     ImpostorTargetSet& set = *m_targetSetRef[setId];
-    set.index = setId;
+    set.index              = setId;
     set.geom = g, set.skel = s, set.octant = octant, set.options = options, set.count = 1;
     set.binaryOnly = g->layeredMtls.empty() ? 1 : 0;
     ASSERT(imp.numAngles);
@@ -326,14 +330,15 @@ void CModelImpostors::AcquireSet(uint32_t id, ModelGeometryData* g, ModelSkeleto
     ModelImpostorPictureSize(s->cylinders[0], dims);
     for (uint32_t k = 0; k < MODEL_IMPOSTOR_ANGLES; ++k) {
         ImpostorTarget& t = set.targets[k];
-        t.camera[0] = pos[0] + distance * CAMERA_DIR[k][0];
-        t.camera[1] = pos[1] + distance * CAMERA_DIR[k][1];
-        t.camera[2] = (pos[2] - CAMERA_LIFT) - CAMERA_RISE;
+        t.camera[0]       = pos[0] + distance * CAMERA_DIR[k][0];
+        t.camera[1]       = pos[1] + distance * CAMERA_DIR[k][1];
+        t.camera[2]       = (pos[2] - CAMERA_LIFT) - CAMERA_RISE;
         t.width = dims[0], t.height = dims[1];
         t.status = IMP_STATUS_NOT_AVAILABLE;
     }
     set.hash = hash;
-    if (m_table.size() >= TARGET_SET_LIMIT) LogMsg(2, "Impostors: more than %u target sets", TARGET_SET_LIMIT);
+    if (m_table.size() >= TARGET_SET_LIMIT)
+        LogMsg(2, "Impostors: more than %u target sets", TARGET_SET_LIMIT);
     m_table.emplace(hash, setId);
     imp.targetSet = setId;
 }
@@ -341,10 +346,13 @@ void CModelImpostors::AcquireSet(uint32_t id, ModelGeometryData* g, ModelSkeleto
 void CModelImpostors::ReleaseSet(uint32_t setId) {
     ImpostorTargetSet& set = Set(setId);
     ASSERT(set.count);
-    if (--set.count) return;
+    if (--set.count)
+        return;
     for (uint32_t a = 0; a < MODEL_IMPOSTOR_ANGLES; ++a)
-        if (set.targets[a].renderTarget) ReleaseRect(setId, a);
-    for (uint32_t a = 0; a < MODEL_IMPOSTOR_ANGLES; ++a) Drop(set.targets[a].mtl);
+        if (set.targets[a].renderTarget)
+            ReleaseRect(setId, a);
+    for (uint32_t a = 0; a < MODEL_IMPOSTOR_ANGLES; ++a)
+        Drop(set.targets[a].mtl);
     MoveRoomySheets();
     auto range = m_table.equal_range(set.hash);
     for (auto it = range.first; it != range.second; ++it)
@@ -356,24 +364,26 @@ void CModelImpostors::ReleaseSet(uint32_t setId) {
 }
 
 void CModelImpostors::MakeQuad(Impostor& imp) {
-    if (imp.quad) return;
-    const ImpostorTargetSet& set = Set(imp.targetSet);
-    const ModelCylinderRecord& c = set.skel->cylinders[0];
-    const float a = set.skel->impostorDistance * CAMERA_SCALE / set.depth;
-    const float x0 = a * set.window[0], x1 = a * set.window[2];
-    const float m = -(c.top + c.bottom) / 2.0f, k = a * (set.window[3] - set.window[1]) / 2.0f;
-    const float z0 = m - k, z1 = m + k;
-    const float vertices[4][5] = {
-        {x0, 0.0f, z0, 1.0f, 1.0f}, {x1, 0.0f, z0, 0.0f, 1.0f}, {x0, 0.0f, z1, 1.0f, 0.0f}, {x1, 0.0f, z1, 0.0f, 0.0f}};
+    if (imp.quad)
+        return;
+    const ImpostorTargetSet&   set = Set(imp.targetSet);
+    const ModelCylinderRecord& c   = set.skel->cylinders[0];
+    const float                a   = set.skel->impostorDistance * CAMERA_SCALE / set.depth;
+    const float                x0 = a * set.window[0], x1 = a * set.window[2];
+    const float                m = -(c.top + c.bottom) / 2.0f, k = a * (set.window[3] - set.window[1]) / 2.0f;
+    const float                z0 = m - k, z1 = m + k;
+    const float                vertices[4][5] = {
+                       {x0, 0.0f, z0, 1.0f, 1.0f}, {x1, 0.0f, z0, 0.0f, 1.0f}, {x0, 0.0f, z1, 1.0f, 0.0f}, {x1, 0.0f, z1, 0.0f, 0.0f}};
     const uint16_t indices[6] = {0, 2, 1, 1, 2, 3};
-    HGrGeoset geoset = GrGeosetCreate(4, QUAD_FORMAT, vertices, 6, indices, 0);
-    HGrMaterial mtl = m_dummyMtl ? m_dummyMtl : MakeDummyMaterial();
-    imp.quad = GrModelCreate(1, &geoset, &mtl);
+    HGrGeoset      geoset     = GrGeosetCreate(4, QUAD_FORMAT, vertices, 6, indices, 0);
+    HGrMaterial    mtl        = m_dummyMtl ? m_dummyMtl : MakeDummyMaterial();
+    imp.quad                  = GrModelCreate(1, &geoset, &mtl);
     ASSERT(imp.quad && "grImpostor");
-    if (!m_dummyMtl) HandleClose(mtl);
+    if (!m_dummyMtl)
+        HandleClose(mtl);
     HandleClose(geoset);
     imp.currentMtl = nullptr;
-    imp.alpha = 0;
+    imp.alpha      = 0;
     GrModelSetRenderLayer(imp.quad, QUAD_RENDER_LAYER);
     GrModelSetTag(imp.quad, QUAD_TAG | ExtractArchiveFileId(set.skel->name.c_str(), nullptr));
 }
@@ -393,7 +403,7 @@ uint32_t CModelImpostors::CreateImpostor(ModelGeometryData* g, ModelSkeletonData
     }
     ASSERT(id && "newIndex");
     Impostor& imp = *m_impostors[id];
-    imp.index = id;
+    imp.index     = id;
     imp.numAngles = angles;
     memcpy(imp.position, pos, sizeof(imp.position));
     Quaternions(up, facing, imp.quatA, imp.quatB);
@@ -404,7 +414,8 @@ uint32_t CModelImpostors::CreateImpostor(ModelGeometryData* g, ModelSkeletonData
 
 void CModelImpostors::Destroy(uint32_t id) {
     Impostor& imp = Get(id);
-    if (imp.targetSet) ReleaseSet(imp.targetSet);
+    if (imp.targetSet)
+        ReleaseSet(imp.targetSet);
     imp.targetSet = 0;
     Drop(imp.quad);
     ASSERT(imp.index == id && "m_impostors[impostorId]->index == impostorId");
@@ -417,10 +428,11 @@ void CModelImpostors::SetPosition(uint32_t id, const float pos[3], const float f
     float facing[2];
     UnitFacing(fwd, facing);
     const ImpostorTargetSet& set = Set(imp.targetSet);
-    if (ModelImpostorOctant(facing[0], facing[1]) == set.octant) return;
-    ModelGeometryData* g = set.geom;
-    ModelSkeletonData* s = set.skel;
-    const uint32_t options = set.options;
+    if (ModelImpostorOctant(facing[0], facing[1]) == set.octant)
+        return;
+    ModelGeometryData* g       = set.geom;
+    ModelSkeletonData* s       = set.skel;
+    const uint32_t     options = set.options;
     ReleaseSet(imp.targetSet);
     AcquireSet(id, g, s, pos, facing, options);
     Quaternions(up, facing, imp.quatA, imp.quatB);
@@ -429,56 +441,60 @@ void CModelImpostors::SetPosition(uint32_t id, const float pos[3], const float f
 bool CModelImpostors::RoomFor(const ImpostorTarget& t) const {
     const uint32_t dims[2] = {t.width, t.height};
     for (HGrTextureSheet sheet : m_freeSheets)
-        if (GrTextureSheetCanFit(sheet, dims)) return true;
+        if (GrTextureSheetCanFit(sheet, dims))
+            return true;
     return false;
 }
 
 uint32_t CModelImpostors::Update(uint32_t id, const ModelView& view, float switchDistSq, int32_t clock,
                                  uint32_t renderFlags, uint32_t* used) {
-    Impostor& imp = Get(id);
-    const float d[3] = {imp.position[0] - view.eye[0], imp.position[1] - view.eye[1], imp.position[2] - view.eye[2]};
-    const float d2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-    float dir[2] = {0.0f, 1.0f};
-    float h2 = d[0] * d[0] + d[1] * d[1];
+    Impostor&   imp    = Get(id);
+    const float d[3]   = {imp.position[0] - view.eye[0], imp.position[1] - view.eye[1], imp.position[2] - view.eye[2]};
+    const float d2     = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    float       dir[2] = {0.0f, 1.0f};
+    float       h2     = d[0] * d[0] + d[1] * d[1];
     if (h2 > 0.0f) {
         MathRecipSqrt(&h2);
         dir[0] = d[0] * h2, dir[1] = d[1] * h2;
     }
-    const uint32_t angle = ModelImpostorOctant(dir[0], dir[1]);
-    ImpostorTargetSet& set = Set(imp.targetSet);
+    const uint32_t     angle = ModelImpostorOctant(dir[0], dir[1]);
+    ImpostorTargetSet& set   = Set(imp.targetSet);
     ASSERT(angle < set.numAngles && "angle < m_targetSetRef[targetId]->numAngles");
     ImpostorTarget& target = set.targets[angle];
-    const bool room = RoomFor(target);
-    const uint32_t status = target.status;
-    const bool want = d2 >= switchDistSq && (room || status == IMP_STATUS_AVAILABLE);
+    const bool      room   = RoomFor(target);
+    const uint32_t  status = target.status;
+    const bool      want   = d2 >= switchDistSq && (room || status == IMP_STATUS_AVAILABLE);
 
     if (imp.fade == -1) {
         imp.lastClock = clock;
-        imp.fade = want ? MODEL_IMPOSTOR_FADE_UNITS : 0;
+        imp.fade      = want ? MODEL_IMPOSTOR_FADE_UNITS : 0;
     }
     if (!(renderFlags & MODEL_RENDER_KEEP_DETAIL)) {
         const int32_t step = clock - imp.lastClock;
         imp.fade += want ? step : -step;
         imp.lastClock = clock;
-        imp.fade = std::min(std::max(imp.fade, 0), MODEL_IMPOSTOR_FADE_UNITS);
+        imp.fade      = std::min(std::max(imp.fade, 0), MODEL_IMPOSTOR_FADE_UNITS);
     }
-    if ((renderFlags & MODEL_RENDER_IMPOSTOR_ONLY) && d2 < switchDistSq) return 0;
+    if ((renderFlags & MODEL_RENDER_IMPOSTOR_ONLY) && d2 < switchDistSq)
+        return 0;
     if (!(renderFlags & MODEL_RENDER_KEEP_DETAIL) && (d2 >= switchDistSq || imp.fade != 0)) {
         if (target.lastUsed != clock) {
-            target.lastUsed = clock;
-            target.users = 0;
+            target.lastUsed     = clock;
+            target.users        = 0;
             target.greatestFade = 0;
         }
         ++target.users;
         target.greatestFade = std::max(target.greatestFade, imp.fade);
     }
     *used = 1;
-    if (status == IMP_STATUS_NOT_AVAILABLE && !room) return 0;
+    if (status == IMP_STATUS_NOT_AVAILABLE && !room)
+        return 0;
     MakeQuad(imp);
     if (target.status == IMP_STATUS_NOT_AVAILABLE && AllocRect(imp.targetSet, angle))
         RenderPicture(imp.targetSet, angle);
     ASSERT(target.mtl && "mtl");
-    if (target.mtl == imp.currentMtl) return 1;
+    if (target.mtl == imp.currentMtl)
+        return 1;
     GrModelSetSubmodelMaterial(imp.quad, 0, target.mtl);
     imp.currentMtl = target.mtl;
     const float u0 = target.rect[0] + RECT_INSET, v0 = target.rect[1] + RECT_INSET;
@@ -493,12 +509,12 @@ uint32_t CModelImpostors::Update(uint32_t id, const ModelView& view, float switc
 }
 
 uint32_t CModelImpostors::ApplyFade(uint32_t id, float alpha, uint8_t* modelAlpha) {
-    Impostor& imp = Get(id);
-    const uint8_t q = static_cast<uint8_t>(alpha * static_cast<float>(imp.fade) /
-                                           static_cast<float>(MODEL_IMPOSTOR_FADE_UNITS));
+    Impostor&     imp = Get(id);
+    const uint8_t q =
+        static_cast<uint8_t>(alpha * static_cast<float>(imp.fade) / static_cast<float>(MODEL_IMPOSTOR_FADE_UNITS));
     *modelAlpha = static_cast<uint8_t>(alpha - static_cast<float>(q));
     if (q != imp.alpha && imp.quad) {
-        imp.alpha = q;
+        imp.alpha             = q;
         const uint32_t colour = static_cast<uint32_t>(q) << 24 | 0xFFFFFF;
         GrModelSetSubmodelColor(imp.quad, 0, &colour);
     }
@@ -507,22 +523,25 @@ uint32_t CModelImpostors::ApplyFade(uint32_t id, float alpha, uint8_t* modelAlph
 
 void CModelImpostors::Place(uint32_t id, const float facing[3][4], const float dir[2], const float* scale) {
     Impostor& imp = Get(id);
-    float rows[3][4];
+    float     rows[3][4];
     memcpy(rows, facing, sizeof(rows));
-    for (int r = 0; r < 3; ++r) rows[r][3] = imp.position[r];
+    for (int r = 0; r < 3; ++r)
+        rows[r][3] = imp.position[r];
     GrTransformPush(GR_TRANSFORM_WORLD);
     GrTransformLoadIdentity(GR_TRANSFORM_WORLD);
     GrTransformMultiply(GR_TRANSFORM_WORLD, rows[0], rows[1], rows[2]);
     const float w = dir[1] * dir[1];
-    float a[4];
+    float       a[4];
     memcpy(a, imp.quatA, sizeof(a));
-    if (dir[1] > 0.0f) a[1] = -a[1];
-    float q[4], tilt[3][4];
+    if (dir[1] > 0.0f)
+        a[1] = -a[1];
+    float       q[4], tilt[3][4];
     const float zero[3] = {0.0f, 0.0f, 0.0f};
     ModelQuatBlend(imp.quatB, a, w, q);
     ModelQuatToRows(q, zero, tilt);
     GrTransformMultiply(GR_TRANSFORM_WORLD, tilt[0], tilt[1], tilt[2]);
-    if (*scale != 1.0f) GrTransformScale(GR_TRANSFORM_WORLD, *scale);
+    if (*scale != 1.0f)
+        GrTransformScale(GR_TRANSFORM_WORLD, *scale);
     MakeQuad(imp);
     GrModelSetTransform(imp.quad, 0);
     GrTransformPop(GR_TRANSFORM_WORLD, 1);
@@ -534,12 +553,14 @@ bool CModelImpostors::AllocRect(uint32_t setId, uint32_t angle) {
            "m_targetSetRef[id]->targets[angle].status == IMP_STATUS_NOT_AVAILABLE");
     const uint32_t dims[2] = {t.width, t.height};
     for (HGrTextureSheet sheet : m_freeSheets) {
-        uint32_t rect[4];
+        uint32_t   rect[4];
         HGrTexture tex = GrTextureSheetAlloc(sheet, dims, rect);
-        if (!tex) continue;
+        if (!tex)
+            continue;
         ASSERT(!t.renderTarget && "!impostor->renderTarget");
         t.renderTarget = tex;
-        for (int k = 0; k < 4; ++k) t.rect[k] = static_cast<float>(rect[k]) / MODEL_IMPOSTOR_SHEET_SIDE;
+        for (int k = 0; k < 4; ++k)
+            t.rect[k] = static_cast<float>(rect[k]) / MODEL_IMPOSTOR_SHEET_SIDE;
         t.status = IMP_STATUS_AVAILABLE;
         ++m_pictures;
         m_dirty = 1;
@@ -561,18 +582,18 @@ void CModelImpostors::ReleaseRect(uint32_t setId, uint32_t angle) {
     Drop(t.mtl);
     Drop(t.renderTarget);
     t.status = IMP_STATUS_NOT_AVAILABLE;
-    t.users = 0;
+    t.users  = 0;
     --m_pictures;
 }
 
 void CModelImpostors::RenderPicture(uint32_t setId, uint32_t angle) {
     ASSERT(setId != 0 && "targetId != 0");
     ImpostorTargetSet& set = Set(setId);
-    ImpostorTarget& t = set.targets[angle];
+    ImpostorTarget&    t   = set.targets[angle];
     ASSERT(t.status != IMP_STATUS_NOT_AVAILABLE);
 
     const uint32_t flags = PICTURE_FLAGS | (set.options & MODEL_IMPOSTOR_OPTION);
-    HModel model = ModelCreateFromData(set.geom, set.skel, set.position, flags);
+    HModel         model = ModelCreateFromData(set.geom, set.skel, set.position, flags);
     ASSERT(model && "HModel");
     const float up[3] = {0.0f, 0.0f, -1.0f};
     ModelSetPosition(model, set.position, set.direction, up);
@@ -587,7 +608,7 @@ void CModelImpostors::RenderPicture(uint32_t setId, uint32_t angle) {
     const GrRect clipSpace{-1.0f, -1.0f, 1.0f, 1.0f};
     const GrRect place{2.0f * t.rect[0] - 1.0f, 2.0f * t.rect[1] - 1.0f, 2.0f * t.rect[2] - 1.0f,
                        2.0f * t.rect[3] - 1.0f};
-    const float offset[2] = {0.0f, 0.0f}, unit[2] = {1.0f, 1.0f};
+    const float  offset[2] = {0.0f, 0.0f}, unit[2] = {1.0f, 1.0f};
     GrTransformMapRect(GR_TRANSFORM_PROJECTION, &clipSpace, &place, offset, unit, true);
     const GrRect window{set.window[0], set.window[1], set.window[2], set.window[3]};
     GrTransformFrustum(GR_TRANSFORM_PROJECTION, &window, set.depth);
@@ -607,7 +628,8 @@ void CModelImpostors::RenderPicture(uint32_t setId, uint32_t angle) {
     GrDeviceSetFog(nullptr, 0, 0.0f, 0.0f);
     GrDeviceSetHaze(nullptr, 0.0f, 0.0f);
     const uint32_t debugMode = GrDeviceGetDebugMode(nullptr);
-    if (debugMode != 1) GrDeviceSetDebugMode(nullptr, 0);
+    if (debugMode != 1)
+        GrDeviceSetDebugMode(nullptr, 0);
     GrDeviceSetViewport(nullptr, t.rect);
     GrDeviceClear(nullptr, DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, 0);
     // The picture pass of effect 2 is drawn only where the effects file has
@@ -618,7 +640,8 @@ void CModelImpostors::RenderPicture(uint32_t setId, uint32_t angle) {
     ModelEffectIdsInsert(ids, PICTURE_EFFECT);
     const bool programs = (Caps() & CAPS_PIXEL_PROGRAMS) != 0 && ModelEffectsHasKey(set.geom, ModelEffectIdsKey(ids));
     if (set.binaryOnly) {
-        if (programs) ModelAddEffect(model, PICTURE_EFFECT);
+        if (programs)
+            ModelAddEffect(model, PICTURE_EFFECT);
         GrDeviceRenderModels(nullptr, m_modelArray.Count(), m_modelArray.Ptr(), 0);
         GrDeviceFlush(nullptr);
     } else {
@@ -634,7 +657,8 @@ void CModelImpostors::RenderPicture(uint32_t setId, uint32_t angle) {
     const float whole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     GrDeviceSetViewport(nullptr, whole);
     GrDevicePopFog(nullptr);
-    if (debugMode != 1) GrDeviceSetDebugMode(nullptr, debugMode);
+    if (debugMode != 1)
+        GrDeviceSetDebugMode(nullptr, debugMode);
     GrTransformPop(GR_TRANSFORM_VIEW, 1);
     GrTransformPop(GR_TRANSFORM_PROJECTION, 1);
     m_modelArray.SetCount(0);
@@ -677,11 +701,13 @@ void CModelImpostors::Refresh() {
         Release();
         return;
     }
-    if (m_enabled && m_freeSheets.empty() && m_fullSheets.empty()) CreateSheets();
+    if (m_enabled && m_freeSheets.empty() && m_fullSheets.empty())
+        CreateSheets();
     for (uint32_t id = 1; id < m_targetSetRef.size(); ++id)
         for (uint32_t a = 0; a < MODEL_IMPOSTOR_ANGLES; ++a) {
             ImpostorTarget& t = m_targetSetRef[id]->targets[a];
-            if (t.status == IMP_STATUS_NOT_AVAILABLE) continue;
+            if (t.status == IMP_STATUS_NOT_AVAILABLE)
+                continue;
             ASSERT(t.mtl && "m_targetSetRef[id]->targets[angle].mtl");
             HandleClose(t.mtl);
             t.mtl = nullptr;
@@ -705,19 +731,24 @@ void CModelImpostors::Rebalance(int32_t clock) {
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& x, const Entry& y) { return x.priority > y.priority; });
     const int32_t k = static_cast<int32_t>(m_pictures) - 1;
-    auto holds = [&](const Entry& e) { return m_targetSetRef[e.set]->targets[e.angle].renderTarget != nullptr; };
-    int32_t end = static_cast<int32_t>(entries.size()) - 1;
+    auto    holds   = [&](const Entry& e) { return m_targetSetRef[e.set]->targets[e.angle].renderTarget != nullptr; };
+    int32_t end     = static_cast<int32_t>(entries.size()) - 1;
     for (; end > k; --end) {
-        if (entries[end].priority) break;
-        if (holds(entries[end])) ReleaseRect(entries[end].set, entries[end].angle);
+        if (entries[end].priority)
+            break;
+        if (holds(entries[end]))
+            ReleaseRect(entries[end].set, entries[end].angle);
     }
     MoveRoomySheets();
-    if (end == k || k < 1) return;
+    if (end == k || k < 1)
+        return;
     for (int32_t j = 0; j < k; ++j) {
         const Entry& want = entries[j];
-        if (!want.set || holds(want)) continue;
+        if (!want.set || holds(want))
+            continue;
         for (int32_t e = end; e > k; --e) {
-            if (!holds(entries[e])) continue;
+            if (!holds(entries[e]))
+                continue;
             ReleaseRect(entries[e].set, entries[e].angle);
             MoveRoomySheets();
             if (AllocRect(want.set, want.angle)) {
@@ -731,15 +762,18 @@ void CModelImpostors::Rebalance(int32_t clock) {
 }
 
 void CModelImpostors::Service(int32_t clock) {
-    if (!m_enabled) return;
+    if (!m_enabled)
+        return;
     const uint32_t frames = GrDeviceGetFrameCount(nullptr);
     if (frames != m_frameCount) {
         m_frameCount = frames;
         Refresh();
     }
-    if (clock <= m_lastService + MODEL_IMPOSTOR_SERVICE_UNITS) return;
+    if (clock <= m_lastService + MODEL_IMPOSTOR_SERVICE_UNITS)
+        return;
     m_lastService = clock;
-    if (!m_dirty) return;
+    if (!m_dirty)
+        return;
     MoveFullSheets();
     MoveRoomySheets();
     const uint32_t small[2] = {32, 32};
@@ -758,7 +792,8 @@ void CModelImpostors::Service(int32_t clock) {
 
 uint32_t ModelImpostorOctant(float x, float y) {
     const bool wide = std::fabs(x) > std::fabs(y);
-    if (y > 0.0f) return x >= 0.0f ? (wide ? 3 : 2) : (wide ? 0 : 1);
+    if (y > 0.0f)
+        return x >= 0.0f ? (wide ? 3 : 2) : (wide ? 0 : 1);
     return x < 0.0f ? (wide ? 7 : 6) : (wide ? 4 : 5);
 }
 
@@ -774,17 +809,11 @@ void ModelImpostorPictureSize(const ModelCylinderRecord& c, uint32_t dims[2]) {
     }
 }
 
-void ModelImpostorsCreate() {
-    s_impostors.Create();
-}
+void ModelImpostorsCreate() { s_impostors.Create(); }
 
-void ModelImpostorsRelease() {
-    s_impostors.Release();
-}
+void ModelImpostorsRelease() { s_impostors.Release(); }
 
-uint32_t ModelImpostorsEnabled() {
-    return s_impostors.m_enabled;
-}
+uint32_t ModelImpostorsEnabled() { return s_impostors.m_enabled; }
 
 uint32_t ModelImpostorCreate(ModelGeometryData* geom, ModelSkeletonData* skel, const float position[3],
                              const float forward[3], const float up[3], uint32_t angles, uint32_t options) {
@@ -792,12 +821,13 @@ uint32_t ModelImpostorCreate(ModelGeometryData* geom, ModelSkeletonData* skel, c
 }
 
 void ModelImpostorDestroy(uint32_t impostorId) {
-    if (impostorId) s_impostors.Destroy(impostorId);
+    if (impostorId)
+        s_impostors.Destroy(impostorId);
 }
 
-void ModelImpostorSetPosition(uint32_t impostorId, const float position[3], const float forward[3],
-                              const float up[3]) {
-    if (impostorId) s_impostors.SetPosition(impostorId, position, forward, up);
+void ModelImpostorSetPosition(uint32_t impostorId, const float position[3], const float forward[3], const float up[3]) {
+    if (impostorId)
+        s_impostors.SetPosition(impostorId, position, forward, up);
 }
 
 uint32_t ModelImpostorUpdate(uint32_t impostorId, const ModelView& view, float switchDistSq, int32_t clock,
@@ -805,13 +835,9 @@ uint32_t ModelImpostorUpdate(uint32_t impostorId, const ModelView& view, float s
     return s_impostors.Update(impostorId, view, switchDistSq, clock, renderFlags, used);
 }
 
-int32_t ModelImpostorGetFade(uint32_t impostorId) {
-    return s_impostors.Get(impostorId).fade;
-}
+int32_t ModelImpostorGetFade(uint32_t impostorId) { return s_impostors.Get(impostorId).fade; }
 
-HGrModel ModelImpostorGetModel(uint32_t impostorId) {
-    return s_impostors.Get(impostorId).quad;
-}
+HGrModel ModelImpostorGetModel(uint32_t impostorId) { return s_impostors.Get(impostorId).quad; }
 
 void ModelImpostorPlace(uint32_t impostorId, const float facing[3][4], const float dir[2], const float* scale) {
     s_impostors.Place(impostorId, facing, dir, scale);
@@ -821,14 +847,8 @@ uint32_t ModelImpostorApplyFade(uint32_t impostorId, float alpha, uint8_t* model
     return s_impostors.ApplyFade(impostorId, alpha, modelAlpha);
 }
 
-void ModelImpostorsService(int32_t clock) {
-    s_impostors.Service(clock);
-}
+void ModelImpostorsService(int32_t clock) { s_impostors.Service(clock); }
 
-uint32_t ModelImpostorGetTargetSet(uint32_t impostorId) {
-    return s_impostors.Get(impostorId).targetSet;
-}
+uint32_t ModelImpostorGetTargetSet(uint32_t impostorId) { return s_impostors.Get(impostorId).targetSet; }
 
-uint32_t ModelImpostorGetPictureCount() {
-    return s_impostors.m_pictures;
-}
+uint32_t ModelImpostorGetPictureCount() { return s_impostors.m_pictures; }

@@ -22,8 +22,8 @@ typedef int32_t(__cdecl* GetFormatFn)(SndWaveFormat*);
 typedef uint32_t(__cdecl* GetDataFn)(void*, uint32_t);
 typedef int32_t(__cdecl* GetVolumeFn)(uint32_t);
 
-const char* const s_names[8] = {"ArtistryInitialize", "ArtistryDestroy", "ArtistrySetLogging", "ArtistryStart",
-                                "ArtistryStop",       "ArtistryGetFormat", "ArtistryGetData",  "ArtistryGetVolume"};
+const char* const s_names[8] = {"ArtistryInitialize", "ArtistryDestroy",   "ArtistrySetLogging", "ArtistryStart",
+                                "ArtistryStop",       "ArtistryGetFormat", "ArtistryGetData",    "ArtistryGetVolume"};
 
 struct PluginEntries {
     InitializeFn initialize;
@@ -39,10 +39,10 @@ static_assert(sizeof(PluginEntries) == 8 * sizeof(void*), "eight entry points");
 
 // Loaded at the decode thread's start, unloaded at its stop.
 struct PluginState {
-    void*         module = nullptr;
-    PluginEntries entries = {};
+    void*         module   = nullptr;
+    PluginEntries entries  = {};
     uint32_t      instance = 0;
-    int32_t       status = SND_PLUGIN_NOT_INSTALLED;
+    int32_t       status   = SND_PLUGIN_NOT_INSTALLED;
 } s_plugin;
 
 }  // namespace
@@ -50,7 +50,7 @@ struct PluginState {
 void SndPluginUnload() {
     if (s_plugin.entries.destroy)
         s_plugin.entries.destroy();
-    s_plugin.entries = PluginEntries{};
+    s_plugin.entries  = PluginEntries{};
     s_plugin.instance = 0;
     OsLibraryFree(s_plugin.module);
     s_plugin.module = nullptr;
@@ -75,11 +75,11 @@ bool SndPluginLoad() {
         return false;
     }
     s_plugin.module = OsLibraryLoad(path);
-    void** slots = (void**)&s_plugin.entries;
-    bool found = s_plugin.module != nullptr;
+    void** slots    = (void**)&s_plugin.entries;
+    bool   found    = s_plugin.module != nullptr;
     for (uint32_t i = 0; found && i < 8; ++i) {
         slots[i] = OsLibraryGetProc(s_plugin.module, s_names[i]);
-        found = slots[i] != nullptr;
+        found    = slots[i] != nullptr;
     }
     if (found && s_plugin.entries.initialize()) {
         s_plugin.status = SND_PLUGIN_LOADED;
@@ -102,7 +102,7 @@ uint32_t SndPluginStart(const SndPluginParams* params) {
     if (!instance)
         instance = 1;
     s_plugin.instance = instance;
-    s_plugin.status = SND_PLUGIN_PLAYING;
+    s_plugin.status   = SND_PLUGIN_PLAYING;
     return instance;
 }
 
@@ -112,7 +112,7 @@ void SndPluginStop(uint32_t instance) {
     ASSERT(s_plugin.entries.stop);
     s_plugin.entries.stop();
     s_plugin.instance = 0;
-    s_plugin.status = SND_PLUGIN_LOADED;
+    s_plugin.status   = SND_PLUGIN_LOADED;
 }
 
 bool SndPluginGetFormat(uint32_t instance, SndWaveFormat* format) {

@@ -41,12 +41,12 @@ using Aural::kIidPropertySet;
 
 // Interface and algorithm identifiers, kept here so that no import library
 // is needed.
-const GUID kIidBuffer8 = {0x6825a449, 0x7524, 0x4d82, {0x92, 0x0f, 0x50, 0xe3, 0x6a, 0xb3, 0xab, 0x1e}};
-const GUID kIidListener = {0x279afa84, 0x4981, 0x11ce, {0xa5, 0x21, 0x00, 0x20, 0xaf, 0x0b, 0xe5, 0x60}};
-const GUID kIid3dBuffer = {0x279afa86, 0x4981, 0x11ce, {0xa5, 0x21, 0x00, 0x20, 0xaf, 0x0b, 0xe5, 0x60}};
-const GUID kDefaultPlayback = {0xdef00000, 0x9c6d, 0x47ed, {0xaa, 0xf1, 0x4d, 0xda, 0x8f, 0x2b, 0x5c, 0x03}};
+const GUID kIidBuffer8          = {0x6825a449, 0x7524, 0x4d82, {0x92, 0x0f, 0x50, 0xe3, 0x6a, 0xb3, 0xab, 0x1e}};
+const GUID kIidListener         = {0x279afa84, 0x4981, 0x11ce, {0xa5, 0x21, 0x00, 0x20, 0xaf, 0x0b, 0xe5, 0x60}};
+const GUID kIid3dBuffer         = {0x279afa86, 0x4981, 0x11ce, {0xa5, 0x21, 0x00, 0x20, 0xaf, 0x0b, 0xe5, 0x60}};
+const GUID kDefaultPlayback     = {0xdef00000, 0x9c6d, 0x47ed, {0xaa, 0xf1, 0x4d, 0xda, 0x8f, 0x2b, 0x5c, 0x03}};
 const GUID kAlgNoVirtualization = {0xc241333f, 0x1c1b, 0x11d2, {0x94, 0xf5, 0x00, 0xc0, 0x4f, 0xc2, 0x8a, 0xca}};
-const GUID kAlgStream = {0, 0, 0, {0, 0, 0, 0xc0, 0, 0, 0, 0}};
+const GUID kAlgStream           = {0, 0, 0, {0, 0, 0, 0xc0, 0, 0, 0, 0}};
 
 
 struct EaxSet {
@@ -73,16 +73,15 @@ const EaxSet kEax3[] = {{kEax3Listener, 1}, {kEax3Buffer, 1}};
 const EaxSet kEax2[] = {{kEax2Listener, 1}, {kEax2Buffer, 1}};
 
 
-
 // The description's full and short forms: 36 and 20 bytes in the 32-bit
 // product.
-constexpr DWORD DESC_FULL = sizeof(DSBUFFERDESC);
-constexpr DWORD DESC_SHORT = sizeof(DSBUFFERDESC1);
+constexpr DWORD    DESC_FULL          = sizeof(DSBUFFERDESC);
+constexpr DWORD    DESC_SHORT         = sizeof(DSBUFFERDESC1);
 constexpr uint32_t CHANNEL_TEST_LIMIT = 256;
-constexpr uint32_t NAME_CHARS = 48;
-constexpr uint32_t VERSION_BLOCK_MAX = 8192;
-constexpr HRESULT  ERR_BUFFER_LOST = (HRESULT)0x88780096;
-constexpr HRESULT  ERR_NO_DRIVER = (HRESULT)0x88780078;
+constexpr uint32_t NAME_CHARS         = 48;
+constexpr uint32_t VERSION_BLOCK_MAX  = 8192;
+constexpr HRESULT  ERR_BUFFER_LOST    = (HRESULT)0x88780096;
+constexpr HRESULT  ERR_NO_DRIVER      = (HRESULT)0x88780078;
 
 typedef HRESULT(WINAPI* CreateProc)(LPCGUID, IDirectSound8**, IUnknown*);
 typedef HRESULT(WINAPI* EnumerateProc)(LPDSENUMCALLBACKA, void*);
@@ -90,30 +89,30 @@ typedef HRESULT(WINAPI* DeviceIdProc)(LPCGUID, LPGUID);
 
 // Device state: from Init to Shutdown, but the device information (once a run).
 struct DsState {
-    void*                   library = nullptr;
-    IDirectSound8*          ds = nullptr;
-    IDirectSoundBuffer*     primary = nullptr;
-    IDirectSound3DListener* listener = nullptr;
-    IDirectSoundBuffer8*    propertyBuffer = nullptr;
-    IKsPropertySet*         propertySet = nullptr;
-    DWORD                   descSize = DESC_FULL;
-    bool                    failed = false;
-    int32_t                 hardwareSounds = 0;
-    int32_t                 channels2d = 0;
-    int32_t                 channels3d = 0;
-    int32_t                 speakerMode = 0;
-    uint32_t                optimizeStereo = 0;
-    int32_t                 eaxDetected = 0;
-    int32_t                 eaxInUse = 0;
+    void*                   library                = nullptr;
+    IDirectSound8*          ds                     = nullptr;
+    IDirectSoundBuffer*     primary                = nullptr;
+    IDirectSound3DListener* listener               = nullptr;
+    IDirectSoundBuffer8*    propertyBuffer         = nullptr;
+    IKsPropertySet*         propertySet            = nullptr;
+    DWORD                   descSize               = DESC_FULL;
+    bool                    failed                 = false;
+    int32_t                 hardwareSounds         = 0;
+    int32_t                 channels2d             = 0;
+    int32_t                 channels3d             = 0;
+    int32_t                 speakerMode            = 0;
+    uint32_t                optimizeStereo         = 0;
+    int32_t                 eaxDetected            = 0;
+    int32_t                 eaxInUse               = 0;
     char                    deviceName[NAME_CHARS] = "Unknown Device";
     char                    vendorName[NAME_CHARS] = "Unknown Vendor";
-    int32_t                 deviceCount = 0;
-    bool                    infoGathered = false;
-    int32_t                 exceptions = 0;
-    bool                    priority = false;
-    char                    info[2048] = {};
+    int32_t                 deviceCount            = 0;
+    bool                    infoGathered           = false;
+    int32_t                 exceptions             = 0;
+    bool                    priority               = false;
+    char                    info[2048]             = {};
 };
-DsState s_ds;
+DsState         s_ds;
 IKsPropertySet* s_propertySetForTest;
 
 template <class T>
@@ -126,7 +125,7 @@ void ReleaseClear(T** p) {
 IDirectSoundBuffer8* Buffer(SndDeviceSound* sound) { return (IDirectSoundBuffer8*)sound; }
 
 void AppendInfo(const char* format, ...) {
-    size_t used = strlen(s_ds.info);
+    size_t  used = strlen(s_ds.info);
     va_list args;
     va_start(args, format);
     vsnprintf(s_ds.info + used, sizeof(s_ds.info) - used, format, args);
@@ -134,13 +133,13 @@ void AppendInfo(const char* format, ...) {
 }
 
 WAVEFORMATEX MonoFormat() {
-    WAVEFORMATEX f = {};
-    f.wFormatTag = WAVE_FORMAT_PCM;
-    f.nChannels = 1;
-    f.nSamplesPerSec = 44100;
+    WAVEFORMATEX f    = {};
+    f.wFormatTag      = WAVE_FORMAT_PCM;
+    f.nChannels       = 1;
+    f.nSamplesPerSec  = 44100;
     f.nAvgBytesPerSec = 88200;
-    f.nBlockAlign = 2;
-    f.wBitsPerSample = 16;
+    f.nBlockAlign     = 2;
+    f.wBitsPerSample  = 16;
     return f;
 }
 
@@ -149,10 +148,10 @@ WAVEFORMATEX MonoFormat() {
 // stays.
 HRESULT CreateBuffer(DSBUFFERDESC* desc, IDirectSoundBuffer** out, bool fallback) {
     desc->dwSize = s_ds.descSize;
-    HRESULT hr = s_ds.ds->CreateSoundBuffer(desc, out, nullptr);
+    HRESULT hr   = s_ds.ds->CreateSoundBuffer(desc, out, nullptr);
     if (FAILED(hr) && fallback && s_ds.descSize == DESC_FULL) {
         desc->dwSize = DESC_SHORT;
-        hr = s_ds.ds->CreateSoundBuffer(desc, out, nullptr);
+        hr           = s_ds.ds->CreateSoundBuffer(desc, out, nullptr);
         if (SUCCEEDED(hr))
             s_ds.descSize = DESC_SHORT;
     }
@@ -161,9 +160,9 @@ HRESULT CreateBuffer(DSBUFFERDESC* desc, IDirectSoundBuffer** out, bool fallback
 
 // A secondary buffer as IDirectSoundBuffer8 (the first interface released).
 HRESULT CreateBuffer8(DSBUFFERDESC* desc, IDirectSoundBuffer8** out) {
-    *out = nullptr;
-    IDirectSoundBuffer* b = nullptr;
-    HRESULT hr = CreateBuffer(desc, &b, false);
+    *out                   = nullptr;
+    IDirectSoundBuffer* b  = nullptr;
+    HRESULT             hr = CreateBuffer(desc, &b, false);
     if (FAILED(hr))
         return hr;
     hr = b->QueryInterface(kIidBuffer8, (void**)out);
@@ -173,16 +172,16 @@ HRESULT CreateBuffer8(DSBUFFERDESC* desc, IDirectSoundBuffer8** out) {
 
 uint32_t ChannelTest(bool check3D, bool check2D) {
     ASSERT(check3D || check2D);
-    WAVEFORMATEX f = MonoFormat();
+    WAVEFORMATEX         f = MonoFormat();
     IDirectSoundBuffer8* made[2 * CHANNEL_TEST_LIMIT];
-    bool more[2] = {check3D, check2D};
-    uint32_t count[2] = {0, 0};
-    uint32_t n = 0;
+    bool                 more[2]  = {check3D, check2D};
+    uint32_t             count[2] = {0, 0};
+    uint32_t             n        = 0;
     for (int kind = check3D ? 0 : 1; more[0] || more[1]; kind = more[1 - kind] ? 1 - kind : kind) {
-        DSBUFFERDESC desc = {};
-        desc.dwFlags = 0x100a4 | (kind == 0 ? DSBCAPS_CTRL3D : DSBCAPS_CTRLPAN);
-        desc.dwBufferBytes = 16;
-        desc.lpwfxFormat = &f;
+        DSBUFFERDESC desc      = {};
+        desc.dwFlags           = 0x100a4 | (kind == 0 ? DSBCAPS_CTRL3D : DSBCAPS_CTRLPAN);
+        desc.dwBufferBytes     = 16;
+        desc.lpwfxFormat       = &f;
         IDirectSoundBuffer8* b = nullptr;
         if (FAILED(CreateBuffer8(&desc, &b)) || !b) {
             more[kind] = false;
@@ -224,14 +223,14 @@ BOOL CALLBACK EnumerateDevice(LPGUID guid, LPCSTR description, LPCSTR module, LP
     if (!guid || !description || !module)
         return TRUE;
     ++s_ds.deviceCount;
-    GUID id = {}, want = {};
+    GUID         id = {}, want = {};
     DeviceIdProc deviceId = (DeviceIdProc)OsLibraryGetProc(s_ds.library, "GetDeviceID");
     if (!deviceId || FAILED(deviceId(guid, &id)) || FAILED(deviceId(&kDefaultPlayback, &want)) ||
         memcmp(&id, &want, sizeof(id)))
         return TRUE;
     (void)context;
     wchar_t path[MAX_PATH];
-    UINT n = GetSystemDirectoryW(path, MAX_PATH);
+    UINT    n = GetSystemDirectoryW(path, MAX_PATH);
     wchar_t moduleWide[MAX_PATH];
     if (!n || !MultiByteToWideChar(CP_ACP, 0, module, -1, moduleWide, MAX_PATH))
         return TRUE;
@@ -240,14 +239,14 @@ BOOL CALLBACK EnumerateDevice(LPGUID guid, LPCSTR description, LPCSTR module, LP
     wcscat(path, L"\\drivers\\");
     wcscat(path, moduleWide);
     DWORD handle = 0;
-    DWORD size = GetFileVersionInfoSizeW(path, &handle);
+    DWORD size   = GetFileVersionInfoSizeW(path, &handle);
     if (!size || size > VERSION_BLOCK_MAX)
         return TRUE;
     static uint8_t block[VERSION_BLOCK_MAX];
     if (!GetFileVersionInfoW(path, 0, size, block))
         return TRUE;
-    VS_FIXEDFILEINFO* fixed = nullptr;
-    UINT length = 0;
+    VS_FIXEDFILEINFO* fixed  = nullptr;
+    UINT              length = 0;
     if (VerQueryValueA(block, "\\", (void**)&fixed, &length) && fixed && length >= sizeof(*fixed)) {
         AppendInfo("Description  = %s\r\nModule       = %s\r\nVersion (MS) = 0x%08x\r\nVersion (LS) = 0x%08x\r\n",
                    description, module, (unsigned)fixed->dwFileVersionMS, (unsigned)fixed->dwFileVersionLS);
@@ -257,8 +256,8 @@ BOOL CALLBACK EnumerateDevice(LPGUID guid, LPCSTR description, LPCSTR module, LP
     if (VerQueryValueA(block, "\\VarFileInfo\\Translation", (void**)&translation, &length) && translation &&
         length >= 4 && translation[0] == 1033 && translation[1] == 1200) {
         char* company = nullptr;
-        if (VerQueryValueA(block, "\\StringFileInfo\\040904b0\\CompanyName", (void**)&company, &length) &&
-            company && length) {
+        if (VerQueryValueA(block, "\\StringFileInfo\\040904b0\\CompanyName", (void**)&company, &length) && company &&
+            length) {
             AppendInfo("Company      = %s\r\n", company);
             snprintf(s_ds.vendorName, NAME_CHARS, "%s", company);
         }
@@ -290,11 +289,11 @@ struct InitCall {
 
 class DsDevice final : public SndDevice {
 public:
-    int32_t  m_eaxLimit = 5;
-    float    m_minFactor = 0.15f;
-    float    m_maxFactor = 15.0f;
-    float    m_distance = 600.0f;
-    float    m_rolloff = 1.0f;
+    int32_t  m_eaxLimit      = 5;
+    float    m_minFactor     = 0.15f;
+    float    m_maxFactor     = 15.0f;
+    float    m_distance      = 600.0f;
+    float    m_rolloff       = 1.0f;
     uint32_t m_hardwareLimit = 256;
 
     bool InitBody();
@@ -305,7 +304,7 @@ public:
     }
     SndDeviceSound* CreateSound(uint32_t flags, const SndWaveFormat* format, uint32_t bytes,
                                 const void* initialData) override;
-    void Shutdown() override {
+    void            Shutdown() override {
         ReleaseClear(&s_ds.propertyBuffer);
         ReleaseClear(&s_ds.propertySet);
         ReleaseClear(&s_ds.listener);
@@ -315,17 +314,17 @@ public:
         s_ds.library = nullptr;
     }
     SndDeviceSound* DuplicateSound(SndDeviceSound* sound) override;
-    bool        HasFailed() override { return s_ds.failed; }
-    int32_t     GetHardwareSoundCount() override { return s_ds.hardwareSounds; }
-    const char* GetDeviceName() override { return s_ds.deviceName; }
-    int32_t     GetEaxVersion() override { return s_ds.eaxDetected; }
-    int32_t     GetHardware2dChannels() override { return s_ds.channels2d; }
-    int32_t     GetHardware3dChannels() override { return s_ds.channels3d; }
-    bool        GetPosition(SndDeviceSound* sound, uint32_t* position) override {
+    bool            HasFailed() override { return s_ds.failed; }
+    int32_t         GetHardwareSoundCount() override { return s_ds.hardwareSounds; }
+    const char*     GetDeviceName() override { return s_ds.deviceName; }
+    int32_t         GetEaxVersion() override { return s_ds.eaxDetected; }
+    int32_t         GetHardware2dChannels() override { return s_ds.channels2d; }
+    int32_t         GetHardware3dChannels() override { return s_ds.channels3d; }
+    bool            GetPosition(SndDeviceSound* sound, uint32_t* position) override {
         ASSERT(sound);
-        DWORD play = 0;
-        HRESULT hr = Buffer(sound)->GetCurrentPosition(&play, nullptr);
-        *position = play;
+        DWORD   play = 0;
+        HRESULT hr   = Buffer(sound)->GetCurrentPosition(&play, nullptr);
+        *position    = play;
         return SUCCEEDED(hr);
     }
     int32_t     GetSpeakerMode() override { return s_ds.speakerMode; }
@@ -336,8 +335,8 @@ public:
     void        Play(const SndPlayInfo* info, const SndWaveFormat* format, SndDeviceSound* sound) override;
     bool        IsPlaying(SndDeviceSound* sound) override {
         ASSERT(sound);
-        DWORD status = 0;
-        HRESULT hr = Buffer(sound)->GetStatus(&status);
+        DWORD   status = 0;
+        HRESULT hr     = Buffer(sound)->GetStatus(&status);
         if (hr == ERR_NO_DRIVER)
             s_ds.failed = true;
         return SUCCEEDED(hr) && (status & DSBSTATUS_PLAYING);
@@ -345,7 +344,7 @@ public:
     void ReleaseSound(SndDeviceSound* sound) override {
         ASSERT(sound);
         DSBCAPS caps = {};
-        caps.dwSize = sizeof(caps);
+        caps.dwSize  = sizeof(caps);
         Buffer(sound)->GetCaps(&caps);
         if (Buffer(sound)->Release() == 0 && (caps.dwFlags & DSBCAPS_LOCHARDWARE))
             --s_ds.hardwareSounds;
@@ -354,10 +353,10 @@ public:
     void SetMaxHardwareSounds(int32_t count) override { m_hardwareLimit = (uint32_t)count; }
     void SetOptimizeStereo(uint32_t flag) override { s_ds.optimizeStereo = flag; }
     void Set3dSettings(float rolloff, float minFactor, float maxFactor, float distance) override {
-        m_rolloff = rolloff;
+        m_rolloff   = rolloff;
         m_minFactor = minFactor;
         m_maxFactor = maxFactor;
-        m_distance = distance;
+        m_distance  = distance;
         if (s_ds.listener)
             s_ds.listener->SetRolloffFactor(rolloff, DS3D_IMMEDIATE);
     }
@@ -403,7 +402,7 @@ DsDevice s_device;
 
 void InitGuarded(void* arg) {
     InitCall* call = (InitCall*)arg;
-    call->ok = call->device->InitBody();
+    call->ok       = call->device->InitBody();
 }
 
 void CommitGuarded(void*) { s_ds.listener->CommitDeferredSettings(); }
@@ -415,7 +414,7 @@ SndDevice* DsDeviceGet() { return &s_device; }
 void DsDeviceSetPropertySetForTest(IKsPropertySet* set) { s_propertySetForTest = set; }
 
 bool DsDevice::Init() {
-    s_ds.deviceCount = 0;
+    s_ds.deviceCount    = 0;
     s_ds.hardwareSounds = 0;
     if (!SndGetWindow())
         return false;
@@ -423,25 +422,25 @@ bool DsDevice::Init() {
     if (OsCallGuarded(InitGuarded, &call))
         return call.ok;
     LogMsg(2, "DirectSound initialization exception caught");
-    s_ds.library = nullptr;
-    s_ds.ds = nullptr;
-    s_ds.primary = nullptr;
-    s_ds.listener = nullptr;
+    s_ds.library        = nullptr;
+    s_ds.ds             = nullptr;
+    s_ds.primary        = nullptr;
+    s_ds.listener       = nullptr;
     s_ds.propertyBuffer = nullptr;
-    s_ds.propertySet = nullptr;
+    s_ds.propertySet    = nullptr;
     return false;
 }
 
 bool DsDevice::InitBody() {
-    s_ds.library = OsLibraryLoadBesideOrSystem(L"dsound.dll");
+    s_ds.library      = OsLibraryLoadBesideOrSystem(L"dsound.dll");
     CreateProc create = (CreateProc)OsLibraryGetProc(s_ds.library, "DirectSoundCreate8");
     if (!create || FAILED(create(nullptr, &s_ds.ds, nullptr)) || !s_ds.ds) {
         Shutdown();
         return false;
     }
     s_ds.descSize = DESC_FULL;
-    DSCAPS caps = {};
-    caps.dwSize = sizeof(caps);
+    DSCAPS caps   = {};
+    caps.dwSize   = sizeof(caps);
     s_ds.ds->GetCaps(&caps);
     DWORD config = 0;
     s_ds.ds->GetSpeakerConfig(&config);
@@ -454,16 +453,16 @@ bool DsDevice::InitBody() {
     }
     if (s_ds.optimizeStereo)
         s_ds.ds->SetSpeakerConfig(DSSPEAKER_COMBINED(DSSPEAKER_STEREO, 4));
-    HWND window = (HWND)SndGetWindow();
+    HWND window   = (HWND)SndGetWindow();
     s_ds.priority = SUCCEEDED(s_ds.ds->SetCooperativeLevel(window, DSSCL_PRIORITY));
     if (!s_ds.priority)
         s_ds.ds->SetCooperativeLevel(window, DSSCL_NORMAL);
 
     DSBUFFERDESC desc = {};
-    desc.dwFlags = DSBCAPS_PRIMARYBUFFER | DSBCAPS_CTRL3D;
-    bool with3d = SUCCEEDED(CreateBuffer(&desc, &s_ds.primary, true));
+    desc.dwFlags      = DSBCAPS_PRIMARYBUFFER | DSBCAPS_CTRL3D;
+    bool with3d       = SUCCEEDED(CreateBuffer(&desc, &s_ds.primary, true));
     if (!with3d) {
-        desc = DSBUFFERDESC{};
+        desc         = DSBUFFERDESC{};
         desc.dwFlags = DSBCAPS_PRIMARYBUFFER;
         if (FAILED(CreateBuffer(&desc, &s_ds.primary, true))) {
             Shutdown();
@@ -475,24 +474,24 @@ bool DsDevice::InitBody() {
         s_ds.listener->SetRolloffFactor(m_rolloff, DS3D_DEFERRED);
     }
     if (s_ds.priority) {
-        WAVEFORMATEX f = {};
-        f.wFormatTag = WAVE_FORMAT_PCM;
-        f.nChannels = 2;
-        f.nSamplesPerSec = 44100;
+        WAVEFORMATEX f    = {};
+        f.wFormatTag      = WAVE_FORMAT_PCM;
+        f.nChannels       = 2;
+        f.nSamplesPerSec  = 44100;
         f.nAvgBytesPerSec = 176400;
-        f.nBlockAlign = 4;
-        f.wBitsPerSample = 16;
+        f.nBlockAlign     = 4;
+        f.wBitsPerSample  = 16;
         s_ds.primary->SetFormat(&f);
     }
     s_ds.primary->Play(0, 0, DSBPLAY_LOOPING);
     s_ds.channels3d = (int32_t)ChannelTest(true, false);
     s_ds.channels2d = (int32_t)ChannelTest(false, true);
 
-    WAVEFORMATEX mono = MonoFormat();
-    desc = DSBUFFERDESC{};
-    desc.dwFlags = DSBCAPS_CTRL3D | DSBCAPS_LOCHARDWARE;
+    WAVEFORMATEX mono  = MonoFormat();
+    desc               = DSBUFFERDESC{};
+    desc.dwFlags       = DSBCAPS_CTRL3D | DSBCAPS_LOCHARDWARE;
     desc.dwBufferBytes = 16;
-    desc.lpwfxFormat = &mono;
+    desc.lpwfxFormat   = &mono;
     if (s_propertySetForTest) {
         s_ds.propertySet = s_propertySetForTest;
         s_ds.propertySet->AddRef();
@@ -512,17 +511,17 @@ SndDeviceSound* DsDevice::CreateSound(uint32_t flags, const SndWaveFormat* forma
                                       const void* initialData) {
     WAVEFORMATEX f = {};
     memcpy(&f, format, sizeof(SndWaveFormat));
-    DSBUFFERDESC desc = {};
+    DSBUFFERDESC desc  = {};
     desc.dwBufferBytes = bytes;
-    desc.lpwfxFormat = &f;
-    desc.dwFlags = DSBCAPS_CTRLVOLUME;
-    bool hardware = false;
+    desc.lpwfxFormat   = &f;
+    desc.dwFlags       = DSBCAPS_CTRLVOLUME;
+    bool hardware      = false;
     if (flags & SND_FLAG_STREAMING) {
         desc.dwFlags |= DSBCAPS_GLOBALFOCUS | DSBCAPS_GETCURRENTPOSITION2;
         if (SndGetVoiceMode() == 0) {
             desc.dwFlags |= DSBCAPS_LOCHARDWARE;
             desc.guid3DAlgorithm = kAlgStream;
-            hardware = true;
+            hardware             = true;
         } else {
             desc.dwFlags |= DSBCAPS_LOCSOFTWARE;
         }
@@ -538,8 +537,8 @@ SndDeviceSound* DsDevice::CreateSound(uint32_t flags, const SndWaveFormat* forma
     } else if (flags & SND_FLAG_PAN) {
         desc.dwFlags |= DSBCAPS_CTRLPAN;
     }
-    IDirectSoundBuffer8* b = nullptr;
-    HRESULT hr = CreateBuffer8(&desc, &b);
+    IDirectSoundBuffer8* b  = nullptr;
+    HRESULT              hr = CreateBuffer8(&desc, &b);
     if (FAILED(hr) || !b) {
         if (hr == ERR_NO_DRIVER)
             s_ds.failed = true;
@@ -549,7 +548,7 @@ SndDeviceSound* DsDevice::CreateSound(uint32_t flags, const SndWaveFormat* forma
     if (initialData) {
         void* p1 = nullptr;
         DWORD b1 = 0;
-        hr = b->Lock(0, bytes, &p1, &b1, nullptr, nullptr, 0);
+        hr       = b->Lock(0, bytes, &p1, &b1, nullptr, nullptr, 0);
         if (FAILED(hr)) {
             LogMsg(2, "DsDev::CreateSound() lock failed %#x", (unsigned)hr);
             b->Release();
@@ -569,22 +568,22 @@ SndDeviceSound* DsDevice::DuplicateSound(SndDeviceSound* sound) {
     IDirectSoundBuffer8* old = Buffer(sound);
     ASSERT(old);
     DSBCAPS caps = {};
-    caps.dwSize = sizeof(caps);
+    caps.dwSize  = sizeof(caps);
     old->GetCaps(&caps);
-    uint32_t mode = SndGetVoiceMode();
-    bool tryCopy = mode != 2 && !(mode == 1 && !(caps.dwFlags & DSBCAPS_CTRL3D)) &&
+    uint32_t mode    = SndGetVoiceMode();
+    bool     tryCopy = mode != 2 && !(mode == 1 && !(caps.dwFlags & DSBCAPS_CTRL3D)) &&
                    (uint32_t)s_ds.hardwareSounds < m_hardwareLimit;
     if (tryCopy) {
         WAVEFORMATEX f = {};
         old->GetFormat(&f, sizeof(f), nullptr);
-        DSBUFFERDESC desc = {};
-        desc.dwFlags = (caps.dwFlags & ~DSBCAPS_LOCSOFTWARE) | DSBCAPS_LOCHARDWARE;
-        desc.dwBufferBytes = caps.dwBufferBytes;
-        desc.lpwfxFormat = &f;
+        DSBUFFERDESC desc         = {};
+        desc.dwFlags              = (caps.dwFlags & ~DSBCAPS_LOCSOFTWARE) | DSBCAPS_LOCHARDWARE;
+        desc.dwBufferBytes        = caps.dwBufferBytes;
+        desc.lpwfxFormat          = &f;
         IDirectSoundBuffer8* copy = nullptr;
         if (SUCCEEDED(CreateBuffer8(&desc, &copy)) && copy) {
-            void *to = nullptr, *from = nullptr;
-            DWORD toBytes = 0, fromBytes = 0;
+            void *  to = nullptr, *from = nullptr;
+            DWORD   toBytes = 0, fromBytes = 0;
             HRESULT hr = copy->Lock(0, caps.dwBufferBytes, &to, &toBytes, nullptr, nullptr, 0);
             if (SUCCEEDED(hr)) {
                 hr = old->Lock(0, caps.dwBufferBytes, &from, &fromBytes, nullptr, nullptr, 0);
@@ -608,7 +607,7 @@ SndDeviceSound* DsDevice::DuplicateSound(SndDeviceSound* sound) {
     if (mode == 0)
         return nullptr;
     IDirectSoundBuffer* dup = nullptr;
-    HRESULT hr = s_ds.ds->DuplicateSoundBuffer((IDirectSoundBuffer*)old, &dup);
+    HRESULT             hr  = s_ds.ds->DuplicateSoundBuffer((IDirectSoundBuffer*)old, &dup);
     if (FAILED(hr) || !dup) {
         if (hr == ERR_NO_DRIVER)
             s_ds.failed = true;
@@ -623,10 +622,10 @@ SndDeviceSound* DsDevice::DuplicateSound(SndDeviceSound* sound) {
 bool DsDevice::Lock(SndDeviceSound* sound, uint32_t offset, uint32_t bytes, void** p1, uint32_t* b1, void** p2,
                     uint32_t* b2) {
     ASSERT(sound);
-    IDirectSoundBuffer8* b = Buffer(sound);
-    void *q1 = nullptr, *q2 = nullptr;
-    DWORD n1 = 0, n2 = 0;
-    HRESULT hr = b->Lock(offset, bytes, &q1, &n1, &q2, &n2, 0);
+    IDirectSoundBuffer8* b  = Buffer(sound);
+    void *               q1 = nullptr, *q2 = nullptr;
+    DWORD                n1 = 0, n2 = 0;
+    HRESULT              hr = b->Lock(offset, bytes, &q1, &n1, &q2, &n2, 0);
     if (hr == ERR_BUFFER_LOST) {
         b->Restore();
         hr = b->Lock(offset, bytes, &q1, &n1, &q2, &n2, 0);
@@ -682,40 +681,51 @@ void DsDevice::UpdateListener(const SndVector& p, const SndVector& f) {
 void DsDevice::SetEnvironment(const SndEnvPreset* preset) {
     if (!s_ds.listener || !s_ds.propertySet || !preset)
         return;
-    const SndEnvPreset& p = *preset;
-    HRESULT hr = S_OK;
+    const SndEnvPreset& p  = *preset;
+    HRESULT             hr = S_OK;
     if (s_ds.eaxInUse == 2) {
-        Eax2Listener e = {p.room,        p.roomHf,      p.roomRolloffFactor, p.decayTime, p.decayHfRatio,
-                          p.reflections, p.reflectionsDelay, p.reverb,   p.reverbDelay, 0,
-                          7.5f,          p.environmentDiffusion, p.airAbsorptionHf, 0x20};
-        hr = s_ds.propertySet->Set(kEax2Listener, 1, nullptr, 0, &e, sizeof(e));
+        Eax2Listener e = {p.room,
+                          p.roomHf,
+                          p.roomRolloffFactor,
+                          p.decayTime,
+                          p.decayHfRatio,
+                          p.reflections,
+                          p.reflectionsDelay,
+                          p.reverb,
+                          p.reverbDelay,
+                          0,
+                          7.5f,
+                          p.environmentDiffusion,
+                          p.airAbsorptionHf,
+                          0x20};
+        hr             = s_ds.propertySet->Set(kEax2Listener, 1, nullptr, 0, &e, sizeof(e));
     } else if (s_ds.eaxInUse == 3) {
-        Eax3Listener e = {};
-        e.environment = 0;
-        e.environmentSize = 7.5f;
+        Eax3Listener e         = {};
+        e.environment          = 0;
+        e.environmentSize      = 7.5f;
         e.environmentDiffusion = p.environmentDiffusion;
-        e.room = p.room;
-        e.roomHf = p.roomHf;
-        e.roomLf = p.roomLf;
-        e.decayTime = p.decayTime;
-        e.decayHfRatio = p.decayHfRatio;
-        e.decayLfRatio = p.decayLfRatio;
-        e.reflections = p.reflections;
-        e.reflectionsDelay = p.reflectionsDelay;
+        e.room                 = p.room;
+        e.roomHf               = p.roomHf;
+        e.roomLf               = p.roomLf;
+        e.decayTime            = p.decayTime;
+        e.decayHfRatio         = p.decayHfRatio;
+        e.decayLfRatio         = p.decayLfRatio;
+        e.reflections          = p.reflections;
+        e.reflectionsDelay     = p.reflectionsDelay;
         memcpy(e.reflectionsPan, p.reflectionsPan, sizeof(e.reflectionsPan));
-        e.reverb = p.reverb;
+        e.reverb      = p.reverb;
         e.reverbDelay = p.reverbDelay;
         memcpy(e.reverbPan, p.reverbPan, sizeof(e.reverbPan));
-        e.echoTime = p.echoTime;
-        e.echoDepth = p.echoDepth;
-        e.modulationTime = p.modulationTime;
-        e.modulationDepth = p.modulationDepth;
-        e.airAbsorptionHf = p.airAbsorptionHf;
-        e.hfReference = 5000.0f;
-        e.lfReference = 250.0f;
+        e.echoTime          = p.echoTime;
+        e.echoDepth         = p.echoDepth;
+        e.modulationTime    = p.modulationTime;
+        e.modulationDepth   = p.modulationDepth;
+        e.airAbsorptionHf   = p.airAbsorptionHf;
+        e.hfReference       = 5000.0f;
+        e.lfReference       = 250.0f;
         e.roomRolloffFactor = p.roomRolloffFactor;
-        e.flags = 0x20;
-        hr = s_ds.propertySet->Set(kEax3Listener, 1, nullptr, 0, &e, sizeof(e));
+        e.flags             = 0x20;
+        hr                  = s_ds.propertySet->Set(kEax3Listener, 1, nullptr, 0, &e, sizeof(e));
     } else {
         return;
     }
@@ -731,7 +741,7 @@ void DsDevice::SetSoundEaxProperties(SndDeviceSound* sound, const SndEnvSoundPro
     if (!s_ds.eaxInUse)
         return;
     DSBCAPS caps = {};
-    caps.dwSize = sizeof(caps);
+    caps.dwSize  = sizeof(caps);
     if (FAILED(Buffer(sound)->GetCaps(&caps)) || !(caps.dwFlags & DSBCAPS_CTRL3D) ||
         !(caps.dwFlags & DSBCAPS_LOCHARDWARE))
         return;
@@ -739,13 +749,39 @@ void DsDevice::SetSoundEaxProperties(SndDeviceSound* sound, const SndEnvSoundPro
     if (FAILED(Buffer(sound)->QueryInterface(kIidPropertySet, (void**)&set)) || !set)
         return;
     if (s_ds.eaxInUse == 2) {
-        Eax2Buffer e = {r->direct,    r->directHf,  r->room, r->roomHf, r->roomRolloff, r->obstruction,
-                        r->obstructionLfRatio, r->occlusion, r->occlusionLfRatio, 0.5f, 0, 0.0f, 7};
+        Eax2Buffer e = {r->direct,
+                        r->directHf,
+                        r->room,
+                        r->roomHf,
+                        r->roomRolloff,
+                        r->obstruction,
+                        r->obstructionLfRatio,
+                        r->occlusion,
+                        r->occlusionLfRatio,
+                        0.5f,
+                        0,
+                        0.0f,
+                        7};
         set->Set(kEax2Buffer, 1, nullptr, 0, &e, sizeof(e));
     } else {
-        Eax3Buffer e = {r->direct,    r->directHf, r->room, r->roomHf, r->obstruction, r->obstructionLfRatio,
-                        r->occlusion, r->occlusionLfRatio, 1.5f, 1.0f, r->exclusion, r->exclusionLfRatio,
-                        0,            0.0f,        0.0f,    0.0f,     1.0f,           7};
+        Eax3Buffer e = {r->direct,
+                        r->directHf,
+                        r->room,
+                        r->roomHf,
+                        r->obstruction,
+                        r->obstructionLfRatio,
+                        r->occlusion,
+                        r->occlusionLfRatio,
+                        1.5f,
+                        1.0f,
+                        r->exclusion,
+                        r->exclusionLfRatio,
+                        0,
+                        0.0f,
+                        0.0f,
+                        0.0f,
+                        1.0f,
+                        7};
         set->Set(kEax3Buffer, 1, nullptr, 0, &e, sizeof(e));
     }
     set->Release();

@@ -33,18 +33,16 @@ static struct Mp3TableOwner {
     }
 } s_tableOwner;
 
-static void* Align16(void* p) {
-    return (void*)(((uintptr_t)p + 15) & ~(uintptr_t)15);
-}
+static void* Align16(void* p) { return (void*)(((uintptr_t)p + 15) & ~(uintptr_t)15); }
 
 int Mp3Open(Mp3Stream* mp, const void* data, uint32_t bytes, Mp3WaveFormat* format) {
     ASSERT(s_mp3Started);
     ASSERT(mp);
     memset(mp, 0, sizeof(*mp));
-    mp->src         = (const uint8_t*)data;
-    mp->srcSize     = data ? bytes : 0;
-    mp->synth       = (float*)Align16(mp->synthBuf);
-    mp->pcm         = (int16_t*)Align16(mp->pcmBuf);
+    mp->src     = (const uint8_t*)data;
+    mp->srcSize = data ? bytes : 0;
+    mp->synth   = (float*)Align16(mp->synthBuf);
+    mp->pcm     = (int16_t*)Align16(mp->pcmBuf);
     if (!Mp3FindFrame(mp, 0))
         return 0;
     mp->restart = 0;

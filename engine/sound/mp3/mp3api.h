@@ -21,31 +21,31 @@
 #include <cstdint>
 
 constexpr uint32_t MP3_RESERVOIR_BYTES = 8192;
-constexpr uint32_t MP3_PCM_BYTES       = 32768; // one frame uses at most 4608
-constexpr uint32_t MP3_MAX_FRAME_BYTES = 4608;  // 1152 samples x 2 channels x 2 bytes
+constexpr uint32_t MP3_PCM_BYTES       = 32768;  // one frame uses at most 4608
+constexpr uint32_t MP3_MAX_FRAME_BYTES = 4608;   // 1152 samples x 2 channels x 2 bytes
 
 // The wave format Mp3Open reports (PCM, little-endian, as stored in wave files).
 struct Mp3WaveFormat {
-    uint16_t formatTag;      // 1: PCM
+    uint16_t formatTag;  // 1: PCM
     uint16_t channels;
     uint32_t samplesPerSec;
-    uint32_t avgBytesPerSec; // channels x rate x 2
-    uint16_t blockAlign;     // channels x 2
-    uint16_t bitsPerSample;  // 16
-    uint16_t extraSize;      // 0
+    uint32_t avgBytesPerSec;  // channels x rate x 2
+    uint16_t blockAlign;      // channels x 2
+    uint16_t bitsPerSample;   // 16
+    uint16_t extraSize;       // 0
 };
 
 struct Mp3Header {
-    int mpeg1;        // MPEG-1 flag (also set by the reserved version bits 01)
-    int mpeg25;       // MPEG-2.5 flag as read (only meaningful when mpeg1 is 0)
-    int layer;        // 1 = Layer III
-    int protection;   // 0: a CRC word follows the header
+    int mpeg1;       // MPEG-1 flag (also set by the reserved version bits 01)
+    int mpeg25;      // MPEG-2.5 flag as read (only meaningful when mpeg1 is 0)
+    int layer;       // 1 = Layer III
+    int protection;  // 0: a CRC word follows the header
     int bitrateIndex;
     int rateIndex;
     int padding;
     int privateBit;
-    int mode;         // 0 stereo, 1 joint stereo, 2 dual channel, 3 mono
-    int modeExt;      // joint stereo: bit 1 middle/side, bit 0 intensity
+    int mode;     // 0 stereo, 1 joint stereo, 2 dual channel, 3 mono
+    int modeExt;  // joint stereo: bit 1 middle/side, bit 0 intensity
     int copyright;
     int original;
     int emphasis;
@@ -79,58 +79,58 @@ struct Mp3Stream {
     // Polyphase history per channel: 16 time slots of the 64 matrixed values
     // (newest at synthPos), and the second halves of the previous granule's
     // inverse transforms.
-    float*   synth;                       // 16-byte-aligned start inside synthBuf
-    float    synthBuf[2 * 16 * 64 + 4];
-    float    overlap[2][32][18];
-    int      synthPos[2];                 // 0..15, the slot written next
+    float* synth;  // 16-byte-aligned start inside synthBuf
+    float  synthBuf[2 * 16 * 64 + 4];
+    float  overlap[2][32][18];
+    int    synthPos[2];  // 0..15, the slot written next
 
     // Source (the caller's data, read on demand and never past srcSize).
     const uint8_t* src;
-    uint32_t srcSize;
-    uint32_t readPos;
-    uint32_t srcHandle;                   // passed to the source reader, unused
-    int32_t  streamPos;                   // next byte to consume
+    uint32_t       srcSize;
+    uint32_t       readPos;
+    uint32_t       srcHandle;  // passed to the source reader, unused
+    int32_t        streamPos;  // next byte to consume
 
     // Bit reservoir of main data.
-    uint8_t  reservoir[MP3_RESERVOIR_BYTES];
-    int32_t  fill;
-    int32_t  mainBit;
+    uint8_t reservoir[MP3_RESERVOIR_BYTES];
+    int32_t fill;
+    int32_t mainBit;
 
     // Header word, the skipped CRC and the side information as read.
-    uint8_t  side[4 + 2 + 32];
-    int32_t  sideBit;
-    int32_t  headerLen;                   // 4, or 6 with a CRC word
-    int32_t  sideLen;                     // 9, 17 or 32
+    uint8_t side[4 + 2 + 32];
+    int32_t sideBit;
+    int32_t headerLen;  // 4, or 6 with a CRC word
+    int32_t sideLen;    // 9, 17 or 32
 
-    int16_t* pcm;                         // 16-byte-aligned start inside pcmBuf
+    int16_t* pcm;  // 16-byte-aligned start inside pcmBuf
     uint8_t  pcmBuf[MP3_PCM_BYTES + 16];
     uint32_t produced;
     uint32_t delivered;
 
     Mp3Header hdr;
     int       haveRef;
-    Mp3Header ref;                        // of the first accepted frame
+    Mp3Header ref;  // of the first accepted frame
 
     int            mainDataBegin;
     int            scfsi[2][4];
-    Mp3GranuleInfo gi[2][2];              // [granule][channel]
+    Mp3GranuleInfo gi[2][2];  // [granule][channel]
     int            sfLong[2][2][MP3_SF_LONG];
     int            sfShort[2][2][3][MP3_SF_SHORT];
     // MPEG-2 intensity: the illegal position of each band of the right channel
     // and the intensity scale.
-    int            isIllegalLong[MP3_SF_LONG];
-    int            isIllegalShort[3][MP3_SF_SHORT];
-    int            isScale;
+    int isIllegalLong[MP3_SF_LONG];
+    int isIllegalShort[3][MP3_SF_SHORT];
+    int isScale;
 
-    int bitrate;
-    int sampleRate;
-    int frameLength;
-    int mainLength;
-    int channels;
-    int granules;
-    int nonZero[2];
-    int zeroCount[2];
-    int32_t  restart;                     // 0 after Mp3Open, -1 afterwards
+    int     bitrate;
+    int     sampleRate;
+    int     frameLength;
+    int     mainLength;
+    int     channels;
+    int     granules;
+    int     nonZero[2];
+    int     zeroCount[2];
+    int32_t restart;  // 0 after Mp3Open, -1 afterwards
 
     Mp3StageFn decodeFrame;
     Mp3StageFn readSideInfo;

@@ -60,9 +60,7 @@ int Mp3BandRow(const Mp3Stream* s) {
     return (s->hdr.mpeg25 ? 6 : 0) + s->hdr.rateIndex;
 }
 
-static bool IsShortBlock(const Mp3GranuleInfo* g) {
-    return g->windowSwitching && g->blockType == 2;
-}
+static bool IsShortBlock(const Mp3GranuleInfo* g) { return g->windowSwitching && g->blockType == 2; }
 
 // Frame search ---------------------------------------------------------------
 
@@ -107,7 +105,7 @@ int Mp3FindFrame(Mp3Stream* s, int32_t start) {
     if (start != -1)
         s->streamPos = start;
     const uint32_t origin = (uint32_t)s->streamPos;
-    uint32_t window = 0;
+    uint32_t       window = 0;
     for (;;) {
         if ((uint32_t)s->streamPos - origin > 4096)
             return 0;
@@ -118,7 +116,7 @@ int Mp3FindFrame(Mp3Stream* s, int32_t start) {
         window = (window >> 8) | ((uint32_t)byte << 24);
         if ((window & 0xE0FF) != 0xE0FF)
             continue;
-        uint8_t h[4] = {(uint8_t)window, (uint8_t)(window >> 8), (uint8_t)(window >> 16), (uint8_t)(window >> 24)};
+        uint8_t   h[4] = {(uint8_t)window, (uint8_t)(window >> 8), (uint8_t)(window >> 16), (uint8_t)(window >> 24)};
         Mp3Header hd;
         UnpackHeader(h, &hd);
         if (!AcceptHeader(s, &hd))
@@ -147,10 +145,10 @@ int Mp3FindFrame(Mp3Stream* s, int32_t start) {
 // Side information -------------------------------------------------------------
 
 int Mp3ReadSideInfo(Mp3Stream* s) {
-    const Mp3Header* hd = &s->hdr;
-    const bool mono = hd->mode == 3;
-    const int  len  = hd->mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
-    uint8_t*   si   = s->side + s->headerLen;
+    const Mp3Header* hd   = &s->hdr;
+    const bool       mono = hd->mode == 3;
+    const int        len  = hd->mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+    uint8_t*         si   = s->side + s->headerLen;
     if (Mp3ReadSource(s, s->srcHandle, si, (uint32_t)len, s->streamPos) != (uint32_t)len)
         return 0;
     s->streamPos += len;
@@ -158,10 +156,10 @@ int Mp3ReadSideInfo(Mp3Stream* s) {
     s->channels = mono ? 1 : 2;
     s->granules = hd->mpeg1 ? 2 : 1;
 
-    const uint32_t end = (uint32_t)(s->headerLen + len);
-    int32_t*       pos = &s->sideBit;
-    auto bits = [&](int n) { return (int)Mp3GetBits(s->side, end, pos, n); };
-    s->mainDataBegin = bits(hd->mpeg1 ? 9 : 8);
+    const uint32_t end  = (uint32_t)(s->headerLen + len);
+    int32_t*       pos  = &s->sideBit;
+    auto           bits = [&](int n) { return (int)Mp3GetBits(s->side, end, pos, n); };
+    s->mainDataBegin    = bits(hd->mpeg1 ? 9 : 8);
     bits(hd->mpeg1 ? (mono ? 5 : 3) : (mono ? 1 : 2));
     memset(s->scfsi, 0, sizeof(s->scfsi));
     if (hd->mpeg1)
@@ -190,8 +188,8 @@ int Mp3ReadSideInfo(Mp3Stream* s) {
                 for (int r = 0; r < 3; ++r)
                     g->tableSelect[r] = bits(5);
                 g->subblockGain[0] = g->subblockGain[1] = g->subblockGain[2] = 0;
-                g->region0Count = bits(4);
-                g->region1Count = bits(3);
+                g->region0Count                                              = bits(4);
+                g->region1Count                                              = bits(3);
             }
             g->preflag       = hd->mpeg1 ? bits(1) : 0;
             g->scalefacScale = bits(1);
@@ -253,12 +251,12 @@ static int ReadWidth(Mp3Stream* s, int width) {
 }
 
 int Mp3ReadScaleFactors(Mp3Stream* s, int gr, int ch) {
-    static const uint8_t kSlen[2][16] = {{0, 0, 0, 0, 3, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4},
-                                         {0, 1, 2, 3, 0, 1, 2, 3, 1, 2, 3, 1, 2, 3, 2, 3}};
-    const Mp3GranuleInfo* g = &s->gi[gr][ch];
-    const int slen1 = kSlen[0][g->scalefacCompress & 15], slen2 = kSlen[1][g->scalefacCompress & 15];
-    int* sfl = s->sfLong[gr][ch];
-    int (*sfs)[MP3_SF_SHORT] = s->sfShort[gr][ch];
+    static const uint8_t  kSlen[2][16] = {{0, 0, 0, 0, 3, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4},
+                                          {0, 1, 2, 3, 0, 1, 2, 3, 1, 2, 3, 1, 2, 3, 2, 3}};
+    const Mp3GranuleInfo* g            = &s->gi[gr][ch];
+    const int             slen1 = kSlen[0][g->scalefacCompress & 15], slen2 = kSlen[1][g->scalefacCompress & 15];
+    int*                  sfl = s->sfLong[gr][ch];
+    int(*sfs)[MP3_SF_SHORT]   = s->sfShort[gr][ch];
     if (IsShortBlock(g)) {
         int first = 0;
         if (g->mixedBlock) {
@@ -285,9 +283,9 @@ int Mp3ReadScaleFactors(Mp3Stream* s, int gr, int ch) {
 
 int Mp3ReadScaleFactorsLsf(Mp3Stream* s, int gr, int ch) {
     static const uint8_t kCounts[6][3][4] = {
-        {{6, 5, 5, 5}, {9, 9, 9, 9}, {6, 9, 9, 9}},      {{6, 5, 7, 3}, {9, 9, 12, 6}, {6, 9, 12, 6}},
+        {{6, 5, 5, 5}, {9, 9, 9, 9}, {6, 9, 9, 9}},       {{6, 5, 7, 3}, {9, 9, 12, 6}, {6, 9, 12, 6}},
         {{11, 10, 0, 0}, {18, 18, 0, 0}, {15, 18, 0, 0}}, {{7, 7, 7, 0}, {12, 12, 12, 0}, {6, 15, 12, 0}},
-        {{6, 6, 6, 3}, {12, 9, 9, 6}, {6, 12, 9, 6}},    {{8, 8, 5, 0}, {15, 12, 9, 0}, {6, 18, 9, 0}},
+        {{6, 6, 6, 3}, {12, 9, 9, 6}, {6, 12, 9, 6}},     {{8, 8, 5, 0}, {15, 12, 9, 0}, {6, 18, 9, 0}},
     };
     Mp3GranuleInfo* g   = &s->gi[gr][ch];
     int             sfc = g->scalefacCompress;
@@ -318,9 +316,9 @@ int Mp3ReadScaleFactorsLsf(Mp3Stream* s, int gr, int ch) {
         slen[0] = sfc / 3, slen[1] = sfc % 3, slen[2] = slen[3] = 0, row = 2;
         g->preflag = 1;
     }
-    const int kind = IsShortBlock(g) ? (g->mixedBlock ? 2 : 1) : 0;
-    int* sfl = s->sfLong[gr][ch];
-    int (*sfs)[MP3_SF_SHORT] = s->sfShort[gr][ch];
+    const int kind          = IsShortBlock(g) ? (g->mixedBlock ? 2 : 1) : 0;
+    int*      sfl           = s->sfLong[gr][ch];
+    int(*sfs)[MP3_SF_SHORT] = s->sfShort[gr][ch];
     memset(sfl, 0, sizeof(s->sfLong[0][0]));
     memset(sfs, 0, sizeof(s->sfShort[0][0]));
     if (intensity) {
@@ -358,7 +356,7 @@ int Mp3ReadScaleFactorsLsf(Mp3Stream* s, int gr, int ch) {
 // The tree walk on a copy of the cache, so that the reader's own cache never
 // has its address taken and stays in registers.
 static int SlowDecode(const Mp3HuffDecoder* dec, Mp3BitCache* bits) {
-    Mp3BitCache copy = *bits;
+    Mp3BitCache copy  = *bits;
     const int   value = Mp3HuffDecodeCached(dec, &copy);
     *bits             = copy;
     return value;
@@ -459,8 +457,8 @@ int Mp3ReadSpectrum(Mp3Stream* s, int gr, int ch, int16_t* v) {
         }
         line += 4;
     }
-    s->mainBit       = endBit;
-    const int nz     = line < 576 ? line : 576;
+    s->mainBit   = endBit;
+    const int nz = line < 576 ? line : 576;
     for (int i = nz; i < 576; ++i)
         v[i] = 0;
     s->nonZero[ch]   = nz;
@@ -486,8 +484,8 @@ int Mp3Requantize(Mp3Stream* s, int gr, int ch, const int16_t* v, float* xr) {
     const int*            sfl  = s->sfLong[gr][ch];
     int                   i    = 0;
 
-    const Mp3Kernels* k = Mp3ActiveKernels();
-    auto longBands = [&](int lastBand) {
+    const Mp3Kernels* k         = Mp3ActiveKernels();
+    auto              longBands = [&](int lastBand) {
         for (int b = 0; b < lastBand && i < nz; ++b) {
             const float mult = gain * g_mp3GainA[sfs1 * (sfl[b] + g->preflag * kPretab[b])];
             const int   stop = lb[b + 1] < nz ? lb[b + 1] : nz;
@@ -499,8 +497,7 @@ int Mp3Requantize(Mp3Stream* s, int gr, int ch, const int16_t* v, float* xr) {
         for (int b = firstBand; b < 13 && i < nz; ++b) {
             const int width = sb[b + 1] - sb[b];
             for (int w = 0; w < 3 && i < nz; ++w) {
-                const float mult = gain * g_mp3GainB[g->subblockGain[w]] *
-                                   g_mp3GainA[sfs1 * s->sfShort[gr][ch][w][b]];
+                const float mult  = gain * g_mp3GainB[g->subblockGain[w]] * g_mp3GainA[sfs1 * s->sfShort[gr][ch][w][b]];
                 const int   count = width < nz - i ? width : nz - i;
                 k->dequant(v + i, count, mult, xr + i);
                 i += count;
@@ -525,8 +522,8 @@ int Mp3Requantize(Mp3Stream* s, int gr, int ch, const int16_t* v, float* xr) {
 void Mp3IntensityLsfFactors(int position, float k, int line, float* left, float* right) {
     float l = 1.0f, r = 1.0f;
     if (position) {
-        const int   n = (position & 1) ? (position + 1) / 2 : position / 2;
-        float       f = 1.0f;
+        const int n = (position & 1) ? (position + 1) / 2 : position / 2;
+        float     f = 1.0f;
         if (n <= 16)
             for (int j = 0; j < n; ++j)
                 f *= k;
@@ -598,8 +595,8 @@ static bool IntensityShort(Mp3Stream* s, int gr, const float* right, int firstBa
             above = true;
         for (int b = top + 1; b <= 12; ++b) {
             const int width = sb[b + 1] - sb[b], first = 3 * sb[b] + w * width;
-            const int src   = b == 12 ? 11 : b;
-            const int ill   = s->hdr.mpeg1 ? 7 : s->isIllegalShort[w][src];
+            const int src = b == 12 ? 11 : b;
+            const int ill = s->hdr.mpeg1 ? 7 : s->isIllegalShort[w][src];
             SetIntensity(s, first, first + width, s->sfShort[gr][1][w][src], ill);
         }
     }
@@ -646,8 +643,8 @@ int Mp3ProcessStereo(Mp3Stream* s, int gr, float xr[2][576], float hybrid[2][576
             float* right = xr[1];
             for (int i = 0; i < lines; ++i) {
                 const float m = left[i], sd = right[i];
-                left[i]       = (m + sd) * c;
-                right[i]      = (m - sd) * c;
+                left[i]  = (m + sd) * c;
+                right[i] = (m - sd) * c;
             }
         }
         for (int ch = 0; ch < 2; ++ch)
@@ -696,8 +693,8 @@ void Mp3AliasEdges(float* x, int last) {
         float* hi = x + 18 * sb;
         for (int i = 0; i < 8; ++i) {
             const float u = lo[-i], d = hi[i];
-            lo[-i]        = u * g_mp3AliasCs[i] - d * g_mp3AliasCa[i];
-            hi[i]         = d * g_mp3AliasCs[i] + u * g_mp3AliasCa[i];
+            lo[-i] = u * g_mp3AliasCs[i] - d * g_mp3AliasCa[i];
+            hi[i]  = d * g_mp3AliasCs[i] + u * g_mp3AliasCa[i];
         }
     }
 }
@@ -718,7 +715,7 @@ void Mp3DecodeTablesInit() {
             const int width = sb[b + 1] - sb[b];
             for (int w = 0; w < 3; ++w)
                 for (int k = 0; k < width; ++k) {
-                    const int f = sb[b] + k;
+                    const int f                                  = sb[b] + k;
                     g_mp3Reorder[row][3 * sb[b] + w * width + k] = (int16_t)((f / 6) * 18 + 6 * w + f % 6);
                 }
         }

@@ -8,10 +8,10 @@
 
 // Band rows: 0..2 MPEG-2 (22050, 24000, 16000 Hz), 3..5 MPEG-1 (44100, 48000,
 // 32000 Hz), 6..8 MPEG-2.5 (11025, 12000, 8000 Hz).
-constexpr int MP3_BAND_ROWS = 9;
+constexpr int         MP3_BAND_ROWS = 9;
 extern const uint16_t g_mp3LongBands[MP3_BAND_ROWS][23];
 extern const uint16_t g_mp3ShortBands[MP3_BAND_ROWS][14];
-int Mp3BandRow(const Mp3Stream* stream);
+int                   Mp3BandRow(const Mp3Stream* stream);
 
 // Huffman decoder of one code list: a tree of up to 512 nodes {child 0,
 // child 1, x, y} (x = -1 marks an inner node, child 0 means none) and two
@@ -26,14 +26,14 @@ int Mp3BandRow(const Mp3Stream* stream);
 // 0 for a zero value. Without it the entry takes the code alone and the caller
 // reads escapes and signs (a value 15 of a list read with escape bits, or
 // code and signs longer than the index).
-constexpr int MP3_TREE_NODES = 512;
-constexpr int MP3_HUFF_FAST_BITS = 10;
-constexpr uint32_t MP3_HUFF_SIGNED = 32;
+constexpr int      MP3_TREE_NODES     = 512;
+constexpr int      MP3_HUFF_FAST_BITS = 10;
+constexpr uint32_t MP3_HUFF_SIGNED    = 32;
 struct Mp3HuffDecoder {
     int16_t (*tree)[4];
-    uint8_t value[256];
-    uint8_t length[256];
-    int16_t node8[256];  // for a longer code's prefix: its tree node after 8 bits
+    uint8_t  value[256];
+    uint8_t  length[256];
+    int16_t  node8[256];  // for a longer code's prefix: its tree node after 8 bits
     uint32_t fast[1 << MP3_HUFF_FAST_BITS];
 };
 
@@ -49,25 +49,25 @@ struct Mp3CodeList {
 
 constexpr int MP3_HUFF_TABLES = 34;  // 0..31 big values, 32 and 33 count1
 // The list behind table i, or null (tables 0 and those the standard leaves out).
-const Mp3CodeList* Mp3HuffList(int table);
+const Mp3CodeList*   Mp3HuffList(int table);
 extern const uint8_t g_mp3Linbits[32];
 // The decoder of table i, or null when the table has no list.
 const Mp3HuffDecoder* Mp3HuffGet(int table);
-void Mp3HuffBuild();
-void Mp3HuffFree();
+void                  Mp3HuffBuild();
+void                  Mp3HuffFree();
 
 // Tables of requantisation and stereo processing (Mp3Startup).
-constexpr int MP3_POW_ENTRIES = 8208;
-extern float*  g_mp3Pow43;            // i^(4/3)
-extern float   g_mp3GainA[256];       // 2^(-i/2)
-extern float   g_mp3GainB[256];       // 2^(-2i)
+constexpr int  MP3_POW_ENTRIES = 8208;
+extern float*  g_mp3Pow43;       // i^(4/3)
+extern float   g_mp3GainA[256];  // 2^(-i/2)
+extern float   g_mp3GainB[256];  // 2^(-2i)
 extern int16_t g_mp3Reorder[MP3_BAND_ROWS][576];
 extern float   g_mp3AliasCs[8];
 extern float   g_mp3AliasCa[8];
-void Mp3DecodeTablesInit();
-void Mp3DecodeTablesFree();
-void Mp3SynthInit();
-void Mp3SseInit();
+void           Mp3DecodeTablesInit();
+void           Mp3DecodeTablesFree();
+void           Mp3SynthInit();
+void           Mp3SseInit();
 
 // Bit reader over a buffer that holds `end` valid bytes: bytes at or past the
 // end read as zero, so no read leaves the buffer whatever the position.
@@ -132,8 +132,8 @@ struct Mp3BitCache {
     // 1 <= n <= held.
     uint32_t Peek(int n) const { return (uint32_t)(cache >> (64 - n)); }
     void     Skip(int n) {
-        cache <<= n;
-        held -= n;
+            cache <<= n;
+            held -= n;
     }
     // 1 <= n <= held.
     uint32_t Get(int n) {
@@ -152,13 +152,13 @@ int Mp3HuffDecode(const Mp3HuffDecoder* dec, const uint8_t* buf, uint32_t end, i
 
 // Stages.
 uint32_t Mp3ReadSource(Mp3Stream* s, uint32_t handle, void* dst, uint32_t count, int32_t pos);
-int  Mp3FindFrame(Mp3Stream* s, int32_t start);
-int  Mp3ReadSideInfo(Mp3Stream* s);
-int  Mp3DecodeFrame(Mp3Stream* s);
-int  Mp3ReadSpectrum(Mp3Stream* s, int gr, int ch, int16_t* values);
-int  Mp3ReadScaleFactors(Mp3Stream* s, int gr, int ch);
-int  Mp3ReadScaleFactorsLsf(Mp3Stream* s, int gr, int ch);
-int  Mp3Requantize(Mp3Stream* s, int gr, int ch, const int16_t* values, float* xr);
+int      Mp3FindFrame(Mp3Stream* s, int32_t start);
+int      Mp3ReadSideInfo(Mp3Stream* s);
+int      Mp3DecodeFrame(Mp3Stream* s);
+int      Mp3ReadSpectrum(Mp3Stream* s, int gr, int ch, int16_t* values);
+int      Mp3ReadScaleFactors(Mp3Stream* s, int gr, int ch);
+int      Mp3ReadScaleFactorsLsf(Mp3Stream* s, int gr, int ch);
+int      Mp3Requantize(Mp3Stream* s, int gr, int ch, const int16_t* values, float* xr);
 // Both take the lines at or past the channels' non-zero counts (nonZero) as
 // zero and leave them so.
 int  Mp3ProcessStereo(Mp3Stream* s, int gr, float xr[2][576], float hybrid[2][576]);
@@ -203,16 +203,14 @@ void Mp3DequantLines(const int16_t* v, int count, float mult, float* xr);
 void Mp3ExpandSlot(const float* a, const float* b, float* slot);
 void Mp3AliasEdges(float* x, int last);
 // Long transform rows: 18 distinct outputs, z0..z8 and z18..z26.
-static inline int Mp3ImdctRow(int r) {
-    return r < 9 ? r : 9 + r;
-}
-void Mp3ImdctUnfold(const float* unique, float* z);
+static inline int       Mp3ImdctRow(int r) { return r < 9 ? r : 9 + r; }
+void                    Mp3ImdctUnfold(const float* unique, float* z);
 extern const Mp3Kernels g_mp3PlainKernels;
 extern const Mp3Kernels g_mp3SseKernels;
 // The SSE set with the window stage eight samples wide; the same samples.
 extern const Mp3Kernels g_mp3AvxKernels;
-bool Mp3HasAvx();
-const Mp3Kernels* Mp3ActiveKernels();
-extern float g_mp3BlockWindow[4][36];
+bool                    Mp3HasAvx();
+const Mp3Kernels*       Mp3ActiveKernels();
+extern float            g_mp3BlockWindow[4][36];
 // Synthesis window D of the standard, times 32767.
 extern float g_mp3SynthWindow[512];

@@ -56,8 +56,9 @@ void Mp3SseInit() {
 // Four outputs at a time; an odd sub-band's odd outputs change sign (the
 // sign bit flipped, as negation does).
 MP3_SSE_FUNC static void Finish(const float* raw, int sb, float* out, float* overlap) {
-    const __m128 flip = (sb & 1) ? _mm_castsi128_ps(_mm_setr_epi32(0, (int)0x80000000u, 0, (int)0x80000000u)) : _mm_setzero_ps();
-    #pragma GCC unroll 32
+    const __m128 flip =
+        (sb & 1) ? _mm_castsi128_ps(_mm_setr_epi32(0, (int)0x80000000u, 0, (int)0x80000000u)) : _mm_setzero_ps();
+#pragma GCC unroll 32
     for (int i = 0; i < 16; i += 4) {
         const __m128 o = _mm_add_ps(_mm_load_ps(raw + i), _mm_loadu_ps(overlap + i));
         _mm_storeu_ps(out + i, _mm_xor_ps(o, flip));
@@ -82,18 +83,18 @@ MP3_SSE_FUNC static void LongFinish(const float* unique, int sb, float* out, flo
 
 MP3_SSE_FUNC static void Imdct36Sse(float* in, int sb, float* out, float* overlap, const float* window) {
     __m128 acc[5];
-    #pragma GCC unroll 32
+#pragma GCC unroll 32
     for (int v = 0; v < 5; ++v)
         acc[v] = _mm_setzero_ps();
-    #pragma GCC unroll 32
+#pragma GCC unroll 32
     for (int k = 0; k < 18; ++k) {
         const __m128 x = _mm_set1_ps(in[k]);
-        #pragma GCC unroll 32
+#pragma GCC unroll 32
         for (int v = 0; v < 5; ++v)
             acc[v] = _mm_add_ps(acc[v], _mm_mul_ps(x, _mm_load_ps(&s_cos36[k][4 * v])));
     }
     alignas(16) float unique[20];
-    #pragma GCC unroll 32
+#pragma GCC unroll 32
     for (int v = 0; v < 5; ++v)
         _mm_store_ps(unique + 4 * v, acc[v]);
     LongFinish(unique, sb, out, overlap, window);
@@ -103,16 +104,16 @@ MP3_SSE_FUNC static void Imdct36Sse(float* in, int sb, float* out, float* overla
 // inputs and the middle one, rows of odd m their differences.
 MP3_SSE_FUNC static inline void Dct9Lanes(const __m128* x, __m128* X) {
     __m128 sum[4], diff[4];
-    #pragma GCC unroll 32
+#pragma GCC unroll 32
     for (int k = 0; k < 4; ++k) {
         sum[k]  = _mm_add_ps(x[k], x[8 - k]);
         diff[k] = _mm_sub_ps(x[k], x[8 - k]);
     }
-    #pragma GCC unroll 32
+#pragma GCC unroll 32
     for (int m = 0; m < 9; ++m) {
         const __m128* f   = (m & 1) ? diff : sum;
         __m128        acc = (m & 1) ? _mm_setzero_ps() : _mm_mul_ps(x[4], _mm_set1_ps(s_cos9[m][4]));
-        #pragma GCC unroll 32
+#pragma GCC unroll 32
         for (int k = 0; k < 4; ++k)
             acc = _mm_add_ps(acc, _mm_mul_ps(f[k], _mm_set1_ps(s_cos9[m][k])));
         X[m] = acc;
@@ -131,21 +132,21 @@ MP3_SSE_FUNC static inline void StorePairs(float* dst, int stride, __m128 first,
 // Four neighbouring long sub-bands sharing one window.
 MP3_SSE_FUNC static void Imdct36x4Sse(float* in, int sb, float* out, float* overlap, const float* window) {
     __m128 x[18];
-    #pragma GCC unroll 32
+#pragma GCC unroll 32
     for (int j = 0; j < 4; ++j) {
         __m128 r0 = _mm_loadu_ps(in + 4 * j), r1 = _mm_loadu_ps(in + 18 + 4 * j);
         __m128 r2 = _mm_loadu_ps(in + 36 + 4 * j), r3 = _mm_loadu_ps(in + 54 + 4 * j);
         _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
         x[4 * j] = r0, x[4 * j + 1] = r1, x[4 * j + 2] = r2, x[4 * j + 3] = r3;
     }
-    #pragma GCC unroll 32
+#pragma GCC unroll 32
     for (int k = 16; k < 18; ++k)
         x[k] = _mm_setr_ps(in[k], in[18 + k], in[36 + k], in[54 + k]);
-    #pragma GCC unroll 32
+#pragma GCC unroll 32
     for (int k = 0; k < 18; ++k)
         x[k] = _mm_mul_ps(x[k], _mm_set1_ps(s_imdctPre[k]));
     __m128 u[9], v[9], U[9], V[9];
-    #pragma GCC unroll 32
+#pragma GCC unroll 32
     for (int k = 0; k < 9; ++k) {
         u[k] = _mm_add_ps(x[k], x[17 - k]);
         v[k] = _mm_mul_ps(_mm_sub_ps(x[k], x[17 - k]), _mm_set1_ps(s_imdctSplit[k]));
@@ -154,7 +155,7 @@ MP3_SSE_FUNC static void Imdct36x4Sse(float* in, int sb, float* out, float* over
     Dct9Lanes(v, V);
     __m128 y[18];
     y[0] = _mm_mul_ps(U[0], _mm_set1_ps(0.5f));
-    #pragma GCC unroll 32
+#pragma GCC unroll 32
     for (int n = 1; n < 18; ++n) {
         const __m128 w = (n & 1) ? (n < 17 ? _mm_add_ps(V[n / 2], V[n / 2 + 1]) : V[8]) : U[n / 2];
         y[n]           = _mm_sub_ps(w, y[n - 1]);
@@ -164,20 +165,22 @@ MP3_SSE_FUNC static void Imdct36x4Sse(float* in, int sb, float* out, float* over
     // frequency inversion run on the lanes, the overlap and the outputs
     // turned to lanes and back four columns at a time, then the last two.
     const __m128 zero = _mm_setzero_ps(), sign = _mm_set1_ps(-0.0f);
-    auto z = [&](int q) {
-        return q < 9 ? y[9 + q] : q < 18 ? _mm_xor_ps(y[26 - q], sign) : q < 27 ? _mm_sub_ps(zero, y[26 - q])
-                                                                               : _mm_sub_ps(zero, y[q - 27]);
+    auto         z = [&](int q) {
+        return q < 9    ? y[9 + q]
+                       : q < 18 ? _mm_xor_ps(y[26 - q], sign)
+                       : q < 27 ? _mm_sub_ps(zero, y[26 - q])
+                                : _mm_sub_ps(zero, y[q - 27]);
     };
     // Lane j is sub-band sb + j: odd sub-bands flip their odd outputs.
-    const __m128 flip = _mm_castsi128_ps(_mm_slli_epi32(
-        _mm_and_si128(_mm_add_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(sb)), _mm_set1_epi32(1)), 31));
-    auto column = [&](int i, __m128 ov, __m128* o, __m128* n) {
+    const __m128 flip   = _mm_castsi128_ps(_mm_slli_epi32(
+          _mm_and_si128(_mm_add_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(sb)), _mm_set1_epi32(1)), 31));
+    auto         column = [&](int i, __m128 ov, __m128* o, __m128* n) {
         *o = _mm_add_ps(_mm_mul_ps(z(i), _mm_set1_ps(window[i])), ov);
         if (i & 1)
             *o = _mm_xor_ps(*o, flip);
         *n = _mm_mul_ps(z(18 + i), _mm_set1_ps(window[18 + i]));
     };
-    #pragma GCC unroll 32
+#pragma GCC unroll 32
     for (int c = 0; c < 16; c += 4) {
         __m128 o[4], n[4];
         __m128 ov0 = _mm_loadu_ps(overlap + c), ov1 = _mm_loadu_ps(overlap + 18 + c);
@@ -189,16 +192,16 @@ MP3_SSE_FUNC static void Imdct36x4Sse(float* in, int sb, float* out, float* over
         column(c + 3, ov3, &o[3], &n[3]);
         _MM_TRANSPOSE4_PS(o[0], o[1], o[2], o[3]);
         _MM_TRANSPOSE4_PS(n[0], n[1], n[2], n[3]);
-        #pragma GCC unroll 32
+#pragma GCC unroll 32
         for (int j = 0; j < 4; ++j) {
             _mm_storeu_ps(out + 18 * j + c, o[j]);
             _mm_storeu_ps(overlap + 18 * j + c, n[j]);
         }
     }
     // Columns 16 and 17: two floats a band.
-    auto load2 = [](const float* p) { return _mm_castpd_ps(_mm_load_sd((const double*)p)); };
-    const __m128 ab = _mm_unpacklo_ps(load2(overlap + 16), load2(overlap + 34));
-    const __m128 cd = _mm_unpacklo_ps(load2(overlap + 52), load2(overlap + 70));
+    auto         load2 = [](const float* p) { return _mm_castpd_ps(_mm_load_sd((const double*)p)); };
+    const __m128 ab    = _mm_unpacklo_ps(load2(overlap + 16), load2(overlap + 34));
+    const __m128 cd    = _mm_unpacklo_ps(load2(overlap + 52), load2(overlap + 70));
     __m128       o16, o17, n16, n17;
     column(16, _mm_movelh_ps(ab, cd), &o16, &n16);
     column(17, _mm_movehl_ps(cd, ab), &o17, &n17);
@@ -208,17 +211,17 @@ MP3_SSE_FUNC static void Imdct36x4Sse(float* in, int sb, float* out, float* over
 
 MP3_SSE_FUNC static void Imdct12Sse(float* in, int sb, float* out, float* overlap) {
     alignas(16) float raw[36] = {};
-    #pragma GCC unroll 32
+#pragma GCC unroll 32
     for (int w = 0; w < 3; ++w) {
         __m128 acc[3] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
-        #pragma GCC unroll 32
+#pragma GCC unroll 32
         for (int k = 0; k < 6; ++k) {
             const __m128 x = _mm_set1_ps(in[6 * w + k]);
-            #pragma GCC unroll 32
+#pragma GCC unroll 32
             for (int v = 0; v < 3; ++v)
                 acc[v] = _mm_add_ps(acc[v], _mm_mul_ps(x, _mm_load_ps(&s_cos12[k][4 * v])));
         }
-        #pragma GCC unroll 32
+#pragma GCC unroll 32
         for (int v = 0; v < 3; ++v) {
             float* dst = raw + 6 + 6 * w + 4 * v;
             _mm_storeu_ps(dst, _mm_add_ps(_mm_loadu_ps(dst), _mm_mul_ps(acc[v], _mm_load_ps(s_shortWindow + 4 * v))));
@@ -237,14 +240,14 @@ MP3_SSE_FUNC static inline void DctLanes(const __m128* x, __m128* X) {
         X[0] = x[0];
     } else {
         __m128 u[N / 2], v[N / 2], U[N / 2], W[N / 2];
-        #pragma GCC unroll 32
+#pragma GCC unroll 32
         for (int k = 0; k < N / 2; ++k) {
             u[k] = _mm_add_ps(x[k], x[N - 1 - k]);
             v[k] = _mm_mul_ps(_mm_sub_ps(x[k], x[N - 1 - k]), _mm_set1_ps(s_dctScale[N / 2 + k]));
         }
         DctLanes<N / 2>(u, U);
         DctLanes<N / 2>(v, W);
-        #pragma GCC unroll 32
+#pragma GCC unroll 32
         for (int m = 0; m < N / 2; ++m) {
             X[2 * m]     = U[m];
             X[2 * m + 1] = m + 1 < N / 2 ? _mm_add_ps(W[m], W[m + 1]) : W[m];
@@ -256,14 +259,14 @@ MP3_SSE_FUNC static inline void DctLanes(const __m128* x, __m128* X) {
 // j = 0..16: the matrixing is the 32-point DCT-II of the sub-band samples.
 MP3_SSE_FUNC static void Dct32Sse(const float* bands, float* v34) {
     __m128 x[32], X[32];
-    #pragma GCC unroll 32
+#pragma GCC unroll 32
     for (int sb = 0; sb < 32; ++sb)
         x[sb] = _mm_loadu_ps(bands + 18 * sb);
     DctLanes<32>(x, X);
     // Slot t's values, four rows at a time turned from lanes to memory.
     const __m128 zero = _mm_setzero_ps();
-    auto row = [&](int r) { return r < 16 ? X[16 + r] : r == 16 ? zero : _mm_sub_ps(zero, X[33 - r]); };
-    #pragma GCC unroll 32
+    auto         row  = [&](int r) { return r < 16 ? X[16 + r] : r == 16 ? zero : _mm_sub_ps(zero, X[33 - r]); };
+#pragma GCC unroll 32
     for (int j = 0; j < 32; j += 4) {
         __m128 a = row(j), b = row(j + 1), c = row(j + 2), d = row(j + 3);
         _MM_TRANSPOSE4_PS(a, b, c, d);
@@ -277,15 +280,15 @@ MP3_SSE_FUNC static void Dct32Sse(const float* bands, float* v34) {
 
 MP3_SSE_FUNC static void WindowSse(const float* ring, int pos, int16_t* dst, int stride) {
     __m128 acc[8];
-    #pragma GCC unroll 32
+#pragma GCC unroll 32
     for (int g = 0; g < 8; ++g)
         acc[g] = _mm_setzero_ps();
-    #pragma GCC unroll 32
+#pragma GCC unroll 32
     for (int i = 0; i < 8; ++i) {
         const float* even = ring + ((pos + 2 * i) & 15) * 64;
         const float* odd  = ring + ((pos + 2 * i + 1) & 15) * 64 + 32;
         const float* w    = g_mp3SynthWindow + 64 * i;
-        #pragma GCC unroll 32
+#pragma GCC unroll 32
         for (int g = 0; g < 8; ++g) {
             acc[g] = _mm_add_ps(acc[g], _mm_mul_ps(_mm_loadu_ps(even + 4 * g), _mm_loadu_ps(w + 4 * g)));
             acc[g] = _mm_add_ps(acc[g], _mm_mul_ps(_mm_loadu_ps(odd + 4 * g), _mm_loadu_ps(w + 32 + 4 * g)));
@@ -293,7 +296,7 @@ MP3_SSE_FUNC static void WindowSse(const float* ring, int pos, int16_t* dst, int
     }
     const __m128 lo = _mm_set1_ps(-32768.0f), hi = _mm_set1_ps(32767.0f);
     __m128i      pcm[8];
-    #pragma GCC unroll 32
+#pragma GCC unroll 32
     for (int g = 0; g < 8; ++g) {
         // NaN gives 0; infinities and large values clip.
         __m128 x = _mm_and_ps(acc[g], _mm_cmpord_ps(acc[g], acc[g]));
@@ -303,16 +306,16 @@ MP3_SSE_FUNC static void WindowSse(const float* ring, int pos, int16_t* dst, int
     }
     // The values are in range: packing narrows them as the casts do.
     if (stride == 1) {
-        #pragma GCC unroll 32
+#pragma GCC unroll 32
         for (int g = 0; g < 8; g += 2)
             _mm_storeu_si128((__m128i*)(dst + 4 * g), _mm_packs_epi32(pcm[g], pcm[g + 1]));
         return;
     }
-    #pragma GCC unroll 32
+#pragma GCC unroll 32
     for (int g = 0; g < 8; ++g) {
         alignas(16) int32_t v[4];
         _mm_store_si128((__m128i*)v, pcm[g]);
-        #pragma GCC unroll 32
+#pragma GCC unroll 32
         for (int n = 0; n < 4; ++n)
             dst[(4 * g + n) * stride] = (int16_t)v[n];
     }
@@ -322,22 +325,22 @@ MP3_SSE_FUNC static void WindowSse(const float* ring, int pos, int16_t* dst, int
 // loads, negated by their sign bits as the scalar minus does.
 MP3_SSE_FUNC static void ExpandSlotSse(const float* a, const float* b, float* slot) {
     const __m128 sign = _mm_set1_ps(-0.0f);
-    #pragma GCC unroll 32
+#pragma GCC unroll 32
     for (int j = 0; j < 16; j += 4) {
         _mm_storeu_ps(slot + j, _mm_loadu_ps(a + j));
         _mm_storeu_ps(slot + 32 + j, _mm_loadu_ps(b + j));
     }
     slot[16] = a[16];
     slot[48] = b[16];
-    // slot[17 + m] = -a[15 - m] and slot[49 + m] = b[15 - m], m = 0..11.
-    #pragma GCC unroll 32
+// slot[17 + m] = -a[15 - m] and slot[49 + m] = b[15 - m], m = 0..11.
+#pragma GCC unroll 32
     for (int m = 0; m < 12; m += 4) {
         __m128 ra = _mm_shuffle_ps(_mm_loadu_ps(a + 12 - m), _mm_loadu_ps(a + 12 - m), 0x1B);
         __m128 rb = _mm_shuffle_ps(_mm_loadu_ps(b + 12 - m), _mm_loadu_ps(b + 12 - m), 0x1B);
         _mm_storeu_ps(slot + 17 + m, _mm_xor_ps(ra, sign));
         _mm_storeu_ps(slot + 49 + m, rb);
     }
-    #pragma GCC unroll 32
+#pragma GCC unroll 32
     for (int j = 29; j < 32; ++j) {
         slot[j]      = -a[32 - j];
         slot[32 + j] = b[32 - j];
@@ -349,7 +352,7 @@ MP3_SSE_FUNC static void ExpandSlotSse(const float* a, const float* b, float* sl
 MP3_SSE_FUNC static void AliasSse(float* x, int last) {
     const __m128 cs0 = _mm_loadu_ps(g_mp3AliasCs), cs1 = _mm_loadu_ps(g_mp3AliasCs + 4);
     const __m128 ca0 = _mm_loadu_ps(g_mp3AliasCa), ca1 = _mm_loadu_ps(g_mp3AliasCa + 4);
-    auto reverse = [](__m128 v) { return _mm_shuffle_ps(v, v, 0x1B); };
+    auto         reverse = [](__m128 v) { return _mm_shuffle_ps(v, v, 0x1B); };
     for (int sb = 1; sb <= last; ++sb) {
         float*       edge = x + 18 * sb;
         const __m128 u0 = reverse(_mm_loadu_ps(edge - 4)), u1 = reverse(_mm_loadu_ps(edge - 8));
@@ -368,9 +371,9 @@ MP3_SSE_FUNC static void DequantSse(const int16_t* v, int count, float mult, flo
     const __m128i mark = _mm_set1_epi32(0x4000);
     int           i    = 0;
     for (; i + 4 <= count; i += 4) {
-        const __m128 p = _mm_setr_ps(g_mp3Pow43[v[i] & 0x3FFF], g_mp3Pow43[v[i + 1] & 0x3FFF],
-                                     g_mp3Pow43[v[i + 2] & 0x3FFF], g_mp3Pow43[v[i + 3] & 0x3FFF]);
-        const __m128i w = _mm_unpacklo_epi16(_mm_loadl_epi64((const __m128i*)(v + i)), _mm_setzero_si128());
+        const __m128  p    = _mm_setr_ps(g_mp3Pow43[v[i] & 0x3FFF], g_mp3Pow43[v[i + 1] & 0x3FFF],
+                                         g_mp3Pow43[v[i + 2] & 0x3FFF], g_mp3Pow43[v[i + 3] & 0x3FFF]);
+        const __m128i w    = _mm_unpacklo_epi16(_mm_loadl_epi64((const __m128i*)(v + i)), _mm_setzero_si128());
         const __m128  sign = _mm_castsi128_ps(_mm_slli_epi32(_mm_and_si128(w, mark), 17));
         _mm_storeu_ps(xr + i, _mm_xor_ps(_mm_mul_ps(p, m), sign));
     }
@@ -386,8 +389,8 @@ MP3_SSE_FUNC static void InterleaveSse(const int16_t* left, const int16_t* right
     }
 }
 
-const Mp3Kernels g_mp3SseKernels = {Imdct36Sse, Imdct36x4Sse, Imdct12Sse, Dct32Sse, WindowSse, ExpandSlotSse, AliasSse,
-                                    DequantSse, InterleaveSse};
+const Mp3Kernels g_mp3SseKernels = {Imdct36Sse,    Imdct36x4Sse, Imdct12Sse, Dct32Sse,     WindowSse,
+                                    ExpandSlotSse, AliasSse,     DequantSse, InterleaveSse};
 
 // The window stage eight samples a register: each sample takes the same
 // products and sums in the same order as in WindowSse (separate multiply and
@@ -400,48 +403,48 @@ const Mp3Kernels g_mp3SseKernels = {Imdct36Sse, Imdct36x4Sse, Imdct12Sse, Dct32S
 
 MP3_AVX_FUNC static void WindowAvx(const float* ring, int pos, int16_t* dst, int stride) {
     __m256 acc[4];
-    #pragma GCC unroll 32
+#pragma GCC unroll 32
     for (int g = 0; g < 4; ++g)
         acc[g] = _mm256_setzero_ps();
-    #pragma GCC unroll 32
+#pragma GCC unroll 32
     for (int i = 0; i < 8; ++i) {
         const float* even = ring + ((pos + 2 * i) & 15) * 64;
         const float* odd  = ring + ((pos + 2 * i + 1) & 15) * 64 + 32;
         const float* w    = g_mp3SynthWindow + 64 * i;
-        #pragma GCC unroll 32
+#pragma GCC unroll 32
         for (int g = 0; g < 4; ++g) {
             acc[g] = _mm256_add_ps(acc[g], _mm256_mul_ps(_mm256_loadu_ps(even + 8 * g), _mm256_loadu_ps(w + 8 * g)));
-            acc[g] = _mm256_add_ps(acc[g],
-                                   _mm256_mul_ps(_mm256_loadu_ps(odd + 8 * g), _mm256_loadu_ps(w + 32 + 8 * g)));
+            acc[g] =
+                _mm256_add_ps(acc[g], _mm256_mul_ps(_mm256_loadu_ps(odd + 8 * g), _mm256_loadu_ps(w + 32 + 8 * g)));
         }
     }
     const __m256 lo = _mm256_set1_ps(-32768.0f), hi = _mm256_set1_ps(32767.0f);
     __m256i      pcm[4];
-    #pragma GCC unroll 32
+#pragma GCC unroll 32
     for (int g = 0; g < 4; ++g) {
         __m256 x = _mm256_and_ps(acc[g], _mm256_cmp_ps(acc[g], acc[g], _CMP_ORD_Q));
         x        = _mm256_min_ps(_mm256_max_ps(x, lo), hi);
         pcm[g]   = _mm256_cvtps_epi32(x);
     }
     if (stride == 1) {
-        #pragma GCC unroll 32
+#pragma GCC unroll 32
         for (int g = 0; g < 4; ++g)
             _mm_storeu_si128((__m128i*)(dst + 8 * g),
                              _mm_packs_epi32(_mm256_castsi256_si128(pcm[g]), _mm256_extractf128_si256(pcm[g], 1)));
         return;
     }
-    #pragma GCC unroll 32
+#pragma GCC unroll 32
     for (int g = 0; g < 4; ++g) {
         int32_t v[8];
         _mm256_storeu_si256((__m256i*)v, pcm[g]);
-        #pragma GCC unroll 32
+#pragma GCC unroll 32
         for (int n = 0; n < 8; ++n)
             dst[(8 * g + n) * stride] = (int16_t)v[n];
     }
 }
 
-const Mp3Kernels g_mp3AvxKernels = {Imdct36Sse, Imdct36x4Sse, Imdct12Sse, Dct32Sse, WindowAvx, ExpandSlotSse, AliasSse,
-                                    DequantSse, InterleaveSse};
+const Mp3Kernels g_mp3AvxKernels = {Imdct36Sse,    Imdct36x4Sse, Imdct12Sse, Dct32Sse,     WindowAvx,
+                                    ExpandSlotSse, AliasSse,     DequantSse, InterleaveSse};
 
 // AVX in the processor with its registers saved by the system (the
 // compiler's run-time check covers both).
@@ -449,4 +452,3 @@ bool Mp3HasAvx() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx");
 }
-

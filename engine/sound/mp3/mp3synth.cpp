@@ -14,25 +14,29 @@
 // Prototype filter h of the synthesis window in units of 2^-16, entries 0 to
 // 256 (h is symmetric about 256); the window D adds the sign of each block of
 // 64 (see Mp3SynthInit).
-static const int32_t kWindowBase[257] = {0, -1, -1, -1, -1, -1, -1, -2, -2, -2, -2, -3, -3, -4, -4, -5, -5, -6, -7,
-    -7, -8, -9, -10, -11, -13, -14, -16, -17, -19, -21, -24, -26, -29, -31, -35, -38, -41, -45, -49, -53, -58, -63,
-    -68, -73, -79, -85, -91, -97, -104, -111, -117, -125, -132, -139, -147, -154, -161, -169, -176, -183, -190, -196,
-    -202, -208, -213, -218, -222, -225, -227, -228, -228, -227, -224, -221, -215, -208, -200, -189, -177, -163, -146,
-    -127, -106, -83, -57, -29, 2, 36, 72, 111, 153, 197, 244, 294, 347, 401, 459, 519, 581, 645, 711, 779, 848, 919,
-    991, 1064, 1137, 1210, 1283, 1356, 1428, 1498, 1567, 1634, 1698, 1759, 1817, 1870, 1919, 1962, 2001, 2032, 2057,
-    2075, 2085, 2087, 2080, 2063, 2037, 2000, 1952, 1893, 1822, 1739, 1644, 1535, 1414, 1280, 1131, 970, 794, 605,
-    402, 185, -45, -288, -545, -814, -1095, -1388, -1692, -2006, -2330, -2663, -3004, -3351, -3705, -4063, -4425,
-    -4788, -5153, -5517, -5879, -6237, -6589, -6935, -7271, -7597, -7910, -8209, -8491, -8755, -8998, -9219, -9416,
-    -9585, -9727, -9838, -9916, -9959, -9966, -9935, -9863, -9750, -9592, -9389, -9139, -8840, -8492, -8092, -7640,
-    -7134, -6574, -5959, -5288, -4561, -3776, -2935, -2037, -1082, -70, 998, 2122, 3300, 4533, 5818, 7154, 8540, 9975,
-    11455, 12980, 14548, 16155, 17799, 19478, 21189, 22929, 24694, 26482, 28289, 30112, 31947, 33791, 35640, 37489,
-    39336, 41176, 43006, 44821, 46617, 48390, 50137, 51853, 53534, 55178, 56778, 58333, 59838, 61289, 62684, 64019,
-    65290, 66494, 67629, 68692, 69679, 70590, 71420, 72169, 72835, 73415, 73908, 74313, 74630, 74856, 74992, 75038};
+static const int32_t kWindowBase[257] = {
+    0,     -1,    -1,    -1,    -1,    -1,    -1,    -2,    -2,    -2,    -2,    -3,    -3,    -4,    -4,    -5,
+    -5,    -6,    -7,    -7,    -8,    -9,    -10,   -11,   -13,   -14,   -16,   -17,   -19,   -21,   -24,   -26,
+    -29,   -31,   -35,   -38,   -41,   -45,   -49,   -53,   -58,   -63,   -68,   -73,   -79,   -85,   -91,   -97,
+    -104,  -111,  -117,  -125,  -132,  -139,  -147,  -154,  -161,  -169,  -176,  -183,  -190,  -196,  -202,  -208,
+    -213,  -218,  -222,  -225,  -227,  -228,  -228,  -227,  -224,  -221,  -215,  -208,  -200,  -189,  -177,  -163,
+    -146,  -127,  -106,  -83,   -57,   -29,   2,     36,    72,    111,   153,   197,   244,   294,   347,   401,
+    459,   519,   581,   645,   711,   779,   848,   919,   991,   1064,  1137,  1210,  1283,  1356,  1428,  1498,
+    1567,  1634,  1698,  1759,  1817,  1870,  1919,  1962,  2001,  2032,  2057,  2075,  2085,  2087,  2080,  2063,
+    2037,  2000,  1952,  1893,  1822,  1739,  1644,  1535,  1414,  1280,  1131,  970,   794,   605,   402,   185,
+    -45,   -288,  -545,  -814,  -1095, -1388, -1692, -2006, -2330, -2663, -3004, -3351, -3705, -4063, -4425, -4788,
+    -5153, -5517, -5879, -6237, -6589, -6935, -7271, -7597, -7910, -8209, -8491, -8755, -8998, -9219, -9416, -9585,
+    -9727, -9838, -9916, -9959, -9966, -9935, -9863, -9750, -9592, -9389, -9139, -8840, -8492, -8092, -7640, -7134,
+    -6574, -5959, -5288, -4561, -3776, -2935, -2037, -1082, -70,   998,   2122,  3300,  4533,  5818,  7154,  8540,
+    9975,  11455, 12980, 14548, 16155, 17799, 19478, 21189, 22929, 24694, 26482, 28289, 30112, 31947, 33791, 35640,
+    37489, 39336, 41176, 43006, 44821, 46617, 48390, 50137, 51853, 53534, 55178, 56778, 58333, 59838, 61289, 62684,
+    64019, 65290, 66494, 67629, 68692, 69679, 70590, 71420, 72169, 72835, 73415, 73908, 74313, 74630, 74856, 74992,
+    75038};
 
-float g_mp3BlockWindow[4][36];
-float g_mp3SynthWindow[512];
-static float       s_windowD[512];      // D itself (exact multiples of 2^-16)
-static float       s_shortWindow[12];
+float        g_mp3BlockWindow[4][36];
+float        g_mp3SynthWindow[512];
+static float s_windowD[512];  // D itself (exact multiples of 2^-16)
+static float s_shortWindow[12];
 // Transform matrices of the plain kernels (double coefficients, sums in
 // extended precision). Long transform rows z0..z8 and z18..z26; matrixing rows
 // V0..V16 and V32..V48 on folded inputs.
@@ -56,13 +60,9 @@ uint32_t CpuGetFeatures() {
     return f;
 }
 
-void Mp3CpuAllow(uint32_t mask) {
-    s_allowed = mask;
-}
+void Mp3CpuAllow(uint32_t mask) { s_allowed = mask; }
 
-uint32_t Mp3CpuFeatures() {
-    return s_features & s_allowed;
-}
+uint32_t Mp3CpuFeatures() { return s_features & s_allowed; }
 
 // The SSE path takes the wide window stage where the processor has AVX.
 static bool s_avx;
@@ -74,8 +74,8 @@ const Mp3Kernels* Mp3ActiveKernels() {
 }
 
 void Mp3SynthInit() {
-    s_features = CpuGetFeatures();
-    s_avx = (s_features & MP3_CPU_SSE) && Mp3HasAvx();
+    s_features        = CpuGetFeatures();
+    s_avx             = (s_features & MP3_CPU_SSE) && Mp3HasAvx();
     const double pi36 = 0.0872664600610733, pi12 = 0.2617993950843811;
     memset(g_mp3BlockWindow, 0, sizeof(g_mp3BlockWindow));
     for (int i = 0; i < 36; ++i)
@@ -194,8 +194,8 @@ static void Dct32Plain(const float* bands, float* v34) {
         double fold[2][16];
         for (int k = 0; k < 16; ++k) {
             const float a = bands[18 * k + t], b = bands[18 * (31 - k) + t];
-            fold[0][k]    = (double)a + b;
-            fold[1][k]    = (double)a - b;
+            fold[0][k] = (double)a + b;
+            fold[1][k] = (double)a - b;
         }
         float* v = v34 + 34 * t;
         for (int r = 0; r < 34; ++r) {
@@ -244,18 +244,16 @@ static void InterleavePlain(const int16_t* left, const int16_t* right, int16_t* 
     }
 }
 
-const Mp3Kernels g_mp3PlainKernels = {Imdct36Plain, Imdct36x4Plain, Imdct12Plain, Dct32Plain, WindowPlain,
-                                      Mp3ExpandSlot, Mp3AliasEdges, Mp3DequantLines, InterleavePlain};
+const Mp3Kernels g_mp3PlainKernels = {Imdct36Plain,  Imdct36x4Plain, Imdct12Plain,    Dct32Plain,     WindowPlain,
+                                      Mp3ExpandSlot, Mp3AliasEdges,  Mp3DequantLines, InterleavePlain};
 
 // One granule ----------------------------------------------------------------------
 
-static bool IsShort(const Mp3GranuleInfo* g) {
-    return g->windowSwitching && g->blockType == 2;
-}
+static bool IsShort(const Mp3GranuleInfo* g) { return g->windowSwitching && g->blockType == 2; }
 
 void Mp3Synthesize(Mp3Stream* s, int gr, float hybrid[2][576]) {
-    const Mp3Kernels* k   = Mp3ActiveKernels();
-    const int         nch = s->channels;
+    const Mp3Kernels* k     = Mp3ActiveKernels();
+    const int         nch   = s->channels;
     int               limit = 1;
     for (int ch = 0; ch < nch; ++ch) {
         if (IsShort(&s->gi[gr][ch]))

@@ -117,6 +117,10 @@ TEST(Profile, ParsesTheLinesItIsGiven) {
         {L"a=1,2\na=,9", L"[]a=~|9;"},                             // later lines replace by index
         {L"a\"b\"=c", L"[]a\"b\"=c;"},                             // quotes in names are characters
         {L"x=1\r[A]\ry=2\r", L"[]x=1;[A]y=2;"},
+        {L"a=x  \"y\" z", L"[]a=x  y z;"},                         // a run, then a quote: blanks kept
+        {L"a=v ,w\t,x \"\"", L"[]a=v|w|x;"},                      // blanks before a comma or a quote dropped
+        {L"a=[x]=y!,#", L"[]a=[x]=y!|#;"},                         // what the value state takes as it is
+        {L"a=1,\"q\",3", L"[]a=1|q|3;"},
     };
     for (const Case& c : cases) {
         HProfile p = ProfileCreate();
@@ -124,6 +128,22 @@ TEST(Profile, ParsesTheLinesItIsGiven) {
         EXPECT_EQ(std::wstring(c.stored), Dump(p)) << c.text;
         HandleClose(p);
     }
+}
+
+// Lookups in any order find the section and key of their names, whatever
+// their case, and miss what is not there.
+TEST(Profile, LookupsFindTheirNamesInAnyOrder) {
+    HProfile p = ProfileCreate();
+    ProfileParseText(p, WithMark(L"[A]\nx=1\ny=2\n[B]\nx=3\n").c_str());
+    struct Case {
+        const wchar_t *section, *key, *value;
+    } cases[] = {
+        {L"A", L"x", L"1"}, {L"a", L"X", L"1"}, {L"B", L"x", L"3"}, {L"A", L"y", L"2"}, {L"B", L"y", L"-"},
+        {L"Z", L"x", L"-"}, {L"b", L"X", L"3"}, {L"A", L"x", L"1"}, {L"A", L"z", L"-"}, {L"A", L"y", L"2"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(c.value, ProfileGetString(p, c.section, c.key, L"-", 0)) << c.section << ":" << c.key;
+    HandleClose(p);
 }
 
 TEST(Profile, TextWithoutTheMarkStoresNothing) {

@@ -87,8 +87,11 @@ void DownloadShutdown() { RecordingAdd("DownloadShutdown"); }
 // String-file requests of the text layer are not part of the start-up order.
 uint32_t DownloadRequestFiles(uint32_t, const uint32_t*, uint32_t) { return 0; }
 
-// The modules the character client is wired to are not part of this test.
+// The modules the character client is wired to are not part of this test,
+// nor is the benchmark's report.
 void MainWireModules() {}
+void MainBenchStart() {}
+void MainBenchStop() {}
 
 void GcApiSetAuthServer(const wchar_t* address) { RecordingAdd("GcApiSetAuthServer %s", Narrow(address).c_str()); }
 int  GcApiPortalInitialize(uint32_t port) {

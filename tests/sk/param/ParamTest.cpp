@@ -87,6 +87,17 @@ TEST(Param, EverySwitchHasItsId) {
     ParamParseLine(L"");
 }
 
+// The benchmark's report switch is the development build's only: there it
+// sets flag 31, elsewhere it is an unknown word that stops the parse.
+TEST(Param, TheReportSwitchIsTheDevelopmentBuildsOnly) {
+    ParamParseLine(L"-benchreport -windowed");
+    EXPECT_EQ(PARAM_DEVELOPMENT_SWITCHES, ParamGetFlag(PARAM_BENCHREPORT));
+    EXPECT_EQ(PARAM_DEVELOPMENT_SWITCHES, ParamGetFlag(PARAM_WINDOWED));
+    ParamParseLine(L"-windowed");
+    EXPECT_EQ(0u, ParamGetFlag(PARAM_BENCHREPORT));
+    ParamParseLine(L"");
+}
+
 TEST(Param, ResponseFileAddsArguments) {
     std::string dir  = TestTempDir("param-response");
     std::wstring path = std::wstring(dir.begin(), dir.end()) + L"\\args.txt";

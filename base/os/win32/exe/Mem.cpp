@@ -87,6 +87,18 @@ void MemGetStatus(MemStatus* status) {
     status->memoryLoad    = ms.dwMemoryLoad;
 }
 
+uint64_t MemHeapBytesInUse() {
+    HANDLE             heap = (HANDLE)_get_heap_handle();
+    PROCESS_HEAP_ENTRY entry = {};
+    uint64_t           bytes = 0;
+    if (!heap || !HeapLock(heap))
+        return 0;
+    while (HeapWalk(heap, &entry))
+        bytes += (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) ? entry.cbData : 0;
+    HeapUnlock(heap);
+    return bytes;
+}
+
 PropContext* PropContextGet() {
     return s_propContext;
 }

@@ -5,6 +5,7 @@
 #include "engine/gr/Gr.h"
 #include "engine/gr/GrDdi.h"
 #include "engine/gr/dx9/DxInt.h"
+#include "engine/gr/dx9/DxStats.h"
 #include "engine/gr/img/Img.h"
 #include "base/rtl/Log.h"
 
@@ -467,6 +468,102 @@ TEST_F(DxDdi, TexturedQuadShowsEachTexel) {
     EXPECT_EQ(1u, m_core.getBitsCalls);
     EXPECT_EQ(1u, Created(DDI_ID_TEXTURE));
     EXPECT_EQ(1u, m_core.releaseBitsCalls);
+}
+
+std::vector<DxFrameStats> g_frames;
+void KeepFrame(uint32_t deviceId, const DxFrameStats& frame) {
+    EXPECT_EQ(DEVICE, deviceId);
+    g_frames.push_back(frame);
+}
+
+// Each presented frame reports what it did: the quad's first draw fills its
+// texture and the two buffers of its geoset, the same draw again uploads
+// nothing and sets the same states, a changed rectangle uploads itself only;
+// the present times grow. Without the hook nothing is reported.
+TEST_F(DxDdi, EachPresentedFrameReportsItsDrawsStatesAndUploads) {
+    g_frames.clear();
+    DxSetFrameHook(KeepFrame);
+    for (uint32_t frame = 0; frame < 3; ++frame) {
+        Clear(0);
+        if (frame == 2) {
+            DdiCmdTextureRegion region{};
+            region.textureId = TEXTURE;
+            uint32_t rect[4] = {0, 0, 2, 2};
+            memcpy(region.rect, rect, sizeof(rect));
+            ASSERT_EQ(0u, RunOne(DDI_CMD_TEXTURE_REGION, region));
+        }
+        ASSERT_EQ(0u, DrawQuad());
+        ASSERT_EQ(0u, RunOne(DDI_CMD_PRESENT_NOW, DdiCmdPresentNow{}));
+    }
+    DxSetFrameHook(nullptr);
+    ASSERT_EQ(0u, RunOne(DDI_CMD_PRESENT_NOW, DdiCmdPresentNow{}));
+    ASSERT_EQ(3u, g_frames.size());
+    struct Expected {
+        uint32_t textureUploads, textureBytes, bufferUploads, bufferBytes;
+    } expected[3] = {{1, 64, 2, 4 * 20 + 6 * 2}, {0, 0, 0, 0}, {1, 2 * 2 * 4, 0, 0}};
+    for (uint32_t i = 0; i < 3; ++i) {
+        const DxFrameStats& f = g_frames[i];
+        EXPECT_EQ(1u, f.draws) << "frame " << i;
+        EXPECT_EQ(1u, f.clears) << "frame " << i;
+        EXPECT_EQ(expected[i].textureUploads, f.textureUploads) << "frame " << i;
+        EXPECT_EQ(expected[i].textureBytes, f.textureBytes) << "frame " << i;
+        EXPECT_EQ(expected[i].bufferUploads, f.bufferUploads) << "frame " << i;
+        EXPECT_EQ(expected[i].bufferBytes, f.bufferBytes) << "frame " << i;
+        EXPECT_EQ(0u, f.drawnBytes) << "a geoset draws from its buffers";
+        EXPECT_LT(0u, f.ticksPerSecond);
+        if (i) {
+            EXPECT_LT(g_frames[i - 1].presentTicks, f.presentTicks);
+        }
+    }
+    EXPECT_LE(3u, g_frames[0].made) << "the texture and the two buffers";
+    EXPECT_EQ(1u, g_frames[2].textures);
+    EXPECT_EQ(64u, g_frames[2].textureMemory);
+    EXPECT_EQ(1u, g_frames[2].geosets);
+    EXPECT_EQ(0u, g_frames[1].made);
+    EXPECT_LT(0u, g_frames[1].states);
+    EXPECT_EQ(g_frames[1].states, g_frames[2].states) << "the same draw sets the same states";
+}
+
+// The quad's indices as a test gives them: the list's count and indices.
+std::vector<uint16_t> g_geosetIndices;
+void GeosetIndicesGiven(uint32_t, uint32_t* count, const uint16_t** indices, uint32_t* vertexCount) {
+    *count = (uint32_t)g_geosetIndices.size();
+    *indices = g_geosetIndices.data();
+    *vertexCount = 4;
+}
+uint32_t g_refusedLines;
+void CountRefusedLines(uint32_t, const wchar_t* text) { g_refusedLines += wcsstr(text, L"refused") != nullptr; }
+
+// A geoset the device cannot draw (an index past its vertices) is refused
+// once: frame after frame it is neither read nor logged again, until the
+// core releases the id, which then names a good geoset that is drawn. A
+// list padded past its last whole triangle (the core's sequential lists
+// have an even count) draws its whole triangles.
+TEST_F(DxDdi, ARefusedGeosetIsLookedAtAgainOnlyOnceItsIdIsReleased) {
+    static DdiCallbacks table;
+    table = g_table;
+    table.geosetGetIndices = GeosetIndicesGiven;
+    CreateOn(&table);
+    g_geosetIndices = {0, 1, 2, 2, 1, 4};
+    g_refusedLines = 0;
+    LogSinkRegister(CountRefusedLines);
+    for (int frame = 0; frame < 3; ++frame) {
+        Clear(0);
+        DrawQuad();
+        ReadBack();
+        EXPECT_EQ(0u, Pixel(W / 2, H / 2)) << "frame " << frame;
+    }
+    EXPECT_EQ(1u, g_refusedLines);
+    EXPECT_EQ(1u, Created(DDI_ID_GEOSET)) << "marked, so that its release comes back";
+    g_geosetIndices = {0, 1, 2, 2, 1, 3, 3};
+    DdiCmdReleaseId release{};
+    release.idType = DDI_ID_GEOSET;
+    release.id = GEOSET;
+    ASSERT_EQ(0u, RunOne(DDI_CMD_RELEASE_ID, release));
+    ClearDrawRead();
+    ExpectTexels(m_core.texels);
+    LogSinkUnregister(CountRefusedLines);
+    EXPECT_EQ(1u, g_refusedLines);
 }
 
 TEST_F(DxDdi, RegionUpdatesAreClippedAndAReleasedTextureIsFetchedAgain) {

@@ -81,19 +81,26 @@ inline std::unique_ptr<CDevServers> StartDevServers(const std::wstring& servers,
 inline Place AccountLabel(const RECT& c) { return Place{(int32_t)c.right / 2 - 190 + 14, (int32_t)c.bottom / 2 - 150 + 10, 124, 26}; }
 inline Place PlayButton(const RECT& c) { return Place{(int32_t)c.right - 180, (int32_t)c.bottom - 52, 164, 36}; }
 
+// The test account and a password typed into the login screen that shows,
+// the window brought in front first; false when it would not come in front.
+inline bool TypeTheTestAccount(HWND window) {
+    SetForegroundWindow(window);
+    TestWaitFor([&] { return GetForegroundWindow() == window; }, std::chrono::seconds(5));
+    bool front = GetForegroundWindow() == window;
+    Type(L"tester@example.com");
+    SendKey(VK_TAB, false);
+    Type(L"Kq20261219Vx");
+    SendKey(VK_RETURN, false);
+    return front;
+}
+
 // The test account typed into the login screen, with the window in front,
 // up to the character select (each step expected to show).
 inline void LogInToTheCharacterSelect(HWND window, const CExpectedText& fonts) {
     std::vector<double> mismatch;
     EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Account", AccountLabel}}, 60000, &mismatch))
         << "the login screen differs by " << mismatch[0];
-    SetForegroundWindow(window);
-    TestWaitFor([&] { return GetForegroundWindow() == window; }, std::chrono::seconds(5));
-    EXPECT_EQ(window, GetForegroundWindow()) << "the window must have the keyboard";
-    Type(L"tester@example.com");
-    SendKey(VK_TAB, false);
-    Type(L"Kq20261219Vx");
-    SendKey(VK_RETURN, false);
+    EXPECT_TRUE(TypeTheTestAccount(window)) << "the window must have the keyboard";
     EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Play", PlayButton}}, 60000, &mismatch))
         << "the character select differs by " << mismatch[0];
 }

@@ -140,12 +140,7 @@ static void LogInTester(HWND window, const CExpectedText& fonts) {
     std::vector<double> mismatch;
     EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Account", AccountLabel}}, 60000, &mismatch))
         << "the login screen differs by " << mismatch[0];
-    SetForegroundWindow(window);
-    TestWaitFor([&] { return GetForegroundWindow() == window; }, std::chrono::seconds(5));
-    Type(L"tester@example.com");
-    SendKey(VK_TAB, false);
-    Type(L"Kq20261219Vx");
-    SendKey(VK_RETURN, false);
+    TypeTheTestAccount(window);
 }
 
 // Character creation end to end: Create on the character select, the kind

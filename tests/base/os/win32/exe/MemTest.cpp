@@ -72,6 +72,18 @@ TEST(Heap, StatusIsPlausible) {
     EXPECT_LE(s.memoryLoad, 100u);
 }
 
+// A block's bytes count while it is held.
+TEST(Heap, BytesInUseCountAHeldBlock) {
+    uint64_t before = MemHeapBytesInUse();
+    void*    block = MEMALLOC(256 * 1024, MEM_FLAG_ZERO);
+    uint64_t during = MemHeapBytesInUse();
+    MemFree(block);
+    uint64_t after = MemHeapBytesInUse();
+    EXPECT_LT(0u, before);
+    EXPECT_LE(before + 256 * 1024, during);
+    EXPECT_LE(after + 256 * 1024, during);
+}
+
 // Child halves: each ends its process.
 TEST(HeapChild, DISABLED_LargestAccepted) {
     // The size check accepts 0x7FFFFFFE; the run-time heap may then fail, which
