@@ -8,6 +8,7 @@
 #include "engine/controls/Ctl.h"
 #include "sk/ui/controls/GmCtlSkListSort.h"
 #include "sk/ui/controls/UiCtl.h"
+#include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiTip.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
@@ -149,4 +150,23 @@ CodedString GmCtlSkillStatValue(uint32_t skill, uint32_t kind) {
 
 uint32_t GmCtlSkillStatProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<GmCtlSkillStat>(hdr, param, result);
+}
+
+uint32_t GmCtlEditDropFocusProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    constexpr uint32_t FIRST_NOTIFY = 9, LAST_NOTIFY = 11;
+    switch (hdr->msgId) {
+    case FRAME_MSG_GET_BASE:
+        if (param)
+            *((FrameGetBaseMsg*)param)->baseProc = UiCtlEditFieldProc;
+        return 0;
+    case FRAME_MSG_NOTIFY_SELF:
+        if (const FrameNotifyMsg* note = (const FrameNotifyMsg*)param) {
+            const uint32_t id = note->notifyId;
+            if (id >= FIRST_NOTIFY && id <= LAST_NOTIFY && !(hdr->classFlags & (1u << (id - FIRST_NOTIFY))))
+                FrameSetKeyFocus(0);
+        }
+        break;
+    default: break;
+    }
+    return FrameDefProc(hdr, param, result);
 }

@@ -2,7 +2,8 @@
 // the recharge, ...) as its value beside a small icon, with a tooltip that
 // names the figure. The skill card and the entries of the skill lists build
 // their stat rows from it. A skill past the skill table shows the empty
-// skill's figures. Game thread only.
+// skill's figures. The same source holds the edit field that drops the
+// keyboard focus. Game thread only.
 #pragma once
 #include "engine/frame/Frame.h"
 #include "engine/text/Text.h"
@@ -29,6 +30,11 @@ struct GmCtlSkillStatCreate {
 };
 
 uint32_t GmCtlSkillStatProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// The game edit field (UiCtlEditFieldProc) that gives up the keyboard focus
+// when its editing is confirmed or cancelled (its own notifications 9, 10
+// and 11), unless its class flags keep it: 0x1 for 9, 0x2 for 10, 0x4 for 11.
+uint32_t GmCtlEditDropFocusProc(const FrameMsgHdr* hdr, void* param, void* result);
 
 // The value text of a figure (thread text buffer) and the text id and icon
 // of its tooltip; kinds below GM_CTL_SKILL_STAT_TYPES (asserted).

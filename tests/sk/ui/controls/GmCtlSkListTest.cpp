@@ -1,9 +1,10 @@
 // The skill lists' groups under each sort method and their orders, the
 // context's group states per user over a recording character client, the
-// stat control, the menu buttons, the selection control behind a row, and
-// the list as its hosts drive it: groups per sort method, the selection kept
-// across a regroup, a collapsed group kept across a reopen, the entries'
-// drag protocol and payload, and skills from outside the table.
+// stat control, the menu buttons, the progress control, the focus-dropping
+// edit, the selection control behind a row, and the list as its hosts drive
+// it: groups per sort method, the selection kept across a regroup, a
+// collapsed group kept across a reopen, the entries' drag protocol and
+// payload, and skills from outside the table.
 #include "../UiCtlSkinSupport.h"
 #include "../UiLoginTestSupport.h"
 
@@ -16,6 +17,8 @@
 #include "engine/frame/FrPrivate.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/controls/GmCtlSelection.h"
+#include "engine/controls/CtlProgress.h"
+#include "sk/ui/controls/GmCtlSkProgress.h"
 #include "sk/ui/controls/GmCtlSkStat.h"
 #include "sk/ui/controls/UiCtlDropMenu.h"
 #include "sk/ui/controls/UiCtlGroupHeader.h"
@@ -464,6 +467,92 @@ TEST_F(UiTest, AMenuButtonShowsItsOptionReportsAChoiceAndTellsADisabledTip) {
     FrameEnable(button, 0);
     EXPECT_FALSE(FrameIsEnabled(menu));
     FrameDestroy(host);
+}
+
+// --- The skill progress control ----------------------------------------------------------------
+
+TEST(GmCtlSkProgress, TheBarSitsUnderOrOverASquareAndBesideTheIconInARow) {
+    struct Case {
+        float w, h, s, m;
+        bool  upper;
+        GmCtlSkillProgressBar bar;
+    } cases[] = {
+        {50, 50, 50, 10, false, {0, -10, 50, 10}},  // below the icon: y = h - s - m
+        {50, 50, 50, 10, true, {0, 50, 50, 10}},    // above it in the upper half
+        {200, 40, 40, 10, false, {40, 15, 160, 10}},
+        {200, 40, 0, 10, false, {0, 15, 200, 10}},  // bar only
+        {200, 8, 8, 10, false, {8, 0, 192, 8}},     // no taller than the control
+    };
+    for (const Case& c : cases) {
+        GmCtlSkillProgressBar bar = GmCtlSkillProgressBarRect(c.w, c.h, c.s, c.m, c.upper);
+        EXPECT_EQ((std::vector<float>{c.bar.x, c.bar.y, c.bar.width, c.bar.height}),
+                  (std::vector<float>{bar.x, bar.y, bar.width, bar.height}))
+            << c.w << " x " << c.h << (c.upper ? " upper" : "");
+    }
+}
+
+TEST_F(UiTest, TheSkillProgressFillsOverTheDurationAndGlowsAtStartAndEnd) {
+    auto barOf = [](uint32_t progress) { return FrameGetChild(progress, GM_CTL_SKILL_PROGRESS_CHILD_BAR); };
+    auto max   = [](uint32_t bar) {
+        uint32_t value = 0;
+        FrameSendMsg(bar, CTL_PROGRESS_MSG_GET_MAX, nullptr, &value);
+        return value;
+    };
+    auto current = [](uint32_t bar) {
+        uint32_t value = 0;
+        FrameSendMsg(bar, CTL_PROGRESS_MSG_GET_CURRENT, nullptr, &value);
+        return value;
+    };
+    uint32_t progress = FrameCreate(0, 0, 3, GmCtlSkillProgressProc, nullptr, nullptr);
+    FrameSetRect(progress, {0, 0}, {50, 50});
+    ASSERT_TRUE(FrameGetChild(progress, GM_CTL_SKILL_PROGRESS_CHILD_ICON));
+    uint32_t bar = barOf(progress);
+    ASSERT_TRUE(bar);
+    FrameSendMsg(progress, GM_CTL_SKILL_PROGRESS_MSG_SET_SKILL, (void*)3, nullptr);
+    uint32_t skill = 0;
+    FrameSendMsg(progress, GM_CTL_SKILL_PROGRESS_MSG_GET_SKILL, nullptr, &skill);
+    EXPECT_EQ(3u, skill);
+    const float seconds = 2.5f;
+    FrameSendMsg(progress, GM_CTL_SKILL_PROGRESS_MSG_SET_DURATION, (void*)&seconds, nullptr);
+    EXPECT_EQ(2500u, max(bar));
+    EXPECT_EQ(0u, current(bar));
+    FrameSendMsg(progress, GM_CTL_SKILL_PROGRESS_MSG_START, nullptr, nullptr);
+    EXPECT_TRUE(FrameGetChild(progress, GM_CTL_SKILL_PROGRESS_CHILD_GLOW1));
+    EXPECT_TRUE(FrameGetChild(progress, GM_CTL_SKILL_PROGRESS_CHILD_GLOW2));
+    FrameSendMsg(progress, GM_CTL_SKILL_PROGRESS_MSG_FINISH_COMPLETED, nullptr, nullptr);
+    EXPECT_TRUE(FrameGetChild(progress, GM_CTL_SKILL_PROGRESS_CHILD_END_GLOW));
+    EXPECT_EQ(1u, max(bar));
+    EXPECT_EQ(1u, current(bar)) << "a completed use shows a full bar";
+
+    // Bar only: no icon and no glows; a server's skill off the table shows none.
+    uint32_t plain = FrameCreate(0, GM_CTL_SKILL_PROGRESS_STYLE_BAR_ONLY, 4, GmCtlSkillProgressProc, nullptr, nullptr);
+    FrameSendMsg(plain, GM_CTL_SKILL_PROGRESS_MSG_SET_SKILL, (void*)5000, nullptr);
+    FrameSendMsg(plain, GM_CTL_SKILL_PROGRESS_MSG_START, nullptr, nullptr);
+    FrameSendMsg(plain, GM_CTL_SKILL_PROGRESS_MSG_FINISH, nullptr, nullptr);
+    EXPECT_FALSE(FrameGetChild(plain, GM_CTL_SKILL_PROGRESS_CHILD_ICON));
+    EXPECT_FALSE(FrameGetChild(plain, GM_CTL_SKILL_PROGRESS_CHILD_GLOW1));
+    EXPECT_FALSE(FrameGetChild(plain, GM_CTL_SKILL_PROGRESS_CHILD_END_GLOW));
+    FrameSendMsg(plain, GM_CTL_SKILL_PROGRESS_MSG_GET_SKILL, nullptr, &skill);
+    EXPECT_EQ(0u, skill);
+}
+
+TEST_F(UiTest, TheDropFocusEditGivesUpTheFocusWhenEditingEndsUnlessItsFlagsKeepIt) {
+    uint32_t edit = FrameCreate(0, 0, 6, GmCtlEditDropFocusProc, nullptr, nullptr);
+    ASSERT_TRUE(edit);
+    for (uint32_t id : {9u, 10u, 11u}) {
+        FrameSetKeyFocus(edit);
+        ASSERT_TRUE(FrameHasKeyFocus(edit));
+        FrameNotifyParent(edit, id, 0, 0);
+        EXPECT_FALSE(FrameHasKeyFocus(edit)) << id;
+    }
+    FrameSetClassFlags(edit, GmCtlEditDropFocusProc, 0x2, 0);
+    FrameSetKeyFocus(edit);
+    FrameNotifyParent(edit, 10, 0, 0);
+    EXPECT_TRUE(FrameHasKeyFocus(edit)) << "flag 0x2 keeps it on 10";
+    FrameNotifyParent(edit, 8, 0, 0);
+    EXPECT_TRUE(FrameHasKeyFocus(edit));
+    FrameNotifyParent(edit, 9, 0, 0);
+    EXPECT_FALSE(FrameHasKeyFocus(edit));
 }
 
 // --- The selection control ---------------------------------------------------------------------
