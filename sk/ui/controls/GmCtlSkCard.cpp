@@ -35,6 +35,13 @@ constexpr uint32_t DRAG_KIND = 8;
 const wchar_t* const FORM_TAG = L"GmCtlSkList-Description-Tag";
 const wchar_t* const FORM_NO_TAG = L"GmCtlSkList-Description-NoTag";
 
+// UI_MSG_AGENT_SKILLBAR_CHANGED: an attribute of the agent changed (the
+// attribute record begins with its index).
+struct AttributeChange {
+    uint32_t        agent;
+    const uint32_t* attribute;
+};
+
 struct DragPayload {
     uint32_t skill, agent, kind;
 };
@@ -82,8 +89,10 @@ public:
         case GM_CTL_SKILL_CARD_MSG_SET_FLAGS: self->SetFlags(value); return true;
         case GM_CTL_SKILL_CARD_MSG_SET_SKILL: self->SetSkill(value); return true;
         case UI_MSG_AGENT_SKILLBAR_CHANGED:
-            if (param && *(const uint32_t*)param == self->m_agent && self->m_skillId)
-                self->Refresh();
+            if (const AttributeChange* change = (const AttributeChange*)param)
+                if (change->agent == self->m_agent && self->m_skillId && change->attribute &&
+                    *change->attribute == ConstSkillGetData(self->m_skillId)->byte42)
+                    self->Refresh();
             return true;
         case UI_MSG_CHAR_TITLE_CHANGED:
             if (self->m_skillId && ConstSkillGetData(self->m_skillId)->byte43 == value)

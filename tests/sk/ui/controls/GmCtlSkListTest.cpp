@@ -17,6 +17,7 @@
 #include "engine/frame/FrPrivate.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/controls/GmCtlSelection.h"
+#include "sk/ui/controls/GmCtlSkCard.h"
 #include "engine/controls/CtlProgress.h"
 #include "sk/ui/controls/GmCtlSkProgress.h"
 #include "sk/ui/controls/GmCtlSkStat.h"
@@ -553,6 +554,45 @@ TEST_F(UiTest, TheDropFocusEditGivesUpTheFocusWhenEditingEndsUnlessItsFlagsKeepI
     EXPECT_TRUE(FrameHasKeyFocus(edit));
     FrameNotifyParent(edit, 9, 0, 0);
     EXPECT_FALSE(FrameHasKeyFocus(edit));
+}
+
+// --- The skill card ---------------------------------------------------------------------------
+
+TEST_F(UiTest, TheSkillCardBuildsItsStatRowPerSkillAndShowsTheTagOfItsFlags) {
+    uint32_t card = FrameCreate(0, 0, 8, GmCtlSkillCardProc, nullptr, nullptr);
+    ASSERT_TRUE(card);
+    auto stats = [&] {
+        std::string row;
+        for (uint32_t code = 1; code <= 4; ++code)
+            row += FrameGetChild(card, code) ? '1' : '0';
+        return row;
+    };
+    EXPECT_EQ("0000", stats());
+    // Skill 4: energy, activation, never recharges, upkeep; skill 8: nothing
+    // but its special cost 0 (no column); skill 3: a sacrifice.
+    FrameSendMsg(card, GM_CTL_SKILL_CARD_MSG_SET_SKILL, (void*)4, nullptr);
+    EXPECT_EQ("1101", stats());
+    uint32_t cost = FrameGetChild(card, 1);
+    FrameSendMsg(card, GM_CTL_SKILL_CARD_MSG_SET_SKILL, (void*)4, nullptr);
+    EXPECT_EQ(cost, FrameGetChild(card, 1)) << "the same skill keeps its row";
+    FrameSendMsg(card, GM_CTL_SKILL_CARD_MSG_SET_SKILL, (void*)8, nullptr);
+    EXPECT_EQ("0000", stats());
+    FrameSendMsg(card, GM_CTL_SKILL_CARD_MSG_SET_SKILL, (void*)3, nullptr);
+    EXPECT_EQ("1111", stats());
+    FrameSendMsg(card, GM_CTL_SKILL_CARD_MSG_SET_SKILL, (void*)5000, nullptr);
+    EXPECT_EQ("0000", stats()) << "a skill off the table shows none";
+
+    uint32_t tag = FrameGetChild(card, 6);
+    ASSERT_TRUE(tag);
+    EXPECT_FALSE(FrameIsShown(tag));
+    FrameSendMsg(card, GM_CTL_SKILL_CARD_MSG_SET_FLAGS, (void*)0x6, nullptr);
+    EXPECT_TRUE(FrameIsShown(tag));
+    TArray<wchar_t> text;
+    CtlTextGetCodedText(tag, &text);
+    EXPECT_EQ(std::wstring(TextEncodeId(903)), std::wstring(text.Ptr())) << "903 wins over 904";
+    FrameSendMsg(card, GM_CTL_SKILL_CARD_MSG_SET_FLAGS, (void*)0x1, nullptr);
+    EXPECT_FALSE(FrameIsShown(tag));
+    FrameDestroy(card);
 }
 
 // --- The selection control ---------------------------------------------------------------------
