@@ -73,7 +73,7 @@ void Notify(uint32_t frameId, const FrameNotifyMsg* note) {
         FrameRegisterMsg(frameId, FRAME_MSG_UPDATE);
     } else if (note->notifyId == CTL_FRAMELIST_NOTIFY_ITEM && note->param) {
         const CtlFrameListNotify* item = (const CtlFrameListNotify*)note->param;
-        if (item->notifyId != 6 || !item->itemFrameId)
+        if (item->notifyId != UICTLDROPMENUENTRY_NOTIFY_CLICKED || !item->itemFrameId)
             return;
         uintptr_t value = FrameGetUserValue(item->itemFrameId);
         CloseList(frameId);
@@ -308,7 +308,7 @@ public:
     void OnMouseUp(void* record) override {
         const FrameMouseMsg* mouse = (const FrameMouseMsg*)record;
         if (mouse && mouse->button == 0)
-            FrameNotifyParent(m_frameId, 6, 0, 0);
+            FrameNotifyParent(m_frameId, UICTLDROPMENUENTRY_NOTIFY_CLICKED, 0, 0);
     }
 
 private:

@@ -56,7 +56,8 @@ public:
     }
     void OnNotify(const FrameNotifyMsg* note) override {
         uint32_t edit = Edit();
-        if (note && edit && note->childId == edit && note->notifyId >= 6 && note->notifyId <= 11)
+        if (note && edit && note->childId == edit && note->notifyId >= CTLEDIT_NOTIFY_CHANGED &&
+            note->notifyId <= CTLEDIT_NOTIFY_TAB)
             FrameNotifyParent(m_frameId, note->notifyId, note->param, note->data);
     }
     void OnSize(void* record) override {

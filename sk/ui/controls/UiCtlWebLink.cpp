@@ -213,9 +213,9 @@ void CWebLink::OnLanguageChanged(void*) { SetTooltip(this); }
 void CWebLink::OnNotify(const FrameNotifyMsg* note) {
     if (!note || note->childId != FrameGetChild(m_frameId, CHILD_LABEL))
         return;
-    if (note->notifyId == 6)
+    if (note->notifyId == CTL_TEXTBTN_NOTIFY_CLICKED)
         Open(this);
-    else if (note->notifyId == 8)
+    else if (note->notifyId == CTL_TEXTBTN_NOTIFY_TEXT_READY)
         FrameNotifyParent(m_frameId, UICTLWEBLINK_NOTIFY_LABEL, note->param, note->data);
 }
 
