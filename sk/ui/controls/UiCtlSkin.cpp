@@ -9,7 +9,6 @@
 #include "engine/controls/CtlList.h"
 #include "engine/controls/CtlSlider.h"
 #include "sk/ui/controls/UiCtl.h"
-#include "sk/ui/controls/UiCtlPanel.h"
 #include "sk/ui/shared/UiArt.h"
 
 namespace {
@@ -279,6 +278,36 @@ public:
 
 }  // namespace
 
+uint32_t UiCtlScrollProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CUiCtlScroll>(hdr, param, result);
+}
+
+uint32_t UiCtlSliderProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CUiCtlSlider>(hdr, param, result);
+}
+
+// The list's metrics are the class's own: answered to any frame that asks,
+// an engine list that borrows them among them.
+uint32_t UiCtlListProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    uint32_t answer = 0;
+    if (hdr->msgId == CTL_LIST_MSG_METRICS &&
+        AnswerMetrics(result, CtlListMetrics{UiCtlScrollProc, 4, 2, 4, 2, 2, 2}, &answer))
+        return answer;
+    return UiCtlInstanceProc<CUiCtlList>(hdr, param, result);
+}
+
+uint32_t UiCtlDropListProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CUiCtlDropList>(hdr, param, result);
+}
+
+uint32_t UiCtlDropListPopupProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CUiCtlDropListPopup>(hdr, param, result);
+}
+
+uint32_t UiCtlTitleTextProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CUiCtlTitleText>(hdr, param, result);
+}
+
 // Panels have no base; their look and insets follow the class flags.
 void CUiCtlPanel::OnPaint(void* record) {
     const FramePaintMsg* paint = (const FramePaintMsg*)record;
@@ -313,36 +342,6 @@ void CUiCtlPanel::OnQueryRect(float* insets) {
     else
         UiSetInsets(insets, 6, 4, 6, 4);
     Answer(1);
-}
-
-uint32_t UiCtlScrollProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return UiCtlInstanceProc<CUiCtlScroll>(hdr, param, result);
-}
-
-uint32_t UiCtlSliderProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return UiCtlInstanceProc<CUiCtlSlider>(hdr, param, result);
-}
-
-// The list's metrics are the class's own: answered to any frame that asks,
-// an engine list that borrows them among them.
-uint32_t UiCtlListProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    uint32_t answer = 0;
-    if (hdr->msgId == CTL_LIST_MSG_METRICS &&
-        AnswerMetrics(result, CtlListMetrics{UiCtlScrollProc, 4, 2, 4, 2, 2, 2}, &answer))
-        return answer;
-    return UiCtlInstanceProc<CUiCtlList>(hdr, param, result);
-}
-
-uint32_t UiCtlDropListProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return UiCtlInstanceProc<CUiCtlDropList>(hdr, param, result);
-}
-
-uint32_t UiCtlDropListPopupProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return UiCtlInstanceProc<CUiCtlDropListPopup>(hdr, param, result);
-}
-
-uint32_t UiCtlTitleTextProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return UiCtlInstanceProc<CUiCtlTitleText>(hdr, param, result);
 }
 
 uint32_t UiCtlPanelProc(const FrameMsgHdr* hdr, void* param, void* result) {

@@ -5,7 +5,6 @@
 #include "engine/controls/Ctl.h"
 #include "engine/text/Text.h"
 #include "sk/ui/controls/UiCtl.h"
-#include "sk/ui/controls/UiCtlPanel.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
 namespace {
