@@ -38,6 +38,7 @@
 #include "sk/ui/dialog/UiReconnect.h"
 #include "sk/ui/account/UiAccount.h"
 #include "sk/ui/controls/GmCtlSkillImage.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlNetWait.h"
 #include "sk/ui/game/api/GmApi.h"
@@ -338,7 +339,7 @@ void OpenStore(uint32_t frame, const StoreCreateRecord* record) {
     FrameCreate(frame, 0x40, CONTROL_STORE, StoreFrameProc, record, nullptr);
 }
 
-void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {
+void GameNotify(uint32_t frame, const FrameNotifyMsg* n) {
     switch (n->childCode) {
     case CONTROL_ACCOUNT_CREATE:
     case CONTROL_ACCOUNT_EDIT:
@@ -573,7 +574,7 @@ uint32_t OnUiMsg(uint32_t frame, uint32_t msgId, void* param, void* result) {
     return 0;
 }
 
-void OnCreate(uint32_t frame) {
+void GameCreate(uint32_t frame) {
     ASSERT(!s_game.instances++);
     s_game.flags = 0;
     FriendStartup();
@@ -811,30 +812,35 @@ void UiOnGameLeft(uint32_t frame, uint32_t code) {
         UiErrorBoxCreateForCode(frame, CONTROL_ERROR_BOX, code);
 }
 
-uint32_t UiGameProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    uint32_t frame = hdr->frameId;
-    switch (hdr->msgId) {
-    case FRAME_MSG_CREATE:
-        OnCreate(frame);
-        break;
-    case FRAME_MSG_DESTROY:
+namespace {
+
+// The game frame; what it holds for the process is s_game.
+class UiGame : public CUiCtl {
+public:
+    void OnCreate(void*) override { GameCreate(m_frameId); }
+    void OnDestroy() override {
         ASSERT(!--s_game.instances);
         UiGameTeardown();
         MissionCliShutdown();
         FriendShutdown();
         Controls::SkillImage::ReleaseCacheRef();
-        break;
-    case FRAME_MSG_TIME:
-        OnTimeTick(frame);
-        break;
-    case FRAME_MSG_NOTIFY:
-        if (param)
-            OnNotify(frame, (const FrameNotifyMsg*)param);
-        break;
-    default:
-        if (hdr->msgId >= FRAME_MSG_UI)
-            return OnUiMsg(frame, hdr->msgId, param, result);
-        break;
     }
-    return FrameDefProc(hdr, param, result);
+    void OnTime(void*) override { OnTimeTick(m_frameId); }
+    void OnNotify(const FrameNotifyMsg* note) override {
+        if (note)
+            GameNotify(m_frameId, note);
+    }
+
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+        if (hdr->msgId < FRAME_MSG_UI)
+            return false;
+        *answer = OnUiMsg(ctl->m_frameId, hdr->msgId, param, result);
+        return true;
+    }
+};
+
+}  // namespace
+
+uint32_t UiGameProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<UiGame>(hdr, param, result);
 }
