@@ -1,6 +1,7 @@
 // The button: push button, check box and radio button, with a label (coded
 // or plain), an optional image-list image, hot keys and a flashing label.
 #include "engine/controls/CtlLabel.h"
+#include "engine/controls/CtlShared.h"
 #include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 
@@ -19,7 +20,6 @@ constexpr uint32_t KEY_SPACE = 21;
 constexpr uint32_t KEY_PAD_ENTER = 105;
 
 constexpr uint32_t LAYER_IMAGE_BIT = 0x10;
-constexpr uint32_t LAYER_TEXT_BIT = 0x40;
 
 struct CtlBtn {
     uint32_t        state = 0;
@@ -63,7 +63,7 @@ void SetCoded(uint32_t frameId, CtlBtn* rec, const wchar_t* coded) {
 void SetPlain(uint32_t frameId, CtlBtn* rec, const wchar_t* text) {
     UnregisterHotKey(frameId, rec);
     rec->label.SetPlain(frameId, text);
-    FrameClearContentLayers(frameId, LAYER_TEXT_BIT);
+    FrameClearContentLayers(frameId, CTL_LAYER_TEXT_BIT);
     FrameInvalidateSize(frameId);
     RegisterHotKey(frameId, rec);
 }
@@ -182,7 +182,7 @@ void Paint(const FrameMsgHdr* hdr, const FramePaintMsg* paint) {
             FrameAddColorRect(hdr->frameId, 1, 0, image, 4, nullptr);
     }
     const wchar_t* label = Decoded(rec);
-    if ((paint->layers & LAYER_TEXT_BIT) && label) {
+    if ((paint->layers & CTL_LAYER_TEXT_BIT) && label) {
         float x = image.right + (square ? box.gap : 0);
         const float rect[4] = {x, 0, width, height};
         FrameSendTextMsg(hdr->frameId, CTLBTN_MSG_DRAW_LABEL, label, -1, rect, square ? 4 : 5, -1, 2,
@@ -277,7 +277,7 @@ uint32_t CtlBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
         CtlBtn* rec = Record(hdr);
         if (!rec->label.TextReady((const FrameTextReadyMsg*)param))
             break;
-        FrameClearContentLayers(hdr->frameId, LAYER_TEXT_BIT);
+        FrameClearContentLayers(hdr->frameId, CTL_LAYER_TEXT_BIT);
         FrameInvalidateSize(hdr->frameId);
         RegisterHotKey(hdr->frameId, rec);
         break;
@@ -343,7 +343,7 @@ uint32_t CtlBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
             rec->state ^= STATE_FLASH;
             if (rec->flashInterval > 0)
                 FrameSetTimer(hdr->frameId, 0, rec->flashInterval);
-            FrameClearContentLayers(hdr->frameId, LAYER_TEXT_BIT);
+            FrameClearContentLayers(hdr->frameId, CTL_LAYER_TEXT_BIT);
         }
         break;
     case CTLBTN_MSG_DRAW_LABEL: {
@@ -409,7 +409,7 @@ uint32_t CtlBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
                 FrameKillTimer(hdr->frameId, 0);
         }
         rec->flashInterval = interval;
-        FrameClearContentLayers(hdr->frameId, LAYER_TEXT_BIT);
+        FrameClearContentLayers(hdr->frameId, CTL_LAYER_TEXT_BIT);
         return 1;
     }
     case CTLBTN_MSG_SET_TEXT:

@@ -19,7 +19,6 @@ constexpr uint32_t TYPE_AHEAD_CHARS = 32;
 constexpr uint32_t KEY_ESCAPE = 9, KEY_ENTER = 20, KEY_SPACE = 21, KEY_PAD_ENTER = 105;
 constexpr uint32_t KEY_DOWN = 28, KEY_LEFT = 29, KEY_RIGHT = 30, KEY_UP = 31;
 constexpr uint32_t LAYER_FIELD = 0;
-constexpr uint32_t LAYER_TEXT = 6;
 
 struct DropItem {
     uint32_t             requestId = 0;
@@ -388,7 +387,7 @@ void Paint(const FrameMsgHdr* hdr, const FramePaintMsg* paint) {
     FrameRect rect = {0, 0, paint->frame.right - paint->frame.left, paint->frame.top - paint->frame.bottom};
     if (paint->layers & (1u << LAYER_FIELD))
         FrameAddColorRect(hdr->frameId, 0, 0, rect, LAYER_FIELD, nullptr);
-    if (!(paint->layers & (1u << LAYER_TEXT)) || drop->selection == NONE)
+    if (!(paint->layers & (1u << CTL_LAYER_TEXT)) || drop->selection == NONE)
         return;
     const wchar_t* text = Decoded(drop->items[drop->selection]);
     if (!text)
@@ -518,7 +517,7 @@ uint32_t OnClassMsg(const FrameMsgHdr* hdr, void* param, void* result) {
         return 1;
     }
     case CTL_DROPLIST_MSG_DRAW_TEXT:
-        CtlDrawTextMsg(frameId, (const FrameTextMsg*)param, 0, LAYER_TEXT, nullptr);
+        CtlDrawTextMsg(frameId, (const FrameTextMsg*)param, 0, CTL_LAYER_TEXT, nullptr);
         return 1;
     default:
         return FrameDefProc(hdr, param, result);

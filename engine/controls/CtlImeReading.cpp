@@ -13,7 +13,6 @@ constexpr uint32_t BACKGROUND = 0x80000000;
 constexpr uint32_t MARK = 0xc8c83232;
 constexpr uint32_t PART_MARK = 1;
 constexpr uint32_t LAYER_MARK = 4;
-constexpr uint32_t LAYER_TEXT = 6;
 constexpr uint32_t FORMAT_SIDE_BY_SIDE = FRAME_TEXT_SINGLE_LINE | FRAME_TEXT_VCENTER;  // 20
 constexpr uint32_t FORMAT_STACKED = FRAME_TEXT_SINGLE_LINE;                             // 16
 constexpr float    GAP_SIDE_BY_SIDE = 3;
@@ -55,7 +54,7 @@ void SetReading(uint32_t frameId, CtlImeReading* rec, const FrameImeReadingMsg* 
 }
 
 void Paint(const FrameMsgHdr* hdr, const CtlImeReading* rec, const FramePaintMsg* paint) {
-    if (!(paint->layers & (1u << LAYER_TEXT)))
+    if (!(paint->layers & (1u << CTL_LAYER_TEXT)))
         return;
     // The strings go inside the insets, in the frame's own coordinates.
     const FrameRect r = FrameGetRect(hdr->frameId), c = FrameGetContentRect(hdr->frameId);
@@ -154,7 +153,7 @@ uint32_t CtlImeReadingProc(const FrameMsgHdr* hdr, void* param, void* result) {
         FrameInvalidateSize(hdr->frameId);
         break;
     case CTLIMEREADING_MSG_DRAW_TEXT:
-        CtlDrawTextMsg(hdr->frameId, (const FrameTextMsg*)param, 0, LAYER_TEXT, nullptr);
+        CtlDrawTextMsg(hdr->frameId, (const FrameTextMsg*)param, 0, CTL_LAYER_TEXT, nullptr);
         return 1;
     case CTLIMEREADING_MSG_SET_READING:
         if (!param)

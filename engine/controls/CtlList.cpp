@@ -20,7 +20,6 @@ namespace {
 constexpr uint32_t NONE = CTL_LIST_INDEX_NULL;
 constexpr uint32_t SCROLL_CODE = 0;
 constexpr uint32_t LAYER_BACK = 4;
-constexpr uint32_t LAYER_TEXT = 6;
 constexpr uint32_t STATE_BUILT = 0x1;
 constexpr uint32_t STATE_MEASURED = 0x2;
 constexpr uint32_t KEY_DOWN = 28, KEY_LEFT = 29, KEY_RIGHT = 30, KEY_UP = 31;
@@ -735,7 +734,7 @@ void DrawField(CtlList* list, uint32_t row, uint32_t column, Item* item) {
     const wchar_t* text = Decoded(item);
     if (!text) {
         CtlAddSolidQuad(frameId, FrameRect{rect.left, rect.bottom + 1, rect.right, rect.bottom + 2}, 0xff000000,
-                        LAYER_TEXT);
+                        CTL_LAYER_TEXT);
         return;
     }
     float font = FrameGetFontHeight(frameId);
@@ -745,7 +744,7 @@ void DrawField(CtlList* list, uint32_t row, uint32_t column, Item* item) {
     if (*text) {
         if (item->fieldMask & CtlListItem::FIELD_TEXT_STYLE) {
             FrameAddText(frameId, text, -1, textRect, format, -1, item->textFlags, item->textColor, nullptr,
-                         &item->models, LAYER_TEXT);
+                         &item->models, CTL_LAYER_TEXT);
         } else {
             uint32_t msg = row == list->m_selection                         ? CTL_LIST_MSG_DRAW_TEXT_SELECTED
                            : (item->style & CtlListItem::STYLE_UNSELECTABLE) ? CTL_LIST_MSG_DRAW_TEXT_DISABLED
@@ -761,7 +760,7 @@ void DrawField(CtlList* list, uint32_t row, uint32_t column, Item* item) {
         if (x + font > rect.right)
             break;
         HGrModel model = nullptr;
-        FrameAddImage(frameId, FrameRect{x, rect.top - font, x + font, rect.top}, list->imageList, image, LAYER_TEXT,
+        FrameAddImage(frameId, FrameRect{x, rect.top - font, x + font, rect.top}, list->imageList, image, CTL_LAYER_TEXT,
                       &model);
         if (model)
             item->models.Add(model);
@@ -794,7 +793,7 @@ void Paint(const FrameMsgHdr* hdr, const FramePaintMsg* paint) {
     }
     list->builtFirst = h ? 0 : pageFirst;
     list->builtEnd = pageEnd;
-    if (!(paint->layers & ((1u << LAYER_TEXT) | (1u << LAYER_BACK))))
+    if (!(paint->layers & ((1u << CTL_LAYER_TEXT) | (1u << LAYER_BACK))))
         return;
     float offset = 0;
     bool firstData = true;
@@ -816,14 +815,14 @@ void Paint(const FrameMsgHdr* hdr, const FramePaintMsg* paint) {
             item->pos = FrameRoundToPixel({x, y});
             bool current = (item->state & STATE_BUILT) && item->builtAt.x == item->pos.x &&
                            item->builtAt.y == item->pos.y && item->models.Count();
-            if (paint->layers & (1u << LAYER_TEXT)) {
+            if (paint->layers & (1u << CTL_LAYER_TEXT)) {
                 if (current) {
-                    FrameAddModels(frameId, item->models.Count(), item->models.Ptr(), LAYER_TEXT);
+                    FrameAddModels(frameId, item->models.Count(), item->models.Ptr(), CTL_LAYER_TEXT);
                 } else {
                     CloseModels(item);
                     DrawField(list, row, c, item);
                     if (list->ownerDraw && item->models.Count())
-                        FrameAddModels(frameId, item->models.Count(), item->models.Ptr(), LAYER_TEXT);
+                        FrameAddModels(frameId, item->models.Count(), item->models.Ptr(), CTL_LAYER_TEXT);
                     item->state |= STATE_BUILT;
                     item->builtAt = item->pos;
                 }
@@ -1159,7 +1158,7 @@ uint32_t OnClassMsg(const FrameMsgHdr* hdr, void* param, void* result) {
     case CTL_LIST_MSG_DRAW_TEXT_DISABLED:
     case CTL_LIST_MSG_DRAW_TEXT_SELECTED: {
         const FrameTextMsg* text = (const FrameTextMsg*)param;
-        CtlDrawTextMsg(hdr->frameId, text, 0, LAYER_TEXT, (TArray<HGrModel>*)text->textParams);
+        CtlDrawTextMsg(hdr->frameId, text, 0, CTL_LAYER_TEXT, (TArray<HGrModel>*)text->textParams);
         return 1;
     }
     default:

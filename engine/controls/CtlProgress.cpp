@@ -10,9 +10,7 @@
 namespace {
 
 constexpr uint32_t LAYER_BAR = 4;
-constexpr uint32_t LAYER_TEXT = 6;
 constexpr uint32_t LAYER_BAR_BIT = 1u << LAYER_BAR;
-constexpr uint32_t LAYER_TEXT_BIT = 1u << LAYER_TEXT;
 constexpr uint32_t TEXT_CHARS = 64;
 
 struct CtlProgress {
@@ -68,7 +66,7 @@ void DrawBar(uint32_t frameId, const CtlProgressDrawMsg* draw) {
             bar.right = rect.left + (rect.right - rect.left) * fraction;
         FrameAddColorRect(frameId, 1, 0, bar, LAYER_BAR, nullptr);
     }
-    if ((paint.layers & LAYER_TEXT_BIT) && draw->text && !vertical &&
+    if ((paint.layers & CTL_LAYER_TEXT_BIT) && draw->text && !vertical &&
         rect.top - rect.bottom >= 0.85f * FrameGetFontHeight(frameId)) {
         const float r[4] = {rect.left, rect.bottom, rect.right, rect.top};
         FrameSendTextMsg(frameId, CTL_PROGRESS_MSG_DRAW_TEXT, draw->text, -1, r, 21, -1, 16, 0, nullptr);
@@ -141,7 +139,7 @@ uint32_t OnClassMsg(const FrameMsgHdr* hdr, void* param, void* result) {
         if (!text) {
             rec->coded.SetPlain(hdr->frameId, L"");
             rec->display.Trim(0);
-            FrameClearContentLayers(hdr->frameId, LAYER_TEXT_BIT);
+            FrameClearContentLayers(hdr->frameId, CTL_LAYER_TEXT_BIT);
             return 1;
         }
         const wchar_t* have = rec->coded.Coded();
@@ -150,7 +148,7 @@ uint32_t OnClassMsg(const FrameMsgHdr* hdr, void* param, void* result) {
         return 1;
     }
     case CTL_PROGRESS_MSG_DRAW_TEXT:
-        CtlDrawTextMsg(hdr->frameId, (const FrameTextMsg*)param, 0, LAYER_TEXT, nullptr);
+        CtlDrawTextMsg(hdr->frameId, (const FrameTextMsg*)param, 0, CTL_LAYER_TEXT, nullptr);
         return 1;
     case CTL_PROGRESS_MSG_DRAW_BAR:
         DrawBar(hdr->frameId, (const CtlProgressDrawMsg*)param);
@@ -160,7 +158,7 @@ uint32_t OnClassMsg(const FrameMsgHdr* hdr, void* param, void* result) {
         if (mask & CTL_PROGRESS_REBUILD_BAR)
             layers |= LAYER_BAR_BIT;
         if (mask & CTL_PROGRESS_REBUILD_TEXT)
-            layers |= LAYER_TEXT_BIT;
+            layers |= CTL_LAYER_TEXT_BIT;
         FrameClearContentLayers(hdr->frameId, layers);
         return 1;
     }
@@ -228,7 +226,7 @@ uint32_t CtlProgressProc(const FrameMsgHdr* hdr, void* param, void* result) {
         const wchar_t* text = rec->coded.Decoded();
         rec->display.Trim(0);
         rec->display.Append(text, CtlTextLength(text) + 1);
-        FrameClearContentLayers(hdr->frameId, LAYER_TEXT_BIT);
+        FrameClearContentLayers(hdr->frameId, CTL_LAYER_TEXT_BIT);
         break;
     }
     case FRAME_MSG_TIME:

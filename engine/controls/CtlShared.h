@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+// The content layer the controls draw their text in.
+constexpr uint32_t CTL_LAYER_TEXT     = 6;
+constexpr uint32_t CTL_LAYER_TEXT_BIT = 1u << CTL_LAYER_TEXT;
+
 // A quad of one solid ARGB colour over the rectangle, added to the layer
 // (only while the frame paints that layer).
 void CtlAddSolidQuad(uint32_t frameId, const FrameRect& rect, uint32_t color, uint32_t layer);

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint32_t LAYER_TEXT = 6;
-constexpr uint32_t LAYER_TEXT_BIT = 1u << LAYER_TEXT;
 
 struct CtlText {
     CtlLabel         label;
@@ -45,13 +43,13 @@ const wchar_t* Decoded(const CtlText* rec) { return rec->label.Decoded(); }
 
 void SetCoded(uint32_t frameId, CtlText* rec, const wchar_t* coded) {
     rec->label.SetCoded(frameId, coded);
-    FrameClearContentLayers(frameId, LAYER_TEXT_BIT);
+    FrameClearContentLayers(frameId, CTL_LAYER_TEXT_BIT);
     FrameInvalidateSize(frameId);
 }
 
 void SetPlain(uint32_t frameId, CtlText* rec, const wchar_t* text) {
     rec->label.SetPlain(frameId, text);
-    FrameClearContentLayers(frameId, LAYER_TEXT_BIT);
+    FrameClearContentLayers(frameId, CTL_LAYER_TEXT_BIT);
     FrameInvalidateSize(frameId);
 }
 
@@ -83,13 +81,13 @@ uint32_t CtlTextProc(const FrameMsgHdr* hdr, void* param, void* result) {
         const FramePaintMsg* paint = (const FramePaintMsg*)param;
         CtlText* rec = Record(hdr);
         const wchar_t* text = Decoded(rec);
-        if ((paint->layers & LAYER_TEXT_BIT) && text) {
+        if ((paint->layers & CTL_LAYER_TEXT_BIT) && text) {
             FrameRect rect = CtlContentBox(hdr->frameId, paint);
             bool keep = hdr->styles & CTLTEXT_STYLE_MODEL;
             if (keep)
                 CloseModels(rec);
             FrameAddText(hdr->frameId, text, -1, rect, TextFlags(hdr->styles), -1, rec->format, rec->color,
-                         nullptr, keep ? &rec->models : nullptr, LAYER_TEXT);
+                         nullptr, keep ? &rec->models : nullptr, CTL_LAYER_TEXT);
             for (HGrModel model : rec->models)
                 GrModelSetColor(model, &rec->modelColor);
         }
@@ -115,14 +113,14 @@ uint32_t CtlTextProc(const FrameMsgHdr* hdr, void* param, void* result) {
         const FrameTextReadyMsg* ready = (const FrameTextReadyMsg*)param;
         if (!Record(hdr)->label.TextReady(ready))
             break;
-        FrameClearContentLayers(hdr->frameId, LAYER_TEXT_BIT);
+        FrameClearContentLayers(hdr->frameId, CTL_LAYER_TEXT_BIT);
         FrameInvalidateSize(hdr->frameId);
         FrameNotifyParent(hdr->frameId, CTLTEXT_NOTIFY_TEXT_READY, ready->key, 0);
         break;
     }
     case FRAME_MSG_LANGUAGE:
         if (Record(hdr)->label.LanguageChanged(hdr->frameId)) {
-            FrameClearContentLayers(hdr->frameId, LAYER_TEXT_BIT);
+            FrameClearContentLayers(hdr->frameId, CTL_LAYER_TEXT_BIT);
             FrameInvalidateSize(hdr->frameId);
         }
         break;
@@ -163,7 +161,7 @@ uint32_t CtlTextProc(const FrameMsgHdr* hdr, void* param, void* result) {
         uint32_t color = (uint32_t)(uintptr_t)param;
         if (color != rec->color) {
             rec->color = color;
-            FrameClearContentLayers(hdr->frameId, LAYER_TEXT_BIT);
+            FrameClearContentLayers(hdr->frameId, CTL_LAYER_TEXT_BIT);
         }
         return 1;
     }
@@ -172,7 +170,7 @@ uint32_t CtlTextProc(const FrameMsgHdr* hdr, void* param, void* result) {
         uint32_t format = (uint32_t)(uintptr_t)param;
         if (format != rec->format) {
             rec->format = format;
-            FrameClearContentLayers(hdr->frameId, LAYER_TEXT_BIT);
+            FrameClearContentLayers(hdr->frameId, CTL_LAYER_TEXT_BIT);
             FrameInvalidateSize(hdr->frameId);
         }
         return 1;

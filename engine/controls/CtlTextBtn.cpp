@@ -13,8 +13,6 @@ namespace {
 constexpr uint32_t KEY_ENTER = 20;
 constexpr uint32_t KEY_SPACE = 21;
 constexpr uint32_t KEY_PAD_ENTER = 105;
-constexpr uint32_t LAYER_TEXT = 6;
-constexpr uint32_t LAYER_TEXT_BIT = 1u << LAYER_TEXT;
 
 struct CtlTextBtn {
     bool             pushed = false;
@@ -39,7 +37,7 @@ void SetPushed(uint32_t frameId, CtlTextBtn* rec, bool pushed) {
     if (rec->pushed == pushed)
         return;
     rec->pushed = pushed;
-    FrameClearContentLayers(frameId, LAYER_TEXT_BIT);
+    FrameClearContentLayers(frameId, CTL_LAYER_TEXT_BIT);
 }
 
 void Notify(uint32_t frameId, uintptr_t data) { FrameNotifyParent(frameId, CTL_TEXTBTN_NOTIFY_CLICKED, 0, data); }
@@ -47,7 +45,7 @@ void Notify(uint32_t frameId, uintptr_t data) { FrameNotifyParent(frameId, CTL_T
 void Paint(const FrameMsgHdr* hdr, const FramePaintMsg* paint) {
     CtlTextBtn* rec = Record(hdr);
     const wchar_t* text = rec->label.Decoded();
-    if (!(paint->layers & LAYER_TEXT_BIT) || !text || !*text)
+    if (!(paint->layers & CTL_LAYER_TEXT_BIT) || !text || !*text)
         return;
     FrameRect rect = CtlContentBox(hdr->frameId, paint);
     bool model = (hdr->styles & CTL_TEXTBTN_STYLE_MODEL) != 0;
@@ -57,11 +55,11 @@ void Paint(const FrameMsgHdr* hdr, const FramePaintMsg* paint) {
     if (model)
         CtlCloseModels(&rec->models);
     FrameAddText(hdr->frameId, text, -1, rect, 4, -1, rec->textFlags, color, nullptr, model ? &rec->models : nullptr,
-                 LAYER_TEXT);
+                 CTL_LAYER_TEXT);
 }
 
 void Changed(uint32_t frameId) {
-    FrameClearContentLayers(frameId, LAYER_TEXT_BIT);
+    FrameClearContentLayers(frameId, CTL_LAYER_TEXT_BIT);
     FrameInvalidateSize(frameId);
 }
 
@@ -140,7 +138,7 @@ uint32_t CtlTextBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
             return 1;
         break;
     case FRAME_MSG_KEY_FOCUS:
-        FrameClearContentLayers(hdr->frameId, LAYER_TEXT_BIT);
+        FrameClearContentLayers(hdr->frameId, CTL_LAYER_TEXT_BIT);
         break;
     case FRAME_MSG_MOUSE_DOWN:
     case FRAME_MSG_MOUSE_MOVE:
@@ -149,7 +147,7 @@ uint32_t CtlTextBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
             return 1;
         break;
     case FRAME_MSG_MOUSE_FOCUS:
-        FrameClearContentLayers(hdr->frameId, LAYER_TEXT_BIT);
+        FrameClearContentLayers(hdr->frameId, CTL_LAYER_TEXT_BIT);
         FrameNotifyParent(hdr->frameId, CTL_TEXTBTN_NOTIFY_HOVER, (uintptr_t)param ? 1 : 0, 0);
         break;
     case FRAME_MSG_MEASURE: {
@@ -204,7 +202,7 @@ uint32_t CtlTextBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
     }
     case CTL_TEXTBTN_MSG_SET_COLOR:
         Record(hdr)->color = *(const uint32_t*)param;
-        FrameClearContentLayers(hdr->frameId, LAYER_TEXT_BIT);
+        FrameClearContentLayers(hdr->frameId, CTL_LAYER_TEXT_BIT);
         return 1;
     case CTL_TEXTBTN_MSG_SET_TEXT_FLAGS:
         Record(hdr)->textFlags = (uint32_t)(uintptr_t)param;
@@ -212,11 +210,11 @@ uint32_t CtlTextBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
         return 1;
     case CTL_TEXTBTN_MSG_SET_HOVER_COLOR:
         Record(hdr)->hoverColor = *(const uint32_t*)param;
-        FrameClearContentLayers(hdr->frameId, LAYER_TEXT_BIT);
+        FrameClearContentLayers(hdr->frameId, CTL_LAYER_TEXT_BIT);
         return 1;
     case CTL_TEXTBTN_MSG_SET_MODEL_COLOR:
         Record(hdr)->modelColor = *(const uint32_t*)param;
-        FrameClearContentLayers(hdr->frameId, LAYER_TEXT_BIT);
+        FrameClearContentLayers(hdr->frameId, CTL_LAYER_TEXT_BIT);
         return 1;
     case CTL_TEXTBTN_MSG_SET_CODED_TEXT:
         Record(hdr)->label.SetCoded(hdr->frameId, (const wchar_t*)param);

@@ -1,6 +1,7 @@
 // The marked-up text control: its text (coded, then decoded behind it), the
 // walks that draw, measure and build link and image children, and clicks.
 #include "engine/controls/CtlTextMl.h"
+#include "engine/controls/CtlShared.h"
 #include "engine/controls/CtlTextBtn.h"
 #include "base/os/Err.h"
 #include "base/os/Mem.h"
@@ -14,7 +15,6 @@ using namespace CtlTextMl;
 
 namespace {
 
-constexpr uint32_t LAYER_TEXT = 6;
 constexpr uint32_t CONTENT_TEXT_BIT = 0x40;
 constexpr uint32_t CODE_LINK_IMAGE = 1;
 constexpr uint32_t CODE_LINK = 2;
@@ -90,7 +90,7 @@ void LayoutRun(const WalkCtx* ctx, const MarkupState& state, const FrameRect& re
     uint32_t format = state.anchorActive ? state.linkFormat : state.format;
     if (draw)
         FrameAddText(ctx->rec->frameId, text, (int32_t)*count, rect, layoutFlags, state.font, format,
-                     state.textColor, &params, nullptr, LAYER_TEXT);
+                     state.textColor, &params, nullptr, CTL_LAYER_TEXT);
     else
         FrameLayoutText(ctx->rec->frameId, text, (int32_t)*count, rect, layoutFlags, state.font, format, 0, &params,
                         nullptr);

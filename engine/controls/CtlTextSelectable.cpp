@@ -12,9 +12,7 @@
 namespace {
 
 constexpr uint32_t LAYER_BACK = 0;
-constexpr uint32_t LAYER_TEXT = 6;
 constexpr uint32_t LAYER_BACK_BIT = 1u << LAYER_BACK;
-constexpr uint32_t LAYER_TEXT_BIT = 1u << LAYER_TEXT;
 constexpr uint32_t DISABLED_COLOR = 0xff808080;
 
 struct CtlTextSelectable {
@@ -42,7 +40,7 @@ bool Inside(uint32_t frameId, float x, float y) {
 void Paint(const FrameMsgHdr* hdr, FramePaintMsg* paint) {
     CtlTextSelectable* rec = Record(hdr);
     float w = paint->frame.right - paint->frame.left, h = paint->frame.top - paint->frame.bottom;
-    if (paint->layers & LAYER_TEXT_BIT) {
+    if (paint->layers & CTL_LAYER_TEXT_BIT) {
         float x = 0;
         if (rec->number != -1) {
             wchar_t digits[16];
@@ -156,7 +154,7 @@ uint32_t OnClassMsg(const FrameMsgHdr* hdr, void* param, void* result) {
         if (n->number != rec->number || n->width != rec->numberWidth) {
             rec->number = n->number;
             rec->numberWidth = n->width;
-            FrameClearContentLayers(frameId, LAYER_TEXT_BIT);
+            FrameClearContentLayers(frameId, CTL_LAYER_TEXT_BIT);
             FrameInvalidateSize(frameId);
         }
         return 1;
@@ -195,7 +193,7 @@ uint32_t OnClassMsg(const FrameMsgHdr* hdr, void* param, void* result) {
     }
     case CTL_TEXTSELECTABLE_MSG_DRAW_TEXT:
     case CTL_TEXTSELECTABLE_MSG_DRAW_NUMBER:
-        CtlDrawTextMsg(frameId, (const FrameTextMsg*)param, FrameIsEnabled(frameId) ? 0 : DISABLED_COLOR, LAYER_TEXT,
+        CtlDrawTextMsg(frameId, (const FrameTextMsg*)param, FrameIsEnabled(frameId) ? 0 : DISABLED_COLOR, CTL_LAYER_TEXT,
                        nullptr);
         return 1;
     case CTL_TEXTSELECTABLE_MSG_DRAW_HIGHLIGHT:
