@@ -27,7 +27,6 @@ namespace {
 
 using namespace grvec;
 
-constexpr uint32_t GEOMETRY_KEY = HandleKey("grgm");
 constexpr float    STEP = 0.033333335f;         // 1/30 s
 constexpr float    STEP_SQUARED = 0.0011111113f;
 constexpr float    JUMP_SQUARED = 1600.0f;       // a move of more than 40 units
@@ -189,7 +188,7 @@ std::vector<GrClothLink> Schedule(const ControlPointSet& S, uint32_t passes, boo
 }
 
 CGrCloth* Resolve(HGrCloth handle) {
-    return static_cast<CGrCloth*>(IGrIdObjectFromHandle(handle, GEOMETRY_KEY, DDI_ID_GEOMETRY));
+    return static_cast<CGrCloth*>(IGrIdObjectFromHandle(handle, GR_GEOMETRY_HANDLE_KEY, DDI_ID_GEOMETRY));
 }
 
 void CGrCloth::InitLevel(uint32_t level, uint32_t n, const GrVec3* positions, uint32_t indexCount,
@@ -553,7 +552,7 @@ HGrCloth GrClothCreate(uint32_t texSets, uint32_t vertexCount, const float* vert
     c->InitLevel(0, vertexCount, c->m_restPositions.data(), indexCount, indices);
     GrMatrixSetIdentity(&c->m_frame);
     GrMatrixSetIdentity(&c->m_prevFrame);
-    return (HGrCloth)HandleCreate(c, "HGrCloth", GEOMETRY_KEY, nullptr, nullptr);
+    return (HGrCloth)HandleCreate(c, "HGrCloth", GR_GEOMETRY_HANDLE_KEY, nullptr, nullptr);
 }
 
 void GrClothSetConstraints(HGrCloth cloth, uint32_t level, uint32_t count, const uint16_t* pairs,

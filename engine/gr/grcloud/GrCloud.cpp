@@ -20,7 +20,6 @@ namespace {
 
 using namespace grvec;
 
-constexpr uint32_t GEOMETRY_KEY = HandleKey("grgm");
 constexpr float    RAND_SCALE = 32767.0f;
 constexpr float    UNIT_RAND = 6.103701889514923e-05f;  // a hair below 2 / 32767
 constexpr float    FAR_BOX = 1000000.0f;
@@ -172,7 +171,7 @@ public:
 };
 
 CGrCloud* Resolve(HGrCloud handle) {
-    return static_cast<CGrCloud*>(IGrIdObjectFromHandle(handle, GEOMETRY_KEY, DDI_ID_GEOMETRY));
+    return static_cast<CGrCloud*>(IGrIdObjectFromHandle(handle, GR_GEOMETRY_HANDLE_KEY, DDI_ID_GEOMETRY));
 }
 
 CGrCloud::~CGrCloud() {
@@ -557,7 +556,7 @@ HGrCloud GrCloudCreate(uint32_t transform, float scale, const float force[3], co
         c->m_rebirthCloud = rebirth;
     }
     c->m_flags = (flags & GR_CLOUD_FLAT_QUADS) ? flags | GR_CLOUD_QUAD_GEOMETRY : flags;
-    return (HGrCloud)HandleCreate(c, "HGrCloud", GEOMETRY_KEY, nullptr, nullptr);
+    return (HGrCloud)HandleCreate(c, "HGrCloud", GR_GEOMETRY_HANDLE_KEY, nullptr, nullptr);
 }
 
 uint32_t GrCloudAddEmitter(HGrCloud cloud, uint32_t shape, float period, const GrRange* offset,

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint32_t GEOMETRY_KEY = HandleKey("grgm");
 
 class CGrDynaset : public IGrGeometry {
 public:
@@ -68,7 +67,7 @@ public:
 };
 
 CGrDynaset* Resolve(HGrDynaset handle) {
-    return static_cast<CGrDynaset*>(IGrIdObjectFromHandle(handle, GEOMETRY_KEY, DDI_ID_GEOMETRY));
+    return static_cast<CGrDynaset*>(IGrIdObjectFromHandle(handle, GR_GEOMETRY_HANDLE_KEY, DDI_ID_GEOMETRY));
 }
 
 }  // namespace
@@ -76,7 +75,7 @@ CGrDynaset* Resolve(HGrDynaset handle) {
 HGrDynaset GrDynasetCreate(uint32_t vertexFvf, uint32_t transform) {
     ASSERT(PropIsInteractive());
     CGrDynaset* dynaset = new CGrDynaset(vertexFvf, transform);
-    return (HGrDynaset)HandleCreate(dynaset, "HGrDynaset", GEOMETRY_KEY, nullptr, nullptr);
+    return (HGrDynaset)HandleCreate(dynaset, "HGrDynaset", GR_GEOMETRY_HANDLE_KEY, nullptr, nullptr);
 }
 
 void* GrDynasetLockVertices(HGrDynaset handle, uint32_t count) { return Resolve(handle)->LockVertices(count); }

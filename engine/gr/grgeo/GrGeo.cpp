@@ -16,7 +16,6 @@
 #include <cstring>
 
 namespace {
-constexpr uint32_t GEOMETRY_KEY = HandleKey("grgm");
 }
 
 // ---------------------------------------------------------------------------
@@ -186,7 +185,7 @@ IGrGeoset* IGrGeosetCreate(uint32_t vertexCount, uint32_t vertexFvf, const void*
 // Takes over the caller's reference.
 static HGrGeoset GrGeosetMakeHandle(IGrGeoset* geoset) {
     ASSERT(PropIsInteractive());
-    HGrGeoset handle = (HGrGeoset)HandleCreate(geoset, "HGrGeoset", GEOMETRY_KEY, nullptr, nullptr);
+    HGrGeoset handle = (HGrGeoset)HandleCreate(geoset, "HGrGeoset", GR_GEOMETRY_HANDLE_KEY, nullptr, nullptr);
     geoset->Release();
     return handle;
 }
@@ -205,7 +204,7 @@ HGrGeoset GrGeosetCreateGrouped(uint32_t vertexCount, uint32_t vertexFvf, const 
 }
 
 IGrIdObject* IGrGeometryFromHandle(const void* handle) {
-    return handle ? static_cast<IGrIdObject*>(HandleGetObject(handle, GEOMETRY_KEY)) : nullptr;
+    return handle ? static_cast<IGrIdObject*>(HandleGetObject(handle, GR_GEOMETRY_HANDLE_KEY)) : nullptr;
 }
 
 static IGrGeoset* GrGeosetFromHandle(HGrGeoset handle) {

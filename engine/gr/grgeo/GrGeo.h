@@ -20,6 +20,10 @@
 // ---------------------------------------------------------------------------
 // Geometry objects
 
+// The handle key of every geometry object (geosets, dynasets, cloth, clouds,
+// streaks, lightning): their handles are checked against it.
+constexpr uint32_t GR_GEOMETRY_HANDLE_KEY = HandleKey("grgm");
+
 // Creation flags: take over the caller's MemAlloc blocks instead of copying.
 enum : uint32_t {
     GR_GEOSET_TAKE_INDICES  = 0x1,

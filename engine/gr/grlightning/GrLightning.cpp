@@ -18,7 +18,6 @@ namespace {
 
 using namespace grvec;
 
-constexpr uint32_t GEOMETRY_KEY = HandleKey("grgm");
 constexpr float    RAND_SCALE = 32767.0f;
 constexpr float    UNIT_RAND = 6.103701889514923e-05f;  // rand() x this - 1 spans -1..1
 constexpr float    MIN_PERIOD = 0.01f;
@@ -94,7 +93,7 @@ public:
 };
 
 CGrLightning* Resolve(HGrLightning handle) {
-    return static_cast<CGrLightning*>(IGrIdObjectFromHandle(handle, GEOMETRY_KEY, DDI_ID_GEOMETRY));
+    return static_cast<CGrLightning*>(IGrIdObjectFromHandle(handle, GR_GEOMETRY_HANDLE_KEY, DDI_ID_GEOMETRY));
 }
 
 // A point near the endpoint; d points toward the other end.
@@ -312,7 +311,7 @@ HGrLightning GrLightningCreate(uint32_t transform, const GrRange* lifetime, floa
     l->m_params = LightningParams{*lifetime, flags,     flickerRate, numSegments, scrollRate,
                                   textureLength, halfWidth, amplitude};
     l->m_reshapeTimer = flickerRate > 0.0f ? 1.0f / flickerRate : 0.0f;
-    return (HGrLightning)HandleCreate(l, "HGrLightning", GEOMETRY_KEY, nullptr, nullptr);
+    return (HGrLightning)HandleCreate(l, "HGrLightning", GR_GEOMETRY_HANDLE_KEY, nullptr, nullptr);
 }
 
 uint32_t GrLightningAddSource(HGrLightning lightning, uint32_t shape, float period, const GrRange* spread,

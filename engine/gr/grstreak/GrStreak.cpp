@@ -17,7 +17,6 @@ namespace {
 
 using namespace grvec;
 
-constexpr uint32_t GEOMETRY_KEY = HandleKey("grgm");
 constexpr uint32_t DRAW_HALF_BRIGHT = 0x2000;
 constexpr float    HUGE_F = std::numeric_limits<float>::infinity();
 
@@ -150,7 +149,7 @@ public:
 };
 
 CGrStreak* Resolve(HGrStreak handle) {
-    return static_cast<CGrStreak*>(IGrIdObjectFromHandle(handle, GEOMETRY_KEY, DDI_ID_GEOMETRY));
+    return static_cast<CGrStreak*>(IGrIdObjectFromHandle(handle, GR_GEOMETRY_HANDLE_KEY, DDI_ID_GEOMETRY));
 }
 
 StreakEmitter* Emitter(HGrStreak handle, uint32_t emitter) {
@@ -198,7 +197,7 @@ void CGrStreak::OutputVertices(uint32_t vertexCount, void* vertices, uint32_t ve
 
 HGrStreak GrStreakCreate(uint32_t transform) {
     ASSERT(PropIsInteractive());
-    return (HGrStreak)HandleCreate(new CGrStreak(transform), "HGrStreak", GEOMETRY_KEY, nullptr, nullptr);
+    return (HGrStreak)HandleCreate(new CGrStreak(transform), "HGrStreak", GR_GEOMETRY_HANDLE_KEY, nullptr, nullptr);
 }
 
 uint32_t GrStreakAddEmitter(HGrStreak streak, float lifeTime, float period, float textureScale, uint32_t flags) {
