@@ -15,7 +15,6 @@ using namespace IProps;
 
 namespace {
 
-constexpr uint32_t BLOATED_RECORD = 48;
 constexpr uint32_t RADIUS_FIELD = 2 + 40;
 constexpr uint32_t POINT_GROWTH = 65536;
 constexpr float    DROP_DISTANCE = 2.0f;
@@ -148,14 +147,14 @@ bool TransformPoints(Builder* b, const PropModelPoint* points, uint32_t count, c
 
 bool BuildOne(Builder* b, uint32_t i, uint8_t** cursor, const uint8_t* end) {
     uint8_t* rec = *cursor;
-    if ((size_t)(end - rec) < BLOATED_RECORD)
+    if ((size_t)(end - rec) < PR_BLOATED_RECORD)
         return false;
     uint16_t nameIndex;
     float    v[11];
     memcpy(&nameIndex, rec, 2);
     memcpy(v, rec + 2, sizeof(v));
     uint8_t flags = rec[46], n = rec[47];
-    if ((size_t)(end - rec - BLOATED_RECORD) < (size_t)n * sizeof(MathVec2))
+    if ((size_t)(end - rec - PR_BLOATED_RECORD) < (size_t)n * sizeof(MathVec2))
         return false;
     const wchar_t* name = NameAt(b->names, b->nameIndex, nameIndex);
     const CacheEntry* model = nullptr;
@@ -163,7 +162,7 @@ bool BuildOne(Builder* b, uint32_t i, uint8_t** cursor, const uint8_t* end) {
         return false;
     for (uint32_t k = 0; k < n; ++k) {
         MathVec2 q;
-        memcpy(&q, rec + BLOATED_RECORD + k * sizeof(MathVec2), sizeof(q));
+        memcpy(&q, rec + PR_BLOATED_RECORD + k * sizeof(MathVec2), sizeof(q));
         b->ground.Add({q.x, q.y, 0, 0, k + 1 == n ? PROP_POINT_RUN_END : 0u, 0, 0});
     }
     float radius = v[9] * model->radius;
@@ -171,7 +170,7 @@ bool BuildOne(Builder* b, uint32_t i, uint8_t** cursor, const uint8_t* end) {
     if (model->count && !(flags & PROP_FLAG_NO_COLLISION) &&
         !TransformPoints(b, b->cache.points.Ptr() + model->first, model->count, v, i))
         return false;
-    *cursor = rec + BLOATED_RECORD + (size_t)n * sizeof(MathVec2);
+    *cursor = rec + PR_BLOATED_RECORD + (size_t)n * sizeof(MathVec2);
     return true;
 }
 

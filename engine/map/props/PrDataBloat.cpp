@@ -13,7 +13,6 @@ using namespace IProps;
 namespace {
 
 constexpr uint32_t STRIPPED_RECORD = 20;
-constexpr uint32_t BLOATED_RECORD = 48;
 constexpr uint32_t TAG_PROPS = 0, TAG_POINTS = 1, TAG_LAYERS = 2, TAG_PORTALS = 3, TAG_IDS = 4, TAG_TEXTURES = 6;
 constexpr double   ANGLE_STEP = 6.283185307179586 / 256.0;
 constexpr float    SCALE_STEP = 0.007781982421875f;
@@ -92,7 +91,7 @@ bool BloatProps(BloatState* s, ByteReader* c) {
     MsChunkWrite(MAP_STAGE_BLOATED, TAG_PROPS, 0, &place, s->out);
     Put(s->out, count);
     uint32_t first = s->out->Count();
-    s->out->Reserve((uint32_t)count * BLOATED_RECORD);
+    s->out->Reserve((uint32_t)count * PR_BLOATED_RECORD);
     for (uint32_t i = 0; i < count; ++i) {
         if (!c->Fits(STRIPPED_RECORD) || !BloatRecord(c, s->out))
             return false;

@@ -9,7 +9,6 @@ using namespace IProps;
 
 namespace {
 
-constexpr uint32_t BLOATED_RECORD = 48;
 constexpr uint32_t TAG_PROPS = 0, TAG_POINTS = 1, TAG_LAYERS = 2, TAG_PORTALS = 3, TAG_IDS = 4, TAG_TEXTURES = 6;
 
 struct ImportState {
@@ -36,7 +35,7 @@ bool ReadProps(ImportState* s, ByteReader* c) {
         return false;
     s->props->propArray.Reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
-        if (!c->Fits(BLOATED_RECORD))
+        if (!c->Fits(PR_BLOATED_RECORD))
             return false;
         uint16_t nameIndex = 0;
         float    v[11];

@@ -9,6 +9,11 @@
 #include <cstring>
 #include <string>
 
+// The bytes of a prop's record in its bloated form, which the bloat step
+// writes from the file's stripped records and the import and collision
+// readers walk.
+constexpr uint32_t PR_BLOATED_RECORD = 48;
+
 namespace IProps {
 
 // One per distinct model file name, shared by its props.
