@@ -93,9 +93,10 @@ uint32_t AvGetAllegiance(uint32_t agentId);
 constexpr uint32_t AV_ALLEGIANCE_UNKNOWN = 0;
 constexpr uint32_t AV_ALLEGIANCE_HOSTILE = 3;
 // A character view's player (0: not a player's character, or no view) and
-// its shown status word (CHAR_STATUS_DEAD 0x10; 0 without a view).
+// its shown status word (AV_CHAR_STATUS_DEAD; 0 without a view).
 uint32_t AvGetCharPlayer(uint32_t agentId);
 uint32_t AvGetCharStatus(uint32_t agentId);
+constexpr uint32_t AV_CHAR_STATUS_DEAD = 0x10;
 // The agent under a point of the game view (normalised: -1..1 across,
 // +y up) whose view passes the filter mask, 0 for none. Never one nearer
 // the camera than 0.9 times the view agent's distance.
@@ -355,7 +356,7 @@ void AvSetCharStatCap(uint32_t agentId, uint32_t group, float fraction);
 void AvSetCharStatMax(uint32_t agentId, uint32_t group, uint32_t maximum);
 void AvSetCharStatRegen(uint32_t agentId, uint32_t group, float regeneration);
 void AvChangeCharEnergy(uint32_t agentId, uint32_t stat, float amount);
-// The status word (CHAR_STATUS_DEAD 0x10): set, or changed.
+// The status word (AV_CHAR_STATUS_DEAD): set, or changed.
 void AvSetCharStatus(uint32_t agentId, uint32_t status);
 void AvChangeCharStatus(uint32_t agentId, uint32_t status);
 

@@ -11,11 +11,10 @@
 namespace {
 
 constexpr uint32_t LOCAL_PARTY = 0;
-constexpr uint32_t STATUS_DEAD = 0x10;
 
 bool OwnCharacterDead() {
     uint32_t own = CharCliAgentGetControlled();
-    return own && (AvGetCharStatus(own) & STATUS_DEAD);
+    return own && (AvGetCharStatus(own) & AV_CHAR_STATUS_DEAD);
 }
 
 }  // namespace

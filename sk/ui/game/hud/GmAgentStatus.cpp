@@ -6,6 +6,7 @@
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlProgress.h"
 #include "engine/text/Text.h"
+#include "sk/agentview/AgentView.h"
 #include "sk/char/CharCli.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/controls/UiCtl.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr uint32_t STATUS_DEAD = 0x10;
 constexpr uint32_t NAME_FORMAT = 0x10;
 constexpr uint32_t STATUS_SMALL = 0x20;
 constexpr uint32_t SKIN_INACTIVE = 2, SKIN_ENERGY = 3, SKIN_HEALTH = 5, SKIN_EMPTY = 8, SKIN_RESET = 9;
@@ -64,7 +64,7 @@ void SendEmpty(uint32_t bar, uint32_t skin) {
     SendBar(bar, GmAgentStatusBar{0, AGENT_STATUS_RANGE, false, 0, 0}, skin, COLOR_NONE);
 }
 
-bool IsDead(uint32_t agent) { return AvIsCharacter(agent) && (AvGetCharStatus(agent) & STATUS_DEAD); }
+bool IsDead(uint32_t agent) { return AvIsCharacter(agent) && (AvGetCharStatus(agent) & AV_CHAR_STATUS_DEAD); }
 
 // The bar to fill; 0 when it is missing or was emptied for an inactive control.
 uint32_t ActiveBar(StatusObj* o, uint32_t code) {
@@ -334,8 +334,8 @@ uint32_t UiMessage(StatusObj* o, uint32_t msg, const void* param) {
         return 1;
     case UI_MSG_CHAR_STATUS_CHANGED: {
         const uint32_t* words = (const uint32_t*)param;
-        if (words && o->agent && words[0] == o->agent && (words[2] & STATUS_DEAD)) {
-            o->flags = (words[1] & STATUS_DEAD) ? o->flags | AGENT_STATUS_DEAD : o->flags & ~AGENT_STATUS_DEAD;
+        if (words && o->agent && words[0] == o->agent && (words[2] & AV_CHAR_STATUS_DEAD)) {
+            o->flags = (words[1] & AV_CHAR_STATUS_DEAD) ? o->flags | AGENT_STATUS_DEAD : o->flags & ~AGENT_STATUS_DEAD;
             RefreshLook(o);
         }
         return 1;

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint32_t STATUS_DEAD = 0x10;
 constexpr uint32_t ITEM_FLAG_WEAPON = 0x2000000;
 constexpr uint32_t INTERACT_DEAD = 0, INTERACT_APPROACH = 3, INTERACT_CALL = 10;
 
@@ -108,11 +107,11 @@ void GmCoreActionGatherFacts(uint32_t target, GmCoreActionFacts* out) {
         return;
     uint32_t controlled = CharCliAgentGetControlled();
     out->isControlled = target == controlled;
-    out->controlledDead = controlled && (AvGetCharStatus(controlled) & STATUS_DEAD);
+    out->controlledDead = controlled && (AvGetCharStatus(controlled) & AV_CHAR_STATUS_DEAD);
     out->type = AvGetType(target);
     if (out->type == AV_TYPE_CHAR) {
         out->allegiance = AvGetAllegiance(target);
-        out->dead = (AvGetCharStatus(target) & STATUS_DEAD) != 0;
+        out->dead = (AvGetCharStatus(target) & AV_CHAR_STATUS_DEAD) != 0;
         out->canInteract = AvIsCharFlagged(target);
         out->playerControls = AvGetCharPlayer(target) != 0;
         if (Hostile(out->allegiance))
@@ -144,7 +143,7 @@ uint32_t GmCoreActionGetDefault(uint32_t target) {
 }
 
 void GmCoreActionCall(uint32_t target) {
-    bool dead = AvIsCharacter(target) && (AvGetCharStatus(target) & STATUS_DEAD);
+    bool dead = AvIsCharacter(target) && (AvGetCharStatus(target) & AV_CHAR_STATUS_DEAD);
     CharCliAgentInteract(dead ? INTERACT_DEAD : INTERACT_CALL, target);
 }
 
@@ -165,7 +164,7 @@ void GmCoreActionPerform(uint32_t n, uint32_t target, bool suppressCall) {
             AvSetManualAgent(target);
         break;
     case WORLD_ACTION_APPROACH:
-        if (AvGetType(target) == AV_TYPE_CHAR && !(AvGetCharStatus(target) & STATUS_DEAD)) {
+        if (AvGetType(target) == AV_TYPE_CHAR && !(AvGetCharStatus(target) & AV_CHAR_STATUS_DEAD)) {
             CharCliCoreAction57(target);
         } else {
             AgentPoint point;

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr uint32_t MENU_STYLE = 0x80;
-constexpr uint32_t STATUS_DEAD = 0x10;
 
 // The menu's state; its handlers are MenuCtl's below.
 struct MenuObj : CUiCtl {
@@ -56,7 +55,7 @@ void Fill(MenuObj* o) {
         AddEntry(menu, UICTLDROPMENU_MSG_ADD_DISABLED_ENTRY, CORE_ACTION_NONE, GmCoreActionText(CORE_ACTION_NONE, false));
         return;
     }
-    const bool living = AvIsCharacter(o->agent) && !(AvGetCharStatus(o->agent) & STATUS_DEAD);
+    const bool living = AvIsCharacter(o->agent) && !(AvGetCharStatus(o->agent) & AV_CHAR_STATUS_DEAD);
     for (uint32_t i = 0; i < count; ++i)
         AddEntry(menu, UICTLDROPMENU_MSG_ADD_ENTRY, codes[i], GmCoreActionText(codes[i], living));
 }
