@@ -89,6 +89,9 @@ constexpr uint32_t AV_TYPE_GADGET = 0x200;
 constexpr uint32_t AV_TYPE_ITEM   = 0x400;
 uint32_t AvGetType(uint32_t agentId);
 uint32_t AvGetAllegiance(uint32_t agentId);
+// The allegiances a character view answers: none known, and hostile.
+constexpr uint32_t AV_ALLEGIANCE_UNKNOWN = 0;
+constexpr uint32_t AV_ALLEGIANCE_HOSTILE = 3;
 // A character view's player (0: not a player's character, or no view) and
 // its shown status word (CHAR_STATUS_DEAD 0x10; 0 without a view).
 uint32_t AvGetCharPlayer(uint32_t agentId);

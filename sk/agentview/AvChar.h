@@ -196,7 +196,7 @@ struct CharStatInfo {
 
 // A composite's scale within 0.05..20 (1 when it is no number), with a log
 // line when it was outside.
-float CharModelScale(float scale, uint32_t agentId);
+float AvCharModelScale(float scale, uint32_t agentId);
 
 // The weapon set and weapon sound class that the hands select: item types
 // (46: none), the main-hand item's property 598 and the sound class of its

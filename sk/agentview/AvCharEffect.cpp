@@ -25,7 +25,6 @@ constexpr uint32_t MODEL_EFFECT_HIT_FLASH = 8;
 constexpr uint32_t MODEL_EFFECT_STATUS_4 = 3;
 constexpr float    HIT_FLASH_SECONDS = 0.15f;
 constexpr float    GHOST_HEIGHT_UNIT = 14.0f;
-constexpr uint32_t ALLEGIANCE_HOSTILE = 3;
 // The floating gains' texts, each with the number.
 constexpr TextStringId TEXT_GAIN = 1149, TEXT_GAIN_KIND = 1150;
 
@@ -83,7 +82,7 @@ bool AvCharNumberShown(bool victimOwn, bool watched, bool sourceOwn) {
 uint32_t AvCharNumberColor(uint32_t flags, bool watched, uint32_t victimAllegiance) {
     if (flags & CHAR_DAMAGE_NO_CHANGE)
         return 0xff00ffff;
-    return watched || victimAllegiance != ALLEGIANCE_HOSTILE ? 0xffff8080 : 0xffffff00;
+    return watched || victimAllegiance != AV_ALLEGIANCE_HOSTILE ? 0xffff8080 : 0xffffff00;
 }
 
 // --- The queue -----------------------------------------------------------------------

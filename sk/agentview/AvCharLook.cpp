@@ -26,7 +26,6 @@ constexpr uint32_t COLOR_DEAD = 0xffa0a0a0;
 constexpr uint32_t COLOR_OWN_PLAYER = 0xff40ff40;
 constexpr uint32_t COLOR_PLAYER = 0xff9bbeff, COLOR_PLAYER_OTHER = 0xff6060ff;
 constexpr uint32_t MISSION_FLAG_TEAMS = 0x40000;
-constexpr uint32_t ALLEGIANCE_HOSTILE = 3;
 
 const AvCharClientProcs s_noClient = {};
 
@@ -66,7 +65,7 @@ uint32_t CChar::NameColor(bool secondary) const {
             uint32_t color = client.teamColor(team, secondary);
             return dead ? Darken(color) : color;
         }
-        if (client.teamCount && client.teamCount() >= 2 && m_allegiance == ALLEGIANCE_HOSTILE)
+        if (client.teamCount && client.teamCount() >= 2 && m_allegiance == AV_ALLEGIANCE_HOSTILE)
             return COLOR_DEAD;
     }
     if (dead)

@@ -19,7 +19,7 @@ constexpr uint32_t COMPOSITE_FLAG_OWN = 0x2;
 
 namespace IAgentView {
 
-float CharModelScale(float scale, uint32_t agentId) {
+float AvCharModelScale(float scale, uint32_t agentId) {
     if (scale > MODEL_SCALE_MIN && scale < MODEL_SCALE_MAX)
         return scale;
     float kept = std::isnan(scale) ? 1.0f : scale <= MODEL_SCALE_MIN ? MODEL_SCALE_MIN : MODEL_SCALE_MAX;
@@ -59,7 +59,7 @@ void CChar::BuildModel() {
     if (own)
         procs->makeCurrent(m_composite);
     // A transformation keeps its own model until it ends.
-    m_compositeScale = CharModelScale(scale, m_agentId);
+    m_compositeScale = AvCharModelScale(scale, m_agentId);
     if (model) {
         if (!m_transformId)
             SetModel(model);
@@ -180,7 +180,7 @@ void CChar::Transform(uint32_t modelId) {
         if (m_model)
             AvModel().removeEffect(m_model, MODEL_EFFECT_HIT_FLASH);
         m_transformComposite = procs->createTransformation(m_agentId, modelId, m_position, &model, &scale);
-        scale = CharModelScale(scale, m_agentId);
+        scale = AvCharModelScale(scale, m_agentId);
     } else if (m_composite && procs->getModel) {
         model = procs->getModel(m_composite);
     }

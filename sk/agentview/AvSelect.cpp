@@ -4,6 +4,7 @@
 // cursor on the ground. Every change of the pair (manual, automatic) is
 // broadcast once as UI_MSG_AGENT_SELECTION_CHANGED. Game thread.
 #include "sk/agentview/AvSelect.h"
+#include "sk/agentview/AgentView.h"
 #include "sk/agentview/AvChar.h"
 #include "sk/agentview/AvGhost.h"
 #include "sk/agentview/AvGround.h"
@@ -27,7 +28,6 @@ constexpr uint32_t TEX_SELECT_FILE = 9089;
 constexpr uint32_t TEX_SELECT_DASHED_FILE = 9091;
 constexpr uint32_t TARGET_CURSOR_FILE = 9097;
 constexpr uint32_t TEX_LOAD_FLAGS = 0x20;
-constexpr uint32_t ALLEGIANCE_HOSTILE = 3;
 // The character record's flag of an agent that is not to be selected again.
 constexpr uint32_t CHAR_RECORD_NO_RESELECT = 0x10000;
 // Living hostile characters; allegiance-6 characters, gadgets and items
@@ -108,7 +108,7 @@ uint32_t Secondary(uint32_t manualId, uint32_t autoId) {
     if (!manualId || !autoId || manualId == autoId)
         return 0;
     CAgent* manual = AvFindChar(manualId);
-    if (manual && static_cast<IAgentView::CChar*>(manual)->GetAllegiance() == ALLEGIANCE_HOSTILE)
+    if (manual && static_cast<IAgentView::CChar*>(manual)->GetAllegiance() == AV_ALLEGIANCE_HOSTILE)
         return 0;
     return autoId;
 }

@@ -12,6 +12,7 @@
 #include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlNetWait.h"
 #include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/shared/UiPalette.h"
 
 #include <cstring>
 #include <cwchar>
@@ -33,7 +34,7 @@ enum : uint32_t {
 };
 constexpr uint32_t EMAIL_CHARS  = 64;
 constexpr uint32_t FIELD_CHARS  = 101;
-constexpr uint32_t LABEL_COLOR  = 0xFFFFEAB8;
+constexpr uint32_t LABEL_COLOR  = UI_COLOR_TEXT_HIGHLIGHT;
 constexpr uint32_t REQUEST_CHANGE_EMAIL = 2;
 
 class CChangeEmail : public CUiCtl {

@@ -9,6 +9,7 @@
 #include "engine/text/Text.h"
 #include "sk/char/CharCli.h"
 #include "sk/net/cli/GcPortalApi.h"
+#include "sk/ui/shared/UiPalette.h"
 #include "sk/ui/shared/UiUrl.h"
 #include "sk/ui/shared/UiArt.h"
 #include "sk/ui/controls/UiCtl.h"
@@ -45,8 +46,8 @@ enum : uint32_t {
     ITEM_CHILD_NAME      = 1,
 };
 constexpr uint32_t MAX_ACCOUNTS    = 64;
-constexpr uint32_t NAME_COLOR      = 0xFFF0F0F0;
-constexpr uint32_t SELECTED_COLOR  = 0xFFFFEAB8;
+constexpr uint32_t NAME_COLOR      = UI_COLOR_TEXT;
+constexpr uint32_t SELECTED_COLOR  = UI_COLOR_TEXT_HIGHLIGHT;
 constexpr uint32_t NAME_FONT_FLAGS = 64;
 constexpr float    ITEM_HEIGHT     = 32.0f;
 constexpr uint32_t URL_ACCOUNT     = 10;

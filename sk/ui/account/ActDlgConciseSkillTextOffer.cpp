@@ -12,6 +12,7 @@
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/game/api/GmApi.h"
+#include "sk/ui/shared/UiPalette.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ constexpr uint32_t BUTTON_STYLES = 0x20300, TEXT_STYLES = 0x300;
 constexpr uint32_t DIALOG_STYLES = FRAME_STYLE_POPUP | FRAME_STYLE_MODAL;
 constexpr float    MIN_WIDTH = 400;
 constexpr float    MEASURE_HEIGHT = 10000;   // texts measure without a height limit
-constexpr uint32_t TEXT_COLOR = 0xFFFFEAB8;
+constexpr uint32_t TEXT_COLOR = UI_COLOR_TEXT_HIGHLIGHT;
 constexpr int32_t  TEXT_STYLE_BODY = 0;
 
 // The example skill's name and one form of its description.

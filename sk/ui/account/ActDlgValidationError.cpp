@@ -11,6 +11,7 @@
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlNetWait.h"
 #include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/shared/UiPalette.h"
 
 #include <cstring>
 
@@ -27,9 +28,9 @@ enum : uint32_t {
 };
 // The request number of the validation e-mail (its transaction type).
 constexpr uint32_t REQUEST_VALIDATION_MAIL = 3;
-constexpr uint32_t TEXT_COLOR      = 0xFFFFEAB8;
+constexpr uint32_t TEXT_COLOR      = UI_COLOR_TEXT_HIGHLIGHT;
 constexpr uint32_t LINK_COLOR      = 0xFFFFF5DF;
-constexpr uint32_t HIGHLIGHT_COLOR = 0xFFF0F0F0;
+constexpr uint32_t HIGHLIGHT_COLOR = UI_COLOR_TEXT;
 
 class CValidationError : public CUiCtl {
 public:

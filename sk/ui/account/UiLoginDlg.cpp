@@ -27,6 +27,7 @@
 #include "sk/party/cli/PartyCli.h"
 #include "sk/param/Param.h"
 #include "sk/pref/Pref.h"
+#include "sk/ui/shared/UiPalette.h"
 #include "sk/ui/shared/UiUrl.h"
 #include "sk/ui/shared/UiError.h"
 #include "sk/ui/account/UiLoginPrivate.h"
@@ -60,7 +61,7 @@ constexpr uint32_t TERRITORY_OTHER         = 7;
 constexpr uint32_t ERROR_CANCELLED         = 1;
 constexpr uint32_t ERROR_SERVER            = 8;
 constexpr uint32_t ERROR_SHOWN_AS_247      = 3039;
-constexpr uint32_t TEXT_COLOR              = 0xFFFFEAB8;
+constexpr uint32_t TEXT_COLOR              = UI_COLOR_TEXT_HIGHLIGHT;
 constexpr uint32_t TEXT_HOVER_COLOR        = 0xFFFFF5DF;
 constexpr uint32_t TEXT_SUPPORT_LINK       = 82771;
 

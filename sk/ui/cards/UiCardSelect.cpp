@@ -11,6 +11,7 @@
 #include "engine/gr/grgeo/GrGeo.h"
 #include "engine/gr/grmodel/GrModel.h"
 #include "sk/ui/shared/UiLanguage.h"
+#include "sk/ui/shared/UiPalette.h"
 #include "sk/ui/shared/UiSound.h"
 #include "sk/ui/controls/UiCtl.h"
 
@@ -31,7 +32,7 @@ constexpr float    HIT_TOLERANCE     = 0.01f;
 constexpr float    TITLE_Z           = -0.02f;
 constexpr float    TITLE_DROP        = 0.46875f;
 constexpr uint32_t TITLE_ENABLED     = 0xFFFFFFFF;
-constexpr uint32_t TITLE_DISABLED    = 0xFFA0A0A0;
+constexpr uint32_t TITLE_DISABLED    = UI_COLOR_TEXT_DISABLED;
 constexpr uint32_t TITLE_LAYOUT      = 1;   // centred across
 constexpr uint32_t TITLE_FONT_FLAGS  = 64;
 constexpr uint32_t LANGUAGE_STACKED  = 7;   // vertical titles stack their characters

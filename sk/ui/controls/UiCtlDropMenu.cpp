@@ -7,6 +7,7 @@
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/shared/UiArt.h"
+#include "sk/ui/shared/UiPalette.h"
 
 #include <algorithm>
 
@@ -239,7 +240,7 @@ void RefreshEntry(uint32_t frameId) {
     const bool enabled = FrameIsEnabled(frameId) != 0;
     const bool hover   = FrameHasMouseFocus(frameId) != 0;
     if (uint32_t text = FrameGetChild(frameId, ENTRY_TEXT))
-        CtlTextSetColor(text, !enabled ? 0xFFA0A0A0 : hover ? 0xFFFFEAB8 : 0xFFF0F0F0);
+        CtlTextSetColor(text, !enabled ? UI_COLOR_TEXT_DISABLED : hover ? UI_COLOR_TEXT_HIGHLIGHT : UI_COLOR_TEXT);
     if (uint32_t icon = FrameGetChild(frameId, ENTRY_ICON))
         FrameSendMsg(icon, FRAME_MSG_EX, (void*)(uintptr_t)(enabled && hover ? 1 : 0), nullptr);
     FrameClearContent(frameId);

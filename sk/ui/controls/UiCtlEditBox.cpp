@@ -12,6 +12,7 @@
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/shared/UiPalette.h"
 
 namespace {
 
@@ -26,10 +27,10 @@ constexpr uint32_t ART_UNFOCUSED    = 134716;
 constexpr uint32_t ART_IME_INDICATOR = 8959;
 constexpr uint32_t ART_POPUP        = 142998;
 
-constexpr uint32_t CARET_COLOR     = 0xFFF0F0F0;
+constexpr uint32_t CARET_COLOR     = UI_COLOR_TEXT;
 constexpr uint32_t SELECTION_COLOR = 0x60A096DC;
-constexpr uint32_t TEXT_COLOR      = 0xFFF0F0F0;
-constexpr uint32_t DISABLED_COLOR  = 0xFFA0A0A0;
+constexpr uint32_t TEXT_COLOR      = UI_COLOR_TEXT;
+constexpr uint32_t DISABLED_COLOR  = UI_COLOR_TEXT_DISABLED;
 constexpr uint32_t LAYER_TEXT      = 6;
 constexpr uint32_t CAPS_TEXT_ID    = 42;
 

@@ -6,6 +6,7 @@
 #include "engine/controls/CtlTextBtn.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/shared/UiPalette.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ public:
         FrameCreate(m_frameId, 0, CHILD_BUTTON, UiCtlBtnExpandProc, nullptr, nullptr);
         uint32_t name = FrameCreate(m_frameId, 0xa0000, CHILD_NAME, CtlTextBtnProc, CreateParam(record), nullptr);
         if (name) {
-            CtlTextBtnSetColor(name, 0xFFFFEAB8);
+            CtlTextBtnSetColor(name, UI_COLOR_TEXT_HIGHLIGHT);
             CtlTextBtnSetHoverColor(name, 0xFFFFF5DF);
             CtlTextBtnSetTextFlags(name, 16);
             FrameSetTextStyle(name, 8);

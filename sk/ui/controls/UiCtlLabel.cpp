@@ -6,15 +6,16 @@
 #include "engine/controls/CtlTextBtn.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/shared/UiArt.h"
+#include "sk/ui/shared/UiPalette.h"
 
 namespace {
 
 constexpr uint32_t LAYER_HIGHLIGHT = 5;
 constexpr uint32_t LAYER_TEXT      = 6;
 constexpr uint32_t TEXT_STYLE      = 8;
-constexpr uint32_t COLOR_DISABLED  = 0xFFA0A0A0;
-constexpr uint32_t COLOR_SELECTED  = 0xFFFFEAB8;
-constexpr uint32_t COLOR_TEXT      = 0xFFF0F0F0;
+constexpr uint32_t COLOR_DISABLED  = UI_COLOR_TEXT_DISABLED;
+constexpr uint32_t COLOR_SELECTED  = UI_COLOR_TEXT_HIGHLIGHT;
+constexpr uint32_t COLOR_TEXT      = UI_COLOR_TEXT;
 
 uint32_t SelectableColor(uint32_t frameId) {
     if (!FrameIsEnabled(frameId))

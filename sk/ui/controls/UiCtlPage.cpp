@@ -6,6 +6,7 @@
 #include "engine/controls/CtlShared.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/shared/UiPalette.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ uint32_t UiCtlPageTabProc(const FrameMsgHdr* hdr, void* param, void* result) {
         if (param) {
             FrameTextMsg text = *(const FrameTextMsg*)param;
             text.fontFlags |= 0x40;
-            CtlDrawTextMsg(hdr->frameId, &text, FrameIsEnabled(hdr->frameId) ? 0xFFFFFFFF : 0xFFA0A0A0, LAYER_LABEL,
+            CtlDrawTextMsg(hdr->frameId, &text, FrameIsEnabled(hdr->frameId) ? 0xFFFFFFFF : UI_COLOR_TEXT_DISABLED, LAYER_LABEL,
                            nullptr);
         }
         return 1;

@@ -10,6 +10,7 @@
 #include "engine/controls/CtlProgress.h"
 #include "sk/ui/controls/UiCtlBar.h"
 #include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/shared/UiPalette.h"
 
 #include <algorithm>
 
@@ -79,7 +80,7 @@ void Draw(const FrameMsgHdr* hdr, UiCtlAction* rec, const CtlProgressDrawMsg* dr
         HandleCloseSafe(model);
     }
     if ((paint.layers & (1u << LAYER_TEXT)) && draw->text)
-        FrameAddText(frameId, draw->text, -1, r, 21, -1, 0, 0xFFF0F0F0, nullptr, nullptr, LAYER_TEXT);
+        FrameAddText(frameId, draw->text, -1, r, 21, -1, 0, UI_COLOR_TEXT, nullptr, nullptr, LAYER_TEXT);
 }
 
 void Animate(uint32_t frameId, UiCtlAction* rec) {

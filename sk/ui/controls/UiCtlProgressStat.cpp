@@ -16,6 +16,7 @@
 #include "sk/ui/controls/UiCtlBar.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/shared/UiArt.h"
+#include "sk/ui/shared/UiPalette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,7 +101,7 @@ void Draw(const FrameMsgHdr* hdr, UiCtlStat* rec, const CtlProgressDrawMsg* draw
     if (draw->text && (free || 0.85f * font <= r.top - r.bottom)) {
         FrameRect t = free ? FrameRect{r.left - 5000, r.bottom, r.right + 5000, r.top} : r;
         textWidth   = FrameMeasureText(frameId, draw->text, -1, t, 21, -1, 0).width;
-        FrameAddText(frameId, draw->text, -1, t, 21, -1, 0, 0xFFF0F0F0, nullptr, nullptr, LAYER_TEXT);
+        FrameAddText(frameId, draw->text, -1, t, 21, -1, 0, UI_COLOR_TEXT, nullptr, nullptr, LAYER_TEXT);
     }
     if (rec->arrows && UiCtlRateArrowList())
         for (const UiCtlRateArrow& a :

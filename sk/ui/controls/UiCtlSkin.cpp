@@ -10,6 +10,7 @@
 #include "engine/controls/CtlSlider.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/shared/UiArt.h"
+#include "sk/ui/shared/UiPalette.h"
 
 namespace {
 
@@ -194,7 +195,7 @@ protected:
         case CTL_LIST_MSG_DRAW_TEXT:
         case CTL_LIST_MSG_DRAW_TEXT_DISABLED:
         case CTL_LIST_MSG_DRAW_TEXT_SELECTED: {
-            static const uint32_t colors[3] = {0xFFF0F0F0, 0xFFA0A0A0, 0xFFFFEAB8};
+            static const uint32_t colors[3] = {UI_COLOR_TEXT, UI_COLOR_TEXT_DISABLED, UI_COLOR_TEXT_HIGHLIGHT};
             const FrameTextMsg* text = (const FrameTextMsg*)param;
             DrawTextMsg(m_frameId, text, 0, 0x10, colors[msgId - CTL_LIST_MSG_DRAW_TEXT],
                         (TArray<HGrModel>*)text->textParams);
@@ -234,7 +235,7 @@ protected:
                 *(CtlDropListInfo*)result = CtlDropListInfo{UiCtlDropListPopupProc, 4, -4, 5, -5};
             return false;
         case CTL_DROPLIST_MSG_DRAW_TEXT: {
-            uint32_t color = FrameIsEnabled(m_frameId) ? 0xFFFFFFFF : 0xFFA0A0A0;
+            uint32_t color = FrameIsEnabled(m_frameId) ? 0xFFFFFFFF : UI_COLOR_TEXT_DISABLED;
             DrawTextMsg(m_frameId, (const FrameTextMsg*)param, FRAME_TEXT_VCENTER, 0x10, color, nullptr);
             *answer = 1;
             return true;

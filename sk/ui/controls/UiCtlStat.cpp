@@ -6,13 +6,14 @@
 #include "engine/text/Text.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/shared/UiPalette.h"
 
 namespace {
 
 constexpr uint32_t NAME_STYLES      = 0x80300;
 constexpr uint32_t VALUE_STYLES     = 0x300;
-constexpr uint32_t NAME_COLOR       = 0xFFFFEAB8;
-constexpr uint32_t VALUE_COLOR      = 0xFFF0F0F0;
+constexpr uint32_t NAME_COLOR       = UI_COLOR_TEXT_HIGHLIGHT;
+constexpr uint32_t VALUE_COLOR      = UI_COLOR_TEXT;
 constexpr uint32_t VALUE_FORMAT     = 0x40;
 constexpr uint32_t VALUE_TEXT_FLAGS = 0xA4000;
 constexpr uint32_t PLACE_VALUE      = FRAME_PLACE_CONSUME_H | FRAME_PLACE_RIGHT | FRAME_PLACE_CENTER;

@@ -16,6 +16,7 @@
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/shared/UiPalette.h"
 
 #include <cstring>
 
@@ -23,7 +24,7 @@ namespace {
 
 constexpr uint32_t KEYS          = CONST_KEYS;
 constexpr int32_t  NO_KEY        = -1;
-constexpr uint32_t LABEL_COLOR   = 0xFFFFEAB8;
+constexpr uint32_t LABEL_COLOR   = UI_COLOR_TEXT_HIGHLIGHT;
 constexpr uint32_t TEXT_NONE     = 1;
 constexpr uint32_t TEXT_STATUS   = 164;
 constexpr uint32_t TEXT_UNBOUND  = 165;

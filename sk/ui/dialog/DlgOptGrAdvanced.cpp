@@ -18,6 +18,7 @@
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/controls/UiCtlStat.h"
+#include "sk/ui/shared/UiPalette.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ enum : uint32_t {
     PREF_ENUM_REFLECTIONS_ = 2, PREF_ENUM_SHADER_ = 3, PREF_ENUM_SHADOW_ = 4, PREF_ENUM_TERRAIN_ = 5,
     PREF_FLAG_PLAYER_RESOLUTION = 82, PREF_VALUE_GAMMA = 8,
 };
-constexpr uint32_t LABEL_COLOR      = 0xFFFFEAB8;
+constexpr uint32_t LABEL_COLOR      = UI_COLOR_TEXT_HIGHLIGHT;
 constexpr uint32_t GAMMA_ONE_SLIDER = 166;
 
 struct Entry {

@@ -480,14 +480,13 @@ void Update(uint32_t frame, const FrameUpdateMsg* msg) {
 constexpr uint32_t HOVER_PICK_EVERY = 4;
 constexpr uint32_t CURSOR_HOSTILE_FILE = 0x2375;
 constexpr uint32_t CURSOR_AGENT_FILE = 0x2373;
-constexpr uint32_t ALLEGIANCE_HOSTILE = 3;
 
 void SetAgentCursor(uint32_t frame, uint32_t agent) {
     if (!agent) {
         FrameClearCursor(frame);
         return;
     }
-    bool    hostile = AvGetType(agent) == AV_TYPE_CHAR && AvGetAllegiance(agent) == ALLEGIANCE_HOSTILE;
+    bool    hostile = AvGetType(agent) == AV_TYPE_CHAR && AvGetAllegiance(agent) == AV_ALLEGIANCE_HOSTILE;
     wchar_t path[FILE_ID_MAX_PATH + 1] = {};
     EmbedArchiveFileId(hostile ? CURSOR_HOSTILE_FILE : CURSOR_AGENT_FILE, 0, path);
     FrameSetCursorFile(frame, path);

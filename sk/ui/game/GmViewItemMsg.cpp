@@ -27,7 +27,6 @@ constexpr uint32_t CLASS_MSG_SECOND = 71;
 constexpr uint32_t INVENTORY_SHOW_ITEM = 72;
 constexpr uint32_t TRADE_ASK_PARTNER = 72;
 constexpr uint32_t TRADE_IS_RUNNING = 71;
-constexpr uint32_t ALLEGIANCE_HOSTILE = 3;
 
 // The message frames: the no and yes buttons' texts (class messages), the
 // style of a notice with one button and an icon.
@@ -327,7 +326,7 @@ void OnStatChanged(uint32_t view, uint32_t stat) {
 void OnSelectionChanged(uint32_t view) {
     uint32_t target = AvGetTargetAgent();
     uint32_t player = target && AvValidate(target) ? AvGetCharPlayer(target) : 0;
-    if (!player || player == MissionCliGetPlayerId() || AvGetAllegiance(target) == ALLEGIANCE_HOSTILE)
+    if (!player || player == MissionCliGetPlayerId() || AvGetAllegiance(target) == AV_ALLEGIANCE_HOSTILE)
         return;
     uint32_t running = 0;
     if (uint32_t trade = DialogGetFrame(view, DLG_TRADE))

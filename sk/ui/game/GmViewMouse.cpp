@@ -31,7 +31,6 @@ constexpr uint32_t PICK_MASK_OBSERVING = 67118811;
 constexpr uint32_t PICK_MASK_PLAYING = 100673243;
 constexpr uint32_t MISSION_NO_CLICK_WALK = 467;
 constexpr uint32_t ACTION_NONE = 6;
-constexpr uint32_t ALLEGIANCE_HOSTILE = 3;
 constexpr uint32_t TRADE_QUIET_MS = 60000;   // a drop this soon after a trade asks first
 constexpr uint32_t TEXT_DROP_WHILE_TRADING = 1111;
 constexpr uint32_t TEXT_DROP_AFTER_TRADE = 1112;
@@ -333,7 +332,7 @@ void GmViewInteract(uint32_t agent, bool force, uint32_t selectFlags) {
     } else if (controlled && !(AvGetCharStatus(controlled) & CHAR_STATUS_DEAD) && controlled != agent) {
         uint32_t allegiance = AvGetType(agent) == AV_TYPE_CHAR ? AvGetAllegiance(agent) : 0;
         if (single && allegiance >= 1 && allegiance <= 5)
-            action = allegiance == ALLEGIANCE_HOSTILE ? GmCoreActionGetDefault(agent) : ACTION_NONE;
+            action = allegiance == AV_ALLEGIANCE_HOSTILE ? GmCoreActionGetDefault(agent) : ACTION_NONE;
         else
             action = GmCoreActionGetDefault(agent);
         if (force && action <= 5 && action != 1 && action != 4)

@@ -10,6 +10,7 @@
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/shared/UiPalette.h"
 #include "sk/ui/store/StoreShopCart.h"
 
 #include <cmath>
@@ -50,7 +51,7 @@ public:
     }
     void ColourName(uint32_t count) {
         if (uint32_t name = FrameGetChild(m_frameId, CHILD_NAME))
-            CtlTextSetColor(name, count ? 0xfff0f0f0 : 0xffff0000);
+            CtlTextSetColor(name, count ? UI_COLOR_TEXT : 0xffff0000);
     }
     // Writes the count into the quantity box unless it shows it already.
     void ShowCount(uint32_t count) {

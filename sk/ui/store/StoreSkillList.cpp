@@ -14,6 +14,7 @@
 #include "sk/ui/shared/UiIcon.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
+#include "sk/ui/shared/UiPalette.h"
 #include "sk/ui/store/StoreFile.h"
 
 #include <algorithm>
@@ -117,7 +118,7 @@ public:
             }
             CtlTextSetText(text, entries[slot].name);
             bool elite = m_skill[slot] < CONST_SKILLS && (ConstSkillGetData(m_skill[slot])->flags & 4);
-            CtlTextSetColor(text, elite ? 0xffe6b932 : 0xfff0f0f0);
+            CtlTextSetColor(text, elite ? 0xffe6b932 : UI_COLOR_TEXT);
             ShowIcon(slot);
         }
     }
@@ -174,7 +175,7 @@ public:
     void OnCreate(void*) override {
         uint32_t title = FrameCreate(m_frameId, 0x300, 1, CtlTextProc, TextEncodeId(353), nullptr);
         if (title) {
-            CtlTextSetColor(title, 0xffffeab8);
+            CtlTextSetColor(title, UI_COLOR_TEXT_HIGHLIGHT);
             CtlTextSetFormat(title, 16);
             FrameSetTextStyle(title, 8);
         }

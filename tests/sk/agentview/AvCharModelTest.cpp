@@ -287,7 +287,7 @@ TEST_F(AvCharModelTest, AScaleOutsideTheModelRangeIsClamped) {
         { 0.0f, 0.05f }, { -3.0f, 0.05f }, { NAN, 1.0f },   { INFINITY, 20.0f },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.kept, CharModelScale(c.scale, 1)) << c.scale;
+        EXPECT_EQ(c.kept, AvCharModelScale(c.scale, 1)) << c.scale;
 
     m_composites.scale = 50.0f;
     Create(4, 100, 100);

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr uint32_t ALLEGIANCE_UNKNOWN = 0;
 constexpr uint32_t AVOID_SLOTS = 8;
 
 bool        WorldValid(uint32_t agent) { return AvValidate(agent); }
@@ -28,7 +27,7 @@ float       WorldHeight(uint32_t agent) {
     return AvGetHeight(&h, agent) ? h : 0.0f;
 }
 bool        WorldDead(uint32_t agent) { return (int32_t)AvGetCharStatus(agent) < 0; }
-uint32_t    WorldAllegiance(uint32_t agent) { return AvValidate(agent) ? AvGetAllegiance(agent) : ALLEGIANCE_UNKNOWN; }
+uint32_t    WorldAllegiance(uint32_t agent) { return AvValidate(agent) ? AvGetAllegiance(agent) : AV_ALLEGIANCE_UNKNOWN; }
 uint32_t    WorldPlayerAgent(uint32_t player) { return CharCliPlayerGetAgent(player); }
 // The player's name as literal text (the name label's own form).
 CodedString WorldPlayerName(uint32_t player) {

@@ -9,6 +9,7 @@
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "engine/controls/Ctl.h"
+#include "sk/agentview/AgentView.h"
 #include "sk/ui/shared/UiIcon.h"
 
 #include <cmath>
@@ -25,7 +26,6 @@ constexpr uint32_t SKILL_NAME_STYLES = 0x184200;
 constexpr uint32_t SKILL_MODE_ICON = 1, SKILL_MODE_NAME = 2;
 constexpr float    ICON_GAP = 10.0f, ICON_SIDE = 32.0f;
 constexpr uint32_t SKILL_NAME_COLOR = 0xFF00FF00, SKILL_NAME_HOSTILE = 0xFF008080;
-constexpr uint32_t ALLEGIANCE_HOSTILE = 3;
 constexpr uint32_t PROFILE_CAPTION = 2;   // drawn texts
 
 struct Floater : AtText {
@@ -205,7 +205,7 @@ void CreateNumber(uint32_t frame, const AtNumberMsg* m) {
     if (m->skillMode == SKILL_MODE_ICON && m->skillId)
         AddSkillIcon(f, m->skillId);
     if (m->skillMode == SKILL_MODE_NAME && m->skillId && m->skillName)
-        AddSkillName(f, m, sourceValid && w.agentAllegiance(m->sourceAgent) == ALLEGIANCE_HOSTILE);
+        AddSkillName(f, m, sourceValid && w.agentAllegiance(m->sourceAgent) == AV_ALLEGIANCE_HOSTILE);
     DrawnSetUp(f);
 }
 

@@ -7,6 +7,7 @@
 #include "sk/ui/game/hud/GmAgentStatus.h"
 #include "engine/agent/Agent.h"
 #include "engine/controls/Ctl.h"
+#include "sk/agentview/AgentView.h"
 #include "sk/agentview/AvCharClient.h"
 #include "sk/char/CharCli.h"
 #include "sk/mission/MissionCli.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr uint32_t STATUS_STYLES = AGENT_STATUS_STYLE_SHOW_HEALTH | 0x100;
 constexpr uint32_t TEAM_NONE_C = 0x6e6f6e63;   // "cnon"
 constexpr uint32_t TEAM_NONE_N = 0x6e6f6e6e;   // "nnon"
-constexpr uint32_t ALLEGIANCE_HOSTILE = 3;
 constexpr uint32_t MSG_TINT = 0x7fffffff;
 constexpr float    FLASH_SECONDS = 0.25f;
 
@@ -99,7 +99,7 @@ void Arrange(uint32_t frame, float width, float height) {
 
 uint32_t GmAgentSelectionTint(bool gameMap, bool validCharacter, bool hostileOnly, uint32_t allegiance,
                               uint32_t teamToken, uint32_t teamColor) {
-    if (!gameMap || !validCharacter || (hostileOnly && allegiance != ALLEGIANCE_HOSTILE))
+    if (!gameMap || !validCharacter || (hostileOnly && allegiance != AV_ALLEGIANCE_HOSTILE))
         return 0;
     if (teamToken == TEAM_NONE_C || teamToken == TEAM_NONE_N)
         return 0;

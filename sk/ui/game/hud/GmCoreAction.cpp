@@ -17,7 +17,6 @@ namespace {
 constexpr uint32_t STATUS_DEAD = 0x10;
 constexpr uint32_t ITEM_FLAG_WEAPON = 0x2000000;
 constexpr uint32_t INTERACT_DEAD = 0, INTERACT_APPROACH = 3, INTERACT_CALL = 10;
-constexpr uint32_t ALLEGIANCE_HOSTILE = 3;
 
 // The order a menu lists the actions in after the default.
 constexpr uint32_t s_displayOrder[] = {0, 3, 5, 1, 2, 4};
@@ -25,7 +24,7 @@ static_assert(sizeof(s_displayOrder) / sizeof(s_displayOrder[0]) == WORLD_ACTION
 
 constexpr uint32_t Bit(uint32_t n) { return 1u << n; }
 
-bool Hostile(uint32_t allegiance) { return allegiance == 2 || allegiance == ALLEGIANCE_HOSTILE; }
+bool Hostile(uint32_t allegiance) { return allegiance == 2 || allegiance == AV_ALLEGIANCE_HOSTILE; }
 bool Friendly(uint32_t allegiance) { return allegiance == 1 || allegiance == 4 || allegiance == 5; }
 
 // The offered world actions as a bit set.
@@ -42,7 +41,7 @@ uint32_t OfferedSet(const GmCoreActionFacts& f) {
         set |= Bit(WORLD_ACTION_ATTACK);
     else if (choosing && (f.allegiance == 6 || (Friendly(f.allegiance) && f.outpost && f.canInteract)))
         set |= Bit(WORLD_ACTION_INTERACT);
-    if (f.playerControls && f.allegiance != ALLEGIANCE_HOSTILE)
+    if (f.playerControls && f.allegiance != AV_ALLEGIANCE_HOSTILE)
         set |= Bit(WORLD_ACTION_TRADE);
     return set;
 }
