@@ -8,6 +8,7 @@
 #pragma once
 #include "base/rtl/Array.h"
 #include "engine/frame/Frame.h"
+#include "sk/ui/controls/UiCtl.h"
 
 #include <cstdint>
 
@@ -46,6 +47,18 @@ uint32_t UiCtlTextSelectableProc(const FrameMsgHdr* hdr, void* param, void* resu
 uint32_t UiCtlFadePanelProc(const FrameMsgHdr* hdr, void* param, void* result);
 // Panel backgrounds chosen by class flags (no base).
 uint32_t UiCtlPanelProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// The panel as a controller to derive from: a window that wears the game's
+// panel derives from CUiCtlPanel instead of subclassing its frame with
+// UiCtlPanelProc; the art and insets follow its own class flags (Msg()). A
+// window that wears the panel only at times overrides OnPaint and
+// OnQueryRect and calls the panel's while it wears it; without that call the
+// message passes on as if the panel were not there.
+class CUiCtlPanel : public CUiCtl {
+public:
+    void OnPaint(void* record) override;
+    void OnQueryRect(float* insets) override;
+};
 
 // Panel class flags.
 enum : uint32_t {
