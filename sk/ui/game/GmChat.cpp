@@ -604,90 +604,107 @@ private:
 
 }  // namespace
 
+namespace {
+
 // The edits' class: keys and text colour through the window, the warning hint.
-uint32_t GmChatEditSubclassProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_KEY_DOWN: {
-        EditKey key = {(const FrameKeyMsg*)param, false};
-        FrameNotifyParent(hdr->frameId, NOTIFY_KEY, 0, (uintptr_t)&key);
+class CGmChatEdit : public CUiCtl {
+public:
+    void OnKeyDown(void* record) override {
+        EditKey key = {(const FrameKeyMsg*)record, false};
+        FrameNotifyParent(m_frameId, NOTIFY_KEY, 0, (uintptr_t)&key);
         if (key.handled)
-            return 1;
-        break;
+            Answer(1);
     }
-    case CTLEDIT_MSG_DRAW_TEXT: {
-        uint32_t color = 0;
-        FrameNotifyParent(hdr->frameId, NOTIFY_COLOR, 0, (uintptr_t)&color);
-        if (color && param)
-            ((FrameTextMsg*)param)->color = color;
-        break;
-    }
-    case EDIT_MSG_REDRAW: FrameClearContent(hdr->frameId); return 1;
-    case EDIT_MSG_WARNING: {
-        uint32_t text = (uint32_t)(uintptr_t)param;
-        uint32_t hint = FrameGetChild(hdr->frameId, 0x1000000);
-        if (text == TEXT_NONE) {
-            FrameDestroy(hint);
-        } else {
-            if (!hint)
-                hint = FrameCreate(hdr->frameId, 288, 0x1000000, GmChatHintProc, nullptr, nullptr);
-            CtlTextMlSetCodedText(hint, TextEncodeId(text));
-        }
-        return 1;
-    }
-    case FRAME_MSG_DESTROY: {
-        std::wstring text = EditText(hdr->frameId);
-        bool         focus = FrameHasKeyFocus(hdr->frameId) != 0;
-        if (FrameGetChildCode(hdr->frameId) == CHILD_MESSAGE)
+    // What the edit holds stays for the next chat window.
+    void OnDestroy() override {
+        std::wstring text = EditText(m_frameId);
+        bool         focus = FrameHasKeyFocus(m_frameId) != 0;
+        if (FrameGetChildCode(m_frameId) == CHILD_MESSAGE)
             ChatEditSetMessageFragment(text.c_str(), focus);
         else
             ChatEditSetWhisperNameFragment(text.c_str(), focus);
-        break;
     }
-    default: break;
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        const uint32_t frame = ctl->m_frameId;
+        switch (hdr->msgId) {
+        case CTLEDIT_MSG_DRAW_TEXT: {
+            uint32_t color = 0;
+            FrameNotifyParent(frame, NOTIFY_COLOR, 0, (uintptr_t)&color);
+            if (color && param)
+                ((FrameTextMsg*)param)->color = color;
+            return false;
+        }
+        case EDIT_MSG_REDRAW: FrameClearContent(frame); break;
+        case EDIT_MSG_WARNING: {
+            uint32_t text = (uint32_t)(uintptr_t)param;
+            uint32_t hint = FrameGetChild(frame, 0x1000000);
+            if (text == TEXT_NONE) {
+                FrameDestroy(hint);
+            } else {
+                if (!hint)
+                    hint = FrameCreate(frame, 288, 0x1000000, GmChatHintProc, nullptr, nullptr);
+                CtlTextMlSetCodedText(hint, TextEncodeId(text));
+            }
+            break;
+        }
+        default: return false;
+        }
+        *answer = 1;
+        return true;
     }
-    return FrameDefProc(hdr, param, result);
-}
+};
 
 // The check buttons of the shown channels.
-uint32_t GmChatFiltersProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    static const struct {
-        uint32_t channel, text, observerText;
-    } buttons[6] = {{3, 718, 718}, {9, 717, 717}, {11, 720, 719}, {12, 721, 721}, {0, 27504, 27504}, {6, 716, 716}};
-    switch (hdr->msgId) {
-    case FRAME_MSG_CREATE:
+class CGmChatFilters : public CUiCtl {
+public:
+    void OnCreate(void*) override {
         for (uint32_t i = 0; i < 6; ++i) {
-            uint32_t text = Observing() ? buttons[i].observerText : buttons[i].text;
-            uint32_t btn  = FrameCreate(hdr->frameId, 0x8000, i, UiCtlBtnProc, TextEncodeId(text), nullptr);
-            CtlBtnSetChecked(btn, !ChatGetChannelPref(buttons[i].channel));
+            uint32_t text = Observing() ? BUTTONS[i].observerText : BUTTONS[i].text;
+            uint32_t btn  = FrameCreate(m_frameId, 0x8000, i, UiCtlBtnProc, TextEncodeId(text), nullptr);
+            CtlBtnSetChecked(btn, !ChatGetChannelPref(BUTTONS[i].channel));
         }
-        break;
-    case FRAME_MSG_NOTIFY: {
-        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
+    }
+    void OnNotify(const FrameNotifyMsg* n) override {
         if (n->childCode < 6 && (n->notifyId == CTLBTN_NOTIFY_CHECKED || n->notifyId == CTLBTN_NOTIFY_UNCHECKED)) {
-            uint32_t flag = ChatGetChannelPrefId(buttons[n->childCode].channel);
+            uint32_t flag = ChatGetChannelPrefId(BUTTONS[n->childCode].channel);
             ASSERT(flag != PREF_FLAGS);  // PREF_FLAGS != prefFilterFlag
             PrefSetFlag(flag, n->notifyId == CTLBTN_NOTIFY_UNCHECKED);
         }
-        return 1;
+        Answer(1);
     }
-    case FRAME_MSG_SIZE: {
-        const FrameSizeMsg* size = (const FrameSizeMsg*)param;
+    void OnSize(void* record) override {
+        const FrameSizeMsg* size = (const FrameSizeMsg*)record;
         float width = size->contentWidth / 6;
         for (uint32_t i = 0; i < 6; ++i)
-            FrameSetRect(FrameGetChild(hdr->frameId, i), {i * width, 0}, {width, size->contentHeight});
-        return 1;
+            FrameSetRect(FrameGetChild(m_frameId, i), {i * width, 0}, {width, size->contentHeight});
+        Answer(1);
     }
-    default: break;
-    }
-    return FrameDefProc(hdr, param, result);
+
+private:
+    struct Button {
+        uint32_t channel, text, observerText;
+    };
+    static constexpr Button BUTTONS[6] = {{3, 718, 718}, {9, 717, 717},     {11, 720, 719},
+                                          {12, 721, 721}, {0, 27504, 27504}, {6, 716, 716}};
+};
+
+class CGmChatHint : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return CtlTextMlProc; }
+};
+
+}  // namespace
+
+uint32_t GmChatEditSubclassProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CGmChatEdit>(hdr, param, result);
+}
+
+uint32_t GmChatFiltersProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CGmChatFilters>(hdr, param, result);
 }
 
 uint32_t GmChatHintProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_GET_BASE) {
-        *((FrameGetBaseMsg*)param)->baseProc = CtlTextMlProc;
-        return 0;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<CGmChatHint>(hdr, param, result);
 }
 
 bool GmChatIsCallTargetHeld() {
