@@ -451,9 +451,9 @@ public:
         const FrameMouseMsg* m = (const FrameMouseMsg*)record;
         if (m && m->button <= 2 && m_doll.rotation)
             FrameBeginMouseCapture(m->button);
-        FrameNotifyParent(m_frameId, 6, (uintptr_t)record, 0);
+        FrameNotifyParent(m_frameId, GMDOLL_NOTIFY_MOUSE_DOWN, (uintptr_t)record, 0);
     }
-    void OnMouseFocus(void* record) override { FrameNotifyParent(m_frameId, 7, (uintptr_t)record, 0); }
+    void OnMouseFocus(void* record) override { FrameNotifyParent(m_frameId, GMDOLL_NOTIFY_MOUSE_FOCUS, (uintptr_t)record, 0); }
     void OnRenderCustom(void* record) override {
         if (const FrameRenderCustomMsg* r = (const FrameRenderCustomMsg*)record)
             Draw(&m_doll, r->elapsed);

@@ -73,7 +73,7 @@ void OnNotify(uint32_t frameId, const FrameNotifyMsg* note) {
         FrameRegisterMsg(frameId, FRAME_MSG_UPDATE);
     } else if (note->notifyId == CTL_FRAMELIST_NOTIFY_ITEM && note->param) {
         const CtlFrameListNotify* item = (const CtlFrameListNotify*)note->param;
-        if (item->notifyId != 6 || !item->itemFrameId)
+        if (item->notifyId != UICTLDROPMENUENTRY_NOTIFY_CLICKED || !item->itemFrameId)
             return;
         uintptr_t value = FrameGetUserValue(item->itemFrameId);
         CloseList(frameId);
@@ -310,7 +310,7 @@ uint32_t UiCtlDropMenuEntryProc(const FrameMsgHdr* hdr, void* param, void* resul
     case FRAME_MSG_MOUSE_UP: {
         const FrameMouseMsg* mouse = (const FrameMouseMsg*)param;
         if (mouse && mouse->button == 0)
-            FrameNotifyParent(hdr->frameId, 6, 0, 0);
+            FrameNotifyParent(hdr->frameId, UICTLDROPMENUENTRY_NOTIFY_CLICKED, 0, 0);
         break;
     }
     default:

@@ -60,7 +60,7 @@ uint32_t UiCtlLabelEditProc(const FrameMsgHdr* hdr, void* param, void* result) {
         break;
     case FRAME_MSG_NOTIFY: {
         const FrameNotifyMsg* note = (const FrameNotifyMsg*)param;
-        if (note && edit && note->childId == edit && note->notifyId >= 6 && note->notifyId <= 11)
+        if (note && edit && note->childId == edit && note->notifyId >= CTLEDIT_NOTIFY_CHANGED && note->notifyId <= CTLEDIT_NOTIFY_TAB)
             FrameNotifyParent(hdr->frameId, note->notifyId, note->param, note->data);
         break;
     }

@@ -215,9 +215,9 @@ uint32_t UiCtlWebLinkProc(const FrameMsgHdr* hdr, void* param, void* result) {
         const FrameNotifyMsg* note = (const FrameNotifyMsg*)param;
         if (!link || !note || note->childId != FrameGetChild(hdr->frameId, CHILD_LABEL))
             break;
-        if (note->notifyId == 6)
+        if (note->notifyId == CTL_TEXTBTN_NOTIFY_CLICKED)
             Open(link);
-        else if (note->notifyId == 8)
+        else if (note->notifyId == CTL_TEXTBTN_NOTIFY_TEXT_READY)
             FrameNotifyParent(hdr->frameId, UICTLWEBLINK_NOTIFY_LABEL, note->param, note->data);
         break;
     }

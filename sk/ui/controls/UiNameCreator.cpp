@@ -204,12 +204,12 @@ public:
         }
     }
     void OnNotify(const FrameNotifyMsg* n) override {
-        if (!n || n->notifyId != 6)
+        if (!n)
             return;
-        if (n->childCode == NAMECREATOR_CHILD_MODES) {
+        if (n->childCode == NAMECREATOR_CHILD_MODES && n->notifyId == CTL_DROPLIST_NOTIFY_SELECTION) {
             RebuildRows();
             UpdateHint();
-        } else if (n->childCode != NAMECREATOR_CHILD_EDIT) {
+        } else if (n->childCode != NAMECREATOR_CHILD_EDIT || n->notifyId != CTLEDIT_NOTIFY_CHANGED) {
             return;
         }
         Check();

@@ -311,8 +311,11 @@ public:
             FrameRegisterMsg(m_frameId, msg);
     }
     void OnNotify(const FrameNotifyMsg* n) override {
-        if (n && n->childCode == AGENT_DOLL_CHILD_DOLL && (n->notifyId == 6 || n->notifyId == 7))
-            FrameNotifyParent(m_frameId, n->notifyId == 6 ? AGENT_DOLL_NOTIFY_MOUSE_DOWN : AGENT_DOLL_NOTIFY_MOUSE_FOCUS,
+        if (n && n->childCode == AGENT_DOLL_CHILD_DOLL &&
+            (n->notifyId == GMDOLL_NOTIFY_MOUSE_DOWN || n->notifyId == GMDOLL_NOTIFY_MOUSE_FOCUS))
+            FrameNotifyParent(m_frameId,
+                              n->notifyId == GMDOLL_NOTIFY_MOUSE_DOWN ? AGENT_DOLL_NOTIFY_MOUSE_DOWN
+                                                                      : AGENT_DOLL_NOTIFY_MOUSE_FOCUS,
                               n->param, 0);
     }
 

@@ -61,6 +61,11 @@ enum : uint32_t {
     MODE_LOADING = 3,
     MODE_MAP     = 4,
 };
+// The answers of the screen box (CONTROL_SCREEN_BOX).
+enum : uint32_t {
+    SCREEN_BOX_NOTIFY_LOG_OUT     = 6,
+    SCREEN_BOX_NOTIFY_CHAR_SELECT = 7,
+};
 constexpr uint32_t MISSION_DATA_NO_TRAVEL = 21;
 constexpr uint32_t REGION_NONE            = 0xFFFFFFFF;  // the account has no home region yet
 
@@ -449,9 +454,9 @@ void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {
             FrameBroadcastMsg(UI_MSG_PLAY_CANCELLED, nullptr, nullptr);
         break;
     case CONTROL_SCREEN_BOX:
-        if (n->notifyId == 6)
+        if (n->notifyId == SCREEN_BOX_NOTIFY_LOG_OUT)
             UiLogout(frame);
-        else if (n->notifyId == 7)
+        else if (n->notifyId == SCREEN_BOX_NOTIFY_CHAR_SELECT)
             UiShowCharacterSelect(frame);
         break;
     case CONTROL_PLAY_ERROR:
