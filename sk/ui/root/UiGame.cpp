@@ -37,6 +37,7 @@
 #include "sk/ui/char/UiChSummaryUpload.h"
 #include "sk/ui/dialog/UiReconnect.h"
 #include "sk/ui/account/UiAccount.h"
+#include "sk/ui/controls/GmCtlSkillImage.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlNetWait.h"
 #include "sk/ui/game/api/GmApi.h"
@@ -498,6 +499,10 @@ uint32_t OnUiMsg(uint32_t frame, uint32_t msgId, void* param, void* result) {
     case UI_MSG_LOADING_START:
         OnLoadingStart(frame, param);
         break;
+    case UI_MSG_PRELOAD_SKILL_ICONS:
+        if (const UiPreloadSkillIcons* icons = (const UiPreloadSkillIcons*)param)
+            Controls::SkillImage::PreloadIcons(icons->count, icons->fileIds);
+        break;
     case UI_MSG_MAP_LOAD:
         OnMapLoad(frame, (const UiMapLoad*)param);
         break;
@@ -576,12 +581,13 @@ void OnCreate(uint32_t frame) {
     for (uint32_t msg :
          {UI_MSG_PLAYER_CHAR_RESET, UI_MSG_AGENT_INIT_REPORTING, UI_MSG_CINEMATIC_STARTED, UI_MSG_CHAR_CREATE_START,
           UI_MSG_MAP_LOAD, UI_MSG_UPLOAD_CHAR_SUMMARY, UI_MSG_LEAVE_GAME, UI_MSG_GAME_LEFT, UI_MSG_PLAY_RESULT,
-          UI_MSG_LOADING_START, UI_MSG_SHOW_QUESTION, UI_MSG_SHOW_NOTICE, UI_MSG_GET_UI_STATE,
+          UI_MSG_LOADING_START, UI_MSG_PRELOAD_SKILL_ICONS, UI_MSG_SHOW_QUESTION, UI_MSG_SHOW_NOTICE, UI_MSG_GET_UI_STATE,
           UI_MSG_TRAVEL_FIXED_MISSION, UI_MSG_TRAVEL_TO_TARGET, UI_MSG_TRAVEL_TO_PLAYER_MISSION, UI_MSG_TRAVEL_BACK,
           UI_MSG_TRAVEL_TO_DISTRICT})
         FrameRegisterMsg(frame, msg);
     MissionCliSetAccountName(UiGetStartRecord()->email);
     ErrSetReplyAddress(UiGetStartRecord()->email);
+    Controls::SkillImage::AddCacheRef();
     UiShowLogin(frame);
 }
 
@@ -780,6 +786,7 @@ void UiGameTeardown() {
 
 void UiOnGameLeft(uint32_t frame, uint32_t code) {
     DestroyChild(frame, CONTROL_GAME_VIEW);
+    Controls::SkillImage::TrimCache();
     UiGameTeardown();
     uint32_t answer = 0;
     FrameBroadcastMsg(UI_MSG_QUERY_CHAR_CREATE_OWNS_GAME, nullptr, &answer);
@@ -815,6 +822,7 @@ uint32_t UiGameProc(const FrameMsgHdr* hdr, void* param, void* result) {
         UiGameTeardown();
         MissionCliShutdown();
         FriendShutdown();
+        Controls::SkillImage::ReleaseCacheRef();
         break;
     case FRAME_MSG_TIME:
         OnTimeTick(frame);
