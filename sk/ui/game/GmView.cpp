@@ -890,11 +890,6 @@ public:
             Update(m_frameId, (const FrameUpdateMsg*)record);
         Answer(0);
     }
-    void OnTime(void* record) override {
-        if (record)
-            TimeStep((const FrameTimeMsg*)record);
-        Answer(0);
-    }
     void OnRender(void*) override {
         Render(m_frameId);
         Answer(0);
@@ -945,9 +940,17 @@ private:
 
 }  // namespace
 
-// Every message to the view first brings the camera to the view's pose.
+// Every message to the view first brings the camera to the view's pose. The
+// time step (message 61) moves the agents and the client world, which are
+// the module's, not a view's: it is taken whether a view frame receives it
+// or the procedure is called with it alone.
 uint32_t GmViewProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (s_view.frame && s_view.frame == hdr->frameId && HasPose())
         SetCamera(hdr->frameId, s_view.eye, s_view.target, s_view.fov);
+    if (hdr->msgId == FRAME_MSG_TIME) {
+        if (param)
+            TimeStep((const FrameTimeMsg*)param);
+        return 0;
+    }
     return UiCtlInstanceProc<CGmView>(hdr, param, result);
 }
