@@ -51,6 +51,79 @@ STORE_TILE_PICTURE, STORE_PACK_PICTURE = 391000, 391010
 STORE_SKILL_PACKS = (27, 28, 29, 49, 50, 51, 52, 53)
 STORE_MAX_COUNTS = {19: 3, 58: 5, 59: 5, 60: 5, 61: 5, 62: 5, 87: 9}
 
+# The skill rows' costs, times, combo links, requirements and icons. They
+# come from a generator of their own, so that every other table comes out as
+# before. Every row has one of energy and adrenaline at most. Skills 1-8 are
+# the interface's fixtures (FIXTURE_SKILLS): together they reach every frame
+# type, every stat kind of a skill card and every requirement mark; skill 10
+# (profession 10) and the elite skills 45-48 and 54 take the frame types of
+# the other frame cells. Icons are the development archive's SKILL_ICONS
+# files, SKILL_ICON_FIRST + id % SKILL_ICONS.
+cost_rng = random.Random(20900)
+SKILL_ICON_FIRST, SKILL_ICONS = 395000, 16
+SKILL_DURATION_UPKEEP = 0x20000
+SKILL_RECHARGE_NEVER = 0x7FFFFFFF
+SKILL_TYPE_ATTACK = 14
+FIXTURE_SKILLS = {
+    # type, flags added, energy index, adrenaline, health, special, upkeep,
+    # activation, recharge, combo, weapon mask, target bits
+    1: dict(type=8, adrenaline=30, activation=0.75, recharge=4, combo=1, weapon=0xB9),
+    2: dict(type=6, energy=5, activation=0.25, recharge=8, combo=2, weapon=0x46),
+    3: dict(type=4, energy=10, health=10, activation=1.5, recharge=10, target=0x2),
+    4: dict(type=25, energy=3, upkeep=True, activation=2.0, recharge=SKILL_RECHARGE_NEVER, target=0x19),
+    5: dict(type=6, flags=0x1, special=3, activation=0.5, recharge=20, combo=3, weapon=0x8),
+    6: dict(type=SKILL_TYPE_ATTACK, adrenaline=25, recharge=5, weapon=0x20),
+    7: dict(type=12, energy=15, activation=3.0, recharge=15, weapon=0x80, target=0x10),
+    8: dict(type=12, flags=0x1, special=0, weapon=0x1),
+}
+SKILL_TYPE_OVERRIDES = {10: 6, 45: 8, 46: 6, 47: 4, 48: 12, 54: 6}
+SKILL_WEAPON_MASKS = (0x1, 0x2, 0x8, 0x10, 0x20, 0x40, 0x80, 0xB9, 0x46)
+
+
+def skill_costs(sid, skill_type):
+    """The row's cost and timing fields (a dict of the fixture's names)."""
+    if not sid:
+        return dict(type=skill_type)
+    if sid in FIXTURE_SKILLS:
+        return FIXTURE_SKILLS[sid]
+    c = dict(type=SKILL_TYPE_OVERRIDES.get(sid, skill_type))
+    pick = cost_rng.random()
+    if pick < 0.6:
+        c['energy'] = cost_rng.randrange(1, 17)
+    elif pick < 0.85:
+        c['adrenaline'] = cost_rng.randrange(1, 11) * 25 + cost_rng.choice((0, 0, 5))
+    if cost_rng.random() < 0.05 and 'energy' in c:
+        c['upkeep'] = True
+    elif cost_rng.random() < 0.08:
+        c['health'] = cost_rng.randrange(5, 20)
+    c['activation'] = cost_rng.choice((0.0, 0.25, 0.5, 0.75, 1.0, 1.0, 1.5, 2.0, 3.0))
+    c['recharge'] = cost_rng.choice((0, 0, 2, 4, 5, 8, 10, 12, 15, 20, 30, 45, 60, SKILL_RECHARGE_NEVER))
+    if c['type'] == SKILL_TYPE_ATTACK:
+        c['combo'] = cost_rng.randrange(0, 4)
+        c['weapon'] = cost_rng.choice(SKILL_WEAPON_MASKS)
+    if cost_rng.random() < 0.05:
+        c['target'] = 1 << cost_rng.randrange(5)
+    return c
+
+
+def skill_row(s):
+    """One initialiser of ConstSkillData, field by field in row order."""
+    sid = s["id"]
+    c = skill_costs(sid, s["type"])
+    texts = (0, 0, 0) if not sid else (10000 + sid, 20000 + sid, 30000 + sid)
+    icon = SKILL_ICON_FIRST + sid % SKILL_ICONS if sid else 0
+    fields = [sid, 0, 0, c['type'], "%#x" % (s["flags"] | c.get('flags', 0)), 0,
+              0, 0, s["kind"], c.get('combo', 0),
+              "%#x" % c.get('weapon', 0), "%#x" % c.get('target', 0), icon,
+              s["prof"], s["cls"], 0, 0,
+              0,
+              c.get('energy', 0), c.get('health', 0), c.get('special', 0), 0,
+              "%#x" % (SKILL_DURATION_UPKEEP if c.get('upkeep') else 0),
+              c.get('adrenaline', 0), 0, "%.2ff" % c.get('activation', 0.0),
+              "{}", 0, "%#x" % c.get('recharge', 0), "{}", 0, "{}", "{}", *texts]
+    return "    {" + ", ".join(str(f) for f in fields) + "},"
+
+
 # The chapters' names (6200 + chapter) and group titles (6210 + chapter) are
 # development string ids; tools/make-dev-archive.py holds their texts.
 CHAPTER_TEXT_NAME, CHAPTER_TEXT_GROUP = 6200, 6210
@@ -187,10 +260,7 @@ def const_data():
     skills = gen_skills()
     out.append("const ConstSkillData s_skill[CONST_SKILLS] = {")
     for s in skills:
-        sid = s["id"]
-        texts = (0, 0, 0) if not sid else (10000 + sid, 20000 + sid, 30000 + sid)
-        out.append("    {%d, 0, 0, %d, %#x, 0, 0, 0, %d, 0, 0, 0, 0, %d, %d, 0, 0, {}, %d, %d, %d}," %
-                   (sid, s["type"], s["flags"], s["kind"], s["prof"], s["cls"], *texts))
+        out.append(skill_row(s))
     out.append("};")
 
     # Attributes: professions 1..10 with four or five each, the rest of

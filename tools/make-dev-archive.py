@@ -2193,6 +2193,102 @@ def doll_art():
 ENTRIES += doll_art()
 
 
+# The skill controls' art (sk/ui/controls/GmCtlSkillImage.h and the skill
+# lists). The frame atlas holds twelve 56 x 56 cells at the image's cell
+# places, each a SKILL_FRAME_EDGE-wide border of its own colour
+# (SKILL_FRAME_COLOURS[cell]) around a clear middle, so a test that reads the
+# screen back tells the cells apart; the icons of the constant table's
+# skills (gen-const-tables.py's SKILL_ICON_FIRST + id % SKILL_ICONS) are
+# plain squares of SKILL_ICON_COLOURS; the empty skill is a dark grey one.
+# The required combo marks' file, 164477, is also creation's second chapter
+# card (creation_art): the card stays, and the marks are its top half.
+SKILL_FRAME_ATLAS, SKILL_EMPTY_ICON = 265556, 265559
+SKILL_FRAME_EDGE = 6
+SKILL_FRAME_CELLS = ((0, 56), (56, 56), (112, 56), (168, 56), (0, 112), (56, 112), (112, 0), (168, 0),
+                     (0, 0), (56, 0), (112, 112), (168, 112))
+SKILL_FRAME_COLOURS = ((230, 40, 40), (250, 140, 40), (40, 200, 60), (40, 120, 40), (200, 60, 200), (120, 40, 160),
+                       (40, 80, 230), (40, 200, 230), (200, 200, 200), (120, 120, 120), (230, 210, 40),
+                       (150, 130, 20))
+SKILL_EMPTY_COLOUR = (64, 64, 64)
+SKILL_ICON_COLOURS = tuple(((37 * k + 200) % 256, (91 * k + 60) % 256, (53 * k + 140) % 256) for k in range(16))
+assert len(set(SKILL_ICON_COLOURS)) == len(SKILL_ICON_COLOURS)
+SKILL_KEY_SHEET, SKILL_STAT_ICONS = 143032, 9131
+
+
+def skill_frame_atlas():
+    def pixel(x, y):
+        for k, (cx, cy) in enumerate(SKILL_FRAME_CELLS):
+            if cx <= x < cx + 56 and cy <= y < cy + 56:
+                u, v = x - cx, y - cy
+                edge = min(u, v, 55 - u, 55 - v)
+                return SKILL_FRAME_COLOURS[k] if edge < SKILL_FRAME_EDGE else None
+        return None
+    return atex(256, 256, pixel)
+
+
+def skill_key_sheet():
+    """The hot-key labels: 22 cells of 24 x 24 in 128 x 128 (five a row):
+    "1".."9", "0", then twelve function keys as notched bars, white on a
+    dark plate."""
+    labels = '1234567890'
+
+    def pixel(x, y):
+        k, gx, gy = (y // 24) * 5 + x // 24, x % 24, y % 24
+        if x >= 120 or k >= 22:
+            return None
+        if k < 10:
+            row, col = (gy - 5) // 2, (gx - 7) // 2
+            if 5 <= gy < 19 and 7 <= gx < 17 and DIGIT_ROWS[labels[k]][row][col] == '#':
+                return (250, 250, 250)
+        elif 10 <= gy < 14 and 2 <= gx < 22 and not (gx % 2 == 0 and (gx - 2) // 2 < k - 9):
+            return (250, 250, 250)
+        return (10, 10, 10) if 3 <= gy < 21 and 5 <= gx < 19 else None
+    return atex(128, 128, pixel)
+
+
+def skill_art():
+    cells = lambda side, cell, colours: flat_art(side[0], side[1], cell, colours)
+    ring = lambda colour: outline_art(64, colour, edge=5)
+    tables = tool_module('gen_const_tables', 'gen-const-tables.py')
+    icons = [(tables.SKILL_ICON_FIRST + k, 'skill icon %d: 64 x 64' % k, flat_art(64, 64, (64, 64), [c]))
+             for k, c in enumerate(SKILL_ICON_COLOURS[:tables.SKILL_ICONS])]
+    frames16 = [(60 + 12 * k,) * 3 for k in range(16)]
+    return icons + [
+        (SKILL_FRAME_ATLAS, 'skill frame atlas: 12 cells of 56 x 56', skill_frame_atlas()),
+        (SKILL_EMPTY_ICON, 'empty skill icon: 64 x 64', flat_art(64, 64, (64, 64), [SKILL_EMPTY_COLOUR])),
+        (265557, 'skill overlay 5: 56 x 56 in 64 x 64', ring((240, 240, 120))),
+        (144753, 'skill overlay 8: 64 x 64', ring((120, 240, 240))),
+        (143776, 'skill idle overlay: 64 x 64', ring((120, 240, 120))),
+        (265562, 'skill overlay 14: 56 x 56 in 64 x 64', ring((240, 120, 240))),
+        (257172, 'icon download placeholder: 56 x 56 in 64 x 64', flat_art(64, 64, (56, 56), [(30, 30, 40)])),
+        (143772, 'skill charge fill: 16 frames of 64 x 64', cells((256, 256), (64, 64), frames16)),
+        (143774, 'skill animated overlay: 16 frames of 64 x 64', cells((256, 256), (64, 64), frames16)),
+        (SKILL_KEY_SHEET, 'skill hot-key labels: 22 of 24 x 24', skill_key_sheet()),
+        (164476, 'provided combo marks: 6 of 32 x 32',
+         cells((128, 64), (32, 32), [(250, 200, 60), (250, 120, 60), (250, 60, 60), (200, 250, 60), (60, 250, 120),
+                                     (60, 200, 250)])),
+        (158160, 'required weapon marks: 9 of 21 x 64',
+         cells((128, 128), (21, 64), [(200, 200, 220 - 20 * k) for k in range(9)])),
+        (158162, 'failed requirement mark: 56 x 56 in 64 x 64', outline_art(64, (250, 30, 30), edge=4)),
+        (122685, 'not-allowed veil: 64 x 64', flat_art(64, 64, (64, 64), [(140, 20, 20)])),
+        (85012, 'skill capture sparkle: 128 x 128', framed_art(128, 128, (255, 240, 160), (200, 170, 60), edge=12)),
+        (SKILL_STAT_ICONS, 'skill stat icons: 11 of 16 x 16',
+         cells((128, 32), (16, 16), [(60 + 18 * k, 200 - 12 * k, 120) for k in range(11)])),
+        (0x1047d9d, 'skill list menu backgrounds: 3 of 24 x 24',
+         cells((64, 64), (24, 24), [(60, 60, 70), (90, 90, 110), (130, 120, 80)])),
+        (0x1043fa3, 'skill list menu icons: 36 of 24 x 24',
+         cells((256, 128), (24, 24), [(80 + 4 * k, 160 - 3 * k, 90 + 2 * k) for k in range(36)])),
+        (0x102573b, 'skill list menu highlight: 32 x 32', outline_art(32, (230, 200, 120), edge=2)),
+        (155929, 'skill progress start glow: 16 x 16 nine-grid', framed_art(16, 16, (250, 230, 150), (200, 170, 60))),
+        (155931, 'skill progress second start glow: 16 x 16 nine-grid',
+         framed_art(16, 16, (250, 200, 120), (160, 120, 40))),
+        (155927, 'skill progress end glow: 16 x 16 nine-grid', framed_art(16, 16, (150, 250, 150), (60, 160, 60))),
+    ]
+
+
+ENTRIES += skill_art()
+
+
 PORTAL_FILE = 376457  # the portal login library, written beside the program and loaded
 
 

@@ -15,7 +15,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from shader_tokens import (ALPHA, BX2, COISSUE, CONST, DEF, INPUT, MAD, MOV, MUL, REPLICATE_ALPHA, RGB, SAT, TEMP,  # noqa: E402
-                           TEX, TEXTURE, X2, c_array, chunk, dst, f32, header, op, program, src, tokens_bytes)
+                           TEX, TEXTURE, X2, c_array, chunk, dst, f32, header, layer_table, op, program, src,
+                           tokens_bytes)
 
 T0, T1, T2 = src(TEXTURE, 0), src(TEXTURE, 1), src(TEXTURE, 2)
 V0, C0 = src(INPUT, 0), src(CONST, 0)
@@ -85,17 +86,6 @@ def picture_program():
 # model colour as its argument (0x4 | 0x8: the quad's colour, whose alpha is
 # the fade) and is blended over the frame by the alpha (file op 6).
 PICTURE_LAYER = {"op": 6, "array": 0, "transform": 0, "flags": FILE_MODULATE | 0x4 | 0x8 | 0x400, "texture": 0}
-
-
-def layer_table(layers):
-    """A "GRSN" layer table: the count, five offsets, each from its own field
-    to its array behind the 24 bytes, and the arrays of op, coordinate set,
-    transform slot, flags and texture."""
-    count = len(layers)
-    names = ("op", "array", "transform", "flags", "texture")
-    fields = b"".join(struct.pack("<i", 24 + 4 * count * a - (4 + 4 * a)) for a in range(5))
-    body = b"".join(struct.pack("<%dI" % count, *[l[n] & 0xFFFFFFFF for l in layers]) for n in names)
-    return struct.pack("<I", count) + fields + body
 
 
 def picture_image():

@@ -3,7 +3,8 @@ and the pieces of "AMAT" material images that carry them.
 
 Imported by the scripts that write built-in material images and programs
 (make-model-amat.py, make-postproc-amat.py, make-terrain-amat.py,
-make-water-amat.py, make-sky-programs.py, make-footprint-programs.py).
+make-water-amat.py, make-sky-programs.py, make-footprint-programs.py,
+make-skill-icon-amat.py).
 """
 import struct
 
@@ -99,6 +100,17 @@ def header(textures, sort, flags, tex_array_range=1):
     the per-level texture masks."""
     return chunk(b"GRMT", struct.pack("<BBBBHH4I", tex_array_range, textures, 0, sort, flags, 0,
                                       *([(1 << textures) - 1] * 4)))
+
+
+def layer_table(layers):
+    """A "GRSN" layer table: the count, five offsets, each from its own field
+    to its array behind the 24 bytes, and the arrays of op, coordinate set,
+    transform slot, flags and texture."""
+    count = len(layers)
+    names = ("op", "array", "transform", "flags", "texture")
+    fields = b"".join(struct.pack("<i", 24 + 4 * count * a - (4 + 4 * a)) for a in range(5))
+    body = b"".join(struct.pack("<%dI" % count, *[l[n] & 0xFFFFFFFF for l in layers]) for n in names)
+    return struct.pack("<I", count) + fields + body
 
 
 def tokens_bytes(tokens):

@@ -459,10 +459,10 @@ void CAgent::PostFloatingText(uint32_t kind, CodedString text, uint32_t value, u
 }
 
 
-void CAgent::PostFloatingNumber(uint32_t kind, uint32_t sourceAgent, int32_t value) {
+void CAgent::PostFloatingNumber(uint32_t kind, uint32_t sourceAgent, int32_t value, uint32_t skillId) {
     if (OutOfTextRange())
         return;
-    AvNumberMsg record = { m_agentId, kind, nullptr, 0, 0, 0, 0, 0, sourceAgent, value };
+    AvNumberMsg record = { m_agentId, kind, nullptr, 0, 0, 0, skillId, skillId ? 1u : 0u, sourceAgent, value };
     AvBroadcast(UI_MSG_AGENT_NUMBER_SHOW, &record);
 }
 

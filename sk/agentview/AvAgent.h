@@ -146,7 +146,8 @@ public:
     bool ModelRayHit(HGrModel model, const MathVec3& rayStart, const MathVec3& direction, float* distance);
     void UpdateFade();
     void PostFloatingText(uint32_t kind, CodedString text, uint32_t value, uint32_t word0, uint32_t word1);
-    void PostFloatingNumber(uint32_t kind, uint32_t sourceAgent, int32_t value);
+    // With a skill the number carries the skill's icon (skill mode 1).
+    void PostFloatingNumber(uint32_t kind, uint32_t sourceAgent, int32_t value, uint32_t skillId = 0);
     void PostSkillNumber(CodedString skillName, uint32_t skillId);
     // words: {text id, colour, text style, kind}: UI_MSG_AGENT_CAPTION_SHOW.
     void PostFloatingEvent(const uint32_t words[4]);

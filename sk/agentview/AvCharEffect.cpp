@@ -364,7 +364,7 @@ void CChar::ShowNumber(EffectChar*, uint32_t source, float amount, float applied
             AvBroadcast(UI_MSG_SKILL_DAMAGE_TAKEN, msg);  // {points, skill id}
         }
         if (m_alpha) {
-            PostFloatingNumber(0, source, points);
+            PostFloatingNumber(0, source, points, skill);
         } else if (!watched && lightRed) {
             uint32_t msg[2] = { color, 1 };
             AvBroadcast(UI_MSG_SHOW_OVERLAY, msg);

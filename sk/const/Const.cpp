@@ -204,8 +204,7 @@ uint32_t ConstSkillIterate(uint32_t chapter, uint32_t profession, uint32_t* iter
     ASSERT(iterator && skill);
     for (uint32_t k = *iterator; k < CONST_SKILLS; ++k) {
         const ConstSkillData& data = s_skill[k];
-        const uint8_t*        raw  = (const uint8_t*)&data;
-        if (raw[51] == 1 && data.word2 == chapter && data.profession == profession) {
+        if (data.storeSold == 1 && data.word2 == chapter && data.profession == profession) {
             *skill    = k;
             *iterator = k + 1;
             return 1;

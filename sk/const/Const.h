@@ -67,27 +67,62 @@ enum : uint32_t {
     SKILLFLAG_LIMITED    = 1u << 19,   // at most two on one bar
 };
 
-// A skill row (40 words).
+// A skill row (40 words). Word numbers in the comments are the row's fixed
+// layout, which the generated table and every reader share.
 struct ConstSkillData {
-    uint32_t id;              // = the row
-    uint32_t word1, word2;
-    uint32_t type;
-    uint32_t flags;           // SKILLFLAG_*
+    uint32_t id;              // word 0: = the row
+    uint32_t word1, word2;    // word 2: the chapter
+    uint32_t type;            // word 3: 4, 6, 8 and 25 have their own frames and combo marks
+    uint32_t flags;           // word 4: SKILLFLAG_*
     uint32_t word5;
-    uint8_t  byte24, byte25;
+    uint8_t  attackKind;      // byte 24: the attack's sub-kind
+    uint8_t  byte25;          // the campaign's access bit
     uint8_t  kind;            // kinds 5 and 6 exclude each other on a bar
-    uint8_t  byte27;
-    uint32_t word7, word8, word9;
+    uint8_t  comboKind;       // byte 27: the combo link an attack provides: 1, 2, 3 (0 none)
+    uint32_t weaponRequirement;  // word 7: the weapons the skill needs, one bit each (0 any)
+    uint32_t targetRequirement;  // word 8: what the target must show, SKILL_TARGET_BITS (0 nothing)
+    uint32_t iconFileId;      // word 9: the icon texture's file
     uint8_t  profession;
     uint8_t  classification;
-    uint8_t  byte42, byte43;
-    uint32_t words11[26];
+    uint8_t  byte42, byte43;  // the attribute (51 none), the title (48 none)
+    uint32_t linkedSkill;     // word 11: CONST_SKILLS for none
+    uint8_t  energyIndex;     // byte 48: into the energy table (ConstSkillGetEnergy)
+    uint8_t  healthSacrifice; // byte 49
+    uint8_t  specialCost;     // byte 50: a second cost, shown with flag 0x1
+    uint8_t  storeSold;       // byte 51: 1 for a skill the store sells
+    uint32_t duration;        // word 13: SKILL_DURATION_UPKEEP marks an energy upkeep
+    uint16_t adrenaline;      // word 14: in 25ths of a strike
+    uint16_t half14;
+    float    activationTime;  // word 15: seconds
+    uint32_t effects[6];      // words 16-21: effect ids, EFFECT_NONE for none
+    uint32_t castEffect;      // word 22: EFFECT_NONE for none
+    uint32_t recharge;        // word 23: seconds, SKILL_RECHARGE_NEVER for never
+    uint32_t animations[2];   // words 24-25
+    uint32_t iconFileIdAlt;   // word 26: the icon of territories 5 and 6 (0 = the same)
+    int32_t  values[6];       // words 27-32: value pairs 3, 1, 2 at rank 0 and rank 15
+    uint32_t words33[4];
     uint32_t nameText, descriptionText, conciseText;
 };
 static_assert(sizeof(ConstSkillData) == 160, "ConstSkillData");
 static_assert(offsetof(ConstSkillData, kind) == 26, "skill kind byte");
+static_assert(offsetof(ConstSkillData, comboKind) == 27, "skill combo byte");
+static_assert(offsetof(ConstSkillData, iconFileId) == 9 * 4, "skill icon word");
 static_assert(offsetof(ConstSkillData, profession) == 40, "skill profession byte");
+static_assert(offsetof(ConstSkillData, linkedSkill) == 11 * 4, "skill link word");
+static_assert(offsetof(ConstSkillData, storeSold) == 51, "skill store byte");
+static_assert(offsetof(ConstSkillData, adrenaline) == 14 * 4, "skill adrenaline word");
+static_assert(offsetof(ConstSkillData, effects) == 16 * 4, "skill effect words");
+static_assert(offsetof(ConstSkillData, recharge) == 23 * 4, "skill recharge word");
+static_assert(offsetof(ConstSkillData, values) == 27 * 4, "skill value words");
 static_assert(offsetof(ConstSkillData, nameText) == 37 * 4, "skill texts");
+constexpr uint32_t SKILL_DURATION_UPKEEP = 0x20000;
+constexpr uint32_t SKILL_RECHARGE_NEVER  = 0x7FFFFFFF;
+constexpr uint32_t SKILL_ADRENALINE_STRIKE = 25;  // adrenaline units of one strike
+// Weapon-requirement masks (ConstSkillData::weaponRequirement: one bit per
+// weapon, 8 bits): these two name every melee and every ranged weapon.
+constexpr uint32_t SKILL_WEAPON_MELEE  = 0xB9;
+constexpr uint32_t SKILL_WEAPON_RANGED = 0x46;
+constexpr uint32_t SKILL_TARGET_BITS   = 0x1F;  // ConstSkillData::targetRequirement
 
 struct ConstAttribData {
     uint32_t profession, attribute, nameText, descriptionText, primary;

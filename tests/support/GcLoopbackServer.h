@@ -176,7 +176,9 @@ inline CGcRecord GcLoopbackDefEvent(uint32_t agent, uint32_t value) {
 // swings back 1.25 s later; each blow is the attack (value kind 4 with the
 // target), the wait for its hit (kind 1) and the damage (float kind 16:
 // 0.25 from the player, 0.1 from the enemy), sent together, so the client
-// shows the damage when the swing lands. The player's fourth blow kills
+// shows the damage when the swing lands. The enemy strikes with a skill,
+// GC_LOOPBACK_ENEMY_SKILL (value kind 10 before its damage), so the numbers
+// rising over the player carry that skill's icon. The player's fourth blow kills
 // (condition flags 241 with the dead bit, bound to that blow).
 struct GcLoopbackFightStep {
     uint32_t    atMs;
@@ -184,12 +186,15 @@ struct GcLoopbackFightStep {
     std::string note;  // a line for the server's log, or empty
 };
 constexpr uint32_t GC_LOOPBACK_FIGHT_BLOWS = 4;
+constexpr uint32_t GC_LOOPBACK_ENEMY_SKILL = 3;  // a development skill with an icon (tools/gen-const-tables.py)
 inline void GcLoopbackBlow(std::vector<GcLoopbackFightStep>* steps, uint32_t atMs, uint32_t attacker,
-                           uint32_t victim, float amount) {
+                           uint32_t victim, float amount, uint32_t skill = 0) {
     char note[96];
     snprintf(note, sizeof(note), "agent %u swings at agent %u for %.2f", attacker, victim, (double)-amount);
     steps->push_back({ atMs, CGcRecord(161).U32(attacker).U32(4).U32(victim).U32(0), note });
     steps->push_back({ atMs, CGcRecord(160).U32(attacker).U32(1).U32(0), "" });
+    if (skill)
+        steps->push_back({ atMs, CGcRecord(160).U32(attacker).U32(10).U32(skill), "" });
     steps->push_back({ atMs, CGcRecord(164).U32(victim).U32(16).U32(attacker).F32(amount), "" });
 }
 // The fight's enemy is of another team than the player's (the agent
@@ -215,7 +220,7 @@ inline std::vector<GcLoopbackFightStep> GcLoopbackFightScript(const GcLoopbackWo
             steps.push_back({ at, CGcRecord(241).U32(enemy).U32(0x10), "the enemy dies with the blow" });
             break;
         }
-        GcLoopbackBlow(&steps, at + 1250, enemy, w.agent, -0.1f);
+        GcLoopbackBlow(&steps, at + 1250, enemy, w.agent, -0.1f, GC_LOOPBACK_ENEMY_SKILL);
     }
     return steps;
 }

@@ -31,19 +31,17 @@ HotKeyState* FindOrNull(uint32_t agent, uint32_t hotKey) {
 uint32_t AdrenalineCost(uint32_t skill) {
     if (!skill || skill >= CONST_SKILLS)
         return 0;
-    return ConstSkillGetData(skill)->words11[14 - 11] & 0xFFFF;
+    return ConstSkillGetData(skill)->adrenaline;
 }
 
-// The skill row's six effect ids (words 16 to 21): each whose effect row
-// names a model file (its second word; the first is its id) has it
-// preloaded.
-constexpr uint32_t SKILL_EFFECT_WORD = 16;
+// The skill row's six effect ids: each whose effect row names a model file
+// (its second word; the first is its id) has it preloaded.
 void PreloadEffects(uint32_t skill) {
     if (!skill || skill >= CONST_SKILLS || CharSession().missionGetMap() != MISSION_MAP_GAME)
         return;
     const ConstSkillData* data = ConstSkillGetData(skill);
     for (uint32_t i = 0; i < 6; ++i) {
-        uint32_t effect = data->words11[SKILL_EFFECT_WORD - 11 + i];
+        uint32_t effect = data->effects[i];
         if (effect < EFFECT_NONE) {
             if (uint32_t file = ConstEffectGet(effect)[1])
                 CharSession().modelPreload(file);

@@ -50,12 +50,6 @@ bool MissionCliIsGameMaster() {
 void MissionCliSetTextLanguage(uint32_t) { NOT_YET("MissionCliSetTextLanguage"); }
 void MissionCliSetAudioLanguage(uint32_t) { NOT_YET("MissionCliSetAudioLanguage"); }
 
-// The skill table carries no icon files yet.
-uint32_t UiSkillGetIconFileId(uint32_t) {
-    NOT_YET("UiSkillGetIconFileId");
-    return 0;
-}
-
 // --- Interface services: screenshots ------------------------------------------
 
 void UiScreenshotBegin(uint32_t) { NOT_YET("UiScreenshotBegin"); }

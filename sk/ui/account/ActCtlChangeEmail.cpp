@@ -117,7 +117,7 @@ public:
         FrameUnregisterMsg(m_frameId, FRAME_MSG_POSTED);
         const GcApiChangeEmailResult* r = (const GcApiChangeEmailResult*)posted->data;
         if (r->error == 0) {
-            FrameNotifyParent(m_frameId, 6, (uintptr_t)r, 0);
+            FrameNotifyParent(m_frameId, ACTCHANGEEMAIL_NOTIFY_CHANGED, (uintptr_t)r, 0);
         } else if (r->error == 1) {
             FrameEnable(m_frameId, 1);
         } else {
@@ -169,7 +169,7 @@ public:
             break;
         case CHILD_CANCEL:
             if (n->notifyId == CTLBTN_NOTIFY_CLICKED)
-                FrameNotifyParent(m_frameId, 7, 0, 0);
+                FrameNotifyParent(m_frameId, ACTCHANGEEMAIL_NOTIFY_CANCELLED, 0, 0);
             break;
         default:
             break;

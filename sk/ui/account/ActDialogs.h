@@ -28,6 +28,23 @@ struct ActLoginDone {
     uint32_t                emailStatus;
 };
 
+// The dialogs' notifications to the login screen.
+enum : uint32_t {
+    ACTDLGEULA_NOTIFY_ACCEPTED             = 6,  // param: the agreement version
+    ACTDLGEULA_NOTIFY_DECLINED             = 7,
+    ACTDLGVALIDATION_NOTIFY_CHANGE_EMAIL   = 6,
+    ACTDLGVALIDATION_NOTIFY_LOG_OUT        = 7,
+    ACTDLGVALIDATION_NOTIFY_CONTINUE       = 8,
+    ACTDLGVALIDATION_NOTIFY_MAIL_SENT      = 9,
+    ACTCHANGEEMAIL_NOTIFY_CHANGED          = 6,  // param: the GcApiChangeEmailResult
+    ACTCHANGEEMAIL_NOTIFY_CANCELLED        = 7,
+    ACTMATRIXCARD_NOTIFY_CANCELLED         = 6,
+    ACTMATRIXCARD_NOTIFY_ANSWERED          = 7,  // param: the typed text
+    ACTSECONDARYAUTH_NOTIFY_FINISHED       = 6,
+    ACTCHOOSEACCT_NOTIFY_CHOSEN            = 6,  // param: the name
+    ACTCHOOSEACCT_NOTIFY_CANCELLED         = 7,
+};
+
 uint32_t ActDlgEulaProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t ActDlgValidationErrorProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t ActCtlChangeEmailProc(const FrameMsgHdr* hdr, void* param, void* result);

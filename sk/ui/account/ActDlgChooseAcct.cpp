@@ -213,7 +213,7 @@ public:
         ASSERT(selected);  // "selected"
         m_flags |= FLAG_TRANSACTION_ISSUED;
         UpdateConfirm();
-        FrameNotifyParent(m_frameId, 6, (uintptr_t)name, 0);
+        FrameNotifyParent(m_frameId, ACTCHOOSEACCT_NOTIFY_CHOSEN, (uintptr_t)name, 0);
     }
 
     void Layout(const FrameSizeMsg* size) {
@@ -250,7 +250,7 @@ public:
             break;
         case CHILD_CANCEL:
             if (n->notifyId == CTLBTN_NOTIFY_CLICKED)
-                FrameNotifyParent(m_frameId, 7, 0, 0);
+                FrameNotifyParent(m_frameId, ACTCHOOSEACCT_NOTIFY_CANCELLED, 0, 0);
             break;
         case CHILD_TEXT:
             if (n->notifyId == CTL_TEXTML_NOTIFY_LINK && n->param == 1)

@@ -202,9 +202,9 @@ public:
         FrameEnable(Child(CHILD_ACCEPT), 0);
         FrameEnable(Child(CHILD_DECLINE), 0);
         if (n->childCode == CHILD_ACCEPT)
-            FrameNotifyParent(m_frameId, 6, m_version, 0);
+            FrameNotifyParent(m_frameId, ACTDLGEULA_NOTIFY_ACCEPTED, m_version, 0);
         else
-            FrameNotifyParent(m_frameId, 7, 0, 0);
+            FrameNotifyParent(m_frameId, ACTDLGEULA_NOTIFY_DECLINED, 0, 0);
     }
 };
 

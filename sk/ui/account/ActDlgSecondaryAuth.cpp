@@ -123,7 +123,7 @@ public:
         uint32_t error = *(const uint32_t*)posted->data;
         if (error != 42 && error != 49 && error != 241 && error != 244)
             FrameEnable(Child(CHILD_CANCEL), 0);
-        FrameNotifyParent(m_frameId, 6, 0, 0);
+        FrameNotifyParent(m_frameId, ACTSECONDARYAUTH_NOTIFY_FINISHED, 0, 0);
     }
 
     // The screen's size changed: centred again.
@@ -140,7 +140,7 @@ public:
             Confirm();
         } else if (n->childCode == CHILD_CANCEL && n->notifyId == CTLBTN_NOTIFY_CLICKED) {
             FrameEnable(Child(CHILD_CANCEL), 0);
-            FrameNotifyParent(m_frameId, 6, 0, 0);
+            FrameNotifyParent(m_frameId, ACTSECONDARYAUTH_NOTIFY_FINISHED, 0, 0);
         } else if (n->childCode == CHILD_LINK && n->notifyId == CTL_TEXTML_NOTIFY_LINK && n->param == 1) {
             UiLaunchUrlById(URL_SECURITY);
         }

@@ -71,7 +71,7 @@ public:
             FrameDestroy(wait);
         uint32_t error = ((const GcApiErrorResult*)posted->data)->error;
         if (error == 0) {
-            FrameNotifyParent(m_frameId, 9, 0, 0);
+            FrameNotifyParent(m_frameId, ACTDLGVALIDATION_NOTIFY_MAIL_SENT, 0, 0);
         } else if (error == 1) {
             FrameEnable(m_frameId, 1);
         } else {
@@ -144,7 +144,7 @@ public:
         switch (n->childCode) {
         case CHILD_CHANGE:
             if (n->notifyId == CTL_TEXTML_NOTIFY_ANCHORS || n->notifyId == CTL_TEXTML_NOTIFY_LINK)
-                FrameNotifyParent(m_frameId, 6, 0, 0);
+                FrameNotifyParent(m_frameId, ACTDLGVALIDATION_NOTIFY_CHANGE_EMAIL, 0, 0);
             break;
         case CHILD_RESEND:
             if (n->notifyId == CTL_TEXTML_NOTIFY_LINK)
@@ -152,11 +152,11 @@ public:
             break;
         case CHILD_GO_ON:
             if (n->notifyId == CTL_TEXTML_NOTIFY_LINK)
-                FrameNotifyParent(m_frameId, 8, 0, 0);
+                FrameNotifyParent(m_frameId, ACTDLGVALIDATION_NOTIFY_CONTINUE, 0, 0);
             break;
         case CHILD_LOG_OUT:
             if (n->notifyId == CTLBTN_NOTIFY_CLICKED)
-                FrameNotifyParent(m_frameId, 7, 0, 0);
+                FrameNotifyParent(m_frameId, ACTDLGVALIDATION_NOTIFY_LOG_OUT, 0, 0);
             break;
         case CHILD_ERROR:
             if (n->notifyId == UIMSGBOX_NOTIFY_YES)

@@ -187,9 +187,9 @@ struct CKeypad {
             const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
             if (n && n->notifyId == CTLBTN_NOTIFY_CLICKED) {
                 if (n->childCode < ACT_KEYPAD_DIGITS)
-                    FrameNotifyParent(m_frameId, 6, n->childCode, 0);
+                    FrameNotifyParent(m_frameId, ACT_KEYPAD_NOTIFY_DIGIT, n->childCode, 0);
                 else if (n->childCode == ACT_KEYPAD_CLEAR)
-                    FrameNotifyParent(m_frameId, 7, 0, 0);
+                    FrameNotifyParent(m_frameId, ACT_KEYPAD_NOTIFY_CLEAR, 0, 0);
             }
             return false;
         }
@@ -273,7 +273,7 @@ struct CMatrixCard {
         uint32_t edit = Child(CHILD_EDIT);
         wchar_t  answer[ANSWER_CHARS];
         CtlEditGetText(edit, ANSWER_CHARS, answer);
-        FrameNotifyParent(m_frameId, 7, (uintptr_t)answer, 0);
+        FrameNotifyParent(m_frameId, ACTMATRIXCARD_NOTIFY_ANSWERED, (uintptr_t)answer, 0);
         MemWipe(answer, sizeof(answer));
         if (FrameIsValid(edit)) {
             CtlEditSetText(edit, L"");
@@ -308,9 +308,9 @@ struct CMatrixCard {
         const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
         switch (n->childCode) {
         case CHILD_KEYPAD:
-            if (n->notifyId == 6) {
+            if (n->notifyId == ACT_KEYPAD_NOTIFY_DIGIT) {
                 AddDigit((uint32_t)n->param);
-            } else if (n->notifyId == 7) {
+            } else if (n->notifyId == ACT_KEYPAD_NOTIFY_CLEAR) {
                 CtlEditSetText(Child(CHILD_EDIT), L"");
                 UpdateConfirm();
             }
@@ -325,7 +325,7 @@ struct CMatrixCard {
             break;
         case CHILD_CANCEL:
             if (n->notifyId == CTLBTN_NOTIFY_CLICKED)
-                FrameNotifyParent(m_frameId, 6, 0, 0);
+                FrameNotifyParent(m_frameId, ACTMATRIXCARD_NOTIFY_CANCELLED, 0, 0);
             break;
         default:
             break;

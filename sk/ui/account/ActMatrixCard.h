@@ -7,6 +7,9 @@ constexpr uint32_t MATRIX_ROW_COUNT    = 9;
 constexpr uint32_t MATRIX_COLUMN_COUNT = 9;
 constexpr uint32_t ACT_KEYPAD_DIGITS   = 10;
 constexpr uint32_t ACT_KEYPAD_CLEAR    = 10;  // the clear key's child code
+// The keypad's notifications: a digit key (param: the digit) and the clear key.
+constexpr uint32_t ACT_KEYPAD_NOTIFY_DIGIT = 6;
+constexpr uint32_t ACT_KEYPAD_NOTIFY_CLEAR = 7;
 
 // Challenge cell n (0..80) is row n / 9 + 1, column n mod 9 + 1 of the grid,
 // whose row 0 and column 0 hold the labels. False for any other n.

@@ -347,11 +347,11 @@ void OnLoginDialog(uint32_t frame, LoginFrameData* data, const FrameNotifyMsg* n
 void OnRename(uint32_t frame, const FrameNotifyMsg* n) {
     DestroyDialog(frame, DLG_RENAME);
     GcApiLogout();
-    if (n->notifyId == 6)
+    if (n->notifyId == ACTCHANGEEMAIL_NOTIFY_CHANGED)
         LoginSend(Dialog(frame, DLG_LOGIN), LOGIN_DLG_RESET, nullptr, nullptr);
     ShowLoginDialog(frame);
     const GcApiChangeEmailResult* changed = (const GcApiChangeEmailResult*)n->param;
-    if (n->notifyId != 6 || !changed)
+    if (n->notifyId != ACTCHANGEEMAIL_NOTIFY_CHANGED || !changed)
         return;
     wchar_t oldEmail[64], newEmail[64];
     wcsncpy(oldEmail, changed->oldEmail, 63);
@@ -362,21 +362,21 @@ void OnRename(uint32_t frame, const FrameNotifyMsg* n) {
 }
 
 void OnValidationError(uint32_t frame, LoginFrameData* data, const FrameNotifyMsg* n) {
-    if (n->notifyId < 6 || n->notifyId > 9)
+    if (n->notifyId < ACTDLGVALIDATION_NOTIFY_CHANGE_EMAIL || n->notifyId > ACTDLGVALIDATION_NOTIFY_MAIL_SENT)
         return;
     DestroyDialog(frame, DLG_VALIDATION_ERROR);
     switch (n->notifyId) {
-    case 6:
+    case ACTDLGVALIDATION_NOTIFY_CHANGE_EMAIL:
         LoginShow(Dialog(frame, DLG_LOGIN), 0);
         OpenDialog(frame, DLG_RENAME, nullptr);
         break;
-    case 7:
+    case ACTDLGVALIDATION_NOTIFY_LOG_OUT:
         Logout(frame);
         break;
-    case 8:
+    case ACTDLGVALIDATION_NOTIFY_CONTINUE:
         ChainAgreement(frame, data);
         break;
-    case 9:
+    case ACTDLGVALIDATION_NOTIFY_MAIL_SENT:
         ShowLoginDialog(frame);
         UiMsgBoxCreate(frame, CHILD_RESENT_BOX,
                        TextEncode(338, {TextParam(TEXT_PARAM_STR1, data->record.accountName)}), true, false);
@@ -394,26 +394,26 @@ void OnNotify(uint32_t frame, LoginFrameData* data, const FrameNotifyMsg* n) {
             PrefSetFlag(PREF_FLAG_AUTO_HIDE, id == CTLBTN_NOTIFY_CHECKED ? 1 : 0);
         break;
     case CHILD_OPTIONS:
-        if (id == 6)
+        if (id == CTLBTN_NOTIFY_CLICKED)
             FrameBroadcastMsg(UI_MSG_SHOW_OPTIONS, nullptr, nullptr);
         break;
     case CHILD_RESENT_BOX:
-        if (id == 6)
+        if (id == UIMSGBOX_NOTIFY_CLOSED)
             ChainAgreement(frame, data);
         break;
     case CHILD_MATRIX_ERROR:
-        if (id == 6) {
+        if (id == UIMSGBOX_NOTIFY_CLOSED) {
             LoginDestroy(n->childId);
             DestroyDialog(frame, DLG_MATRIX_CARD);
             Logout(frame);
         }
         break;
     case CHILD_DIALOGS + DLG_EULA:
-        if (id == 6) {
+        if (id == ACTDLGEULA_NOTIFY_ACCEPTED) {
             GcApiSendAccountFlag((uint32_t)n->param & 0xFF);
             DestroyDialog(frame, DLG_EULA);
             ChainMatrixCard(frame, data);
-        } else if (id == 7) {
+        } else if (id == ACTDLGEULA_NOTIFY_DECLINED) {
             DestroyDialog(frame, DLG_EULA);
             Logout(frame);
         }
@@ -422,41 +422,41 @@ void OnNotify(uint32_t frame, LoginFrameData* data, const FrameNotifyMsg* n) {
         OnLoginDialog(frame, data, n);
         break;
     case CHILD_DIALOGS + DLG_MATRIX_CARD:
-        if (id == 7) {
+        if (id == ACTMATRIXCARD_NOTIFY_ANSWERED) {
             wchar_t answer[32] = {};
             if (n->param)
                 wcsncpy(answer, (const wchar_t*)n->param, 31);
             GcApiSendAuthCode(answer);
             MemWipe(answer, sizeof(answer));
             LoginEnable(n->childId, 0);
-        } else if (id == 6) {
+        } else if (id == ACTMATRIXCARD_NOTIFY_CANCELLED) {
             DestroyDialog(frame, DLG_MATRIX_CARD);
             Logout(frame);
         }
         break;
     case CHILD_DIALOGS + DLG_RENAME:
-        if (id == 6 || id == 7)
+        if (id == ACTCHANGEEMAIL_NOTIFY_CHANGED || id == ACTCHANGEEMAIL_NOTIFY_CANCELLED)
             OnRename(frame, n);
         break;
     case CHILD_DIALOGS + DLG_VALIDATION_ERROR:
         OnValidationError(frame, data, n);
         break;
     case CHILD_DIALOGS + DLG_CHOOSE_ACCOUNT:
-        if (id == 6) {
+        if (id == ACTCHOOSEACCT_NOTIFY_CHOSEN) {
             wchar_t name[LOGIN_NAME_CHARS] = {};
             if (n->param)
                 wcsncpy(name, (const wchar_t*)n->param, LOGIN_NAME_CHARS - 1);
             GcApiPortalSetAccount(name);
             DestroyDialog(frame, DLG_CHOOSE_ACCOUNT);
             ShowLoginDialog(frame);
-        } else if (id == 7) {
+        } else if (id == ACTCHOOSEACCT_NOTIFY_CANCELLED) {
             DestroyDialog(frame, DLG_CHOOSE_ACCOUNT);
             GcApiCancelRequests(LOGIN_REQUESTS);
             ShowLoginDialog(frame);
         }
         break;
     case CHILD_DIALOGS + DLG_SECONDARY_AUTH:
-        if (id == 6) {
+        if (id == ACTSECONDARYAUTH_NOTIFY_FINISHED) {
             DestroyDialog(frame, DLG_SECONDARY_AUTH);
             GcApiCancelRequests(LOGIN_REQUESTS);
             ShowLoginDialog(frame);

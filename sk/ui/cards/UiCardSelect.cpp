@@ -192,6 +192,11 @@ struct CUiCard {
 
 class CUiCardSelect : public CUiCtl {
 public:
+    // The carousel draws itself in 3D (custom rendering).
+    static void GetBase(FrameGetBaseMsg* base) {
+        if (base->styles)
+            *base->styles |= FRAME_STYLE_CLIP_CHILDREN;
+    }
     static bool ClassMsg(CUiCtl* self, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
         return static_cast<CUiCardSelect*>(self)->OnClassMsg(hdr->msgId, param, result, answer);
     }
@@ -719,12 +724,6 @@ void CUiCardSelect::OnRenderCustom(void*) {
 }  // namespace
 
 uint32_t UiCardSelectProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    // The carousel draws itself in 3D (custom rendering).
-    if (hdr->msgId == FRAME_MSG_GET_BASE && param) {
-        const FrameGetBaseMsg* base = (const FrameGetBaseMsg*)param;
-        if (base->styles)
-            *base->styles |= FRAME_STYLE_CLIP_CHILDREN;
-    }
     return UiCtlInstanceProc<CUiCardSelect>(hdr, param, result);
 }
 

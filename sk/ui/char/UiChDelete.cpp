@@ -41,7 +41,7 @@ void Create(uint32_t frame, const wchar_t* name) {
 }
 
 void Reply(uint32_t frame, const wchar_t* name, uint32_t notifyId) {
-    FrameNotifyParent(frame, notifyId, notifyId == 6 ? (uintptr_t)name : 0, 0);
+    FrameNotifyParent(frame, notifyId, notifyId == CHARDLG_NOTIFY_CONFIRMED ? (uintptr_t)name : 0, 0);
     if (FrameIsValid(frame) && !FrameIsDestroying(frame))
         FrameDestroy(frame);
 }
@@ -58,11 +58,11 @@ void Notified(uint32_t frame, const wchar_t* name, const FrameNotifyMsg* n) {
         break;
     case CHILD_DELETE:
         if (n->notifyId == CTLBTN_NOTIFY_CLICKED)
-            Reply(frame, name, 6);
+            Reply(frame, name, CHARDLG_NOTIFY_CONFIRMED);
         break;
     case CHILD_CANCEL:
         if (n->notifyId == CTLBTN_NOTIFY_CLICKED)
-            Reply(frame, name, 7);
+            Reply(frame, name, CHARDLG_NOTIFY_CANCELLED);
         break;
     default:
         break;

@@ -11,6 +11,13 @@
 
 #include <cstdint>
 
+// What the dialogs answer their parent, beside the frame's own created (2)
+// and destroyed (3) notifications.
+enum : uint32_t {
+    CHARDLG_NOTIFY_CONFIRMED = 6,  // delete: the name; renames: {old name, new name}
+    CHARDLG_NOTIFY_CANCELLED = 7,
+};
+
 void CharDeleteDlgOpen(uint32_t parent, uint32_t childCode, const wchar_t* name);
 void CharRenameDlgOpen(uint32_t parent, uint32_t childCode, const wchar_t* name);
 void CharPaidRenameDlgOpen(uint32_t parent, uint32_t childCode, const wchar_t* name);

@@ -88,7 +88,7 @@ void CCharRenameDlg::OnNotify(const FrameNotifyMsg* n) {
     case CHILD_CANCEL:
         if (n->notifyId == CTLBTN_NOTIFY_CLICKED) {
             const uint32_t frame = m_frameId;
-            FrameNotifyParent(frame, 7, 0, 0);
+            FrameNotifyParent(frame, CHARDLG_NOTIFY_CANCELLED, 0, 0);
             if (FrameIsValid(frame) && !FrameIsDestroying(frame))
                 FrameDestroy(frame);
         }
@@ -138,7 +138,7 @@ void CCharRenameDlg::OnPosted(void* param) {
     memcpy(names, m_oldCharacterName, NAME_UNITS * sizeof(wchar_t));
     memcpy(names + NAME_UNITS, m_newCharacterName, NAME_UNITS * sizeof(wchar_t));
     const uint32_t frame = m_frameId;
-    FrameNotifyParent(frame, 6, (uintptr_t)names, 0);
+    FrameNotifyParent(frame, CHARDLG_NOTIFY_CONFIRMED, (uintptr_t)names, 0);
     if (FrameIsValid(frame) && !FrameIsDestroying(frame))
         FrameDestroy(frame);
 }

@@ -68,6 +68,8 @@ enum : uint32_t {
 
 // The account restriction text's own request to log out.
 constexpr uint32_t ACCT_RESTRICT_NOTIFY_LOG_OUT = 11;
+// The sort box's notification (param: the order chosen).
+constexpr uint32_t CHARSORT_NOTIFY_ORDER = 6;
 constexpr uint32_t PRODUCT_EXTRA_SLOT   = 1;
 constexpr uint32_t PRODUCT_PAID_RENAME  = 89;
 constexpr uint32_t STATUS_RENAME        = 107;
@@ -145,7 +147,7 @@ public:
     }
     void OnNotify(const FrameNotifyMsg* n) override {
         if (n && n->childCode == 0 && n->notifyId == CTL_DROPLIST_NOTIFY_SELECTION)
-            FrameNotifyParent(m_frameId, 6, n->param, 0);
+            FrameNotifyParent(m_frameId, CHARSORT_NOTIFY_ORDER, n->param, 0);
     }
     void OnSize(void* param) override {
         const FrameSizeMsg* size = (const FrameSizeMsg*)param;
@@ -627,9 +629,9 @@ void CCharSelect::OnNotify(const FrameNotifyMsg* n) {
         }
         break;
     case CHILD_DELETE_DLG:
-        if (n->notifyId == 2 || n->notifyId == 3) {
-            FrameEnable(m_frameId, n->notifyId == 3 ? 1 : 0);
-        } else if (n->notifyId == 6) {
+        if (n->notifyId == FRAME_NOTIFY_CREATED || n->notifyId == FRAME_NOTIFY_DESTROYED) {
+            FrameEnable(m_frameId, n->notifyId == FRAME_NOTIFY_DESTROYED ? 1 : 0);
+        } else if (n->notifyId == CHARDLG_NOTIFY_CONFIRMED) {
             const wchar_t* name = (const wchar_t*)n->param;
             if (!name)
                 ErrAssert("characterName", __FILE__, __LINE__);
@@ -640,9 +642,9 @@ void CCharSelect::OnNotify(const FrameNotifyMsg* n) {
         break;
     case CHILD_PAID_RENAME:
     case CHILD_RENAME_DLG:
-        if (n->notifyId == 2 || n->notifyId == 3) {
-            FrameEnable(m_frameId, n->notifyId == 3 ? 1 : 0);
-        } else if (n->notifyId == 6 && n->param) {
+        if (n->notifyId == FRAME_NOTIFY_CREATED || n->notifyId == FRAME_NOTIFY_DESTROYED) {
+            FrameEnable(m_frameId, n->notifyId == FRAME_NOTIFY_DESTROYED ? 1 : 0);
+        } else if (n->notifyId == CHARDLG_NOTIFY_CONFIRMED && n->param) {
             const wchar_t* names = (const wchar_t*)n->param;
             FadeOut(CHILD_INFO);
             FadeOut(CHILD_CHAR_RESTRICT);
@@ -655,16 +657,16 @@ void CCharSelect::OnNotify(const FrameNotifyMsg* n) {
         }
         break;
     case CHILD_SELECTOR:
-        if (n->notifyId == 7 && n->param) {
+        if (n->notifyId == CHARSELECTOR_NOTIFY_CHOSEN && n->param) {
             const CharSelectorNotify* chosen = (const CharSelectorNotify*)n->param;
             Select(chosen->name, true);
             m_focusedSlot = chosen->index == (uint32_t)-1 ? 0 : chosen->index;
             if (chosen->activate)
-                FrameSendMsg(Child(chosen->name ? CHILD_PLAY : CHILD_CREATE), 70, nullptr, nullptr);
+                FrameSendMsg(Child(chosen->name ? CHILD_PLAY : CHILD_CREATE), CTLBTN_MSG_CLICK, nullptr, nullptr);
         }
         break;
     case CHILD_SORT:
-        if (n->notifyId == 6) {
+        if (n->notifyId == CHARSORT_NOTIFY_ORDER) {
             uint32_t order = (uint32_t)n->param < 3 ? (uint32_t)n->param : 0;
             PrefSetEnum(PREF_ENUM_CHAR_SORT_ORDER, order);
             Rebuild(order);

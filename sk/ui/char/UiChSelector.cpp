@@ -233,7 +233,7 @@ void CCharCardSelector::OnNotify(const FrameNotifyMsg* n) {
         ErrAssert("index < m_cards.Count()", __FILE__, __LINE__);
     const CCharCard*   card   = m_cards[chosen->index];
     CharSelectorNotify notify = {card ? card->character.name : nullptr, chosen->value, chosen->index};
-    FrameNotifyParent(m_frameId, 7, (uintptr_t)&notify, 0);
+    FrameNotifyParent(m_frameId, CHARSELECTOR_NOTIFY_CHOSEN, (uintptr_t)&notify, 0);
 }
 
 // The strip of art along the bottom of the frame, split in two halves.

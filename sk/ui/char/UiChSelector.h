@@ -27,6 +27,9 @@ struct CharSelectorAdd {
     const GcApiCharacter* character;  // null: an empty slot
     CCharModel*           model;
 };
+enum : uint32_t {
+    CHARSELECTOR_NOTIFY_CHOSEN = 7,  // CharSelectorNotify*
+};
 struct CharSelectorNotify {
     const wchar_t* name;  // null: an empty slot
     uint32_t       activate;

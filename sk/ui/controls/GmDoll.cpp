@@ -459,11 +459,11 @@ uint32_t GmDollProc(const FrameMsgHdr* hdr, void* param, void* result) {
         const FrameMouseMsg* m = (const FrameMouseMsg*)param;
         if (m && m->button <= 2 && d->rotation)
             FrameBeginMouseCapture(m->button);
-        FrameNotifyParent(hdr->frameId, 6, (uintptr_t)param, 0);
+        FrameNotifyParent(hdr->frameId, GMDOLL_NOTIFY_MOUSE_DOWN, (uintptr_t)param, 0);
         break;
     }
     case FRAME_MSG_MOUSE_FOCUS:
-        FrameNotifyParent(hdr->frameId, 7, (uintptr_t)param, 0);
+        FrameNotifyParent(hdr->frameId, GMDOLL_NOTIFY_MOUSE_FOCUS, (uintptr_t)param, 0);
         break;
     case FRAME_MSG_MOUSE_MOTION: {
         const FrameMouseMsg* m = (const FrameMouseMsg*)param;

@@ -51,6 +51,13 @@ enum : uint32_t {
     GMDOLL_MSG_GET_STATE    = 95,  // out GmDollState
 };
 
+// Notifications: a mouse press and a mouse focus change on the doll, each
+// with the frame message's record.
+enum : uint32_t {
+    GMDOLL_NOTIFY_MOUSE_DOWN  = 6,
+    GMDOLL_NOTIFY_MOUSE_FOCUS = 7,
+};
+
 // Composite flags (message 81).
 enum : uint32_t {
     GMDOLL_COMPOSITE_BASIC = 0x1,   // the given composite is used unchanged

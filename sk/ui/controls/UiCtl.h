@@ -5,8 +5,9 @@
 // HOW A WINDOW IS MADE
 //
 // 1. The class. In the window's .cpp, inside an unnamed namespace, derive a
-//    class from CUiCtl (or from CUiCtlArranged or CUiCtlLaidOut below) and
-//    give the header one frame procedure that is the template:
+//    class from CUiCtl (or from CUiCtlArranged or CUiCtlLaidOut below, or
+//    from CUiCtlPanel in UiCtlSkin.h for a window that wears the game's
+//    panel) and give the header one frame procedure that is the template:
 //
 //        class DlgThing : public CUiCtl { ... };
 //        uint32_t DlgThingProc(const FrameMsgHdr* hdr, void* param, void* result) {

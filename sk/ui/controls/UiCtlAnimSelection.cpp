@@ -8,10 +8,9 @@
 // additive second material. The texture transform scrolls u by the offset.
 #include "sk/ui/controls/UiCtlAnimSelection.h"
 
-#include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
-#include "engine/controls/CtlInstance.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
 #include <cmath>
@@ -39,13 +38,6 @@ struct RingVertex {
     float uv[2];
 };
 static_assert(sizeof(RingVertex) == 20, "position and one texture pair");
-
-struct AnimSelection {
-    uint32_t frameId = 0;
-    float    offset  = 0;
-    float    speed   = 0;
-    HGrModel model   = nullptr;
-};
 
 // Side k of the ring joins outer k, k + 1 and inner k, k + 1.
 const uint16_t RING_INDEX[RING_INDICES] = {0, 1, 6, 0, 6, 5, 1, 2, 7, 1, 7, 6, 2, 3, 8, 2, 8, 7, 3, 4, 9, 3, 9, 8};
@@ -81,32 +73,53 @@ HGrModel BuildModel(float w) {
     return model;
 }
 
-void Move(AnimSelection* obj, float elapsed) {
-    FrameSetTimer(obj->frameId, TIMER_MOVE, TIMER_SECONDS);
-    obj->offset = std::fmod(obj->offset + obj->speed * elapsed, 1.0f);
-    if (obj->model) {
-        GrTransformPush(GR_TRANSFORM_TEXTURE);
-        GrTransformLoadIdentity(GR_TRANSFORM_TEXTURE);
-        GrTransformTranslate(GR_TRANSFORM_TEXTURE, GrVec3{-obj->offset, 0, 0});
-        GrModelSetTextureTransform(obj->model, 0);
-        GrTransformPop(GR_TRANSFORM_TEXTURE, 1);
+class CUiAnimSelection : public CUiCtl {
+public:
+    void OnCreate(void*) override {
+        m_speed = UiAnimSelectionSpeed(Msg().styles);
+        m_model = BuildModel(UiAnimSelectionBorder(Msg().styles));
+        FrameSetTimer(m_frameId, TIMER_MOVE, TIMER_SECONDS);
     }
-    FrameClearContent(obj->frameId);
-}
+    void OnTimer(const FrameMsgTimer* timer) override {
+        if (timer && timer->code == TIMER_MOVE)
+            Move(timer->elapsed);
+    }
+    void OnPaint(void* record) override { Paint((const FramePaintMsg*)record); }
+    void OnDestroy() override { HandleCloseSafe(m_model); }
 
-void Paint(AnimSelection* obj, const FramePaintMsg* paint) {
-    const FrameRect& r = paint->frame;
-    // An empty frame shows nothing (and the transform takes positive scales only).
-    if (!obj->model || !(paint->layers & (1u << UIANIMSELECTION_LAYER)) || !(r.right > r.left) || !(r.top > r.bottom))
-        return;
-    GrTransformPush(GR_TRANSFORM_WORLD);
-    GrTransformLoadIdentity(GR_TRANSFORM_WORLD);
-    GrTransformScaleTranslate(GR_TRANSFORM_WORLD, GrVec3{r.right - r.left, r.top - r.bottom, 1},
-                              GrVec3{r.left, r.bottom, 0});
-    GrModelSetTransform(obj->model, 0);
-    GrTransformPop(GR_TRANSFORM_WORLD, 1);
-    FrameAddModels(obj->frameId, 1, &obj->model, UIANIMSELECTION_LAYER);
-}
+private:
+    void Move(float elapsed) {
+        FrameSetTimer(m_frameId, TIMER_MOVE, TIMER_SECONDS);
+        m_offset = std::fmod(m_offset + m_speed * elapsed, 1.0f);
+        if (m_model) {
+            GrTransformPush(GR_TRANSFORM_TEXTURE);
+            GrTransformLoadIdentity(GR_TRANSFORM_TEXTURE);
+            GrTransformTranslate(GR_TRANSFORM_TEXTURE, GrVec3{-m_offset, 0, 0});
+            GrModelSetTextureTransform(m_model, 0);
+            GrTransformPop(GR_TRANSFORM_TEXTURE, 1);
+        }
+        FrameClearContent(m_frameId);
+    }
+
+    void Paint(const FramePaintMsg* paint) {
+        const FrameRect& r = paint->frame;
+        // An empty frame shows nothing (and the transform takes positive scales only).
+        if (!m_model || !(paint->layers & (1u << UIANIMSELECTION_LAYER)) || !(r.right > r.left) ||
+            !(r.top > r.bottom))
+            return;
+        GrTransformPush(GR_TRANSFORM_WORLD);
+        GrTransformLoadIdentity(GR_TRANSFORM_WORLD);
+        GrTransformScaleTranslate(GR_TRANSFORM_WORLD, GrVec3{r.right - r.left, r.top - r.bottom, 1},
+                                  GrVec3{r.left, r.bottom, 0});
+        GrModelSetTransform(m_model, 0);
+        GrTransformPop(GR_TRANSFORM_WORLD, 1);
+        FrameAddModels(m_frameId, 1, &m_model, UIANIMSELECTION_LAYER);
+    }
+
+    float    m_offset = 0;
+    float    m_speed  = 0;
+    HGrModel m_model  = nullptr;
+};
 
 }  // namespace
 
@@ -119,35 +132,5 @@ float UiAnimSelectionSpeed(uint32_t styles) {
 }
 
 uint32_t UiAnimSelectionProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_CREATE: {
-        if (hdr->param && *hdr->param)
-            ErrAssert("!obj", __FILE__, __LINE__);
-        AnimSelection* obj = CtlRecordCreate<AnimSelection>(hdr);
-        obj->frameId       = hdr->frameId;
-        obj->speed         = UiAnimSelectionSpeed(hdr->styles);
-        obj->model         = BuildModel(UiAnimSelectionBorder(hdr->styles));
-        FrameSetTimer(hdr->frameId, TIMER_MOVE, TIMER_SECONDS);
-        break;
-    }
-    case FRAME_MSG_TIMER: {
-        AnimSelection*       obj   = CtlRecordFind<AnimSelection>(hdr);
-        const FrameMsgTimer* timer = (const FrameMsgTimer*)param;
-        if (obj && timer && timer->code == TIMER_MOVE)
-            Move(obj, timer->elapsed);
-        break;
-    }
-    case FRAME_MSG_PAINT:
-        if (AnimSelection* obj = CtlRecordFind<AnimSelection>(hdr))
-            Paint(obj, (const FramePaintMsg*)param);
-        break;
-    case FRAME_MSG_DESTROY:
-        if (AnimSelection* obj = CtlRecordFind<AnimSelection>(hdr))
-            HandleCloseSafe(obj->model);
-        CtlRecordDestroy<AnimSelection>(hdr);
-        break;
-    default:
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<CUiAnimSelection>(hdr, param, result);
 }

@@ -7,6 +7,7 @@
 #include "base/rtl/Handle.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlTextBtn.h"
+#include "sk/ui/controls/UiCtl.h"
 
 #include <algorithm>
 
@@ -78,81 +79,91 @@ HFrameImageList UiArtImageList(uint32_t format, uint32_t imgX, uint32_t imgY, ui
     return FrameImageListCreateFromArt(format, 7, 18, img, art, path, count);
 }
 
-uint32_t UiCtlBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    const bool small = hdr->classFlags & UICTLBTN_FLAG_SMALL;
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE:
-        *((FrameGetBaseMsg*)param)->baseProc = CtlBtnProc;
-        return 0;
-    case FRAME_MSG_CLASS_INIT:
+namespace {
+
+class CUiCtlBtn : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return CtlBtnProc; }
+    static void      ClassInit() {
         if (s_btnCheckImageList)
             ErrAssert("!s_btnCheckImageList", __FILE__, __LINE__);
         s_btnCheckImageList = UiArtImageList(17, 21, 21, 128, 32, ART_CHECK, 6);
-        return 0;
-    case FRAME_MSG_CLASS_TERM:
+    }
+    static void ClassTerm() {
         HandleCloseSafe(s_btnCheckImageList);
         s_btnCheckImageList = nullptr;
-        return 0;
-    case FRAME_MSG_ADD_RECT: {
-        const FrameAddRectMsg* add = (const FrameAddRectMsg*)param;
+    }
+
+    void OnAddRect(void* record) override {
+        const FrameAddRectMsg* add = (const FrameAddRectMsg*)record;
+        const FrameMsgHdr&     hdr = Msg();
         if (add->kind == 0) {
-            if (hdr->styles & UICTLBTN_STYLE_FRAMED) {
-                BtnState s = StateOf(hdr->frameId);
-                UiArtGrid(hdr->frameId, add->rect, BackgroundArt(hdr->styles, hdr->classFlags, s), 32, 32,
-                          add->layer);
-                if (FrameHasMouseFocus(hdr->frameId))
-                    UiArtGlow(hdr->frameId, add->rect, add->layer);
+            if (hdr.styles & UICTLBTN_STYLE_FRAMED) {
+                BtnState s = StateOf(m_frameId);
+                UiArtGrid(m_frameId, add->rect, BackgroundArt(hdr.styles, hdr.classFlags, s), 32, 32, add->layer);
+                if (FrameHasMouseFocus(m_frameId))
+                    UiArtGlow(m_frameId, add->rect, add->layer);
             }
-            return 1;
-        }
-        if (add->kind == 1) {
+            Answer(1);
+        } else if (add->kind == 1) {
             if (s_btnCheckImageList)
-                FrameAddImage(hdr->frameId, add->rect, s_btnCheckImageList, CheckImage(StateOf(hdr->frameId)),
-                              add->layer, add->model);
-            return 1;
+                FrameAddImage(m_frameId, add->rect, s_btnCheckImageList, CheckImage(StateOf(m_frameId)), add->layer,
+                              add->model);
+            Answer(1);
         }
-        break;
     }
-    case FRAME_MSG_QUERY_RECT:
-        if ((hdr->styles & UICTLBTN_STYLE_FRAMED) && result) {
-            float* insets = (float*)result;
-            static const float normal[4] = {10, 11, 10, 9}, smallInsets[4] = {6, 5, 8, 6};
-            static const float down[4] = {1, -1, -1, 1}, smallDown[4] = {0, -1, 0, 1};
-            BtnState s = StateOf(hdr->frameId);
-            for (int i = 0; i < 4; ++i) {
-                insets[i] = small ? smallInsets[i] : normal[i];
-                if (s.checked || s.pushed)
-                    insets[i] += small ? smallDown[i] : down[i];
-            }
+    void OnQueryRect(float* insets) override {
+        Answer(1);
+        if (!(Msg().styles & UICTLBTN_STYLE_FRAMED) || !insets)
+            return;
+        const bool         small     = Msg().classFlags & UICTLBTN_FLAG_SMALL;
+        static const float normal[4] = {10, 11, 10, 9}, smallInsets[4] = {6, 5, 8, 6};
+        static const float down[4]   = {1, -1, -1, 1}, smallDown[4] = {0, -1, 0, 1};
+        BtnState           s         = StateOf(m_frameId);
+        for (int i = 0; i < 4; ++i) {
+            insets[i] = small ? smallInsets[i] : normal[i];
+            if (s.checked || s.pushed)
+                insets[i] += small ? smallDown[i] : down[i];
         }
-        return 1;
-    case FRAME_MSG_MEASURE: {
-        uint32_t answer = FrameDefProc(hdr, param, result);
-        FrameSize* wanted = ((FrameMeasureMsg*)param)->wanted;
-        if (hdr->classFlags & UICTLBTN_FLAG_MIN_100)
+    }
+    void OnMeasure(void* record) override {
+        const uint32_t flags = Msg().classFlags;
+        PassOn();
+        FrameSize* wanted = ((FrameMeasureMsg*)record)->wanted;
+        if (flags & UICTLBTN_FLAG_MIN_100)
             wanted->width = std::max(wanted->width, 100.0f);
-        else if (hdr->classFlags & UICTLBTN_FLAG_MIN_120)
+        else if (flags & UICTLBTN_FLAG_MIN_120)
             wanted->width = std::max(wanted->width, 120.0f);
-        return answer;
     }
-    case CTLBTN_MSG_DRAW_LABEL: {
-        const FrameTextMsg* text = (const FrameTextMsg*)param;
-        uint32_t color = (!FrameIsEnabled(hdr->frameId) || (text->color & 1)) ? 0xFFA0A0A0 : 0xFFFFFFFF;
-        FrameRect rect = {text->rect[0], text->rect[1], text->rect[2], text->rect[3]};
-        FrameAddText(hdr->frameId, text->text, text->count, rect, text->layoutFlags, -1, text->fontFlags | 0x40,
-                     color, nullptr, nullptr, LAYER_LABEL);
-        return 1;
-    }
-    case CTLBTN_MSG_BOX_METRICS:
-        if (result) {
-            float* box = (float*)result;
-            box[0] = 18;
-            box[1] = 18;
-            box[2] = 4;
+
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+        const uint32_t frameId = ctl->m_frameId;
+        switch (hdr->msgId) {
+        case CTLBTN_MSG_DRAW_LABEL: {
+            const FrameTextMsg* text  = (const FrameTextMsg*)param;
+            uint32_t            color = (!FrameIsEnabled(frameId) || (text->color & 1)) ? 0xFFA0A0A0 : 0xFFFFFFFF;
+            FrameRect           rect  = {text->rect[0], text->rect[1], text->rect[2], text->rect[3]};
+            FrameAddText(frameId, text->text, text->count, rect, text->layoutFlags, -1, text->fontFlags | 0x40, color,
+                         nullptr, nullptr, LAYER_LABEL);
+            break;
         }
-        return 1;
-    default:
-        break;
+        case CTLBTN_MSG_BOX_METRICS:
+            if (result) {
+                float* box = (float*)result;
+                box[0]     = 18;
+                box[1]     = 18;
+                box[2]     = 4;
+            }
+            break;
+        default: return false;
+        }
+        *answer = 1;
+        return true;
     }
-    return FrameDefProc(hdr, param, result);
+};
+
+}  // namespace
+
+uint32_t UiCtlBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CUiCtlBtn>(hdr, param, result);
 }

@@ -504,6 +504,9 @@ struct Selection {
 
 class UiCtlDistrictSelect : public CUiCtl {
 public:
+    static FrameProc BaseProc() { return UiCtlDlgProc; }
+    static void      GetBase(FrameGetBaseMsg* base) { *base->styles |= 0x20; }
+
     float   m_columns[3] = {0, 0, 0};  // numbers, languages, regions; each only grows
     int32_t m_mission    = MISSIONS;
     bool    m_waitingForDistrictCountUpdate = false;
@@ -854,11 +857,5 @@ uint32_t UiCtlDistrictProc(const FrameMsgHdr* hdr, void* param, void* result) {
 }
 
 uint32_t UiCtlDistrictSelectProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_GET_BASE) {
-        FrameGetBaseMsg* base = (FrameGetBaseMsg*)param;
-        *base->styles |= 0x20;
-        *base->baseProc = UiCtlDlgProc;
-        return 0;
-    }
     return UiCtlInstanceProc<UiCtlDistrictSelect>(hdr, param, result);
 }

@@ -8,6 +8,7 @@
 #include "engine/controls/CtlView.h"
 #include "engine/dialog/DlgMsg.h"
 #include "sk/pref/Pref.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
@@ -26,14 +27,12 @@ constexpr uint32_t TITLE_CHARS = 64;
 
 HFrameImageList s_imgList;
 
-uint32_t StylesOf(const FrameMsgHdr* hdr) {
-    uint32_t styles = hdr->classFlags;
+uint32_t StylesOf(const FrameMsgHdr& hdr) {
+    uint32_t styles = hdr.classFlags;
     if (styles & (UICTLDLG_STYLE_RESIZE_A | UICTLDLG_STYLE_RESIZE_B))
         styles |= UICTLDLG_STYLE_TITLE;
     return styles;
 }
-
-uint32_t TintOf(const FrameMsgHdr* hdr) { return hdr->param ? (uint32_t)*hdr->param : 0; }
 
 uint32_t BodyArt(uint32_t styles, uint32_t tint) {
     if (tint >> 24)
@@ -46,13 +45,13 @@ uint32_t BodyArt(uint32_t styles, uint32_t tint) {
     }
 }
 
-void ApplyCloseStyle(const FrameMsgHdr* hdr) {
-    UiCtlDlgApplyCloseStyle(hdr->frameId, hdr->classFlags & UICTLDLG_STYLE_CLOSE,
-                            !(hdr->classFlags & UICTLDLG_STYLE_NO_CLOSE_KEY));
+void ApplyCloseStyle(const FrameMsgHdr& hdr) {
+    UiCtlDlgApplyCloseStyle(hdr.frameId, hdr.classFlags & UICTLDLG_STYLE_CLOSE,
+                            !(hdr.classFlags & UICTLDLG_STYLE_NO_CLOSE_KEY));
 }
 
-void Paint(const FrameMsgHdr* hdr, const FramePaintMsg* paint) {
-    const uint32_t styles = StylesOf(hdr), tint = TintOf(hdr), frameId = hdr->frameId;
+void Paint(const FrameMsgHdr& hdr, const FramePaintMsg* paint, uint32_t tint) {
+    const uint32_t styles = StylesOf(hdr), frameId = hdr.frameId;
     const bool     title  = styles & UICTLDLG_STYLE_TITLE;
     const FrameRect& R    = paint->frame;
     const FrameRect  A    = {R.left - 3, R.bottom - 5, R.right + 3, R.top + 12};
@@ -134,91 +133,107 @@ void UiCtlDlgApplyCloseStyle(uint32_t frameId, bool closeButton, bool closeKeyAl
         FrameUnregisterKey(frameId, UICTLDLG_CLOSE_KEY, 0);
 }
 
-uint32_t UiCtlDlgProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    const uint32_t styles = StylesOf(hdr);
-    switch (hdr->msgId) {
-    case FRAME_MSG_CLASS_INIT:
+namespace {
+
+class CUiCtlDlg : public CUiCtl {
+public:
+    static void ClassInit() {
         if (s_imgList)
             ErrAssert("!s_imgList", __FILE__, __LINE__);
         s_imgList = UiArtImageList(0, 16, 16, 64, 16, ART_CLOSE, 3);
-        return 0;
-    case FRAME_MSG_CLASS_TERM:
+    }
+    static void ClassTerm() {
         HandleCloseSafe(s_imgList);
         s_imgList = nullptr;
-        return 0;
-    case FRAME_MSG_CREATE:
-        ApplyCloseStyle(hdr);
-        FrameRegisterMsg(hdr->frameId, UI_MSG_PREF_FLAG_CHANGED);
-        break;
-    case UI_MSG_PREF_FLAG_CHANGED:
-        if (param && *(const uint32_t*)param == UICTLDLG_PREF_FLAG_NO_CLOSE_KEY)
-            ApplyCloseStyle(hdr);
-        break;
-    case FRAME_MSG_KEY_DOWN:
-        if (param && ((const FrameKeyMsg*)param)->key == UICTLDLG_CLOSE_KEY) {
-            uint32_t frameId = hdr->frameId;
-            FrameClose(frameId);
-            if (!FrameIsValid(frameId) || FrameIsDestroying(frameId))
-                return 1;
-        }
-        break;
-    case FRAME_MSG_PAINT:
-        Paint(hdr, (const FramePaintMsg*)param);
-        break;
-    case FRAME_MSG_QUERY_RECT:
-        if (result)
-            QueryInsets(styles, (float*)result);
-        return 1;
-    case FRAME_MSG_HIT_FRAME:
-        if (param)
-            HitTest(styles, (const FrameHitMsg*)param);
-        return 0;
-    case FRAME_MSG_NC_ELEMENT:
-        if (param && (((const FrameNcElementMsg*)param)->changed & (1u << FRAME_NC_CLOSE)))
-            FrameClearContentLayers(hdr->frameId, 0x4);
-        break;
-    case FRAME_MSG_MOVE_END:
-    case FRAME_MSG_SIZE_END:
-        if (!(styles & UICTLDLG_STYLE_NO_MOVED_MSG)) {
-            uint32_t frameId = hdr->frameId;
-            FrameBroadcastMsg(UI_MSG_DIALOG_MOVED, &frameId, nullptr);
-            if (!FrameIsValid(frameId))
-                return 0;
-        }
-        break;
-    case UICTLDLG_MSG_SET_TINT:
-        UiStoreTint(hdr, param);
-        break;
-    default:
-        break;
     }
-    return FrameDefProc(hdr, param, result);
+
+    void OnCreate(void*) override {
+        ApplyCloseStyle(Msg());
+        FrameRegisterMsg(m_frameId, UI_MSG_PREF_FLAG_CHANGED);
+    }
+    void OnKeyDown(void* record) override {
+        if (!record || ((const FrameKeyMsg*)record)->key != UICTLDLG_CLOSE_KEY)
+            return;
+        uint32_t frameId = m_frameId;
+        FrameClose(frameId);
+        if (!FrameIsValid(frameId) || FrameIsDestroying(frameId))
+            Answer(1);
+    }
+    void OnPaint(void* record) override { Paint(Msg(), (const FramePaintMsg*)record, m_tint); }
+    void OnQueryRect(float* insets) override {
+        if (insets)
+            QueryInsets(StylesOf(Msg()), insets);
+        Answer(1);
+    }
+
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        CUiCtlDlg*     dlg     = static_cast<CUiCtlDlg*>(ctl);
+        const uint32_t frameId = dlg->m_frameId;
+        switch (hdr->msgId) {
+        case UI_MSG_PREF_FLAG_CHANGED:
+            if (param && *(const uint32_t*)param == UICTLDLG_PREF_FLAG_NO_CLOSE_KEY)
+                ApplyCloseStyle(*hdr);
+            return false;
+        case FRAME_MSG_HIT_FRAME:
+            if (param)
+                HitTest(StylesOf(*hdr), (const FrameHitMsg*)param);
+            *answer = 0;
+            return true;
+        case FRAME_MSG_NC_ELEMENT:
+            if (param && (((const FrameNcElementMsg*)param)->changed & (1u << FRAME_NC_CLOSE)))
+                FrameClearContentLayers(frameId, 0x4);
+            return false;
+        case FRAME_MSG_MOVE_END:
+        case FRAME_MSG_SIZE_END:
+            if (StylesOf(*hdr) & UICTLDLG_STYLE_NO_MOVED_MSG)
+                return false;
+            FrameBroadcastMsg(UI_MSG_DIALOG_MOVED, (void*)&frameId, nullptr);
+            *answer = 0;
+            return !FrameIsValid(frameId);
+        case UICTLDLG_MSG_SET_TINT: UiStoreTint(frameId, &dlg->m_tint, param); return false;
+        default: return false;
+        }
+    }
+
+private:
+    uint32_t m_tint = 0;  // ARGB; alpha 0: none
+};
+
+class CUiCtlMsgBox : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return DlgMsgProc; }
+
+    static bool ClassMsg(CUiCtl*, const FrameMsgHdr* hdr, void*, void* result, uint32_t*) {
+        if (hdr->msgId == UICTLMSGBOX_MSG_CHILD_PROCS && result)
+            *(UiCtlMsgBoxProcs*)result = UiCtlMsgBoxProcs{UiCtlBtnProc, UiCtlViewProc};
+        return false;
+    }
+};
+
+class CUiCtlView : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return CtlViewProc; }
+
+    static bool ClassMsg(CUiCtl*, const FrameMsgHdr* hdr, void*, void* result, uint32_t* answer) {
+        if (hdr->msgId != UICTLVIEW_MSG_SCROLL_PROC)
+            return false;
+        if (result)
+            *(FrameProc*)result = UiCtlScrollProc;
+        *answer = 1;
+        return true;
+    }
+};
+
+}  // namespace
+
+uint32_t UiCtlDlgProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CUiCtlDlg>(hdr, param, result);
 }
 
 uint32_t UiCtlMsgBoxProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE:
-        *((FrameGetBaseMsg*)param)->baseProc = DlgMsgProc;
-        return 0;
-    case UICTLMSGBOX_MSG_CHILD_PROCS:
-        if (result)
-            *(UiCtlMsgBoxProcs*)result = UiCtlMsgBoxProcs{UiCtlBtnProc, UiCtlViewProc};
-        break;
-    default:
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<CUiCtlMsgBox>(hdr, param, result);
 }
 
 uint32_t UiCtlViewProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_GET_BASE) {
-        *((FrameGetBaseMsg*)param)->baseProc = CtlViewProc;
-        return 0;
-    }
-    if (hdr->msgId == UICTLVIEW_MSG_SCROLL_PROC) {
-        if (result)
-            *(FrameProc*)result = UiCtlScrollProc;
-        return 1;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<CUiCtlView>(hdr, param, result);
 }

@@ -57,7 +57,7 @@ void AddItem(uint32_t frameId, FrameProc proc, const void* param, uintptr_t valu
     }
 }
 
-void OnNotify(uint32_t frameId, const FrameNotifyMsg* note) {
+void Notify(uint32_t frameId, const FrameNotifyMsg* note) {
     if (note->childCode == UICTLDROPMENU_CHILD_BUTTON) {
         if (note->notifyId == UICTLMENUTOGGLE_NOTIFY_CLOSED)
             CloseList(frameId);
@@ -73,7 +73,7 @@ void OnNotify(uint32_t frameId, const FrameNotifyMsg* note) {
         FrameRegisterMsg(frameId, FRAME_MSG_UPDATE);
     } else if (note->notifyId == CTL_FRAMELIST_NOTIFY_ITEM && note->param) {
         const CtlFrameListNotify* item = (const CtlFrameListNotify*)note->param;
-        if (item->notifyId != 6 || !item->itemFrameId)
+        if (item->notifyId != UICTLDROPMENUENTRY_NOTIFY_CLICKED || !item->itemFrameId)
             return;
         uintptr_t value = FrameGetUserValue(item->itemFrameId);
         CloseList(frameId);
@@ -81,71 +81,76 @@ void OnNotify(uint32_t frameId, const FrameNotifyMsg* note) {
     }
 }
 
+class UiCtlDropMenu : public CUiCtl {
+public:
+    void OnCreate(void* record) override {
+        const UiCtlDropMenuCreate* create = (const UiCtlDropMenuCreate*)CreateParam(record);
+        ASSERT(create);
+        FrameCreate(m_frameId, 128, UICTLDROPMENU_CHILD_BUTTON,
+                    create->buttonProc ? create->buttonProc : UiCtlMenuToggleProc, create->buttonParam, nullptr);
+    }
+    void OnEnable(void* record) override {
+        uint32_t enabled = (uint32_t)(uintptr_t)record;
+        if (!enabled)
+            CloseList(m_frameId);
+        if (uint32_t button = ButtonOf(m_frameId))
+            FrameEnable(button, enabled);
+    }
+    void OnNotify(const FrameNotifyMsg* note) override {
+        if (note)
+            Notify(m_frameId, note);
+    }
+    void OnUpdate(void*) override {
+        if (uint32_t button = ButtonOf(m_frameId))
+            FrameSetUserValue(button, 0);
+        FrameUnregisterMsg(m_frameId, FRAME_MSG_UPDATE);
+    }
+    void OnMeasure(void* record) override {
+        uint32_t button = ButtonOf(m_frameId);
+        if (!button)
+            return;
+        FrameMeasureMsg* measure = (FrameMeasureMsg*)record;
+        *measure->wanted         = FrameMeasureSize(button, FrameSize{measure->width, measure->height});
+        Answer(0);
+    }
+
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+        const uint32_t frameId = ctl->m_frameId;
+        *answer                = 1;
+        switch (hdr->msgId) {
+        case UICTLDROPMENU_MSG_ADD_ENTRY:
+        case UICTLDROPMENU_MSG_ADD_DISABLED_ENTRY: {
+            const UiCtlDropMenuEntryAdd* add = (const UiCtlDropMenuEntryAdd*)param;
+            ASSERT(add);
+            AddItem(frameId, add->entry.entryProc ? add->entry.entryProc : UiCtlDropMenuEntryProc, &add->entry,
+                    add->value, hdr->msgId == UICTLDROPMENU_MSG_ADD_ENTRY);
+            return true;
+        }
+        case UICTLDROPMENU_MSG_ADD_SEPARATOR:
+            AddItem(frameId, param ? (FrameProc)param : UiCtlSeparatorProc, nullptr, 0, true);
+            return true;
+        case UICTLDROPMENU_MSG_GET_BUTTON:
+            ASSERT(result);
+            *(uint32_t*)result = ButtonOf(frameId);
+            return true;
+        case UICTLDROPMENU_MSG_REFILL:
+            if (uint32_t list = ListOf(frameId))
+                FrameSendMsg(list, CTL_FRAMELIST_MSG_CLEAR, nullptr, nullptr);
+            FrameNotifyParent(frameId, UICTLDROPMENU_NOTIFY_FILL, 0, 0);
+            return true;
+        case UICTLDROPMENU_MSG_SET_BUTTON_VALUE:
+            if (uint32_t button = ButtonOf(frameId))
+                *answer = FrameSendMsg(button, UICTLMENUTOGGLE_MSG_SET_VALUE, param, result);
+            return true;
+        default: return false;
+        }
+    }
+};
+
 }  // namespace
 
 uint32_t UiCtlDropMenuProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    const uint32_t frameId = hdr->frameId;
-    switch (hdr->msgId) {
-    case FRAME_MSG_CREATE: {
-        const UiCtlDropMenuCreate* create = param ? *(const UiCtlDropMenuCreate* const*)param : nullptr;
-        ASSERT(create);
-        FrameCreate(frameId, 128, UICTLDROPMENU_CHILD_BUTTON, create->buttonProc ? create->buttonProc
-                                                                                  : UiCtlMenuToggleProc,
-                    create->buttonParam, nullptr);
-        break;
-    }
-    case FRAME_MSG_ENABLE: {
-        uint32_t enabled = (uint32_t)(uintptr_t)param;
-        if (!enabled)
-            CloseList(frameId);
-        if (uint32_t button = ButtonOf(frameId))
-            FrameEnable(button, enabled);
-        break;
-    }
-    case FRAME_MSG_NOTIFY:
-        if (param)
-            OnNotify(frameId, (const FrameNotifyMsg*)param);
-        break;
-    case FRAME_MSG_UPDATE:
-        if (uint32_t button = ButtonOf(frameId))
-            FrameSetUserValue(button, 0);
-        FrameUnregisterMsg(frameId, FRAME_MSG_UPDATE);
-        break;
-    case FRAME_MSG_MEASURE:
-        if (uint32_t button = ButtonOf(frameId)) {
-            FrameMeasureMsg* measure = (FrameMeasureMsg*)param;
-            *measure->wanted         = FrameMeasureSize(button, FrameSize{measure->width, measure->height});
-            return 0;
-        }
-        break;
-    case UICTLDROPMENU_MSG_ADD_ENTRY:
-    case UICTLDROPMENU_MSG_ADD_DISABLED_ENTRY: {
-        const UiCtlDropMenuEntryAdd* add = (const UiCtlDropMenuEntryAdd*)param;
-        ASSERT(add);
-        AddItem(frameId, add->entry.entryProc ? add->entry.entryProc : UiCtlDropMenuEntryProc, &add->entry,
-                add->value, hdr->msgId == UICTLDROPMENU_MSG_ADD_ENTRY);
-        return 1;
-    }
-    case UICTLDROPMENU_MSG_ADD_SEPARATOR:
-        AddItem(frameId, param ? (FrameProc)param : UiCtlSeparatorProc, nullptr, 0, true);
-        return 1;
-    case UICTLDROPMENU_MSG_GET_BUTTON:
-        ASSERT(result);
-        *(uint32_t*)result = ButtonOf(frameId);
-        return 1;
-    case UICTLDROPMENU_MSG_REFILL:
-        if (uint32_t list = ListOf(frameId))
-            FrameSendMsg(list, CTL_FRAMELIST_MSG_CLEAR, nullptr, nullptr);
-        FrameNotifyParent(frameId, UICTLDROPMENU_NOTIFY_FILL, 0, 0);
-        return 1;
-    case UICTLDROPMENU_MSG_SET_BUTTON_VALUE:
-        if (uint32_t button = ButtonOf(frameId))
-            return FrameSendMsg(button, UICTLMENUTOGGLE_MSG_SET_VALUE, param, result);
-        return 1;
-    default:
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<UiCtlDropMenu>(hdr, param, result);
 }
 
 namespace {
@@ -265,56 +270,58 @@ void MeasureEntry(uint32_t frameId, FrameMeasureMsg* measure) {
     *measure->wanted = occupied;
 }
 
-}  // namespace
-
-uint32_t UiCtlDropMenuEntryProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_CREATE: {
-        const UiCtlDropMenuEntryParam* entry = param ? *(const UiCtlDropMenuEntryParam* const*)param : nullptr;
+class UiCtlDropMenuEntry : public CUiCtl {
+public:
+    void OnCreate(void* record) override {
+        const UiCtlDropMenuEntryParam* entry = (const UiCtlDropMenuEntryParam*)CreateParam(record);
         ASSERT(entry);
         if (entry->iconProc)
-            FrameCreate(hdr->frameId, 0x1300, ENTRY_ICON, entry->iconProc, entry->iconParam, nullptr);
+            FrameCreate(m_frameId, 0x1300, ENTRY_ICON, entry->iconProc, entry->iconParam, nullptr);
         if (entry->codedText) {
-            uint32_t text = FrameCreate(hdr->frameId, 0xa0200, ENTRY_TEXT, CtlTextProc, entry->codedText, nullptr);
+            uint32_t text = FrameCreate(m_frameId, 0xa0200, ENTRY_TEXT, CtlTextProc, entry->codedText, nullptr);
             if (text)
                 CtlTextSetFormat(text, 64);
         }
-        RefreshEntry(hdr->frameId);
-        break;
+        RefreshEntry(m_frameId);
     }
-    case FRAME_MSG_ENABLE:
-    case FRAME_MSG_MOUSE_FOCUS: {
-        uint32_t answer = FrameDefProc(hdr, param, result);
-        RefreshEntry(hdr->frameId);
-        return answer;
-    }
-    case FRAME_MSG_PAINT: {
-        const FramePaintMsg* paint = (const FramePaintMsg*)param;
+    void OnEnable(void*) override { Refresh(); }
+    void OnMouseFocus(void*) override { Refresh(); }
+    void OnPaint(void* record) override {
+        const FramePaintMsg* paint = (const FramePaintMsg*)record;
         if (paint && (paint->layers & 0x1))
-            UiArtAddHighlight(hdr->frameId, paint->content, 0, false, FrameHasMouseFocus(hdr->frameId) != 0);
-        break;
+            UiArtAddHighlight(m_frameId, paint->content, 0, false, FrameHasMouseFocus(m_frameId) != 0);
     }
-    case FRAME_MSG_QUERY_RECT:
-        UiSetInsets(result, 0, 2, 0, 2);
-        return 1;
-    case FRAME_MSG_SIZE:
-        if (param)
-            ArrangeEntry(hdr->frameId, (const FrameSizeMsg*)param);
-        break;
-    case FRAME_MSG_MEASURE:
-        if (param) {
-            MeasureEntry(hdr->frameId, (FrameMeasureMsg*)param);
-            return 0;
-        }
-        break;
-    case FRAME_MSG_MOUSE_UP: {
-        const FrameMouseMsg* mouse = (const FrameMouseMsg*)param;
+    void OnQueryRect(float* insets) override {
+        UiSetInsets(insets, 0, 2, 0, 2);
+        Answer(1);
+    }
+    void OnSize(void* record) override {
+        if (record)
+            ArrangeEntry(m_frameId, (const FrameSizeMsg*)record);
+    }
+    void OnMeasure(void* record) override {
+        if (!record)
+            return;
+        MeasureEntry(m_frameId, (FrameMeasureMsg*)record);
+        Answer(0);
+    }
+    void OnMouseUp(void* record) override {
+        const FrameMouseMsg* mouse = (const FrameMouseMsg*)record;
         if (mouse && mouse->button == 0)
-            FrameNotifyParent(hdr->frameId, 6, 0, 0);
-        break;
+            FrameNotifyParent(m_frameId, UICTLDROPMENUENTRY_NOTIFY_CLICKED, 0, 0);
     }
-    default:
-        break;
+
+private:
+    // The lower classes take the change first; the looks follow it.
+    void Refresh() {
+        uint32_t frameId = m_frameId;
+        PassOn();
+        RefreshEntry(frameId);
     }
-    return FrameDefProc(hdr, param, result);
+};
+
+}  // namespace
+
+uint32_t UiCtlDropMenuEntryProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<UiCtlDropMenuEntry>(hdr, param, result);
 }

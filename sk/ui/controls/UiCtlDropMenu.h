@@ -59,6 +59,7 @@ enum : uint32_t {
 };
 uint32_t UiCtlMenuToggleProc(const FrameMsgHdr* hdr, void* param, void* result);
 
-// An entry: an optional icon (child 0) and text (child 1); notification 6
-// when clicked.
+// An entry: an optional icon (child 0) and text (child 1);
+// UICTLDROPMENUENTRY_NOTIFY_CLICKED when clicked.
+constexpr uint32_t UICTLDROPMENUENTRY_NOTIFY_CLICKED = 6;
 uint32_t UiCtlDropMenuEntryProc(const FrameMsgHdr* hdr, void* param, void* result);

@@ -9,6 +9,7 @@
 #include "engine/controls/CtlEditAutoComplete.h"
 #include "engine/event/Event.h"
 #include "engine/text/Text.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
@@ -74,16 +75,16 @@ void EditClassTerm() {
     s_imeIndicators         = nullptr;
 }
 
-bool EditAddRect(const FrameMsgHdr* hdr, const FrameAddRectMsg* add) {
+bool EditAddRect(uint32_t frameId, const FrameAddRectMsg* add) {
     switch (add->kind) {
     case PART_BACKGROUND: {
-        bool active = FrameHasKeyFocus(hdr->frameId) && !CtlEditIsReadOnly(hdr->frameId);
-        UiArtGrid(hdr->frameId, add->rect, active ? ART_FOCUSED : ART_UNFOCUSED, 32, 16, add->layer, add->model);
+        bool active = FrameHasKeyFocus(frameId) && !CtlEditIsReadOnly(frameId);
+        UiArtGrid(frameId, add->rect, active ? ART_FOCUSED : ART_UNFOCUSED, 32, 16, add->layer, add->model);
         return true;
     }
-    case PART_CARET: AddFlatPart(hdr->frameId, add, s_editCaretMaterial); return true;
-    case PART_SELECTION: AddFlatPart(hdr->frameId, add, s_editSelectionMaterial); return true;
-    case PART_IME_INDICATOR: AddImeIndicator(hdr->frameId, add); return true;
+    case PART_CARET: AddFlatPart(frameId, add, s_editCaretMaterial); return true;
+    case PART_SELECTION: AddFlatPart(frameId, add, s_editSelectionMaterial); return true;
+    case PART_IME_INDICATOR: AddImeIndicator(frameId, add); return true;
     default: return false;
     }
 }
@@ -114,96 +115,128 @@ int32_t UiCtlEditImeIndicator(uint32_t state, uint32_t language) {
     return image < UICTLEDIT_IME_IMAGES ? (int32_t)image : -1;
 }
 
-uint32_t UiCtlEditBoxProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_CLASS_INIT: EditClassInit(); return 0;
-    case FRAME_MSG_CLASS_TERM: EditClassTerm(); return 0;
-    case FRAME_MSG_ADD_RECT:
-        if (EditAddRect(hdr, (const FrameAddRectMsg*)param))
-            return 1;
-        break;
-    case FRAME_MSG_ENABLE: FrameClearContent(hdr->frameId); break;
-    case FRAME_MSG_QUERY_RECT: UiSetInsets(result, 6, 3, 6, 3); return 1;
-    case CTLEDIT_MSG_DRAW_TEXT: {
-        const FrameTextMsg* text  = (const FrameTextMsg*)param;
-        uint32_t            color = FrameIsEnabled(hdr->frameId) ? TEXT_COLOR : DISABLED_COLOR;
-        FrameRect           rect  = {text->rect[0], text->rect[1], text->rect[2], text->rect[3]};
-        FrameAddText(hdr->frameId, text->text, text->count, rect, text->layoutFlags, text->style, text->fontFlags,
-                     color, nullptr, nullptr, LAYER_TEXT);
-        return 1;
-    }
-    case CTLEDIT_MSG_CAPS_TEXT:
-        if (result)
-            ((CtlEditCapsText*)result)->text = TextEncodeId(CAPS_TEXT_ID);
-        break;
-    case CTLEDIT_MSG_CHILD_PROCS:
-        if (!result)
-            ErrAssert("param", __FILE__, __LINE__);
-        *(CtlEditChildProcs*)result = CtlEditChildProcs{UiCtlImeCandProc, UiCtlImeReadingProc, UiCtlScrollProc};
-        break;
-    default: break;
-    }
-    return FrameDefProc(hdr, param, result);
-}
+namespace {
 
-uint32_t UiCtlEditFieldProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE: *((FrameGetBaseMsg*)param)->baseProc = CtlEditProc; return 0;
-    case FRAME_MSG_CREATE: FrameSubclass(hdr->frameId, UiCtlEditBoxProc, 0); break;
-    default: break;
-    }
-    return FrameDefProc(hdr, param, result);
-}
+class CUiCtlEditBox : public CUiCtl {
+public:
+    static void ClassInit() { EditClassInit(); }
+    static void ClassTerm() { EditClassTerm(); }
 
-uint32_t UiCtlEditAutoCompleteProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE: *((FrameGetBaseMsg*)param)->baseProc = CtlEditAutoCompleteProc; return 0;
-    case FRAME_MSG_CREATE: FrameSubclass(hdr->frameId, UiCtlEditBoxProc, 0); return 0;
-    case CTL_EDITAUTOCOMPLETE_MSG_METRICS:
+    void OnAddRect(void* record) override {
+        if (EditAddRect(m_frameId, (const FrameAddRectMsg*)record))
+            Answer(1);
+    }
+    void OnEnable(void*) override { FrameClearContent(m_frameId); }
+    void OnQueryRect(float* insets) override {
+        UiSetInsets(insets, 6, 3, 6, 3);
+        Answer(1);
+    }
+
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+        const uint32_t frameId = ctl->m_frameId;
+        switch (hdr->msgId) {
+        case CTLEDIT_MSG_DRAW_TEXT: {
+            const FrameTextMsg* text  = (const FrameTextMsg*)param;
+            uint32_t            color = FrameIsEnabled(frameId) ? TEXT_COLOR : DISABLED_COLOR;
+            FrameRect           rect  = {text->rect[0], text->rect[1], text->rect[2], text->rect[3]};
+            FrameAddText(frameId, text->text, text->count, rect, text->layoutFlags, text->style, text->fontFlags,
+                         color, nullptr, nullptr, LAYER_TEXT);
+            *answer = 1;
+            return true;
+        }
+        case CTLEDIT_MSG_CAPS_TEXT:
+            if (result)
+                ((CtlEditCapsText*)result)->text = TextEncodeId(CAPS_TEXT_ID);
+            return false;
+        case CTLEDIT_MSG_CHILD_PROCS:
+            if (!result)
+                ErrAssert("param", __FILE__, __LINE__);
+            *(CtlEditChildProcs*)result = CtlEditChildProcs{UiCtlImeCandProc, UiCtlImeReadingProc, UiCtlScrollProc};
+            return false;
+        default: return false;
+        }
+    }
+};
+
+class CUiCtlEditField : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return CtlEditProc; }
+
+    void OnCreate(void*) override { FrameSubclass(m_frameId, UiCtlEditBoxProc, 0); }
+};
+
+class CUiCtlEditAutoComplete : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return CtlEditAutoCompleteProc; }
+
+    void OnCreate(void*) override { FrameSubclass(m_frameId, UiCtlEditBoxProc, 0); }
+
+    static bool ClassMsg(CUiCtl*, const FrameMsgHdr* hdr, void*, void* result, uint32_t* answer) {
+        if (hdr->msgId != CTL_EDITAUTOCOMPLETE_MSG_METRICS)
+            return false;
         if (result)
             *(CtlEditAutoCompleteMetrics*)result =
                 CtlEditAutoCompleteMetrics{UiCtlTextSelectableProc, UiCtlEditPopupProc, 1, -1, 0, 0, 100};
-        return 1;
-    default: break;
+        *answer = 1;
+        return true;
     }
-    return FrameDefProc(hdr, param, result);
+};
+
+class CUiCtlEditPopup : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return UiCtlViewProc; }
+
+    void OnAddRect(void* record) override {
+        const FrameAddRectMsg* add = (const FrameAddRectMsg*)record;
+        if (add->kind != 0)
+            return;
+        if (PopupAbove(m_frameId)) {
+            wchar_t path[FILE_ID_MAX_PATH];
+            UiArtPath(ART_POPUP, path);
+            FrameAddArtGridThirdsFlipped(m_frameId, add->rect, path, FrameArtDims{32, 32}, 7, 0, add->layer,
+                                         add->model);
+        } else {
+            UiArtGrid(m_frameId, add->rect, ART_POPUP, 32, 32, add->layer, add->model);
+        }
+        Answer(1);
+    }
+    // Moving to the other side of the field redraws the frame and changes
+    // the insets.
+    void OnRectChanged(void*) override {
+        uint32_t side = PopupAbove(m_frameId) ? SIDE_ABOVE : SIDE_BELOW;
+        if (m_side != side) {
+            m_side = side;
+            FrameClearContent(m_frameId);
+            FrameInvalidateSize(m_frameId);
+        }
+    }
+    void OnQueryRect(float* insets) override {
+        if (PopupAbove(m_frameId))
+            UiSetInsets(insets, 4, 2, 4, 4);
+        else
+            UiSetInsets(insets, 4, 4, 4, 2);
+        Answer(1);
+    }
+
+private:
+    enum : uint32_t { SIDE_NONE, SIDE_BELOW, SIDE_ABOVE };
+    uint32_t m_side = SIDE_NONE;  // the side drawn for
+};
+
+}  // namespace
+
+uint32_t UiCtlEditBoxProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CUiCtlEditBox>(hdr, param, result);
+}
+
+uint32_t UiCtlEditFieldProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CUiCtlEditField>(hdr, param, result);
+}
+
+uint32_t UiCtlEditAutoCompleteProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CUiCtlEditAutoComplete>(hdr, param, result);
 }
 
 uint32_t UiCtlEditPopupProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE: *((FrameGetBaseMsg*)param)->baseProc = UiCtlViewProc; return 0;
-    case FRAME_MSG_ADD_RECT: {
-        const FrameAddRectMsg* add = (const FrameAddRectMsg*)param;
-        if (add->kind != 0)
-            break;
-        if (PopupAbove(hdr->frameId)) {
-            wchar_t path[FILE_ID_MAX_PATH];
-            UiArtPath(ART_POPUP, path);
-            FrameAddArtGridThirdsFlipped(hdr->frameId, add->rect, path, FrameArtDims{32, 32}, 7, 0, add->layer,
-                                         add->model);
-        } else {
-            UiArtGrid(hdr->frameId, add->rect, ART_POPUP, 32, 32, add->layer, add->model);
-        }
-        return 1;
-    }
-    case FRAME_MSG_RECT_CHANGED: {
-        // The class word remembers the side drawn for; moving to the other
-        // side redraws the frame and changes the insets.
-        uintptr_t above = PopupAbove(hdr->frameId) ? 2 : 1;
-        if (hdr->param && *hdr->param != above) {
-            *hdr->param = above;
-            FrameClearContent(hdr->frameId);
-            FrameInvalidateSize(hdr->frameId);
-        }
-        break;
-    }
-    case FRAME_MSG_QUERY_RECT:
-        if (PopupAbove(hdr->frameId))
-            UiSetInsets(result, 4, 2, 4, 4);
-        else
-            UiSetInsets(result, 4, 4, 4, 2);
-        return 1;
-    default: break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<CUiCtlEditPopup>(hdr, param, result);
 }

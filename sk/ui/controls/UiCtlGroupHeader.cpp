@@ -108,36 +108,38 @@ uint32_t UiCtlGroupHeaderProc(const FrameMsgHdr* hdr, void* param, void* result)
     return UiCtlInstanceProc<UiCtlGroupHeader>(hdr, param, result);
 }
 
-uint32_t UiCtlBtnExpandProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE: {
-        FrameGetBaseMsg* base = (FrameGetBaseMsg*)param;
-        *base->styles |= 0x18000;
-        *base->baseProc = UiCtlBtnProc;
-        return 0;
-    }
-    case FRAME_MSG_CLASS_INIT:
+namespace {
+
+class CUiCtlBtnExpand : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return UiCtlBtnProc; }
+    static void      GetBase(FrameGetBaseMsg* base) { *base->styles |= 0x18000; }
+    static void      ClassInit() {
         HandleCloseSafe(s_imageList);
         s_imageList = UiArtImageList(17, 16, 16, 32, 32, 193142, 4);
-        return 0;
-    case FRAME_MSG_CLASS_TERM:
+    }
+    static void ClassTerm() {
         HandleCloseSafe(s_imageList);
         s_imageList = nullptr;
-        return 0;
-    case FRAME_MSG_ADD_RECT: {
-        const FrameAddRectMsg* add = (const FrameAddRectMsg*)param;
+    }
+
+    void OnAddRect(void* record) override {
+        const FrameAddRectMsg* add = (const FrameAddRectMsg*)record;
         if (add->kind != 0)
-            break;
-        uint32_t image = 3 - (FrameHasMouseFocus(hdr->frameId) ? 0 : 1) - (CtlBtnGetChecked(hdr->frameId) ? 0 : 2);
+            return;
+        uint32_t image = 3 - (FrameHasMouseFocus(m_frameId) ? 0 : 1) - (CtlBtnGetChecked(m_frameId) ? 0 : 2);
         if (s_imageList)
-            FrameAddImage(hdr->frameId, add->rect, s_imageList, image, add->layer, add->model);
-        return 1;
+            FrameAddImage(m_frameId, add->rect, s_imageList, image, add->layer, add->model);
+        Answer(1);
     }
-    case FRAME_MSG_QUERY_RECT:
-        UiSetInsets(result, 0, 0, 0, 0);
-        return 1;
-    default:
-        break;
+    void OnQueryRect(float* insets) override {
+        UiSetInsets(insets, 0, 0, 0, 0);
+        Answer(1);
     }
-    return FrameDefProc(hdr, param, result);
+};
+
+}  // namespace
+
+uint32_t UiCtlBtnExpandProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CUiCtlBtnExpand>(hdr, param, result);
 }

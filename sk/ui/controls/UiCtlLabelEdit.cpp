@@ -3,6 +3,7 @@
 
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlTextMl.h"
+#include "sk/ui/controls/UiCtl.h"
 
 #include <algorithm>
 
@@ -13,12 +14,13 @@ constexpr uint32_t CHILD_CAPTION = 1;
 
 // The field itself: the engine edit control, the place where the game's
 // edit-box behaviour attaches.
+class CUiCtlLabelEditField : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return CtlEditProc; }
+};
+
 uint32_t UiCtlLabelEditFieldProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_GET_BASE) {
-        *((FrameGetBaseMsg*)param)->baseProc = CtlEditProc;
-        return 0;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<CUiCtlLabelEditField>(hdr, param, result);
 }
 
 void Arrange(uint32_t frameId, const FrameSizeMsg* size) {
@@ -34,68 +36,77 @@ void Arrange(uint32_t frameId, const FrameSizeMsg* size) {
     FramePlaceInMargins(edit, FRAME_PLACE_TOP | FRAME_PLACE_FILL_WIDTH, &margins, nullptr);
 }
 
-}  // namespace
-
-uint32_t UiCtlLabelEditProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    // Class initialisation and termination come without a frame.
-    const uint32_t edit = hdr->frameId ? FrameGetChild(hdr->frameId, CHILD_EDIT) : 0;
-    switch (hdr->msgId) {
-    case FRAME_MSG_CREATE: {
-        const UiCtlLabelEditParam* create = param ? *(const UiCtlLabelEditParam* const*)param : nullptr;
-        uint32_t field = FrameCreate(hdr->frameId, (create ? create->editStyles : 0) | 0x300, CHILD_EDIT,
-                                     UiCtlLabelEditFieldProc, nullptr, nullptr);
-        (void)field;
-        uint32_t caption = FrameCreate(hdr->frameId, 0x300, CHILD_CAPTION, CtlTextMlProc,
+class CUiCtlLabelEdit : public CUiCtl {
+public:
+    void OnCreate(void* record) override {
+        const UiCtlLabelEditParam* create = (const UiCtlLabelEditParam*)CreateParam(record);
+        FrameCreate(m_frameId, (create ? create->editStyles : 0) | 0x300, CHILD_EDIT, UiCtlLabelEditFieldProc,
+                    nullptr, nullptr);
+        uint32_t caption = FrameCreate(m_frameId, 0x300, CHILD_CAPTION, CtlTextMlProc,
                                        create ? create->caption : nullptr, nullptr);
         if (caption) {
             uint32_t format = 16;
             FrameSendMsg(caption, CTL_TEXTML_MSG_SET_FORMAT, (void*)(uintptr_t)format, nullptr);
             FrameSetMouseFlags(caption, 0, 0xFFFFFFFF);
         }
-        break;
     }
-    case FRAME_MSG_ENABLE:
+    void OnEnable(void* record) override {
+        if (uint32_t edit = Edit())
+            FrameEnable(edit, (uint32_t)(uintptr_t)record);
+    }
+    void OnNotify(const FrameNotifyMsg* note) override {
+        uint32_t edit = Edit();
+        if (note && edit && note->childId == edit && note->notifyId >= CTLEDIT_NOTIFY_CHANGED &&
+            note->notifyId <= CTLEDIT_NOTIFY_TAB)
+            FrameNotifyParent(m_frameId, note->notifyId, note->param, note->data);
+    }
+    void OnSize(void* record) override {
+        if (record)
+            Arrange(m_frameId, (const FrameSizeMsg*)record);
+    }
+    void OnMeasure(void* record) override {
+        PassOn();
+        FrameMeasureMsg* measure = (FrameMeasureMsg*)record;
+        if (!measure || !measure->wanted)
+            return;
+        uint32_t edit = Edit(), caption = FrameGetChild(m_frameId, CHILD_CAPTION);
+        float    height = 0;
         if (edit)
-            FrameEnable(edit, (uint32_t)(uintptr_t)param);
-        break;
-    case FRAME_MSG_NOTIFY: {
-        const FrameNotifyMsg* note = (const FrameNotifyMsg*)param;
-        if (note && edit && note->childId == edit && note->notifyId >= 6 && note->notifyId <= 11)
-            FrameNotifyParent(hdr->frameId, note->notifyId, note->param, note->data);
-        break;
+            height = FrameGetDesiredSize(edit).height;
+        if (caption)
+            height = std::max(height, FrameGetDesiredSize(caption).height);
+        *measure->wanted = {measure->width, height};
     }
-    case FRAME_MSG_SIZE:
-        if (param)
-            Arrange(hdr->frameId, (const FrameSizeMsg*)param);
-        break;
-    case FRAME_MSG_MEASURE: {
-        uint32_t answer = FrameDefProc(hdr, param, result);
-        FrameMeasureMsg* measure = (FrameMeasureMsg*)param;
-        if (measure && measure->wanted) {
-            uint32_t caption = FrameGetChild(hdr->frameId, CHILD_CAPTION);
-            float    height  = 0;
-            if (edit)
-                height = FrameGetDesiredSize(edit).height;
-            if (caption)
-                height = std::max(height, FrameGetDesiredSize(caption).height);
-            *measure->wanted = {measure->width, height};
+
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+        const uint32_t frameId = ctl->m_frameId;
+        if (hdr->msgId == UICTLLABELEDIT_MSG_CAPTION_SIZE) {
+            if (result) {
+                uint32_t caption    = FrameGetChild(frameId, CHILD_CAPTION);
+                *(FrameSize*)result = caption ? FrameGetDesiredSize(caption) : FrameSize{0, 0};
+            }
+            *answer = 1;
+            return true;
         }
-        return answer;
-    }
-    case UICTLLABELEDIT_MSG_CAPTION_SIZE:
-        if (result) {
-            uint32_t caption = FrameGetChild(hdr->frameId, CHILD_CAPTION);
-            *(FrameSize*)result = caption ? FrameGetDesiredSize(caption) : FrameSize{0, 0};
+        if (hdr->msgId == UICTLLABELEDIT_MSG_SET_CAPTION) {
+            if (uint32_t caption = FrameGetChild(frameId, CHILD_CAPTION))
+                CtlTextMlSetCodedText(caption, (const wchar_t*)param);
+            *answer = 1;
+            return true;
         }
-        return 1;
-    case UICTLLABELEDIT_MSG_SET_CAPTION:
-        if (uint32_t caption = FrameGetChild(hdr->frameId, CHILD_CAPTION))
-            CtlTextMlSetCodedText(caption, (const wchar_t*)param);
-        return 1;
-    default:
-        if (hdr->msgId >= FRAME_MSG_EX && hdr->msgId <= 81 && edit)
-            return FrameSendMsg(edit, hdr->msgId, param, result);
-        break;
+        uint32_t edit = FrameGetChild(frameId, CHILD_EDIT);
+        if (hdr->msgId < FRAME_MSG_EX || hdr->msgId > 81 || !edit)
+            return false;
+        *answer = FrameSendMsg(edit, hdr->msgId, param, result);
+        return true;
     }
-    return FrameDefProc(hdr, param, result);
+
+private:
+    uint32_t Edit() const { return FrameGetChild(m_frameId, CHILD_EDIT); }
+};
+
+}  // namespace
+
+uint32_t UiCtlLabelEditProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CUiCtlLabelEdit>(hdr, param, result);
 }

@@ -4,6 +4,7 @@
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlPage.h"
 #include "engine/controls/CtlShared.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
 namespace {
@@ -16,17 +17,18 @@ constexpr uint32_t LAYER_LABEL     = 6;
 // the interface font (14) its room.
 constexpr float    TAB_HEIGHT      = 30;
 
-}  // namespace
+class CUiCtlPage : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return CtlPageProc; }
 
-uint32_t UiCtlPageProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE:
-        *((FrameGetBaseMsg*)param)->baseProc = CtlPageProc;
-        return 0;
-    case FRAME_MSG_QUERY_RECT:
-        UiSetInsets(result, 0, 0, 0, 0);
-        return 1;
-    case CTL_PAGE_MSG_METRICS:
+    void OnQueryRect(float* insets) override {
+        UiSetInsets(insets, 0, 0, 0, 0);
+        Answer(1);
+    }
+
+    static bool ClassMsg(CUiCtl*, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+        if (hdr->msgId != CTL_PAGE_MSG_METRICS)
+            return false;
         if (result) {
             CtlPageMetrics* metrics = (CtlPageMetrics*)result;
             if (param)
@@ -34,13 +36,20 @@ uint32_t UiCtlPageProc(const FrameMsgHdr* hdr, void* param, void* result) {
             else
                 *metrics = {UiCtlPagePanelProc, UiCtlPageTabProc, 8, 0, -2, TAB_HEIGHT, 0};
         }
-        return 1;
-    default:
-        break;
+        *answer = 1;
+        return true;
     }
-    return FrameDefProc(hdr, param, result);
+};
+
+}  // namespace
+
+uint32_t UiCtlPageProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CUiCtlPage>(hdr, param, result);
 }
 
+// The tab and the page frame stay procedures without an object: the page
+// control installs them as kept classes with FrameSetClass, which takes only
+// a class whose word is empty.
 uint32_t UiCtlPageTabProc(const FrameMsgHdr* hdr, void* param, void* result) {
     switch (hdr->msgId) {
     case FRAME_MSG_ADD_RECT: {

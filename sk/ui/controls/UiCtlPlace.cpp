@@ -2,12 +2,10 @@
 #include "sk/ui/controls/UiCtlPlace.h"
 
 #include "base/os/Err.h"
-#include "base/os/Mem.h"
 #include "sk/pref/Pref.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/shared/UiDistrictCounts.h"
 #include "sk/ui/msg/UiMsg.h"
-
-#include <new>
 
 namespace {
 
@@ -26,13 +24,24 @@ enum : uint32_t {
     KEY_UP    = 0x1f,
 };
 
-struct Place {
-    uint32_t   waitingForClientPosition;
-    uint32_t   targetCode;
-    uint32_t   activePart;
-    uint32_t   frameId;
-    uint32_t   windowPref;
-    PrefWindow created;
+// The control: what it was made for, and where a drag or a wait stands.
+class Place : public CUiCtl {
+public:
+    static void GetBase(FrameGetBaseMsg* base) { *base->styles |= FRAME_STYLE_POPUP; }
+
+    void OnCreate(void* record) override;
+    void OnPaint(void* record) override;
+    void OnKeyDown(void* record) override;
+    void OnMouseFocus(void*) override { FrameClearContent(m_frameId); }
+    void OnRectChanged(void* record) override;
+    void OnTime(void*) override;
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer);
+
+    uint32_t   waitingForClientPosition = 0;
+    uint32_t   targetCode               = 0;
+    uint32_t   activePart               = 0;
+    uint32_t   windowPref               = 0;
+    PrefWindow created                  = {};
 };
 
 bool IsLeftHandle(uint32_t part) { return part == FRAME_NC_TOP_LEFT || part == FRAME_NC_BOTTOM_LEFT || part == FRAME_NC_LEFT; }
@@ -60,7 +69,7 @@ FrameRect HandleBox(const FrameRect& r, uint32_t part) {
 }
 
 uint32_t Target(const Place* place) {
-    uint32_t parent = FrameGetParent(place->frameId);
+    uint32_t parent = FrameGetParent(place->m_frameId);
     return parent ? FrameGetChild(parent, place->targetCode) : 0;
 }
 
@@ -77,9 +86,9 @@ void SetWaiting(Place* place, bool waiting) {
         return;
     place->waitingForClientPosition = waiting ? 1 : 0;
     if (waiting)
-        FrameRegisterMsg(place->frameId, FRAME_MSG_TIME);
+        FrameRegisterMsg(place->m_frameId, FRAME_MSG_TIME);
     else
-        FrameUnregisterMsg(place->frameId, FRAME_MSG_TIME);
+        FrameUnregisterMsg(place->m_frameId, FRAME_MSG_TIME);
 }
 
 // Lays the frame over its target once the target has a size; waits on time
@@ -91,7 +100,7 @@ void Position(Place* place) {
         FrameSize  size = {0, 0};
         FrameGetPlacement(target, &at, &size, nullptr, nullptr);
         if (size.width > 0 || size.height > 0) {
-            FrameSetAnchoredRect(place->frameId, at, size, Anchors(target, at, size));
+            FrameSetAnchoredRect(place->m_frameId, at, size, Anchors(target, at, size));
             positioned = true;
         }
     }
@@ -126,14 +135,14 @@ uint32_t HitTest(const FrameHitMsg* hit) {
 void Press(Place* place, const FrameNcElementMsg* press) {
     uint32_t part = press->clickElement;
     if (part)
-        FrameSetKeyFocus(place->frameId);
+        FrameSetKeyFocus(place->m_frameId);
     if ((press->doubleClick & 1) && part == FRAME_NC_TITLE) {
         uint32_t shown = PrefGetWindowVisible(place->windowPref);
         PrefSetWindow(place->windowPref, place->created);
         PrefSetWindowVisible(place->windowPref, shown);
     }
     place->activePart = part;
-    FrameClearContentLayers(place->frameId, 1);
+    FrameClearContentLayers(place->m_frameId, 1);
 }
 
 // The frame was moved or resized: the target follows, keeping the edges
@@ -151,7 +160,7 @@ void Follow(Place* place, const FrameRectChangedMsg* rect) {
     at.x = IsLeftHandle(place->activePart) ? rect->x + rect->width - measured.width : rect->x;
     at.y = IsTopHandle(place->activePart) ? rect->y : rect->y + rect->height - measured.height;
     FrameSetAnchoredRect(target, at, measured, Anchors(target, at, measured));
-    FrameClearContentLayers(place->frameId, 1);
+    FrameClearContentLayers(place->m_frameId, 1);
 }
 
 bool MoveByKey(Place* place, uint32_t key) {
@@ -174,7 +183,7 @@ bool MoveByKey(Place* place, uint32_t key) {
     at.y += dy;
     uint32_t anchors = Anchors(target, at, size);
     FrameSetAnchoredRect(target, at, size, anchors);
-    FrameSetAnchoredRect(place->frameId, at, size, anchors);
+    FrameSetAnchoredRect(place->m_frameId, at, size, anchors);
     Store(place);
     return true;
 }
@@ -188,124 +197,105 @@ void Paint(const Place* place, const FramePaintMsg* paint) {
     uint32_t target = Target(place);
     if (!target)
         return;
-    bool focus = FrameHasKeyFocus(place->frameId) != 0;
+    bool focus = FrameHasKeyFocus(place->m_frameId) != 0;
     if (paint->layers & 1) {
         uint32_t color = focus                                ? UICTLPLACE_COLOR_FOCUS
-                         : FrameHasMouseFocus(place->frameId) ? UICTLPLACE_COLOR_HOVER
+                         : FrameHasMouseFocus(place->m_frameId) ? UICTLPLACE_COLOR_HOVER
                                                               : UICTLPLACE_COLOR_IDLE;
-        FrameRect mine = FrameGetRect(place->frameId), theirs = FrameGetRect(target);
+        FrameRect mine = FrameGetRect(place->m_frameId), theirs = FrameGetRect(target);
         FrameRect outline = {paint->frame.left + theirs.left - mine.left, paint->frame.bottom + theirs.bottom - mine.bottom,
                              paint->frame.left + theirs.right - mine.left, paint->frame.bottom + theirs.top - mine.bottom};
-        Outline(place->frameId, outline, color, PATTERN_SOLID);
+        Outline(place->m_frameId, outline, color, PATTERN_SOLID);
         float dw = (theirs.right - theirs.left) - (mine.right - mine.left);
         float dh = (theirs.top - theirs.bottom) - (mine.top - mine.bottom);
         if (dw * dw + dh * dh > SIZE_SLACK_SQ)
-            Outline(place->frameId, paint->frame, color, PATTERN_DASHED);
+            Outline(place->m_frameId, paint->frame, color, PATTERN_DASHED);
         if (focus) {
             for (uint32_t part = FRAME_NC_TOP_LEFT; part <= FRAME_NC_LEFT; ++part)
-                Outline(place->frameId, HandleBox(paint->frame, part), color, PATTERN_SOLID);
+                Outline(place->m_frameId, HandleBox(paint->frame, part), color, PATTERN_SOLID);
         }
     }
     if (paint->layers & (1u << LAYER_TITLE)) {
         const wchar_t* title = FrameGetTitleText(target);
         if (title && *title) {
             FrameRect r = {paint->frame.left + 1, paint->frame.bottom + 1, paint->frame.right + 1, paint->frame.top + 1};
-            FrameAddText(place->frameId, title, -1, r, TITLE_LAYOUT, FRAME_TEXT_STYLE_DEFAULT, 0, UICTLPLACE_COLOR_FOCUS, nullptr, nullptr,
+            FrameAddText(place->m_frameId, title, -1, r, TITLE_LAYOUT, FRAME_TEXT_STYLE_DEFAULT, 0, UICTLPLACE_COLOR_FOCUS, nullptr, nullptr,
                          LAYER_TITLE);
         }
     }
 }
 
-void Create(const FrameMsgHdr* hdr, const void* record) {
-    if (!hdr->param || *hdr->param)
-        ErrAssert("!*hdr.param", __FILE__, __LINE__);
-    const UiCtlPlaceCreate* create = record ? *(const UiCtlPlaceCreate* const*)record : nullptr;
+void Place::OnCreate(void* record) {
+    const UiCtlPlaceCreate* create = (const UiCtlPlaceCreate*)CreateParam(record);
     if (!create)
         ErrAssert("createParam", __FILE__, __LINE__);
-    Place* place      = new (MEMALLOC(sizeof(Place), 0)) Place();
-    place->targetCode = create->targetCode;
-    place->frameId    = hdr->frameId;
-    place->windowPref = create->windowPref;
-    PrefGetWindow(place->windowPref, &place->created);
-    *hdr->param = (uintptr_t)place;
-    Position(place);
-    FrameRegisterMsg(hdr->frameId, UI_MSG_CUSTOMIZE_CLOSED);
-    FrameRegisterMsg(hdr->frameId, UI_MSG_OPTIONS_CUSTOMIZE);
-    FrameRegisterMsg(hdr->frameId, UI_MSG_PREF_WINDOW_CHANGED);
+    targetCode = create->targetCode;
+    windowPref = create->windowPref;
+    PrefGetWindow(windowPref, &created);
+    Position(this);
+    FrameRegisterMsg(m_frameId, UI_MSG_CUSTOMIZE_CLOSED);
+    FrameRegisterMsg(m_frameId, UI_MSG_OPTIONS_CUSTOMIZE);
+    FrameRegisterMsg(m_frameId, UI_MSG_PREF_WINDOW_CHANGED);
 }
 
-}  // namespace
+void Place::OnPaint(void* record) {
+    if (record)
+        Paint(this, (const FramePaintMsg*)record);
+}
 
-uint32_t UiCtlPlaceProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_GET_BASE) {
-        *((FrameGetBaseMsg*)param)->styles |= FRAME_STYLE_POPUP;
-        return FrameDefProc(hdr, param, result);
-    }
-    if (hdr->msgId == FRAME_MSG_CREATE) {
-        Create(hdr, param);
-        return FrameDefProc(hdr, param, result);
-    }
-    Place* place = hdr->param ? (Place*)*hdr->param : nullptr;
-    if (!place)
-        return FrameDefProc(hdr, param, result);
+void Place::OnKeyDown(void* record) {
+    if (record && MoveByKey(this, ((const FrameKeyMsg*)record)->key))
+        Answer(1);
+}
+
+void Place::OnRectChanged(void* record) {
+    if (record && !waitingForClientPosition)
+        Follow(this, (const FrameRectChangedMsg*)record);
+}
+
+void Place::OnTime(void*) {
+    if (!waitingForClientPosition)
+        ErrAssert("m_waitingForClientPosition", __FILE__, __LINE__);
+    Position(this);
+}
+
+bool Place::ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+    Place*         place   = static_cast<Place*>(ctl);
+    const uint32_t frameId = place->m_frameId;
+    *answer                = 0;
     switch (hdr->msgId) {
-    case FRAME_MSG_DESTROY:
-        place->~Place();
-        MemFree(place);
-        *hdr->param = 0;
-        break;
-    case FRAME_MSG_PAINT:
-        if (param)
-            Paint(place, (const FramePaintMsg*)param);
-        break;
     case FRAME_MSG_HIT_FRAME: {
         const FrameHitMsg* hit = (const FrameHitMsg*)param;
         if (hit && hit->element) {
             if (uint32_t part = HitTest(hit))
                 *hit->element = part;
         }
-        return 0;
+        return true;
     }
-    case FRAME_MSG_KEY_DOWN:
-        if (param && MoveByKey(place, ((const FrameKeyMsg*)param)->key))
-            return 1;
-        break;
-    case FRAME_MSG_KEY_FOCUS:
-    case FRAME_MSG_MOUSE_FOCUS:
-        FrameClearContent(hdr->frameId);
-        break;
+    case FRAME_MSG_KEY_FOCUS: FrameClearContent(frameId); return false;
     case FRAME_MSG_NC_ELEMENT:
         if (param)
             Press(place, (const FrameNcElementMsg*)param);
-        break;
-    case FRAME_MSG_RECT_CHANGED:
-        if (param && !place->waitingForClientPosition)
-            Follow(place, (const FrameRectChangedMsg*)param);
-        break;
+        return false;
     case FRAME_MSG_MOVE_END:
     case FRAME_MSG_SIZE_END:
         Position(place);
         Store(place);
-        break;
-    case FRAME_MSG_TIME:
-        if (!place->waitingForClientPosition)
-            ErrAssert("m_waitingForClientPosition", __FILE__, __LINE__);
-        Position(place);
-        break;
+        return false;
     case UI_MSG_PREF_WINDOW_CHANGED: {
         const PrefUiWindowMsg* changed = (const PrefUiWindowMsg*)param;
         if (changed && changed->pref == place->windowPref && !place->waitingForClientPosition)
             SetWaiting(place, true);
-        return 0;
+        return true;
     }
-    case UI_MSG_CUSTOMIZE_CLOSED:
-        FrameDestroy(hdr->frameId);
-        return 0;
-    case UI_MSG_OPTIONS_CUSTOMIZE:
-        FrameShow(hdr->frameId, param ? 1 : 0);
-        return 0;
-    default:
-        break;
+    case UI_MSG_CUSTOMIZE_CLOSED: FrameDestroy(frameId); return true;
+    case UI_MSG_OPTIONS_CUSTOMIZE: FrameShow(frameId, param ? 1 : 0); return true;
+    default: return false;
     }
-    return FrameDefProc(hdr, param, result);
+}
+
+}  // namespace
+
+uint32_t UiCtlPlaceProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<Place>(hdr, param, result);
 }

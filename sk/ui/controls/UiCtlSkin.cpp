@@ -276,44 +276,6 @@ public:
     }
 };
 
-// Panels have no base; their look and insets follow the class flags.
-class CUiCtlPanel : public CUiCtlSkin {
-public:
-    void OnPaint(void* record) override {
-        const FramePaintMsg* paint = (const FramePaintMsg*)record;
-        const uint32_t       flags = Msg().classFlags;
-        const uint32_t       layer = (flags & UICTLPANEL_FLAG_OVERLAY) ? 9 : 0;
-        if (!(paint->layers & (1u << layer)))
-            return;
-        uint32_t art = (flags & UICTLPANEL_FLAG_OVERLAY) ? 144524
-                       : (flags & UICTLPANEL_FLAG_INSET) ? 156340
-                       : (flags & UICTLPANEL_FLAG_DARK)  ? 134696
-                       : (flags & UICTLPANEL_FLAG_LIGHT) ? 134697
-                       : (flags & UICTLPANEL_FLAG_PLAIN) ? 191395
-                                                         : 134698;
-        uint32_t mode = (!(flags & UICTLPANEL_FLAG_OVERLAY) && (flags & UICTLPANEL_FLAG_INSET)) ? 4 : 7;
-        wchar_t path[FILE_ID_MAX_PATH];
-        UiArtPath(art, path);
-        HGrModel model = nullptr;
-        FrameAddArtGridThirds(m_frameId, FrameRectOf(paint), path, FrameArtDims{32, 32}, mode, 0, layer, &model);
-        if (model && (flags & UICTLPANEL_FLAG_FADED)) {
-            const uint32_t color = 0x80FFFFFF;
-            GrModelSetColor(model, &color);
-        }
-        HandleCloseSafe(model);
-    }
-    void OnQueryRect(float* insets) override {
-        const uint32_t flags = Msg().classFlags;
-        if (flags & UICTLPANEL_FLAG_OVERLAY)
-            return;
-        if (flags & UICTLPANEL_FLAG_INSET)
-            UiSetInsets(insets, 4, 9, 4, 10);
-        else
-            UiSetInsets(insets, 6, 4, 6, 4);
-        Answer(1);
-    }
-};
-
 }  // namespace
 
 uint32_t UiCtlScrollProc(const FrameMsgHdr* hdr, void* param, void* result) {
@@ -344,6 +306,42 @@ uint32_t UiCtlDropListPopupProc(const FrameMsgHdr* hdr, void* param, void* resul
 
 uint32_t UiCtlTitleTextProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<CUiCtlTitleText>(hdr, param, result);
+}
+
+// Panels have no base; their look and insets follow the class flags.
+void CUiCtlPanel::OnPaint(void* record) {
+    const FramePaintMsg* paint = (const FramePaintMsg*)record;
+    const uint32_t       flags = Msg().classFlags;
+    const uint32_t       layer = (flags & UICTLPANEL_FLAG_OVERLAY) ? 9 : 0;
+    if (!(paint->layers & (1u << layer)))
+        return;
+    uint32_t art = (flags & UICTLPANEL_FLAG_OVERLAY) ? 144524
+                   : (flags & UICTLPANEL_FLAG_INSET) ? 156340
+                   : (flags & UICTLPANEL_FLAG_DARK)  ? 134696
+                   : (flags & UICTLPANEL_FLAG_LIGHT) ? 134697
+                   : (flags & UICTLPANEL_FLAG_PLAIN) ? 191395
+                                                     : 134698;
+    uint32_t mode = (!(flags & UICTLPANEL_FLAG_OVERLAY) && (flags & UICTLPANEL_FLAG_INSET)) ? 4 : 7;
+    wchar_t path[FILE_ID_MAX_PATH];
+    UiArtPath(art, path);
+    HGrModel model = nullptr;
+    FrameAddArtGridThirds(m_frameId, FrameRectOf(paint), path, FrameArtDims{32, 32}, mode, 0, layer, &model);
+    if (model && (flags & UICTLPANEL_FLAG_FADED)) {
+        const uint32_t color = 0x80FFFFFF;
+        GrModelSetColor(model, &color);
+    }
+    HandleCloseSafe(model);
+}
+
+void CUiCtlPanel::OnQueryRect(float* insets) {
+    const uint32_t flags = Msg().classFlags;
+    if (flags & UICTLPANEL_FLAG_OVERLAY)
+        return;
+    if (flags & UICTLPANEL_FLAG_INSET)
+        UiSetInsets(insets, 4, 9, 4, 10);
+    else
+        UiSetInsets(insets, 6, 4, 6, 4);
+    Answer(1);
 }
 
 uint32_t UiCtlPanelProc(const FrameMsgHdr* hdr, void* param, void* result) {

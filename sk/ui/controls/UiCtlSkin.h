@@ -8,6 +8,7 @@
 #pragma once
 #include "base/rtl/Array.h"
 #include "engine/frame/Frame.h"
+#include "sk/ui/controls/UiCtl.h"
 
 #include <cstdint>
 
@@ -47,6 +48,18 @@ uint32_t UiCtlFadePanelProc(const FrameMsgHdr* hdr, void* param, void* result);
 // Panel backgrounds chosen by class flags (no base).
 uint32_t UiCtlPanelProc(const FrameMsgHdr* hdr, void* param, void* result);
 
+// The panel as a controller to derive from: a window that wears the game's
+// panel derives from CUiCtlPanel instead of subclassing its frame with
+// UiCtlPanelProc; the art and insets follow its own class flags (Msg()). A
+// window that wears the panel only at times overrides OnPaint and
+// OnQueryRect and calls the panel's while it wears it; without that call the
+// message passes on as if the panel were not there.
+class CUiCtlPanel : public CUiCtl {
+public:
+    void OnPaint(void* record) override;
+    void OnQueryRect(float* insets) override;
+};
+
 // Panel class flags.
 enum : uint32_t {
     UICTLPANEL_FLAG_OVERLAY = 0x01,  // layer 9 only; insets left to lower classes
@@ -77,15 +90,16 @@ HFrameImageList UiArtImageList(uint32_t format, uint32_t imgX, uint32_t imgY, ui
                                uint32_t fileId, uint32_t count);
 
 // Tip-style frames (no base): class flag 0x01 gives a close button; the tint
-// (ARGB, alpha 0 none) is kept in the class's parameter word and set with
-// class message 0x7fffffff (parameter: pointer to the colour).
+// (ARGB, alpha 0 none) is kept in the window's object and set with class
+// message 0x7fffffff (parameter: pointer to the colour).
 constexpr uint32_t UICTLTIP_FLAG_CLOSE  = 0x01;
 constexpr uint32_t UICTLTIP_MSG_SET_TINT = 0x7fffffff;
 // Shared by the framed windows: the close-button image (0 normal, 1 under the
-// mouse, 2 held down on it), and storing a new tint in the class's word (the
-// frame is drawn again when it changes).
+// mouse, 2 held down on it), and storing a new tint (param: pointer to the
+// colour, null: none) in the window's *tint (the frame is drawn again when it
+// changes).
 uint32_t UiCloseButtonImage(uint32_t frameId);
-void     UiStoreTint(const FrameMsgHdr* hdr, const void* param);
+void     UiStoreTint(uint32_t frameId, uint32_t* tint, const void* param);
 // A hit test (message 20 record) inside the box {width - left, height -
 // bottom} to {width - right, height - top} (ends excluded) hits the close button.
 void     UiHitCloseBox(const void* param, float left, float right, float bottom, float top);

@@ -101,100 +101,102 @@ uint32_t UiCtlStatProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<UiCtlStat>(hdr, param, result);
 }
 
-uint32_t UiCtlStatValueProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE: {
-        FrameGetBaseMsg* base = (FrameGetBaseMsg*)param;
-        *base->styles |= VALUE_TEXT_FLAGS;
-        *base->baseProc = CtlTextProc;
-        return 0;
+namespace {
+
+class CUiCtlStatValue : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return CtlTextProc; }
+    static void      GetBase(FrameGetBaseMsg* base) { *base->styles |= VALUE_TEXT_FLAGS; }
+
+    void OnCreate(void*) override {
+        CtlTextSetColor(m_frameId, VALUE_COLOR);
+        CtlTextSetFormat(m_frameId, VALUE_FORMAT);
+        FrameSubclass(m_frameId, UiCtlStatValuePanelProc, 0);
     }
-    case FRAME_MSG_CREATE:
-        CtlTextSetColor(hdr->frameId, VALUE_COLOR);
-        CtlTextSetFormat(hdr->frameId, VALUE_FORMAT);
-        FrameSubclass(hdr->frameId, UiCtlStatValuePanelProc, 0);
-        return 0;
-    case FRAME_MSG_MEASURE: {
-        uint32_t answer = FrameDefProc(hdr, param, result);
-        FrameMeasureMsg* measure = (FrameMeasureMsg*)param;
+    void OnMeasure(void* record) override {
+        PassOn();
+        FrameMeasureMsg* measure = (FrameMeasureMsg*)record;
         if (measure && measure->wanted && measure->wanted->width < UICTLSTAT_VALUE_MIN_WIDTH)
             measure->wanted->width = UICTLSTAT_VALUE_MIN_WIDTH;
-        return answer;
     }
-    default:
-        return FrameDefProc(hdr, param, result);
+};
+
+// The panel behind a value, its bottom inset 2 less.
+class CUiCtlStatValuePanel : public CUiCtlPanel {
+public:
+    void OnQueryRect(float* insets) override {
+        CUiCtlPanel::OnQueryRect(insets);
+        PassOn();
+        if (insets)
+            insets[1] -= 2;
     }
+};
+
+class CUiCtlTextStyle3 : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return CtlTextProc; }
+
+    void OnCreate(void*) override { FrameSetTextStyle(m_frameId, 3); }
+};
+
+class CUiCtlSection : public CUiCtl {
+public:
+    void OnPaint(void* record) override {
+        const FramePaintMsg* paint = (const FramePaintMsg*)record;
+        if (!paint)
+            return;
+        const FrameRect& r = paint->frame;
+        if (paint->layers & 1u)
+            UiArtGrid(m_frameId, {r.left + 5, r.top - SECTION_TITLE_H, r.right - 5, r.top + 12}, SECTION_ART, 128,
+                      32, 0);
+        if (paint->layers & (1u << 3)) {
+            const wchar_t* title = FrameGetTitleText(m_frameId);
+            if (title && title[0])
+                FrameAddText(m_frameId, title, -1, {r.left + 32, r.top - SECTION_TITLE_H, r.right - 32, r.top}, 20,
+                             1, 0x40, SECTION_TEXT_CLR, nullptr, nullptr, 3);
+        }
+    }
+    void OnQueryRect(float* insets) override {
+        UiSetInsets(insets, 0, 0, 0, SECTION_TITLE_H);
+        Answer(1);
+    }
+};
+
+class CUiCtlPlusBtn : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return UiCtlBtnProc; }
+    static void      GetBase(FrameGetBaseMsg* base) { *base->baseFlags |= 0x20000; }
+
+    void OnCreate(void*) override {
+        PassOn();
+        CtlBtnSetCodedText(m_frameId, TextEncode(TEXT_PLUS_LABEL, {TextParam(TEXT_PARAM_STR1, L"+")}));
+    }
+    void OnMeasure(void* record) override {
+        PassOn();
+        FrameMeasureMsg* measure = (FrameMeasureMsg*)record;
+        if (measure && measure->wanted)
+            measure->wanted->width += 16;
+    }
+};
+
+}  // namespace
+
+uint32_t UiCtlStatValueProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CUiCtlStatValue>(hdr, param, result);
 }
 
 uint32_t UiCtlStatValuePanelProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    uint32_t answer = UiCtlPanelProc(hdr, param, result);
-    if (hdr->msgId == FRAME_MSG_QUERY_RECT && result)
-        ((float*)result)[1] -= 2;
-    return answer;
+    return UiCtlInstanceProc<CUiCtlStatValuePanel>(hdr, param, result);
 }
 
 uint32_t UiCtlTextStyle3Proc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE:
-        *((FrameGetBaseMsg*)param)->baseProc = CtlTextProc;
-        return 0;
-    case FRAME_MSG_CREATE:
-        FrameSetTextStyle(hdr->frameId, 3);
-        break;
-    default:
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<CUiCtlTextStyle3>(hdr, param, result);
 }
 
 uint32_t UiCtlSectionProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_PAINT: {
-        const FramePaintMsg* paint = (const FramePaintMsg*)param;
-        if (!paint)
-            break;
-        const FrameRect& r = paint->frame;
-        if (paint->layers & 1u)
-            UiArtGrid(hdr->frameId, {r.left + 5, r.top - SECTION_TITLE_H, r.right - 5, r.top + 12}, SECTION_ART, 128,
-                      32, 0);
-        if (paint->layers & (1u << 3)) {
-            const wchar_t* title = FrameGetTitleText(hdr->frameId);
-            if (title && title[0])
-                FrameAddText(hdr->frameId, title, -1, {r.left + 32, r.top - SECTION_TITLE_H, r.right - 32, r.top}, 20,
-                             1, 0x40, SECTION_TEXT_CLR, nullptr, nullptr, 3);
-        }
-        break;
-    }
-    case FRAME_MSG_QUERY_RECT:
-        UiSetInsets(result, 0, 0, 0, SECTION_TITLE_H);
-        return 1;
-    default:
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<CUiCtlSection>(hdr, param, result);
 }
 
 uint32_t UiCtlPlusBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE: {
-        FrameGetBaseMsg* base = (FrameGetBaseMsg*)param;
-        *base->baseProc = UiCtlBtnProc;
-        *base->baseFlags |= 0x20000;
-        return 0;
-    }
-    case FRAME_MSG_CREATE: {
-        uint32_t answer = FrameDefProc(hdr, param, result);
-        CtlBtnSetCodedText(hdr->frameId, TextEncode(TEXT_PLUS_LABEL, {TextParam(TEXT_PARAM_STR1, L"+")}));
-        return answer;
-    }
-    case FRAME_MSG_MEASURE: {
-        uint32_t answer = FrameDefProc(hdr, param, result);
-        FrameMeasureMsg* measure = (FrameMeasureMsg*)param;
-        if (measure && measure->wanted)
-            measure->wanted->width += 16;
-        return answer;
-    }
-    default:
-        return FrameDefProc(hdr, param, result);
-    }
+    return UiCtlInstanceProc<CUiCtlPlusBtn>(hdr, param, result);
 }

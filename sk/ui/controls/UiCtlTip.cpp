@@ -5,6 +5,7 @@
 #include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 #include "engine/controls/Ctl.h"
+#include "sk/ui/controls/UiCtl.h"
 
 namespace {
 
@@ -13,25 +14,6 @@ constexpr uint32_t ART_PLAIN  = 143005;
 constexpr uint32_t ART_CLOSE  = 134733;
 
 HFrameImageList s_closeImgList;
-
-uint32_t TintOf(const FrameMsgHdr* hdr) { return hdr->param ? (uint32_t)*hdr->param : 0; }
-
-void Paint(const FrameMsgHdr* hdr, const FramePaintMsg* paint) {
-    const FrameRect& r    = paint->frame;
-    const uint32_t   tint = TintOf(hdr);
-    if ((paint->layers & 0x1) && (tint >> 24))
-        CtlAddColorQuad(hdr->frameId, FrameRect{r.left + 2, r.bottom + 2, r.right - 2, r.top - 2}, tint, 0, nullptr);
-    if (paint->layers & 0x2)
-        UiArtGrid(hdr->frameId, r, (tint >> 24) ? ART_TINTED : ART_PLAIN, 32, 32, 1);
-    if ((paint->layers & 0x4) && (hdr->classFlags & UICTLTIP_FLAG_CLOSE) && s_closeImgList) {
-        FrameAddImage(hdr->frameId, FrameRect{r.right - 20, r.top - 20, r.right - 4, r.top - 4}, s_closeImgList,
-                      UiCloseButtonImage(hdr->frameId), 2, nullptr);
-    }
-}
-
-void TipInsets(uint32_t classFlags, float* insets) {
-    UiSetInsets(insets, 7, 9, 7, (classFlags & UICTLTIP_FLAG_CLOSE) ? 20.0f : 9.0f);
-}
 
 }  // namespace
 
@@ -48,65 +30,92 @@ void UiHitCloseBox(const void* param, float left, float right, float bottom, flo
         *hit->element = FRAME_NC_CLOSE;
 }
 
-void UiStoreTint(const FrameMsgHdr* hdr, const void* param) {
-    if (param && hdr->param && *(const uint32_t*)param != (uint32_t)*hdr->param) {
-        *hdr->param = *(const uint32_t*)param;
-        FrameClearContent(hdr->frameId);
+void UiStoreTint(uint32_t frameId, uint32_t* tint, const void* param) {
+    if (param && *(const uint32_t*)param != *tint) {
+        *tint = *(const uint32_t*)param;
+        FrameClearContent(frameId);
     }
 }
 
-uint32_t UiCtlTipProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_CLASS_INIT:
+namespace {
+
+class CUiCtlTip : public CUiCtl {
+public:
+    static void ClassInit() {
         if (s_closeImgList)
             ErrAssert("!s_closeImgList", __FILE__, __LINE__);
         s_closeImgList = UiArtImageList(0, 16, 16, 64, 16, ART_CLOSE, 3);
-        return 0;
-    case FRAME_MSG_CLASS_TERM:
+    }
+    static void ClassTerm() {
         HandleCloseSafe(s_closeImgList);
         s_closeImgList = nullptr;
-        return 0;
-    case FRAME_MSG_PAINT:
-        Paint(hdr, (const FramePaintMsg*)param);
-        break;
-    case FRAME_MSG_QUERY_RECT:
-        if (result)
-            TipInsets(hdr->classFlags, (float*)result);
-        return 1;
-    case FRAME_MSG_HIT_FRAME:
-        if (hdr->classFlags & UICTLTIP_FLAG_CLOSE)
-            UiHitCloseBox(param, 20, 4, 20, 4);
-        return 0;
-    case FRAME_MSG_NC_ELEMENT:
-        if (param && (((const FrameNcElementMsg*)param)->changed & (1u << FRAME_NC_CLOSE)))
-            FrameClearContentLayers(hdr->frameId, 0x4);
-        break;
-    case UICTLTIP_MSG_SET_TINT:
-        UiStoreTint(hdr, param);
-        return 0;
-    default:
-        break;
     }
-    return FrameDefProc(hdr, param, result);
+
+    void OnPaint(void* record) override { Paint((const FramePaintMsg*)record); }
+    void OnQueryRect(float* insets) override {
+        if (insets)
+            UiSetInsets(insets, 7, 9, 7, (Msg().classFlags & UICTLTIP_FLAG_CLOSE) ? 20.0f : 9.0f);
+        Answer(1);
+    }
+
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        CUiCtlTip* tip = static_cast<CUiCtlTip*>(ctl);
+        switch (hdr->msgId) {
+        case FRAME_MSG_HIT_FRAME:
+            if (hdr->classFlags & UICTLTIP_FLAG_CLOSE)
+                UiHitCloseBox(param, 20, 4, 20, 4);
+            *answer = 0;
+            return true;
+        case FRAME_MSG_NC_ELEMENT:
+            if (param && (((const FrameNcElementMsg*)param)->changed & (1u << FRAME_NC_CLOSE)))
+                FrameClearContentLayers(tip->m_frameId, 0x4);
+            return false;
+        case UICTLTIP_MSG_SET_TINT:
+            UiStoreTint(tip->m_frameId, &tip->m_tint, param);
+            *answer = 0;
+            return true;
+        default: return false;
+        }
+    }
+
+private:
+    void Paint(const FramePaintMsg* paint) {
+        const FrameRect& r = paint->frame;
+        if ((paint->layers & 0x1) && (m_tint >> 24))
+            CtlAddColorQuad(m_frameId, FrameRect{r.left + 2, r.bottom + 2, r.right - 2, r.top - 2}, m_tint, 0,
+                            nullptr);
+        if (paint->layers & 0x2)
+            UiArtGrid(m_frameId, r, (m_tint >> 24) ? ART_TINTED : ART_PLAIN, 32, 32, 1);
+        if ((paint->layers & 0x4) && (Msg().classFlags & UICTLTIP_FLAG_CLOSE) && s_closeImgList) {
+            FrameAddImage(m_frameId, FrameRect{r.right - 20, r.top - 20, r.right - 4, r.top - 4}, s_closeImgList,
+                          UiCloseButtonImage(m_frameId), 2, nullptr);
+        }
+    }
+
+    uint32_t m_tint = 0;  // ARGB; alpha 0: none
+};
+
+}  // namespace
+
+uint32_t UiCtlTipProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CUiCtlTip>(hdr, param, result);
 }
 
-uint32_t UiCtlTipButtonProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    uint32_t child = hdr->frameId ? FrameGetChild(hdr->frameId, 0) : 0;
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE:
-        *((FrameGetBaseMsg*)param)->baseProc = UiCtlTipProc;
-        return 0;
-    case FRAME_MSG_CREATE: {
-        const void* createParam = param ? *(const void* const*)param : nullptr;
-        uint32_t    styles      = (hdr->styles & ~0xFFFu) | 0x280;
-        uint32_t    button      = FrameCreate(hdr->frameId, styles, 0, UiCtlBtnProc, createParam, nullptr);
+namespace {
+
+class CUiCtlTipButton : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return UiCtlTipProc; }
+
+    void OnCreate(void* record) override {
+        uint32_t styles = (Msg().styles & ~0xFFFu) | 0x280;
+        uint32_t button = FrameCreate(m_frameId, styles, 0, UiCtlBtnProc, CreateParam(record), nullptr);
         if (button && FrameIsValid(button))
             FrameSetClassFlags(button, UiCtlBtnProc, UICTLBTN_FLAG_SMALL, 0);
-        break;
     }
-    case FRAME_MSG_ENABLE: {
-        uint32_t enabled = (uint32_t)(uintptr_t)param;
-        if (child) {
+    void OnEnable(void* record) override {
+        uint32_t enabled = (uint32_t)(uintptr_t)record;
+        if (uint32_t child = Button()) {
             FrameEnable(child, enabled);
             if (enabled)
                 FrameSetMouseFlags(child, 17, 0);
@@ -114,35 +123,44 @@ uint32_t UiCtlTipButtonProc(const FrameMsgHdr* hdr, void* param, void* result) {
                 FrameSetMouseFlags(child, 0, 17);
         }
         if (enabled)
-            FrameSetMouseFlags(hdr->frameId, 17, 0);
+            FrameSetMouseFlags(m_frameId, 17, 0);
         else
-            FrameSetMouseFlags(hdr->frameId, 0, 17);
-        break;
+            FrameSetMouseFlags(m_frameId, 0, 17);
     }
-    case FRAME_MSG_QUERY_RECT: {
-        uint32_t answer = FrameDefProc(hdr, param, result);
-        if (result)
+    void OnQueryRect(float* insets) override {
+        PassOn();
+        if (insets)
             for (int i = 0; i < 4; ++i)
-                ((float*)result)[i] -= 2;
-        return answer;
+                insets[i] -= 2;
     }
-    case FRAME_MSG_NOTIFY: {
-        const FrameNotifyMsg* note = (const FrameNotifyMsg*)param;
+    void OnNotify(const FrameNotifyMsg* note) override {
+        uint32_t child = Button();
         if (note && child && note->childId == child && note->notifyId >= FRAME_NOTIFY_EX)
-            FrameNotifyParent(hdr->frameId, note->notifyId, note->param, note->data);
-        break;
+            FrameNotifyParent(m_frameId, note->notifyId, note->param, note->data);
     }
-    case FRAME_MSG_MEASURE:
-        if (child && param) {
-            FrameMeasureMsg* measure = (FrameMeasureMsg*)param;
-            *measure->wanted = FrameMeasureSize(child, FrameSize{measure->width, measure->height});
-            return 0;
-        }
-        break;
-    default:
-        if (hdr->msgId >= FRAME_MSG_EX && hdr->msgId < FRAME_MSG_UI && child)
-            return FrameSendMsg(child, hdr->msgId, param, result);
-        break;
+    void OnMeasure(void* record) override {
+        uint32_t child = Button();
+        if (!child || !record)
+            return;
+        FrameMeasureMsg* measure = (FrameMeasureMsg*)record;
+        *measure->wanted         = FrameMeasureSize(child, FrameSize{measure->width, measure->height});
+        Answer(0);
     }
-    return FrameDefProc(hdr, param, result);
+
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+        uint32_t child = static_cast<CUiCtlTipButton*>(ctl)->Button();
+        if (hdr->msgId < FRAME_MSG_EX || hdr->msgId >= FRAME_MSG_UI || !child)
+            return false;
+        *answer = FrameSendMsg(child, hdr->msgId, param, result);
+        return true;
+    }
+
+private:
+    uint32_t Button() const { return FrameGetChild(m_frameId, 0); }
+};
+
+}  // namespace
+
+uint32_t UiCtlTipButtonProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CUiCtlTipButton>(hdr, param, result);
 }

@@ -8,8 +8,8 @@
 #include "engine/controls/CtlTextBtn.h"
 #include "engine/text/Text.h"
 #include "sk/mission/MissionCli.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/shared/UiUrl.h"
-#include "engine/controls/CtlInstance.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
 #include <cstdio>
@@ -23,8 +23,15 @@ constexpr uint32_t CHILD_LABEL     = 0;
 constexpr uint32_t LABEL_TEXT_ID   = 3;
 constexpr uint32_t URL_ID_HOME     = 4;
 
-struct CWebLink {
-    uint32_t        frameId       = 0;
+class CWebLink : public CUiCtl {
+public:
+    void OnCreate(void*) override;
+    void OnLanguageChanged(void*) override;
+    void OnNotify(const FrameNotifyMsg* note) override;
+    void OnSize(void* record) override;
+    void OnMeasure(void* record) override;
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer);
+
     bool            pageAvailable = true;
     UiWebLinkTarget target;
     // The tooltip's coded text: the tip frame is made later and reads it then.
@@ -32,7 +39,7 @@ struct CWebLink {
 };
 
 void SetTooltip(CWebLink* link) {
-    uint32_t label = FrameGetChild(link->frameId, CHILD_LABEL);
+    uint32_t label = FrameGetChild(link->m_frameId, CHILD_LABEL);
     if (!label)
         return;
     char page[PAGE_CHARS];
@@ -55,7 +62,7 @@ void SetTarget(CWebLink* link, const UiWebLinkTarget& target) {
     link->target = target;
     if (!link->pageAvailable) {
         link->pageAvailable = true;
-        FrameNotifyParent(link->frameId, UICTLWEBLINK_NOTIFY_AVAILABLE, 1, 0);
+        FrameNotifyParent(link->m_frameId, UICTLWEBLINK_NOTIFY_AVAILABLE, 1, 0);
     }
     SetTooltip(link);
 }
@@ -191,69 +198,70 @@ std::string UiWebLinkTip(const char* page) {
     return tip;
 }
 
-uint32_t UiCtlWebLinkProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    CWebLink* link = CtlRecordFind<CWebLink>(hdr);
+namespace {
+
+void CWebLink::OnCreate(void*) {
+    FrameCreate(m_frameId, 0x300, CHILD_LABEL, CtlTextBtnProc, TextEncodeId(LABEL_TEXT_ID), nullptr);
+    UiWebLinkTarget home;
+    home.id = URL_ID_HOME;
+    SetTarget(this, home);
+    FrameRegisterMsg(m_frameId, FRAME_MSG_LANGUAGE);
+}
+
+void CWebLink::OnLanguageChanged(void*) { SetTooltip(this); }
+
+void CWebLink::OnNotify(const FrameNotifyMsg* note) {
+    if (!note || note->childId != FrameGetChild(m_frameId, CHILD_LABEL))
+        return;
+    if (note->notifyId == CTL_TEXTBTN_NOTIFY_CLICKED)
+        Open(this);
+    else if (note->notifyId == CTL_TEXTBTN_NOTIFY_TEXT_READY)
+        FrameNotifyParent(m_frameId, UICTLWEBLINK_NOTIFY_LABEL, note->param, note->data);
+}
+
+void CWebLink::OnSize(void* record) {
+    if (uint32_t label = FrameGetChild(m_frameId, CHILD_LABEL)) {
+        const FrameSizeMsg* size    = (const FrameSizeMsg*)record;
+        FrameRect           margins = {0, 0, size->contentWidth, size->contentHeight};
+        FramePlaceInMargins(label, 196, &margins, nullptr);
+    }
+}
+
+void CWebLink::OnMeasure(void* record) {
+    uint32_t label = FrameGetChild(m_frameId, CHILD_LABEL);
+    if (!label)
+        return;
+    FrameMeasureMsg* measure = (FrameMeasureMsg*)record;
+    FrameSize        size    = FrameGetDesiredSize(label);
+    if (Msg().styles & 4096)
+        size.height += 8;
+    *measure->wanted = size;
+    Answer(0);
+}
+
+bool CWebLink::ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+    CWebLink*      link  = static_cast<CWebLink*>(ctl);
+    const uint32_t label = FrameGetChild(link->m_frameId, CHILD_LABEL);
+    *answer              = 1;
     switch (hdr->msgId) {
-    case FRAME_MSG_CREATE: {
-        link          = CtlRecordCreate<CWebLink>(hdr);
-        link->frameId = hdr->frameId;
-        FrameCreate(hdr->frameId, 0x300, CHILD_LABEL, CtlTextBtnProc, TextEncodeId(LABEL_TEXT_ID), nullptr);
-        UiWebLinkTarget home;
-        home.id = URL_ID_HOME;
-        SetTarget(link, home);
-        FrameRegisterMsg(hdr->frameId, FRAME_MSG_LANGUAGE);
-        break;
-    }
-    case FRAME_MSG_DESTROY:
-        CtlRecordDestroy<CWebLink>(hdr);
-        break;
-    case FRAME_MSG_LANGUAGE:
-        if (link)
-            SetTooltip(link);
-        break;
-    case FRAME_MSG_NOTIFY: {
-        const FrameNotifyMsg* note = (const FrameNotifyMsg*)param;
-        if (!link || !note || note->childId != FrameGetChild(hdr->frameId, CHILD_LABEL))
-            break;
-        if (note->notifyId == 6)
-            Open(link);
-        else if (note->notifyId == 8)
-            FrameNotifyParent(hdr->frameId, UICTLWEBLINK_NOTIFY_LABEL, note->param, note->data);
-        break;
-    }
-    case FRAME_MSG_SIZE:
-        if (uint32_t label = FrameGetChild(hdr->frameId, CHILD_LABEL)) {
-            const FrameSizeMsg* size = (const FrameSizeMsg*)param;
-            FrameRect margins = {0, 0, size->contentWidth, size->contentHeight};
-            FramePlaceInMargins(label, 196, &margins, nullptr);
-        }
-        break;
-    case FRAME_MSG_MEASURE:
-        if (uint32_t label = FrameGetChild(hdr->frameId, CHILD_LABEL)) {
-            FrameMeasureMsg* measure = (FrameMeasureMsg*)param;
-            FrameSize        size    = FrameGetDesiredSize(label);
-            if (hdr->styles & 4096)
-                size.height += 8;
-            *measure->wanted = size;
-            return 0;
-        }
-        break;
     case UICTLWEBLINK_MSG_GET_TEXT:
         ASSERT(result);
-        UiTextBtnCopyText(FrameGetChild(hdr->frameId, CHILD_LABEL), (TArray<wchar_t>*)result);
-        return 1;
+        UiTextBtnCopyText(label, (TArray<wchar_t>*)result);
+        return true;
     case UICTLWEBLINK_MSG_IS_AVAILABLE:
         ASSERT(result);
-        *(bool*)result = link && link->pageAvailable;
-        return 1;
+        *(bool*)result = link->pageAvailable;
+        return true;
     case UICTLWEBLINK_MSG_SET_TEXT:
-        if (uint32_t label = FrameGetChild(hdr->frameId, CHILD_LABEL))
+        if (label)
             CtlTextBtnSetCodedText(label, (const wchar_t*)param);
-        return 1;
-    default:
-        if (link && SetLink(link, hdr->msgId, param))
-            return 1;
-        break;
+        return true;
+    default: return SetLink(link, hdr->msgId, param);
     }
-    return FrameDefProc(hdr, param, result);
+}
+
+}  // namespace
+
+uint32_t UiCtlWebLinkProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CWebLink>(hdr, param, result);
 }

@@ -73,6 +73,9 @@ void Lengths(uint32_t creatorType, uint32_t mode, uint32_t* minimum, uint32_t* m
 
 class CNameRuleCheck : public CUiCtl {
 public:
+    static void ClassInit() { NameCheckImagesClassMsg(FRAME_MSG_CLASS_INIT, &s_checkImages); }
+    static void ClassTerm() { NameCheckImagesClassMsg(FRAME_MSG_CLASS_TERM, &s_checkImages); }
+
     static bool ClassMsg(CUiCtl* self, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
         CNameRuleCheck* row = static_cast<CNameRuleCheck*>(self);
         switch (hdr->msgId) {
@@ -171,6 +174,13 @@ public:
     static bool ClassMsg(CUiCtl* self, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
         CNameCreator* creator = static_cast<CNameCreator*>(self);
         switch (hdr->msgId) {
+        case FRAME_MSG_KEY_FOCUS:
+            // Focus given to the creator goes on to its edit field.
+            if (!(uint32_t)(uintptr_t)param)
+                return false;
+            creator->FocusEdit();
+            *answer = 0;
+            return true;
         case NAMECREATOR_MSG_GET_NAME: {
             const NameCreatorGetName* get = (const NameCreatorGetName*)param;
             if (!get || !get->dest)
@@ -204,12 +214,12 @@ public:
         }
     }
     void OnNotify(const FrameNotifyMsg* n) override {
-        if (!n || n->notifyId != 6)
+        if (!n)
             return;
-        if (n->childCode == NAMECREATOR_CHILD_MODES) {
+        if (n->childCode == NAMECREATOR_CHILD_MODES && n->notifyId == CTL_DROPLIST_NOTIFY_SELECTION) {
             RebuildRows();
             UpdateHint();
-        } else if (n->childCode != NAMECREATOR_CHILD_EDIT) {
+        } else if (n->childCode != NAMECREATOR_CHILD_EDIT || n->notifyId != CTLEDIT_NOTIFY_CHANGED) {
             return;
         }
         Check();
@@ -413,16 +423,10 @@ bool NameCheckImagesClassMsg(uint32_t msgId, HFrameImageList* list) {
 }
 
 uint32_t NameRuleCheckProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (NameCheckImagesClassMsg(hdr->msgId, &s_checkImages))
-        return 0;
     return UiCtlInstanceProc<CNameRuleCheck>(hdr, param, result);
 }
 
 uint32_t NameCreatorProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_KEY_FOCUS && (uint32_t)(uintptr_t)param && hdr->param && *hdr->param) {
-        static_cast<CNameCreator*>(UiCtlInstanceGet(hdr))->FocusEdit();
-        return 0;
-    }
     return UiCtlInstanceProc<CNameCreator>(hdr, param, result);
 }
 

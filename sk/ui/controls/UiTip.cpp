@@ -4,6 +4,7 @@
 
 #include "base/os/Err.h"
 #include "engine/controls/CtlTextMl.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
 #include <algorithm>
@@ -27,77 +28,79 @@ float WidthLimit(uint32_t styles) {
     return 400;
 }
 
-void Measure(const FrameMsgHdr* hdr, FrameMeasureMsg* measure) {
+void Measure(const FrameMsgHdr& hdr, FrameMeasureMsg* measure) {
     if (!measure || !measure->wanted)
         return;
-    float    width = std::min(WidthLimit(hdr->styles), measure->width);
-    uint32_t text  = FrameGetChild(hdr->frameId, CHILD_TEXT);
+    float    width = std::min(WidthLimit(hdr.styles), measure->width);
+    uint32_t text  = FrameGetChild(hdr.frameId, CHILD_TEXT);
     float    height = text ? FrameMeasureSize(text, {width, measure->height}).height : 0;
     *measure->wanted = FrameSize{width, height};
-}
-
-// What both tips answer alike; true when the message is taken.
-bool Common(const FrameMsgHdr* hdr, void* param, uint32_t* answer) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE:
-        *((FrameGetBaseMsg*)param)->baseProc = UiCtlTipProc;
-        *answer = 0;
-        return true;
-    case FRAME_MSG_MEASURE:
-        Measure(hdr, (FrameMeasureMsg*)param);
-        *answer = 1;
-        return true;
-    default:
-        return false;
-    }
 }
 
 void ShowContentText(uint32_t frame, CUiTipContent* content) {
     CtlTextMlSetCodedText(FrameGetChild(frame, CHILD_TEXT), content->GetText());
 }
 
+// What both tips answer alike: the tip-style frame below, measured by the
+// text, and no class message passed on.
+class CUiTipBase : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return UiCtlTipProc; }
+
+    void OnMeasure(void* record) override {
+        Measure(Msg(), (FrameMeasureMsg*)record);
+        Answer(1);
+    }
+
+    static bool ClassMsg(CUiCtl*, const FrameMsgHdr* hdr, void*, void*, uint32_t* answer) {
+        *answer = 0;
+        return hdr->msgId >= FRAME_MSG_EX;
+    }
+};
+
+class CUiTipPlain : public CUiTipBase {
+public:
+    void OnCreate(void* record) override {
+        const wchar_t* text = (const wchar_t*)CreateParam(record);
+        ASSERT(text);
+        CtlTextMlSetCodedText(CreateText(m_frameId), text);
+    }
+};
+
+class CUiTip : public CUiTipBase {
+public:
+    ~CUiTip() override { delete m_content; }
+
+    void OnCreate(void* record) override {
+        const UiTipCreateParam* createParam = (const UiTipCreateParam*)CreateParam(record);
+        ASSERT(createParam);
+        ASSERT(createParam->factory);
+        m_content = createParam->factory(createParam);
+        CreateText(m_frameId);
+        ShowContentText(m_frameId, m_content);
+        TArray<uint32_t> msgIds;
+        m_content->GetSubscriptions(&msgIds);
+        for (uint32_t i = 0; i < msgIds.Count(); ++i)
+            FrameRegisterMsg(m_frameId, msgIds[i]);
+    }
+
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+        CUiTip* tip = static_cast<CUiTip*>(ctl);
+        if (tip->m_content && tip->m_content->FilterMsg(hdr, param, result))
+            ShowContentText(tip->m_frameId, tip->m_content);
+        return CUiTipBase::ClassMsg(ctl, hdr, param, result, answer);
+    }
+
+private:
+    CUiTipContent* m_content = nullptr;
+};
+
 }  // namespace
 
 uint32_t UiTipPlainProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    uint32_t answer = 0;
-    if (Common(hdr, param, &answer))
-        return answer;
-    if (hdr->msgId == FRAME_MSG_CREATE) {
-        ASSERT(param && *(const void* const*)param);
-        CtlTextMlSetCodedText(CreateText(hdr->frameId), *(const wchar_t* const*)param);
-    }
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<CUiTipPlain>(hdr, param, result);
 }
 
 uint32_t UiTipProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    uint32_t answer = 0;
-    if (Common(hdr, param, &answer))
-        return answer;
-    CUiTipContent* content = hdr->param ? (CUiTipContent*)*hdr->param : nullptr;
-    switch (hdr->msgId) {
-    case FRAME_MSG_CREATE: {
-        ASSERT(!content);
-        ASSERT(param && *(const void* const*)param);
-        const UiTipCreateParam* createParam = *(const UiTipCreateParam* const*)param;
-        ASSERT(createParam->factory);
-        content     = createParam->factory(createParam);
-        *hdr->param = (uintptr_t)content;
-        CreateText(hdr->frameId);
-        ShowContentText(hdr->frameId, content);
-        TArray<uint32_t> msgIds;
-        content->GetSubscriptions(&msgIds);
-        for (uint32_t i = 0; i < msgIds.Count(); ++i)
-            FrameRegisterMsg(hdr->frameId, msgIds[i]);
-        return 0;
-    }
-    case FRAME_MSG_DESTROY:
-        delete content;
-        *hdr->param = 0;
-        break;
-    default:
-        if (content && content->FilterMsg(hdr, param, result))
-            ShowContentText(hdr->frameId, content);
-        break;
-    }
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<CUiTip>(hdr, param, result);
 }

@@ -19,7 +19,9 @@ public:
     virtual ~CUiTipContent() {}
     // The coded text to show.
     virtual const wchar_t* GetText() = 0;
-    // Non-zero when a message the tip received means the text must be rebuilt.
+    // Non-zero when a message the tip received means the text must be rebuilt;
+    // it sees the messages without a handler slot of the controller base, its
+    // subscriptions among them.
     virtual uint32_t FilterMsg(const FrameMsgHdr* hdr, void* param, void* result) = 0;
     // The UI message ids the tip should receive.
     virtual void GetSubscriptions(TArray<uint32_t>* msgIds) = 0;

@@ -10,6 +10,7 @@
 #include "engine/sound/Snd.h"
 #include "engine/text/Text.h"
 #include "sk/const/ConstText.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
@@ -199,6 +200,35 @@ void CreateText(uint32_t dialog) {
     FrameSetTitle(dialog, Literal(L"DlgDevText"));
 }
 
+// The sound dialog: one open at a time.
+class DlgDevSound : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return UiCtlTipProc; }
+    static void      GetBase(FrameGetBaseMsg* base) { *base->styles |= 0x20; }
+
+    void OnCreate(void*) override { CreateSound(m_frameId); }
+    void OnDestroy() override {
+        if (!s_sound.instance--)
+            ErrAssert("!--s_instance", __FILE__, __LINE__);
+    }
+    void OnNotify(const FrameNotifyMsg* note) override { SoundNotify(m_frameId, note); }
+};
+
+class DlgDevText : public CUiCtl {
+public:
+    static void GetBase(FrameGetBaseMsg* base) { *base->styles |= 0x20; }
+
+    void OnCreate(void*) override { CreateText(m_frameId); }
+    void OnMeasure(void* record) override {
+        PassOn();
+        FrameMeasureMsg* measure = (FrameMeasureMsg*)record;
+        if (uint32_t view = FrameGetChild(m_frameId, 0)) {
+            if (measure && measure->wanted)
+                *measure->wanted = FrameMeasureSize(view, {measure->width, measure->height});
+        }
+    }
+};
+
 }  // namespace
 
 std::wstring DlgDevStyleDescription(const ConstTextStyle& style, float height) {
@@ -231,48 +261,9 @@ std::wstring DlgDevStyleDescription(const ConstTextStyle& style, float height) {
 }
 
 uint32_t DlgDevSoundProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE: {
-        FrameGetBaseMsg* base = (FrameGetBaseMsg*)param;
-        *base->styles |= 0x20;
-        *base->baseProc = UiCtlTipProc;
-        return 0;
-    }
-    case FRAME_MSG_CREATE:
-        CreateSound(hdr->frameId);
-        break;
-    case FRAME_MSG_DESTROY:
-        if (!s_sound.instance--)
-            ErrAssert("!--s_instance", __FILE__, __LINE__);
-        break;
-    case FRAME_MSG_NOTIFY:
-        SoundNotify(hdr->frameId, (const FrameNotifyMsg*)param);
-        break;
-    default:
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<DlgDevSound>(hdr, param, result);
 }
 
 uint32_t DlgDevTextProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE:
-        *((FrameGetBaseMsg*)param)->styles |= 0x20;
-        return 0;
-    case FRAME_MSG_CREATE:
-        CreateText(hdr->frameId);
-        break;
-    case FRAME_MSG_MEASURE: {
-        uint32_t answer  = FrameDefProc(hdr, param, result);
-        FrameMeasureMsg* measure = (FrameMeasureMsg*)param;
-        if (uint32_t view = FrameGetChild(hdr->frameId, 0)) {
-            if (measure && measure->wanted)
-                *measure->wanted = FrameMeasureSize(view, {measure->width, measure->height});
-        }
-        return answer;
-    }
-    default:
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<DlgDevText>(hdr, param, result);
 }

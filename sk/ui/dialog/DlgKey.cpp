@@ -301,35 +301,74 @@ private:
 };
 
 // The capture field: remembers the key shown while its name is decoded.
-uint32_t CaptureKeyDown(const FrameMsgHdr* hdr, const FrameKeyMsg* key, void* param, void* result) {
-    uint32_t frameId = hdr->frameId;
-    bool     empty   = CtlEditGetTextLength(frameId) == 0;
-    switch (key->key) {
-    case CAPTURE_TAB:
-    case CAPTURE_SHIFT_TAB:
-    case CAPTURE_CTRL_TAB:
-        if (!empty)
-            return FrameDefProc(hdr, param, result);
-        break;
-    case DLGKEY_NEVER_BOUND:
-        return 1;
-    case CAPTURE_CLEAR:
-        if (!empty) {
-            CtlEditSetText(frameId, L"");
-            FrameNotifyParent(frameId, DLGKEY_NOTIFY_KEY, (uintptr_t)(intptr_t)NO_KEY, 0);
-            return 1;
-        }
-        break;
-    default:
-        break;
+// The key-capture field: every key pressed while it has the focus names
+// itself there and is told to the parent.
+class DlgKeyCapture : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return UiCtlEditFieldProc; }
+
+    void OnChar(void*) override { Answer(1); }
+    void OnKeyDown(void* record) override {
+        if (record)
+            Answer(Capture((const FrameKeyMsg*)record));
     }
-    // Codes outside the key table have no name and bind nothing.
-    if (key->key >= KEYS)
+    void OnTextReady(void* record) override {
+        const FrameTextReadyMsg* ready = (const FrameTextReadyMsg*)record;
+        if (ready && ready->text)
+            CtlEditSetText(m_frameId, ready->text);
+        Answer(0);
+    }
+
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {
+        if (hdr->msgId != FRAME_MSG_KEY_FOCUS)
+            return false;
+        const uint32_t frameId = ctl->m_frameId;
+        bool           gained  = param && *(const uint32_t*)param;
+        for (uint32_t key = 32; key <= 43; ++key) {
+            if (gained)
+                FrameRegisterKey(frameId, key, 4);
+            else
+                FrameUnregisterKey(frameId, key, 4);
+        }
+        if (gained)
+            FrameRegisterKey(frameId, CAPTURE_TAB, 1);
+        else
+            FrameUnregisterKey(frameId, CAPTURE_TAB, 1);
+        return false;
+    }
+
+private:
+    // The answer to a key pressed in the field.
+    uint32_t Capture(const FrameKeyMsg* key) {
+        uint32_t frameId = m_frameId;
+        bool     empty   = CtlEditGetTextLength(frameId) == 0;
+        switch (key->key) {
+        case CAPTURE_TAB:
+        case CAPTURE_SHIFT_TAB:
+        case CAPTURE_CTRL_TAB:
+            if (!empty)
+                return PassOn();
+            break;
+        case DLGKEY_NEVER_BOUND:
+            return 1;
+        case CAPTURE_CLEAR:
+            if (!empty) {
+                CtlEditSetText(frameId, L"");
+                FrameNotifyParent(frameId, DLGKEY_NOTIFY_KEY, (uintptr_t)(intptr_t)NO_KEY, 0);
+                return 1;
+            }
+            break;
+        default:
+            break;
+        }
+        // Codes outside the key table have no name and bind nothing.
+        if (key->key >= KEYS)
+            return 1;
+        FrameTextDecode(frameId, DlgKeyGetName(key->key), key->key);
+        FrameNotifyParent(frameId, DLGKEY_NOTIFY_KEY, key->key, 0);
         return 1;
-    FrameTextDecode(frameId, DlgKeyGetName(key->key), key->key);
-    FrameNotifyParent(frameId, DLGKEY_NOTIFY_KEY, key->key, 0);
-    return 1;
-}
+    }
+};
 
 }  // namespace
 
@@ -340,36 +379,5 @@ uint32_t DlgKeyProc(const FrameMsgHdr* hdr, void* param, void* result) {
 }
 
 uint32_t DlgKeyCaptureProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE:
-        *((FrameGetBaseMsg*)param)->baseProc = UiCtlEditFieldProc;
-        return 0;
-    case FRAME_MSG_CHAR:
-        return 1;
-    case FRAME_MSG_KEY_DOWN:
-        if (param)
-            return CaptureKeyDown(hdr, (const FrameKeyMsg*)param, param, result);
-        break;
-    case FRAME_MSG_TEXT_READY:
-        if (param && ((const FrameTextReadyMsg*)param)->text)
-            CtlEditSetText(hdr->frameId, ((const FrameTextReadyMsg*)param)->text);
-        return 0;
-    case FRAME_MSG_KEY_FOCUS: {
-        bool gained = param && *(const uint32_t*)param;
-        for (uint32_t key = 32; key <= 43; ++key) {
-            if (gained)
-                FrameRegisterKey(hdr->frameId, key, 4);
-            else
-                FrameUnregisterKey(hdr->frameId, key, 4);
-        }
-        if (gained)
-            FrameRegisterKey(hdr->frameId, CAPTURE_TAB, 1);
-        else
-            FrameUnregisterKey(hdr->frameId, CAPTURE_TAB, 1);
-        break;
-    }
-    default:
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<DlgKeyCapture>(hdr, param, result);
 }

@@ -7,6 +7,7 @@
 #include "base/os/Err.h"
 #include "engine/dialog/DlgMsg.h"
 #include "engine/text/Text.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 
 namespace {
@@ -17,31 +18,29 @@ constexpr uint32_t TEXT_CANCEL = 24;
 constexpr uint32_t TEXT_WAIT = 342;
 constexpr float    SHOW_DELAY = 3.0f;
 
+class DlgNetCancel : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return UiCtlMsgBoxProc; }
+    static void      GetBase(FrameGetBaseMsg* base) { *base->styles |= STYLES; }
+
+    void OnCreate(void*) override {
+        FrameSendMsg(m_frameId, DLG_MSG_MSG_SET_BUTTON2_TEXT, (void*)TextEncodeId(TEXT_CANCEL), nullptr);
+        FrameSendMsg(m_frameId, DLG_MSG_MSG_SET_TEXT, (void*)TextEncodeId(TEXT_WAIT), nullptr);
+        FrameSetTimer(m_frameId, 0, SHOW_DELAY);
+        FrameSubclass(m_frameId, UiCtlDlgProc, 0);
+    }
+
+    // The delay is this box's own: the message box below never sees its timer.
+    void OnTimer(const FrameMsgTimer* timer) override {
+        Answer(0);
+        ASSERT(timer->code == 0);
+        FrameShow(m_frameId, 1);
+        FrameSetKeyFocus(m_frameId);
+    }
+};
+
 }  // namespace
 
 uint32_t DlgNetCancelProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE: {
-        FrameGetBaseMsg* base = (FrameGetBaseMsg*)param;
-        *base->styles |= STYLES;
-        *base->baseProc = UiCtlMsgBoxProc;
-        return 0;
-    }
-    case FRAME_MSG_CREATE: {
-        uint32_t frameId = hdr->frameId;
-        FrameSendMsg(frameId, DLG_MSG_MSG_SET_BUTTON2_TEXT, (void*)TextEncodeId(TEXT_CANCEL), nullptr);
-        FrameSendMsg(frameId, DLG_MSG_MSG_SET_TEXT, (void*)TextEncodeId(TEXT_WAIT), nullptr);
-        FrameSetTimer(frameId, 0, SHOW_DELAY);
-        FrameSubclass(frameId, UiCtlDlgProc, 0);
-        return 0;
-    }
-    case FRAME_MSG_TIMER:
-        ASSERT(((const FrameMsgTimer*)param)->code == 0);
-        FrameShow(hdr->frameId, 1);
-        FrameSetKeyFocus(hdr->frameId);
-        return 0;
-    default:
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<DlgNetCancel>(hdr, param, result);
 }

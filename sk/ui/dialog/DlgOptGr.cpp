@@ -57,7 +57,6 @@ enum : uint32_t {
     PREF_ENUM_MULTISAMPLE_ = 1, PREF_ENUM_SCALE = 6,
 };
 constexpr uint32_t TIMER_RELAYOUT = 0;
-constexpr uint32_t NOTIFY_RESIZED = 4;
 constexpr uint32_t TEXT_EMB_DEVICE_LOST = 60;
 
 const uint32_t s_windowedTexts[3] = {1351, 78864, 100267};
@@ -145,7 +144,7 @@ public:
     }
 
     void OnNotify(const FrameNotifyMsg* note) override {
-        if (note->childCode < 8 && note->childCode != DLGOPTGR_ADVANCED && note->notifyId == NOTIFY_RESIZED) {
+        if (note->childCode < 8 && note->childCode != DLGOPTGR_ADVANCED && note->notifyId == FRAME_NOTIFY_RESIZED) {
             ScheduleRelayout();
             return;
         }
@@ -175,9 +174,9 @@ public:
             }
             break;
         case DLGOPTGR_ADVANCED:
-            if (note->notifyId == 6)
+            if (note->notifyId == DLGOPTGRADV_NOTIFY_APPLIED)
                 SelectCurrent();
-            else if (note->notifyId == NOTIFY_RESIZED)
+            else if (note->notifyId == FRAME_NOTIFY_RESIZED)
                 ScheduleRelayout();
             break;
         case DLGOPTGR_COUNTDOWN:

@@ -36,6 +36,8 @@ enum : uint32_t {
 };
 // Class message of the advanced page: read every setting again.
 constexpr uint32_t DLGOPTGRADV_MSG_REFRESH = 70;
+// Notification of the advanced page: its settings were applied.
+constexpr uint32_t DLGOPTGRADV_NOTIFY_APPLIED = 6;
 constexpr float    DLGOPTGR_CONFIRM_SECONDS = 15;
 
 // A display entry of the resolution list: windowed entries (mode 2, variants

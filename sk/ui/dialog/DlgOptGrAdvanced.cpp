@@ -223,7 +223,7 @@ private:
             PrefSetValue(PREF_VALUE_GAMMA, g);
         }
         PrefSetFlag(PREF_FLAG_PLAYER_RESOLUTION, Checked(CHILD_PLAYER_RES));
-        FrameNotifyParent(m_frameId, 6, 0, 0);
+        FrameNotifyParent(m_frameId, DLGOPTGRADV_NOTIFY_APPLIED, 0, 0);
         m_changed = 0;
     }
 

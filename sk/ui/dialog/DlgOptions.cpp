@@ -9,6 +9,7 @@
 #include "engine/controls/CtlView.h"
 #include "engine/text/Text.h"
 #include "sk/pref/Pref.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlPage.h"
 #include "sk/ui/dialog/DlgKey.h"
@@ -147,27 +148,23 @@ void Notify(uint32_t frameId, const FrameNotifyMsg* note) {
     BroadcastCustomize(note->param == DLGOPTIONS_PAGE_CUSTOMIZE);
 }
 
+class DlgOptions : public CUiCtl {
+public:
+    void OnCreate(void*) override { Create(m_frameId); }
+    void OnNotify(const FrameNotifyMsg* note) override { Notify(m_frameId, note); }
+    void OnSize(void* record) override { Size(m_frameId, (const FrameSizeMsg*)record); }
+
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void*, void*, uint32_t*) {
+        if (hdr->msgId == FRAME_MSG_MOVE_END || hdr->msgId == FRAME_MSG_SIZE_END)
+            StorePlacement(ctl->m_frameId);
+        return false;
+    }
+};
+
 }  // namespace
 
 uint32_t DlgOptionsProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_CREATE:
-        Create(hdr->frameId);
-        break;
-    case FRAME_MSG_NOTIFY:
-        Notify(hdr->frameId, (const FrameNotifyMsg*)param);
-        break;
-    case FRAME_MSG_SIZE:
-        Size(hdr->frameId, (const FrameSizeMsg*)param);
-        break;
-    case FRAME_MSG_MOVE_END:
-    case FRAME_MSG_SIZE_END:
-        StorePlacement(hdr->frameId);
-        break;
-    default:
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<DlgOptions>(hdr, param, result);
 }
 
 uint32_t DlgOptionsGetRememberedPage() { return s_rememberedPage; }

@@ -255,8 +255,10 @@ uint32_t GmAgentDollProc(const FrameMsgHdr* hdr, void* param, void* result) {
         break;
     case FRAME_MSG_NOTIFY: {
         const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
-        if (n && n->childCode == AGENT_DOLL_CHILD_DOLL && (n->notifyId == 6 || n->notifyId == 7))
-            FrameNotifyParent(hdr->frameId, n->notifyId == 6 ? AGENT_DOLL_NOTIFY_MOUSE_DOWN : AGENT_DOLL_NOTIFY_MOUSE_FOCUS,
+        if (n && n->childCode == AGENT_DOLL_CHILD_DOLL && (n->notifyId == GMDOLL_NOTIFY_MOUSE_DOWN || n->notifyId == GMDOLL_NOTIFY_MOUSE_FOCUS))
+            FrameNotifyParent(hdr->frameId,
+                              n->notifyId == GMDOLL_NOTIFY_MOUSE_DOWN ? AGENT_DOLL_NOTIFY_MOUSE_DOWN
+                                                                      : AGENT_DOLL_NOTIFY_MOUSE_FOCUS,
                               n->param, 0);
         break;
     }

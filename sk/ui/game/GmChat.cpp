@@ -376,7 +376,7 @@ bool OnEditKey(CGmChat* c, uint32_t code, const FrameKeyMsg& key) {
 void OnNotify(CGmChat* c, const FrameNotifyMsg& n) {
     switch (n.childCode) {
     case CHILD_BTN:
-        if (n.notifyId == 6)
+        if (n.notifyId == CTLBTN_NOTIFY_CLICKED)
             SetState(c, c->state == STATE_CLOSED ? STATE_OPEN : STATE_CLOSED, c->tab);
         break;
     case CHILD_MESSAGE:
@@ -395,7 +395,7 @@ void OnNotify(CGmChat* c, const FrameNotifyMsg& n) {
         }
         break;
     case CHILD_LOG:
-        if (n.notifyId == 6)
+        if (n.notifyId == GMCHATLOG_NOTIFY_WHISPER)
             Whisper(c, (const wchar_t*)n.param);
         break;
     case CHILD_TABS:

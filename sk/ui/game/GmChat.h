@@ -54,6 +54,8 @@ uint32_t GmChatProc(const FrameMsgHdr* hdr, void* param, void* result);
 // True from a chat window's creation to its destruction.
 bool     GmChatWindowExists();
 uint32_t GmChatLogProc(const FrameMsgHdr* hdr, void* param, void* result);
+// The log's notification: a line's name was clicked to whisper to (param: the name).
+constexpr uint32_t GMCHATLOG_NOTIFY_WHISPER = 6;
 uint32_t GmChatLineProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t GmChatBtnProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t GmChatPageProc(const FrameMsgHdr* hdr, void* param, void* result);

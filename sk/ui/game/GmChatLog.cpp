@@ -312,7 +312,7 @@ void OnNotify(CGmChatLog* log, const FrameNotifyMsg& n) {
         out->Append(text.c_str(), (uint32_t)text.size() + 1);
         break;
     }
-    case LINE_NOTIFY_WHISPER: FrameNotifyParent(log->frameId, 6, item->param, 0); break;
+    case LINE_NOTIFY_WHISPER: FrameNotifyParent(log->frameId, GMCHATLOG_NOTIFY_WHISPER, item->param, 0); break;
     case LINE_NOTIFY_EMPTY: CtlFrameListShowItem(List(log), (uint32_t)item->param, 0); break;
     default: break;
     }

@@ -1,8 +1,10 @@
 // The game interface's context. The per-window contexts of the windows that
 // keep state beside it (tournaments, guild, help guide, observer, person
-// records) and the skill list's context come with those windows.
+// records) come with those windows; a reset empties the skill lists' context
+// too.
 #include "sk/ui/game/GmContext.h"
 #include "base/os/Err.h"
+#include "sk/ui/controls/GmCtlSkListContext.h"
 
 namespace {
 
@@ -38,6 +40,7 @@ void GmContextDestroy() {
 void GmContextReset() {
     ASSERT(s_context && "s_context");
     SetCreationValues(s_context);
+    SkillListContext::Reset();
 }
 
 GmContext* GmContextGet() {

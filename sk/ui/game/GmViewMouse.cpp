@@ -71,6 +71,14 @@ constexpr uint32_t CHILD_TRADE_DIALOG = 18 + 53;
 constexpr uint32_t COMPASS_DROP = 70;
 constexpr uint32_t TRADE_IS_RUNNING = 71;
 constexpr uint32_t NOTIFY_OK = 6;
+// What the inventory window tells the view, and the messages the view sends
+// it while its aggregate window is up.
+constexpr uint32_t INVENTORY_NOTIFY_BAG_OPENING = 7;
+constexpr uint32_t INVENTORY_NOTIFY_ASK_BAG_CHOICE = 8;  // data: out word, non-zero while the view holds it
+constexpr uint32_t INVENTORY_NOTIFY_EQUIP_SET = 9;
+constexpr uint32_t INVENTORY_NOTIFY_PVP_ITEM = 10;
+constexpr uint32_t INVENTORY_MSG_OPEN_EQUIPMENT = 70;
+constexpr uint32_t INVENTORY_MSG_REOPEN_BAG = 71;
 constexpr uint32_t NOTIFY_YES = 11;
 
 uint32_t s_lastTradeMs;
@@ -242,22 +250,24 @@ void DialogNotify(uint32_t view, uint32_t dialog, const FrameNotifyMsg& notify) 
     }
     switch (dialog) {
     case DIALOG_INVENTORY:
-        if (notify.notifyId == 7) {
+        if (notify.notifyId == INVENTORY_NOTIFY_BAG_OPENING) {
             PrefSetWindowVisible(PREF_WINDOW_INVENTORY, PrefGetWindowVisible(PREF_WINDOW_INVENTORY) & ~1u);
             if (s_dialogs && s_dialogs->close)
                 s_dialogs->close(view, DIALOG_INV_AGGREGATE);
-        } else if (notify.notifyId == 8) {
+        } else if (notify.notifyId == INVENTORY_NOTIFY_ASK_BAG_CHOICE) {
             if (uint32_t* answer = (uint32_t*)notify.data)
                 *answer = DialogOpen(DIALOG_INV_AGGREGATE) ? 1 : 0;
-        } else if (notify.notifyId == 9) {
+        } else if (notify.notifyId == INVENTORY_NOTIFY_EQUIP_SET) {
             ToggleDialog(view, DIALOG_INV_EQUIP_SET);
-        } else if (notify.notifyId == 10 && CharCliIsPvpCharacter() && InOutpost()) {
+        } else if (notify.notifyId == INVENTORY_NOTIFY_PVP_ITEM && CharCliIsPvpCharacter() && InOutpost()) {
             ToggleDialog(view, DIALOG_PVP_ITEM_CREATE);
         }
         break;
     case DIALOG_INV_AGGREGATE:
-        if (notify.notifyId == 2 || notify.notifyId == 3)
-            SendDialog(view, DIALOG_INVENTORY, notify.notifyId == 2 ? 70 : 71, nullptr);
+        if (notify.notifyId == FRAME_NOTIFY_CREATED || notify.notifyId == FRAME_NOTIFY_DESTROYED)
+            SendDialog(view, DIALOG_INVENTORY,
+                       notify.notifyId == FRAME_NOTIFY_CREATED ? INVENTORY_MSG_OPEN_EQUIPMENT : INVENTORY_MSG_REOPEN_BAG,
+                       nullptr);
         break;
     case DIALOG_MAP_WINDOW:
         if (notify.notifyId == NOTIFY_OK)

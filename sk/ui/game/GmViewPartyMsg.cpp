@@ -17,6 +17,7 @@
 #include "sk/ui/game/GmViewPartyPrivate.h"
 #include "sk/ui/game/GmViewReports.h"
 #include "sk/ui/msg/UiMsg.h"
+#include "sk/ui/controls/GmCtlSkListContext.h"
 
 #include <vector>
 
@@ -110,7 +111,7 @@ struct PartyEntryMsg {
 };
 
 void OnHeroAdded(uint32_t msg, void* param) {
-    SkillListOnUiMsg(msg, param);
+    SkillListContext::OnUiMsg(msg, param);
     const PartyEntryMsg* added = (const PartyEntryMsg*)param;
     if (!added || !added->entry) {
         LogMsg(2, "GmView: a party hero without its entry: dropped");

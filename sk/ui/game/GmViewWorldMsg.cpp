@@ -36,6 +36,7 @@
 #include "sk/ui/controls/GmCredits.h"
 #include "sk/ui/game/hud/GmAgentDialogue.h"
 #include "sk/ui/msg/UiMsg.h"
+#include "sk/ui/controls/GmCtlSkListContext.h"
 
 #include <cstdio>
 #include <cwchar>
@@ -677,12 +678,12 @@ bool GmViewWorldOnUiMsg(uint32_t view, uint32_t msgId, const void* param) {
         return true;
     case UI_MSG_AGENT_SKILLS_CHANGED:
         if (words)
-            SkillListOnAgent(words[0], words[1]);
+            SkillListContext::OnAgent(words[0], words[1]);
         return true;
     case UI_MSG_AGENT_SKILLBAR_CHANGED:
         if (const AttribChange* change = (const AttribChange*)param) {
             if (change->entry)
-                SkillListOnAgent(change->agent, change->entry->attrib);
+                SkillListContext::OnAgent(change->agent, change->entry->attrib);
         }
         return true;
     default:

@@ -14,6 +14,7 @@
 #include "sk/const/Const.h"
 #include "sk/download/Download.h"
 #include "sk/mission/MissionCli.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/shared/UiArt.h"
 #include "sk/ui/char/UiChSummary.h"
 
@@ -294,33 +295,65 @@ void Destroy(uint32_t frame) {
 
 // The band along the bottom: left and right ends 384 wide (half the width
 // each on a narrower frame) and a stretched middle.
-uint32_t UiLoadingBandProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_CREATE: FrameSetMouseFlags(hdr->frameId, 0, ~0u); break;
-    case FRAME_MSG_PAINT:
-        if (param && (((const FramePaintMsg*)param)->layers & (1u << BAND_LAYER))) {
-            const FrameRect& f    = ((const FramePaintMsg*)param)->frame;
-            float            x    = f.left, w = std::floor(f.right - f.left);
-            float            side = w < 2 * BAND_SIDE ? std::floor(w / 2) : BAND_SIDE;
-            wchar_t          path[FILE_ID_MAX_PATH];
-            ArtPath(ART_BAND, path);
-            const float pieces[3][4] = {
-                {x, x + side, 0.5f, BAND_SIDE - 1},                                              // left end
-                {x + side, x + w - side, BAND_SIDE + 0.5f, BAND_ART_WIDTH - 2 * BAND_SIDE - 1},  // middle
-                {x + w - side, x + w, BAND_ART_WIDTH - BAND_SIDE + 0.5f, BAND_SIDE - 1},         // right end
-            };
-            for (const auto& piece : pieces) {
-                const float pos[2] = {piece[2], 0.5f}, size[2] = {piece[3], BAND_ART_HEIGHT - 1};
-                FrameAddArt(hdr->frameId, FrameRect{piece[0], f.bottom, piece[1], f.bottom + BAND_HEIGHT}, path,
-                            FrameArtDims{(uint32_t)BAND_ART_WIDTH, (uint32_t)BAND_ART_HEIGHT}, pos, size, 7, 0,
-                            BAND_LAYER, nullptr);
-            }
+class UiLoadingBand : public CUiCtl {
+public:
+    void OnCreate(void*) override { FrameSetMouseFlags(m_frameId, 0, ~0u); }
+    void OnPaint(void* record) override {
+        const FramePaintMsg* paint = (const FramePaintMsg*)record;
+        if (!paint || !(paint->layers & (1u << BAND_LAYER)))
+            return;
+        const FrameRect& f    = paint->frame;
+        float            x    = f.left, w = std::floor(f.right - f.left);
+        float            side = w < 2 * BAND_SIDE ? std::floor(w / 2) : BAND_SIDE;
+        wchar_t          path[FILE_ID_MAX_PATH];
+        ArtPath(ART_BAND, path);
+        const float pieces[3][4] = {
+            {x, x + side, 0.5f, BAND_SIDE - 1},                                              // left end
+            {x + side, x + w - side, BAND_SIDE + 0.5f, BAND_ART_WIDTH - 2 * BAND_SIDE - 1},  // middle
+            {x + w - side, x + w, BAND_ART_WIDTH - BAND_SIDE + 0.5f, BAND_SIDE - 1},         // right end
+        };
+        for (const auto& piece : pieces) {
+            const float pos[2] = {piece[2], 0.5f}, size[2] = {piece[3], BAND_ART_HEIGHT - 1};
+            FrameAddArt(m_frameId, FrameRect{piece[0], f.bottom, piece[1], f.bottom + BAND_HEIGHT}, path,
+                        FrameArtDims{(uint32_t)BAND_ART_WIDTH, (uint32_t)BAND_ART_HEIGHT}, pos, size, 7, 0,
+                        BAND_LAYER, nullptr);
         }
-        break;
-    default: break;
     }
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+
+    static bool ClassMsg(CUiCtl*, const FrameMsgHdr* hdr, void*, void*, uint32_t* answer) {
+        *answer = 0;
+        return hdr->msgId >= FRAME_MSG_EX;
+    }
+};
+
+uint32_t UiLoadingBandProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<UiLoadingBand>(hdr, param, result);
 }
+
+// The loading screen; its state is the one screen's (s_ld).
+class UiLoading : public CUiCtl {
+public:
+    void OnCreate(void* record) override {
+        const UiLoadingParam* p = (const UiLoadingParam*)CreateParam(record);
+        Create(m_frameId, p ? *p : UiLoadingParam{CONST_MISSIONS, 0, 0});
+    }
+    void OnDestroy() override { Destroy(m_frameId); }
+    void OnSize(void* record) override {
+        if (const FrameSizeMsg* size = (const FrameSizeMsg*)record)
+            Layout(m_frameId, size->contentWidth, size->contentHeight);
+    }
+    void OnTime(void*) override { Tick(m_frameId); }
+
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void*, void*, uint32_t* answer) {
+        *answer = 0;
+        if (hdr->msgId == UI_LOADING_CLOSE) {
+            s_ld.flags |= FLAG_CLOSING;
+            if (s_ld.flags & FLAG_CONTENT)
+                FrameFade(ctl->m_frameId, 1, 0, FADE_SECONDS, FRAME_FADE_DESTROY);
+        }
+        return hdr->msgId >= FRAME_MSG_EX;
+    }
+};
 
 }  // namespace
 
@@ -357,25 +390,5 @@ const wchar_t* UiLoadingProgressText(uint32_t state, uint32_t bytes, uint32_t sp
 void UiLoadingSetClockForTest(uint32_t (*now)()) { s_ld.now = now ? now : TimeGetMs; }
 
 uint32_t UiLoadingProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    uint32_t frame = hdr->frameId;
-    switch (hdr->msgId) {
-    case FRAME_MSG_CREATE: {
-        const UiLoadingParam* p = param ? *(const UiLoadingParam* const*)param : nullptr;
-        Create(frame, p ? *p : UiLoadingParam{CONST_MISSIONS, 0, 0});
-        break;
-    }
-    case FRAME_MSG_DESTROY: Destroy(frame); break;
-    case FRAME_MSG_SIZE:
-        if (param)
-            Layout(frame, ((const FrameSizeMsg*)param)->contentWidth, ((const FrameSizeMsg*)param)->contentHeight);
-        break;
-    case FRAME_MSG_TIME: Tick(frame); break;
-    case UI_LOADING_CLOSE:
-        s_ld.flags |= FLAG_CLOSING;
-        if (s_ld.flags & FLAG_CONTENT)
-            FrameFade(frame, 1, 0, FADE_SECONDS, FRAME_FADE_DESTROY);
-        return 0;
-    default: break;
-    }
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<UiLoading>(hdr, param, result);
 }

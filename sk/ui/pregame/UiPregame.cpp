@@ -10,6 +10,7 @@
 #include "sk/ui/pregame/UiPregameCamera.h"
 #include "sk/ui/account/ActFrLogin.h"
 #include "sk/ui/char/UiCharSelect.h"
+#include "sk/ui/controls/UiCtl.h"
 
 #include "base/os/Err.h"
 #include "base/rtl/File.h"
@@ -452,7 +453,7 @@ void OnSelectNotify(uint32_t frame, const FrameNotifyMsg* n) {
     }
 }
 
-void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {
+void PregameNotify(uint32_t frame, const FrameNotifyMsg* n) {
     switch (n->childCode) {
     case CHILD_LOGIN:
         if (n->notifyId == ACTFRLOGIN_NOTIFY_LOGGED_IN)
@@ -658,7 +659,7 @@ bool InStore() {
     return state == UI_STATE_STORE;
 }
 
-void OnMouseDown(const FrameMouseMsg* m) {
+void PregameMouseDown(const FrameMouseMsg* m) {
     if (InStore())
         return;
     bool right  = (m->buttonState & 4) != 0;
@@ -684,7 +685,7 @@ void OnLeaveGame(uint32_t frame, const uint32_t* words) {
     BackToLogin(frame);
 }
 
-uint32_t ClassMsg(const FrameMsgHdr* hdr, void* param, void* result) {
+uint32_t PregameClassMsg(const FrameMsgHdr* hdr, void* param, void* result) {
     uint32_t frame = hdr->frameId;
     CPregameScene& scene = *s_scene;
     switch (hdr->msgId) {
@@ -799,75 +800,81 @@ uint32_t ClassMsg(const FrameMsgHdr* hdr, void* param, void* result) {
     }
 }
 
-}  // namespace
+// The pre-game screen; its scene is the process's one (s_scene).
+class UiPregame : public CUiCtl {
+public:
+    static void GetBase(FrameGetBaseMsg* base) { *base->styles |= FRAME_STYLE_CLIP_CHILDREN; }
 
-uint32_t UiPregameProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    uint32_t frame = hdr->frameId;
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE:
-        if (param)
-            *((FrameGetBaseMsg*)param)->styles |= FRAME_STYLE_CLIP_CHILDREN;
-        break;
-    case FRAME_MSG_CREATE:
+    void OnCreate(void* record) override {
         ASSERT(!s_scene);
         s_scene = new CPregameScene;
-        Construct(frame, param ? *(const void* const*)param : nullptr);
-        break;
-    case FRAME_MSG_DESTROY:
+        Construct(m_frameId, CreateParam(record));
+    }
+    void OnDestroy() override {
         if (s_scene) {
             Destruct();
             delete s_scene;
             s_scene = nullptr;
         }
-        break;
-    case FRAME_MSG_ENABLE:
-        for (uint32_t child = FrameGetRelative(frame, FRAME_REL_FIRST_CHILD, 0); child;
-             child = FrameGetRelative(frame, FRAME_REL_NEXT_SIBLING, child))
-            FrameEnable(child, (uint32_t)(uintptr_t)param);
-        break;
-    case FRAME_MSG_MOUSE_DOWN:
-        if (s_scene && param)
-            OnMouseDown((const FrameMouseMsg*)param);
-        break;
-    case FRAME_MSG_MOUSE_MOTION:
-        if (s_scene && param)
-            OnMouseMotion((const FrameMouseMsg*)param);
-        break;
-    case FRAME_MSG_MOUSE_WHEEL:
-        if (s_scene && param && !InStore())
-            s_scene->camera.Wheel((int32_t)((const FrameMouseMsg*)param)->button);
-        break;
-    case FRAME_MSG_NOTIFY:
-        if (s_scene && param)
-            OnNotify(frame, (const FrameNotifyMsg*)param);
-        break;
-    case FRAME_MSG_RENDER_CUSTOM:
-        if (s_scene && param)
-            Render(frame, ((const FrameRenderCustomMsg*)param)->elapsed);
-        break;
-    case FRAME_MSG_SIZE:
+    }
+    void OnEnable(void* record) override {
+        for (uint32_t child = FrameGetRelative(m_frameId, FRAME_REL_FIRST_CHILD, 0); child;
+             child          = FrameGetRelative(m_frameId, FRAME_REL_NEXT_SIBLING, child))
+            FrameEnable(child, (uint32_t)(uintptr_t)record);
+    }
+    void OnMouseDown(void* record) override {
+        if (s_scene && record)
+            PregameMouseDown((const FrameMouseMsg*)record);
+    }
+    void OnNotify(const FrameNotifyMsg* note) override {
+        if (s_scene && note)
+            PregameNotify(m_frameId, note);
+    }
+    void OnRenderCustom(void* record) override {
+        if (s_scene && record)
+            Render(m_frameId, ((const FrameRenderCustomMsg*)record)->elapsed);
+    }
+    void OnSize(void*) override {
         if (s_scene)
             Reframe(false);
-        break;
-    case FRAME_MSG_TIMER:
-        if (s_scene && param && ((const FrameMsgTimer*)param)->code == TIMER_MUSIC) {
-            if (ArchiveHasFile(MUSIC_FILE)) {
-                wchar_t music[FILE_ID_MAX_PATH + 1];
-                FileName(MUSIC_FILE, music);
-                SndPlay(music, 0x43);
-            } else {
-                FrameSetTimer(frame, TIMER_MUSIC, 1.0f);
-            }
-        }
-        break;
-    case FRAME_MSG_RENDER:
-        if (s_scene && param)
-            Update(*(const float*)param);
-        break;
-    default:
-        if (hdr->msgId >= FRAME_MSG_EX)
-            return s_scene ? ClassMsg(hdr, param, result) : 0;
-        break;
     }
-    return FrameDefProc(hdr, param, result);
+    void OnTimer(const FrameMsgTimer* timer) override {
+        if (!s_scene || !timer || timer->code != TIMER_MUSIC)
+            return;
+        if (ArchiveHasFile(MUSIC_FILE)) {
+            wchar_t music[FILE_ID_MAX_PATH + 1];
+            FileName(MUSIC_FILE, music);
+            SndPlay(music, 0x43);
+        } else {
+            FrameSetTimer(m_frameId, TIMER_MUSIC, 1.0f);
+        }
+    }
+    void OnRender(void* record) override {
+        if (s_scene && record)
+            Update(*(const float*)record);
+    }
+
+    static bool ClassMsg(CUiCtl*, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+        switch (hdr->msgId) {
+        case FRAME_MSG_MOUSE_MOTION:
+            if (s_scene && param)
+                OnMouseMotion((const FrameMouseMsg*)param);
+            return false;
+        case FRAME_MSG_MOUSE_WHEEL:
+            if (s_scene && param && !InStore())
+                s_scene->camera.Wheel((int32_t)((const FrameMouseMsg*)param)->button);
+            return false;
+        default:
+            if (hdr->msgId < FRAME_MSG_EX)
+                return false;
+            *answer = s_scene ? PregameClassMsg(hdr, param, result) : 0;
+            return true;
+        }
+    }
+};
+
+}  // namespace
+
+uint32_t UiPregameProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<UiPregame>(hdr, param, result);
 }

@@ -37,6 +37,8 @@
 #include "sk/ui/char/UiChSummaryUpload.h"
 #include "sk/ui/dialog/UiReconnect.h"
 #include "sk/ui/account/UiAccount.h"
+#include "sk/ui/controls/GmCtlSkillImage.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlNetWait.h"
 #include "sk/ui/game/api/GmApi.h"
@@ -60,6 +62,11 @@ enum : uint32_t {
     MODE_CREATE  = 2,
     MODE_LOADING = 3,
     MODE_MAP     = 4,
+};
+// The answers of the screen box (CONTROL_SCREEN_BOX).
+enum : uint32_t {
+    SCREEN_BOX_NOTIFY_LOG_OUT     = 6,
+    SCREEN_BOX_NOTIFY_CHAR_SELECT = 7,
 };
 constexpr uint32_t MISSION_DATA_NO_TRAVEL = 21;
 constexpr uint32_t REGION_NONE            = 0xFFFFFFFF;  // the account has no home region yet
@@ -332,7 +339,7 @@ void OpenStore(uint32_t frame, const StoreCreateRecord* record) {
     FrameCreate(frame, 0x40, CONTROL_STORE, StoreFrameProc, record, nullptr);
 }
 
-void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {
+void GameNotify(uint32_t frame, const FrameNotifyMsg* n) {
     switch (n->childCode) {
     case CONTROL_ACCOUNT_CREATE:
     case CONTROL_ACCOUNT_EDIT:
@@ -449,9 +456,9 @@ void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {
             FrameBroadcastMsg(UI_MSG_PLAY_CANCELLED, nullptr, nullptr);
         break;
     case CONTROL_SCREEN_BOX:
-        if (n->notifyId == 6)
+        if (n->notifyId == SCREEN_BOX_NOTIFY_LOG_OUT)
             UiLogout(frame);
-        else if (n->notifyId == 7)
+        else if (n->notifyId == SCREEN_BOX_NOTIFY_CHAR_SELECT)
             UiShowCharacterSelect(frame);
         break;
     case CONTROL_PLAY_ERROR:
@@ -492,6 +499,10 @@ uint32_t OnUiMsg(uint32_t frame, uint32_t msgId, void* param, void* result) {
         break;
     case UI_MSG_LOADING_START:
         OnLoadingStart(frame, param);
+        break;
+    case UI_MSG_PRELOAD_SKILL_ICONS:
+        if (const UiPreloadSkillIcons* icons = (const UiPreloadSkillIcons*)param)
+            Controls::SkillImage::PreloadIcons(icons->count, icons->fileIds);
         break;
     case UI_MSG_MAP_LOAD:
         OnMapLoad(frame, (const UiMapLoad*)param);
@@ -563,7 +574,7 @@ uint32_t OnUiMsg(uint32_t frame, uint32_t msgId, void* param, void* result) {
     return 0;
 }
 
-void OnCreate(uint32_t frame) {
+void GameCreate(uint32_t frame) {
     ASSERT(!s_game.instances++);
     s_game.flags = 0;
     FriendStartup();
@@ -571,12 +582,13 @@ void OnCreate(uint32_t frame) {
     for (uint32_t msg :
          {UI_MSG_PLAYER_CHAR_RESET, UI_MSG_AGENT_INIT_REPORTING, UI_MSG_CINEMATIC_STARTED, UI_MSG_CHAR_CREATE_START,
           UI_MSG_MAP_LOAD, UI_MSG_UPLOAD_CHAR_SUMMARY, UI_MSG_LEAVE_GAME, UI_MSG_GAME_LEFT, UI_MSG_PLAY_RESULT,
-          UI_MSG_LOADING_START, UI_MSG_SHOW_QUESTION, UI_MSG_SHOW_NOTICE, UI_MSG_GET_UI_STATE,
+          UI_MSG_LOADING_START, UI_MSG_PRELOAD_SKILL_ICONS, UI_MSG_SHOW_QUESTION, UI_MSG_SHOW_NOTICE, UI_MSG_GET_UI_STATE,
           UI_MSG_TRAVEL_FIXED_MISSION, UI_MSG_TRAVEL_TO_TARGET, UI_MSG_TRAVEL_TO_PLAYER_MISSION, UI_MSG_TRAVEL_BACK,
           UI_MSG_TRAVEL_TO_DISTRICT})
         FrameRegisterMsg(frame, msg);
     MissionCliSetAccountName(UiGetStartRecord()->email);
     ErrSetReplyAddress(UiGetStartRecord()->email);
+    Controls::SkillImage::AddCacheRef();
     UiShowLogin(frame);
 }
 
@@ -775,6 +787,7 @@ void UiGameTeardown() {
 
 void UiOnGameLeft(uint32_t frame, uint32_t code) {
     DestroyChild(frame, CONTROL_GAME_VIEW);
+    Controls::SkillImage::TrimCache();
     UiGameTeardown();
     uint32_t answer = 0;
     FrameBroadcastMsg(UI_MSG_QUERY_CHAR_CREATE_OWNS_GAME, nullptr, &answer);
@@ -799,29 +812,35 @@ void UiOnGameLeft(uint32_t frame, uint32_t code) {
         UiErrorBoxCreateForCode(frame, CONTROL_ERROR_BOX, code);
 }
 
-uint32_t UiGameProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    uint32_t frame = hdr->frameId;
-    switch (hdr->msgId) {
-    case FRAME_MSG_CREATE:
-        OnCreate(frame);
-        break;
-    case FRAME_MSG_DESTROY:
+namespace {
+
+// The game frame; what it holds for the process is s_game.
+class UiGame : public CUiCtl {
+public:
+    void OnCreate(void*) override { GameCreate(m_frameId); }
+    void OnDestroy() override {
         ASSERT(!--s_game.instances);
         UiGameTeardown();
         MissionCliShutdown();
         FriendShutdown();
-        break;
-    case FRAME_MSG_TIME:
-        OnTimeTick(frame);
-        break;
-    case FRAME_MSG_NOTIFY:
-        if (param)
-            OnNotify(frame, (const FrameNotifyMsg*)param);
-        break;
-    default:
-        if (hdr->msgId >= FRAME_MSG_UI)
-            return OnUiMsg(frame, hdr->msgId, param, result);
-        break;
+        Controls::SkillImage::ReleaseCacheRef();
     }
-    return FrameDefProc(hdr, param, result);
+    void OnTime(void*) override { OnTimeTick(m_frameId); }
+    void OnNotify(const FrameNotifyMsg* note) override {
+        if (note)
+            GameNotify(m_frameId, note);
+    }
+
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+        if (hdr->msgId < FRAME_MSG_UI)
+            return false;
+        *answer = OnUiMsg(ctl->m_frameId, hdr->msgId, param, result);
+        return true;
+    }
+};
+
+}  // namespace
+
+uint32_t UiGameProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<UiGame>(hdr, param, result);
 }

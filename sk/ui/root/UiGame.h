@@ -29,6 +29,12 @@ enum UiGameControl : uint32_t {
     CONTROL_ERROR_BOX       = 17,
 };
 
+// Record of UI_MSG_PRELOAD_SKILL_ICONS: skill icon files to load into the
+// skill icons' cache ahead of use (count ids, none 0).
+struct UiPreloadSkillIcons {
+    uint32_t        count;
+    const uint32_t* fileIds;
+};
 // Record of UI_MSG_MAP_LOAD: the map to load behind the loading screen and
 // where the camera first looks; *result (when given) tells whether a map was
 // made.

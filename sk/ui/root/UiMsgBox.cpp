@@ -7,6 +7,7 @@
 #include "engine/dialog/DlgMsg.h"
 #include "engine/text/Text.h"
 #include "sk/ui/account/UiLogin.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 
 #include <cmath>
@@ -35,104 +36,107 @@ void NotifyAndClose(uint32_t frame, uint32_t notifyId) {
         FrameDestroy(frame);
 }
 
-const wchar_t* CreateText(void* param) { return param ? *(const wchar_t* const*)param : nullptr; }
-
 // The outer frame fills its parent; the box inside it keeps its own measure
 // and sits in the middle (a box larger than its parent reaches out of it on
-// both sides). True when the box was placed (a box that measures nothing
-// keeps the default placement).
-bool CentreInner(const FrameMsgHdr* hdr, void* param) {
-    if (hdr->msgId != FRAME_MSG_SIZE || !param)
-        return false;
-    const FrameSizeMsg* size  = (const FrameSizeMsg*)param;
-    uint32_t            inner = FrameGetChild(hdr->frameId, INNER);
-    if (!inner)
-        return false;
-    FrameSize wanted = FrameMeasureSize(inner, {size->contentWidth, size->contentHeight});
-    if (wanted.width <= 0 || wanted.height <= 0)
-        return false;
-    FrameSetRect(inner, {std::floor((size->contentWidth - wanted.width) / 2),
-                         std::floor((size->contentHeight - wanted.height) / 2)},
-                 wanted);
-    return true;
-}
-
-}  // namespace
-
-uint32_t UiMsgBoxProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    uint32_t frame = hdr->frameId;
-    if (CentreInner(hdr, param))
-        return FrameDefProc(hdr, param, result);
-    switch (hdr->msgId) {
-    case FRAME_MSG_CREATE: {
-        uint32_t styles = (hdr->styles & BOX_NO_SECOND_BUTTON) ? 0x108000 : 0x188000;
-        if (hdr->styles & BOX_WIDE)
-            styles |= 0x400000;
-        uint32_t inner = CreateInner(frame, styles, CreateText(param));
-        if (FrameIsValid(inner))
-            FrameSendMsg(inner, DLG_MSG_MSG_SET_BUTTON5_TEXT, (void*)TextEncodeId(23), nullptr);
-        break;
+// both sides; a box that measures nothing keeps the default placement).
+class CUiBoxFrame : public CUiCtl {
+public:
+    void OnSize(void* record) override {
+        const FrameSizeMsg* size  = (const FrameSizeMsg*)record;
+        uint32_t            inner = FrameGetChild(m_frameId, INNER);
+        if (!size || !inner)
+            return;
+        FrameSize wanted = FrameMeasureSize(inner, {size->contentWidth, size->contentHeight});
+        if (wanted.width <= 0 || wanted.height <= 0)
+            return;
+        FrameSetRect(inner, {std::floor((size->contentWidth - wanted.width) / 2),
+                             std::floor((size->contentHeight - wanted.height) / 2)},
+                     wanted);
     }
-    case FRAME_MSG_ACTIVATE:
-        if (uint32_t inner = FrameGetChild(frame, INNER))
-            FrameActivate(inner);
-        break;
-    case FRAME_MSG_NOTIFY: {
-        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
+};
+
+class CUiMsgBox : public CUiBoxFrame {
+public:
+    void OnCreate(void* record) override {
+        const uint32_t styles = Msg().styles;
+        uint32_t       inner  = (styles & BOX_NO_SECOND_BUTTON) ? 0x108000 : 0x188000;
+        if (styles & BOX_WIDE)
+            inner |= 0x400000;
+        uint32_t box = CreateInner(m_frameId, inner, (const wchar_t*)CreateParam(record));
+        if (FrameIsValid(box))
+            FrameSendMsg(box, DLG_MSG_MSG_SET_BUTTON5_TEXT, (void*)TextEncodeId(23), nullptr);
+    }
+    void OnNotify(const FrameNotifyMsg* n) override {
         if (!n || n->childCode != INNER)
-            break;
+            return;
         if (n->notifyId == DLG_MSG_NOTIFY_BUTTON5) {
-            NotifyAndClose(frame, UIMSGBOX_NOTIFY_CLOSED);
-            return 0;
+            Answer(0);
+            NotifyAndClose(m_frameId, UIMSGBOX_NOTIFY_CLOSED);
+            return;
         }
         if (n->notifyId == DLG_MSG_NOTIFY_LINK && n->param >= 1 && n->param <= 9)
             UiLaunchUrlById(LINK_URLS[n->param - 1]);
-        break;
     }
-    default:
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
-}
 
-uint32_t UiErrorQuestionProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    uint32_t frame = hdr->frameId;
-    if (CentreInner(hdr, param))
-        return FrameDefProc(hdr, param, result);
-    if (hdr->msgId == FRAME_MSG_CREATE) {
-        uint32_t inner = CreateInner(frame, 0x49000, CreateText(param));
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void*, void*, uint32_t*) {
+        if (hdr->msgId != FRAME_MSG_ACTIVATE)
+            return false;
+        if (uint32_t inner = FrameGetChild(ctl->m_frameId, INNER))
+            FrameActivate(inner);
+        return false;
+    }
+};
+
+class CUiErrorQuestion : public CUiBoxFrame {
+public:
+    void OnCreate(void* record) override {
+        uint32_t inner = CreateInner(m_frameId, 0x49000, (const wchar_t*)CreateParam(record));
         if (FrameIsValid(inner)) {
             FrameSendMsg(inner, DLG_MSG_MSG_SET_BUTTON5_TEXT, (void*)TextEncodeId(23), nullptr);
             FrameSendMsg(inner, DLG_MSG_MSG_SET_BUTTON2_TEXT, (void*)TextEncodeId(24), nullptr);
         }
-    } else if (hdr->msgId == FRAME_MSG_NOTIFY && param) {
-        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
+    }
+    void OnNotify(const FrameNotifyMsg* n) override {
+        if (!n)
+            return;
         bool yes = n->notifyId == DLG_MSG_NOTIFY_BUTTON5;
         if (n->childCode == INNER && (yes || n->notifyId == DLG_MSG_NOTIFY_BUTTON2)) {
-            NotifyAndClose(frame, yes ? UIMSGBOX_NOTIFY_YES : UIMSGBOX_NOTIFY_CLOSED);
-            return 0;
+            Answer(0);
+            NotifyAndClose(m_frameId, yes ? UIMSGBOX_NOTIFY_YES : UIMSGBOX_NOTIFY_CLOSED);
         }
     }
-    return FrameDefProc(hdr, param, result);
+};
+
+class CUiAuthBox : public CUiBoxFrame {
+public:
+    void OnCreate(void*) override {
+        uint32_t dialog = FrameCreate(m_frameId, 48, INNER, UiLoginDlgProc, nullptr, nullptr);
+        if (FrameIsValid(dialog))
+            FrameSubclass(dialog, UiCtlDlgProc, 0);
+    }
+    void OnNotify(const FrameNotifyMsg* n) override {
+        if (!n)
+            return;
+        bool loggedIn = n->notifyId == UILOGINDLG_NOTIFY_LOGGED_IN;
+        if (n->childCode == INNER && (loggedIn || n->notifyId == UILOGINDLG_NOTIFY_CANCELLED)) {
+            Answer(0);
+            NotifyAndClose(m_frameId, loggedIn ? UIMSGBOX_NOTIFY_YES : UIMSGBOX_NOTIFY_CLOSED);
+        }
+    }
+};
+
+}  // namespace
+
+uint32_t UiMsgBoxProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CUiMsgBox>(hdr, param, result);
+}
+
+uint32_t UiErrorQuestionProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CUiErrorQuestion>(hdr, param, result);
 }
 
 uint32_t UiAuthBoxProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    uint32_t frame = hdr->frameId;
-    if (CentreInner(hdr, param))
-        return FrameDefProc(hdr, param, result);
-    if (hdr->msgId == FRAME_MSG_CREATE) {
-        uint32_t dialog = FrameCreate(frame, 48, INNER, UiLoginDlgProc, nullptr, nullptr);
-        if (FrameIsValid(dialog))
-            FrameSubclass(dialog, UiCtlDlgProc, 0);
-    } else if (hdr->msgId == FRAME_MSG_NOTIFY && param) {
-        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
-        bool loggedIn = n->notifyId == UILOGINDLG_NOTIFY_LOGGED_IN;
-        if (n->childCode == INNER && (loggedIn || n->notifyId == UILOGINDLG_NOTIFY_CANCELLED)) {
-            NotifyAndClose(frame, loggedIn ? UIMSGBOX_NOTIFY_YES : UIMSGBOX_NOTIFY_CLOSED);
-            return 0;
-        }
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<CUiAuthBox>(hdr, param, result);
 }
 
 uint32_t UiMsgBoxCreate(uint32_t parent, uint32_t childCode, const wchar_t* coded, bool noSecondButton, bool wide) {

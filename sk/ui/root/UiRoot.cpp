@@ -32,6 +32,7 @@
 #include "sk/pref/Pref.h"
 #include "sk/ui/shared/UiLanguage.h"
 #include "sk/ui/root/UiScreenshot.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 
 #include <cstring>
@@ -100,7 +101,7 @@ void RegisterPregameMsgs(uint32_t frame, bool on) {
     }
 }
 
-void OnCreate(uint32_t frame) {
+void RootCreate(uint32_t frame) {
     ASSERT(!s_root.count++);
     EventSetHandler(EVENT_WINDOW_MOVE, OnWindowMoved, 0);
     for (uint32_t c = 0; c < 6; ++c) {
@@ -135,13 +136,13 @@ void OnCreate(uint32_t frame) {
     FrameRegisterMsg(frame, FRAME_MSG_SCREEN_SIZE);
 }
 
-void OnDestroy() {
+void RootDestroy() {
     ASSERT(!--s_root.count);
     EventRemoveHandler(EVENT_WINDOW_MOVE, OnWindowMoved);
     ChatLogClear();
 }
 
-void OnUpdate(const FrameUpdateMsg* update) {
+void RootUpdate(const FrameUpdateMsg* update) {
     float seconds = update ? update->elapsed : 0;
     TextUpdate(seconds > 0 ? (uint32_t)(seconds * 1000) : 0);
     TextRecycleBuffers();
@@ -150,7 +151,7 @@ void OnUpdate(const FrameUpdateMsg* update) {
     SndUpdate();
 }
 
-void OnKeyDown(uint32_t frame, const FrameKeyMsg* key) {
+void RootKeyDown(uint32_t frame, const FrameKeyMsg* key) {
     switch (key->key) {
     case KEY_DEBUG:
         if (key->modifiers == MODIFIER_SHIFT && GrDeviceHasDefault())
@@ -204,7 +205,7 @@ void OnScreenSize() {
         FrameSetInterfaceSize((uint32_t)step);
 }
 
-void OnTimer(uint32_t frame, uint32_t id) {
+void RootTimer(uint32_t frame, uint32_t id) {
     if (id == TIMER_PLAY_TIME) {
         FrameSetTimer(frame, TIMER_PLAY_TIME, 300);
         UiContext* context = UiContextGet();
@@ -226,7 +227,7 @@ void FreeUrlCopy(uint32_t dialog) {
     FrameSetUserValue(dialog, 0);
 }
 
-void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {
+void RootNotify(uint32_t frame, const FrameNotifyMsg* n) {
     switch (n->childCode) {
     case ROOT_BTN_EXIT:
         if (n->notifyId == CTLBTN_NOTIFY_CLICKED)
@@ -442,97 +443,101 @@ bool UiUrlIsSafe(const char* url) {
     return true;
 }
 
-uint32_t UiRootProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    uint32_t frame = hdr->frameId;
-    switch (hdr->msgId) {
-    case FRAME_MSG_CREATE:
-        OnCreate(frame);
-        break;
-    case FRAME_MSG_DESTROY:
-        OnDestroy();
-        break;
-    case FRAME_MSG_UPDATE:
-        OnUpdate((const FrameUpdateMsg*)param);
-        break;
-    case FRAME_MSG_SCREEN_SIZE:
-        OnScreenSize();
-        break;
-    case FRAME_MSG_SIZE:
-        ShowTitleButtons(frame);
-        break;
-    case FRAME_MSG_RENDER_DONE:
-        UiScreenshotFinish();
-        FrameUnregisterMsg(frame, FRAME_MSG_RENDER_DONE);
-        break;
-    case FRAME_MSG_KEY_DOWN:
-        if (param)
-            OnKeyDown(frame, (const FrameKeyMsg*)param);
-        break;
-    case FRAME_MSG_KEY_UP:
-        if (param && ((const FrameKeyMsg*)param)->key == KEY_LANGUAGE)
-            UiLanguageApplyPending();
-        break;
-    case FRAME_MSG_TIMER:
-        if (param)
-            OnTimer(frame, ((const FrameMsgTimer*)param)->code);
-        break;
-    case FRAME_MSG_NOTIFY:
-        if (param)
-            OnNotify(frame, (const FrameNotifyMsg*)param);
-        break;
-    default:
-        if (hdr->msgId >= FRAME_MSG_UI)
-            return OnUiMsg(frame, hdr->msgId, param);
-        break;
+namespace {
+
+// The root; what it holds for the process is s_root.
+class UiRoot : public CUiCtl {
+public:
+    void OnCreate(void*) override { RootCreate(m_frameId); }
+    void OnDestroy() override { RootDestroy(); }
+    void OnUpdate(void* record) override { RootUpdate((const FrameUpdateMsg*)record); }
+    void OnSize(void*) override { ShowTitleButtons(m_frameId); }
+    void OnKeyDown(void* record) override {
+        if (record)
+            RootKeyDown(m_frameId, (const FrameKeyMsg*)record);
     }
-    return FrameDefProc(hdr, param, result);
-}
+    void OnTimer(const FrameMsgTimer* timer) override {
+        if (timer)
+            RootTimer(m_frameId, timer->code);
+    }
+    void OnNotify(const FrameNotifyMsg* note) override {
+        if (note)
+            RootNotify(m_frameId, note);
+    }
+
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        const uint32_t frame = ctl->m_frameId;
+        switch (hdr->msgId) {
+        case FRAME_MSG_SCREEN_SIZE: OnScreenSize(); return false;
+        case FRAME_MSG_RENDER_DONE:
+            UiScreenshotFinish();
+            FrameUnregisterMsg(frame, FRAME_MSG_RENDER_DONE);
+            return false;
+        case FRAME_MSG_KEY_UP:
+            if (param && ((const FrameKeyMsg*)param)->key == KEY_LANGUAGE)
+                UiLanguageApplyPending();
+            return false;
+        default:
+            if (hdr->msgId < FRAME_MSG_UI)
+                return false;
+            *answer = OnUiMsg(frame, hdr->msgId, param);
+            return true;
+        }
+    }
+};
 
 // A title button: a borderless button drawing one image of the class's image
 // list (exit, restore or minimise by its styles; the odd image while pushed).
 // The button base notifies 6 when a left click is released over it.
-uint32_t UiTitleBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE:
-        *((FrameGetBaseMsg*)param)->baseProc = CtlBtnProc;
-        return 0;
-    case FRAME_MSG_CLASS_INIT: {
+class UiTitleBtn : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return CtlBtnProc; }
+    static void      ClassInit() {
         ASSERT(!s_titleImages);
         wchar_t path[FILE_ID_MAX_PATH];
         EmbedArchiveFileId(TITLE_ART_FILE, 0, path);
         const uint32_t imgDims[2] = {21, 21}, artDims[2] = {128, 32};
         s_titleImages = FrameImageListCreateFromArt(0, 7, 0, imgDims, artDims, path, 6);
-        return 0;
     }
-    case FRAME_MSG_CLASS_TERM:
+    static void ClassTerm() {
         HandleCloseSafe(s_titleImages);
         s_titleImages = nullptr;
-        return 0;
-    case FRAME_MSG_CREATE: {
-        uint32_t answer = FrameDefProc(hdr, param, result);
-        FrameSendMsg(hdr->frameId, CTLBTN_MSG_SET_IMAGE_LIST, s_titleImages, nullptr);
-        FrameSendMsg(hdr->frameId, CTLBTN_MSG_SET_IMAGE_INDEX, (void*)(uintptr_t)UiTitleBtnImage(hdr->styles, false),
+    }
+
+    void OnCreate(void*) override {
+        PassOn();
+        FrameSendMsg(m_frameId, CTLBTN_MSG_SET_IMAGE_LIST, s_titleImages, nullptr);
+        FrameSendMsg(m_frameId, CTLBTN_MSG_SET_IMAGE_INDEX, (void*)(uintptr_t)UiTitleBtnImage(Msg().styles, false),
                      nullptr);
-        return answer;
     }
-    case FRAME_MSG_ADD_RECT:
-        if (!((const FrameAddRectMsg*)param)->kind)
-            return 1;  // no button background: the image is the whole button
-        break;
-    case FRAME_MSG_MOUSE_DOWN:
-    case FRAME_MSG_MOUSE_MOVE:
-    case FRAME_MSG_MOUSE_UP: {
-        uint32_t answer = FrameDefProc(hdr, param, result);
-        if (FrameIsValid(hdr->frameId)) {
-            uint32_t image = UiTitleBtnImage(hdr->styles, CtlBtnIsPushed(hdr->frameId) != 0);
-            FrameSendMsg(hdr->frameId, CTLBTN_MSG_SET_IMAGE_INDEX, (void*)(uintptr_t)image, nullptr);
+    void OnAddRect(void* record) override {
+        if (!((const FrameAddRectMsg*)record)->kind)
+            Answer(1);  // no button background: the image is the whole button
+    }
+    void OnMouseDown(void*) override { ShowPushed(); }
+    void OnMouseMove(void*) override { ShowPushed(); }
+    void OnMouseUp(void*) override { ShowPushed(); }
+
+private:
+    // The button takes the mouse first; the image follows its pushed state.
+    void ShowPushed() {
+        const uint32_t frameId = m_frameId, styles = Msg().styles;
+        PassOn();
+        if (FrameIsValid(frameId)) {
+            uint32_t image = UiTitleBtnImage(styles, CtlBtnIsPushed(frameId) != 0);
+            FrameSendMsg(frameId, CTLBTN_MSG_SET_IMAGE_INDEX, (void*)(uintptr_t)image, nullptr);
         }
-        return answer;
     }
-    default:
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
+};
+
+}  // namespace
+
+uint32_t UiRootProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<UiRoot>(hdr, param, result);
+}
+
+uint32_t UiTitleBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<UiTitleBtn>(hdr, param, result);
 }
 
 uint32_t UiTitleBtnImage(uint32_t styles, bool pushed) {

@@ -6,6 +6,7 @@
 #include "sk/ui/msg/UiMsg.h"
 
 #include "engine/text/Text.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/dialog/DlgKey.h"
 #include "sk/ui/dialog/DlgOptions.h"
@@ -47,6 +48,32 @@ void ToggleOptions(uint32_t root, uint32_t key) {
     FrameDefineForm(root, L"UiOptions", 800, 600, 1, &middle);
 }
 
+class UiRootOptions : public CUiCtl {
+public:
+    void OnKeyDown(void* record) override {
+        uint32_t key = record ? ((const FrameKeyMsg*)record)->key : 0;
+        if (key == KEY_OPTIONS || key == KEY_CUSTOMIZE) {
+            ToggleOptions(m_frameId, key);
+            Answer(1);
+        }
+    }
+    void OnDestroy() override {
+        FrameUnregisterKey(m_frameId, KEY_CUSTOMIZE, KEY_REG_ANY_MODIFIERS);
+        FrameUnregisterKey(m_frameId, KEY_OPTIONS, KEY_REG_ANY_MODIFIERS);
+    }
+
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void*, void*, uint32_t*) {
+        uint32_t root = ctl->m_frameId;
+        if (hdr->msgId == UI_MSG_SHOW_OPTIONS)
+            ToggleOptions(root, KEY_OPTIONS);
+        else if (hdr->msgId == UI_MSG_LOADING_START) {
+            if (uint32_t open = FrameGetChild(root, CHILD_OPTIONS))
+                FrameDestroy(open);
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 void UiRootOptionsAttach(uint32_t root) {
@@ -58,29 +85,5 @@ void UiRootOptionsAttach(uint32_t root) {
 }
 
 uint32_t UiRootOptionsProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    uint32_t root = hdr->frameId;
-    switch (hdr->msgId) {
-    case FRAME_MSG_KEY_DOWN: {
-        uint32_t key = param ? ((const FrameKeyMsg*)param)->key : 0;
-        if (key == KEY_OPTIONS || key == KEY_CUSTOMIZE) {
-            ToggleOptions(root, key);
-            return 1;
-        }
-        break;
-    }
-    case FRAME_MSG_DESTROY:
-        FrameUnregisterKey(root, KEY_CUSTOMIZE, KEY_REG_ANY_MODIFIERS);
-        FrameUnregisterKey(root, KEY_OPTIONS, KEY_REG_ANY_MODIFIERS);
-        break;
-    case UI_MSG_SHOW_OPTIONS:
-        ToggleOptions(root, KEY_OPTIONS);
-        break;
-    case UI_MSG_LOADING_START:
-        if (uint32_t open = FrameGetChild(root, CHILD_OPTIONS))
-            FrameDestroy(open);
-        break;
-    default:
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<UiRootOptions>(hdr, param, result);
 }

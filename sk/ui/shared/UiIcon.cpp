@@ -7,7 +7,9 @@
 #include "base/rtl/File.h"
 #include "engine/frame/Frame.h"
 #include "sk/composite/Composite.h"
+#include "base/rtl/Log.h"
 #include "sk/const/Const.h"
+#include "sk/net/cli/GcApi.h"
 #include "sk/ui/msg/UiMsg.h"
 
 CUiIconCache::CUiIconCache(uint32_t maxCount, LoadProc load) : m_maxCount(maxCount), m_load(load) {
@@ -53,6 +55,8 @@ void CUiIconCache::Clear() {
 namespace {
 
 constexpr uint32_t SKILL_TEXTURE_FLAGS = 80;
+// Accounts of these regions show a skill's alternative icon when it has one.
+constexpr uint32_t ICON_ALT_REGION_A = 5, ICON_ALT_REGION_B = 6;
 
 HGrTexture LoadItem(uint32_t itemId) { return CompositeLoadItemUiTexture(itemId); }
 
@@ -64,8 +68,11 @@ HGrTexture LoadPvpItem(uint32_t key) {
 HGrTexture LoadUnlock(uint32_t unlockIndex) { return CompositeLoadUnlockUiTexture(ConstItemPvpGetUnlock(unlockIndex)); }
 
 HGrTexture LoadSkill(uint32_t skill) {
+    const uint32_t file = UiSkillGetIconFileId(skill);
+    if (!file)
+        return nullptr;
     wchar_t name[FILE_ID_MAX_PATH + 1];
-    EmbedArchiveFileId(UiSkillGetIconFileId(skill), 0, name);
+    EmbedArchiveFileId(file, 0, name);
     name[FILE_ID_MAX_PATH] = 0;
     return GrTextureLoad(name, SKILL_TEXTURE_FLAGS);
 }
@@ -93,6 +100,20 @@ HGrTexture UiIconGetUnlockTexture(uint32_t unlockIndex) {
 }
 
 HGrTexture UiIconGetSkillTexture(uint32_t skill) { return s_skills.Get(skill); }
+
+// Skill ids come from the server too: one off the table has no icon.
+uint32_t UiSkillGetIconFileId(uint32_t skill) {
+    if (!skill || skill >= CONST_SKILLS) {
+        if (skill)
+            LogMsg(2, "Skill icon: skill %u is not in the skill table", skill);
+        return 0;
+    }
+    const ConstSkillData* row    = ConstSkillGetData(skill);
+    const uint32_t        region = GcApiGetAccountRegion();
+    if ((region == ICON_ALT_REGION_A || region == ICON_ALT_REGION_B) && row->iconFileIdAlt)
+        return row->iconFileIdAlt;
+    return row->iconFileId;
+}
 
 void UiIconReleaseItem(uint32_t itemId) { s_items.Release(itemId); }
 

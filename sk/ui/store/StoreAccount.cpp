@@ -196,7 +196,7 @@ public:
                !SameCode(m_country, "__");
     }
     void OnNotify(const FrameNotifyMsg* n) override {
-        if (n->notifyId != 6)
+        if (n->notifyId != STOREFORM_FIELD_CHANGED)
             return;
         switch (n->childCode) {
         case FIRST:
@@ -328,7 +328,7 @@ public:
             FrameNotifyParent(m_frameId, STOREACCOUNT_NOTIFY_COMPLETE, m_rules == 7 ? 1 : 0, 0);
     }
     void OnNotify(const FrameNotifyMsg* n) override {
-        if (n->notifyId != 6)
+        if (n->notifyId != CTLEDIT_NOTIFY_CHANGED)
             return;
         switch (n->childCode) {
         case LOGIN: {

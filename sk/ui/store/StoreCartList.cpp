@@ -65,9 +65,9 @@ public:
     }
     void OnNotify(const FrameNotifyMsg* n) override {
         CStoreShopCart* cart = StoreCart();
-        if (!cart || n->notifyId != 6)
+        if (!cart)
             return;
-        if (n->childCode == CHILD_REMOVE) {
+        if (n->childCode == CHILD_REMOVE && n->notifyId == CTLBTN_NOTIFY_CLICKED) {
             for (uint32_t code : {CHILD_REMOVE, CHILD_COUNT}) {
                 if (uint32_t child = FrameGetChild(m_frameId, code))
                     FrameEnable(child, 0);
@@ -75,7 +75,7 @@ public:
             if (cart->FindItem(m_row) >= 0)
                 cart->RemoveItem(m_row);
             StorePlayClick();
-        } else if (n->childCode == CHILD_COUNT) {
+        } else if (n->childCode == CHILD_COUNT && n->notifyId == CTLEDIT_NOTIFY_CHANGED) {
             wchar_t text[4];
             StoreGetEditText(m_frameId, CHILD_COUNT, text, 4);
             uint32_t count = StrToUnsigned(text, nullptr, 10);
@@ -232,7 +232,7 @@ public:
         Report();
     }
     void OnNotify(const FrameNotifyMsg* n) override {
-        if (n->notifyId != 6 || (n->childCode != CHILD_CHECKOUT && n->childCode != CHILD_CLOSE))
+        if (n->notifyId != CTLBTN_NOTIFY_CLICKED || (n->childCode != CHILD_CHECKOUT && n->childCode != CHILD_CLOSE))
             return;
         StorePlayClick();
         FrameNotifyParent(m_frameId, n->childCode == CHILD_CHECKOUT ? STORECARTLIST_NOTIFY_CHECKOUT : STORECARTLIST_NOTIFY_CLOSE,

@@ -152,13 +152,27 @@ public:
 
 // --- The promotion poster ---------------------------------------------------------------------------
 
-const uint32_t PROMO_TEXTS[12][4] = {
+// The poster's children: the poster picture, four bullet pictures and the
+// twelve texts of PROMO_TEXTS, the first of them the button.
+enum : uint32_t {
+    PROMO_CHILD_POSTER       = 0,
+    PROMO_CHILD_BULLET_FIRST = 1,
+    PROMO_BULLETS            = 4,
+    PROMO_CHILD_TEXT_FIRST   = 5,
+    PROMO_TEXT_COUNT         = 12,
+    PROMO_CHILD_BUTTON       = PROMO_CHILD_TEXT_FIRST,
+    PROMO_BULLET_TEXT_FIRST  = 3,  // the text of bullet i is text 3 + i
+};
+// The child of text i of PROMO_TEXTS.
+constexpr uint32_t PromoText(uint32_t i) { return PROMO_CHILD_TEXT_FIRST + i; }
+
+const uint32_t PROMO_TEXTS[PROMO_TEXT_COUNT][4] = {
     {63737, 63737, 63737, 63737}, {75236, 75236, 75236, 75236}, {75240, 75240, 75241, 75242},
     {63494, 63494, 63494, 63494}, {63611, 63611, 63611, 63611}, {63728, 63728, 63728, 63728},
     {63729, 63729, 63729, 63729}, {63438, 63438, 63438, 63438}, {63731, 63731, 63732, 63733},
     {63730, 63730, 63730, 63730}, {63736, 63736, 63736, 63736}, {63735, 63735, 63735, 63735},
 };
-const int32_t PROMO_TEXT_STYLES[12] = {8, 9, 7, 0, 0, 0, 0, 7, 0, 7, 0, 7};
+const int32_t PROMO_TEXT_STYLES[PROMO_TEXT_COUNT] = {8, 9, 7, 0, 0, 0, 0, 7, 0, 7, 0, 7};
 
 // A text's subclass that draws the store's underline below it.
 class StoreUnderline : public CUiCtl {
@@ -188,13 +202,14 @@ public:
     void OnCreate(void*) override {
         CStoreShopCart* cart     = StoreCart();
         uint32_t        currency = cart ? cart->GetCurrency() : 0;
-        uint32_t        poster   = FrameCreate(m_frameId, 0x300, 0, CtlImgProc, nullptr, nullptr);
+        uint32_t        poster   = FrameCreate(m_frameId, 0x300, PROMO_CHILD_POSTER, CtlImgProc, nullptr, nullptr);
         StoreSetPicture(poster, 327193, 256, 256, 1, 1);
-        for (uint32_t i = 1; i <= 4; ++i)
-            StoreSetPicture(FrameCreate(m_frameId, 0x300, i, CtlImgProc, nullptr, nullptr), 327191, 32, 32, 1, 1);
-        for (uint32_t i = 0; i < 12; ++i) {
+        for (uint32_t i = 0; i < PROMO_BULLETS; ++i)
+            StoreSetPicture(FrameCreate(m_frameId, 0x300, PROMO_CHILD_BULLET_FIRST + i, CtlImgProc, nullptr, nullptr),
+                            327191, 32, 32, 1, 1);
+        for (uint32_t i = 0; i < PROMO_TEXT_COUNT; ++i) {
             uint32_t styles = (i == 0 ? 0x24000 : (i == 1 || i == 2) ? 0x4000 : 0) | 0x300;
-            uint32_t text = FrameCreate(m_frameId, styles, 5 + i, CtlTextProc,
+            uint32_t text = FrameCreate(m_frameId, styles, PromoText(i), CtlTextProc,
                                         TextEncodeId(PROMO_TEXTS[i][currency < 4 ? currency : 0]), nullptr);
             if (!text)
                 continue;
@@ -202,11 +217,11 @@ public:
             CtlTextSetFormat(text, 16);
             FrameSetTextStyle(text, PROMO_TEXT_STYLES[i]);
         }
-        if (uint32_t button = FrameGetChild(m_frameId, 5)) {
+        if (uint32_t button = FrameGetChild(m_frameId, PROMO_CHILD_BUTTON)) {
             FrameSubclass(button, StoreHoverGlowProc, 0);
             FrameSetMouseFlags(button, 16, (uint32_t)-17);
         }
-        for (uint32_t code : {14u, 16u}) {
+        for (uint32_t code : {PromoText(9), PromoText(11)}) {
             if (uint32_t text = FrameGetChild(m_frameId, code))
                 FrameSubclass(text, StoreUnderlineProc, 0);
         }
@@ -235,7 +250,7 @@ public:
         const FrameMouseMsg* m = (const FrameMouseMsg*)param;
         if (!m || m->button != 0)
             return;
-        if (uint32_t button = FrameGetChild(m_frameId, 5)) {
+        if (uint32_t button = FrameGetChild(m_frameId, PROMO_CHILD_BUTTON)) {
             FramePoint pos  = {0, 0};
             FrameSize  size = {0, 0};
             FrameGetPlacement(button, &pos, &size, nullptr, nullptr);
@@ -263,23 +278,24 @@ public:
                 FrameSetRect(child, FramePoint{x, yFromBottom - (h > 0 ? h : m.height)}, FrameSize{w, h > 0 ? h : m.height});
             }
         };
-        at(6, 28 * s, H - 150 * s, 364 * s, 0);
-        at(7, 675 * s, H - 40 * s, 319 * s, 0);
-        at(5, 720 * s, H - 179 * s, 220 * s, 34 * s);
+        at(PromoText(1), 28 * s, H - 150 * s, 364 * s, 0);
+        at(PromoText(2), 675 * s, H - 40 * s, 319 * s, 0);
+        at(PROMO_CHILD_BUTTON, 720 * s, H - 179 * s, 220 * s, 34 * s);
         FrameRect m = {0, 0, W, H};
         FrameMarginsShrink(W / 4 + 24 * W / 1024 + 2 * P, FRAME_EDGE_TOP, &m);
         FrameMarginsShrink(P, FRAME_EDGE_BOTTOM, &m);
         FrameMarginsShrink(P, FRAME_EDGE_RIGHT, &m);
         FrameMarginsShrink(2 * P, FRAME_EDGE_LEFT, &m);
-        for (uint32_t code : {12u, 15u, 0u, 16u}) {
+        for (uint32_t code : {PromoText(7), PromoText(10), (uint32_t)PROMO_CHILD_POSTER, PromoText(11)}) {
             if (uint32_t child = FrameGetChild(m_frameId, code)) {
                 StorePlace(child, FRAME_PLACE_TOP | FRAME_PLACE_LEFT | FRAME_PLACE_CONSUME_V, &m, nullptr);
                 FrameMarginsShrink(P, FRAME_EDGE_TOP, &m);
             }
         }
         // Four rows of a picture and its text.
-        for (uint32_t i = 1; i <= 4; ++i) {
-            uint32_t  picture = FrameGetChild(m_frameId, i), text = FrameGetChild(m_frameId, 7 + i);
+        for (uint32_t i = 0; i < PROMO_BULLETS; ++i) {
+            uint32_t  picture = FrameGetChild(m_frameId, PROMO_CHILD_BULLET_FIRST + i);
+            uint32_t  text    = FrameGetChild(m_frameId, PromoText(PROMO_BULLET_TEXT_FIRST + i));
             FrameSize ps = {32, 32}, ts = {0, 0};
             if (text)
                 ts = FrameMeasureSize(text, FrameSize{std::fmax(1.0f, m.right - m.left - ps.width - P), 1000});
@@ -291,7 +307,7 @@ public:
                              FrameSize{std::fmax(1.0f, m.right - m.left - ps.width - P), ts.height});
             FrameMarginsShrink(rowHeight + P, FRAME_EDGE_TOP, &m);
         }
-        for (uint32_t code : {13u, 14u}) {
+        for (uint32_t code : {PromoText(8), PromoText(9)}) {
             if (uint32_t child = FrameGetChild(m_frameId, code)) {
                 StorePlace(child, FRAME_PLACE_TOP | FRAME_PLACE_LEFT | FRAME_PLACE_CONSUME_V, &m, nullptr);
                 FrameMarginsShrink(P, FRAME_EDGE_TOP, &m);

@@ -209,16 +209,22 @@ public:
 
 class StoreConfirm : public CUiCtl {
 public:
+    enum : uint32_t {
+        CHILD_SHOP_AGAIN = 0,
+        CHILD_CLOSE      = 1,
+        CHILD_TEXT       = 2,
+        CHILD_TOTALS     = 3,
+    };
     void OnCreate(void*) override {
-        FrameCreate(m_frameId, 0x300, 2, CtlTextProc, nullptr, nullptr);
-        FrameCreate(m_frameId, 0x300, 3, StoreTotalsProc, nullptr, nullptr);
-        FrameCreate(m_frameId, 0x20300, 0, UiCtlBtnProc, TextEncodeId(38394), nullptr);
-        FrameCreate(m_frameId, 0x20300, 1, UiCtlBtnProc, TextEncodeId(38393), nullptr);
+        FrameCreate(m_frameId, 0x300, CHILD_TEXT, CtlTextProc, nullptr, nullptr);
+        FrameCreate(m_frameId, 0x300, CHILD_TOTALS, StoreTotalsProc, nullptr, nullptr);
+        FrameCreate(m_frameId, 0x20300, CHILD_SHOP_AGAIN, UiCtlBtnProc, TextEncodeId(38394), nullptr);
+        FrameCreate(m_frameId, 0x20300, CHILD_CLOSE, UiCtlBtnProc, TextEncodeId(38393), nullptr);
     }
     FrameSize Layout(float width, float height, bool place) {
         const float u = FrameGetFontHeight(m_frameId) / 2;
         float       top = u;
-        for (uint32_t code : {2u, 3u}) {
+        for (uint32_t code : {CHILD_TEXT, CHILD_TOTALS}) {
             uint32_t child = FrameGetChild(m_frameId, code);
             if (!child)
                 continue;
@@ -230,13 +236,13 @@ public:
             top += s.height + 4 * u;
         }
         float row = 0;
-        for (uint32_t code : {0u, 1u}) {
+        for (uint32_t code : {CHILD_SHOP_AGAIN, CHILD_CLOSE}) {
             uint32_t child = FrameGetChild(m_frameId, code);
             if (!child)
                 continue;
             FrameSize s = FrameMeasureSize(child, FrameSize{width / 2, 1000});
             if (place) {
-                FrameMoveToFromTop(child, code == 0 ? width / 2 - u - s.width : width / 2 + u, top);
+                FrameMoveToFromTop(child, code == CHILD_SHOP_AGAIN ? width / 2 - u - s.width : width / 2 + u, top);
                 FrameSetSize(child, s);
             }
             row = std::fmax(row, s.height);
@@ -246,9 +252,9 @@ public:
     }
     void OnNotify(const FrameNotifyMsg* param) override {
         const FrameNotifyMsg* n = param;
-        if (n && n->notifyId == 6 && n->childCode <= 1) {
+        if (n && n->notifyId == CTLBTN_NOTIFY_CLICKED && (n->childCode == CHILD_SHOP_AGAIN || n->childCode == CHILD_CLOSE)) {
             StorePlayClick();
-            FrameNotifyParent(m_frameId, n->childCode == 0 ? STORECONFIRM_NOTIFY_SHOP_AGAIN : STORECONFIRM_NOTIFY_CLOSE,
+            FrameNotifyParent(m_frameId, n->childCode == CHILD_SHOP_AGAIN ? STORECONFIRM_NOTIFY_SHOP_AGAIN : STORECONFIRM_NOTIFY_CLOSE,
                               0, 0);
         }
     }
@@ -271,13 +277,13 @@ public:
             const GcApiPurchaseResult* r = (const GcApiPurchaseResult*)param;
             if (!r)
                 break;
-            if (uint32_t text = FrameGetChild(m_frameId, 2)) {
+            if (uint32_t text = FrameGetChild(m_frameId, CHILD_TEXT)) {
                 wchar_t number[16];
                 swprintf(number, 16, L"%u", r->values[2]);
                 CtlTextSetCodedText(text, TextEncode(34894, {TextParam(TEXT_PARAM_STR1, number)}));
             }
             StoreAmounts amounts = {r->values[1], {r->amounts[0], r->amounts[1], r->amounts[2], r->amounts[3], r->amounts[4]}};
-            if (uint32_t totals = FrameGetChild(m_frameId, 3))
+            if (uint32_t totals = FrameGetChild(m_frameId, CHILD_TOTALS))
                 FrameSendMsg(totals, STORETOTALS_MSG_SET, &amounts, nullptr);
             *answer = 0;
             return true;

@@ -511,7 +511,7 @@ public:
     }
     void OnNotify(const FrameNotifyMsg* param) override {
         const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
-        if (!n || n->notifyId != 6)
+        if (!n || n->notifyId != STOREFORM_FIELD_CHANGED)
             return;
         if (n->childCode == COUNTRY) {
             m_country = StoreCountryCodeOfData(SelectedData(m_frameId, COUNTRY));

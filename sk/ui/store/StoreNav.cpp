@@ -33,7 +33,7 @@ public:
         FrameAddArt(m_frameId, paint->frame, path, FrameArtDims{256, 64}, pos, size, 4, 18, 1, nullptr);
     }
     void OnNotify(const FrameNotifyMsg* n) override {
-        if (n->notifyId != 6 || n->childCode > 1)
+        if (n->notifyId != STOREBTN_NOTIFY_CLICKED || n->childCode > 1)
             return;
         StorePlayClick();
         for (uint32_t tab = 0; tab < 2; ++tab) {

@@ -29,6 +29,45 @@ constexpr uint32_t OPTION_NONE  = 2;
 constexpr float    PANEL_WIDTH  = 575;
 constexpr float    PANEL_HEIGHT = 406;
 
+// The option buttons: their children, the price they show and what they tell the page.
+enum : uint32_t {
+    OPTION_CHILD_PICTURE = 0,
+    OPTION_CHILD_LABEL   = 1,
+    OPTION_CHILD_PRICE   = 2,
+};
+constexpr uint32_t STOREPHONEOPTION_MSG_SET_PRICE     = 70;  // const StorePriceRecord*
+constexpr uint32_t STOREPHONEOPTION_NOTIFY_ASK_CHOSEN = 6;   // data: out word, 1 when it is the chosen option
+constexpr uint32_t STOREPHONEOPTION_NOTIFY_PRESSED    = 7;
+
+// The product popup's children: six pictures, the title, five texts and Close.
+enum : uint32_t {
+    INFO_CHILD_PICTURE_FIRST = 0,
+    INFO_PICTURES            = 6,
+    INFO_CHILD_TITLE         = 7,
+    INFO_CHILD_TEXT_FIRST    = 8,
+    INFO_TEXTS               = 5,
+    INFO_CHILD_CLOSE         = 14,
+};
+
+// The detail panels' messages and what they tell the page.
+enum : uint32_t {
+    STOREPHONEPANEL_MSG_RESET   = 70,
+    STOREPHONEPANEL_MSG_DETAILS = 71,  // const GcApiPhoneQuoteResult*
+    STOREPHONEPANEL_MSG_PRICE   = 72,  // const StorePriceRecord*
+};
+constexpr uint32_t STOREPHONEPANEL_NOTIFY_SUBMIT = 6;  // param: the typed code, valid during the call
+
+// The page's children: the two option buttons, their two panels and the wait box.
+enum : uint32_t {
+    PAY_CHILD_OPTION_FIRST = 0,
+    PAY_OPTION_0           = PAY_CHILD_OPTION_FIRST,
+    PAY_OPTION_1           = PAY_CHILD_OPTION_FIRST + 1,
+    PAY_CHILD_PANEL_FIRST  = 2,
+    PAY_PANEL_0            = PAY_CHILD_PANEL_FIRST,
+    PAY_PANEL_1            = PAY_CHILD_PANEL_FIRST + 1,
+    PAY_CHILD_WAIT         = 4,
+};
+
 // The payment provider's pages. The host is a setting of the build; the
 // paths and queries are fixed, and only absolute https addresses open.
 const char PROVIDER_HOST[]  = "https://payments.skarnhold.invalid/";
@@ -82,16 +121,16 @@ public:
     void OnCreate(void* record) override {
         const void* param = CreateParam(record);
         option = StoreWordOf(param);
-        StoreSetPicture(FrameCreate(m_frameId, 0x300, 0, CtlImgProc, nullptr, nullptr), option ? 329733 : 329731, 128,
-                        128, 1, 1);
-        FrameCreate(m_frameId, 0x300, 1, CtlTextProc, TextEncodeId(option ? 71950 : 71949), nullptr);
-        FrameCreate(m_frameId, 0x300, 2, StorePriceTextProc, nullptr, nullptr);
+        StoreSetPicture(FrameCreate(m_frameId, 0x300, OPTION_CHILD_PICTURE, CtlImgProc, nullptr, nullptr),
+                        option ? 329733 : 329731, 128, 128, 1, 1);
+        FrameCreate(m_frameId, 0x300, OPTION_CHILD_LABEL, CtlTextProc, TextEncodeId(option ? 71950 : 71949), nullptr);
+        FrameCreate(m_frameId, 0x300, OPTION_CHILD_PRICE, StorePriceTextProc, nullptr, nullptr);
         FrameSubclass(m_frameId, StoreFrameHighlightProc, 0);
         FrameSubclass(m_frameId, StoreHoverGlowProc, 0);
     }
     void OnMouseDown(void* param) override {
         if (param && ((const FrameMouseMsg*)param)->button == 0) {
-            FrameNotifyParent(m_frameId, 7, 0, 0);
+            FrameNotifyParent(m_frameId, STOREPHONEOPTION_NOTIFY_PRESSED, 0, 0);
             FrameClearContent(m_frameId);
             StorePlayClick();
         }
@@ -105,7 +144,7 @@ public:
     void OnSize(void* param) override {
         const FrameSizeMsg* size = (const FrameSizeMsg*)param;
         FrameRect           m    = {0, 0, size->contentWidth, size->contentHeight};
-        for (uint32_t code : {0u, 1u, 2u})
+        for (uint32_t code : {OPTION_CHILD_PICTURE, OPTION_CHILD_LABEL, OPTION_CHILD_PRICE})
             StorePlace(FrameGetChild(m_frameId, code), FRAME_PLACE_TOP | FRAME_PLACE_CENTER | FRAME_PLACE_CONSUME_V,
                        &m, nullptr);
     }
@@ -114,8 +153,8 @@ public:
     }
     bool OnClassMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
         switch (hdr->msgId) {
-        case 70:
-            if (uint32_t price = FrameGetChild(m_frameId, 2))
+        case STOREPHONEOPTION_MSG_SET_PRICE:
+            if (uint32_t price = FrameGetChild(m_frameId, OPTION_CHILD_PRICE))
                 FrameSendMsg(price, STOREPRICE_MSG_SET, param, nullptr);
             *answer = 0;
             return true;
@@ -135,19 +174,19 @@ class StorePhoneInfo : public CUiCtl {
 public:
     void OnCreate(void* param) override {
         const wchar_t* optionText = (const wchar_t*)CreateParam(param);
-        FrameCreate(m_frameId, 0x300, 7, CtlTextMlProc,
+        FrameCreate(m_frameId, 0x300, INFO_CHILD_TITLE, CtlTextMlProc,
                     TextEncode(63377, {TextParam(TEXT_PARAM_STR1, optionText ? optionText : L"")}), nullptr);
-        const uint32_t texts[5] = {63426, 63427, 63433, 63434, 63435};
-        for (uint32_t i = 0; i < 5; ++i)
-            FrameCreate(m_frameId, 0x300, 8 + i, CtlTextMlProc, TextEncodeId(texts[i]), nullptr);
-        for (uint32_t i = 0; i < 6; ++i)
-            StoreSetPicture(FrameCreate(m_frameId, 0x300, i, CtlImgProc, nullptr, nullptr), 327195, 83, 60,
-                            83.0f / 512, 60.0f / 64);
-        FrameCreate(m_frameId, 0x26300, 14, UiCtlBtnProc, TextEncodeId(40), nullptr);
+        const uint32_t texts[INFO_TEXTS] = {63426, 63427, 63433, 63434, 63435};
+        for (uint32_t i = 0; i < INFO_TEXTS; ++i)
+            FrameCreate(m_frameId, 0x300, INFO_CHILD_TEXT_FIRST + i, CtlTextMlProc, TextEncodeId(texts[i]), nullptr);
+        for (uint32_t i = 0; i < INFO_PICTURES; ++i)
+            StoreSetPicture(FrameCreate(m_frameId, 0x300, INFO_CHILD_PICTURE_FIRST + i, CtlImgProc, nullptr, nullptr),
+                            327195, 83, 60, 83.0f / 512, 60.0f / 64);
+        FrameCreate(m_frameId, 0x26300, INFO_CHILD_CLOSE, UiCtlBtnProc, TextEncodeId(40), nullptr);
     }
     void OnNotify(const FrameNotifyMsg* param) override {
         const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
-        if (n && n->childCode == 14 && n->notifyId == CTLBTN_NOTIFY_CLICKED) {
+        if (n && n->childCode == INFO_CHILD_CLOSE && n->notifyId == CTLBTN_NOTIFY_CLICKED) {
             StorePlayClick();
             FrameFade(m_frameId, 1, 0, 0.25f, FRAME_FADE_DESTROY);
         }
@@ -162,7 +201,23 @@ uint32_t StorePhoneInfoProc(const FrameMsgHdr* hdr, void* param, void* result) {
 
 class StorePhonePanel : public CUiCtl {
 public:
-    enum : uint32_t { SUBMIT = 0, CODE = 6, PRICE = 7, NAME = 8, STEPS = 9, MORE = 10, POPUP = 17 };
+    enum : uint32_t {
+        SUBMIT       = 0,
+        BULLET_FIRST = 1,   // two bullets
+        PICTURE      = 3,
+        LOGO         = 4,   // shown for the first option's British quotes
+        BANNER       = 5,
+        CODE         = 6,
+        PRICE        = 7,
+        NAME         = 8,
+        STEPS        = 9,
+        MORE         = 10,
+        TEXT_FIRST   = 11,  // five texts, the last three the provider's links
+        TEXTS        = 5,
+        LINK_FIRST   = 13,
+        LINK_LAST    = 15,
+        POPUP        = 17,
+    };
     uint32_t country   = 0;
     wchar_t  optionText[20] = {};
     uint32_t option    = 0;
@@ -171,12 +226,13 @@ public:
         const void* param = CreateParam(record);
         option = StoreWordOf(param);
         FrameCreate(m_frameId, 0x20302, SUBMIT, UiCtlBtnProc, TextEncodeId(31), nullptr);
-        for (uint32_t code : {1u, 2u})
+        for (uint32_t code : std::initializer_list<uint32_t>{BULLET_FIRST, BULLET_FIRST + 1})
             StoreSetPicture(FrameCreate(m_frameId, 0x300, code, CtlImgProc, nullptr, nullptr), 200559, 16, 16, 1, 1);
-        StoreSetPicture(FrameCreate(m_frameId, 0x300, 3, CtlImgProc, nullptr, nullptr), 329739, 128, 128, 1, 1);
-        StoreSetPicture(FrameCreate(m_frameId, 0x300, 4, CtlImgProc, nullptr, nullptr), 329737, 222, 27, 0.8671875f,
-                        0.84375f);
-        StoreSetPicture(FrameCreate(m_frameId, 0x300, 5, CtlImgProc, nullptr, nullptr), 329735, 128, 44, 1, 0.6875f);
+        StoreSetPicture(FrameCreate(m_frameId, 0x300, PICTURE, CtlImgProc, nullptr, nullptr), 329739, 128, 128, 1, 1);
+        StoreSetPicture(FrameCreate(m_frameId, 0x300, LOGO, CtlImgProc, nullptr, nullptr), 329737, 222, 27,
+                        0.8671875f, 0.84375f);
+        StoreSetPicture(FrameCreate(m_frameId, 0x300, BANNER, CtlImgProc, nullptr, nullptr), 329735, 128, 44, 1,
+                        0.6875f);
         uint32_t code = FrameCreate(m_frameId, 0x800300 | CTLEDIT_STYLE_SECRET, CODE, UiCtlEditFieldProc, nullptr, nullptr);
         if (FrameIsValid(code)) {
             FrameSubclass(code, StoreEditNoMarkupProc, 0);
@@ -190,9 +246,9 @@ public:
                 FrameSetTextStyle(child, 7);
         }
         FrameCreate(m_frameId, 0x300, MORE, CtlTextMlProc, TextEncodeId(63256), nullptr);
-        const uint32_t texts[5] = {78153, 63046, 63437, 68152, 63436};
-        for (uint32_t i = 0; i < 5; ++i)
-            FrameCreate(m_frameId, 0x300, 11 + i, CtlTextMlProc, TextEncodeId(texts[i]), nullptr);
+        const uint32_t texts[TEXTS] = {78153, 63046, 63437, 68152, 63436};
+        for (uint32_t i = 0; i < TEXTS; ++i)
+            FrameCreate(m_frameId, 0x300, TEXT_FIRST + i, CtlTextMlProc, TextEncodeId(texts[i]), nullptr);
         FrameSubclass(m_frameId, StoreFrameHighlightProc, 0);
         FrameRegisterMsg(m_frameId, STORE_MSG_PURCHASE_DONE);
     }
@@ -218,7 +274,7 @@ public:
         }
         wchar_t code[CODE_CHARS + 1];
         StoreGetEditText(m_frameId, CODE, code, CODE_CHARS + 1);
-        FrameNotifyParent(m_frameId, 6, (uintptr_t)code, 0);
+        FrameNotifyParent(m_frameId, STOREPHONEPANEL_NOTIFY_SUBMIT, (uintptr_t)code, 0);
         MemWipe(code, sizeof(code));
         StorePlayClick();
     }
@@ -245,7 +301,7 @@ public:
         if (uint32_t steps = FrameGetChild(m_frameId, STEPS))
             CtlTextMlSetCodedText(steps, TextEncode(option == 0 ? 63045 : 77599, {TextParam(TEXT_PARAM_STR1, optionText)}));
         StoreShowChild(m_frameId, MORE, option == 0);
-        StoreShowChild(m_frameId, 4, option == 0 && country == 0 && SameCode(r->text4, "GB"));
+        StoreShowChild(m_frameId, LOGO, option == 0 && country == 0 && SameCode(r->text4, "GB"));
     }
     void OnNotify(const FrameNotifyMsg* param) override {
         const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
@@ -262,8 +318,8 @@ public:
                 FrameFade(m_frameId, 0, 1, 0.25f, FRAME_FADE_FROM_SOURCE);
             }
             StorePlayClick();
-        } else if (n->childCode >= 13 && n->childCode <= 15 && n->notifyId == 7) {
-            OpenLink(n->childCode - 13);
+        } else if (n->childCode >= LINK_FIRST && n->childCode <= LINK_LAST && n->notifyId == CTL_TEXTML_NOTIFY_LINK) {
+            OpenLink(n->childCode - LINK_FIRST);
             StorePlayClick();
         }
     }
@@ -276,7 +332,9 @@ public:
     void OnSize(void* param) override {
         const FrameSizeMsg* size = (const FrameSizeMsg*)param;
         FrameRect           m    = {25, 25, size->contentWidth - 25, size->contentHeight - 25};
-        for (uint32_t code : {5u, 8u, 7u, 9u, 10u, 11u, 12u, 13u, 14u, 15u, 6u, 0u}) {
+        for (uint32_t code : std::initializer_list<uint32_t>{BANNER, NAME, PRICE, STEPS, MORE, TEXT_FIRST, TEXT_FIRST + 1,
+                                                             TEXT_FIRST + 2, TEXT_FIRST + 3, TEXT_FIRST + 4, CODE,
+                                                             SUBMIT}) {
             StorePlace(FrameGetChild(m_frameId, code), FRAME_PLACE_TOP | FRAME_PLACE_LEFT | FRAME_PLACE_CONSUME_V,
                        &m, nullptr);
             FrameMarginsShrink(4, FRAME_EDGE_TOP, &m);
@@ -289,10 +347,10 @@ public:
     }
     bool OnClassMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
         switch (hdr->msgId) {
-        case 70:
+        case STOREPHONEPANEL_MSG_RESET:
         case STORE_MSG_PURCHASE_DONE: ResetCode(); *answer = 0; return true;
-        case 71: SetDetails((const GcApiPhoneQuoteResult*)param); *answer = 0; return true;
-        case 72: {
+        case STOREPHONEPANEL_MSG_DETAILS: SetDetails((const GcApiPhoneQuoteResult*)param); *answer = 0; return true;
+        case STOREPHONEPANEL_MSG_PRICE: {
             if (uint32_t price = FrameGetChild(m_frameId, PRICE))
                 FrameSendMsg(price, STOREPRICE_MSG_SET, param, nullptr);
             CStoreShopCart* cart = StoreCart();
@@ -317,20 +375,26 @@ uint32_t StorePhonePanelProc(const FrameMsgHdr* hdr, void* param, void* result) 
 
 class StorePhonePay : public CUiCtl {
 public:
-    MathSmoothDamp2State damper[4] = {};  // children 0, 2, 1, 3
+    MathSmoothDamp2State damper[4] = {};  // the first option, the first panel, the second option, the second panel
     uint32_t             currentItem = NET_SHOP_ITEMS;
     uint32_t             chosen      = OPTION_NONE;
 
-    static uint32_t ChildOf(uint32_t i) { return i == 0 ? 0 : i == 1 ? 2 : i == 2 ? 1 : 3; }
-    MathSmoothDamp2State& Of(uint32_t child) { return damper[child == 0 ? 0 : child == 2 ? 1 : child == 1 ? 2 : 3]; }
+    static uint32_t ChildOf(uint32_t i) {
+        return i == 0 ? PAY_OPTION_0 : i == 1 ? PAY_PANEL_0 : i == 2 ? PAY_OPTION_1 : PAY_PANEL_1;
+    }
+    MathSmoothDamp2State& Of(uint32_t child) {
+        return damper[child == PAY_OPTION_0 ? 0 : child == PAY_PANEL_0 ? 1 : child == PAY_OPTION_1 ? 2 : 3];
+    }
 
     void OnCreate(void*) override {
         for (MathSmoothDamp2State& d : damper)
             d = {1.0f, {0, 0}, {0, 0}, {0, 0}};
-        FrameCreate(m_frameId, 0x300, 0, StorePhoneOptionProc, StoreWord(0), nullptr);
-        FrameCreate(m_frameId, 0x300, 1, StorePhoneOptionProc, StoreWord(1), nullptr);
-        FrameCreate(m_frameId, 0x300, 2, StorePhonePanelProc, StoreWord(0), nullptr);
-        FrameCreate(m_frameId, 0x300, 3, StorePhonePanelProc, StoreWord(1), nullptr);
+        for (uint32_t option : {0u, 1u}) {
+            FrameCreate(m_frameId, 0x300, PAY_CHILD_OPTION_FIRST + option, StorePhoneOptionProc, StoreWord(option),
+                        nullptr);
+        }
+        for (uint32_t option : {0u, 1u})
+            FrameCreate(m_frameId, 0x300, PAY_CHILD_PANEL_FIRST + option, StorePhonePanelProc, StoreWord(option), nullptr);
         for (uint32_t msg : {(uint32_t)FRAME_MSG_RENDER, (uint32_t)FRAME_MSG_POSTED, (uint32_t)STORE_MSG_BUY_ITEM})
             FrameRegisterMsg(m_frameId, msg);
         CStoreShopCart* cart = StoreCart();
@@ -355,18 +419,18 @@ public:
     }
     void OffScreen() {
         FrameSize root = FrameGetRootSize();
-        Jump(0, 0.33f * root.width, -100);
-        Jump(1, 0.66f * root.width, -100);
-        for (uint32_t panel : {2u, 3u}) {
+        Jump(PAY_OPTION_0, 0.33f * root.width, -100);
+        Jump(PAY_OPTION_1, 0.66f * root.width, -100);
+        for (uint32_t panel : {PAY_PANEL_0, PAY_PANEL_1}) {
             FrameSize s = Size(panel);
             Jump(panel, (root.width - s.width) / 2, root.height + s.height);
         }
     }
     void Choosing() {
         FrameSize root = FrameGetRootSize();
-        for (uint32_t button : {0u, 1u}) {
+        for (uint32_t button : {PAY_OPTION_0, PAY_OPTION_1}) {
             FrameSize s = Size(button);
-            Target(button, (button ? 0.66f : 0.33f) * root.width - s.width / 2, root.height / 2 - s.height / 2);
+            Target(button, (button == PAY_OPTION_1 ? 0.66f : 0.33f) * root.width - s.width / 2, root.height / 2 - s.height / 2);
         }
     }
     void SetItem(uint32_t row) {
@@ -383,13 +447,13 @@ public:
         cart->GetBuyItemPrices2(two.price);
         three.currency = two.currency = cart->GetCurrency();
         for (auto send : {std::pair<uint32_t, StorePriceRecord*>{0, &three}, {1, &two}}) {
-            if (uint32_t button = FrameGetChild(m_frameId, send.first))
-                FrameSendMsg(button, 70, send.second, nullptr);
-            if (uint32_t panel = FrameGetChild(m_frameId, send.first + 2))
-                FrameSendMsg(panel, 72, send.second, nullptr);
+            if (uint32_t button = FrameGetChild(m_frameId, send.first + PAY_CHILD_OPTION_FIRST))
+                FrameSendMsg(button, STOREPHONEOPTION_MSG_SET_PRICE, send.second, nullptr);
+            if (uint32_t panel = FrameGetChild(m_frameId, send.first + PAY_CHILD_PANEL_FIRST))
+                FrameSendMsg(panel, STOREPHONEPANEL_MSG_PRICE, send.second, nullptr);
         }
-        StoreShowChild(m_frameId, 0, offered);
-        StoreShowChild(m_frameId, 1, offered);
+        StoreShowChild(m_frameId, PAY_OPTION_0, offered);
+        StoreShowChild(m_frameId, PAY_OPTION_1, offered);
         if (!offered)
             Choose(1);
     }
@@ -407,9 +471,9 @@ public:
             return;
         GcApiStorePhoneQuote(cart->GetBuyItemShopId(), option == 0 ? 1 : 0);
         FrameEnable(m_frameId, 0);
-        if (uint32_t wait = FrameGetChild(m_frameId, 4))
+        if (uint32_t wait = FrameGetChild(m_frameId, PAY_CHILD_WAIT))
             FrameDestroy(wait);
-        uint32_t wait = FrameCreate(m_frameId, 0x30, 4, CtlTextProc, TextEncodeId(41250), nullptr);
+        uint32_t wait = FrameCreate(m_frameId, 0x30, PAY_CHILD_WAIT, CtlTextProc, TextEncodeId(41250), nullptr);
         if (FrameIsValid(wait))
             FrameSubclass(wait, UiCtlDlgProc, 0);
     }
@@ -420,26 +484,26 @@ public:
             r.error = 10;
         }
         FrameEnable(m_frameId, 1);
-        if (uint32_t wait = FrameGetChild(m_frameId, 4))
+        if (uint32_t wait = FrameGetChild(m_frameId, PAY_CHILD_WAIT))
             FrameDestroy(wait);
         if (r.error) {
             FrameNotifyParent(m_frameId, STOREPHONE_NOTIFY_ERROR, (uintptr_t)&r, 0);
             return;
         }
         FrameSize root = FrameGetRootSize();
-        for (uint32_t button : {0u, 1u}) {
+        for (uint32_t button : {PAY_OPTION_0, PAY_OPTION_1}) {
             FrameSize s = Size(button);
-            Target(button, 10, (button ? 0.66f : 0.33f) * root.height - s.height / 2);
+            Target(button, 10, (button == PAY_OPTION_1 ? 0.66f : 0.33f) * root.height - s.height / 2);
         }
-        uint32_t  panel = chosen == 0 ? 2 : 3, other = chosen == 0 ? 3 : 2;
+        uint32_t  panel = chosen == 0 ? PAY_PANEL_0 : PAY_PANEL_1, other = chosen == 0 ? PAY_PANEL_1 : PAY_PANEL_0;
         FrameSize os = Size(other), ps = Size(panel);
         Target(other, (root.width - os.width) / 2, root.height + os.height);
         Jump(panel, (root.width - ps.width) / 2, -1500);
         Target(panel, (root.width - ps.width) / 2, (root.height - ps.height) / 2);
         if (uint32_t frame = FrameGetChild(m_frameId, panel)) {
             FrameShow(frame, 1);
-            FrameSendMsg(frame, 70, nullptr, nullptr);
-            FrameSendMsg(frame, 71, &r, nullptr);
+            FrameSendMsg(frame, STOREPHONEPANEL_MSG_RESET, nullptr, nullptr);
+            FrameSendMsg(frame, STOREPHONEPANEL_MSG_DETAILS, &r, nullptr);
         }
     }
     void Buy(uint32_t mode, const wchar_t* code) {
@@ -466,12 +530,14 @@ public:
         const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
         if (!n)
             return;
-        if (n->childCode <= 1 && n->notifyId == 7)
+        const bool option = n->childCode < PAY_CHILD_PANEL_FIRST;
+        const bool panel  = n->childCode >= PAY_CHILD_PANEL_FIRST && n->childCode < PAY_CHILD_WAIT;
+        if (option && n->notifyId == STOREPHONEOPTION_NOTIFY_PRESSED)
             Choose(n->childCode);
-        else if (n->childCode <= 1 && n->notifyId == 6 && n->data)
+        else if (option && n->notifyId == STOREPHONEOPTION_NOTIFY_ASK_CHOSEN && n->data)
             *(uint32_t*)n->data = chosen == n->childCode ? 1 : 0;
-        else if ((n->childCode == 2 || n->childCode == 3) && n->notifyId == 6)
-            Buy(n->childCode == 2 ? 1 : 0, (const wchar_t*)n->param);
+        else if (panel && n->notifyId == STOREPHONEPANEL_NOTIFY_SUBMIT)
+            Buy(n->childCode == PAY_CHILD_PANEL_FIRST ? 1 : 0, (const wchar_t*)n->param);
     }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
         return static_cast<StorePhonePay*>(ctl)->OnClassMsg(hdr, param, result, answer);

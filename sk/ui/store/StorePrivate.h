@@ -1,6 +1,8 @@
 // What the store's source files share: the procedures of the store frame's
 // children and pages, the store's small controls and helpers. Game thread.
 #pragma once
+#include "engine/controls/Ctl.h"
+#include "engine/controls/CtlDropList.h"
 #include "engine/frame/Frame.h"
 #include "sk/ui/store/Store.h"
 
@@ -71,6 +73,10 @@ enum : uint32_t {
     STOREBTN_MSG_SELECTED = 72,  // u32
 };
 constexpr uint32_t STOREBTN_NOTIFY_CLICKED = 6;
+// A field of the store's forms changed: an edit's text or a drop list's
+// choice, which the two controls notify with one code.
+constexpr uint32_t STOREFORM_FIELD_CHANGED = CTLEDIT_NOTIFY_CHANGED;
+static_assert((uint32_t)CTLEDIT_NOTIFY_CHANGED == (uint32_t)CTL_DROPLIST_NOTIFY_SELECTION, "the forms' fields share one change code");
 uint32_t StoreBtnProc(const FrameMsgHdr* hdr, void* param, void* result);
 // A marked-up text showing a StorePriceRecord (create parameter: the record
 // or null); class message 78 with a record's address sets it.

@@ -21,6 +21,28 @@
 
 namespace {
 
+// The promotion banner's children and its notification (param: the banner's number).
+enum : uint32_t {
+    BANNER_CHILD_BACKGROUND = 0,
+    BANNER_CHILD_LEFT       = 2,
+    BANNER_CHILD_RIGHT      = 3,
+    BANNER_CHILD_TITLE      = 4,
+    BANNER_CHILD_SUBTITLE   = 5,
+};
+constexpr uint32_t STOREBANNER_NOTIFY_PRESSED = 6;
+// A section header's children.
+enum : uint32_t {
+    HEADER_CHILD_LINK  = 0,
+    HEADER_CHILD_TITLE = 1,
+};
+// The start page's children.
+enum : uint32_t {
+    START_CHILD_BANNER = 0,
+    START_CHILD_NOTE   = 1,
+    START_CHILD_VIEW   = 2,
+    START_CHILD_TEXT   = 4,
+};
+
 const uint32_t FEATURED_ITEMS[] = {67, 63, 64, 0, 1, 2, 3, 4, 5, 31, 32, 33, 34, 35, 36,
                                    65, 7, 8, 9, 10, 11, 12, 66, 14, 16, 17, 18};
 const uint8_t SORT_RANK[STORE_ROWS] = {
@@ -118,44 +140,44 @@ public:
         const void* param = CreateParam(record);
         number            = StoreWordOf(param);
         const BannerDef& d = BANNERS[number < 22 ? number : 12];
-        uint32_t         bg = FrameCreate(m_frameId, 0x300, 0, CtlImgProc, nullptr, nullptr);
+        uint32_t         bg = FrameCreate(m_frameId, 0x300, BANNER_CHILD_BACKGROUND, CtlImgProc, nullptr, nullptr);
         if (d.art)
             StoreSetPicture(bg, d.art, 1024, 256, 1, 1);
-        for (uint32_t code : {2u, 3u}) {
+        for (uint32_t code : {BANNER_CHILD_LEFT, BANNER_CHILD_RIGHT}) {
             uint32_t side = FrameCreate(m_frameId, 0x300, code, CtlImgProc, nullptr, nullptr);
             StoreSetPicture(side, 296965, 64, 64, 1, 1);
             if (side)
                 FrameSetLayer(side, -1);
         }
-        for (uint32_t code : {0u, 2u, 3u}) {
+        for (uint32_t code : {BANNER_CHILD_BACKGROUND, BANNER_CHILD_LEFT, BANNER_CHILD_RIGHT}) {
             if (uint32_t child = FrameGetChild(m_frameId, code))
                 FrameSetMouseFlags(child, 0, 0xFFFFFFFF);
         }
         if (number == 0)
             return;
-        for (uint32_t code : {4u, 5u}) {
+        for (uint32_t code : {BANNER_CHILD_TITLE, BANNER_CHILD_SUBTITLE}) {
             uint32_t text = FrameCreate(m_frameId, 0x4300, code, CtlTextProc, nullptr, nullptr);
             if (!FrameIsValid(text))
                 continue;
             FrameSetLayer(text, 1);
             FrameSetMouseFlags(text, 0, 0xFFFFFFFF);
             CtlTextSetFormat(text, 16);
-            uint32_t id = code == 4 ? d.title : d.subtitle;
+            uint32_t id = code == BANNER_CHILD_TITLE ? d.title : d.subtitle;
             if (id)
                 CtlTextSetCodedText(text, TextEncodeId(id));
-            CtlTextSetColor(text, code == 5 && d.gold ? 0xffffb900 : 0xFFFFFFFF);
-            FrameSetTextStyle(text, code == 5 && d.large ? 10 : 9);
+            CtlTextSetColor(text, code == BANNER_CHILD_SUBTITLE && d.gold ? 0xffffb900 : 0xFFFFFFFF);
+            FrameSetTextStyle(text, code == BANNER_CHILD_SUBTITLE && d.large ? 10 : 9);
         }
     }
     void Place(const FrameSizeMsg* size) {
-        uint32_t  bg = FrameGetChild(m_frameId, 0);
+        uint32_t  bg = FrameGetChild(m_frameId, BANNER_CHILD_BACKGROUND);
         FrameSize s  = bg ? FrameMeasureSize(bg, FrameSize{size->contentWidth, size->contentHeight}) : FrameSize{0, 0};
         float     w = s.width, h = s.height, x0 = (size->contentWidth - w) / 2;
         if (bg)
             FrameSetRect(bg, FramePoint{x0, 0}, s);
-        if (uint32_t left = FrameGetChild(m_frameId, 2))
+        if (uint32_t left = FrameGetChild(m_frameId, BANNER_CHILD_LEFT))
             FrameSetRect(left, FramePoint{0, 0}, FrameSize{std::fmax(0.0f, x0), h});
-        if (uint32_t right = FrameGetChild(m_frameId, 3))
+        if (uint32_t right = FrameGetChild(m_frameId, BANNER_CHILD_RIGHT))
             FrameSetRect(right, FramePoint{x0 + w, 0}, FrameSize{std::fmax(0.0f, x0), h});
         if (number == 0)
             return;
@@ -177,7 +199,7 @@ public:
             }
             break;
         }
-        uint32_t sub = FrameGetChild(m_frameId, 5), title = FrameGetChild(m_frameId, 4);
+        uint32_t sub = FrameGetChild(m_frameId, BANNER_CHILD_SUBTITLE), title = FrameGetChild(m_frameId, BANNER_CHILD_TITLE);
         if (!sub || g <= 0)
             return;
         FrameSize ss   = FrameMeasureSize(sub, FrameSize{g, 1000});
@@ -190,7 +212,7 @@ public:
     }
     void OnMouseDown(void* param) override {
         if (param && ((const FrameMouseMsg*)param)->button == 0) {
-            FrameNotifyParent(m_frameId, 6, number, 0);
+            FrameNotifyParent(m_frameId, STOREBANNER_NOTIFY_PRESSED, number, 0);
             StorePlayClick();
         }
     }
@@ -219,11 +241,12 @@ public:
     void OnCreate(void* record) override {
         const void* param = CreateParam(record);
         section        = StoreWordOf(param);
-        uint32_t title = FrameCreate(m_frameId, 0x300, 1, CtlTextMlProc, TextEncodeId(section ? 73495 : 73494), nullptr);
+        uint32_t title = FrameCreate(m_frameId, 0x300, HEADER_CHILD_TITLE, CtlTextMlProc,
+                                     TextEncodeId(section ? 73495 : 73494), nullptr);
         SetMarkup(title, 8);
         if (title)
             FrameSetMouseFlags(title, 0, 0xFFFFFFFF);
-        uint32_t link = FrameCreate(m_frameId, 0x20300, 0, CtlTextMlProc, TextEncodeId(73492), nullptr);
+        uint32_t link = FrameCreate(m_frameId, 0x20300, HEADER_CHILD_LINK, CtlTextMlProc, TextEncodeId(73492), nullptr);
         SetMarkup(link, 1);
     }
     void Show() {
@@ -238,16 +261,16 @@ public:
             Show();
     }
     void OnNotify(const FrameNotifyMsg* param) override {
-        if (param && ((const FrameNotifyMsg*)param)->childCode == 0 && ((const FrameNotifyMsg*)param)->notifyId == 7)
+        if (param && param->childCode == HEADER_CHILD_LINK && param->notifyId == CTL_TEXTML_NOTIFY_LINK)
             Show();
     }
     void OnSize(void* param) override {
         const FrameSizeMsg* size    = (const FrameSizeMsg*)param;
         FrameRect           margins = {0, 0, size->contentWidth, size->contentHeight};
-        if (uint32_t title = FrameGetChild(m_frameId, 1))
+        if (uint32_t title = FrameGetChild(m_frameId, HEADER_CHILD_TITLE))
             StorePlace(title, FRAME_PLACE_LEFT | FRAME_PLACE_BOTTOM | FRAME_PLACE_CONSUME_H, &margins, nullptr);
         FrameMarginsShrink(50, FRAME_EDGE_LEFT, &margins);
-        if (uint32_t link = FrameGetChild(m_frameId, 0))
+        if (uint32_t link = FrameGetChild(m_frameId, HEADER_CHILD_LINK))
             StorePlace(link, FRAME_PLACE_LEFT | FRAME_PLACE_BOTTOM, &margins, nullptr);
     }
 };
@@ -342,14 +365,14 @@ uint32_t StoreSectionNoteProc(const FrameMsgHdr* hdr, void* param, void* result)
 class StoreStartPage : public CUiCtl {
 public:
     void OnCreate(void*) override {
-        uint32_t text = FrameCreate(m_frameId, 0x300, 4, CtlTextMlProc, TextEncodeId(73491), nullptr);
+        uint32_t text = FrameCreate(m_frameId, 0x300, START_CHILD_TEXT, CtlTextMlProc, TextEncodeId(73491), nullptr);
         SetMarkup(text, 9);
-        FrameCreate(m_frameId, 0x300, 1, StoreSectionNoteProc, nullptr, nullptr);
+        FrameCreate(m_frameId, 0x300, START_CHILD_NOTE, StoreSectionNoteProc, nullptr, nullptr);
         CStoreShopCart* cart   = StoreCart();
         uint32_t        number = cart ? StorePromotionNumber(*cart, UnlockLow()) : 12;
-        FrameCreate(m_frameId, 0x300, 0, StorePromoBannerProc, StoreWord(number), nullptr);
+        FrameCreate(m_frameId, 0x300, START_CHILD_BANNER, StorePromoBannerProc, StoreWord(number), nullptr);
         CtlViewChild page = {0x300, CtlFrameListProc, nullptr};
-        uint32_t     view = FrameCreate(m_frameId, 0x20300, 2, UiCtlViewProc, &page, nullptr);
+        uint32_t     view = FrameCreate(m_frameId, 0x20300, START_CHILD_VIEW, UiCtlViewProc, &page, nullptr);
         if (uint32_t list = view ? CtlViewGetPage(view) : 0) {
             for (uint32_t section = 0; section < 2; ++section) {
                 CtlFrameListItem item = {0x300, section, StoreStartSectionProc, StoreWord(section)};
@@ -361,7 +384,7 @@ public:
     void OnNotify(const FrameNotifyMsg* param) override {
         const FrameNotifyMsg* n    = (const FrameNotifyMsg*)param;
         CStoreShopCart*       cart = StoreCart();
-        if (!n || n->childCode != 0 || n->notifyId != 6 || !cart)
+        if (!n || n->childCode != START_CHILD_BANNER || n->notifyId != STOREBANNER_NOTIFY_PRESSED || !cart)
             return;
         uint32_t row = StoreBannerRow(*cart, UnlockLow());
         if (row >= STORE_ROWS)
@@ -373,12 +396,13 @@ public:
         const FrameSizeMsg* size = (const FrameSizeMsg*)param;
         float               h    = FrameGetFontHeight(m_frameId) / 2;
         FrameRect           m    = {0, h, size->contentWidth, size->contentHeight - h};
-        for (auto item : {std::pair<uint32_t, uint32_t>{4, 276}, {1, 304}, {0, 274}}) {
+        for (auto item : {std::pair<uint32_t, uint32_t>{START_CHILD_TEXT, 276}, {START_CHILD_NOTE, 304},
+                          {START_CHILD_BANNER, 274}}) {
             if (uint32_t child = FrameGetChild(m_frameId, item.first))
                 StorePlace(child, item.second, &m, nullptr);
         }
         FrameMarginsShrink(3, FRAME_EDGE_TOP, &m);
-        if (uint32_t view = FrameGetChild(m_frameId, 2))
+        if (uint32_t view = FrameGetChild(m_frameId, START_CHILD_VIEW))
             StorePlace(view, 96, &m, nullptr);
     }
 };

@@ -2,6 +2,7 @@
 #include "FrameTestSupport.h"
 
 #include "engine/event/Event.h"
+#include "engine/gr/GrDdi.h"
 #include "engine/gr/dx9/DxWindow.h"
 
 #include <windows.h>
@@ -179,6 +180,7 @@ HGrTexture GrTextureCreateColorEx(const uint32_t* color, uint32_t flags) {
     Log(text);
     return (HGrTexture)Create(new CTestGrObject("texture"), 0);
 }
+HGrTexture GrTextureCreateColor(const uint32_t* color) { return GrTextureCreateColorEx(color, 0); }
 HGrMaterial GrMaterialCreate(uint32_t layerCount, const HGrTexture* textures, const uint32_t* texOps,
                              const uint32_t* layerFlags, const int32_t*, const int32_t*, uint32_t materialFlags,
                              uint32_t sortOrder) {
@@ -213,15 +215,25 @@ std::vector<float> GrTestColumn(HGrModel model, uint32_t k) {
     return out;
 }
 
+// Geosets of a position and texture coordinates, with or without a group
+// word between them: each vertex is kept as its position and first texture
+// coordinate set (five floats).
 HGrGeoset GrGeosetCreate(uint32_t vertexCount, uint32_t format, const void* vertices, uint32_t indexCount,
                          const uint16_t* indices, uint32_t) {
-    EXPECT_EQ(GR_VERTEX_POS_TEX, format);
-    const float* v    = (const float*)vertices;
-    const float* last = v + (vertexCount - 1) * 5;
-    GR_LOG("Geoset(" + std::to_string(vertexCount) + "," + Num(v[0]) + "," + Num(v[1]) + "," + Num(last[0]) + "," +
-        Num(last[1]) + ")");
+    const uint32_t group = format & GR_FVF_GROUP ? 1 : 0;
+    const uint32_t sets  = (format >> 8) & 0xFF;
+    EXPECT_EQ(GR_VERTEX_POS_TEX, format & ~(uint32_t)GR_FVF_GROUP & ~0xFE00u) << format;
+    const uint32_t stride = 3 + group + 2 * (uint32_t)__builtin_popcount(sets);
+    std::vector<float> kept;
+    for (uint32_t k = 0; k < vertexCount; ++k) {
+        const float* v = (const float*)vertices + (size_t)k * stride;
+        kept.insert(kept.end(), {v[0], v[1], v[2], v[3 + group], v[4 + group]});
+    }
+    const float* last = kept.data() + (vertexCount - 1) * 5;
+    GR_LOG("Geoset(" + std::to_string(vertexCount) + "," + Num(kept[0]) + "," + Num(kept[1]) + "," + Num(last[0]) +
+           "," + Num(last[1]) + ")");
     CTestGrObject* geoset = new CTestGrObject("geoset");
-    geoset->vertices.assign(v, v + vertexCount * 5);
+    geoset->vertices      = kept;
     geoset->indices.assign(indices, indices + indexCount);
     return (HGrGeoset)Create(geoset, 0);
 }

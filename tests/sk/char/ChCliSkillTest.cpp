@@ -20,7 +20,7 @@ protected:
     // A skill id with a non-zero adrenaline cost, or 0.
     static uint32_t AdrenalineSkill() {
         for (uint32_t s = 1; s < CONST_SKILLS; ++s) {
-            if (ConstSkillGetData(s)->words11[3] & 0xFFFF)
+            if (ConstSkillGetData(s)->adrenaline)
                 return s;
         }
         return 0;
@@ -143,7 +143,7 @@ TEST_F(CharSkill, ALoadedSkillPreloadsItsEffectsModelFilesNotTheirIds) {
     uint32_t skill = 0, effect = 0;
     for (uint32_t s = 1; s < CONST_SKILLS && !skill; ++s) {
         for (uint32_t i = 0; i < 6 && !skill; ++i) {
-            uint32_t e = ConstSkillGetData(s)->words11[5 + i];
+            uint32_t e = ConstSkillGetData(s)->effects[i];
             if (e < CONST_EFFECTS && ConstEffectGet(e)[1] && ConstEffectGet(e)[1] != e) {
                 skill = s;
                 effect = e;

@@ -246,3 +246,18 @@ TEST(Const, BoundsFailTheirAssertions) {
         {"ConstChild.DISABLED_BodySetZero", "set - 1 < COSTUME_BODY_COUNT"},
     });
 }
+
+// The skill rows' costs: a row pays energy or adrenaline, never both; an
+// upkeep never comes with a health sacrifice; the energy index stays inside
+// the energy table; every skill but 0 has an icon.
+TEST(Const, SkillRowsPayOneCost) {
+    for (uint32_t s = 0; s < CONST_SKILLS; ++s) {
+        const ConstSkillData* d = ConstSkillGetData(s);
+        EXPECT_FALSE(ConstSkillGetEnergy(d->energyIndex) && d->adrenaline) << s;
+        EXPECT_FALSE(d->duration == SKILL_DURATION_UPKEEP && d->healthSacrifice) << s;
+        EXPECT_LT(d->energyIndex, CONST_ENERGY_STEPS - 1) << s;
+        EXPECT_EQ(s != 0, d->iconFileId != 0) << s;
+        EXPECT_EQ(0u, d->targetRequirement & ~SKILL_TARGET_BITS) << s;
+        EXPECT_EQ(0u, d->weaponRequirement & ~0xFFu) << s;
+    }
+}

@@ -760,11 +760,11 @@ public:
         if (!n)
             return;
         if (n->childCode == SLOT_CHILD_COLORS && n->notifyId == GMCTLCOLORPICK_NOTIFY_PICKED) {
-            FrameNotifyParent(m_frameId, 7, (uintptr_t)((m_slot << 16) | (uint32_t)(n->param & 0xFFFF)), 0);
+            FrameNotifyParent(m_frameId, CRCOLORSLOT_NOTIFY_COLOR, (uintptr_t)((m_slot << 16) | (uint32_t)(n->param & 0xFFFF)), 0);
         } else if (n->childCode == SLOT_CHILD_SHOW_HEAD &&
                    (n->notifyId == CTLBTN_NOTIFY_CHECKED || n->notifyId == CTLBTN_NOTIFY_UNCHECKED)) {
             UiSoundPlayFile(CR_SOUND_CLICK, 0);
-            FrameNotifyParent(m_frameId, 6, n->notifyId == CTLBTN_NOTIFY_CHECKED ? 1 : 0, 0);
+            FrameNotifyParent(m_frameId, CRCOLORSLOT_NOTIFY_SHOW_HEAD, n->notifyId == CTLBTN_NOTIFY_CHECKED ? 1 : 0, 0);
         }
     }
 
@@ -826,12 +826,12 @@ public:
     void OnNotify(const FrameNotifyMsg* n) override {
         if (!n || n->childCode >= CR_COLOR_SLOTS)
             return;
-        if (n->notifyId == 6) {
+        if (n->notifyId == CRCOLORSLOT_NOTIFY_SHOW_HEAD) {
             if (n->param)
                 CrContextSetFlags(m_context, CR_FLAG_SHOW_HEAD);
             else
                 CrContextClearFlags(m_context, CR_FLAG_SHOW_HEAD);
-        } else if (n->notifyId == 7) {
+        } else if (n->notifyId == CRCOLORSLOT_NOTIFY_COLOR) {
             const uint32_t slot = (uint32_t)(n->param >> 16), index = (uint32_t)(n->param & 0xFFFF);
             const uint32_t color = ConstItemColorGetCreation(index);
             if (slot < CR_COLOR_SLOTS && index < ConstItemColorGetCreationCount())

@@ -54,6 +54,11 @@ enum : uint32_t {
     CRCOLORSLOT_MSG_SET_ITEM  = 71,  // item id (as the pointer value)
     CRCOLORSLOT_MSG_REFRESH   = 72,  // clears the icon
 };
+// Item colour slot notifications.
+enum : uint32_t {
+    CRCOLORSLOT_NOTIFY_SHOW_HEAD = 6,  // param: 1 show the head, 0 hide it
+    CRCOLORSLOT_NOTIFY_COLOR     = 7,  // param: slot << 16 | the creation colour's index
+};
 // The doll: the item-client slots waiting for item files.
 enum : uint32_t {
     CRDOLL_MSG_GET_WAITING = 90,  // out u32 mask

@@ -427,7 +427,7 @@ public:
         FrameApplyForm(m_frameId, L"CharCreate-Advert");
     }
     void OnNotify(const FrameNotifyMsg* n) override {
-        if (n && n->childCode == 2 && n->notifyId == 6)
+        if (n && n->childCode == 2 && n->notifyId == CTLBTN_NOTIFY_CLICKED)
             FrameDestroy(m_frameId);
     }
 
@@ -576,7 +576,7 @@ public:
             UiArtAddHeader(m_frameId, paint->frame.right - paint->frame.left, 0);
     }
     void OnNotify(const FrameNotifyMsg* n) override {
-        if (!n || n->childCode >= CREATE_STATES || n->notifyId != 6)
+        if (!n || n->childCode >= CREATE_STATES || n->notifyId != CTLBTN_NOTIFY_CLICKED)
             return;
         UiSoundPlayFile(CR_SOUND_CLICK, 0);
         CrContextSetState(m_context, n->childCode);

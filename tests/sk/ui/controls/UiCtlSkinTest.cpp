@@ -267,6 +267,55 @@ TEST_F(UiCtlSkinTest, PanelArtByClassFlags) {
     }
 }
 
+namespace {
+
+// A window on the panel that wears it only while class message 70 says so.
+class CPanelAtTimes : public CUiCtlPanel {
+public:
+    void OnPaint(void* record) override {
+        if (m_worn)
+            CUiCtlPanel::OnPaint(record);
+    }
+    void OnQueryRect(float* insets) override {
+        if (m_worn)
+            CUiCtlPanel::OnQueryRect(insets);
+    }
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        if (hdr->msgId != 70)
+            return false;
+        static_cast<CPanelAtTimes*>(ctl)->m_worn = param != nullptr;
+        FrameClearContent(ctl->m_frameId);
+        FrameInvalidatePosition(ctl->m_frameId);
+        *answer = 1;
+        return true;
+    }
+
+private:
+    bool m_worn = false;
+};
+
+uint32_t PanelAtTimesProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CPanelAtTimes>(hdr, param, result);
+}
+
+}  // namespace
+
+TEST_F(UiCtlSkinTest, AWindowDerivedFromThePanelWearsItByItsOwnFlagsOnlyWhenItSaysSo) {
+    uint32_t id = FrameCreate(0, 0, 0, PanelAtTimesProc, nullptr, nullptr);
+    FrameSetClassFlags(id, PanelAtTimesProc, UICTLPANEL_FLAG_DARK, 0);
+    FrameSetRect(id, {0, 0}, {64, 64});
+    for (bool worn : {true, false, true}) {
+        FrameSendMsg(id, 70, (void*)(uintptr_t)worn, nullptr);
+        SkinTick();
+        Lines expected;
+        if (worn)
+            expected.push_back("art 134696 [0,0,64,64]");
+        EXPECT_EQ(expected, SkinLayer(id, 0)) << worn;
+        EXPECT_EQ(worn ? 6.0f : 0.0f, FrameGetInsets(id).left) << worn;
+    }
+    FrameDestroy(id);
+}
+
 TEST_F(UiCtlSkinTest, TipFrameArtTintInsetsAndCloseHit) {
     struct Case {
         uint32_t flags, tint;

@@ -53,3 +53,12 @@ TEST_F(UiCtlStatControlTest, ValueIsAtLeast23WideAndKeepsFiveFromTheName) {
     FrameSize whole = FrameMeasureSize(stat, {500, 100});
     EXPECT_EQ(nameWidth + valueWidth + 5, whole.width);
 }
+
+TEST_F(UiCtlStatControlTest, ValueSitsOnAPanelTwoLowerAtTheBottom) {
+    uint32_t  stat   = FrameCreate(0, 0, 0, UiCtlStatProc, nullptr, nullptr);
+    FrameRect insets = FrameGetInsets(FrameGetChild(stat, UICTLSTAT_CHILD_VALUE));
+    EXPECT_EQ(6.0f, insets.left);
+    EXPECT_EQ(2.0f, insets.bottom);
+    EXPECT_EQ(6.0f, insets.right);
+    EXPECT_EQ(4.0f, insets.top);
+}

@@ -2,8 +2,11 @@
 // window, each run in a child process of its own: a framed dialog, and a stat
 // bar beside an item slot, drawn from flat-coloured placeholder art and read
 // back from the back buffer, the count-down box answering its clock, keys and
-// a click posted to the window, and a character card whose picture (rendered
-// into a texture) shows the background of the character's region.
+// a click posted to the window, a character card whose picture (rendered
+// into a texture) shows the background of the character's region, and skill
+// images over the development archive's art: each type's frame cell, a
+// greyed icon, the recharge sweep at half, the key label "3" and the veil
+// over a clock.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "TestWait.h"
@@ -25,6 +28,7 @@
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlProgress.h"
 #include "sk/ui/controls/GmCtlItemImage.h"
+#include "sk/ui/controls/GmCtlSkillImage.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/dialog/DlgTimeout.h"
 #include "sk/net/cli/GcApi.h"
@@ -33,6 +37,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -621,4 +626,139 @@ TEST(UiDlgDevice, CharacterCardShowsTheFigure) {
         TestChildResult r = TestRunChild(child);
         EXPECT_EQ(0u, r.exitCode) << child << "\n" << r.output;
     }
+}
+
+// --- Skill images drawn and read back ---------------------------------------
+
+namespace {
+
+// The development archive's skill art (tools/make-dev-archive.py): the frame
+// atlas's border colour of each cell and the icons of skills 1, 2, 3, 4, 10
+// and 45 (SKILL_ICON_COLOURS[id % 16]).
+constexpr uint32_t SKILL_ICONS_FIRST = 395000;
+const uint32_t     CELL_COLOURS[12] = {0xE62828, 0xFA8C28, 0x28C83C, 0x287828, 0xC83CC8, 0x7828A0,
+                                       0x2850E6, 0x28C8E6, 0xC8C8C8, 0x787878, 0xE6D228, 0x968214};
+uint32_t IconColour(uint32_t skill) {
+    uint32_t k = skill % 16;
+    return ((37 * k + 200) % 256) << 16 | ((91 * k + 60) % 256) << 8 | ((53 * k + 140) % 256);
+}
+int Channel(uint32_t c, int i) { return (int)((c >> (16 - 8 * i)) & 0xFF); }
+bool Near(uint32_t a, uint32_t b, int tolerance) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(Channel(a, i) - Channel(b, i)) > tolerance)
+            return false;
+    return true;
+}
+int Spread(uint32_t c) {
+    int lo = 255, hi = 0;
+    for (int i = 0; i < 3; ++i) {
+        lo = std::min(lo, Channel(c, i));
+        hi = std::max(hi, Channel(c, i));
+    }
+    return hi - lo;
+}
+
+// Ten images of 140 x 140 in two rows of five, 160 apart.
+struct SkillPlace {
+    uint32_t skill, cell;
+};
+const SkillPlace TYPE_ROW[5] = {{1, 0}, {2, 2}, {3, 4}, {4, 6}, {10, 10}};
+constexpr float SIDE = 140, TOP_ROW = 400, LOW_ROW = 200;
+float           Left(uint32_t k) { return 20 + 160.0f * (float)k; }
+struct FrameRect s_keyRect;
+uint32_t        s_keyImage;
+
+uint32_t MakeSkillImage(uint32_t k, float y, uint32_t skill) {
+    uint32_t image = FrameCreate(0, GM_CTL_SKILL_IMAGE_STYLE_TYPE_FRAME, 0, GmCtlSkillImageProc, nullptr, nullptr);
+    FrameSetRect(image, {Left(k), y}, {SIDE, SIDE});
+    FrameSendMsg(image, GM_CTL_SKILL_IMAGE_MSG_SET_SKILL, (void*)(uintptr_t)skill, nullptr);
+    return image;
+}
+
+}  // namespace
+
+TEST(UiDlgDeviceChild, DISABLED_SkillImagesDrawTheirCellsEffectsAndKey) {
+    MakeArchive("ui-skill-image-device");
+    wchar_t own[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, own, MAX_PATH);
+    std::wstring folder = own;
+    folder              = folder.substr(0, folder.find_last_of(L'\\') + 1);
+    std::string  dir    = TestTempDir("ui-skill-image-dev");
+    std::wstring copy   = std::wstring(dir.begin(), dir.end()) + L"\\Sk.dat";
+    ASSERT_TRUE(CopyFileW((folder + L"Sk.dat").c_str(), copy.c_str(), FALSE)) << "the build makes bin\\Sk.dat";
+    uint32_t error = 0;
+    HArchive dev   = ArchiveOpen(copy.c_str(), FILE_OPEN_READ, &error, nullptr);
+    ASSERT_TRUE(dev) << error;
+    for (uint32_t file : {GM_CTL_SKILL_IMAGE_ART_FRAMES, GM_CTL_SKILL_IMAGE_ART_EMPTY_ICON, 143032u, 122685u, 164476u,
+                          158160u, 158162u})
+        CopyDevStream(dev, file, 0);
+    for (uint32_t k = 0; k < 16; ++k)
+        CopyDevStream(dev, SKILL_ICONS_FIRST + k, 0);
+    HandleClose(dev);
+    ASSERT_TRUE(TestWaitFor([] { return ArcGetBytesInFlight() == 0; }));
+    s_run.start = [] {
+        for (uint32_t k = 0; k < 5; ++k)
+            MakeSkillImage(k, TOP_ROW, TYPE_ROW[k].skill);
+        MakeSkillImage(0, LOW_ROW, 45);
+        uint32_t grey = MakeSkillImage(1, LOW_ROW, 1);
+        FrameSendMsg(grey, GM_CTL_SKILL_IMAGE_MSG_SET_DESATURATED, (void*)1, nullptr);
+        // Half of a 1000 s recharge: the sweep covers the left half.
+        const GmCtlSkillImageTime half = {500, 1000};
+        uint32_t                  clock = MakeSkillImage(2, LOW_ROW, 2);
+        FrameSendMsg(clock, GM_CTL_SKILL_IMAGE_MSG_SET_RECHARGE, (void*)&half, nullptr);
+        s_keyImage = MakeSkillImage(3, LOW_ROW, 2);
+        FrameSendMsg(s_keyImage, GM_CTL_SKILL_IMAGE_MSG_SET_HOTKEY, (void*)(uintptr_t)51, nullptr);  // "3"
+        uint32_t veiled = MakeSkillImage(4, LOW_ROW, 2);
+        FrameSendMsg(veiled, GM_CTL_SKILL_IMAGE_MSG_SET_RECHARGE, (void*)&half, nullptr);
+        FrameSendMsg(veiled, GM_CTL_SKILL_IMAGE_MSG_SET_NOT_ALLOWED, (void*)1, nullptr);
+    };
+    s_run.drawn = [] {
+        s_keyRect = FrameGetRect(FrameGetChild(s_keyImage, GM_CTL_SKILL_IMAGE_CHILD_HOTKEY));
+        KeepPicture();
+    };
+    RunProgram([] {
+        // Points of image k of a row in its own units: the provided combo
+        // mark covers the upper right 4/7, so the icon is read low.
+        auto at = [](const Picture& p, uint32_t k, float row, float x, float y) { return At(p, Left(k) + x, row + y); };
+        bool drawn = TestWaitFor([&] {
+            Picture p = Snapshot();
+            return p.renders > 2 && Near(at(p, 0, TOP_ROW, 35, 35), IconColour(1), 12) &&
+                   Near(at(p, 0, TOP_ROW, 5, 35), CELL_COLOURS[0], 16);
+        });
+        Picture p = Snapshot();
+        ASSERT_TRUE(drawn) << Profile(p, Left(0) + 35, TOP_ROW + 35);
+        for (uint32_t k = 0; k < 5; ++k) {
+            const SkillPlace& s = TYPE_ROW[k];
+            EXPECT_TRUE(Near(at(p, k, TOP_ROW, 5, 35), CELL_COLOURS[s.cell], 16))
+                << "skill " << s.skill << " in cell " << s.cell << ": " << Profile(p, Left(k) + 5, TOP_ROW + 35);
+            EXPECT_TRUE(Near(at(p, k, TOP_ROW, 35, 35), IconColour(s.skill), 12))
+                << "skill " << s.skill << "'s icon: " << std::hex << at(p, k, TOP_ROW, 35, 35);
+        }
+        EXPECT_TRUE(Near(at(p, 0, LOW_ROW, 5, 35), CELL_COLOURS[1], 16))
+            << "the elite cell: " << Profile(p, Left(0) + 5, LOW_ROW + 35);
+        const uint32_t grey = at(p, 1, LOW_ROW, 35, 35);
+        EXPECT_LT(Spread(grey), Spread(IconColour(1)) / 2) << std::hex << grey << " is greyed";
+        const uint32_t covered = at(p, 2, LOW_ROW, 35, 35), open = at(p, 2, LOW_ROW, 105, 35);
+        EXPECT_TRUE(Near(open, IconColour(2), 12)) << std::hex << open << ": the elapsed half shows the icon";
+        EXPECT_LT(Channel(covered, 1), Channel(IconColour(2), 1) / 2) << std::hex << covered << ": the sweep darkens";
+        uint32_t inks = 0, plates = 0;
+        for (float y = s_keyRect.bottom; y < s_keyRect.top; y += 1)
+            for (float x = s_keyRect.left; x < s_keyRect.right; x += 1) {
+                const uint32_t c = At(p, x, y);
+                inks += Near(c, 0xFAFAFA, 40);
+                plates += Near(c, 0x0A0A0A, 20);
+            }
+        EXPECT_GT(s_keyRect.right, s_keyRect.left) << "the key label is placed";
+        EXPECT_GT(inks, 0u) << "the glyph of \"3\" shows";
+        EXPECT_GT(plates, inks) << "on its dark plate";
+        const uint32_t veilLeft = at(p, 4, LOW_ROW, 35, 35), veilRight = at(p, 4, LOW_ROW, 105, 35);
+        EXPECT_TRUE(Near(veilLeft, veilRight, 12))
+            << std::hex << veilLeft << " " << veilRight << ": the veil hides the clock";
+        EXPECT_FALSE(Near(veilRight, IconColour(2), 12)) << std::hex << veilRight << ": the veil lies over the icon";
+    });
+}
+
+TEST(UiDlgDevice, SkillImagesDrawTheirCellsEffectsAndKey) {
+    TestChildResult r = TestRunChild("UiDlgDeviceChild.DISABLED_SkillImagesDrawTheirCellsEffectsAndKey");
+    EXPECT_EQ(0u, r.exitCode) << r.output;
 }

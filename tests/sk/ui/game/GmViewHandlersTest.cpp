@@ -31,6 +31,7 @@
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/GmCredits.h"
 #include "sk/ui/msg/UiMsg.h"
+#include "sk/ui/controls/GmCtlSkListContext.h"
 #include "tests/support/GcTestServer.h"
 
 #include <gtest/gtest.h>
@@ -76,8 +77,13 @@ void FriendAddRecentContact(const wchar_t* name, uint32_t kind) {
     std::wstring w(name);
     Ask("contact " + Num(kind) + " " + std::string(w.begin(), w.end()));
 }
-void SkillListOnUiMsg(uint32_t, void*) { Ask("skill list"); }
-void SkillListOnAgent(uint32_t agent, uint32_t attribute) { Ask("skill list " + Num(agent) + " " + Num(attribute)); }
+// The skill lists' context records what the view hands it.
+void SkillListContext::OnUiMsg(uint32_t, void*) { Ask("skill list"); }
+void SkillListContext::OnAgent(uint32_t agent, uint32_t attribute) {
+    Ask("skill list " + Num(agent) + " " + Num(attribute));
+}
+void SkillListContext::Rebuild() {}
+void SkillListContext::Reset() {}
 std::string Narrow(const wchar_t* text) {
     std::wstring w(text ? text : L"");
     return std::string(w.begin(), w.end());

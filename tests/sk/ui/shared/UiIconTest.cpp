@@ -2,6 +2,7 @@
 // releases free a place, and every texture is closed.
 #include "UiSharedFakes.h"
 
+#include "sk/const/Const.h"
 #include "sk/ui/shared/UiIcon.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -57,4 +58,17 @@ TEST_F(UiIconTest, ReleasingAnItemWithNoticeTellsTheSlots) {
     UiIconReleaseItemNotify(7);
     EXPECT_EQ(Lines{"f:" + std::to_string(UI_MSG_ITEM_ICON_RELEASED)}, GrTakeLog({"f:"}));
     UiIconShutdown();
+}
+
+// A skill's icon is its row's icon file; a skill off the table (a server's
+// id) has none, and no texture either.
+TEST_F(UiIconTest, SkillIconsComeFromTheirRowsAndIdsOffTheTableHaveNone) {
+    EXPECT_EQ(ConstSkillGetData(1)->iconFileId, UiSkillGetIconFileId(1));
+    EXPECT_NE(0u, UiSkillGetIconFileId(1));
+    g_sharedFake.region = 5;
+    EXPECT_EQ(ConstSkillGetData(1)->iconFileId, UiSkillGetIconFileId(1)) << "no alternative icon in the row";
+    g_sharedFake.region = 0;
+    EXPECT_EQ(0u, UiSkillGetIconFileId(0));
+    EXPECT_EQ(0u, UiSkillGetIconFileId(CONST_SKILLS));
+    EXPECT_EQ(nullptr, UiIconGetSkillTexture(CONST_SKILLS + 5));
 }

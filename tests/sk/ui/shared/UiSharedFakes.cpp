@@ -67,8 +67,7 @@ void UiSharedTest::TearDown() {
     PropContextDestroy(m_context);
 }
 
-// Icons: the composites' and the skill table's loads give nothing here.
+// Icons: the composites' loads give nothing here.
 HGrTexture CompositeLoadItemUiTexture(uint32_t) { return nullptr; }
 HGrTexture CompositeLoadPvpItemUiTexture(const uint32_t*, uint32_t) { return nullptr; }
 HGrTexture CompositeLoadUnlockUiTexture(const uint32_t*) { return nullptr; }
-uint32_t   UiSkillGetIconFileId(uint32_t) { return 0; }
