@@ -35,12 +35,17 @@
 //   the buffers of a moment (wine's and Mesa's come and go by tens of MB
 //   on a loaded machine); and after the map is left and entered five times
 //   more through the lost-connection question (the loopback server closes
-//   the game, Yes joins again) and 60 s more in the world: goal, the lowest
-//   reading no more than 5 % above the first one's. Beside them the bytes
-//   in use in the run-time heap (what the program allocates, with the
-//   system libraries' own blocks), which a leak of the program's makes
-//   grow, and the number of threads, whose stacks wine commits whole: the
-//   worker pools' threads come and go with the load.
+//   the game, Yes joins again) and 60 s more in the world: goal, the least
+//   bytes in use in the run-time heap then no more than 5 % above the first
+//   stay's (what the program allocates, with the system libraries' own
+//   blocks: a leak of the program's makes it grow), the least private
+//   bytes beside it. The private bytes are not the goal's measure: wine
+//   commits every thread's stack whole, and its worker pool grows from
+//   about 15 to 25 threads and back with the load, some 30 MB that are not
+//   the client's. Beside them the handle records in use and the threads,
+//   also read as each visit's first world frame comes (Sk.exe walks its
+//   heap and counts its handles afresh on that frame): a leak of handles
+//   grows the count from visit to visit.
 // The x86_64 build's figures: the 32-bit product's pointers and records are
 // smaller, so its memory is less.
 #include "BenchGoal.h"
@@ -80,19 +85,20 @@ struct Frame {
     uint64_t ticks = 0, ticksPerSecond = 0;
     uint32_t draws = 0, clears = 0, states = 0, textureUploads = 0, textureBytes = 0, bufferUploads = 0,
              bufferBytes = 0, drawnBytes = 0, made = 0, textures = 0, textureMemory = 0, geosets = 0, world = 0;
-    uint64_t heap = 0;  // the bytes in use in Sk.exe's run-time heap
+    uint64_t heap = 0;     // the bytes in use in Sk.exe's run-time heap
+    uint32_t handles = 0;  // its handle records in use
 };
 
 bool ParseFrame(const std::string& line, Frame* f) {
     unsigned long long ticks = 0, rate = 0, heap = 0;
-    int fields = sscanf(line.c_str(), "skbench frame %llu %llu %u %u %u %u %u %u %u %u %u %u %u %u %u %llu", &ticks,
+    int fields = sscanf(line.c_str(), "skbench frame %llu %llu %u %u %u %u %u %u %u %u %u %u %u %u %u %llu %u", &ticks,
                         &rate, &f->draws, &f->clears, &f->states, &f->textureUploads, &f->textureBytes,
                         &f->bufferUploads, &f->bufferBytes, &f->drawnBytes, &f->made, &f->textures,
-                        &f->textureMemory, &f->geosets, &f->world, &heap);
+                        &f->textureMemory, &f->geosets, &f->world, &heap, &f->handles);
     f->ticks = ticks;
     f->ticksPerSecond = rate;
     f->heap = heap;
-    return (fields == 2 || fields == 16) && rate;
+    return (fields == 2 || fields == 17) && rate;
 }
 
 uint64_t Ticks() {
@@ -249,6 +255,7 @@ struct Memory {
     double   privateBytes = 0, largest = 0, process = 0;
     uint32_t textures = 0, textureMemory = 0, geosets = 0;  // what the device held at the last frame
     double   heap = 0;                                       // the run-time heap's bytes in use then
+    uint32_t handles = 0;                                    // and the handle records
     uint32_t threads = 0;  // each holds its stacks, a few MB of private bytes under wine
 };
 Memory MemoryOf(HANDLE process) {
@@ -298,6 +305,7 @@ Memory Held(CReporting& run) {
         m.textureMemory = last[0].textureMemory;
         m.geosets = last[0].geosets;
         m.heap = (double)last[0].heap;
+        m.handles = last[0].handles;
     }
     return m;
 }
@@ -387,8 +395,9 @@ bool LogIn(HWND window, const CExpectedText& fonts) {
 // Stays in the world until SETTLE_SECONDS after the frame at `since` (which
 // has come), reading the memory every SAMPLE_MS from SAMPLE_FROM_SECONDS on:
 // the reading with the least private bytes, so that a moment's buffer does
-// not count as the memory held, and the most private bytes read. False when
-// the program stopped reporting frames.
+// not count as the memory held, with the least heap bytes and handles read
+// (each least on its own), and the most private bytes read. False when the
+// program stopped reporting frames.
 bool StayInWorld(CReporting& run, size_t since, Memory* held, Memory* peak) {
     Frame               start = run.Frames(since)[0];
     std::vector<Memory> samples;
@@ -406,6 +415,10 @@ bool StayInWorld(CReporting& run, size_t since, Memory* held, Memory* peak) {
     auto less = [](const Memory& a, const Memory& b) { return a.privateBytes < b.privateBytes; };
     *held = *std::min_element(samples.begin(), samples.end(), less);
     *peak = *std::max_element(samples.begin(), samples.end(), less);
+    for (const Memory& m : samples) {
+        held->heap = std::min(held->heap, m.heap);
+        held->handles = std::min(held->handles, m.handles);
+    }
     return true;
 }
 
@@ -550,18 +563,18 @@ void PrintWorld(const World& w, const Pace& ours, const Pace& ref) {
            "after 5 more visits and 60 s in the world", w.visitedPeak.privateBytes / MB,
            w.visited.privateBytes / MB, std::max(w.visited.largest, w.visitedPeak.largest) / MB,
            w.visitedPeak.process / MB, w.left, VISITS);
-    printf("  held: private MB, run-time heap MB, threads, device textures (MB) and geosets, after 60 s, at each\n"
-           "    entry, after the visits:\n   ");
+    printf("  held: private MB, run-time heap MB, handles, threads, device textures (MB) and geosets, after 60 s,\n"
+           "    at each entry, after the visits:\n   ");
     std::vector<Memory> all = w.entries;
     all.insert(all.begin(), w.settled);
     all.push_back(w.visited);
     for (const Memory& m : all)
-        printf(" %.1f %.1f %u %u (%.1f) %u;", m.privateBytes / MB, m.heap / MB, m.threads, m.textures,
+        printf(" %.1f %.1f %u %u %u (%.1f) %u;", m.privateBytes / MB, m.heap / MB, m.handles, m.threads, m.textures,
                m.textureMemory / MB, m.geosets);
-    printf("\n  growth of the least ");
-    BenchRatio(w.visited.privateBytes / w.settled.privateBytes, 1.05, BENCH_AT_MOST);
-    printf("; of the run-time heap (the program's blocks and the system libraries'): %.3f\n",
-           w.settled.heap ? w.visited.heap / w.settled.heap : 0.0);
+    printf("\n  growth of the least run-time heap (the client's own blocks) ");
+    BenchRatio(w.settled.heap ? w.visited.heap / w.settled.heap : 0.0, 1.05, BENCH_AT_MOST);
+    printf("; of the least private bytes (wine's thread stacks among them) %.3f\n",
+           w.visited.privateBytes / w.settled.privateBytes);
 }
 
 }  // namespace

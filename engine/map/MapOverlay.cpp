@@ -186,9 +186,9 @@ void SetModelColor(MapOverlay* o, uint8_t alpha) {
 }
 
 // The ground or prop-layer triangles under the overlay; false when there
-// are none.
-bool QueryGeometry(MapData* map, MapOverlay* o) {
-    bool changed = false;
+// are none. *changed is false when they are the ones the overlay had.
+bool QueryGeometry(MapData* map, MapOverlay* o, bool* changed) {
+    *changed = true;
     if (o->position.plane) {
         uint32_t prop = 0, layer = 0;
         if (!map->path || !map->props || !PathGetProp(map->path, o->position.plane, &prop, &layer) ||
@@ -220,13 +220,14 @@ bool QueryGeometry(MapData* map, MapOverlay* o) {
         uint32_t    geoChanged = 0;
         ModelGetLayerGeoset(model, point, layer + 1, o->radius, &o->geometry, &o->geometryHash, &geoChanged);
         HandleClose(model);
+        *changed = geoChanged != 0;
         return o->geometry != nullptr;
     }
     if (!map->terrain)
         return false;
     if (o->flags & MAP_OVERLAY_SQUARE) {
         TerrainQueryGeometryCircle(map->terrain, {o->position.x, o->position.y, o->radius}, &o->geometry,
-                                   &o->geometryHash, &changed);
+                                   &o->geometryHash, changed);
         return o->geometry != nullptr;
     }
     const float corners[4][2] = {{o->rect[0], o->rect[1]}, {o->rect[0], o->rect[3]}, {o->rect[2], o->rect[3]},
@@ -236,15 +237,23 @@ bool QueryGeometry(MapData* map, MapOverlay* o) {
         quad[i] = {o->position.x + o->cosine * corners[i][0] - o->sine * corners[i][1],
                    o->position.y + o->sine * corners[i][0] + o->cosine * corners[i][1]};
     }
-    TerrainQueryGeometryQuad(map->terrain, quad, &o->geometry, &o->geometryHash, &changed);
+    TerrainQueryGeometryQuad(map->terrain, quad, &o->geometry, &o->geometryHash, changed);
     return o->geometry != nullptr;
 }
 
+// A model stays while the triangles under it are the same (a camera move, a
+// square turned, a step within the same cells): its material, colour and
+// transform are kept up to date on it.
 void Rebuild(MapData* map, MapOverlay* o) {
-    HandleCloseSafe(o->model);
-    o->model = nullptr;
-    if (!QueryGeometry(map, o) || !o->material)
+    bool changed = true;
+    if (!QueryGeometry(map, o, &changed) || !o->material) {
+        HandleCloseSafe(o->model);
+        o->model = nullptr;
         return;
+    }
+    if (o->model && !changed)
+        return;
+    HandleCloseSafe(o->model);
     o->model = GrModelCreate(1, &o->geometry, &o->material);
     if (!o->model)
         return;

@@ -131,9 +131,10 @@ void Place(HGrModel model, const MathVec3& at, const MathVec2& look, float scale
     GrTransformLoadMatrix(GR_TRANSFORM_WORLD, &m);
     GrModelSetTransform(model, 0);
     GrTransformPop(GR_TRANSFORM_WORLD, 1);
-    // The camera of this frame.
+    // The camera of this frame. The list borrows the model, as it does the
+    // characters' own: the agent views' render holds its references.
     GrModelArrayCaptureTransforms(1, &model);
-    models->Add((HGrModel)HandleDuplicate(model));
+    models->Add(model);
 }
 
 void Draw(void* bar, const MathVec3& position, const MathVec2& facing, float scale, bool pointer,

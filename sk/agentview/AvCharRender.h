@@ -40,7 +40,9 @@ struct AvCharBarGraphics {
     void     (*upload)(void* bar, const AvCharBarVertex* vertices, uint32_t count);
     void     (*setColor)(void* bar, uint32_t color);
     // Placed facing the camera's horizontal direction, with the scale; the
-    // pointer too when pointer is true. Appends the models to the list.
+    // pointer too when pointer is true. Appends the models to the list,
+    // borrowed: they stay the bar's, as the models a character's model
+    // appends stay its own.
     void     (*draw)(void* bar, const MathVec3& position, const MathVec2& facing, float scale, bool pointer,
                      const MathVec3& pointerPosition, TArray<HGrModel>* models);
     void     (*close)(void* bar);

@@ -7,13 +7,16 @@
 //                 <texture uploads> <texture bytes> <buffer uploads>
 //                 <buffer bytes> <drawn bytes> <made> <textures held>
 //                 <their bytes> <geosets held> <world> <heap bytes>
+//                 <handles>
 //
 // ticks: the performance counter when the frame's present returned, a clock
 // every process of the machine shares; world: 1 when the player's character
 // (the agent view's view agent) was among the frame's models, else 0; heap
 // bytes: the bytes of the blocks in use in the run-time heap (the program's
-// and the system libraries' own allocations), read every 2 s (a walk of the
-// heap). The
+// and the system libraries' own allocations) and handles: the handle records
+// in use (base/rtl/Handle.h), both read every 2 s (a walk of the heap) and
+// afresh on every frame whose world differs from the frame before, so that
+// the first frame of each visit reads them at the same moment. The
 // lines go out in batches (a full buffer, or a quarter of a second of
 // frames), except that the first frame and every frame whose world differs
 // from the frame before go out at once: the benchmark sees the login screen
@@ -21,6 +24,7 @@
 // which presents the frames.
 #include "sk/main/MainPrivate.h"
 #include "base/os/Mem.h"
+#include "base/rtl/Handle.h"
 #include "engine/gr/dx9/DxStats.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/agentview/AvChar.h"
@@ -44,6 +48,7 @@ struct BenchReport {
     uint32_t    world = 0;
     uint64_t    heapTicks = 0;  // when the heap was walked last
     uint64_t    heapBytes = 0;
+    uint32_t    handles = 0;    // records in use then
 } s_bench;
 
 void Flush(uint64_t ticks) {
@@ -64,16 +69,19 @@ uint32_t CharacterDrawn() {
 
 void OnFrame(uint32_t, const DxFrameStats& f) {
     uint32_t world = CharacterDrawn();
-    if (!s_bench.frames || f.presentTicks - s_bench.heapTicks >= f.ticksPerSecond * BENCH_HEAP_SECONDS) {
+    if (!s_bench.frames || world != s_bench.world ||
+        f.presentTicks - s_bench.heapTicks >= f.ticksPerSecond * BENCH_HEAP_SECONDS) {
+        uint32_t chunks = 0;
         s_bench.heapTicks = f.presentTicks;
         s_bench.heapBytes = MemHeapBytesInUse();
+        HandleGetCounts(&s_bench.handles, &chunks);
     }
     char line[256];
     int  n = snprintf(line, sizeof(line),
-                      "skbench frame %" PRIu64 " %" PRIu64 " %u %u %u %u %u %u %u %u %u %u %u %u %u %" PRIu64 "\n",
+                      "skbench frame %" PRIu64 " %" PRIu64 " %u %u %u %u %u %u %u %u %u %u %u %u %u %" PRIu64 " %u\n",
                       f.presentTicks, f.ticksPerSecond, f.draws, f.clears, f.states, f.textureUploads, f.textureBytes,
                       f.bufferUploads, f.bufferBytes, f.drawnBytes, f.made, f.textures, f.textureMemory, f.geosets,
-                      world, s_bench.heapBytes);
+                      world, s_bench.heapBytes, s_bench.handles);
     if (n > 0)
         s_bench.pending.append(line, (size_t)n < sizeof(line) ? (size_t)n : sizeof(line) - 1);
     bool now = !s_bench.frames++ || world != s_bench.world || s_bench.pending.size() >= BENCH_BATCH_BYTES ||

@@ -46,6 +46,14 @@ CodedString Example(uint32_t text, uint32_t concise) {
 
 class ActDlgConciseSkillTextOffer : public CUiCtlArranged {
 public:
+    // A modal popup that the game's dialog frame class dresses once it is made.
+    static void GetBase(FrameGetBaseMsg* base) { *base->styles |= DIALOG_STYLES; }
+    static bool ClassMsg(CUiCtl*, const FrameMsgHdr* hdr, void*, void*, uint32_t*) {
+        if (hdr->msgId == FRAME_MSG_CREATED)
+            FrameSubclass(hdr->frameId, UiCtlDlgProc, 0);
+        return false;
+    }
+
     void OnCreate(void*) override {
         FrameCreate(m_frameId, BUTTON_STYLES, CHILD_CONCISE_BTN, UiCtlBtnProc, TextEncodeId(TEXT_USE_CONCISE), nullptr);
         FrameCreate(m_frameId, BUTTON_STYLES, CHILD_FULL_BTN, UiCtlBtnProc, TextEncodeId(TEXT_KEEP_FULL), nullptr);
@@ -117,15 +125,5 @@ private:
 }  // namespace
 
 uint32_t ActDlgConciseSkillTextOfferProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE:
-        *((FrameGetBaseMsg*)param)->styles |= DIALOG_STYLES;
-        return 0;
-    case FRAME_MSG_CREATED:
-        FrameSubclass(hdr->frameId, UiCtlDlgProc, 0);
-        break;
-    default:
-        break;
-    }
     return UiCtlInstanceProc<ActDlgConciseSkillTextOffer>(hdr, param, result);
 }

@@ -13,7 +13,7 @@
 #include "engine/text/Text.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/ui/shared/UiError.h"
-#include "engine/controls/CtlInstance.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
@@ -99,43 +99,38 @@ float FontHeight() {
 }
 
 // One grid cell: a one-character text on a colour of its type.
-struct CMatrixCell {
-    uint32_t m_frameId = 0;
-    uint32_t m_type    = CELL_PLAIN;
+class CMatrixCell : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return CtlTextProc; }
 
-    void Setup(const void*) { CtlTextSetFormat(m_frameId, FRAME_TEXT_HCENTER | FRAME_TEXT_VCENTER); }
+    void OnCreate(void*) override { CtlTextSetFormat(m_frameId, FRAME_TEXT_HCENTER | FRAME_TEXT_VCENTER); }
+    void OnPaint(void* record) override {
+        const FramePaintMsg* paint = (const FramePaintMsg*)record;
+        if (paint && (paint->layers & 0x1) && CELL_COLORS[m_type])
+            CtlAddColorQuad(m_frameId, paint->frame, CELL_COLORS[m_type], 0, nullptr);
+    }
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {
+        CMatrixCell* cell = static_cast<CMatrixCell*>(ctl);
+        switch (hdr->msgId) {
+        case CELL_MSG_SET_LABEL: cell->SetText(CELL_LABEL, (uintptr_t)param); return true;
+        case CELL_MSG_SET_ASKED: cell->SetText(CELL_ASKED, (uintptr_t)param); return true;
+        default: return false;
+        }
+    }
+
+private:
+    uint32_t m_type = CELL_PLAIN;
+
     void SetText(uint32_t type, uintptr_t ch) {
         ASSERT(type < TYPES);
         m_type = type;
         wchar_t text[2] = {(wchar_t)ch, 0};
         CtlTextSetText(m_frameId, text);
     }
-    bool OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {
-        switch (hdr->msgId) {
-        case FRAME_MSG_PAINT: {
-            const FramePaintMsg* paint = (const FramePaintMsg*)param;
-            if (paint && (paint->layers & 0x1) && CELL_COLORS[m_type])
-                CtlAddColorQuad(m_frameId, paint->frame, CELL_COLORS[m_type], 0, nullptr);
-            return false;
-        }
-        case CELL_MSG_SET_LABEL:
-            SetText(CELL_LABEL, (uintptr_t)param);
-            return true;
-        case CELL_MSG_SET_ASKED:
-            SetText(CELL_ASKED, (uintptr_t)param);
-            return true;
-        default:
-            return false;
-        }
-    }
 };
 
 uint32_t MatrixCellProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_GET_BASE) {
-        *((FrameGetBaseMsg*)param)->baseProc = CtlTextProc;
-        return 0;
-    }
-    return CtlInstanceProc<CMatrixCell>(hdr, param, result);
+    return UiCtlInstanceProc<CMatrixCell>(hdr, param, result);
 }
 
 // Cells fill the list row by row from the top, a tenth of its size each.
@@ -151,10 +146,9 @@ void ArrangeGrid(const uint32_t* items, uint32_t count, const FrameSizeMsg* size
 
 // The keypad: ten digit keys and a clear key; notifies 6 with a digit and 7
 // for clear.
-struct CKeypad {
-    uint32_t m_frameId = 0;
-
-    void Setup(const void*) {
+class CKeypad : public CUiCtl {
+public:
+    void OnCreate(void*) override {
         for (uint32_t digit = 0; digit < ACT_KEYPAD_DIGITS; ++digit) {
             wchar_t label[2] = {(wchar_t)(L'0' + digit), 0};
             uint32_t key     = FrameCreate(m_frameId, 0, digit, UiCtlBtnProc, nullptr, nullptr);
@@ -162,50 +156,47 @@ struct CKeypad {
         }
         FrameCreate(m_frameId, 0, ACT_KEYPAD_CLEAR, UiCtlBtnProc, TextEncodeId(61655), nullptr);
     }
-    bool OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {
-        switch (hdr->msgId) {
-        case FRAME_MSG_SIZE: {
-            const FrameSizeMsg* size = (const FrameSizeMsg*)param;
-            uint32_t            place[ACT_KEYPAD_DIGITS];
-            ActKeypadShuffle(place);
-            float font = FontHeight();
-            for (uint32_t digit = 0; digit <= ACT_KEYPAD_DIGITS; ++digit) {
-                ActKeypadRect r = ActKeypadPlaceRect(digit < ACT_KEYPAD_DIGITS ? place[digit] : ACT_KEYPAD_CLEAR,
-                                                     size->contentHeight, font);
-                FrameSetRect(FrameGetChild(m_frameId, digit), FramePoint{r.x, r.y}, FrameSize{r.width, r.height});
-            }
-            return false;
+    void OnSize(void* record) override {
+        const FrameSizeMsg* size = (const FrameSizeMsg*)record;
+        uint32_t            place[ACT_KEYPAD_DIGITS];
+        ActKeypadShuffle(place);
+        float font = FontHeight();
+        for (uint32_t digit = 0; digit <= ACT_KEYPAD_DIGITS; ++digit) {
+            ActKeypadRect r = ActKeypadPlaceRect(digit < ACT_KEYPAD_DIGITS ? place[digit] : ACT_KEYPAD_CLEAR,
+                                                 size->contentHeight, font);
+            FrameSetRect(FrameGetChild(m_frameId, digit), FramePoint{r.x, r.y}, FrameSize{r.width, r.height});
         }
-        case FRAME_MSG_MEASURE: {
-            const FrameMeasureMsg* measure = (const FrameMeasureMsg*)param;
-            float                  font    = FontHeight();
-            if (measure && measure->wanted)
-                *measure->wanted = FrameSize{font + 96.0f, 1.5f * font + 128.0f};
-            return false;
-        }
-        case FRAME_MSG_NOTIFY: {
-            const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
-            if (n && n->notifyId == CTLBTN_NOTIFY_CLICKED) {
-                if (n->childCode < ACT_KEYPAD_DIGITS)
-                    FrameNotifyParent(m_frameId, ACT_KEYPAD_NOTIFY_DIGIT, n->childCode, 0);
-                else if (n->childCode == ACT_KEYPAD_CLEAR)
-                    FrameNotifyParent(m_frameId, ACT_KEYPAD_NOTIFY_CLEAR, 0, 0);
-            }
-            return false;
-        }
-        default:
-            return false;
+    }
+    void OnMeasure(void* record) override {
+        const FrameMeasureMsg* measure = (const FrameMeasureMsg*)record;
+        float                  font    = FontHeight();
+        if (measure && measure->wanted)
+            *measure->wanted = FrameSize{font + 96.0f, 1.5f * font + 128.0f};
+    }
+    void OnNotify(const FrameNotifyMsg* n) override {
+        if (n && n->notifyId == CTLBTN_NOTIFY_CLICKED) {
+            if (n->childCode < ACT_KEYPAD_DIGITS)
+                FrameNotifyParent(m_frameId, ACT_KEYPAD_NOTIFY_DIGIT, n->childCode, 0);
+            else if (n->childCode == ACT_KEYPAD_CLEAR)
+                FrameNotifyParent(m_frameId, ACT_KEYPAD_NOTIFY_CLEAR, 0, 0);
         }
     }
 };
 
 uint32_t KeypadProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return CtlInstanceProc<CKeypad>(hdr, param, result);
+    return UiCtlInstanceProc<CKeypad>(hdr, param, result);
 }
 
-struct CMatrixCard {
-    uint32_t m_frameId = 0;
+class CMatrixCard : public CUiCtl {
+public:
+    void OnCreate(void* record) override { Setup(CreateParam(record)); }
+    void OnSize(void* record) override {
+        if (record)
+            Layout((const FrameSizeMsg*)record);
+    }
+    void OnNotify(const FrameNotifyMsg* n) override;
 
+private:
     uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
 
     void Setup(const void* createParam) {
@@ -297,45 +288,39 @@ struct CMatrixCard {
         FrameSetRect(Child(CHILD_CONFIRM), FramePoint{w - 244.0f, 0}, FrameSize{120.0f, buttons - 4.0f});
         FrameSetRect(Child(CHILD_CANCEL), FramePoint{w - 120.0f, 0}, FrameSize{120.0f, buttons - 4.0f});
     }
-
-    bool OnMsg(const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {
-        if (hdr->msgId == FRAME_MSG_SIZE && param) {
-            Layout((const FrameSizeMsg*)param);
-            return false;
-        }
-        if (hdr->msgId != FRAME_MSG_NOTIFY || !param)
-            return false;
-        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
-        switch (n->childCode) {
-        case CHILD_KEYPAD:
-            if (n->notifyId == ACT_KEYPAD_NOTIFY_DIGIT) {
-                AddDigit((uint32_t)n->param);
-            } else if (n->notifyId == ACT_KEYPAD_NOTIFY_CLEAR) {
-                CtlEditSetText(Child(CHILD_EDIT), L"");
-                UpdateConfirm();
-            }
-            break;
-        case CHILD_EDIT:
-            if (n->notifyId == CTLEDIT_NOTIFY_CHANGED)
-                UpdateConfirm();
-            break;
-        case CHILD_CONFIRM:
-            if (n->notifyId == CTLBTN_NOTIFY_CLICKED)
-                Confirm();
-            break;
-        case CHILD_CANCEL:
-            if (n->notifyId == CTLBTN_NOTIFY_CLICKED)
-                FrameNotifyParent(m_frameId, ACTMATRIXCARD_NOTIFY_CANCELLED, 0, 0);
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
 };
+
+void CMatrixCard::OnNotify(const FrameNotifyMsg* n) {
+    if (!n)
+        return;
+    switch (n->childCode) {
+    case CHILD_KEYPAD:
+        if (n->notifyId == ACT_KEYPAD_NOTIFY_DIGIT) {
+            AddDigit((uint32_t)n->param);
+        } else if (n->notifyId == ACT_KEYPAD_NOTIFY_CLEAR) {
+            CtlEditSetText(Child(CHILD_EDIT), L"");
+            UpdateConfirm();
+        }
+        break;
+    case CHILD_EDIT:
+        if (n->notifyId == CTLEDIT_NOTIFY_CHANGED)
+            UpdateConfirm();
+        break;
+    case CHILD_CONFIRM:
+        if (n->notifyId == CTLBTN_NOTIFY_CLICKED)
+            Confirm();
+        break;
+    case CHILD_CANCEL:
+        if (n->notifyId == CTLBTN_NOTIFY_CLICKED)
+            FrameNotifyParent(m_frameId, ACTMATRIXCARD_NOTIFY_CANCELLED, 0, 0);
+        break;
+    default:
+        break;
+    }
+}
 
 }  // namespace
 
 uint32_t ActMatrixCardProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return CtlInstanceProc<CMatrixCard>(hdr, param, result);
+    return UiCtlInstanceProc<CMatrixCard>(hdr, param, result);
 }

@@ -17,6 +17,7 @@
 #include "sk/pref/Pref.h"
 #include "sk/ui/shared/UiUrl.h"
 #include "sk/ui/account/UiLoginPrivate.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 
@@ -54,12 +55,6 @@ struct LoginNameBuffer {
 
 // --- Account edit ----------------------------------------------------------------------
 
-struct AccountEdit {
-    uint32_t territory = LOGIN_TERRITORIES;  // not chosen
-};
-
-AccountEdit* AccountOf(const FrameMsgHdr* hdr) { return hdr->param ? (AccountEdit*)*hdr->param : nullptr; }
-
 bool HasAtSign(uint32_t edit) {
     wchar_t text[LOGIN_NAME_CHARS + 1];
     CtlEditGetText(edit, LOGIN_NAME_CHARS + 1, text);
@@ -81,33 +76,6 @@ void PlaceSuffix(uint32_t edit) {
     FrameSetPosition(suffix, &position);
 }
 
-void UpdateSuffix(uint32_t edit, uint32_t loginTerritory, bool forced) {
-    uint32_t suffix = FrameGetChild(edit, SUFFIX_CHILD);
-    uint32_t territory = HasAtSign(edit) ? 0
-                                         : LoginSuffixTerritory(loginTerritory, TextGetLanguage(),
-                                                                UiLoginClientTerritory());
-    if (!territory) {
-        if (suffix)
-            LoginDestroy(suffix);
-        return;
-    }
-    if (!suffix) {
-        suffix = FrameCreate(edit, 0x20100, SUFFIX_CHILD, CtlTextProc, nullptr, nullptr);
-        if (!FrameIsValid(suffix))
-            return;
-        CtlTextSetColor(suffix, SUFFIX_COLOR);
-        FrameSetUserValue(suffix, SUFFIX_NONE_YET);
-    }
-    if (FrameGetUserValue(suffix) != territory || forced) {
-        const wchar_t* text = LoginSuffixText(territory);
-        if (!text)
-            ASSERT_NO_CASE(territory);
-        CtlTextSetCodedText(suffix, TextEncode(SUFFIX_TEXT, {TextParam(TEXT_PARAM_STR1, text)}));
-        FrameSetUserValue(suffix, territory);
-    }
-    PlaceSuffix(edit);
-}
-
 // One mark per character: 1 where an e-mail address cannot hold it.
 void MarkCharacters(uint32_t edit) {
     wchar_t  text[LOGIN_NAME_CHARS + 1];
@@ -121,83 +89,105 @@ void MarkCharacters(uint32_t edit) {
     CtlEditSetHighlights(edit, count, marks);
 }
 
-// The typed text and the suffix, within chars (terminator included).
-void CopyNameWithSuffix(uint32_t edit, uint32_t chars, wchar_t* buffer) {
-    if (!chars || !buffer)
-        return;
-    CtlEditGetText(edit, chars, buffer);
-    uint32_t suffix = FrameGetChild(edit, SUFFIX_CHILD);
-    if (!suffix)
-        return;
-    const wchar_t* text = LoginSuffixText((uint32_t)FrameGetUserValue(suffix));
-    if (!text)
-        return;
-    size_t used = wcslen(buffer);
-    for (; *text && used + 1 < chars; ++text)
-        buffer[used++] = *text;
-    buffer[used] = 0;
-}
+// The account field: an engine edit without white space whose typed name a
+// regional suffix follows, drawn just after the text.
+class CAccountEdit : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return CtlEditProc; }
+    static void      GetBase(FrameGetBaseMsg* base) { *base->styles |= CTLEDIT_STYLE_NO_WHITESPACE; }
+
+    void OnCreate(void*) override {
+        CtlEditSetMaxChars(m_frameId, LOGIN_NAME_CHARS);
+        FrameRegisterMsg(m_frameId, FRAME_MSG_LANGUAGE);
+        UpdateSuffix(LOGIN_TERRITORIES, false);
+    }
+    void OnLanguageChanged(void*) override { UpdateSuffix(m_territory, false); }
+    void OnNotifySelf(const FrameNotifyMsg* n, uint32_t*) override {
+        if (n && n->notifyId == CTLEDIT_NOTIFY_CHANGED) {
+            MarkCharacters(m_frameId);
+            UpdateSuffix(m_territory, false);
+        }
+    }
+    void OnSize(void*) override {
+        PassOn();
+        PlaceSuffix(m_frameId);
+        Answer(0);
+    }
+
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+        CAccountEdit* edit = static_cast<CAccountEdit*>(ctl);
+        switch (hdr->msgId) {
+        case CTLEDIT_MSG_SET_TEXT:
+            FrameDefProc(hdr, param, result);
+            edit->UpdateSuffix(edit->m_territory, false);
+            break;
+        case ACCOUNT_MSG_GET_NAME:
+            if (const LoginNameBuffer* name = (const LoginNameBuffer*)param)
+                edit->CopyNameWithSuffix(name->chars, name->buffer);
+            break;
+        case ACCOUNT_MSG_SET_TERRITORY: {
+            uint32_t territory = (uint32_t)(uintptr_t)param;
+            ASSERT(territory < LOGIN_TERRITORIES);
+            edit->m_territory = territory;
+            edit->UpdateSuffix(territory, true);
+            break;
+        }
+        default: return false;
+        }
+        *answer = 1;
+        return true;
+    }
+
+private:
+    uint32_t m_territory       = LOGIN_TERRITORIES;  // not chosen
+    uint32_t m_suffixTerritory = SUFFIX_NONE_YET;    // what the suffix child shows
+
+    void UpdateSuffix(uint32_t loginTerritory, bool forced) {
+        uint32_t suffix    = FrameGetChild(m_frameId, SUFFIX_CHILD);
+        uint32_t territory = HasAtSign(m_frameId) ? 0
+                                                  : LoginSuffixTerritory(loginTerritory, TextGetLanguage(),
+                                                                         UiLoginClientTerritory());
+        if (!territory) {
+            if (suffix)
+                LoginDestroy(suffix);
+            return;
+        }
+        if (!suffix) {
+            suffix = FrameCreate(m_frameId, 0x20100, SUFFIX_CHILD, CtlTextProc, nullptr, nullptr);
+            if (!FrameIsValid(suffix))
+                return;
+            CtlTextSetColor(suffix, SUFFIX_COLOR);
+            m_suffixTerritory = SUFFIX_NONE_YET;
+        }
+        if (m_suffixTerritory != territory || forced) {
+            const wchar_t* text = LoginSuffixText(territory);
+            if (!text)
+                ASSERT_NO_CASE(territory);
+            CtlTextSetCodedText(suffix, TextEncode(SUFFIX_TEXT, {TextParam(TEXT_PARAM_STR1, text)}));
+            m_suffixTerritory = territory;
+        }
+        PlaceSuffix(m_frameId);
+    }
+
+    // The typed text and the suffix, within chars (terminator included).
+    void CopyNameWithSuffix(uint32_t chars, wchar_t* buffer) {
+        if (!chars || !buffer)
+            return;
+        CtlEditGetText(m_frameId, chars, buffer);
+        if (!FrameGetChild(m_frameId, SUFFIX_CHILD))
+            return;
+        const wchar_t* text = LoginSuffixText(m_suffixTerritory);
+        if (!text)
+            return;
+        size_t used = wcslen(buffer);
+        for (; *text && used + 1 < chars; ++text)
+            buffer[used++] = *text;
+        buffer[used] = 0;
+    }
+};
 
 uint32_t AccountEditProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    uint32_t     frame = hdr->frameId;
-    AccountEdit* edit  = AccountOf(hdr);
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE: {
-        FrameGetBaseMsg* base = (FrameGetBaseMsg*)param;
-        *base->baseProc       = CtlEditProc;
-        *base->styles |= CTLEDIT_STYLE_NO_WHITESPACE;
-        return 0;
-    }
-    case FRAME_MSG_CREATE:
-        *hdr->param = (uintptr_t) new AccountEdit;
-        CtlEditSetMaxChars(frame, LOGIN_NAME_CHARS);
-        FrameRegisterMsg(frame, FRAME_MSG_LANGUAGE);
-        UpdateSuffix(frame, LOGIN_TERRITORIES, false);
-        return 0;
-    case FRAME_MSG_DESTROY:
-        delete edit;
-        *hdr->param = 0;
-        break;
-    case FRAME_MSG_LANGUAGE:
-        if (edit)
-            UpdateSuffix(frame, edit->territory, false);
-        break;
-    case FRAME_MSG_NOTIFY_SELF: {
-        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
-        if (n && n->notifyId == CTLEDIT_NOTIFY_CHANGED && edit) {
-            MarkCharacters(frame);
-            UpdateSuffix(frame, edit->territory, false);
-        }
-        break;
-    }
-    case FRAME_MSG_SIZE:
-        FrameDefProc(hdr, param, result);
-        PlaceSuffix(frame);
-        return 0;
-    case CTLEDIT_MSG_SET_TEXT:
-        FrameDefProc(hdr, param, result);
-        if (edit)
-            UpdateSuffix(frame, edit->territory, false);
-        return 1;
-    case ACCOUNT_MSG_GET_NAME: {
-        const LoginNameBuffer* name = (const LoginNameBuffer*)param;
-        if (name)
-            CopyNameWithSuffix(frame, name->chars, name->buffer);
-        return 1;
-    }
-    case ACCOUNT_MSG_SET_TERRITORY: {
-        uint32_t territory = (uint32_t)(uintptr_t)param;
-        ASSERT(territory < LOGIN_TERRITORIES);
-        if (edit) {
-            edit->territory = territory;
-            UpdateSuffix(frame, territory, true);
-        }
-        return 1;
-    }
-    default:
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<CAccountEdit>(hdr, param, result);
 }
 
 // --- The control -----------------------------------------------------------------------
@@ -301,7 +291,7 @@ void Create(uint32_t frame, uint32_t styles, const LoginCtlInit* init) {
     FrameApplyForm(frame, L"ActCtlLogin");
 }
 
-void OnEnable(uint32_t frame, uint32_t styles, uint32_t enabled) {
+void EnableFields(uint32_t frame, uint32_t styles, uint32_t enabled) {
     LoginEnable(Child(frame, CHILD_EDIT_ACCOUNT), enabled && !(styles & LOGIN_CTL_ACCOUNT_FIXED));
     LoginEnable(Child(frame, CHILD_EDIT_PASSWORD), enabled);
     LoginEnable(Child(frame, CHILD_EDIT_SECURITY), enabled && !(styles & LOGIN_CTL_SECURITY_FIXED));
@@ -328,7 +318,7 @@ void OnFieldFinished(uint32_t frame, uint32_t code) {
     }
 }
 
-void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {
+void NotifyFromChild(uint32_t frame, const FrameNotifyMsg* n) {
     switch (n->childCode) {
     case CHILD_EDIT_ACCOUNT:
     case CHILD_EDIT_PASSWORD:
@@ -378,55 +368,60 @@ uint32_t LoginSuffixTerritory(uint32_t loginTerritory, uint32_t language, int32_
     return clientTerritory == 1 || clientTerritory == 3 || clientTerritory == 4 ? (uint32_t)clientTerritory : 0;
 }
 
-uint32_t ActCtlLoginProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    uint32_t frame = hdr->frameId;
-    switch (hdr->msgId) {
-    case FRAME_MSG_CREATE:
-        ASSERT(param && *(const void* const*)param);
-        Create(frame, hdr->styles, *(const LoginCtlInit* const*)param);
-        break;
-    case FRAME_MSG_ENABLE:
-        FrameDefProc(hdr, param, result);
-        OnEnable(frame, hdr->styles, (uint32_t)(uintptr_t)param);
-        return 0;
-    case FRAME_MSG_NOTIFY:
-        if (param)
-            OnNotify(frame, (const FrameNotifyMsg*)param);
-        break;
-    case LOGIN_MSG_GET_CREDENTIALS:
-        GetCredentials(frame, (LoginCredentials*)param);
-        return 1;
-    case LOGIN_MSG_RESET: {
-        ClearPassword(frame);
-        uint32_t account = Child(frame, CHILD_EDIT_ACCOUNT);
-        if (account) {
-            CtlEditSetText(account, L"");
-            LoginFocus(account);
+namespace {
+
+// The login control; its fields and their rules are the functions above.
+class CLoginCtl : public CUiCtl {
+public:
+    void OnCreate(void* record) override {
+        ASSERT(CreateParam(record));
+        Create(m_frameId, Msg().styles, (const LoginCtlInit*)CreateParam(record));
+    }
+    void OnEnable(void* record) override {
+        PassOn();
+        EnableFields(m_frameId, Msg().styles, (uint32_t)(uintptr_t)record);
+        Answer(0);
+    }
+    void OnNotify(const FrameNotifyMsg* n) override {
+        if (n)
+            NotifyFromChild(m_frameId, n);
+    }
+
+    // The control's own messages; every other message from FRAME_MSG_EX up
+    // stops here with 0.
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+        const uint32_t frame = ctl->m_frameId;
+        *answer              = 1;
+        switch (hdr->msgId) {
+        case LOGIN_MSG_GET_CREDENTIALS: GetCredentials(frame, (LoginCredentials*)param); return true;
+        case LOGIN_MSG_RESET: {
+            ClearPassword(frame);
+            uint32_t account = Child(frame, CHILD_EDIT_ACCOUNT);
+            if (account) {
+                CtlEditSetText(account, L"");
+                LoginFocus(account);
+            }
+            NotifyComplete(frame);
+            return true;
         }
-        NotifyComplete(frame);
-        return 1;
+        case LOGIN_MSG_CLEAR_PASSWORD: ClearPassword(frame); return true;
+        case LOGIN_MSG_IS_COMPLETE:
+            if (result)
+                *(uint32_t*)result = IsComplete(frame);
+            return true;
+        case LOGIN_MSG_FOCUS_ACCOUNT: LoginFocus(Child(frame, CHILD_EDIT_ACCOUNT)); return true;
+        case LOGIN_MSG_FOCUS_FIRST_EMPTY: FocusFirstEmpty(frame); return true;
+        case LOGIN_MSG_SET_TERRITORY:
+            if (uint32_t account = Child(frame, CHILD_EDIT_ACCOUNT))
+                LoginSend(account, ACCOUNT_MSG_SET_TERRITORY, param, nullptr);
+            return true;
+        default: *answer = 0; return hdr->msgId >= FRAME_MSG_EX;
+        }
     }
-    case LOGIN_MSG_CLEAR_PASSWORD:
-        ClearPassword(frame);
-        return 1;
-    case LOGIN_MSG_IS_COMPLETE:
-        if (result)
-            *(uint32_t*)result = IsComplete(frame);
-        return 1;
-    case LOGIN_MSG_FOCUS_ACCOUNT:
-        LoginFocus(Child(frame, CHILD_EDIT_ACCOUNT));
-        return 1;
-    case LOGIN_MSG_FOCUS_FIRST_EMPTY:
-        FocusFirstEmpty(frame);
-        return 1;
-    case LOGIN_MSG_SET_TERRITORY:
-        if (uint32_t account = Child(frame, CHILD_EDIT_ACCOUNT))
-            LoginSend(account, ACCOUNT_MSG_SET_TERRITORY, param, nullptr);
-        return 1;
-    default:
-        if (hdr->msgId >= FRAME_MSG_EX)
-            return 0;
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
+};
+
+}  // namespace
+
+uint32_t ActCtlLoginProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CLoginCtl>(hdr, param, result);
 }

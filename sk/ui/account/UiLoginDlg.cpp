@@ -31,6 +31,7 @@
 #include "sk/ui/shared/UiUrl.h"
 #include "sk/ui/shared/UiError.h"
 #include "sk/ui/account/UiLoginPrivate.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlNetWait.h"
 #include "sk/ui/controls/UiCtlSkin.h"
@@ -75,8 +76,6 @@ struct LoginDlg {
     GcApiLoginResult reply      = {};  // the successful login's, handed to the login frame
 };
 
-LoginDlg* DlgOf(const FrameMsgHdr* hdr) { return hdr->param ? (LoginDlg*)*hdr->param : nullptr; }
-
 uint32_t Control(uint32_t frame) { return FrameGetChild(frame, CHILD_LOGIN); }
 
 uint32_t SendControl(uint32_t frame, uint32_t msgId, void* param = nullptr) {
@@ -88,37 +87,44 @@ uint32_t SendControl(uint32_t frame, uint32_t msgId, void* param = nullptr) {
 
 // --- The "Login" page host: one page, the login control ---------------------------------
 
-uint32_t LoginPageHostProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    uint32_t frame = hdr->frameId;
-    uint32_t page  = frame ? FrameGetChild(frame, 0) : 0;
-    switch (hdr->msgId) {
-    case FRAME_MSG_CREATE: {
-        const LoginCtlInit* init = param ? *(const LoginCtlInit* const*)param : nullptr;
-        FrameCreate(frame, FRAME_STYLE_FILL_PARENT | (hdr->styles & 0x7000), 0, ActCtlLoginProc, init, nullptr);
-        break;
+class CLoginPageHost : public CUiCtl {
+public:
+    void OnCreate(void* record) override {
+        const LoginCtlInit* init = (const LoginCtlInit*)CreateParam(record);
+        FrameCreate(m_frameId, FRAME_STYLE_FILL_PARENT | (Msg().styles & 0x7000), 0, ActCtlLoginProc, init, nullptr);
     }
-    case FRAME_MSG_NOTIFY: {
-        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
-        if (n && n->childId == page && n->notifyId >= FRAME_NOTIFY_EX)
-            FrameNotifyParent(frame, n->notifyId, n->param, n->data);
-        break;
+    void OnNotify(const FrameNotifyMsg* n) override {
+        if (n && n->childId == Page() && n->notifyId >= FRAME_NOTIFY_EX)
+            FrameNotifyParent(m_frameId, n->notifyId, n->param, n->data);
     }
-    case FRAME_MSG_MEASURE:
-        if (page && param) {
-            FrameMeasureMsg* measure = (FrameMeasureMsg*)param;
+    void OnMeasure(void* record) override {
+        uint32_t page = Page();
+        if (page && record) {
+            FrameMeasureMsg* measure = (FrameMeasureMsg*)record;
             if (measure->wanted)
                 *measure->wanted = FrameMeasureSize(page, {measure->width, measure->height});
-            return 1;
+            Answer(1);
         }
-        break;
-    default:
-        if (hdr->msgId >= LOGIN_MSG_GET_CREDENTIALS && hdr->msgId <= LOGIN_MSG_SET_TERRITORY)
-            return page ? LoginSend(page, hdr->msgId, param, result) : 0;
-        if (hdr->msgId >= FRAME_MSG_EX)
-            return 0;
-        break;
     }
-    return FrameDefProc(hdr, param, result);
+
+    // The login control's messages go to the page; every other message from
+    // FRAME_MSG_EX up stops here with 0.
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+        *answer = 0;
+        if (hdr->msgId >= LOGIN_MSG_GET_CREDENTIALS && hdr->msgId <= LOGIN_MSG_SET_TERRITORY) {
+            if (uint32_t page = static_cast<CLoginPageHost*>(ctl)->Page())
+                *answer = LoginSend(page, hdr->msgId, param, result);
+            return true;
+        }
+        return hdr->msgId >= FRAME_MSG_EX;
+    }
+
+private:
+    uint32_t Page() const { return FrameGetChild(m_frameId, 0); }
+};
+
+uint32_t LoginPageHostProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CLoginPageHost>(hdr, param, result);
 }
 
 // --- Dialog -------------------------------------------------------------------------------
@@ -305,7 +311,7 @@ void OnLoginResult(uint32_t frame, LoginDlg* dlg, const FramePostedMsg* posted) 
     UiErrorBoxCreate(frame, CHILD_BOX, GCAPI_EVENT_LOGIN, ErrorRecordOf(r));
 }
 
-void OnPosted(uint32_t frame, LoginDlg* dlg, const FramePostedMsg* posted) {
+void HandlePosted(uint32_t frame, LoginDlg* dlg, const FramePostedMsg* posted) {
     if (!posted || !dlg || (posted->bytes && !posted->data))
         return;
     uint32_t word = 0;
@@ -335,7 +341,7 @@ void RunNetDiag() {
     DiagRun(path);
 }
 
-void OnNotify(uint32_t frame, const FrameNotifyMsg* n) {
+void NotifyFromChild(uint32_t frame, const FrameNotifyMsg* n) {
     switch (n->childCode) {
     case CHILD_LOGIN:
         if (n->notifyId == LOGIN_NOTIFY_COMPLETE)
@@ -501,81 +507,77 @@ void AuthNotify(uint32_t frame, const FrameNotifyMsg* n) {
     }
 }
 
+// The re-authentication dialog: a default dialog that keeps no state.
+class CUiLoginDlg : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return CtlDefDlgProc; }
+    static void      GetBase(FrameGetBaseMsg* base) { *base->styles |= 0x30; }
+
+    void OnCreate(void*) override { AuthCreate(m_frameId); }
+    void OnNotify(const FrameNotifyMsg* n) override {
+        if (n)
+            AuthNotify(m_frameId, n);
+    }
+    void OnPosted(void* record) override {
+        AuthResult(m_frameId, (const FramePostedMsg*)record);
+        Answer(0);
+    }
+    // Every message from FRAME_MSG_EX up stops here with 0.
+    static bool ClassMsg(CUiCtl*, const FrameMsgHdr* hdr, void*, void*, uint32_t*) {
+        return hdr->msgId >= FRAME_MSG_EX;
+    }
+};
+
+class CActDlgLogin : public CUiCtl {
+public:
+    void OnCreate(void*) override { Create(m_frameId); }
+    void OnDestroy() override { MemWipe(&m_dlg.reply, sizeof(m_dlg.reply)); }
+    void OnLanguageChanged(void* record) override {
+        SelectTerritory(m_frameId, record ? ((const FrameLanguageMsg*)record)->language : TextGetLanguage());
+    }
+    void OnPosted(void* record) override {
+        HandlePosted(m_frameId, &m_dlg, (const FramePostedMsg*)record);
+        Answer(0);
+    }
+    void OnNotify(const FrameNotifyMsg* n) override {
+        if (n)
+            NotifyFromChild(m_frameId, n);
+    }
+    void OnShow(void* record) override {
+        PassOn();
+        OnFocusOrShow(m_frameId, (uint32_t)(uintptr_t)record);
+        Answer(0);
+    }
+
+    // The key focus as the visibility; the dialog's own messages; every other
+    // message from FRAME_MSG_EX up stops here with 0.
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+        const uint32_t frame = ctl->m_frameId;
+        *answer              = 1;
+        switch (hdr->msgId) {
+        case FRAME_MSG_KEY_FOCUS:
+            FrameDefProc(hdr, param, result);
+            OnFocusOrShow(frame, (uint32_t)(uintptr_t)param);
+            *answer = 0;
+            return true;
+        case LOGIN_DLG_LOGIN_WITH: StartLoginFromFields(frame, param ? (const wchar_t*)param : L""); return true;
+        case LOGIN_DLG_RESET: SendControl(frame, LOGIN_MSG_RESET); return true;
+        case LOGIN_DLG_CLEAR_PASSWD: SendControl(frame, LOGIN_MSG_CLEAR_PASSWORD); return true;
+        case LOGIN_DLG_CREDENTIALS: SendControl(frame, LOGIN_MSG_GET_CREDENTIALS, param); return true;
+        default: *answer = 0; return hdr->msgId >= FRAME_MSG_EX;
+        }
+    }
+
+private:
+    LoginDlg m_dlg;
+};
+
 }  // namespace
 
 uint32_t UiLoginDlgProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE: {
-        FrameGetBaseMsg* base = (FrameGetBaseMsg*)param;
-        *base->baseProc       = CtlDefDlgProc;
-        *base->styles |= 0x30;
-        return 0;
-    }
-    case FRAME_MSG_CREATE:
-        AuthCreate(hdr->frameId);
-        break;
-    case FRAME_MSG_NOTIFY:
-        if (param)
-            AuthNotify(hdr->frameId, (const FrameNotifyMsg*)param);
-        break;
-    case FRAME_MSG_POSTED:
-        AuthResult(hdr->frameId, (const FramePostedMsg*)param);
-        return 0;
-    default:
-        if (hdr->msgId >= FRAME_MSG_EX)
-            return 0;
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<CUiLoginDlg>(hdr, param, result);
 }
 
 uint32_t ActDlgLoginProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    uint32_t  frame = hdr->frameId;
-    LoginDlg* dlg   = DlgOf(hdr);
-    switch (hdr->msgId) {
-    case FRAME_MSG_CREATE:
-        ASSERT(!dlg);
-        *hdr->param = (uintptr_t) new LoginDlg;
-        Create(frame);
-        break;
-    case FRAME_MSG_DESTROY:
-        if (dlg) {
-            MemWipe(&dlg->reply, sizeof(dlg->reply));
-            delete dlg;
-            *hdr->param = 0;
-        }
-        break;
-    case FRAME_MSG_LANGUAGE:
-        SelectTerritory(frame, param ? ((const FrameLanguageMsg*)param)->language : TextGetLanguage());
-        break;
-    case FRAME_MSG_POSTED:
-        OnPosted(frame, dlg, (const FramePostedMsg*)param);
-        return 0;
-    case FRAME_MSG_NOTIFY:
-        if (param)
-            OnNotify(frame, (const FrameNotifyMsg*)param);
-        break;
-    case FRAME_MSG_KEY_FOCUS:
-    case FRAME_MSG_SHOW:
-        FrameDefProc(hdr, param, result);
-        OnFocusOrShow(frame, (uint32_t)(uintptr_t)param);
-        return 0;
-    case LOGIN_DLG_LOGIN_WITH:
-        StartLoginFromFields(frame, param ? (const wchar_t*)param : L"");
-        return 1;
-    case LOGIN_DLG_RESET:
-        SendControl(frame, LOGIN_MSG_RESET);
-        return 1;
-    case LOGIN_DLG_CLEAR_PASSWD:
-        SendControl(frame, LOGIN_MSG_CLEAR_PASSWORD);
-        return 1;
-    case LOGIN_DLG_CREDENTIALS:
-        SendControl(frame, LOGIN_MSG_GET_CREDENTIALS, param);
-        return 1;
-    default:
-        if (hdr->msgId >= FRAME_MSG_EX)
-            return 0;
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<CActDlgLogin>(hdr, param, result);
 }

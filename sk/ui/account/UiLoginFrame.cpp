@@ -24,6 +24,7 @@
 #include "sk/ui/account/ActDialogs.h"
 #include "sk/ui/account/UiLogin.h"
 #include "sk/ui/account/UiLoginPrivate.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlHideUi.h"
 #include "sk/ui/controls/UiCtlSkin.h"
@@ -104,9 +105,8 @@ struct LoginFrameData {
     uint32_t         mailStatus      = 0;
     ActLoginDone     done            = {};  // points at record: the validation dialog's parameter
     const GcApiLoginResult* recordPtr = nullptr;  // what notification 6 points to
+    int32_t          ratingTerritory = 0;        // the territory the rating notice was made for
 };
-
-LoginFrameData* DataOf(const FrameMsgHdr* hdr) { return hdr->param ? (LoginFrameData*)*hdr->param : nullptr; }
 
 int32_t EffectiveTerritory(const LoginFrameData* data) {
     return data->serverTerritory == TERRITORY_UNKNOWN ? data->localeTerritory : data->serverTerritory;
@@ -155,13 +155,17 @@ void Logout(uint32_t frame) {
 }
 
 // The bottom band behind everything.
-uint32_t BottomBarProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_PAINT && param) {
-        const FramePaintMsg* paint = (const FramePaintMsg*)param;
-        if (paint->layers & (1u << LAYER_BACK))
-            UiArtAddHeader(hdr->frameId, paint->frame.right - paint->frame.left, LAYER_BACK);
+class CBottomBar : public CUiCtl {
+public:
+    void OnPaint(void* record) override {
+        const FramePaintMsg* paint = (const FramePaintMsg*)record;
+        if (paint && (paint->layers & (1u << LAYER_BACK)))
+            UiArtAddHeader(m_frameId, paint->frame.right - paint->frame.left, LAYER_BACK);
     }
-    return FrameDefProc(hdr, param, result);
+};
+
+uint32_t BottomBarProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CBottomBar>(hdr, param, result);
 }
 
 // Whole art pieces, the art file as large as the piece.
@@ -188,82 +192,76 @@ HGrMaterial ArtMaterial(uint32_t file) {
     return CtlTextMl::ImageMaterialCreate(path);
 }
 
-uint32_t RatingReasonProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE:
-        *((FrameGetBaseMsg*)param)->baseProc = CtlImgProc;
-        return 0;
-    case FRAME_MSG_CLASS_INIT:
-        s_reasonMaterial = ArtMaterial(REASON_ART_FILE);
-        return 0;
-    case FRAME_MSG_CLASS_TERM:
+class CRatingReason : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return CtlImgProc; }
+    static void      ClassInit() { s_reasonMaterial = ArtMaterial(REASON_ART_FILE); }
+    static void      ClassTerm() {
         HandleCloseSafe(s_reasonMaterial);
         s_reasonMaterial = nullptr;
-        return 0;
-    case FRAME_MSG_CREATE:
+    }
+
+    void OnCreate(void*) override {
         if (s_reasonMaterial)
-            CtlImgSetImage(hdr->frameId, CtlImgImage{s_reasonMaterial, {1, 1}, {0, 0}, {256, 128}});
-        return 0;
-    case FRAME_MSG_PAINT: {
-        const FramePaintMsg* paint = (const FramePaintMsg*)param;
+            CtlImgSetImage(m_frameId, CtlImgImage{s_reasonMaterial, {1, 1}, {0, 0}, {256, 128}});
+    }
+    void OnPaint(void* record) override {
+        const FramePaintMsg* paint = (const FramePaintMsg*)record;
         if (paint && (paint->layers & (1u << LAYER_BACK))) {
             const FrameRect& r = paint->frame;
-            UiArtGrid(hdr->frameId, FrameRect{r.left - 3, r.bottom - 12, r.right + 3, r.top + 5}, REASON_BORDER_FILE,
+            UiArtGrid(m_frameId, FrameRect{r.left - 3, r.bottom - 12, r.right + 3, r.top + 5}, REASON_BORDER_FILE,
                       128, 128, LAYER_BACK);
         }
-        break;
     }
-    case FRAME_MSG_QUERY_RECT:
-        UiSetInsets(result, 9, 10, 9, 3);
-        return 1;
-    default:
-        break;
+    void OnQueryRect(float* insets) override {
+        UiSetInsets(insets, 9, 10, 9, 3);
+        Answer(1);
     }
-    return FrameDefProc(hdr, param, result);
+};
+
+uint32_t RatingReasonProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CRatingReason>(hdr, param, result);
 }
 
 // The rating picture: image 2 of a strip of three, from one class-wide list.
 HFrameImageList s_ratingImages;
 
-uint32_t RatingPictureProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE:
-        *((FrameGetBaseMsg*)param)->baseProc = CtlImageListProc;
-        return 0;
-    case FRAME_MSG_CLASS_INIT: {
+class CRatingPicture : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return CtlImageListProc; }
+    static void      ClassInit() {
         wchar_t path[FILE_ID_MAX_PATH];
         EmbedArchiveFileId(RATING_ART_FILE, 0, path);
         const uint32_t imgDims[2] = {85, 128}, artDims[2] = {256, 128};
         s_ratingImages = FrameImageListCreateFromArt(0, 7, 0, imgDims, artDims, path, 3);
-        return 0;
     }
-    case FRAME_MSG_CLASS_TERM:
+    static void ClassTerm() {
         HandleCloseSafe(s_ratingImages);
         s_ratingImages = nullptr;
-        return 0;
-    case FRAME_MSG_CREATE:
-        if (s_ratingImages)
-            CtlImageListSetImage(hdr->frameId, {s_ratingImages, 2});
-        break;
-    default:
-        break;
     }
-    return FrameDefProc(hdr, param, result);
+
+    void OnCreate(void*) override {
+        if (s_ratingImages)
+            CtlImageListSetImage(m_frameId, {s_ratingImages, 2});
+    }
+};
+
+uint32_t RatingPictureProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CRatingPicture>(hdr, param, result);
 }
 
-void UpdateRatingNotice(uint32_t frame, const LoginFrameData* data) {
+void UpdateRatingNotice(uint32_t frame, LoginFrameData* data) {
     int32_t  territory = EffectiveTerritory(data);
     uint32_t rating    = FrameGetChild(frame, CHILD_RATING);
-    if (rating && (int32_t)FrameGetUserValue(rating) == territory)
+    if (rating && data->ratingTerritory == territory)
         return;
     LoginDestroy(rating);
     LoginDestroy(FrameGetChild(frame, CHILD_RATING_REASON));
     LoginDestroy(FrameGetChild(frame, CHILD_RATING_TEXT));
     if (territory == (int32_t)TERRITORY_KOREA) {
         FrameCreate(frame, 0, CHILD_RATING_REASON, RatingReasonProc, nullptr, L"RatingKoreaReason");
-        rating = FrameCreate(frame, 0, CHILD_RATING, RatingPictureProc, nullptr, L"RatingKorea");
-        if (LoginLive(rating))
-            FrameSetUserValue(rating, TERRITORY_KOREA);
+        rating                = FrameCreate(frame, 0, CHILD_RATING, RatingPictureProc, nullptr, L"RatingKorea");
+        data->ratingTerritory = LoginLive(rating) ? (int32_t)TERRITORY_KOREA : 0;
         uint32_t text = FrameCreate(frame, 0x4000, CHILD_RATING_TEXT, CtlTextProc, TextEncodeId(73187),
                                     L"RatingKoreaTxt");
         LoginSetTextStyle(text, 7);
@@ -386,7 +384,7 @@ void OnValidationError(uint32_t frame, LoginFrameData* data, const FrameNotifyMs
     }
 }
 
-void OnNotify(uint32_t frame, LoginFrameData* data, const FrameNotifyMsg* n) {
+void NotifyFromChild(uint32_t frame, LoginFrameData* data, const FrameNotifyMsg* n) {
     uint32_t id = n->notifyId;
     switch (n->childCode) {
     case CHILD_HIDE_UI:
@@ -467,7 +465,7 @@ void OnNotify(uint32_t frame, LoginFrameData* data, const FrameNotifyMsg* n) {
     }
 }
 
-void OnPosted(uint32_t frame, LoginFrameData* data, const FramePostedMsg* posted) {
+void HandlePosted(uint32_t frame, LoginFrameData* data, const FramePostedMsg* posted) {
     if (!posted || (posted->bytes && !posted->data))
         return;
     uint32_t word = 0;
@@ -549,6 +547,40 @@ void PaintLogo(uint32_t frame, const FramePaintMsg* paint) {
                 logo.file, logo.width, logo.height, LAYER_BACK);
 }
 
+class CActFrLogin : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return CtlDefDlgProc; }
+
+    void OnCreate(void* record) override { Create(m_frameId, &m_data, CreateParam(record)); }
+    void OnDestroy() override { MemWipe(&m_data.record, sizeof(m_data.record)); }
+    void OnNotify(const FrameNotifyMsg* n) override {
+        if (n)
+            NotifyFromChild(m_frameId, &m_data, n);
+    }
+    void OnPosted(void* record) override {
+        HandlePosted(m_frameId, &m_data, (const FramePostedMsg*)record);
+        Answer(0);
+    }
+    void OnShow(void* record) override {
+        PassOn();
+        if ((uint32_t)(uintptr_t)record)
+            ShowLoginDialog(m_frameId);
+        Answer(0);
+    }
+    void OnPaint(void* record) override {
+        if (record)
+            PaintLogo(m_frameId, (const FramePaintMsg*)record);
+    }
+    void OnLanguageChanged(void*) override { FrameClearContent(m_frameId); }
+    // Every message from FRAME_MSG_EX up stops here with 0.
+    static bool ClassMsg(CUiCtl*, const FrameMsgHdr* hdr, void*, void*, uint32_t*) {
+        return hdr->msgId >= FRAME_MSG_EX;
+    }
+
+private:
+    LoginFrameData m_data;
+};
+
 }  // namespace
 
 int32_t UiLoginClientTerritory() {
@@ -557,52 +589,7 @@ int32_t UiLoginClientTerritory() {
 }
 
 uint32_t ActFrLoginProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    uint32_t        frame = hdr->frameId;
-    LoginFrameData* data  = DataOf(hdr);
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE:
-        *((FrameGetBaseMsg*)param)->baseProc = CtlDefDlgProc;
-        return 0;
-    case FRAME_MSG_CREATE:
-        ASSERT(!data);
-        data        = new LoginFrameData;
-        *hdr->param = (uintptr_t)data;
-        Create(frame, data, param ? *(const void* const*)param : nullptr);
-        break;
-    case FRAME_MSG_DESTROY:
-        ASSERT(data);
-        if (data) {
-            MemWipe(&data->record, sizeof(data->record));
-            delete data;
-            *hdr->param = 0;
-        }
-        break;
-    case FRAME_MSG_NOTIFY:
-        if (param && data)
-            OnNotify(frame, data, (const FrameNotifyMsg*)param);
-        break;
-    case FRAME_MSG_POSTED:
-        if (data)
-            OnPosted(frame, data, (const FramePostedMsg*)param);
-        return 0;
-    case FRAME_MSG_SHOW:
-        FrameDefProc(hdr, param, result);
-        if ((uint32_t)(uintptr_t)param)
-            ShowLoginDialog(frame);
-        return 0;
-    case FRAME_MSG_PAINT:
-        if (param)
-            PaintLogo(frame, (const FramePaintMsg*)param);
-        break;
-    case FRAME_MSG_LANGUAGE:
-        FrameClearContent(frame);
-        break;
-    default:
-        if (hdr->msgId >= FRAME_MSG_EX)
-            return 0;
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<CActFrLogin>(hdr, param, result);
 }
 
 void ActFrLoginAutoLogin(uint32_t frameId, const wchar_t*, const wchar_t* password, const wchar_t*) {

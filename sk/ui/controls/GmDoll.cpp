@@ -2,7 +2,6 @@
 #include "sk/ui/controls/GmDoll.h"
 
 #include "base/rtl/Array.h"
-#include "engine/controls/CtlInstance.h"
 #include "base/rtl/MathSmoothDamp.h"
 #include "engine/gr/Gr.h"
 #include "engine/gr/grmodel/GrModel.h"
@@ -13,6 +12,7 @@
 #include "sk/composite/CompositeCape.h"
 #include "sk/ui/shared/UiCharModel.h"
 #include "sk/ui/shared/GmItem.h"
+#include "sk/ui/controls/UiCtl.h"
 
 #include <cmath>
 #include <cstring>
@@ -417,181 +417,188 @@ void GmDollBackdropScroll(const GmDollBackdrop& b, float offsets[2]) {
     offsets[1] = -b.scroll * 0.6f;
 }
 
-uint32_t GmDollProc(const FrameMsgHdr* hdr, void* param, void* result) {
+namespace {
+
+// The doll frame's controller; its state is the record the rules above work on.
+class CDoll : public CUiCtl {
+public:
     // The doll draws its scene itself (custom rendering), whatever styles it was made with.
-    if (hdr->msgId == FRAME_MSG_GET_BASE && param) {
-        const FrameGetBaseMsg* base = (const FrameGetBaseMsg*)param;
+    static void GetBase(FrameGetBaseMsg* base) {
         if (base->styles)
             *base->styles |= FRAME_STYLE_CLIP_CHILDREN;
     }
-    Doll* d = hdr->msgId == FRAME_MSG_CREATE ? nullptr : CtlRecordFind<Doll>(hdr);
-    switch (hdr->msgId) {
-    case FRAME_MSG_CREATE: {
-        d         = CtlRecordCreate<Doll>(hdr);
-        d->frame  = hdr->frameId;
+
+    void OnCreate(void*) override {
+        Doll* d  = &m_doll;
+        d->frame = m_frameId;
         for (uint32_t bit : {DOLL_STYLE_BACKGROUND, DOLL_STYLE_COMPOSITE2, DOLL_STYLE_TALL, DOLL_STYLE_BLACK,
                              DOLL_STYLE_KIND7, DOLL_STYLE_FIXED})
-            d->styles |= FrameTestStyles(hdr->frameId, bit) ? bit : 0;
+            d->styles |= FrameTestStyles(m_frameId, bit) ? bit : 0;
         d->cam = GmDollCameraStart((d->styles & DOLL_STYLE_TALL) != 0);
         if (d->styles & DOLL_STYLE_BACKGROUND)
             d->backdropModel = BuildBackdrop();
         UiCharModelLightsAcquire();
-        FrameSetMouseFlags(hdr->frameId, 21, ~21u);
-        FrameRegisterMsg(hdr->frameId, FRAME_MSG_RENDER_CUSTOM);
-        break;
+        FrameSetMouseFlags(m_frameId, 21, ~21u);
+        FrameRegisterMsg(m_frameId, FRAME_MSG_RENDER_CUSTOM);
     }
-    case FRAME_MSG_DESTROY:
-        if (d) {
-            if (d->model)
-                CharModelRelease(d->model);
-            HandleCloseSafe(d->backdropModel);
-            UiCharModelLightsRelease();
-            CtlRecordDestroy<Doll>(hdr);
-        }
-        return FrameDefProc(hdr, param, result);
-    default:
-        break;
+    void OnDestroy() override {
+        if (m_doll.model)
+            CharModelRelease(m_doll.model);
+        HandleCloseSafe(m_doll.backdropModel);
+        UiCharModelLightsRelease();
     }
-    if (!d)
-        return FrameDefProc(hdr, param, result);
-    switch (hdr->msgId) {
-    case FRAME_MSG_MOUSE_DOWN: {
-        const FrameMouseMsg* m = (const FrameMouseMsg*)param;
-        if (m && m->button <= 2 && d->rotation)
+    void OnMouseDown(void* record) override {
+        const FrameMouseMsg* m = (const FrameMouseMsg*)record;
+        if (m && m->button <= 2 && m_doll.rotation)
             FrameBeginMouseCapture(m->button);
-        FrameNotifyParent(hdr->frameId, GMDOLL_NOTIFY_MOUSE_DOWN, (uintptr_t)param, 0);
-        break;
+        FrameNotifyParent(m_frameId, GMDOLL_NOTIFY_MOUSE_DOWN, (uintptr_t)record, 0);
     }
-    case FRAME_MSG_MOUSE_FOCUS:
-        FrameNotifyParent(hdr->frameId, GMDOLL_NOTIFY_MOUSE_FOCUS, (uintptr_t)param, 0);
-        break;
-    case FRAME_MSG_MOUSE_MOTION: {
-        const FrameMouseMsg* m = (const FrameMouseMsg*)param;
-        if (!m || (m->modifiers & 4))
-            break;
-        d->cam.yawTarget -= m->x * YAW_PER_UNIT;
-        if (d->cam.preset != GMDOLL_PRESET_NONE)
-            GmDollCameraZoom(&d->cam, m->y * ZOOM_PER_UNIT);
-        break;
+    void OnMouseFocus(void* record) override { FrameNotifyParent(m_frameId, GMDOLL_NOTIFY_MOUSE_FOCUS, (uintptr_t)record, 0); }
+    void OnRenderCustom(void* record) override {
+        if (const FrameRenderCustomMsg* r = (const FrameRenderCustomMsg*)record)
+            Draw(&m_doll, r->elapsed);
     }
-    case FRAME_MSG_MOUSE_WHEEL: {
-        const FrameMouseMsg* m = (const FrameMouseMsg*)param;
-        if (m && d->cam.preset != GMDOLL_PRESET_NONE)
-            GmDollCameraZoom(&d->cam, (float)(int32_t)m->button * ZOOM_PER_UNIT);
-        break;
-    }
-    case FRAME_MSG_RENDER_CUSTOM:
-        if (const FrameRenderCustomMsg* r = (const FrameRenderCustomMsg*)param)
-            Draw(d, r->elapsed);
-        break;
-    case GMDOLL_MSG_HOLD:
-        d->hold = param ? *(const float*)param : 0.0f;
-        return 1;
-    case GMDOLL_MSG_APPEARANCE:
-        if (d->model && CharModelShowsGivenComposite(d->model))
-            return 1;
-        d->appearance = (uint32_t)(uintptr_t)param;
-        if (!d->model)
+
+    // The mouse's motion and wheel turn and zoom the camera and pass on; the
+    // doll's own messages answer 1.
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+        Doll* d = &static_cast<CDoll*>(ctl)->m_doll;
+        switch (hdr->msgId) {
+        case FRAME_MSG_MOUSE_MOTION: {
+            const FrameMouseMsg* m = (const FrameMouseMsg*)param;
+            if (!m || (m->modifiers & 4))
+                return false;
+            d->cam.yawTarget -= m->x * YAW_PER_UNIT;
+            if (d->cam.preset != GMDOLL_PRESET_NONE)
+                GmDollCameraZoom(&d->cam, m->y * ZOOM_PER_UNIT);
+            return false;
+        }
+        case FRAME_MSG_MOUSE_WHEEL: {
+            const FrameMouseMsg* m = (const FrameMouseMsg*)param;
+            if (m && d->cam.preset != GMDOLL_PRESET_NONE)
+                GmDollCameraZoom(&d->cam, (float)(int32_t)m->button * ZOOM_PER_UNIT);
+            return false;
+        }
+        default: break;
+        }
+        *answer = 1;
+        switch (hdr->msgId) {
+        case GMDOLL_MSG_HOLD:
+            d->hold = param ? *(const float*)param : 0.0f;
+            return true;
+        case GMDOLL_MSG_APPEARANCE:
+            if (d->model && CharModelShowsGivenComposite(d->model))
+                return true;
+            d->appearance = (uint32_t)(uintptr_t)param;
+            if (!d->model)
+                MakeModel(d);
+            else
+                CharModelSetAppearance(d->model, d->appearance);
+            return true;
+        case GMDOLL_MSG_PART_MASK:
+            d->partMask = (int32_t)(intptr_t)param;
+            return true;
+        case GMDOLL_MSG_SET_ITEM: {
+            const uint32_t* p = (const uint32_t*)param;
+            if (!p || (d->styles & DOLL_STYLE_FIXED) || p[1] >= GMDOLL_SLOTS)
+                return true;
+            d->items[p[1]] = p[0];
+            d->dyes[p[1]]  = p[2];
+            PutItems(d, p[1], false);
+            return true;
+        }
+        case GMDOLL_MSG_BACKDROP: {
+            const uint8_t* p = (const uint8_t*)param;
+            if (!(d->styles & DOLL_STYLE_BACKGROUND)) {
+                LogMsg(2, "Doll: a backdrop colour for a doll without a backdrop");
+                return true;
+            }
+            if (p) {
+                uint32_t now = 0;
+                memcpy(&now, p + 4, sizeof(now));
+                GmDollBackdropSetColor(&d->backdrop, p, now != 0);
+            }
+            return true;
+        }
+        case GMDOLL_MSG_COMPOSITE:
+        case GMDOLL_MSG_COMPOSITE_BASIC:
+            ShowComposite(d, (HCompositePlayer)param, hdr->msgId == GMDOLL_MSG_COMPOSITE_BASIC);
+            return true;
+        case GMDOLL_MSG_CAPE:
+            d->hasCape = param != nullptr;
+            if (param)
+                memcpy(&d->cape, param, sizeof(d->cape));
+            ApplyOverrides(d);
+            return true;
+        case GMDOLL_MSG_OVERRIDE_ID:
+            d->overrideId = (uint32_t)(uintptr_t)param;
+            ApplyOverrides(d);
+            return true;
+        case GMDOLL_MSG_COMPOSITE_FLAGS:
+            if (const uint32_t* p = (const uint32_t*)param)
+                SetCompositeFlags(d, p[0], p[1]);
+            return true;
+        case GMDOLL_MSG_ITEM_MODEL: {
+            const uint32_t* p = (const uint32_t*)param;
+            if (!p)
+                return true;
+            if (p[0] >= ITEM_MODEL_MAX) {
+                LogMsg(2, "Doll: item model %u refused (ids stop below %u)", p[0], ITEM_MODEL_MAX);
+                return true;
+            }
             MakeModel(d);
-        else
-            CharModelSetAppearance(d->model, d->appearance);
-        return 1;
-    case GMDOLL_MSG_PART_MASK:
-        d->partMask = (int32_t)(intptr_t)param;
-        return 1;
-    case GMDOLL_MSG_SET_ITEM: {
-        const uint32_t* p = (const uint32_t*)param;
-        if (!p || (d->styles & DOLL_STYLE_FIXED) || p[1] >= GMDOLL_SLOTS)
-            return 1;
-        d->items[p[1]] = p[0];
-        d->dyes[p[1]]  = p[2];
-        PutItems(d, p[1], false);
-        return 1;
-    }
-    case GMDOLL_MSG_BACKDROP: {
-        const uint8_t* p = (const uint8_t*)param;
-        if (!(d->styles & DOLL_STYLE_BACKGROUND)) {
-            LogMsg(2, "Doll: a backdrop colour for a doll without a backdrop");
-            return 1;
+            if (CharModelGetComposite(d->model))
+                CharModelAddItemModel(d->model, p[0], p[2], p[1]);
+            return true;
         }
-        if (p) {
-            uint32_t now = 0;
-            memcpy(&now, p + 4, sizeof(now));
-            GmDollBackdropSetColor(&d->backdrop, p, now != 0);
+        case GMDOLL_MSG_VIEW: {
+            const uint32_t* p = (const uint32_t*)param;
+            if (!p)
+                return true;
+            d->rotation = p[0];
+            if (p[2] != d->cam.preset)
+                Request(d, p[2], false);
+            const uint32_t flags = MouseFlags(p[0], p[2]);
+            FrameSetMouseFlags(d->frame, flags, ~flags);
+            return true;
         }
-        return 1;
-    }
-    case GMDOLL_MSG_COMPOSITE:
-    case GMDOLL_MSG_COMPOSITE_BASIC:
-        ShowComposite(d, (HCompositePlayer)param, hdr->msgId == GMDOLL_MSG_COMPOSITE_BASIC);
-        return 1;
-    case GMDOLL_MSG_CAPE:
-        d->hasCape = param != nullptr;
-        if (param)
-            memcpy(&d->cape, param, sizeof(d->cape));
-        ApplyOverrides(d);
-        return 1;
-    case GMDOLL_MSG_OVERRIDE_ID:
-        d->overrideId = (uint32_t)(uintptr_t)param;
-        ApplyOverrides(d);
-        return 1;
-    case GMDOLL_MSG_COMPOSITE_FLAGS:
-        if (const uint32_t* p = (const uint32_t*)param)
-            SetCompositeFlags(d, p[0], p[1]);
-        return 1;
-    case GMDOLL_MSG_ITEM_MODEL: {
-        const uint32_t* p = (const uint32_t*)param;
-        if (!p)
-            return 1;
-        if (p[0] >= ITEM_MODEL_MAX) {
-            LogMsg(2, "Doll: item model %u refused (ids stop below %u)", p[0], ITEM_MODEL_MAX);
-            return 1;
+        case GMDOLL_MSG_ALPHA:
+            d->alpha = param ? *(const float*)param : 1.0f;
+            if (d->model)
+                CharModelSetFade(d->model, d->alpha);
+            return true;
+        case GMDOLL_MSG_PRESET:
+            if (const uint32_t* p = (const uint32_t*)param)
+                Request(d, p[0], p[1] != 0);
+            return true;
+        case GMDOLL_MSG_GET_STATE:
+            if (GmDollState* out = (GmDollState*)result) {
+                out->appearance  = d->appearance;
+                out->partMask    = d->partMask;
+                out->alpha       = d->alpha;
+                out->holdSeconds = d->hold;
+                out->rotation    = d->rotation;
+                memcpy(out->items, d->items, sizeof(out->items));
+                memcpy(out->dyes, d->dyes, sizeof(out->dyes));
+                out->hasModel = d->model != nullptr;
+                out->camera   = d->cam;
+                out->compositeFlags = d->compositeFlags;
+                out->hasCape        = d->hasCape;
+                out->overrideId     = d->overrideId;
+                out->givenComposite = d->model && CharModelShowsGivenComposite(d->model);
+                out->backdrop       = d->backdrop;
+            }
+            return true;
+        default: *answer = 0; return false;
         }
-        MakeModel(d);
-        if (CharModelGetComposite(d->model))
-            CharModelAddItemModel(d->model, p[0], p[2], p[1]);
-        return 1;
     }
-    case GMDOLL_MSG_VIEW: {
-        const uint32_t* p = (const uint32_t*)param;
-        if (!p)
-            return 1;
-        d->rotation = p[0];
-        if (p[2] != d->cam.preset)
-            Request(d, p[2], false);
-        const uint32_t flags = MouseFlags(p[0], p[2]);
-        FrameSetMouseFlags(hdr->frameId, flags, ~flags);
-        return 1;
-    }
-    case GMDOLL_MSG_ALPHA:
-        d->alpha = param ? *(const float*)param : 1.0f;
-        if (d->model)
-            CharModelSetFade(d->model, d->alpha);
-        return 1;
-    case GMDOLL_MSG_PRESET:
-        if (const uint32_t* p = (const uint32_t*)param)
-            Request(d, p[0], p[1] != 0);
-        return 1;
-    case GMDOLL_MSG_GET_STATE:
-        if (GmDollState* out = (GmDollState*)result) {
-            out->appearance  = d->appearance;
-            out->partMask    = d->partMask;
-            out->alpha       = d->alpha;
-            out->holdSeconds = d->hold;
-            out->rotation    = d->rotation;
-            memcpy(out->items, d->items, sizeof(out->items));
-            memcpy(out->dyes, d->dyes, sizeof(out->dyes));
-            out->hasModel = d->model != nullptr;
-            out->camera   = d->cam;
-            out->compositeFlags = d->compositeFlags;
-            out->hasCape        = d->hasCape;
-            out->overrideId     = d->overrideId;
-            out->givenComposite = d->model && CharModelShowsGivenComposite(d->model);
-            out->backdrop       = d->backdrop;
-        }
-        return 1;
-    default:
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
+
+private:
+    Doll m_doll;
+};
+
+}  // namespace
+
+uint32_t GmDollProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CDoll>(hdr, param, result);
 }

@@ -142,8 +142,8 @@ public:
         switch (hdr->msgId) {
         case CTLBTN_MSG_DRAW_LABEL: {
             const FrameTextMsg* text  = (const FrameTextMsg*)param;
-            uint32_t            color =
-                (!FrameIsEnabled(frameId) || (text->color & 1)) ? UI_COLOR_TEXT_DISABLED : 0xFFFFFFFF;
+            const bool          grey  = !FrameIsEnabled(frameId) || (text->color & 1);
+            uint32_t            color = grey ? UI_COLOR_TEXT_DISABLED : 0xFFFFFFFF;
             FrameRect           rect  = {text->rect[0], text->rect[1], text->rect[2], text->rect[3]};
             FrameAddText(frameId, text->text, text->count, rect, text->layoutFlags, -1, text->fontFlags | 0x40, color,
                          nullptr, nullptr, LAYER_LABEL);

@@ -3,7 +3,6 @@
 
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
-#include "engine/controls/CtlInstance.h"
 #include "engine/text/Text.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/char/CharCli.h"
@@ -14,6 +13,7 @@
 #include "sk/item/cli/ItemCli.h"
 #include "sk/mission/MissionCli.h"
 #include "base/rtl/File.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/controls/UiTip.h"
 #include "sk/ui/controls/GmDoll.h"
@@ -207,66 +207,21 @@ uint32_t GmAgentDollHiddenEquipment(uint32_t b, bool outpost, uint32_t missionFl
     return v;
 }
 
-uint32_t GmAgentDollProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    AgentDoll* a = CtlRecordFind<AgentDoll>(hdr);
-    switch (hdr->msgId) {
-    case FRAME_MSG_CREATE: {
-        a        = CtlRecordCreate<AgentDoll>(hdr);
-        a->frame = hdr->frameId;
-        if (FrameTestStyles(hdr->frameId, AGENT_DOLL_STYLE_HIGHLIGHT)) {
-            uint32_t highlight = FrameCreate(hdr->frameId, HIGHLIGHT_STYLES, AGENT_DOLL_CHILD_HIGHLIGHT,
-                                             GmCtlHighlightProc, nullptr, nullptr);
-            FrameSetClassFlags(highlight, GmCtlHighlightProc, 1, 0);
-            FrameSetLayer(highlight, 1);
-            FrameSetMouseFlags(highlight, 0, 0xFFFFFFFFu);
-        }
-        const bool back = FrameTestStyles(hdr->frameId, AGENT_DOLL_STYLE_ENABLE_BACKGROUND) != 0;
-        uint32_t doll = FrameCreate(hdr->frameId, back ? DOLL_STYLES | DOLL_STYLE_BACKGROUND : DOLL_STYLES,
-                                    AGENT_DOLL_CHILD_DOLL, GmDollProc, nullptr, nullptr);
-        FrameSetLayer(doll, 0);
-        FrameShow(doll, 0);
-        FrameSetMouseFlags(hdr->frameId, 8, 0);
-        for (uint32_t msg : {UI_MSG_AGENT_CHAR_CREATED, UI_MSG_CHAR_RECORD_CHANGED, UI_MSG_VIS_BITS_CHANGED,
-                             UI_MSG_GUILD_CHANGED, UI_MSG_GUILD_LIST_RESET, UI_MSG_GUILD_UPDATED,
-                             UI_MSG_INVENTORY_ITEM_ADDED, UI_MSG_INVENTORY_ITEM_REMOVED})
-            FrameRegisterMsg(hdr->frameId, msg);
-        return FrameDefProc(hdr, param, result);
-    }
-    case FRAME_MSG_DESTROY:
-        CtlRecordDestroy<AgentDoll>(hdr);
-        return FrameDefProc(hdr, param, result);
-    default:
-        break;
-    }
-    if (!a)
-        return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-    if (hdr->msgId >= FRAME_MSG_EX && hdr->msgId < DOLL_MSG_EX) {
-        LogMsg(2, "Agent doll: message %u belongs to the doll inside", hdr->msgId);
+namespace {
+
+// The agent doll's messages answer 1 and the broadcasts 0; the doll's own
+// messages and every other message stop here with 0.
+uint32_t Command(AgentDoll* a, uint32_t msgId, void* param, void* result) {
+    if (msgId < DOLL_MSG_EX) {
+        LogMsg(2, "Agent doll: message %u belongs to the doll inside", msgId);
         return 0;
     }
-    switch (hdr->msgId) {
-    case FRAME_MSG_DRAG_OVER:
-        if (param)
-            DragOver(a, *(const FrameDragTargetMsg*)param);
-        break;
-    case FRAME_MSG_DROP:
-        if (param)
-            Drop(a, *(const FrameDragTargetMsg*)param);
-        break;
-    case FRAME_MSG_NOTIFY: {
-        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
-        if (n && n->childCode == AGENT_DOLL_CHILD_DOLL && (n->notifyId == GMDOLL_NOTIFY_MOUSE_DOWN || n->notifyId == GMDOLL_NOTIFY_MOUSE_FOCUS))
-            FrameNotifyParent(hdr->frameId,
-                              n->notifyId == GMDOLL_NOTIFY_MOUSE_DOWN ? AGENT_DOLL_NOTIFY_MOUSE_DOWN
-                                                                      : AGENT_DOLL_NOTIFY_MOUSE_FOCUS,
-                              n->param, 0);
-        break;
-    }
+    switch (msgId) {
     case AGENT_DOLL_MSG_SET_AGENT:
         SetAgent(a, (uint32_t)(uintptr_t)param);
         return 1;
     case AGENT_DOLL_MSG_BACKGROUND: {
-        if (!FrameTestStyles(hdr->frameId, AGENT_DOLL_STYLE_ENABLE_BACKGROUND) || !param) {
+        if (!FrameTestStyles(a->frame, AGENT_DOLL_STYLE_ENABLE_BACKGROUND) || !param) {
             LogMsg(2, "Agent doll: a background colour for a doll without a background");
             return 1;
         }
@@ -281,7 +236,7 @@ uint32_t GmAgentDollProc(const FrameMsgHdr* hdr, void* param, void* result) {
     }
     case AGENT_DOLL_MSG_ART_1:
     case AGENT_DOLL_MSG_ART_2:
-        FrameSendMsg(Overlay(a), hdr->msgId == AGENT_DOLL_MSG_ART_1 ? 70 : 71, param, nullptr);
+        FrameSendMsg(Overlay(a), msgId == AGENT_DOLL_MSG_ART_1 ? 70 : 71, param, nullptr);
         return 1;
     case AGENT_DOLL_MSG_VIEW:
         ToDoll(a, GMDOLL_MSG_VIEW, param);
@@ -326,46 +281,69 @@ uint32_t GmAgentDollProc(const FrameMsgHdr* hdr, void* param, void* result) {
     case UI_MSG_INVENTORY_ITEM_ADDED:
     case UI_MSG_INVENTORY_ITEM_REMOVED:
         if (param)
-            InventoryChanged(a, hdr->msgId, (const uint32_t*)param);
+            InventoryChanged(a, msgId, (const uint32_t*)param);
         return 0;
     default:
-        break;
+        return 0;
     }
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
 
-namespace {
-struct OverlayRec {
-    uint32_t frame = 0, flags = 0;
-};
-}  // namespace
-
-uint32_t GmAgentDollOverlayProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    OverlayRec* o = CtlRecordFind<OverlayRec>(hdr);
-    switch (hdr->msgId) {
-    case FRAME_MSG_CREATE:
-        o        = CtlRecordCreate<OverlayRec>(hdr);
-        o->frame = hdr->frameId;
-        FrameSetMouseFlags(hdr->frameId, 0, 0xFFFFFFFFu);
-        break;
-    case FRAME_MSG_DESTROY:
-        CtlRecordDestroy<OverlayRec>(hdr);
-        break;
-    case 70:
-    case 71: {
-        if (!o)
-            return 0;
-        const uint32_t bit = hdr->msgId == 70 ? OVERLAY_FLAG_1 : OVERLAY_FLAG_2;
-        const uint32_t before = o->flags;
-        o->flags = param ? o->flags | bit : o->flags & ~bit;
-        if (o->flags != before)
-            FrameClearContent(hdr->frameId);
-        return 1;
+class CAgentDoll : public CUiCtl {
+public:
+    void OnCreate(void*) override {
+        m_doll.frame = m_frameId;
+        if (FrameTestStyles(m_frameId, AGENT_DOLL_STYLE_HIGHLIGHT)) {
+            uint32_t highlight = FrameCreate(m_frameId, HIGHLIGHT_STYLES, AGENT_DOLL_CHILD_HIGHLIGHT,
+                                             GmCtlHighlightProc, nullptr, nullptr);
+            FrameSetClassFlags(highlight, GmCtlHighlightProc, 1, 0);
+            FrameSetLayer(highlight, 1);
+            FrameSetMouseFlags(highlight, 0, 0xFFFFFFFFu);
+        }
+        const bool back = FrameTestStyles(m_frameId, AGENT_DOLL_STYLE_ENABLE_BACKGROUND) != 0;
+        uint32_t doll = FrameCreate(m_frameId, back ? DOLL_STYLES | DOLL_STYLE_BACKGROUND : DOLL_STYLES,
+                                    AGENT_DOLL_CHILD_DOLL, GmDollProc, nullptr, nullptr);
+        FrameSetLayer(doll, 0);
+        FrameShow(doll, 0);
+        FrameSetMouseFlags(m_frameId, 8, 0);
+        for (uint32_t msg : {UI_MSG_AGENT_CHAR_CREATED, UI_MSG_CHAR_RECORD_CHANGED, UI_MSG_VIS_BITS_CHANGED,
+                             UI_MSG_GUILD_CHANGED, UI_MSG_GUILD_LIST_RESET, UI_MSG_GUILD_UPDATED,
+                             UI_MSG_INVENTORY_ITEM_ADDED, UI_MSG_INVENTORY_ITEM_REMOVED})
+            FrameRegisterMsg(m_frameId, msg);
     }
-    case FRAME_MSG_PAINT: {
-        const FramePaintMsg* paint = (const FramePaintMsg*)param;
-        if (!o || !paint)
-            break;
+    void OnNotify(const FrameNotifyMsg* n) override {
+        if (n && n->childCode == AGENT_DOLL_CHILD_DOLL &&
+            (n->notifyId == GMDOLL_NOTIFY_MOUSE_DOWN || n->notifyId == GMDOLL_NOTIFY_MOUSE_FOCUS))
+            FrameNotifyParent(m_frameId,
+                              n->notifyId == GMDOLL_NOTIFY_MOUSE_DOWN ? AGENT_DOLL_NOTIFY_MOUSE_DOWN
+                                                                      : AGENT_DOLL_NOTIFY_MOUSE_FOCUS,
+                              n->param, 0);
+    }
+
+    // Drags pass on; every message from FRAME_MSG_EX up is a command.
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+        AgentDoll* a = &static_cast<CAgentDoll*>(ctl)->m_doll;
+        if (hdr->msgId == FRAME_MSG_DRAG_OVER && param)
+            DragOver(a, *(const FrameDragTargetMsg*)param);
+        else if (hdr->msgId == FRAME_MSG_DROP && param)
+            Drop(a, *(const FrameDragTargetMsg*)param);
+        if (hdr->msgId < FRAME_MSG_EX)
+            return false;
+        *answer = Command(a, hdr->msgId, param, result);
+        return true;
+    }
+
+private:
+    AgentDoll m_doll;
+};
+
+// The highlight overlay: the two art flags set by messages 70 and 71.
+class COverlay : public CUiCtl {
+public:
+    void OnCreate(void*) override { FrameSetMouseFlags(m_frameId, 0, 0xFFFFFFFFu); }
+    void OnPaint(void* record) override {
+        const FramePaintMsg* paint = (const FramePaintMsg*)record;
+        if (!paint)
+            return;
         FrameRect r = paint->frame;
         r.left -= OVERLAY_GROW;
         r.bottom -= OVERLAY_GROW;
@@ -373,18 +351,39 @@ uint32_t GmAgentDollOverlayProc(const FrameMsgHdr* hdr, void* param, void* resul
         r.top += OVERLAY_GROW;
         const FrameArtDims dims = {32, 32};
         wchar_t path[FILE_ID_MAX_PATH];
-        if ((paint->layers & PAINT_PASS_1) && (o->flags & OVERLAY_FLAG_2)) {
+        if ((paint->layers & PAINT_PASS_1) && (m_flags & OVERLAY_FLAG_2)) {
             UiArtPath(AGENT_DOLL_ART_2, path);
-            FrameAddArtGridThirds(hdr->frameId, r, path, dims, 7, 26, 0, nullptr);
+            FrameAddArtGridThirds(m_frameId, r, path, dims, 7, 26, 0, nullptr);
         }
-        if ((paint->layers & PAINT_PASS_20) && (o->flags & OVERLAY_FLAG_1)) {
+        if ((paint->layers & PAINT_PASS_20) && (m_flags & OVERLAY_FLAG_1)) {
             UiArtPath(AGENT_DOLL_ART_1, path);
-            FrameAddArtGridThirds(hdr->frameId, r, path, dims, 14, 26, 5, nullptr);
+            FrameAddArtGridThirds(m_frameId, r, path, dims, 14, 26, 5, nullptr);
         }
-        break;
     }
-    default:
-        break;
+    // Messages 70 and 71 answer 1; every other from FRAME_MSG_EX up stops here with 0.
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        if (hdr->msgId != 70 && hdr->msgId != 71)
+            return hdr->msgId >= FRAME_MSG_EX;
+        COverlay*      o      = static_cast<COverlay*>(ctl);
+        const uint32_t bit    = hdr->msgId == 70 ? OVERLAY_FLAG_1 : OVERLAY_FLAG_2;
+        const uint32_t before = o->m_flags;
+        o->m_flags            = param ? o->m_flags | bit : o->m_flags & ~bit;
+        if (o->m_flags != before)
+            FrameClearContent(o->m_frameId);
+        *answer = 1;
+        return true;
     }
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+
+private:
+    uint32_t m_flags = 0;
+};
+
+}  // namespace
+
+uint32_t GmAgentDollProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CAgentDoll>(hdr, param, result);
+}
+
+uint32_t GmAgentDollOverlayProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<COverlay>(hdr, param, result);
 }

@@ -16,6 +16,7 @@
 #include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/pref/Pref.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -47,13 +48,12 @@ const TabRow s_tabRows[CHAT_TABS] = {
 const uint32_t s_tabHotKeys[CHAT_TABS] = {49, 53, 50, 51, 52, 3};
 const uint32_t s_editColors[CHAT_TABS] = {0xffffffff, 0xffffc060, 0xff00ff60, 0xff80c0ff, 0xffffc0c4, 0xffe0e0e0};
 
-// One per chat window, in the frame's user value; lives from create to destroy.
+// The state of one chat window, a member of its controller.
 struct CGmChat {
-    uint32_t frameId;
+    uint32_t frameId  = 0;
     bool     tabSaved = false;
     uint32_t state = STATE_NONE;
     uint32_t tab = CHAT_TABS;
-    uint32_t classSlot = 0;
     uint32_t failFlags = 0;
     bool     guild = true;
 };
@@ -87,7 +87,6 @@ void ApplyForm(uint32_t frameId, const wchar_t* name) {
         FrameDefineForm(frameId, name, FORM_W, FORM_H, 2, s_formNameAndMessage);
 }
 
-CGmChat* Chat(uint32_t frameId) { return (CGmChat*)FrameGetUserValue(frameId); }
 uint32_t Child(const CGmChat* c, uint32_t code) { return FrameGetChild(c->frameId, code); }
 
 std::wstring EditText(uint32_t edit) {
@@ -135,9 +134,6 @@ void CheckText(CGmChat* c) {
     c->failFlags = flags;
 }
 
-uint32_t CollapsedProc(const FrameMsgHdr* hdr, void* param, void* result) { return FrameDefProc(hdr, param, result); }
-uint32_t OpenProc(const FrameMsgHdr* hdr, void* param, void* result) { return UiCtlPanelProc(hdr, param, result); }
-
 void SetState(CGmChat* c, uint32_t state, uint32_t tab) {
     if (state == c->state && tab == c->tab)
         return;
@@ -172,7 +168,6 @@ void SetState(CGmChat* c, uint32_t state, uint32_t tab) {
     FrameSendMsg(log, GMCHATLOG_MSG_EXPANDED, (void*)(uintptr_t)(state == STATE_OPEN), nullptr);
     if (form)
         ApplyForm(c->frameId, form);
-    FrameSetClass(c->frameId, c->classSlot, state == STATE_OPEN ? OpenProc : CollapsedProc, 0);
     FrameSetMouseFlags(c->frameId, state == STATE_OPEN ? FRAME_MOUSE_LEFT | FRAME_MOUSE_HOVER : 0,
                        state == STATE_OPEN ? 0 : ~0u);
     FrameClearContent(c->frameId);
@@ -373,7 +368,7 @@ bool OnEditKey(CGmChat* c, uint32_t code, const FrameKeyMsg& key) {
     return false;
 }
 
-void OnNotify(CGmChat* c, const FrameNotifyMsg& n) {
+void NotifyFromChild(CGmChat* c, const FrameNotifyMsg& n) {
     switch (n.childCode) {
     case CHILD_BTN:
         if (n.notifyId == CTLBTN_NOTIFY_CLICKED)
@@ -469,10 +464,8 @@ void RestoreFragment(uint32_t edit, void (*get)(wchar_t*, uint32_t, bool*)) {
 // The interface's mark that a chat window exists.
 uint32_t s_chatWindows;
 
-void Create(uint32_t frameId) {
-    CGmChat* c = new CGmChat;
-    c->frameId = frameId;
-    FrameSetUserValue(frameId, (uintptr_t)c);
+void Create(CGmChat* c) {
+    const uint32_t frameId = c->frameId;
     FrameCreate(frameId, 0x10000, CHILD_BTN, GmChatBtnProc, nullptr, L"BtnStateSwitch");
     uint32_t message = FrameCreate(frameId, 0x2020000, CHILD_MESSAGE, UiCtlEditFieldProc, nullptr, L"EditMessage");
     FrameSubclass(message, GmChatEditSubclassProc, 0);
@@ -490,7 +483,6 @@ void Create(uint32_t frameId) {
     if (!CtlEditGetTextLength(name) && ChatEditGetLastWhisperName())
         CtlEditSetText(name, ChatEditGetLastWhisperName());
     RebuildTabs(c);
-    c->classSlot = FrameSubclass(frameId, CollapsedProc, 0);
     uint32_t state = PrefGetValue(PREF_VALUE_CHAT_STATE);
     if (state >= STATE_NONE)
         state = STATE_CLOSED;
@@ -513,7 +505,7 @@ void Create(uint32_t frameId) {
         FrameRegisterMsg(frameId, msg);
 }
 
-void OnKeyDown(CGmChat* c, const FrameKeyMsg& key) {
+void KeyDown(CGmChat* c, const FrameKeyMsg& key) {
     if (FrameIsAncestor(c->frameId, FrameGetKeyFocus()))
         return;
     if (key.key == KEY_ACTION_SLASH) {
@@ -529,7 +521,7 @@ void OnKeyDown(CGmChat* c, const FrameKeyMsg& key) {
         SelectTab(c, tab);
 }
 
-uint32_t ClassMsg(CGmChat* c, uint32_t msgId, void* param, void* result) {
+uint32_t Command(CGmChat* c, uint32_t msgId, void* param, void* result) {
     switch (msgId) {
     case GMCHAT_MSG_CLOSE: SetState(c, STATE_CLOSED, c->tab); return 1;
     case GMCHAT_MSG_FOCUS: {
@@ -557,92 +549,162 @@ uint32_t ClassMsg(CGmChat* c, uint32_t msgId, void* param, void* result) {
     }
 }
 
+// The chat window: the game's panel while open, no look of its own else.
+class CGmChatWindow : public CUiCtlPanel {
+public:
+    void OnCreate(void*) override {
+        m_chat.frameId = m_frameId;
+        Create(&m_chat);
+    }
+    void OnDestroy() override {
+        if (s_chatWindows)
+            --s_chatWindows;
+    }
+    void OnPaint(void* record) override {
+        if (m_chat.state == STATE_OPEN)
+            CUiCtlPanel::OnPaint(record);
+    }
+    void OnQueryRect(float* insets) override {
+        if (m_chat.state == STATE_OPEN)
+            CUiCtlPanel::OnQueryRect(insets);
+    }
+    void OnChar(void*) override {
+        FrameUnregisterChars(m_frameId);
+        Answer(1);
+    }
+    void OnKeyDown(void* record) override {
+        if (record)
+            KeyDown(&m_chat, *(const FrameKeyMsg*)record);
+        Answer(1);
+    }
+    void OnNotify(const FrameNotifyMsg* n) override {
+        if (n)
+            NotifyFromChild(&m_chat, *n);
+        Answer(1);
+    }
+
+    // The broadcasts it registered for answer 1; its own messages, and 0
+    // for every other from FRAME_MSG_EX up.
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+        CGmChat* c = &static_cast<CGmChatWindow*>(ctl)->m_chat;
+        if (hdr->msgId >= FRAME_MSG_UI) {
+            OnUiMsg(c, hdr->msgId, param);
+            *answer = 1;
+            return true;
+        }
+        if (hdr->msgId < FRAME_MSG_EX)
+            return false;
+        *answer = Command(c, hdr->msgId, param, result);
+        return true;
+    }
+
+private:
+    CGmChat m_chat;
+};
+
 }  // namespace
 
+namespace {
+
 // The edits' class: keys and text colour through the window, the warning hint.
-uint32_t GmChatEditSubclassProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_KEY_DOWN: {
-        EditKey key = {(const FrameKeyMsg*)param, false};
-        FrameNotifyParent(hdr->frameId, NOTIFY_KEY, 0, (uintptr_t)&key);
+class CGmChatEdit : public CUiCtl {
+public:
+    void OnKeyDown(void* record) override {
+        EditKey key = {(const FrameKeyMsg*)record, false};
+        FrameNotifyParent(m_frameId, NOTIFY_KEY, 0, (uintptr_t)&key);
         if (key.handled)
-            return 1;
-        break;
+            Answer(1);
     }
-    case CTLEDIT_MSG_DRAW_TEXT: {
-        uint32_t color = 0;
-        FrameNotifyParent(hdr->frameId, NOTIFY_COLOR, 0, (uintptr_t)&color);
-        if (color && param)
-            ((FrameTextMsg*)param)->color = color;
-        break;
-    }
-    case EDIT_MSG_REDRAW: FrameClearContent(hdr->frameId); return 1;
-    case EDIT_MSG_WARNING: {
-        uint32_t text = (uint32_t)(uintptr_t)param;
-        uint32_t hint = FrameGetChild(hdr->frameId, 0x1000000);
-        if (text == TEXT_NONE) {
-            FrameDestroy(hint);
-        } else {
-            if (!hint)
-                hint = FrameCreate(hdr->frameId, 288, 0x1000000, GmChatHintProc, nullptr, nullptr);
-            CtlTextMlSetCodedText(hint, TextEncodeId(text));
-        }
-        return 1;
-    }
-    case FRAME_MSG_DESTROY: {
-        std::wstring text = EditText(hdr->frameId);
-        bool         focus = FrameHasKeyFocus(hdr->frameId) != 0;
-        if (FrameGetChildCode(hdr->frameId) == CHILD_MESSAGE)
+    // What the edit holds stays for the next chat window.
+    void OnDestroy() override {
+        std::wstring text = EditText(m_frameId);
+        bool         focus = FrameHasKeyFocus(m_frameId) != 0;
+        if (FrameGetChildCode(m_frameId) == CHILD_MESSAGE)
             ChatEditSetMessageFragment(text.c_str(), focus);
         else
             ChatEditSetWhisperNameFragment(text.c_str(), focus);
-        break;
     }
-    default: break;
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        const uint32_t frame = ctl->m_frameId;
+        switch (hdr->msgId) {
+        case CTLEDIT_MSG_DRAW_TEXT: {
+            uint32_t color = 0;
+            FrameNotifyParent(frame, NOTIFY_COLOR, 0, (uintptr_t)&color);
+            if (color && param)
+                ((FrameTextMsg*)param)->color = color;
+            return false;
+        }
+        case EDIT_MSG_REDRAW: FrameClearContent(frame); break;
+        case EDIT_MSG_WARNING: {
+            uint32_t text = (uint32_t)(uintptr_t)param;
+            uint32_t hint = FrameGetChild(frame, 0x1000000);
+            if (text == TEXT_NONE) {
+                FrameDestroy(hint);
+            } else {
+                if (!hint)
+                    hint = FrameCreate(frame, 288, 0x1000000, GmChatHintProc, nullptr, nullptr);
+                CtlTextMlSetCodedText(hint, TextEncodeId(text));
+            }
+            break;
+        }
+        default: return false;
+        }
+        *answer = 1;
+        return true;
     }
-    return FrameDefProc(hdr, param, result);
-}
+};
 
 // The check buttons of the shown channels.
-uint32_t GmChatFiltersProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    static const struct {
-        uint32_t channel, text, observerText;
-    } buttons[6] = {{3, 718, 718}, {9, 717, 717}, {11, 720, 719}, {12, 721, 721}, {0, 27504, 27504}, {6, 716, 716}};
-    switch (hdr->msgId) {
-    case FRAME_MSG_CREATE:
+class CGmChatFilters : public CUiCtl {
+public:
+    void OnCreate(void*) override {
         for (uint32_t i = 0; i < 6; ++i) {
-            uint32_t text = Observing() ? buttons[i].observerText : buttons[i].text;
-            uint32_t btn  = FrameCreate(hdr->frameId, 0x8000, i, UiCtlBtnProc, TextEncodeId(text), nullptr);
-            CtlBtnSetChecked(btn, !ChatGetChannelPref(buttons[i].channel));
+            uint32_t text = Observing() ? BUTTONS[i].observerText : BUTTONS[i].text;
+            uint32_t btn  = FrameCreate(m_frameId, 0x8000, i, UiCtlBtnProc, TextEncodeId(text), nullptr);
+            CtlBtnSetChecked(btn, !ChatGetChannelPref(BUTTONS[i].channel));
         }
-        break;
-    case FRAME_MSG_NOTIFY: {
-        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
+    }
+    void OnNotify(const FrameNotifyMsg* n) override {
         if (n->childCode < 6 && (n->notifyId == CTLBTN_NOTIFY_CHECKED || n->notifyId == CTLBTN_NOTIFY_UNCHECKED)) {
-            uint32_t flag = ChatGetChannelPrefId(buttons[n->childCode].channel);
+            uint32_t flag = ChatGetChannelPrefId(BUTTONS[n->childCode].channel);
             ASSERT(flag != PREF_FLAGS);  // PREF_FLAGS != prefFilterFlag
             PrefSetFlag(flag, n->notifyId == CTLBTN_NOTIFY_UNCHECKED);
         }
-        return 1;
+        Answer(1);
     }
-    case FRAME_MSG_SIZE: {
-        const FrameSizeMsg* size = (const FrameSizeMsg*)param;
+    void OnSize(void* record) override {
+        const FrameSizeMsg* size = (const FrameSizeMsg*)record;
         float width = size->contentWidth / 6;
         for (uint32_t i = 0; i < 6; ++i)
-            FrameSetRect(FrameGetChild(hdr->frameId, i), {i * width, 0}, {width, size->contentHeight});
-        return 1;
+            FrameSetRect(FrameGetChild(m_frameId, i), {i * width, 0}, {width, size->contentHeight});
+        Answer(1);
     }
-    default: break;
-    }
-    return FrameDefProc(hdr, param, result);
+
+private:
+    struct Button {
+        uint32_t channel, text, observerText;
+    };
+    static constexpr Button BUTTONS[6] = {{3, 718, 718}, {9, 717, 717},     {11, 720, 719},
+                                          {12, 721, 721}, {0, 27504, 27504}, {6, 716, 716}};
+};
+
+class CGmChatHint : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return CtlTextMlProc; }
+};
+
+}  // namespace
+
+uint32_t GmChatEditSubclassProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CGmChatEdit>(hdr, param, result);
+}
+
+uint32_t GmChatFiltersProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CGmChatFilters>(hdr, param, result);
 }
 
 uint32_t GmChatHintProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_GET_BASE) {
-        *((FrameGetBaseMsg*)param)->baseProc = CtlTextMlProc;
-        return 0;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<CGmChatHint>(hdr, param, result);
 }
 
 bool GmChatIsCallTargetHeld() {
@@ -657,38 +719,7 @@ bool GmChatIsCallTargetHeld() {
 }
 
 uint32_t GmChatProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    CGmChat* c = hdr->msgId == FRAME_MSG_CREATE || !hdr->frameId ? nullptr : Chat(hdr->frameId);
-    switch (hdr->msgId) {
-    case FRAME_MSG_CREATE: Create(hdr->frameId); break;
-    case FRAME_MSG_DESTROY:
-        if (s_chatWindows)
-            --s_chatWindows;
-        FrameSetUserValue(hdr->frameId, 0);
-        delete c;
-        break;
-    case FRAME_MSG_CHAR:
-        FrameUnregisterChars(hdr->frameId);
-        return 1;
-    case FRAME_MSG_KEY_DOWN:
-        if (c && param)
-            OnKeyDown(c, *(const FrameKeyMsg*)param);
-        return 1;
-    case FRAME_MSG_NOTIFY:
-        if (c && param)
-            OnNotify(c, *(const FrameNotifyMsg*)param);
-        return 1;
-    default:
-        if (!c)
-            break;
-        if (hdr->msgId >= FRAME_MSG_UI) {
-            OnUiMsg(c, hdr->msgId, param);
-            return 1;
-        }
-        if (hdr->msgId >= FRAME_MSG_EX)
-            return ClassMsg(c, hdr->msgId, param, result);
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<CGmChatWindow>(hdr, param, result);
 }
 
 bool GmChatWindowExists() {

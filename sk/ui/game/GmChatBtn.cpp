@@ -16,11 +16,10 @@ class GmChatBtn : public CUiCtl {
 public:
     static FrameProc BaseProc() { return UiCtlBtnProc; }
 
-    void OnCreate(void*) override { FrameSetUserValue(m_frameId, STATE_NONE); }
-    static bool ClassMsg(CUiCtl*, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
         switch (hdr->msgId) {
         case MSG_BTN_STATE:
-            FrameSetUserValue(hdr->frameId, (uintptr_t)param);
+            static_cast<GmChatBtn*>(ctl)->m_state = (uint32_t)(uintptr_t)param;
             FrameClearContent(hdr->frameId);
             *answer = 1;
             return true;
@@ -28,6 +27,9 @@ public:
         }
         return false;
     }
+
+private:
+    uint32_t m_state = STATE_NONE;  // the chat window's, as it last said
 };
 
 }  // namespace
@@ -63,11 +65,8 @@ class GmChatPage : public CUiCtl {
 public:
     static FrameProc BaseProc() { return UiCtlPageProc; }
 
-    void OnCreate(void*) override {
-        FrameSetUserValue(m_frameId, STATE_NONE);
-        FrameSetMouseFlags(m_frameId, 0, ~0u);
-    }
-    static bool ClassMsg(CUiCtl*, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+    void OnCreate(void*) override { FrameSetMouseFlags(m_frameId, 0, ~0u); }
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
         switch (hdr->msgId) {
         case CTL_PAGE_MSG_METRICS: {
             *answer = FrameDefProc(hdr, param, result);
@@ -76,7 +75,7 @@ public:
             return true;
         }
         case MSG_PAGE_STATE:
-            FrameSetUserValue(hdr->frameId, (uintptr_t)param);
+            static_cast<GmChatPage*>(ctl)->m_state = (uint32_t)(uintptr_t)param;
             FrameClearContent(hdr->frameId);
             *answer = 1;
             return true;
@@ -84,6 +83,9 @@ public:
         }
         return false;
     }
+
+private:
+    uint32_t m_state = STATE_NONE;  // the chat window's, as it last said
 };
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "sk/const/ConstTime.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/pref/Pref.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -42,7 +43,7 @@ constexpr uint32_t TEXT_TEMPLATE_DISCLAIMER[ACCOUNT_TEMPLATE_TYPES] = {75648, 75
 enum : uint32_t { LINE_NOTIFY_DISCLAIMER = 46, LINE_NOTIFY_WHISPER = 47, LINE_NOTIFY_EMPTY = 48 };
 
 struct CGmChatLog {
-    uint32_t     frameId;
+    uint32_t     frameId = 0;
     uint32_t     itemCount = 0;
     bool         expanded = false;
     std::wstring disclaimers[ACCOUNT_TEMPLATE_TYPES];
@@ -55,26 +56,10 @@ struct CGmChatLine {
     std::vector<GmChatLinkRecord> links;
 };
 
-CGmChatLog*  Log(uint32_t frameId) { return (CGmChatLog*)FrameGetUserValue(frameId); }
 uint32_t     View(const CGmChatLog* log) { return FrameGetChild(log->frameId, CHILD_VIEW); }
 uint32_t     List(const CGmChatLog* log) { return CtlViewGetPage(View(log)); }
 
 // --- Line items ------------------------------------------------------------------------------
-
-// The line's own record lives beside the marked-up text's, in a map by frame.
-struct LineSlot {
-    uint32_t    frameId;
-    CGmChatLine line;
-};
-std::vector<LineSlot*> s_lines;
-
-CGmChatLine* Line(uint32_t frameId) {
-    for (LineSlot* slot : s_lines) {
-        if (slot->frameId == frameId)
-            return &slot->line;
-    }
-    return nullptr;
-}
 
 void FormatLine(uint32_t frameId, CGmChatLine* line, const GmChatLineData& data) {
     line->empty   = false;
@@ -149,6 +134,57 @@ void OnLinkClicked(uint32_t frameId, CGmChatLine* line, uint32_t key, uintptr_t 
     }
 }
 
+// A line item: the marked-up text with the line's record.
+class CGmChatLineCtl : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return CtlTextMlProc; }
+
+    void OnCreate(void*) override {
+        FrameSetMouseFlags(m_frameId, 0, ~0u);
+        CtlTextMlSetTextFilter(m_frameId, 1);
+        CtlTextMlSetFormat(m_frameId, 24);
+        CtlTextMlSetLinkFormat(m_frameId, 24);
+        CtlTextMlSetLinkHoverColor(m_frameId, 0xffff0000);
+    }
+    void OnQueryRect(float* insets) override {
+        uint32_t language = TextGetLanguage();
+        UiSetInsets(insets, 0, (language == 1 || language == 6 || language == 7 || language == 8) ? 6.0f : 2.0f, 0, 0);
+        Answer(1);
+    }
+    void OnNotifySelf(const FrameNotifyMsg* n, uint32_t* handled) override {
+        if (n->childId != m_frameId)
+            return;
+        if (n->notifyId == CTL_TEXTML_NOTIFY_FILTER && n->data)
+            OnDecoded(m_frameId, &m_line, (TArray<wchar_t>*)n->data);
+        else if (n->notifyId == CTL_TEXTML_NOTIFY_LINK)
+            OnLinkClicked(m_frameId, &m_line, (uint32_t)n->param, n->data);
+        else
+            return;
+        *handled = 1;
+        Answer(1);
+    }
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+        CGmChatLine* line = &static_cast<CGmChatLineCtl*>(ctl)->m_line;
+        switch (hdr->msgId) {
+        case GMCHATLINE_MSG_GET_TIMED_OUT: *(uint32_t*)result = line->timedOut; break;
+        case GMCHATLINE_MSG_SET_TIMED_OUT: line->timedOut = (uintptr_t)param != 0; break;
+        case GMCHATLINE_MSG_SET_DATA:
+            if (param)
+                FormatLine(ctl->m_frameId, line, *(const GmChatLineData*)param);
+            break;
+        case GMCHATLINE_MSG_HAS_TEXT: *(uint32_t*)result = !line->empty; break;
+        default: return false;
+        }
+        *answer = 1;
+        return true;
+    }
+
+    uint32_t m_filedChannel = 0;  // the channel the log filed the line under, for its filters
+
+private:
+    CGmChatLine m_line;
+};
+
 // --- The view ---------------------------------------------------------------------------------
 
 bool AtEnd(uint32_t view) {
@@ -168,7 +204,10 @@ bool LineHasText(uint32_t item) {
     return has != 0;
 }
 
-bool Filtered(uint32_t item) { return ChatGetChannelPref((uint32_t)FrameGetUserValue(item)) != 0; }
+bool Filtered(uint32_t item) {
+    const CGmChatLineCtl* line = UiCtlFind<CGmChatLineCtl>(item);
+    return ChatGetChannelPref(line ? line->m_filedChannel : 0) != 0;
+}
 
 void AddLine(CGmChatLog* log, uint32_t channel, const wchar_t* coded, uint64_t time, bool history) {
     ASSERT(log->itemCount <= CHAT_LOG_SIZE);  // m_itemCount <= CHAT_LOG_SIZE
@@ -186,7 +225,8 @@ void AddLine(CGmChatLog* log, uint32_t channel, const wchar_t* coded, uint64_t t
         code = log->itemCount++;
         item = CtlFrameListAddItem(list, {0x8200, code, GmChatLineProc, nullptr});
     }
-    FrameSetUserValue(item, channel);
+    if (CGmChatLineCtl* line = UiCtlFind<CGmChatLineCtl>(item))
+        line->m_filedChannel = channel;
     CtlFrameListShowItem(list, code, !ChatGetChannelPref(channel));
     GmChatLineData data = {coded, channel, time};
     FrameSendMsg(item, GMCHATLINE_MSG_SET_DATA, &data, nullptr);
@@ -291,7 +331,7 @@ void OnShowMessage(CGmChatLog* log, uint32_t msgId, void* param) {
     }
 }
 
-void OnNotify(CGmChatLog* log, const FrameNotifyMsg& n) {
+void NotifyFromView(CGmChatLog* log, const FrameNotifyMsg& n) {
     if (n.childCode != CHILD_VIEW)
         return;
     if (n.notifyId == CTL_VIEW_NOTIFY_PAGE_SIZE) {
@@ -318,18 +358,21 @@ void OnNotify(CGmChatLog* log, const FrameNotifyMsg& n) {
     }
 }
 
-uint32_t PageInsetsProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_QUERY_RECT) {
-        UiSetInsets(result, 12, 0, 0, 0);
-        return 1;
+// The view's page, 12 in from the left.
+class CPageInsets : public CUiCtl {
+public:
+    void OnQueryRect(float* insets) override {
+        UiSetInsets(insets, 12, 0, 0, 0);
+        Answer(1);
     }
-    return FrameDefProc(hdr, param, result);
+};
+
+uint32_t PageInsetsProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CPageInsets>(hdr, param, result);
 }
 
-void Create(uint32_t frameId) {
-    CGmChatLog* log = new CGmChatLog;
-    log->frameId    = frameId;
-    FrameSetUserValue(frameId, (uintptr_t)log);
+void Create(CGmChatLog* log) {
+    const uint32_t frameId = log->frameId;
     FrameSetMouseFlags(frameId, 0, ~0u);
     CtlViewChild page = {0, CtlFrameListProc, nullptr};
     uint32_t     view = FrameCreate(frameId, 0x92080, CHILD_VIEW, UiCtlViewProc, &page, nullptr);
@@ -347,129 +390,72 @@ void Create(uint32_t frameId) {
         FrameRegisterMsg(frameId, msg);
 }
 
+// The log view's controller; its state is the record above.
+class CGmChatLogCtl : public CUiCtl {
+public:
+    void OnCreate(void*) override {
+        m_log.frameId = m_frameId;
+        Create(&m_log);
+    }
+    void OnTimer(const FrameMsgTimer* timer) override {
+        if (uint32_t item = CtlFrameListGetItemFrameId(List(&m_log), timer->code)) {
+            FrameSendMsg(item, GMCHATLINE_MSG_SET_TIMED_OUT, (void*)(uintptr_t)1, nullptr);
+            if (!m_log.expanded)
+                FrameFade(item, 1.0f, 0.0f, LINE_FADE_SECONDS, 0);
+        }
+        Answer(1);
+    }
+    void OnTextReady(void* record) override {
+        const FrameTextReadyMsg* ready = (const FrameTextReadyMsg*)record;
+        if (ready && ready->key < ACCOUNT_TEMPLATE_TYPES) {
+            m_log.disclaimers[ready->key] = ready->text ? ready->text : L"";
+            Redecode(&m_log);
+        }
+        Answer(1);
+    }
+    void OnLanguageChanged(void*) override {
+        for (uint32_t type = 0; type < ACCOUNT_TEMPLATE_TYPES; ++type)
+            FrameTextDecode(m_frameId, TextEncodeId(TEXT_TEMPLATE_DISCLAIMER[type]), type);
+    }
+    void OnNotify(const FrameNotifyMsg* n) override {
+        if (n)
+            NotifyFromView(&m_log, *n);
+        Answer(1);
+    }
+
+    // The expanded state and the broadcasts it registered for answer 1.
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        CGmChatLog* log = &static_cast<CGmChatLogCtl*>(ctl)->m_log;
+        *answer         = 1;
+        switch (hdr->msgId) {
+        case GMCHATLOG_MSG_EXPANDED: SetExpanded(log, (uintptr_t)param != 0); return true;
+        case UI_MSG_SHOW_MESSAGE:
+        case UI_MSG_CHAT_FROM_NAME:
+        case UI_MSG_CHAT_FROM_NAME_TAG:
+        case UI_MSG_CHAT_FROM_PLAYER: OnShowMessage(log, hdr->msgId, param); return true;
+        case UI_MSG_CHAT_LINES_REFRESH: Redecode(log); return true;
+        case UI_MSG_PREF_FLAG_CHANGED: {
+            uint32_t flag = param ? *(const uint32_t*)param : 0;
+            if (flag >= 4 && flag <= 10)
+                ShowAllUnfiltered(log);
+            else if (flag == PREF_FLAG_CHAT_TIME_STAMPS)
+                ReloadLines(log);
+            return true;
+        }
+        default: *answer = 0; return false;
+        }
+    }
+
+private:
+    CGmChatLog m_log;
+};
+
 }  // namespace
 
 uint32_t GmChatLineProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE: *((FrameGetBaseMsg*)param)->baseProc = CtlTextMlProc; return 0;
-    case FRAME_MSG_CREATE:
-        s_lines.push_back(new LineSlot{hdr->frameId, {}});
-        FrameSetMouseFlags(hdr->frameId, 0, ~0u);
-        CtlTextMlSetTextFilter(hdr->frameId, 1);
-        CtlTextMlSetFormat(hdr->frameId, 24);
-        CtlTextMlSetLinkFormat(hdr->frameId, 24);
-        CtlTextMlSetLinkHoverColor(hdr->frameId, 0xffff0000);
-        break;
-    case FRAME_MSG_DESTROY:
-        for (size_t i = 0; i < s_lines.size(); ++i) {
-            if (s_lines[i]->frameId == hdr->frameId) {
-                delete s_lines[i];
-                s_lines.erase(s_lines.begin() + i);
-                break;
-            }
-        }
-        break;
-    case FRAME_MSG_QUERY_RECT: {
-        uint32_t language = TextGetLanguage();
-        UiSetInsets(result, 0, (language == 1 || language == 6 || language == 7 || language == 8) ? 6.0f : 2.0f, 0, 0);
-        return 1;
-    }
-    case FRAME_MSG_NOTIFY_SELF: {
-        const FrameNotifyMsg* n    = (const FrameNotifyMsg*)param;
-        CGmChatLine*          line = Line(hdr->frameId);
-        if (!line || n->childId != hdr->frameId)
-            break;
-        if (n->notifyId == CTL_TEXTML_NOTIFY_FILTER && n->data) {
-            OnDecoded(hdr->frameId, line, (TArray<wchar_t>*)n->data);
-            *(uint32_t*)result = 1;
-            return 1;
-        }
-        if (n->notifyId == CTL_TEXTML_NOTIFY_LINK) {
-            OnLinkClicked(hdr->frameId, line, (uint32_t)n->param, n->data);
-            *(uint32_t*)result = 1;
-            return 1;
-        }
-        break;
-    }
-    case GMCHATLINE_MSG_GET_TIMED_OUT:
-        if (CGmChatLine* line = Line(hdr->frameId))
-            *(uint32_t*)result = line->timedOut;
-        return 1;
-    case GMCHATLINE_MSG_SET_TIMED_OUT:
-        if (CGmChatLine* line = Line(hdr->frameId))
-            line->timedOut = (uintptr_t)param != 0;
-        return 1;
-    case GMCHATLINE_MSG_SET_DATA:
-        if (CGmChatLine* line = Line(hdr->frameId); line && param)
-            FormatLine(hdr->frameId, line, *(const GmChatLineData*)param);
-        return 1;
-    case GMCHATLINE_MSG_HAS_TEXT:
-        if (CGmChatLine* line = Line(hdr->frameId))
-            *(uint32_t*)result = !line->empty;
-        return 1;
-    default: break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<CGmChatLineCtl>(hdr, param, result);
 }
 
 uint32_t GmChatLogProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    CGmChatLog* log = hdr->msgId == FRAME_MSG_CREATE || !hdr->frameId ? nullptr : Log(hdr->frameId);
-    switch (hdr->msgId) {
-    case FRAME_MSG_CREATE: Create(hdr->frameId); break;
-    case FRAME_MSG_DESTROY:
-        FrameSetUserValue(hdr->frameId, 0);
-        delete log;
-        break;
-    case FRAME_MSG_TIMER: {
-        const FrameMsgTimer* timer = (const FrameMsgTimer*)param;
-        uint32_t             item  = log ? CtlFrameListGetItemFrameId(List(log), timer->code) : 0;
-        if (item) {
-            FrameSendMsg(item, GMCHATLINE_MSG_SET_TIMED_OUT, (void*)(uintptr_t)1, nullptr);
-            if (!log->expanded)
-                FrameFade(item, 1.0f, 0.0f, LINE_FADE_SECONDS, 0);
-        }
-        return 1;
-    }
-    case FRAME_MSG_TEXT_READY: {
-        const FrameTextReadyMsg* ready = (const FrameTextReadyMsg*)param;
-        if (log && ready && ready->key < ACCOUNT_TEMPLATE_TYPES) {
-            log->disclaimers[ready->key] = ready->text ? ready->text : L"";
-            Redecode(log);
-        }
-        return 1;
-    }
-    case FRAME_MSG_LANGUAGE:
-        for (uint32_t type = 0; log && type < ACCOUNT_TEMPLATE_TYPES; ++type)
-            FrameTextDecode(hdr->frameId, TextEncodeId(TEXT_TEMPLATE_DISCLAIMER[type]), type);
-        break;
-    case FRAME_MSG_NOTIFY:
-        if (log && param)
-            OnNotify(log, *(const FrameNotifyMsg*)param);
-        return 1;
-    case GMCHATLOG_MSG_EXPANDED:
-        if (log)
-            SetExpanded(log, (uintptr_t)param != 0);
-        return 1;
-    case UI_MSG_SHOW_MESSAGE:
-    case UI_MSG_CHAT_FROM_NAME:
-    case UI_MSG_CHAT_FROM_NAME_TAG:
-    case UI_MSG_CHAT_FROM_PLAYER:
-        if (log)
-            OnShowMessage(log, hdr->msgId, param);
-        return 1;
-    case UI_MSG_CHAT_LINES_REFRESH:
-        if (log)
-            Redecode(log);
-        return 1;
-    case UI_MSG_PREF_FLAG_CHANGED: {
-        uint32_t flag = param ? *(const uint32_t*)param : 0;
-        if (log && flag >= 4 && flag <= 10)
-            ShowAllUnfiltered(log);
-        else if (log && flag == PREF_FLAG_CHAT_TIME_STAMPS)
-            ReloadLines(log);
-        return 1;
-    }
-    default: break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<CGmChatLogCtl>(hdr, param, result);
 }

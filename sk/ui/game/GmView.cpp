@@ -39,6 +39,7 @@
 #include "sk/ui/controls/GmCtlSkListSort.h"
 #include "sk/ui/game/GmSk.h"
 #include "sk/ui/game/api/GmApi.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "engine/controls/Ctl.h"
 
 #include <cmath>
@@ -559,7 +560,7 @@ void ShowCentreText(uint32_t frame, const CommChatShow* show) {
     FrameApplyForm(frame, L"GmView-Popup");
 }
 
-void OnTimer(uint32_t frame, uint32_t id) {
+void ViewTimer(uint32_t frame, uint32_t id) {
     if (id == TIMER_CENTRE_TEXT) {
         if (uint32_t text = FrameGetChild(frame, CHILD_CENTRE_TEXT))
             FrameFade(text, 1.0f, 0.0f, CENTRE_TEXT_SECONDS, 0);
@@ -857,90 +858,111 @@ bool GmViewProjectPoint(const MathVec3& world, float clip[4]) {
     return true;
 }
 
-uint32_t GmViewProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (s_view.frame && s_view.frame == hdr->frameId && HasPose())
-        SetCamera(hdr->frameId, s_view.eye, s_view.target, s_view.fov);
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE:
-        if (param)
-            *((FrameGetBaseMsg*)param)->styles |= 0x40;
-        return 0;
-    case FRAME_MSG_CREATE:
-        Create(hdr->frameId, param ? *(const void* const*)param : nullptr);
-        return 0;
-    case FRAME_MSG_DESTROY:
-        Destroy(hdr->frameId);
-        return 0;
-    case FRAME_MSG_KEY_DOWN:
-        if (param)
-            GmViewKeyDown(hdr->frameId, *(const FrameKeyMsg*)param);
-        return 0;
-    case FRAME_MSG_KEY_UP:
-        if (param)
-            GmViewKeyUp(hdr->frameId, *(const FrameKeyMsg*)param);
-        return 0;
-    case FRAME_MSG_MOUSE_DOWN:
-    case FRAME_MSG_MOUSE_MOVE:
-    case FRAME_MSG_MOUSE_MOTION:
-    case FRAME_MSG_MOUSE_UP:
-    case FRAME_MSG_MOUSE_WHEEL:
-        if (param)
-            OnMouse(hdr->msgId, (const FrameMouseMsg*)param);
-        return 0;
-    case FRAME_MSG_DRAG_OVER:
-        if (param)
-            GmViewDropQuery(hdr->frameId, *(const FrameDragTargetMsg*)param);
-        return 0;
-    case FRAME_MSG_DROP:
-        if (param)
-            GmViewDrop(hdr->frameId, *(const FrameDragTargetMsg*)param);
-        return 0;
-    case FRAME_MSG_NOTIFY:
-        // A dialog's close, then what the children ask of the view.
-        if (param) {
-            GmViewDialogOnNotify(hdr->frameId, (const FrameNotifyMsg*)param);
-            GmViewChildNotify(hdr->frameId, *(const FrameNotifyMsg*)param);
-            GmViewHandlersOnNotify(hdr->frameId, *(const FrameNotifyMsg*)param);
+namespace {
+
+// The game view's controller; the view's state is s_view, the one view's.
+class CGmView : public CUiCtl {
+public:
+    static void GetBase(FrameGetBaseMsg* base) { *base->styles |= 0x40; }
+
+    void OnCreate(void* record) override { Create(m_frameId, CreateParam(record)); }
+    void OnDestroy() override { Destroy(m_frameId); }
+    void OnKeyDown(void* record) override {
+        if (record)
+            GmViewKeyDown(m_frameId, *(const FrameKeyMsg*)record);
+        Answer(0);
+    }
+    void OnMouseDown(void* record) override { Mouse(FRAME_MSG_MOUSE_DOWN, record); }
+    void OnMouseMove(void* record) override { Mouse(FRAME_MSG_MOUSE_MOVE, record); }
+    void OnMouseUp(void* record) override { Mouse(FRAME_MSG_MOUSE_UP, record); }
+    // A dialog's close, then what the children ask of the view.
+    void OnNotify(const FrameNotifyMsg* n) override {
+        if (n) {
+            GmViewDialogOnNotify(m_frameId, n);
+            GmViewChildNotify(m_frameId, *n);
+            GmViewHandlersOnNotify(m_frameId, *n);
         }
-        return 0;
-    case FRAME_MSG_SIZE:
-        if (param) {
-            const FrameSizeMsg* size = (const FrameSizeMsg*)param;
-            FrameApplyForm(hdr->frameId, GrDeviceGetMode(nullptr) == 0 ? L"GmView-FullScreen" : L"GmView-Windowed");
+        Answer(0);
+    }
+    void OnSize(void* record) override {
+        if (const FrameSizeMsg* size = (const FrameSizeMsg*)record) {
+            FrameApplyForm(m_frameId, GrDeviceGetMode(nullptr) == 0 ? L"GmView-FullScreen" : L"GmView-Windowed");
             s_view.size[0] = size->contentWidth;
             s_view.size[1] = size->contentHeight;
         }
-        break;
-    case FRAME_MSG_KEY_REMAP:
-        GmViewDialogRefreshTitles(hdr->frameId);
-        break;
-    case FRAME_MSG_TIMER:
-        if (param)
-            OnTimer(hdr->frameId, ((const FrameMsgTimer*)param)->code);
-        return 0;
-    case FRAME_MSG_UPDATE:
-        if (param)
-            Update(hdr->frameId, (const FrameUpdateMsg*)param);
-        return 0;
-    case FRAME_MSG_TIME:
+    }
+    void OnKeyRemap() override { GmViewDialogRefreshTitles(m_frameId); }
+    void OnTimer(const FrameMsgTimer* timer) override {
+        if (timer)
+            ViewTimer(m_frameId, timer->code);
+        Answer(0);
+    }
+    void OnUpdate(void* record) override {
+        if (record)
+            Update(m_frameId, (const FrameUpdateMsg*)record);
+        Answer(0);
+    }
+    void OnRender(void*) override {
+        Render(m_frameId);
+        Answer(0);
+    }
+
+    // The key's release, the mouse's motion and wheel and the drags answer 0;
+    // the game-wide messages go to the view's modules; every other message
+    // from FRAME_MSG_EX up stops here with 0.
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t*) {
+        const uint32_t frame = ctl->m_frameId;
+        switch (hdr->msgId) {
+        case FRAME_MSG_KEY_UP:
+            if (param)
+                GmViewKeyUp(frame, *(const FrameKeyMsg*)param);
+            return true;
+        case FRAME_MSG_MOUSE_MOTION:
+        case FRAME_MSG_MOUSE_WHEEL:
+            if (param)
+                OnMouse(hdr->msgId, (const FrameMouseMsg*)param);
+            return true;
+        case FRAME_MSG_DRAG_OVER:
+            if (param)
+                GmViewDropQuery(frame, *(const FrameDragTargetMsg*)param);
+            return true;
+        case FRAME_MSG_DROP:
+            if (param)
+                GmViewDrop(frame, *(const FrameDragTargetMsg*)param);
+            return true;
+        default: break;
+        }
+        if (hdr->msgId >= FRAME_MSG_UI && !GmViewInputOnUiMsg(frame, hdr->msgId, param)) {
+            AtViewOnUiMsg(frame, hdr->msgId, param);
+            GmViewWorldOnUiMsg(frame, hdr->msgId, param);
+            GmViewDialogOnUiMsg(frame, hdr->msgId, param, result);
+            GmViewHandlersOnUiMsg(frame, hdr->msgId, param, result);
+            OnUiMsg(frame, hdr->msgId, param);
+        }
+        return hdr->msgId >= FRAME_MSG_EX;
+    }
+
+private:
+    void Mouse(uint32_t msgId, void* record) {
+        if (record)
+            OnMouse(msgId, (const FrameMouseMsg*)record);
+        Answer(0);
+    }
+};
+
+}  // namespace
+
+// Every message to the view first brings the camera to the view's pose. The
+// time step (message 61) moves the agents and the client world, which are
+// the module's, not a view's: it is taken whether a view frame receives it
+// or the procedure is called with it alone.
+uint32_t GmViewProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (s_view.frame && s_view.frame == hdr->frameId && HasPose())
+        SetCamera(hdr->frameId, s_view.eye, s_view.target, s_view.fov);
+    if (hdr->msgId == FRAME_MSG_TIME) {
         if (param)
             TimeStep((const FrameTimeMsg*)param);
         return 0;
-    case FRAME_MSG_RENDER:
-        Render(hdr->frameId);
-        return 0;
-    default:
-        if (hdr->msgId >= FRAME_MSG_UI) {
-            if (GmViewInputOnUiMsg(hdr->frameId, hdr->msgId, param))
-                return 0;
-            AtViewOnUiMsg(hdr->frameId, hdr->msgId, param);
-            GmViewWorldOnUiMsg(hdr->frameId, hdr->msgId, param);
-            GmViewDialogOnUiMsg(hdr->frameId, hdr->msgId, param, result);
-            GmViewHandlersOnUiMsg(hdr->frameId, hdr->msgId, param, result);
-            OnUiMsg(hdr->frameId, hdr->msgId, param);
-            return 0;
-        }
-        break;
     }
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<CGmView>(hdr, param, result);
 }

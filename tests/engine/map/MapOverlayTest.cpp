@@ -149,6 +149,37 @@ TEST_F(MapOverlayPropLayer, ALayerTheModelLacksDrawsNothingWithOneLine) {
     HandleClose(o);
 }
 
+// A turn of a square overlay and a camera move leave the triangles under it
+// as they were: the model drawn stays the same object; new triangles (the
+// overlay back from a layer without any) make a new one.
+TEST_F(MapOverlayPropLayer, TheSameTrianglesKeepTheirModel) {
+    HGrTexture  none = nullptr;
+    HMapOverlay o = MapOverlayCreate(50, 1, &none, nullptr);
+    auto drawn = [&]() -> CRefObject* {
+        TArray<HGrModel> models;
+        MapOverlaysRender(map, 0.1f, &models);
+        return models.Count() == 1 ? ((const HandleRec*)models[0])->object : nullptr;
+    };
+    MapOverlayUpdate(o, {500, 500, 1, nullptr}, 0, 1);
+    CRefObject* first = drawn();
+    ASSERT_NE(nullptr, first);
+    first->AddRef();  // held, so that no new model can take its address
+    MapOverlayUpdate(o, {500, 500, 1, nullptr}, 1, 0);
+    ASSERT_TRUE(State(o).flags & MAP_OVERLAY_REBUILD);
+    EXPECT_EQ(first, drawn()) << "turned";
+    MapOverlaysCameraMoved(map);
+    EXPECT_EQ(first, drawn()) << "the camera moved";
+    map->path->staticData->map[2].layer = 1;
+    MapOverlayUpdate(o, {500, 500, 2, nullptr}, 1, 0);
+    EXPECT_EQ(nullptr, drawn()) << "a layer the model lacks";
+    MapOverlayUpdate(o, {500, 500, 1, nullptr}, 1, 0);
+    CRefObject* again = drawn();
+    EXPECT_NE(nullptr, again);
+    EXPECT_NE(first, again) << "the triangles came back: a new model";
+    first->Release();
+    HandleClose(o);
+}
+
 TEST_F(MapOverlayPropLayer, AnAltitudeOnALayerTheModelLacksIsNone) {
     // The query numbers the prop's layers as the path data does, from 0.
     float altitude = 1;

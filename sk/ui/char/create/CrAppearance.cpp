@@ -13,7 +13,6 @@
 #include "base/rtl/MathSmoothDamp.h"
 #include "base/rtl/Rand.h"
 #include "engine/controls/Ctl.h"
-#include "engine/controls/CtlInstance.h"
 #include "engine/controls/CtlSlider.h"
 #include "engine/gr/Gr.h"
 #include "engine/text/Text.h"
@@ -93,30 +92,38 @@ struct ThumbParam {
 // A frame drawn as nine-grid art of w x h over its whole rectangle: a
 // picker's background, the body-scale slider's marker.
 template <uint32_t ART, uint32_t W, uint32_t H>
-uint32_t ArtGridProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_ADD_RECT) {
-        const FrameAddRectMsg* add = (const FrameAddRectMsg*)param;
+class CArtGrid : public CUiCtl {
+public:
+    void OnAddRect(void* record) override {
+        const FrameAddRectMsg* add = (const FrameAddRectMsg*)record;
         if (add && add->kind == 0)
-            UiArtGrid(hdr->frameId, add->rect, ART, W, H, add->layer, add->model);
-        return 1;
+            UiArtGrid(m_frameId, add->rect, ART, W, H, add->layer, add->model);
+        Answer(1);
     }
-    return FrameDefProc(hdr, param, result);
+};
+template <uint32_t ART, uint32_t W, uint32_t H>
+uint32_t ArtGridProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CArtGrid<ART, W, H>>(hdr, param, result);
 }
 constexpr FrameProc PickerBackgroundProc = ArtGridProc<CR_ART_PICKER_BACKGROUND, 128, 128>;
 constexpr FrameProc SliderMarkerProc     = ArtGridProc<CR_ART_SLIDER_MARKER, 32, 32>;
 
 // A label of the body pages drawn over a 256 x 64 art strip that reaches 5
 // units beyond its left edge and 8 beyond the others.
-uint32_t LabelStripProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_ADD_RECT) {
-        const FrameAddRectMsg* add = (const FrameAddRectMsg*)param;
+class CLabelStrip : public CUiCtl {
+public:
+    void OnAddRect(void* record) override {
+        const FrameAddRectMsg* add = (const FrameAddRectMsg*)record;
         if (add && add->kind == 0) {
             const FrameRect r = {add->rect.left - 5.0f, add->rect.bottom - 8.0f, add->rect.right + 8.0f,
                                  add->rect.top + 8.0f};
-            UiArtGrid(hdr->frameId, r, CR_ART_LABEL_STRIP, 256, 64, add->layer);
+            UiArtGrid(m_frameId, r, CR_ART_LABEL_STRIP, 256, 64, add->layer);
         }
     }
-    return FrameDefProc(hdr, param, result);
+};
+
+uint32_t LabelStripProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CLabelStrip>(hdr, param, result);
 }
 
 // --- Thumbnail -------------------------------------------------------------------------------------
@@ -180,7 +187,7 @@ public:
         m_offset        = {THUMB_SMOOTH, 0.0f, 0.0f, 0.0f};
         // The doll draws its figure in the render cache's custom step, which
         // only a frame of its own viewport (clipping) is given.
-        m_doll = FrameCreate(m_frameId, DOLL_STYLE_TALL | FRAME_STYLE_CLIP_CHILDREN, THUMB_CHILD_DOLL, GmDollProc,
+        m_doll = FrameCreate(m_frameId, DOLL_STYLE_TALL, THUMB_CHILD_DOLL, GmDollProc,
                              nullptr, L"Doll");
         ViewPreset();
         ToDoll(GMDOLL_MSG_PART_MASK, (void*)(intptr_t)m_view.partMask);
@@ -488,8 +495,10 @@ private:
 
 class CAppearanceGroup : public CUiCtl {
 public:
-    static bool ClassMsg(CUiCtl* self, const FrameMsgHdr* hdr, void*, void*, uint32_t* answer) {
+    static bool ClassMsg(CUiCtl* self, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
         *answer = 0;
+        if (hdr->msgId == FRAME_MSG_MOUSE_FOCUS_CHANGED)
+            static_cast<CAppearanceGroup*>(self)->OnMouseFocusChanged((const FrameMouseFocusMsg*)param);
         if (hdr->msgId != CREATE_MSG_SEX_CHANGED && hdr->msgId != CREATE_MSG_PROFESSION_CHANGED)
             return false;
         static_cast<CAppearanceGroup*>(self)->Layout();
@@ -550,45 +559,40 @@ private:
     CCrContext* m_context = nullptr;
 };
 
-uint32_t AppearanceGroupFocusProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_MOUSE_FOCUS_CHANGED) {
-        if (CAppearanceGroup* g = static_cast<CAppearanceGroup*>(UiCtlInstanceGet(hdr)))
-            g->OnMouseFocusChanged((const FrameMouseFocusMsg*)param);
-    }
-    return UiCtlInstanceProc<CAppearanceGroup>(hdr, param, result);
-}
-
 // --- Body scale ------------------------------------------------------------------------------------
 
 // The body-scale slider: the skin's slider that keeps a handle on its track's
-// model (its user value) for the page's shimmer.
-uint32_t ScaleSliderProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE:
-        *((FrameGetBaseMsg*)param)->baseProc = UiCtlSliderProc;
-        return 0;
-    case FRAME_MSG_ADD_RECT: {
-        const FrameAddRectMsg* add = (const FrameAddRectMsg*)param;
+// model for the page's shimmer.
+class CScaleSlider : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return UiCtlSliderProc; }
+
+    // The track is drawn by the lower classes into a model of its own, whose
+    // handle the slider keeps (and hands a copy of to whoever asked).
+    void OnAddRect(void* record) override {
+        const FrameAddRectMsg* add = (const FrameAddRectMsg*)record;
         if (!add || add->kind != CR_SLIDER_PART_TRACK)
-            break;
+            return;
         FrameAddRectMsg track = *add;
         HGrModel        model = nullptr;
         track.model           = &model;
-        const uint32_t answer = FrameDefProc(hdr, &track, result);
-        HandleCloseSafe((HGrModel)FrameGetUserValue(hdr->frameId));
-        FrameSetUserValue(hdr->frameId, (uintptr_t)model);
+        const uint32_t answer = FrameDefProc(&Msg(), &track, nullptr);
+        HandleCloseSafe(m_track);
+        m_track = model;
         if (add->model)
             *add->model = model ? (HGrModel)HandleDuplicate(model) : nullptr;
-        return answer;
+        Answer(answer);
     }
-    case FRAME_MSG_DESTROY:
-        HandleCloseSafe((HGrModel)FrameGetUserValue(hdr->frameId));
-        FrameSetUserValue(hdr->frameId, 0);
-        break;
-    default:
-        break;
+    void OnDestroy() override {
+        HandleCloseSafe(m_track);
+        m_track = nullptr;
     }
-    return FrameDefProc(hdr, param, result);
+
+    HGrModel m_track = nullptr;
+};
+
+uint32_t ScaleSliderProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CScaleSlider>(hdr, param, result);
 }
 
 class CBodyScale : public CUiCtl {
@@ -637,7 +641,8 @@ public:
         uint32_t slider = FrameGetChild(m_frameId, 1);
         if (!slider)
             return;
-        if (HGrModel track = (HGrModel)FrameGetUserValue(slider)) {
+        const CScaleSlider* scale = UiCtlFind<CScaleSlider>(slider);
+        if (HGrModel track = scale ? scale->m_track : nullptr) {
             GrTransformPush(GR_TRANSFORM_TEXTURE);
             GrTransformLoadIdentity(GR_TRANSFORM_TEXTURE);
             GrTransformTranslate(GR_TRANSFORM_TEXTURE, GrVec3{CrBodyScaleShimmer(m_phase), 0.0f, 0.0f});
@@ -699,16 +704,23 @@ struct ColorSlotParam {
 
 // The "ShowHead" box: a check button whose box is 16 x 16 with a 2-unit gap
 // before its label (its answer to the button's box metrics query).
-uint32_t ShowHeadProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == CTLBTN_MSG_BOX_METRICS) {
+class CShowHead : public CUiCtl {
+public:
+    static bool ClassMsg(CUiCtl*, const FrameMsgHdr* hdr, void*, void* result, uint32_t* answer) {
+        if (hdr->msgId != CTLBTN_MSG_BOX_METRICS)
+            return false;
         if (float* box = (float*)result) {
             box[0] = 16;
             box[1] = 16;
             box[2] = 2;
         }
-        return 1;
+        *answer = 1;
+        return true;
     }
-    return FrameDefProc(hdr, param, result);
+};
+
+uint32_t ShowHeadProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CShowHead>(hdr, param, result);
 }
 
 // One slot of the item colour page: the item's icon and its colour picker
@@ -799,7 +811,10 @@ uint32_t CrColorSlotProc(const FrameMsgHdr* hdr, void* param, void* result) {
 class CItemColorPage : public CUiCtl {
 public:
     static bool ClassMsg(CUiCtl* self, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
-        return static_cast<CItemColorPage*>(self)->OnClassMsg(hdr->msgId, param, answer);
+        CItemColorPage* page = static_cast<CItemColorPage*>(self);
+        if (hdr->msgId == FRAME_MSG_MOUSE_FOCUS_CHANGED)
+            page->OnMouseFocusChanged((const FrameMouseFocusMsg*)param);
+        return page->OnClassMsg(hdr->msgId, param, answer);
     }
     void OnCreate(void* record) override {
         m_context = CrPageContext(record);
@@ -900,13 +915,7 @@ private:
     CCrContext* m_context = nullptr;
 };
 
-uint32_t ItemColorFocusProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_MOUSE_FOCUS_CHANGED) {
-        if (CItemColorPage* page = static_cast<CItemColorPage*>(UiCtlInstanceGet(hdr)))
-            page->OnMouseFocusChanged((const FrameMouseFocusMsg*)param);
-    }
-    return UiCtlInstanceProc<CItemColorPage>(hdr, param, result);
-}
+
 
 // --- Doll ------------------------------------------------------------------------------------------
 
@@ -952,41 +961,35 @@ void FreeFiles() {
 
 HFrameImageList s_downloadIcons = nullptr;
 
-struct DownloadIcon {
-    uint32_t image = 0;
-};
-
 // One icon of the row: its image of the class-wide list.
-uint32_t DownloadIconProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_CLASS_INIT:
+class CDownloadIcon : public CUiCtl {
+public:
+    static void ClassInit() {
         if (!s_downloadIcons)
             s_downloadIcons = UiArtImageList(0, 32, 32, 128, 64, CR_DOWNLOAD_ART, 8);
-        return 0;
-    case FRAME_MSG_CLASS_TERM:
+    }
+    static void ClassTerm() {
         HandleCloseSafe(s_downloadIcons);
         s_downloadIcons = nullptr;
-        return 0;
-    case FRAME_MSG_CREATE: {
-        DownloadIcon*   icon  = CtlRecordCreate<DownloadIcon>(hdr);
-        const uint32_t* image = param ? *(const uint32_t* const*)param : nullptr;
-        icon->image           = image ? *image : 0;
-        break;
     }
-    case FRAME_MSG_DESTROY:
-        CtlRecordDestroy<DownloadIcon>(hdr);
-        break;
-    case FRAME_MSG_ADD_RECT: {
-        const FrameAddRectMsg* add  = (const FrameAddRectMsg*)param;
-        const DownloadIcon*    icon = CtlRecordFind<DownloadIcon>(hdr);
-        if (add && icon && s_downloadIcons)
-            FrameAddImage(hdr->frameId, add->rect, s_downloadIcons, icon->image, add->layer, add->model);
-        return 1;
+
+    void OnCreate(void* record) override {
+        const uint32_t* image = (const uint32_t*)CreateParam(record);
+        m_image               = image ? *image : 0;
     }
-    default:
-        break;
+    void OnAddRect(void* record) override {
+        const FrameAddRectMsg* add = (const FrameAddRectMsg*)record;
+        if (add && s_downloadIcons)
+            FrameAddImage(m_frameId, add->rect, s_downloadIcons, m_image, add->layer, add->model);
+        Answer(1);
     }
-    return FrameDefProc(hdr, param, result);
+
+private:
+    uint32_t m_image = 0;
+};
+
+uint32_t DownloadIconProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CDownloadIcon>(hdr, param, result);
 }
 
 // The text fades in with the first icon and out with the last; each icon
@@ -1301,7 +1304,7 @@ uint32_t CrDollShownItem(uint32_t state, uint32_t itemSlot, uint32_t id, bool he
 }
 
 uint32_t CrAppearanceGroupProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return AppearanceGroupFocusProc(hdr, param, result);
+    return UiCtlInstanceProc<CAppearanceGroup>(hdr, param, result);
 }
 uint32_t CrPickerProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<CPicker>(hdr, param, result);
@@ -1310,7 +1313,7 @@ uint32_t CrBodyScaleProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<CBodyScale>(hdr, param, result);
 }
 uint32_t CrItemColorPageProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return ItemColorFocusProc(hdr, param, result);
+    return UiCtlInstanceProc<CItemColorPage>(hdr, param, result);
 }
 uint32_t CrDollProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<CDoll>(hdr, param, result);

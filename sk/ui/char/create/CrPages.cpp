@@ -439,8 +439,17 @@ private:
 
 class CNamePage : public CUiCtl {
 public:
+    // The page passes the key focus on to its name entry (which gives it to
+    // its edit box).
     static bool ClassMsg(CUiCtl* self, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
         *answer = 0;
+        if (hdr->msgId == FRAME_MSG_KEY_FOCUS && (uintptr_t)param) {
+            if (uint32_t entry = FrameGetChild(self->m_frameId, 1)) {
+                FrameSetKeyFocus(entry);
+                return true;
+            }
+            return false;
+        }
         if (hdr->msgId != CRNAME_MSG_GET_NAME)
             return false;
         const CrNameGet* get = (const CrNameGet*)param;
@@ -498,51 +507,62 @@ constexpr uint32_t STRIP_ART       = 2990204;  // 128 x 32: the bar, the done ma
 constexpr uint32_t STRIP_BAR       = 0;
 constexpr uint32_t STRIP_DONE      = 1;
 constexpr uint32_t STRIP_DOT       = 2;
-constexpr uint32_t STRIP_KNOWN     = 0x10000;   // the button's word holds {state, current}
 HFrameImageList    s_stripImages   = nullptr;
 
-// A strip button (a game button subclassed): its class word keeps its state
-// and the current one (message 70). The current state's button draws the
-// bar behind its label, 16 wider than the label; the others a dot, and
-// those of earlier states the done mark above it, without their label.
-uint32_t StripButtonProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    const uintptr_t word    = hdr->param ? *hdr->param : 0;
-    const uint32_t  state   = (uint32_t)(word & 0xFF), current = (uint32_t)((word >> 8) & 0xFF);
-    const bool      known   = (word & STRIP_KNOWN) != 0;
-    switch (hdr->msgId) {
-    case CRSTRIP_MSG_SET_STATE:
-        if (hdr->param) {
-            const uint32_t* p = (const uint32_t*)param;
-            *hdr->param       = p ? (uintptr_t)(STRIP_KNOWN | (p[0] & 0xFF) | (p[1] & 0xFF) << 8) : 0;
-            FrameClearContent(hdr->frameId);
-        }
-        return 1;
-    case FRAME_MSG_ADD_RECT: {
-        const FrameAddRectMsg* add = (const FrameAddRectMsg*)param;
-        if (!known || !add || add->kind != 0)
-            break;
+// A strip button (a game button subclassed): it keeps its state and the
+// current one (message 70). The current state's button draws the bar behind
+// its label, 16 wider than the label; the others a dot, and those of earlier
+// states the done mark above it, without their label.
+class CStripButton : public CUiCtl {
+public:
+    void OnAddRect(void* record) override {
+        const FrameAddRectMsg* add = (const FrameAddRectMsg*)record;
+        if (!m_known || !add || add->kind != 0)
+            return;
+        Answer(1);
         if (!s_stripImages)
             s_stripImages = UiArtImageList(0, 32, 32, 128, 32, STRIP_ART, 4);
         if (!s_stripImages)
-            return 1;
-        if (state == current) {
+            return;
+        if (m_state == m_current) {
             FrameRect bar = {add->rect.left + 8.0f, add->rect.bottom, add->rect.right - 8.0f, add->rect.top};
-            FrameAddImage(hdr->frameId, bar, s_stripImages, STRIP_BAR, add->layer, add->model);
+            FrameAddImage(m_frameId, bar, s_stripImages, STRIP_BAR, add->layer, add->model);
         } else {
-            FrameAddImage(hdr->frameId, add->rect, s_stripImages, STRIP_DOT, add->layer, add->model);
-            if (state < current)
-                FrameAddImage(hdr->frameId, add->rect, s_stripImages, STRIP_DONE, add->layer, nullptr);
+            FrameAddImage(m_frameId, add->rect, s_stripImages, STRIP_DOT, add->layer, add->model);
+            if (m_state < m_current)
+                FrameAddImage(m_frameId, add->rect, s_stripImages, STRIP_DONE, add->layer, nullptr);
         }
-        return 1;
     }
-    case CTLBTN_MSG_DRAW_LABEL:  // swallowed while its state is not the current one
-        if (known && state != current)
-            return 1;
-        break;
-    default:
-        break;
+    // The label is swallowed while the button's state is not the current one.
+    static bool ClassMsg(CUiCtl* self, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        CStripButton* button = static_cast<CStripButton*>(self);
+        switch (hdr->msgId) {
+        case CRSTRIP_MSG_SET_STATE: {
+            const uint32_t* p = (const uint32_t*)param;
+            button->m_known   = p != nullptr;
+            button->m_state   = p ? p[0] & 0xFF : 0;
+            button->m_current = p ? p[1] & 0xFF : 0;
+            FrameClearContent(self->m_frameId);
+            *answer = 1;
+            return true;
+        }
+        case CTLBTN_MSG_DRAW_LABEL:
+            if (!button->m_known || button->m_state == button->m_current)
+                return false;
+            *answer = 1;
+            return true;
+        default: return false;
+        }
     }
-    return FrameDefProc(hdr, param, result);
+
+private:
+    bool     m_known   = false;
+    uint32_t m_state   = 0;
+    uint32_t m_current = 0;
+};
+
+uint32_t StripButtonProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CStripButton>(hdr, param, result);
 }
 
 class CStateStrip : public CUiCtl {
@@ -643,15 +663,7 @@ uint32_t CrSexPageProc(const FrameMsgHdr* hdr, void* param, void* result) {
 uint32_t CrAdvertProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<CAdvert>(hdr, param, result);
 }
-// The page passes the key focus on to its name entry (which gives it to
-// its edit box).
 uint32_t CrNamePageProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_KEY_FOCUS && (uintptr_t)param) {
-        if (uint32_t entry = FrameGetChild(hdr->frameId, 1)) {
-            FrameSetKeyFocus(entry);
-            return 0;
-        }
-    }
     return UiCtlInstanceProc<CNamePage>(hdr, param, result);
 }
 uint32_t CrCameraHelpProc(const FrameMsgHdr* hdr, void* param, void* result) {

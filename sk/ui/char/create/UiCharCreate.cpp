@@ -17,6 +17,7 @@
 #include "sk/ui/shared/UiIcon.h"
 #include "sk/ui/msg/UiMsgPregame.h"
 #include "sk/ui/shared/UiSound.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlNetWait.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/char/create/CrPages.h"
@@ -116,8 +117,6 @@ struct CharCreate {
 };
 
 uint32_t s_count = 0;
-
-CharCreate* Record(uint32_t frame) { return (CharCreate*)FrameGetUserValue(frame); }
 
 uint32_t LiveChild(uint32_t frame, uint32_t code) {
     uint32_t child = FrameGetChild(frame, code);
@@ -228,7 +227,7 @@ void NextState(CharCreate* cc, int32_t step) {
     CrContextSetState(cc->context, (uint32_t)state);
 }
 
-void OnNotify(CharCreate* cc, const FrameNotifyMsg* n) {
+void NotifyFromChild(CharCreate* cc, const FrameNotifyMsg* n) {
     switch (n->childCode) {
     case CHILD_CHAPTER:
     case CHILD_PROFESSION:
@@ -306,7 +305,7 @@ void OnFailed(CharCreate* cc, const uint32_t* code) {
     UiCharCreateErrorBoxCreate(cc->frameId, CHILD_CREATE_ERROR, code ? *code : 0, name);
 }
 
-void OnPosted(CharCreate* cc, const FramePostedMsg* posted) {
+void HandlePosted(CharCreate* cc, const FramePostedMsg* posted) {
     if (!posted || posted->msgId != GCAPI_EVENT_PLAY_CHARACTER || !(cc->flags & FLAG_PLAYING))
         return;
     cc->flags &= ~FLAG_PLAYING;
@@ -327,15 +326,11 @@ void OnPosted(CharCreate* cc, const FramePostedMsg* posted) {
     }
 }
 
-void OnCreate(uint32_t frame, const UiCharCreateParam* param) {
+void Start(CharCreate* cc, uint32_t frame, const UiCharCreateParam* param) {
     if (s_count++)
         ErrAssert("!s_count++", __FILE__, __LINE__);
-    CharCreate* cc = new (std::nothrow) CharCreate();
-    if (!cc)
-        return;
     memset(cc, 0, sizeof(*cc));
     cc->frameId = frame;
-    FrameSetUserValue(frame, (uintptr_t)cc);
     cc->context = CrContextCreate(param ? param->pregameFrame : 0);
     if (!cc->context)
         return;
@@ -347,18 +342,14 @@ void OnCreate(uint32_t frame, const UiCharCreateParam* param) {
         FrameRegisterMsg(frame, msg);
 }
 
-void OnDestroy(uint32_t frame) {
+void Stop(CharCreate* cc) {
     if (--s_count)
         ErrAssert("!--s_count", __FILE__, __LINE__);
-    CharCreate* cc = Record(frame);
-    FrameSetUserValue(frame, 0);
     CompositeReleaseCache();
     UiIconShutdown();
-    if (cc) {
-        if (cc->context)
-            CrContextDestroy(cc->context);
-        delete cc;
-    }
+    if (cc->context)
+        CrContextDestroy(cc->context);
+    cc->context = nullptr;
 }
 
 // The game-wide and creation messages; true when handled.
@@ -407,6 +398,37 @@ bool OnUiMsg(CharCreate* cc, uint32_t msgId, void* param, void* result) {
     }
 }
 
+// The character creation screen's controller; its state is the record above.
+class CUiCharCreate : public CUiCtl {
+public:
+    void OnCreate(void* record) override { Start(&m_cc, m_frameId, (const UiCharCreateParam*)CreateParam(record)); }
+    void OnDestroy() override { Stop(&m_cc); }
+    void OnNotify(const FrameNotifyMsg* n) override {
+        if (m_cc.context && n)
+            NotifyFromChild(&m_cc, n);
+    }
+    void OnUpdate(void*) override {
+        if (m_cc.context)
+            CrContextTick(m_cc.context);
+    }
+    void OnPosted(void* record) override {
+        if (m_cc.context)
+            HandlePosted(&m_cc, (const FramePostedMsg*)record);
+    }
+    // Every message from FRAME_MSG_EX up stops here with 0.
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t*) {
+        if (hdr->msgId < FRAME_MSG_EX)
+            return false;
+        CharCreate* cc = &static_cast<CUiCharCreate*>(ctl)->m_cc;
+        if (cc->context)
+            OnUiMsg(cc, hdr->msgId, param, result);
+        return true;
+    }
+
+private:
+    CharCreate m_cc = {};
+};
+
 }  // namespace
 
 uint32_t CrStateCameraPreset(uint32_t state, bool laterShown) {
@@ -421,34 +443,5 @@ uint32_t       CrStateLabelText(uint32_t state) { return state < CREATE_STATES ?
 const wchar_t* CrStateFormName(uint32_t state) { return state < CREATE_STATES ? s_stateForm[state] : L""; }
 
 uint32_t UiCharCreateProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    const uint32_t frame = hdr->frameId;
-    switch (hdr->msgId) {
-    case FRAME_MSG_CREATE:
-        OnCreate(frame, param ? *(const UiCharCreateParam* const*)param : nullptr);
-        break;
-    case FRAME_MSG_DESTROY:
-        OnDestroy(frame);
-        break;
-    case FRAME_MSG_NOTIFY:
-        if (CharCreate* cc = Record(frame); cc && cc->context && param)
-            OnNotify(cc, (const FrameNotifyMsg*)param);
-        break;
-    case FRAME_MSG_UPDATE:
-        if (CharCreate* cc = Record(frame); cc && cc->context)
-            CrContextTick(cc->context);
-        break;
-    case FRAME_MSG_POSTED:
-        if (CharCreate* cc = Record(frame); cc && cc->context)
-            OnPosted(cc, (const FramePostedMsg*)param);
-        break;
-    default:
-        if (hdr->msgId >= FRAME_MSG_EX) {
-            CharCreate* cc = Record(frame);
-            if (cc && cc->context)
-                OnUiMsg(cc, hdr->msgId, param, result);
-            return 0;
-        }
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<CUiCharCreate>(hdr, param, result);
 }

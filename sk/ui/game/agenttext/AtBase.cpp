@@ -1,8 +1,7 @@
 // The agent text base: the world it reads, start-up and shutdown (the
-// background materials, the avoid table and its two sorted lists), the
-// record in each frame's user slot, anchoring and placement, the overlap
-// pass over the avoid table, and the base procedure's background box, hit
-// test, press and hover.
+// background materials, the avoid table and its two sorted lists), finding
+// a frame's text, anchoring and placement, the overlap pass over the avoid
+// table, and the base controller's background box, hit test, press and hover.
 #include "sk/ui/game/agenttext/AtPrivate.h"
 #include "base/os/Err.h"
 #include "base/rtl/Array.h"
@@ -122,23 +121,21 @@ void AtAvoidUpdate() {
 // --- Records --------------------------------------------------------------------------------
 
 AtText* AtTextOf(uint32_t frame) {
-    return frame && FrameIsValid(frame) ? (AtText*)FrameGetUserValue(frame) : nullptr;
+    AtText* text = nullptr;
+    if (frame && FrameIsValid(frame))
+        FrameSendMsg(frame, AT_MSG_GET_TEXT, &text, nullptr);
+    return text;
 }
 
 void AtTextAttach(uint32_t frame, AtText* text, bool avoider) {
     text->frame = frame;
     text->avoider = avoider;
     text->node.owner = text;
-    FrameSetUserValue(frame, (uintptr_t)text);
     if (avoider)
         s_at.avoiders.Add(text);
 }
 
-void AtTextDetach(uint32_t frame) {
-    AtText* text = (AtText*)FrameGetUserValue(frame);
-    if (!text)
-        return;
-    FrameSetUserValue(frame, 0);
+void AtTextDetach(AtText* text) {
     if (text->avoider) {
         AtAvoidUnlink(&text->node);
         for (uint32_t i = 0; i < s_at.avoiders.Count(); ++i) {
@@ -148,7 +145,6 @@ void AtTextDetach(uint32_t frame) {
             }
         }
     }
-    delete text;
 }
 
 // --- Anchors and placement ------------------------------------------------------------------
@@ -229,37 +225,35 @@ void AtTextDrawBackground(uint32_t frame, const FrameRect& rect, bool dark, uint
     FrameAddMaterialQuad(frame, rect, material, texSize, texOffset, layer, nullptr);
 }
 
-bool AtTextBaseMsg(const FrameMsgHdr* hdr, void* param, void*) {
-    AtText* text = AtTextOf(hdr->frameId);
-    if (!text)
-        return false;
+void AtText::OnMouseDown(void* record) {
+    Answer(0);
+    const FrameMouseMsg* mouse = (const FrameMouseMsg*)record;
+    if (!mouse || mouse->button != 0 || !(flags & AT_FLAG_MOUSE) || !AtGetWorld().agentValid(agent))
+        return;
+    uint32_t select[2] = {mouse->doubleClick ? 3u : 2u, agent};
+    FrameBroadcastMsg(UI_MSG_SELECT_AGENT, select, nullptr);
+}
+
+void AtText::OnMouseFocus(void* record) {
+    Answer(0);
+    if ((flags & AT_FLAG_MOUSE) && AtGetWorld().agentValid(agent)) {
+        uint32_t hovered = record ? agent : 0;
+        FrameBroadcastMsg(UI_MSG_HOVER_LOCK, &hovered, nullptr);
+    }
+}
+
+bool AtText::ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {
+    AtText* text = static_cast<AtText*>(ctl);
     switch (hdr->msgId) {
+    case AT_MSG_GET_TEXT:
+        if (param)
+            *(AtText**)param = text;
+        return true;
     case FRAME_MSG_HIT_FRAME:
     case FRAME_MSG_HIT_CONTENT:
         if (param && !(text->flags & AT_FLAG_MOUSE))
             *((FrameHitMsg*)param)->element = 0;
         return false;
-    case FRAME_MSG_MOUSE_DOWN: {
-        const FrameMouseMsg* mouse = (const FrameMouseMsg*)param;
-        if (!mouse || mouse->button != 0 || !(text->flags & AT_FLAG_MOUSE) || !AtGetWorld().agentValid(text->agent))
-            return true;
-        uint32_t select[2] = {mouse->doubleClick ? 3u : 2u, text->agent};
-        FrameBroadcastMsg(UI_MSG_SELECT_AGENT, select, nullptr);
-        return true;
+    default: return hdr->msgId >= FRAME_MSG_EX;
     }
-    case FRAME_MSG_MOUSE_FOCUS:
-        if ((text->flags & AT_FLAG_MOUSE) && AtGetWorld().agentValid(text->agent)) {
-            uint32_t agent = param ? text->agent : 0;
-            FrameBroadcastMsg(UI_MSG_HOVER_LOCK, &agent, nullptr);
-        }
-        return true;
-    default:
-        return false;
-    }
-}
-
-uint32_t AtTextDefProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (AtTextBaseMsg(hdr, param, result))
-        return 0;
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }

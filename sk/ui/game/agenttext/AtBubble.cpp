@@ -28,6 +28,26 @@ constexpr uint32_t TEXT_COLOR = 0xFF202020;
 constexpr uint32_t LAYER_BODY = 0, LAYER_TEXT = 1;
 
 struct Bubble : AtText {
+    void OnCreate(void* record) override;
+    void OnDestroy() override {
+        FrameUnregisterMsg(m_frameId, UI_MSG_CHAT_LINES_REFRESH);
+        AtTextDetach(this);
+    }
+    void OnNotify(const FrameNotifyMsg* n) override;
+    void OnTimer(const FrameMsgTimer* timer) override;
+    void OnPaint(void* record) override;
+    // The chat filter's level changed: the text is filtered again.
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+        Bubble* b = static_cast<Bubble*>(ctl);
+        if (hdr->msgId != UI_MSG_CHAT_LINES_REFRESH)
+            return AtText::ClassMsg(ctl, hdr, param, result, answer);
+        if (param && b->raw.Count()) {
+            b->Rebuild(*(const uint32_t*)param);
+            FrameClearContent(b->m_frameId);
+        }
+        return true;
+    }
+
     uint32_t        child = 0;
     bool            textEarly = false;   // the text was ready within the child's creation
     TArray<wchar_t> shown;   // with its terminator
@@ -55,9 +75,9 @@ struct Bubble : AtText {
 
 void TextReady(Bubble* b);
 
-void Create(uint32_t frame, const AtMonologMsg* m) {
+void Create(Bubble* b, const AtMonologMsg* m) {
     ASSERT(m && m->text && "param && param->text");
-    Bubble* b = new Bubble;
+    const uint32_t frame = b->m_frameId;
     b->agent = m->agent;
     b->ready = false;
     AtTextAttach(frame, b, true);
@@ -116,53 +136,41 @@ void Paint(const Bubble* b, const FramePaintMsg* paint) {
                 pos, size, ART_BLEND, 0, LAYER_BODY, nullptr);
 }
 
+void Bubble::OnCreate(void* record) {
+    Create(this, (const AtMonologMsg*)CreateParam(record));
+}
+
+// A text decoded at once is ready before the child's creation returns: the
+// bubble takes it up when the child is known.
+void Bubble::OnNotify(const FrameNotifyMsg* n) {
+    Answer(0);
+    if (n && n->childCode == CHILD_TEXT && n->notifyId == CTLTEXT_NOTIFY_TEXT_READY) {
+        if (child)
+            TextReady(this);
+        else
+            textEarly = true;
+    }
+}
+
+void Bubble::OnTimer(const FrameMsgTimer* timer) {
+    Answer(0);
+    if (!timer)
+        return;
+    if (timer->code == TIMER_SHOWN) {
+        FrameFade(m_frameId, 1.0f, 0.0f, FADE_SECONDS, 0);
+        FrameSetTimer(m_frameId, TIMER_FADED, FADE_SECONDS);
+    } else if (timer->code == TIMER_FADED) {
+        FrameDestroy(m_frameId);
+    }
+}
+
+void Bubble::OnPaint(void* record) {
+    if (record)
+        Paint(this, (const FramePaintMsg*)record);
+}
+
 }  // namespace
 
 uint32_t AtBubbleProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    Bubble* b = (Bubble*)AtTextOf(hdr->frameId);
-    switch (hdr->msgId) {
-    case FRAME_MSG_CREATE:
-        Create(hdr->frameId, param ? *(const AtMonologMsg* const*)param : nullptr);
-        return 0;
-    case FRAME_MSG_DESTROY:
-        FrameUnregisterMsg(hdr->frameId, UI_MSG_CHAT_LINES_REFRESH);
-        AtTextDetach(hdr->frameId);
-        return 0;
-    case FRAME_MSG_NOTIFY: {
-        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
-        // A text decoded at once is ready before the child's creation
-        // returns: the bubble takes it up when the child is known.
-        if (b && n && n->childCode == CHILD_TEXT && n->notifyId == CTLTEXT_NOTIFY_TEXT_READY) {
-            if (b->child)
-                TextReady(b);
-            else
-                b->textEarly = true;
-        }
-        return 0;
-    }
-    case FRAME_MSG_TIMER:
-        if (b && param) {
-            uint32_t id = ((const FrameMsgTimer*)param)->code;
-            if (id == TIMER_SHOWN) {
-                FrameFade(hdr->frameId, 1.0f, 0.0f, FADE_SECONDS, 0);
-                FrameSetTimer(hdr->frameId, TIMER_FADED, FADE_SECONDS);
-            } else if (id == TIMER_FADED) {
-                FrameDestroy(hdr->frameId);
-            }
-        }
-        return 0;
-    case UI_MSG_CHAT_LINES_REFRESH:
-        if (b && param && b->raw.Count()) {
-            b->Rebuild(*(const uint32_t*)param);
-            FrameClearContent(hdr->frameId);
-        }
-        return 0;
-    case FRAME_MSG_PAINT:
-        if (b && param)
-            Paint(b, (const FramePaintMsg*)param);
-        break;
-    default:
-        break;
-    }
-    return AtTextDefProc(hdr, param, result);
+    return UiCtlInstanceProc<Bubble>(hdr, param, result);
 }

@@ -28,7 +28,13 @@ constexpr float    ICON_GAP = 10.0f, ICON_SIDE = 32.0f;
 constexpr uint32_t SKILL_NAME_COLOR = 0xFF00FF00, SKILL_NAME_HOSTILE = 0xFF008080;
 constexpr uint32_t PROFILE_CAPTION = 2;   // drawn texts
 
+// The three kinds differ in their creation (each class's OnCreate).
 struct Floater : AtText {
+    void OnDestroy() override;
+    void OnUpdate(void* record) override;
+    void OnNotify(const FrameNotifyMsg* n) override;
+    void OnPaint(void* record) override;
+
     bool     drawn = false;
     bool     caption = false;   // a drawn text (its text child instead of digits)
     // Plain texts.
@@ -101,9 +107,9 @@ void Move(Floater* f) {
 
 // --- Plain texts ----------------------------------------------------------------------------
 
-void CreatePlain(uint32_t frame, const AtFloatMsg* m) {
+void CreatePlain(Floater* f, const AtFloatMsg* m) {
     ASSERT(m && m->text && "param && param->text");
-    Floater* f = new Floater;
+    const uint32_t frame = f->m_frameId;
     f->agent = m->agent;
     AtTextAttach(frame, f, false);
     f->offset.y = -15.0f;
@@ -186,10 +192,10 @@ void DrawnSetUp(Floater* f) {
     Move(f);
 }
 
-void CreateNumber(uint32_t frame, const AtNumberMsg* m) {
+void CreateNumber(Floater* f, const AtNumberMsg* m) {
     ASSERT(m && "param");
-    const AtWorld& w = AtGetWorld();
-    Floater*       f = new Floater;
+    const AtWorld& w     = AtGetWorld();
+    const uint32_t frame = f->m_frameId;
     f->agent = m->agent;
     AtTextAttach(frame, f, false);
     f->drawn = true;
@@ -218,10 +224,10 @@ void MeasureCaption(Floater* f) {
     f->height = s.height > 0 ? s.height : 32.0f;
 }
 
-void CreateCaption(uint32_t frame, const AtCaptionMsg* m) {
+void CreateCaption(Floater* f, const AtCaptionMsg* m) {
     ASSERT(m && m->text && "param && param->text");
-    const AtWorld& w = AtGetWorld();
-    Floater*       f = new Floater;
+    const AtWorld& w     = AtGetWorld();
+    const uint32_t frame = f->m_frameId;
     f->agent = m->agent;
     AtTextAttach(frame, f, false);
     f->drawn = f->caption = true;
@@ -290,61 +296,53 @@ void PaintNumber(const Floater* f, const FramePaintMsg* paint) {
     }
 }
 
-uint32_t FloaterMsg(const FrameMsgHdr* hdr, void* param, void* result) {
-    Floater* f = (Floater*)AtTextOf(hdr->frameId);
-    switch (hdr->msgId) {
-    case FRAME_MSG_DESTROY:
-        FrameUnregisterMsg(hdr->frameId, FRAME_MSG_UPDATE);
-        if (f)
-            Unlink(f);
-        AtTextDetach(hdr->frameId);
-        return 0;
-    case FRAME_MSG_UPDATE:
-        if (f && param) {
-            float seconds = fmaxf(((const FrameUpdateMsg*)param)->elapsed, 0.0f);
-            f->drawn ? UpdateNumber(f, seconds) : UpdatePlain(f, seconds);
-        }
-        return 0;
-    case FRAME_MSG_NOTIFY: {
-        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
-        if (f && f->caption && n && n->childCode == CHILD_TEXT && n->notifyId == CTLTEXT_NOTIFY_TEXT_READY) {
-            MeasureCaption(f);
-            SetScale(f, f->scale);
-        }
-        return 0;
-    }
-    case FRAME_MSG_PAINT:
-        if (f && f->drawn && !f->caption && param)
-            PaintNumber(f, (const FramePaintMsg*)param);
-        break;
-    default:
-        break;
-    }
-    return AtTextDefProc(hdr, param, result);
+void Floater::OnDestroy() {
+    FrameUnregisterMsg(m_frameId, FRAME_MSG_UPDATE);
+    Unlink(this);
+    AtTextDetach(this);
 }
+
+void Floater::OnUpdate(void* record) {
+    Answer(0);
+    if (!record)
+        return;
+    float seconds = fmaxf(((const FrameUpdateMsg*)record)->elapsed, 0.0f);
+    drawn ? UpdateNumber(this, seconds) : UpdatePlain(this, seconds);
+}
+
+void Floater::OnNotify(const FrameNotifyMsg* n) {
+    Answer(0);
+    if (caption && n && n->childCode == CHILD_TEXT && n->notifyId == CTLTEXT_NOTIFY_TEXT_READY) {
+        MeasureCaption(this);
+        SetScale(this, scale);
+    }
+}
+
+void Floater::OnPaint(void* record) {
+    if (drawn && !caption && record)
+        PaintNumber(this, (const FramePaintMsg*)record);
+}
+
+struct FloatText : Floater {
+    void OnCreate(void* record) override { CreatePlain(this, (const AtFloatMsg*)CreateParam(record)); }
+};
+struct FloatNumber : Floater {
+    void OnCreate(void* record) override { CreateNumber(this, (const AtNumberMsg*)CreateParam(record)); }
+};
+struct FloatCaption : Floater {
+    void OnCreate(void* record) override { CreateCaption(this, (const AtCaptionMsg*)CreateParam(record)); }
+};
 
 }  // namespace
 
 uint32_t AtFloatTextProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_CREATE) {
-        CreatePlain(hdr->frameId, param ? *(const AtFloatMsg* const*)param : nullptr);
-        return 0;
-    }
-    return FloaterMsg(hdr, param, result);
+    return UiCtlInstanceProc<FloatText>(hdr, param, result);
 }
 
 uint32_t AtFloatNumberProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_CREATE) {
-        CreateNumber(hdr->frameId, param ? *(const AtNumberMsg* const*)param : nullptr);
-        return 0;
-    }
-    return FloaterMsg(hdr, param, result);
+    return UiCtlInstanceProc<FloatNumber>(hdr, param, result);
 }
 
 uint32_t AtFloatCaptionProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_CREATE) {
-        CreateCaption(hdr->frameId, param ? *(const AtCaptionMsg* const*)param : nullptr);
-        return 0;
-    }
-    return FloaterMsg(hdr, param, result);
+    return UiCtlInstanceProc<FloatCaption>(hdr, param, result);
 }

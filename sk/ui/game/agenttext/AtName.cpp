@@ -48,6 +48,26 @@ FrameSize Measure(uint32_t child, float width) {
 }
 
 struct Plate : AtText {
+    void OnCreate(void* record) override;
+    void OnDestroy() override {
+        FrameUnregisterMsg(m_frameId, UI_MSG_AGENT_NAME_SET);
+        FrameUnregisterMsg(m_frameId, UI_MSG_PREF_FLAG_CHANGED);
+        FrameUnregisterMsg(m_frameId, FRAME_MSG_TIME);
+        AtTextDetach(this);
+    }
+    void OnPaint(void* record) override;
+    void OnTime(void*) override {
+        if (fades)
+            FrameSetOpacity(m_frameId, AtPlateOpacity(AtCameraDistanceSquared(agent)));
+        Answer(0);
+    }
+    void OnNotify(const FrameNotifyMsg* n) override {
+        ASSERT(!(n && n->notifyId == FRAME_NOTIFY_DESTROYED && !FrameIsDestroying(m_frameId)) &&
+               "a plate's text is destroyed only with the plate");
+        Answer(0);
+    }
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer);
+
     uint32_t  nameChild = 0, descChild = 0;
     bool      hasDesc = false;
     bool      fades = false;
@@ -101,9 +121,9 @@ struct Plate : AtText {
     }
 };
 
-void CreatePlate(uint32_t frame, const AtNameMsg* m) {
+void CreatePlate(Plate* plate, const AtNameMsg* m) {
     ASSERT(m && m->name && "param && param->name");
-    Plate* plate = new Plate;
+    const uint32_t frame = plate->m_frameId;
     plate->agent = m->agent;
     AtTextAttach(frame, plate, true);
     plate->flags |= AT_FLAG_ABOVE_HEAD | AT_FLAG_HIDDEN;
@@ -145,6 +165,10 @@ void PaintPlate(const Plate* plate, const FramePaintMsg* paint) {
 // --- Party markers --------------------------------------------------------------------------------
 
 struct Marker : AtText {
+    void OnCreate(void* record) override;
+    void OnDestroy() override { AtTextDetach(this); }
+    void OnPaint(void* record) override;
+
     uint32_t  textChild = 0;
     bool      icon = false;
 
@@ -165,10 +189,10 @@ struct Marker : AtText {
     FramePoint iconAt = {0, 0};
 };
 
-void CreateMarker(uint32_t frame, const AtPartyMsg* m) {
+void CreateMarker(Marker* marker, const AtPartyMsg* m) {
     ASSERT(m && "param");
-    const AtWorld& w = AtGetWorld();
-    Marker*        marker = new Marker;
+    const AtWorld& w     = AtGetWorld();
+    const uint32_t frame = marker->m_frameId;
     marker->agent = w.playerAgent(m->playerId);
     AtTextAttach(frame, marker, true);
     if (m->number < 2) {
@@ -206,27 +230,22 @@ void PaintMarker(const Marker* marker, const FramePaintMsg* paint) {
                 ART_BLEND, 0, 0, nullptr);
 }
 
-}  // namespace
+void Plate::OnCreate(void* record) {
+    CreatePlate(this, (const AtNameMsg*)CreateParam(record));
+}
 
-uint32_t AtNameProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    Plate* plate = (Plate*)AtTextOf(hdr->frameId);
+void Plate::OnPaint(void* record) {
+    if (record)
+        PaintPlate(this, (const FramePaintMsg*)record);
+}
+
+// The name set, the agent's death and the opacity preference answer 0.
+bool Plate::ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+    Plate* plate = static_cast<Plate*>(ctl);
     switch (hdr->msgId) {
-    case FRAME_MSG_CREATE:
-        CreatePlate(hdr->frameId, param ? *(const AtNameMsg* const*)param : nullptr);
-        return 0;
-    case FRAME_MSG_DESTROY:
-        FrameUnregisterMsg(hdr->frameId, UI_MSG_AGENT_NAME_SET);
-        FrameUnregisterMsg(hdr->frameId, UI_MSG_PREF_FLAG_CHANGED);
-        FrameUnregisterMsg(hdr->frameId, FRAME_MSG_TIME);
-        AtTextDetach(hdr->frameId);
-        return 0;
-    case FRAME_MSG_PAINT:
-        if (plate && param)
-            PaintPlate(plate, (const FramePaintMsg*)param);
-        break;
     case FRAME_MSG_HIT_FRAME:
         // With a description only the name, widened by 10 units, is hit.
-        if (plate && param && plate->hasDesc) {
+        if (param && plate->hasDesc) {
             const FrameHitMsg* hit = (const FrameHitMsg*)param;
             float              bottom = plate->size.height - plate->nameSize.height - 1.0f;
             if (hit->x < 1.0f - 10.0f || hit->x > 1.0f + plate->nameSize.width + 10.0f || hit->y < bottom ||
@@ -234,58 +253,47 @@ uint32_t AtNameProc(const FrameMsgHdr* hdr, void* param, void* result) {
                 *hit->element = 0;
         }
         break;
-    case FRAME_MSG_TIME:
-        if (plate && plate->fades)
-            FrameSetOpacity(hdr->frameId, AtPlateOpacity(AtCameraDistanceSquared(plate->agent)));
-        return 0;
-    case FRAME_MSG_NOTIFY: {
-        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
-        ASSERT(!(n && n->notifyId == FRAME_NOTIFY_DESTROYED && !FrameIsDestroying(hdr->frameId)) &&
-               "a plate's text is destroyed only with the plate");
-        return 0;
-    }
     case UI_MSG_AGENT_NAME_SET: {
         const AtNameMsg* m = (const AtNameMsg*)param;
-        if (plate && m && m->agent == plate->agent && m->name)
+        if (m && m->agent == plate->agent && m->name)
             plate->Apply(*m);
-        return 0;
+        return true;
     }
     case UI_MSG_CHAR_STATUS_CHANGED: {
         const uint32_t* words = (const uint32_t*)param;
-        if (plate && words && words[0] == plate->agent) {
+        if (words && words[0] == plate->agent) {
             plate->flags = (int32_t)words[1] < 0 ? plate->flags | AT_FLAG_DEAD_OR_TIMED
                                                  : plate->flags & ~AT_FLAG_DEAD_OR_TIMED;
-            FrameClearContentLayers(hdr->frameId, 1u << LAYER_DEAD);
+            FrameClearContentLayers(plate->m_frameId, 1u << LAYER_DEAD);
         }
-        return 0;
+        return true;
     }
     case UI_MSG_PREF_FLAG_CHANGED: {
         const uint32_t* words = (const uint32_t*)param;
-        if (plate && words && words[0] == PREF_FLAG_PLATE_OPAQUE)
+        if (words && words[0] == PREF_FLAG_PLATE_OPAQUE)
             plate->SetFade(!AtGetWorld().prefFlag(PREF_FLAG_PLATE_OPAQUE));
-        return 0;
+        return true;
     }
-    default:
-        break;
+    default: break;
     }
-    return AtTextDefProc(hdr, param, result);
+    return AtText::ClassMsg(ctl, hdr, param, result, answer);
+}
+
+void Marker::OnCreate(void* record) {
+    CreateMarker(this, (const AtPartyMsg*)CreateParam(record));
+}
+
+void Marker::OnPaint(void* record) {
+    if (record)
+        PaintMarker(this, (const FramePaintMsg*)record);
+}
+
+}  // namespace
+
+uint32_t AtNameProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<Plate>(hdr, param, result);
 }
 
 uint32_t AtPartyProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_CREATE:
-        CreateMarker(hdr->frameId, param ? *(const AtPartyMsg* const*)param : nullptr);
-        return 0;
-    case FRAME_MSG_DESTROY:
-        AtTextDetach(hdr->frameId);
-        return 0;
-    case FRAME_MSG_PAINT:
-        if (const Marker* marker = (const Marker*)AtTextOf(hdr->frameId))
-            if (param)
-                PaintMarker(marker, (const FramePaintMsg*)param);
-        break;
-    default:
-        break;
-    }
-    return AtTextDefProc(hdr, param, result);
+    return UiCtlInstanceProc<Marker>(hdr, param, result);
 }

@@ -1,15 +1,28 @@
-// What the agent text's own files share: the record every agent text frame
-// keeps in its user-data slot, the world it reads, the avoid table and the
-// base procedure (background box, hit test, mouse).
+// What the agent text's own files share: the controller every agent text
+// frame's class derives from (background box, hit test, mouse), the world it
+// reads and the avoid table.
 #pragma once
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/game/agenttext/AgentText.h"
 #include "sk/ui/game/agenttext/AtCore.h"
 
 #include <cstdint>
 
-// The record of one agent text frame, freed with the frame.
-struct AtText {
-    virtual ~AtText() = default;
+// The class message AtTextOf sends: the agent text writes itself to the
+// AtText* its parameter points to.
+constexpr uint32_t AT_MSG_GET_TEXT = 0x7fffffe0;
+
+// The base of every agent text's controller, made and freed with its frame.
+// A press on a text that takes the mouse (flag 0x10) selects its agent, the
+// mouse over it holds the hover on it, and a hit test passes through a text
+// that does not; every message from FRAME_MSG_EX up that a class leaves to
+// ClassMsg stops there with 0. A class with messages of its own hides
+// ClassMsg and ends with AtText::ClassMsg.
+struct AtText : CUiCtl {
+    void        OnMouseDown(void* record) override;
+    void        OnMouseFocus(void* record) override;
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer);
+
     // This tick's anchor, rectangle, position and size; false when the text
     // hides. By default the rectangle is the measured box plus 3 units and
     // the frame fills it.
@@ -32,12 +45,13 @@ struct AtText {
 
 const AtWorld& AtGetWorld();
 
-// The record of a frame (null when the frame has none yet).
+// The agent text of a frame (null for 0, a frame no longer live or one that
+// is no agent text).
 AtText* AtTextOf(uint32_t frame);
-// Takes the record into the frame's user slot; for avoiders also the table.
+// Takes the text on its frame (at its creation); avoiders also into the table.
 void    AtTextAttach(uint32_t frame, AtText* text, bool avoider);
-// Frees the record on the frame's destruction.
-void    AtTextDetach(uint32_t frame);
+// Takes an avoider out of the table on its frame's destruction.
+void    AtTextDetach(AtText* text);
 
 // Anchor of this tick (flags 0x20 / 0x40 pick the height): false, with the
 // frame hidden, when the agent is gone or off screen; shows it again.
@@ -48,13 +62,6 @@ void AtTextPlaceRect(AtText* text, float width, float height);
 // Moves the frame to its position of this tick, at its size.
 void AtTextMove(AtText* text, FrameSize size);
 
-// The base of every agent text procedure: background box (flags 0x1, 0x2),
-// hit test (flag 0x10), press and hover. Returns true when it handled the
-// message.
-bool AtTextBaseMsg(const FrameMsgHdr* hdr, void* param, void* result);
-// What every agent text procedure ends with: the base's messages, then the
-// frame default for the frame system's own.
-uint32_t AtTextDefProc(const FrameMsgHdr* hdr, void* param, void* result);
 // The background box over the rectangle on the layer.
 void AtTextDrawBackground(uint32_t frame, const FrameRect& rect, bool dark, uint32_t layer);
 

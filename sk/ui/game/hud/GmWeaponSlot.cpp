@@ -155,10 +155,15 @@ void Drop(Slot* s, const FrameDragTargetMsg& drag) {
     FrameBroadcastMsg(UI_MSG_EQUIP_ITEM, equip, nullptr);
 }
 
+// A slot told of a set change that leaves it as it was (an inactive slot
+// when another inactive one becomes active) stops at once and keeps its models.
 void Step(Slot* s, float seconds) {
-    s->fade = GmWeaponSlotFadeStep(s->fade, s->active, seconds);
-    if (s->fade == (s->active ? 1.0f : FADE_INACTIVE))
+    float fade = GmWeaponSlotFadeStep(s->fade, s->active, seconds);
+    if (fade == (s->active ? 1.0f : FADE_INACTIVE))
         FrameUnregisterMsg(s->m_frameId, FRAME_MSG_TIME);
+    if (fade == s->fade)
+        return;
+    s->fade = fade;
     FrameClearContent(s->m_frameId);
 }
 

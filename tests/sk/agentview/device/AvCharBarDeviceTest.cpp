@@ -49,16 +49,18 @@ protected:
         GrTransformPerspective(GR_TRANSFORM_PROJECTION, 1.0f, 1000.0f, 1.0f, GR_PERSPECTIVE_HORIZONTAL);
         GrTransformLookAt(GR_TRANSFORM_VIEW, {-60, 0, 0}, {0, 0, 0}, {0, 0, -1});
         TArray<HGrModel> models;
+        uint32_t         handles = 0, after = 0, chunks = 0;
+        HandleGetCounts(&handles, &chunks);
         AvCharBarGraphicsLayer()->draw(bar, {0, 0, 0}, {1, 0}, 1.0f, true, {0, 0, -12}, &models);
+        HandleGetCounts(&after, &chunks);
         EXPECT_EQ(2u, models.Count()) << "the bar and its pointer";
+        EXPECT_EQ(handles, after) << "the list borrows the bar's models: a frame makes no handle";
         GrDeviceClear(device, DDI_CLEAR_COLOR | DDI_CLEAR_DEPTH, BLUE);
         GrDeviceRenderModels(device, models.Count(), models.Ptr(), 0);
         pixels.assign(SIDE * SIDE, 0xdeadbeef);
         const uint32_t size[2] = {SIDE, SIDE};
         GrDeviceReadPixels(device, GR_FORMAT_ARGB8888, size, (GrImage*)pixels.data());
         GrDeviceEndFrame(device);
-        for (HGrModel m : models)
-            HandleClose(m);
     }
     // Columns of the middle row band whose pixels are the bar's red, and
     // those that are dark (neither red nor the blue behind).

@@ -164,6 +164,23 @@ TEST_F(GmChatWindowTest, ShiftWithATabKeySwitchesTabsOnlyInAnEmptyEdit) {
     FrameDestroy(chat);
 }
 
+// The open window wears the game's panel (its insets) and gives it back
+// when it closes, as often as the player switches.
+TEST_F(GmChatWindowTest, TheWindowWearsThePanelOnlyWhileOpen) {
+    uint32_t chat = Create();
+    for (int round = 0; round < 2; ++round) {
+        FrameSendMsg(chat, GMCHAT_MSG_OPEN, nullptr, nullptr);
+        EXPECT_FLOAT_EQ(6.0f, FrameGetInsets(chat).left) << "round " << round;
+        EXPECT_FLOAT_EQ(4.0f, FrameGetInsets(chat).bottom) << "round " << round;
+        FrameSendMsg(chat, GMCHAT_MSG_CLOSE, nullptr, nullptr);
+        uint32_t closed = 0;
+        FrameSendMsg(chat, GMCHAT_MSG_IS_CLOSED, nullptr, &closed);
+        EXPECT_EQ(1u, closed) << "round " << round;
+        EXPECT_FLOAT_EQ(0.0f, FrameGetInsets(chat).left) << "round " << round;
+    }
+    FrameDestroy(chat);
+}
+
 }  // namespace
 
 // A chat tab's art shows on a tab that never has the key focus: it lies

@@ -164,6 +164,35 @@ TEST_F(GmWeaponBarFrameTest, SlotsFadeBetweenTheSizesOnTheClock) {
     }
 }
 
+// Every slot is told of a switch; only the two whose size moves build their
+// models again, the others keep theirs.
+TEST_F(GmWeaponBarFrameTest, OnlySlotsThatChangeBuildTheirModelsAgain) {
+    FrameSetRect(m_bar, {0, 0}, {216, 52});
+    auto paint = [] {
+        FrameRectLayoutPass();
+        FrameContentUpdate(0);
+    };
+    auto models = [&](uint32_t set) {  // by serial: a handle's address comes back
+        std::vector<uint32_t> all;
+        for (const TArray<HGrModel>& layer : FrameLookup(Slot(set))->content.m_layers)
+            for (uint32_t i = 0; i < layer.Count(); ++i)
+                all.push_back(GrTestObjectOf(layer[i])->serial);
+        return all;
+    };
+    paint();
+    ASSERT_FALSE(models(2).empty()) << "the slots are drawn";
+    std::vector<uint32_t> before[4] = {models(0), models(1), models(2), models(3)};
+    Select(1);
+    for (int i = 0; i < 4; ++i) {
+        Tick(0.0625f);
+        paint();
+    }
+    EXPECT_NE(before[0], models(0));
+    EXPECT_NE(before[1], models(1));
+    EXPECT_EQ(before[2], models(2)) << "an inactive slot stays as it was";
+    EXPECT_EQ(before[3], models(3));
+}
+
 TEST_F(GmWeaponBarFrameTest, OneSwitchAtATimeUntilTheServerAnswers) {
     Select(1);
     EXPECT_EQ((std::vector<uint32_t>{56}), s_sent);
