@@ -106,10 +106,6 @@ def skill_costs(sid, skill_type):
     return c
 
 
-# A skill row's attribute and title when it has neither.
-SKILL_ATTRIBUTE_NONE, SKILL_TITLE_NONE = 51, 48
-
-
 def skill_row(s):
     """One initialiser of ConstSkillData, field by field in row order."""
     sid = s["id"]
@@ -119,7 +115,7 @@ def skill_row(s):
     fields = [sid, 0, 0, c['type'], "%#x" % (s["flags"] | c.get('flags', 0)), 0,
               0, 0, s["kind"], c.get('combo', 0),
               "%#x" % c.get('weapon', 0), "%#x" % c.get('target', 0), icon,
-              s["prof"], s["cls"], SKILL_ATTRIBUTE_NONE, SKILL_TITLE_NONE,
+              s["prof"], s["cls"], 0, 0,
               0,
               c.get('energy', 0), c.get('health', 0), c.get('special', 0), 0,
               "%#x" % (SKILL_DURATION_UPKEEP if c.get('upkeep') else 0),
