@@ -59,6 +59,8 @@ fi
 # One persistent wineserver for the whole run; the prefix's services are started
 # here with their output detached, so no test's output pipe is held open by them.
 mkdir -p "$WINEPREFIX"
+# Test folders a killed or crashed run left in the prefix's temporary folder.
+rm -rf "$WINEPREFIX"/drive_c/users/*/Temp/sk-test-*
 "$WINESERVER" -p >/dev/null 2>&1 </dev/null
 /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 </dev/null
 # The desktop process (explorer) is started by the first program that opens a
