@@ -184,6 +184,15 @@ void     CharCliSetAgentAiMode(uint32_t agent, uint32_t mode);
 void     CharCliCommandAgentTarget(uint32_t agent, uint32_t target);
 void     CharCliCommandAgent(uint32_t agent);
 void     CharCliHotKeyRequest(uint32_t agent, uint32_t hotKey);
+// A hero's skill slot (hot key 0..7; a later one is logged and nothing is
+// sent): the toggle enables or disables the slot for the hero's own use
+// (message 28); the uses make the hero use the slot's skill, without a
+// target (message 33, which also ends a skill in use) or on one (message
+// 32), in a game map only (else they return the map kind, as HotKeyUse). An
+// agent that is no hero is logged and refused (~0u).
+void     CharCliHeroToggleHotkey(uint32_t heroAgent, uint32_t hotKey);
+uint32_t CharCliHeroUseHotkey(uint32_t heroAgent, uint32_t hotKey);
+uint32_t CharCliHeroUseHotkeyOnTarget(uint32_t heroAgent, uint32_t hotKey, uint32_t target);
 void     CharCliCompassAgentPoint(uint32_t agent, float x, float y, uint32_t value);
 void     CharCliCompassPoint(float x, float y, uint32_t value);
 // Knots {x, y}; at most 16.

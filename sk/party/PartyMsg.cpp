@@ -1,6 +1,6 @@
 // The party module's messages on the game-server channel (0): 27 messages the client sends (codes
 // 159-185) and 52 it receives (codes 439-491), registered before main. The party client reads the
-// players' messages (sk/party/cli/PartyCli.h); the others are accepted as they are.
+// players' and heroes' messages (sk/party/cli/PartyCli.h); the others are accepted as they are.
 #include "sk/net/cli/GcCatalogue.h"
 #include "sk/party/cli/PartyCli.h"
 
@@ -137,8 +137,8 @@ static const MsgRecvDef s_recv[] = {
     { s_recv452, MSG_ROW_WORDS(s_recv452), PartyCliDispatch },
     { s_recv453, MSG_ROW_WORDS(s_recv453), PartyCliDispatch },
     { s_recv454, MSG_ROW_WORDS(s_recv454), PartyCliDispatch },
-    { s_recv455, MSG_ROW_WORDS(s_recv455), MsgDispatchAccept },
-    { s_recv456, MSG_ROW_WORDS(s_recv456), MsgDispatchAccept },
+    { s_recv455, MSG_ROW_WORDS(s_recv455), PartyCliDispatch },
+    { s_recv456, MSG_ROW_WORDS(s_recv456), PartyCliDispatch },
     { s_recv457, MSG_ROW_WORDS(s_recv457), MsgDispatchAccept },
     { s_recv458, MSG_ROW_WORDS(s_recv458), MsgDispatchAccept },
     { s_recv459, MSG_ROW_WORDS(s_recv459), MsgDispatchAccept },

@@ -39,9 +39,6 @@ const wchar_t* GuildCliGetLocalMemberName() {
     NOT_YET("GuildCliGetLocalMemberName");
     return nullptr;
 }
-void CharCliHeroSkillToggle(uint32_t, uint32_t) { NOT_YET("CharCliHeroSkillToggle"); }
-void CharCliHeroSkillStop(uint32_t, uint32_t) { NOT_YET("CharCliHeroSkillStop"); }
-void CharCliHeroSkillUse(uint32_t, uint32_t, uint32_t) { NOT_YET("CharCliHeroSkillUse"); }
 CodedString ItemCliGetName(uint32_t) {
     NOT_YET("ItemCliGetName");
     return nullptr;

@@ -1,8 +1,10 @@
 // The party client's agent lists, the fields of message 53 and the parties'
-// players from the server's party messages.
+// players and heroes from the server's party messages.
 #include "sk/party/cli/PartyCli.h"
 #include "base/rtl/Log.h"
+#include "engine/frame/Frame.h"
 #include "sk/net/cli/GcRecordRead.h"
+#include "sk/ui/msg/UiMsg.h"
 
 #include <algorithm>
 #include <string>
@@ -16,12 +18,18 @@ struct Player {
     std::wstring name;
 };
 
+struct Hero {
+    uint32_t     party;
+    PartyCliHero entry;
+};
+
 // Game state: (party, agent) pairs, the last message 53, the players of
 // the parties and the own party.
 struct {
     std::vector<std::pair<uint32_t, uint32_t>> agents;
     uint32_t                                   value53, agent53;
     std::vector<Player>                        players;
+    std::vector<Hero>                          heroes;
     uint32_t                                   own;
     bool                                       leader;
 } s_party;
@@ -71,10 +79,59 @@ void Left(uint32_t party, uint32_t playerId) {
     NamesChanged(party);
 }
 
+// The party as the broadcasts name it: 0 for the own party.
+uint32_t Named(uint32_t party) { return party == s_party.own ? 0 : party; }
+
+Hero* FindHero(uint32_t party, uint32_t agent) {
+    for (Hero& h : s_party.heroes)
+        if (h.party == party && h.entry.agent == agent)
+            return &h;
+    return nullptr;
+}
+
+void HeroJoined(const void* r) {
+    const uint32_t party = GcRecordWord(r, 0);
+    const PartyCliHero entry = {GcRecordWord(r, 1), GcRecordWord(r, 2), GcRecordWord(r, 3)};
+    if (!party || !entry.agent || !entry.hero) {
+        LogMsg(2, "Party client: a bad hero record for party %u, agent %u, hero %u", party, entry.agent, entry.hero);
+        return;
+    }
+    Hero* known = FindHero(party, entry.agent);
+    if (known) {
+        known->entry = entry;
+    } else if (s_party.heroes.size() >= PARTY_CLI_MAX_HEROES) {
+        LogMsg(2, "Party client: more than %u heroes; agent %u dropped", PARTY_CLI_MAX_HEROES, entry.agent);
+        return;
+    } else {
+        s_party.heroes.push_back({party, entry});
+        known = &s_party.heroes.back();
+    }
+    PartyCliHero         copy = known->entry;
+    PartyCliHeroAddedMsg msg = {Named(party), &copy.agent};
+    FrameBroadcastMsg(UI_MSG_PARTY_HERO_ADDED, &msg, nullptr);
+}
+
+void HeroLeft(uint32_t party, uint32_t agent) {
+    Hero* known = party ? FindHero(party, agent) : nullptr;
+    if (!known) {
+        LogMsg(2, "Party client: hero agent %u is not in party %u", agent, party);
+        return;
+    }
+    uint32_t removed[4] = {Named(party), agent, known->entry.owner, known->entry.hero};
+    s_party.heroes.erase(s_party.heroes.begin() + (known - s_party.heroes.data()));
+    FrameBroadcastMsg(UI_MSG_PARTY_HERO_REMOVED, removed, nullptr);
+}
+
 void Disbanded(uint32_t party) {
     auto& players = s_party.players;
     players.erase(std::remove_if(players.begin(), players.end(), [party](const Player& p) { return p.party == party; }),
                   players.end());
+    std::vector<uint32_t> agents;
+    for (const Hero& h : s_party.heroes)
+        if (h.party == party)
+            agents.push_back(h.entry.agent);
+    for (uint32_t agent : agents)
+        HeroLeft(party, agent);
     NamesChanged(party);
 }
 
@@ -101,6 +158,12 @@ uint32_t PartyCliDispatch(const void* record, void* param) {
     case 454:
         Disbanded(GcRecordWord(record, 0));
         break;
+    case 455:
+        HeroJoined(record);
+        break;
+    case 456:
+        HeroLeft(GcRecordWord(record, 0), GcRecordWord(record, 1));
+        break;
     default:
         break;
     }
@@ -120,6 +183,27 @@ uint32_t PartyCliGetPlayers(uint32_t party, uint32_t* out, uint32_t max) {
         if (party && p.party == party)
             out[n++] = p.playerId;
     }
+    return n;
+}
+
+const PartyCliHero* PartyCliGetHero(uint32_t party, uint32_t index) {
+    if (!party)
+        party = s_party.own;
+    for (const Hero& h : s_party.heroes) {
+        if (!party || h.party != party)
+            continue;
+        if (!index--)
+            return &h.entry;
+    }
+    return nullptr;
+}
+
+uint32_t PartyCliGetHeroCount(uint32_t party) {
+    if (!party)
+        party = s_party.own;
+    uint32_t n = 0;
+    for (const Hero& h : s_party.heroes)
+        n += party && h.party == party ? 1 : 0;
     return n;
 }
 
@@ -166,6 +250,7 @@ void PartyCliReset() {
     s_party.agents.clear();
     s_party.value53 = s_party.agent53 = 0;
     s_party.players.clear();
+    s_party.heroes.clear();
     s_party.own    = 0;
     s_party.leader = false;
     if (hadNames && s_namesChanged)

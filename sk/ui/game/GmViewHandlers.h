@@ -38,8 +38,10 @@ void GmViewStepPartyTarget(bool forward);
 // The pet commander of the controlled agent's pet (slot ~0u) or of the pet
 // of the hero of commander slot 0..6.
 void GmViewTogglePetCommander(uint32_t commanderSlot);
-// Hero skills: skill slot 0..7 of the hero of commander slot 0..6.
-void GmViewUseHeroSkill(uint32_t commanderSlot, uint32_t skillSlot);
+// Hero skills: skill slot 0..7 of the hero at roster index 0..6 (the
+// player's heroes in the party's order, as the commanders' titles number
+// them), not of a commander slot.
+void GmViewUseHeroSkill(uint32_t rosterIndex, uint32_t skillSlot);
 
 // The children's notifications these handlers answer: the salvage questions
 // (98, 99: yes 11 confirms or ends the salvage, no 9 cancels it), the party

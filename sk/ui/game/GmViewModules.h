@@ -1,6 +1,6 @@
 // What the game view's party, hero, pet, item, salvage, trade, person and
 // pop-up handlers need of modules whose own code comes later: the party
-// client's lists, the friend module's recent contacts, the hero skill requests, the
+// client's lists, the friend module's recent contacts, the
 // person context, the item client's upgrade requests, the trade module and
 // the windows the view creates as its children. Those whose module is not built yet have a
 // stand-in that logs once. Game thread.
@@ -38,14 +38,6 @@ bool     PartyCliGetOwnRecord(uint32_t record[2]);
 // A player met recently (kind 3: in the party, 4: traded with), by the name
 // without its tag.
 void FriendAddRecentContact(const wchar_t* name, uint32_t kind);
-
-// --- Skills -------------------------------------------------------------------------------
-
-// Requests for a hero's skill slot (0..7): toggle its use while actions are
-// held back, stop it, or use it on the target.
-void CharCliHeroSkillToggle(uint32_t agent, uint32_t slot);
-void CharCliHeroSkillStop(uint32_t agent, uint32_t slot);
-void CharCliHeroSkillUse(uint32_t agent, uint32_t slot, uint32_t target);
 
 // --- Person context -----------------------------------------------------------------------
 

@@ -406,22 +406,22 @@ void GmViewTogglePetCommander(uint32_t commanderSlot) {
     }
 }
 
-void GmViewUseHeroSkill(uint32_t commanderSlot, uint32_t skillSlot) {
-    uint32_t hero = GmHeroCommanderGetBySlot(commanderSlot);
-    if (!hero || hero == HERO_NONE)
+void GmViewUseHeroSkill(uint32_t rosterIndex, uint32_t skillSlot) {
+    const GmHeroCommander* entry = GmHeroCommanderAtRosterIndex(rosterIndex);
+    if (!entry || entry->heroId == HERO_NONE)
         return;
-    const CharClient::HeroData* data = CharCliHeroGetData(hero);
+    const CharClient::HeroData* data = CharCliHeroGetData(entry->heroId);
     if (!data || !data->agent)
         return;
     uint32_t skill = 0, copy = 0;
     if (!HotKeyGetSkill(data->agent, skillSlot, &skill, &copy) || HotKeyGetRecharge(data->agent, skillSlot))
         return;
     if (GmViewGetFlags() & GM_VIEW_FLAG_SUPPRESS_ACTIONS)
-        CharCliHeroSkillToggle(data->agent, skillSlot);
+        CharCliHeroToggleHotkey(data->agent, skillSlot);
     else if (Explorable() && HotKeyIsActive(data->agent, skillSlot))
-        CharCliHeroSkillStop(data->agent, skillSlot);
+        CharCliHeroUseHotkey(data->agent, skillSlot);
     else if (Explorable())
-        CharCliHeroSkillUse(data->agent, skillSlot, AvGetTargetAgent());
+        CharCliHeroUseHotkeyOnTarget(data->agent, skillSlot, AvGetTargetAgent());
 }
 
 void GmViewPartyQuestionAnswered(uint32_t view) {

@@ -90,4 +90,52 @@ TEST_F(PartyCliTest, BadNamesAndTooManyPlayersAreDropped) {
     EXPECT_EQ(0u, PartyCliGetPartyId());
 }
 
+CGcRecord HeroJoin(uint32_t party, uint32_t agent, uint32_t owner, uint32_t hero) {
+    return CGcRecord(455).U32(party).U32(agent).U32(owner).U32(hero).U32(20);
+}
+CGcRecord HeroLeave(uint32_t party, uint32_t agent) { return CGcRecord(456).U32(party).U32(agent).U32(1); }
+
+// The heroes of a party, {agent, owner, hero} each, by PartyCliGetHero.
+std::vector<std::vector<uint32_t>> Heroes(uint32_t party) {
+    std::vector<std::vector<uint32_t>> out;
+    for (uint32_t i = 0; const PartyCliHero* h = PartyCliGetHero(party, i); ++i)
+        out.push_back({h->agent, h->owner, h->hero});
+    EXPECT_EQ(out.size(), PartyCliGetHeroCount(party));
+    return out;
+}
+
+TEST_F(PartyCliTest, HeroRowsKeepTheirOrderAndBadOnesAreDropped) {
+    using List = std::vector<std::vector<uint32_t>>;
+    Send(Own(5));
+    const struct {
+        CGcRecord record;
+        List      own;     // the own party's heroes after the message
+        List      other;   // party 6's
+    } steps[] = {
+        {HeroJoin(5, 114, 1, 3), {{114, 1, 3}}, {}},
+        {HeroJoin(5, 120, 2, 7), {{114, 1, 3}, {120, 2, 7}}, {}},   // another player's hero
+        {HeroJoin(6, 130, 4, 3), {{114, 1, 3}, {120, 2, 7}}, {{130, 4, 3}}},
+        {HeroJoin(5, 114, 1, 5), {{114, 1, 5}, {120, 2, 7}}, {{130, 4, 3}}},   // replaced in its place
+        {HeroJoin(0, 140, 1, 3), {{114, 1, 5}, {120, 2, 7}}, {{130, 4, 3}}},   // no party
+        {HeroJoin(5, 0, 1, 3), {{114, 1, 5}, {120, 2, 7}}, {{130, 4, 3}}},     // no agent
+        {HeroJoin(5, 141, 1, 0), {{114, 1, 5}, {120, 2, 7}}, {{130, 4, 3}}},   // no hero
+        {HeroLeave(5, 114), {{120, 2, 7}}, {{130, 4, 3}}},
+        {HeroLeave(5, 114), {{120, 2, 7}}, {{130, 4, 3}}},   // not in it any more
+        {HeroLeave(6, 120), {{120, 2, 7}}, {{130, 4, 3}}},   // in another party
+        {CGcRecord(454).U32(6), {{120, 2, 7}}, {}},
+    };
+    for (const auto& step : steps) {
+        Send(step.record);
+        EXPECT_EQ(step.own, Heroes(0)) << step.record.Bytes().size();
+        EXPECT_EQ(step.own, Heroes(5));
+        EXPECT_EQ(step.other, Heroes(6));
+    }
+    EXPECT_EQ(nullptr, PartyCliGetHero(9, 0)) << "a party the client does not hold";
+    for (uint32_t n = 0; n < PARTY_CLI_MAX_HEROES + 2; ++n)
+        Send(HeroJoin(7, 1000 + n, 1, 1));
+    EXPECT_EQ(PARTY_CLI_MAX_HEROES - 1, PartyCliGetHeroCount(7)) << "the room is shared by every party";
+    PartyCliReset();
+    EXPECT_TRUE(Heroes(5).empty());
+}
+
 }  // namespace

@@ -50,6 +50,14 @@ std::string Num(uint32_t v) { return std::to_string(v); }
 void OwnParty(uint32_t party, bool leader) {
     PartyCliDispatch(CGcRecord(439).U32(party).U32(leader ? 1 : 0).Bytes().data(), nullptr);
 }
+// The party client told that a hero (its agent, owner and hero id) joined
+// or left a party; it tells the view.
+void HeroJoins(uint32_t party, uint32_t agent, uint32_t owner, uint32_t hero) {
+    PartyCliDispatch(CGcRecord(455).U32(party).U32(agent).U32(owner).U32(hero).U32(20).Bytes().data(), nullptr);
+}
+void HeroLeaves(uint32_t party, uint32_t agent) {
+    PartyCliDispatch(CGcRecord(456).U32(party).U32(agent).U32(0).Bytes().data(), nullptr);
+}
 
 // The fake modules' answers.
 uint32_t                 s_partyFlag6;
@@ -102,11 +110,6 @@ uint32_t GmAnimMonitorProc(const FrameMsgHdr* hdr, void* param, void* result) {
         return 0;
     }
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
-void CharCliHeroSkillToggle(uint32_t agent, uint32_t slot) { Ask("hero toggle " + Num(agent) + " " + Num(slot)); }
-void CharCliHeroSkillStop(uint32_t agent, uint32_t slot) { Ask("hero stop " + Num(agent) + " " + Num(slot)); }
-void CharCliHeroSkillUse(uint32_t agent, uint32_t slot, uint32_t target) {
-    Ask("hero use " + Num(agent) + " " + Num(slot) + " " + Num(target));
 }
 uint32_t    VnBagGetPrefFlag(uint32_t bag) { return bag == 2 ? 36 : VN_BAG_PREF_NONE; }
 CodedString ItemCliGetName(uint32_t) { return TextEncodeId(100); }
@@ -162,6 +165,7 @@ namespace {
 uint32_t              s_controlled;
 bool                  s_master;
 std::vector<uint32_t> s_sent;
+std::vector<std::vector<uint32_t>> s_sentWords;   // every word of each record sent
 CharCliSession        s_session;
 const GmViewInputSeam s_seam = {
     [] { return (uint32_t)MISSION_MAP_GAME; },
@@ -179,6 +183,7 @@ protected:
         s_asked.clear();
         s_boxes.clear();
         s_sent.clear();
+        s_sentWords.clear();
         PartyCliReset();
         s_partyFlag6 = 0;
         s_slots.clear();
@@ -193,7 +198,9 @@ protected:
         s_session.msgSend = [](uint32_t bytes, const void* record) {
             if (bytes >= 4)
                 s_sent.push_back(*(const uint32_t*)record);
+            s_sentWords.emplace_back((const uint32_t*)record, (const uint32_t*)record + bytes / 4);
         };
+        s_session.missionGetMap = [] { return (uint32_t)MISSION_MAP_GAME; };
         CharCliSetSession(&s_session);
         GmViewSetInputSeamForTest(&s_seam);
         GmContextCreate();
@@ -294,21 +301,16 @@ TEST_F(GmViewHandlersTest, HeroCommandersAndPetsOpenTheirSlotsDialogs) {
     AddHero(3, 40);
     AddHero(4, 41);
     // Heroes of the local player get the lowest free slots; another
-    // player's hero none.
+    // player's hero none. The party client's rows reach the view.
     const uint32_t local = MissionCliGetPlayerId();
-    uint32_t       entryA[3] = {40, local, 3}, entryB[3] = {41, local, 4}, other[3] = {42, local + 1, 5};
-    struct {
-        uint32_t        party;
-        const uint32_t* entry;
-    } added = {0, entryA};
-    Send(UI_MSG_PARTY_HERO_ADDED, &added);
-    added.entry = other;
-    Send(UI_MSG_PARTY_HERO_ADDED, &added);
-    added.entry = entryB;
-    Send(UI_MSG_PARTY_HERO_ADDED, &added);
+    OwnParty(5, true);
+    HeroJoins(5, 40, local, 3);
+    HeroJoins(5, 42, local + 1, 5);
+    HeroJoins(5, 41, local, 4);
     EXPECT_EQ(3u, GmHeroCommanderGetBySlot(0));
     EXPECT_EQ(4u, GmHeroCommanderGetBySlot(1));
     EXPECT_EQ(nullptr, GmHeroCommanderGet(5));
+    EXPECT_EQ(1, GmHeroCommanderGet(4)->rosterIndex) << "the other player's hero does not count";
     EXPECT_EQ(3, (int)std::count(s_asked.begin(), s_asked.end(), "skill list"));
 
     // The toggle opens slot 1's dialog, then closes it; an unknown hero is
@@ -344,14 +346,102 @@ TEST_F(GmViewHandlersTest, HeroCommandersAndPetsOpenTheirSlotsDialogs) {
     EXPECT_TRUE(IsOpen(1));
     EXPECT_FALSE(IsOpen(0));
 
-    // The hero leaves: its slot is free for the next.
-    uint32_t removed[4] = {0, 41, local, 4};
-    Send(UI_MSG_PARTY_HERO_REMOVED, removed);
+    // The hero leaves: its window closes, its slot is free for the next.
+    HeroLeaves(5, 41);
+    EXPECT_FALSE(IsOpen(1));
     EXPECT_EQ(0u, GmHeroCommanderGetBySlot(1));
-    added.entry = other;
-    other[1] = local;
-    Send(UI_MSG_PARTY_HERO_ADDED, &added);
+    HeroJoins(5, 43, local, 5);
     EXPECT_EQ(5u, GmHeroCommanderGetBySlot(1));
+}
+
+namespace {
+
+// The agents UI_MSG_HERO_COMMANDER_REMOVED announced.
+std::vector<uint32_t> s_removedAgents;
+uint32_t RemovedSpyProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == UI_MSG_HERO_COMMANDER_REMOVED)
+        s_removedAgents.push_back((uint32_t)(uintptr_t)param);
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+
+}  // namespace
+
+// The roster over the party's hero list: slots by the lowest free one,
+// roster indexes by the player's own heroes in the list's order.
+TEST_F(GmViewHandlersTest, CommanderRosterFollowsThePartysHeroList) {
+    const uint32_t local = MissionCliGetPlayerId();
+    OwnParty(5, true);
+    for (uint32_t h = 1; h <= 4; ++h)
+        AddHero(h, 100 + h);
+    for (uint32_t h = 1; h <= 4; ++h)
+        HeroJoins(5, 100 + h, local, h);
+    uint32_t spy = FrameCreate(0, 0, 1, RemovedSpyProc, nullptr, nullptr);
+    FrameRegisterMsg(spy, UI_MSG_HERO_COMMANDER_REMOVED);
+    s_removedAgents.clear();
+    auto slots = [] {
+        std::vector<uint32_t> out;
+        for (uint32_t s = 0; s < GM_HERO_SLOTS; ++s)
+            out.push_back(GmHeroCommanderGetBySlot(s));
+        return out;
+    };
+    auto index = [](uint32_t hero) { return GmHeroCommanderGet(hero) ? GmHeroCommanderGet(hero)->rosterIndex : -2; };
+    EXPECT_EQ((std::vector<uint32_t>{1, 2, 3, 4, 0, 0, 0}), slots());
+
+    // Removing the hero at roster index 0 lowers every later one, each
+    // announced by its agent; the freed slot goes to the next new hero.
+    HeroLeaves(5, 101);
+    EXPECT_EQ((std::vector<uint32_t>{102, 103, 104}), s_removedAgents);
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 2}), (std::vector<int32_t>{index(2), index(3), index(4)}));
+    AddHero(9, 109);
+    HeroJoins(5, 109, local, 9);
+    EXPECT_EQ((std::vector<uint32_t>{9, 2, 3, 4, 0, 0, 0}), slots());
+    EXPECT_EQ(3, index(9));
+
+    // The entries stay sorted by hero id, whatever their slots.
+    uint32_t at = 0;
+    EXPECT_EQ(4u, GmHeroCommanderFind(4, &at)->heroId);
+    EXPECT_EQ(2u, at);
+    EXPECT_EQ(nullptr, GmHeroCommanderFind(10, &at));
+    EXPECT_EQ(4u, at);
+
+    // Slots enumerate in order; 7 and past are empty.
+    std::vector<uint32_t> enumerated;
+    for (uint32_t slot = 0; const GmHeroCommander* e = GmHeroCommanderNext(&slot);)
+        enumerated.push_back(e->heroId);
+    EXPECT_EQ((std::vector<uint32_t>{9, 2, 3, 4}), enumerated);
+    uint32_t past = GM_HERO_SLOTS;
+    EXPECT_EQ(nullptr, GmHeroCommanderNext(&past));
+    EXPECT_EQ(0u, GmHeroCommanderGetBySlot(GM_HERO_SLOTS));
+
+    // Eight heroes of the player's: the eighth takes no slot and the roster
+    // keeps its seven (the list holds seven; the eighth is logged).
+    for (uint32_t h = 10; h <= 13; ++h) {
+        AddHero(h, 100 + h);
+        HeroJoins(5, 100 + h, local, h);
+    }
+    EXPECT_EQ((std::vector<uint32_t>{9, 2, 3, 4, 10, 11, 12}), slots());
+    EXPECT_EQ(nullptr, GmHeroCommanderGet(13));
+    LoggedWith(L"");
+    Send(UI_MSG_PARTY_CHANGED, nullptr);
+    EXPECT_EQ(1u, LoggedWith(L"more than 7 heroes"));
+    EXPECT_EQ((std::vector<uint32_t>{9, 2, 3, 4, 10, 11, 12}), slots()) << "an unchanged party keeps every slot";
+
+    // A sync drops the heroes no longer listed and re-announces only the
+    // shown ones; a hero back in the party takes the lowest free slot.
+    PrefSetWindowVisible(GmViewDialogGetDef(2).windowPref, 1);
+    PrefSetWindowVisible(GmViewDialogGetDef(5).windowPref, 1);
+    HeroLeaves(5, 102);
+    HeroLeaves(5, 109);
+    Send(UI_MSG_PARTY_CHANGED, nullptr);
+    EXPECT_EQ((std::vector<uint32_t>{13, 0, 3, 4, 10, 11, 12}), slots()) << "the eighth is seventh now";
+    EXPECT_TRUE(IsOpen(2));
+    EXPECT_TRUE(IsOpen(5));
+    EXPECT_FALSE(IsOpen(3));
+    EXPECT_EQ(5, index(13));
+    HeroJoins(5, 102, local, 2);
+    EXPECT_EQ(2u, GmHeroCommanderGetBySlot(1)) << "back, in the lowest free slot";
+    EXPECT_EQ(6, index(2));
+    FrameDestroy(spy);
 }
 
 TEST_F(GmViewHandlersTest, SalvageStartFollowsTheItemsFlagsAndTheKit) {
@@ -560,25 +650,44 @@ TEST_F(GmViewHandlersTest, PartyKeysSelectSlotsAndStepOverAgentsNotThere) {
 TEST_F(GmViewHandlersTest, HeroSkillAndStartMenuKeys) {
     FrameSizeMsg size = {800, 600, {}};
     FrameMsgDispatch(FrameLookup(m_view), FRAME_MSG_SIZE, &size, nullptr);
-    // The hero of commander slot 3 has a skill in slot 2.
+    // The player's fourth hero in the party (roster index 3) has a skill in
+    // slot 2; it holds commander slot 0, freed by a hero that left.
+    const uint32_t local = MissionCliGetPlayerId();
+    OwnParty(5, true);
     AddHero(6, 60);
-    GmHeroCommanderFindInRoster(1);
-    GmHeroCommanderFindInRoster(2);
-    GmHeroCommanderFindInRoster(3);
-    GmHeroCommanderFindInRoster(6);
-    ASSERT_EQ(6u, GmHeroCommanderGetBySlot(3));
+    HeroJoins(5, 90, local, 9);
+    for (uint32_t h = 1; h <= 3; ++h)
+        HeroJoins(5, 10 + h, local, h);
+    HeroLeaves(5, 90);
+    HeroJoins(5, 60, local, 6);
+    ASSERT_EQ(6u, GmHeroCommanderGetBySlot(0));
+    ASSERT_EQ(3, GmHeroCommanderGet(6)->rosterIndex);
     const uint32_t skills[3] = {0, 0, 400}, copies[3] = {};
     HotKeyLoad(60, 3, skills, copies, 1);
     GmTestSel().manual = 7;
+    s_sentWords.clear();
     Press(262 + 2);
     Press(262 + 1);     // an empty skill slot
-    Press(229 + 2);     // slot 0 has no hero in the world
-    EXPECT_EQ(std::vector<std::string>{"hero use 60 2 7"}, s_asked);
-    s_asked.clear();
+    Press(229 + 2);     // roster index 0 has no hero in the world
+    EXPECT_EQ((std::vector<std::vector<uint32_t>>{{32, 60, 400, 0, 7}}), s_sentWords) << "the use on the target";
+    s_sentWords.clear();
     FrameKeyOnKeyDown(EventKeyPayload{208, 0, 0});   // actions held back while 208 is down
     Press(262 + 2);
     FrameKeyOnKeyUp(EventKeyPayload{208, 0, 0});
-    EXPECT_EQ(std::vector<std::string>{"hero toggle 60 2"}, s_asked);
+    EXPECT_EQ((std::vector<std::vector<uint32_t>>{{28, 60, 2}}), s_sentWords) << "the toggle";
+    s_sentWords.clear();
+    HotKeyActivate(60, 400, 0);
+    Press(262 + 2);
+    EXPECT_EQ((std::vector<std::vector<uint32_t>>{{33, 60, 400, 0}}), s_sentWords) << "a skill in use: the use without target";
+
+    // The requests themselves refuse an agent that is no hero and a slot past the bar.
+    s_sentWords.clear();
+    CharCliHeroToggleHotkey(11, 2);
+    CharCliHeroToggleHotkey(60, 8);
+    EXPECT_EQ(~0u, CharCliHeroUseHotkey(60, 8));
+    EXPECT_EQ(~0u, CharCliHeroUseHotkeyOnTarget(11, 0, 7));
+    EXPECT_TRUE(s_sentWords.empty());
+    s_asked.clear();
 
     // Key 191 outside outposts toggles the party window.
     OwnParty(5, false);
