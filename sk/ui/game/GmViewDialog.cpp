@@ -2,7 +2,9 @@
 // toggle a dialog and keep its placement and shown state in the window
 // preferences.
 #include "sk/ui/game/GmViewDialog.h"
+#include "sk/ui/game/GmAgentCommander.h"
 #include "sk/ui/game/GmChat.h"
+#include "sk/ui/game/GmPetCommander.h"
 #include "sk/ui/game/GmView.h"
 #include "base/os/Err.h"
 #include "engine/text/Text.h"
@@ -18,13 +20,13 @@ constexpr uint32_t  NT = GM_DIALOG_NO_TITLE, NA = GM_DIALOG_NO_ACTION, NM = GM_D
                    NP = GM_DIALOG_NO_PREF;
 
 const FloatingDialogDef s_floatingDialogs[] = {
-    {STANDIN, L"AgentCommander0", 0x63, 0x20, 1, NT, 220, NM, 51},
-    {STANDIN, L"AgentCommander1", 0x63, 0x20, 1, NT, 221, NM, 52},
-    {STANDIN, L"AgentCommander2", 0x63, 0x20, 1, NT, 222, NM, 53},
-    {STANDIN, L"AgentCommander3", 0x63, 0x20, 1, NT, 294, NM, 94},
-    {STANDIN, L"AgentCommander4", 0x63, 0x20, 1, NT, 295, NM, 95},
-    {STANDIN, L"AgentCommander5", 0x63, 0x20, 1, NT, 296, NM, 96},
-    {STANDIN, L"AgentCommander6", 0x63, 0x20, 1, NT, 297, NM, 97},
+    {GmAgentCommanderProc, L"AgentCommander0", 0x63, 0x20, 1, NT, 220, NM, 51},
+    {GmAgentCommanderProc, L"AgentCommander1", 0x63, 0x20, 1, NT, 221, NM, 52},
+    {GmAgentCommanderProc, L"AgentCommander2", 0x63, 0x20, 1, NT, 222, NM, 53},
+    {GmAgentCommanderProc, L"AgentCommander3", 0x63, 0x20, 1, NT, 294, NM, 94},
+    {GmAgentCommanderProc, L"AgentCommander4", 0x63, 0x20, 1, NT, 295, NM, 95},
+    {GmAgentCommanderProc, L"AgentCommander5", 0x63, 0x20, 1, NT, 296, NM, 96},
+    {GmAgentCommanderProc, L"AgentCommander6", 0x63, 0x20, 1, NT, 297, NM, 97},
     {STANDIN, L"Announcement", 0x59, 0x20, 0, 823, NA, NM, NP},
     {STANDIN, L"Attributes", 0x59, 0x20, 1, 706, 138, 1, 54},
     {STANDIN, L"AutoTourn", 0x59, 0x20, 0, NT, NA, NM, 55},
@@ -48,14 +50,14 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {STANDIN, L"PartyBattle", 0x59, 0x20, 0, NT, NA, NM, 71},
     {STANDIN, L"PartyMinions", 0x59, 0x20, 3, 88052, 253, NM, 93},
     {STANDIN, L"PartySearch", 0x59, 0x20, 1, 52266, 191, 14, 73},
-    {STANDIN, L"PetCommanderPlayer", 0x63, 0x20, 0, NT, 223, NM, 74},
-    {STANDIN, L"PetCommanderHero0", 0x63, 0x20, 0, NT, 224, NM, 75},
-    {STANDIN, L"PetCommanderHero1", 0x63, 0x20, 0, NT, 225, NM, 76},
-    {STANDIN, L"PetCommanderHero2", 0x63, 0x20, 0, NT, 226, NM, 77},
-    {STANDIN, L"PetCommanderHero3", 0x63, 0x20, 0, NT, 254, NM, 98},
-    {STANDIN, L"PetCommanderHero4", 0x63, 0x20, 0, NT, 255, NM, 99},
-    {STANDIN, L"PetCommanderHero5", 0x63, 0x20, 0, NT, 256, NM, 100},
-    {STANDIN, L"PetCommanderHero6", 0x63, 0x20, 0, NT, 257, NM, 101},
+    {GmPetCommanderProc, L"PetCommanderPlayer", 0x63, 0x20, 0, NT, 223, NM, 74},
+    {GmPetCommanderProc, L"PetCommanderHero0", 0x63, 0x20, 0, NT, 224, NM, 75},
+    {GmPetCommanderProc, L"PetCommanderHero1", 0x63, 0x20, 0, NT, 225, NM, 76},
+    {GmPetCommanderProc, L"PetCommanderHero2", 0x63, 0x20, 0, NT, 226, NM, 77},
+    {GmPetCommanderProc, L"PetCommanderHero3", 0x63, 0x20, 0, NT, 254, NM, 98},
+    {GmPetCommanderProc, L"PetCommanderHero4", 0x63, 0x20, 0, NT, 255, NM, 99},
+    {GmPetCommanderProc, L"PetCommanderHero5", 0x63, 0x20, 0, NT, 256, NM, 100},
+    {GmPetCommanderProc, L"PetCommanderHero6", 0x63, 0x20, 0, NT, 257, NM, 101},
     {STANDIN, L"PvpItemCreate", 0x59, 0x20, 0, 50515, 218, NM, 78},
     {STANDIN, L"Quest", 0x59, 0x20, 1, 1116, 142, 15, 79},
     {STANDIN, L"Salvage", 0x41, 0x30, 0, 38526, NA, NM, 80},

@@ -68,7 +68,10 @@ uint32_t AvGetType(uint32_t agent) {
 }
 uint32_t AvGetAllegiance(uint32_t agent) {
     auto it = s_agents.find(agent);
-    return it == s_agents.end() ? 7u : it->second.allegiance;
+    if (it != s_agents.end())
+        return it->second.allegiance;
+    auto other = GmTestSel().agentAllegiances.find(agent);
+    return other == GmTestSel().agentAllegiances.end() ? 7u : other->second;
 }
 uint32_t AvSelectNearest(uint32_t mask) {
     Note("nearest " + Num(mask));
