@@ -2074,6 +2074,56 @@ def hud_art():
 ENTRIES += hud_art()
 
 
+# The commanders' buttons: the agent commander's AI modes (0x104125a: six 32 x
+# 32 faces in a 128 x 64 sheet, mode m at 2m and 2m + 1 selected, rows from the
+# top-left), its target button (0x104125b: lock, locked, disabled, release in a
+# 128 x 32 strip) and the pet commander's modes (283999, laid out as the agent
+# commander's); the pet commander's highlight over a face under the mouse
+# (152636: a 32 x 32 ring; the agent commander's, 0x102573b, is the skill list
+# menu's).
+COMMANDER_MODE_COLOURS = [(220, 70, 50), (230, 200, 80), (80, 150, 230)]
+
+
+def commander_face(colour, bright, shape):
+    def pixel(x, y):
+        d = ((x - 15.5) ** 2 + (y - 15.5) ** 2) ** 0.5
+        if d > 15:
+            return None
+        if bright and d > 12.5:
+            return (250, 220, 120)
+        if shape == 'cross' and (abs(x - 15.5) < 1.5 or abs(y - 15.5) < 1.5) and d < 11:
+            return (240, 240, 240)
+        if shape == 'arrow' and abs(x - 15.5) < 1.5 + max(0, 8 - y) and 4 <= y < 26:
+            return (240, 240, 240)
+        if d < 7 and shape == 'disc':
+            return tuple(min(255, c + 40) for c in colour) if bright else colour
+        return (30, 30, 38) if d > 10 or shape != 'disc' else colour
+    return pixel
+
+
+def commander_sheet(width, height, faces):
+    def pixel(x, y):
+        k = (y // 32) * (width // 32) + x // 32
+        return faces[k](x % 32, y % 32) if k < len(faces) else None
+    return atex(width, height, pixel)
+
+
+def commander_art():
+    modes = [commander_face(COMMANDER_MODE_COLOURS[k // 2], k % 2 == 1, 'disc') for k in range(6)]
+    target = [commander_face((200, 200, 200), False, 'cross'), commander_face((220, 70, 50), True, 'cross'),
+              commander_face((90, 90, 90), False, 'disc'), commander_face((120, 190, 110), False, 'arrow')]
+    ring = lambda x, y: (250, 235, 170) if 13.5 < ((x - 15.5) ** 2 + (y - 15.5) ** 2) ** 0.5 <= 15.5 else None
+    return [
+        (0x104125a, 'agent commander AI modes: 6 of 32 x 32 in 128 x 64', commander_sheet(128, 64, modes)),
+        (0x104125b, 'agent commander target button: 4 of 32 x 32 in 128 x 32', commander_sheet(128, 32, target)),
+        (283999, 'pet commander modes: 6 of 32 x 32 in 128 x 64', commander_sheet(128, 64, modes)),
+        (152636, 'pet commander highlight: 32 x 32', atex(32, 32, ring)),
+    ]
+
+
+ENTRIES += commander_art()
+
+
 # Character creation's pictures: the chapter cards (164475, 164477, 164479),
 # the profession cards (164481 + profession 1..10), the two body cards
 # (164493, 164495), the chapter advertisements (164497 + chapter - 1), the

@@ -98,9 +98,11 @@ void UpdateAttribute(uint32_t user, uint32_t agent, uint32_t attribute) {
              has ? EXPANDED : COLLAPSED);
 }
 
+// An agent whose attributes have not arrived (a hero the party lists
+// before the server sends them) is left until they do.
 void RebuildUser(uint32_t agent) {
     uint32_t user = CheckedUserOf(agent, "a rebuild");
-    if (user == NO_USER)
+    if (user == NO_USER || !CharCliAttribHasState(agent))
         return;
     for (uint32_t a = CHAR_ATTRIBS; a-- > 0;)
         UpdateAttribute(user, agent, a);

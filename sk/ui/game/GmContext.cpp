@@ -47,3 +47,5 @@ GmContext* GmContextGet() {
     ASSERT(s_context && "s_context");
     return s_context;
 }
+
+GmContext* GmContextFind() { return s_context; }

@@ -36,3 +36,5 @@ void       GmContextDestroy();
 void       GmContextReset();
 // Valid between create and destroy.
 GmContext* GmContextGet();
+// The context, or null outside create and destroy.
+GmContext* GmContextFind();

@@ -81,7 +81,7 @@ void EachOwnHero(Visit visit) {
 }  // namespace
 
 const GmHeroCommander* GmHeroCommanderFind(uint32_t hero, uint32_t* insertAt) {
-    GmContext* c = GmContextGet();
+    GmContext* c = GmContextFind();
     if (!c)
         return nullptr;
     uint32_t at = LowerBound(c, hero);
@@ -91,7 +91,7 @@ const GmHeroCommander* GmHeroCommanderFind(uint32_t hero, uint32_t* insertAt) {
 }
 
 const GmHeroCommander* GmHeroCommanderGet(uint32_t hero) {
-    GmContext* c = GmContextGet();
+    GmContext* c = GmContextFind();
     return c && hero ? Entry(c, hero) : nullptr;
 }
 
@@ -104,17 +104,17 @@ const GmHeroCommander* GmHeroCommanderWithSlot(uint32_t hero) {
 }
 
 const GmHeroCommander* GmHeroCommanderAdd(uint32_t hero) {
-    GmContext* c = GmContextGet();
+    GmContext* c = GmContextFind();
     return c && hero ? AddEntry(c, hero) : nullptr;
 }
 
 uint32_t GmHeroCommanderGetBySlot(uint32_t slot) {
-    GmContext* c = GmContextGet();
+    GmContext* c = GmContextFind();
     return c && slot < GM_HERO_SLOTS ? c->heroCommanderSlot[slot] : 0;
 }
 
 const GmHeroCommander* GmHeroCommanderNext(uint32_t* slot) {
-    GmContext* c = GmContextGet();
+    GmContext* c = GmContextFind();
     if (!c || !slot)
         return nullptr;
     for (uint32_t s = *slot; s < GM_HERO_SLOTS; ++s) {
@@ -138,7 +138,7 @@ const GmHeroCommander* GmHeroCommanderAtRosterIndex(uint32_t rosterIndex) {
 }
 
 const GmHeroCommander* GmHeroCommanderFindInRoster(uint32_t hero) {
-    GmContext* c = GmContextGet();
+    GmContext* c = GmContextFind();
     GmHeroCommander* entry = c && hero ? AddEntry(c, hero) : nullptr;
     if (!entry)
         return nullptr;
@@ -156,7 +156,7 @@ const GmHeroCommander* GmHeroCommanderFindInRoster(uint32_t hero) {
 }
 
 void GmHeroCommanderRemove(uint32_t hero) {
-    GmContext* c = GmContextGet();
+    GmContext* c = GmContextFind();
     if (!c || !hero || !Entry(c, hero))
         return;
     uint32_t      at = LowerBound(c, hero);
@@ -184,7 +184,7 @@ void GmHeroCommanderRemove(uint32_t hero) {
 }
 
 void GmHeroCommanderSyncRoster() {
-    GmContext* c = GmContextGet();
+    GmContext* c = GmContextFind();
     if (!c)
         return;
     struct Active {

@@ -3,6 +3,7 @@
 // world map overlay, and the camera's UI messages. The HUD windows of later
 // screens are the product's stand-in (GmHudWindowProc) until they come.
 #include "sk/ui/game/GmView.h"
+#include "sk/ui/game/GmHeroCommander.h"
 #include "sk/ui/game/GmViewPrivate.h"
 #include "base/os/Err.h"
 #include "base/rtl/Log.h"
@@ -378,6 +379,8 @@ void Create(uint32_t frame, const void* param) {
     RegisterDialogMsgs(frame, true);
     GmViewHandlersReset();
     SkillListContext::Rebuild();
+    // The party's heroes may have come before the view: their commanders.
+    GmHeroCommanderSyncRoster();
     SkillListSetTypeTextProc(SkillTypeText);
     SkillListSetDescriptionProc(SkillCardDescription);
     RegisterHandlerMsgs(frame, true);

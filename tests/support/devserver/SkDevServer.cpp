@@ -27,6 +27,7 @@
 // and again, until the program is ended. A line "close game" on the standard
 // input closes the game connection being served, as a server that goes down
 // would (the tests' end-to-end run asks for it with the player in the world).
+#include "GcLoopbackCommanders.h"
 #include "GcLoopbackServer.h"
 #include "GcTestCharacters.h"
 #include "GcTestAgents.h"
@@ -131,11 +132,12 @@ std::vector<GcTestCharacterRecord> AccountCharacters() {
 
 // The account's preference blob as the login server keeps it: what the
 // client last uploaded (client messages 33 {bytes} and 32 {chunk}, answered
-// with 27 once whole), at first the login reply's default or, with
+// with 27 once whole), at first the development account's (its key for the
+// first hero commander, GcLoopbackCommanders.h) or, with
 // --concise-offer, a new account's blob: version 8 and the flags section
 // {n, n mask bytes, n value bytes} with persistent flag 79 set, the concise
 // skill text offer still to be shown (sk/pref/PrefBlob.cpp).
-std::vector<uint8_t> s_accountPrefs = GcTestLoginReply().prefs;
+std::vector<uint8_t> s_accountPrefs = GcLoopbackCommanderAccountPrefs();
 std::vector<uint8_t> s_upload;
 uint32_t             s_uploadBytes;
 
@@ -249,6 +251,10 @@ void StartAgents(CGcTestServer& server, CGcTestAgentLoop& loop, const GcLoopback
     // The player leads a party with the first other player in it.
     server.Send(GcLoopbackOwnParty(GC_LOOPBACK_PARTY, true));
     server.Send(GcLoopbackPartyPlayer(GC_LOOPBACK_PARTY, s_others[0].playerId, s_others[0].name));
+    for (const CGcRecord& r : GcLoopbackCommanderScript(world.playerId, GC_LOOPBACK_PARTY, world.agent, world.teamToken,
+                                                        world.startX, world.startY,
+                                                        CHAR_CLASS_MONSTER_BASE + WALKER_MONSTER))
+        server.Send(r);
     for (const OtherPlayer& o : s_others) {
         server.Send(GcLoopbackOtherPlayer(o.playerId, o.agent, o.name));
         server.Send(GcTestAgentCreate(o.agent, SK_AGENTDEF_CHAR, world.startX + o.dx, world.startY + o.dy,

@@ -130,6 +130,12 @@ const CharClient::AttribEntry* CharCliAttribGet(uint32_t agent, uint32_t attrib)
     auto it = s_char.attribs.find({agent, attrib});
     return it == s_char.attribs.end() ? nullptr : &it->second;
 }
+bool CharCliAttribHasState(uint32_t agent) {
+    for (const auto& a : s_char.attribs)
+        if (a.first.first == agent)
+            return true;
+    return false;
+}
 uint32_t CharCliAgentGetProfessionPrimary(uint32_t agent) { return agent == 10 ? 2 : 11; }
 uint32_t CharCliAgentGetProfessionSecondary(uint32_t agent) { return agent == 10 ? 5 : 11; }
 
@@ -352,6 +358,15 @@ TEST_F(GmCtlSkListContextTest, AttributesOpenAndCloseTheSealedDeckGroups) {
     SkillListContext::OnUiMsg(UI_MSG_PARTY_HERO_ADDED, &added);
     SkillListContext::OnUiMsg(UI_MSG_PARTY_HERO_ADDED, nullptr);
     EXPECT_EQ((std::vector<std::string>{"21 1 0 6 1"}), TakeStates());
+    // A hero listed before its attributes arrived is not read.
+    uint32_t early[3] = {22, 4, 36};
+    s_char.heroes[22] = CharClient::HeroActive{};
+    s_char.heroes[22].hero = 36;
+    s_char.heroes[22].agent = 22;
+    added.hero = early;
+    s_char.calls.clear();
+    SkillListContext::OnUiMsg(UI_MSG_PARTY_HERO_ADDED, &added);
+    EXPECT_TRUE(s_char.calls.empty());
     g_loginFake.playerId = 0;
 }
 
