@@ -97,6 +97,7 @@ void MainWireModules() {
                                           MissionCliGetCharacterName};
     ChatEditSetNameSources(&names);
     PartyCliSetNamesChangedProc(ChatEditRefreshNames);
+    PartyCliSetBroadcastProc(Broadcast);
     FriendCliSetNamesChangedProc(ChatEditRefreshNames);
     GuildCliSetNamesChangedProc(ChatEditRefreshNames);
     ItemCliSetBroadcastProc(Broadcast);

@@ -2,7 +2,6 @@
 // players and heroes from the server's party messages.
 #include "sk/party/cli/PartyCli.h"
 #include "base/rtl/Log.h"
-#include "engine/frame/Frame.h"
 #include "sk/net/cli/GcRecordRead.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -35,6 +34,12 @@ struct {
 } s_party;
 
 void (*s_namesChanged)();
+void (*s_broadcast)(uint32_t, void*);
+
+void Broadcast(uint32_t msgId, void* param) {
+    if (s_broadcast)
+        s_broadcast(msgId, param);
+}
 
 void NamesChanged(uint32_t party) {
     if (s_namesChanged && party && party == s_party.own)
@@ -108,7 +113,7 @@ void HeroJoined(const void* r) {
     }
     PartyCliHero         copy = known->entry;
     PartyCliHeroAddedMsg msg = {Named(party), &copy.agent};
-    FrameBroadcastMsg(UI_MSG_PARTY_HERO_ADDED, &msg, nullptr);
+    Broadcast(UI_MSG_PARTY_HERO_ADDED, &msg);
 }
 
 void HeroLeft(uint32_t party, uint32_t agent) {
@@ -119,7 +124,7 @@ void HeroLeft(uint32_t party, uint32_t agent) {
     }
     uint32_t removed[4] = {Named(party), agent, known->entry.owner, known->entry.hero};
     s_party.heroes.erase(s_party.heroes.begin() + (known - s_party.heroes.data()));
-    FrameBroadcastMsg(UI_MSG_PARTY_HERO_REMOVED, removed, nullptr);
+    Broadcast(UI_MSG_PARTY_HERO_REMOVED, removed);
 }
 
 void Disbanded(uint32_t party) {
@@ -217,6 +222,7 @@ const wchar_t* PartyCliNextOwnName(uint32_t* cursor) {
 }
 
 void PartyCliSetNamesChangedProc(void (*proc)()) { s_namesChanged = proc; }
+void PartyCliSetBroadcastProc(void (*broadcast)(uint32_t, void*)) { s_broadcast = broadcast; }
 
 bool PartyCliFindAgent(uint32_t party, uint32_t agent) {
     return std::find(s_party.agents.begin(), s_party.agents.end(), std::make_pair(party, agent)) !=

@@ -77,6 +77,9 @@ uint32_t            PartyCliGetHeroCount(uint32_t party);
 const wchar_t* PartyCliNextOwnName(uint32_t* cursor);
 // Called after the own party's players or names changed (null: nothing).
 void PartyCliSetNamesChangedProc(void (*proc)());
+// Where the hero rows' broadcasts go (the frame system's broadcast in the
+// product); null: nowhere.
+void PartyCliSetBroadcastProc(void (*broadcast)(uint32_t msgId, void* param));
 
 // The party search's listings: none are kept until the party search is
 // read from the server, so every id names no listing (null).

@@ -1,6 +1,7 @@
 // The party client's reading of the players' messages: the own party, its
 // players' names, and what it refuses.
 #include "sk/party/cli/PartyCli.h"
+#include "sk/ui/msg/UiMsg.h"
 #include "tests/support/GcTestServer.h"
 #include "tests/support/GcTestNames.h"
 
@@ -104,9 +105,23 @@ std::vector<std::vector<uint32_t>> Heroes(uint32_t party) {
     return out;
 }
 
+// The broadcasts of the hero rows, {message, party, words...} each.
+std::vector<std::vector<uint32_t>> s_told;
+void Tell(uint32_t msg, void* param) {
+    const uint32_t* words = (const uint32_t*)param;
+    if (msg == UI_MSG_PARTY_HERO_ADDED) {
+        const PartyCliHeroAddedMsg* added = (const PartyCliHeroAddedMsg*)param;
+        s_told.push_back({msg, added->party, added->entry[0], added->entry[1], added->entry[2]});
+    } else {
+        s_told.push_back({msg, words[0], words[1], words[2], words[3]});
+    }
+}
+
 TEST_F(PartyCliTest, HeroRowsKeepTheirOrderAndBadOnesAreDropped) {
     using List = std::vector<std::vector<uint32_t>>;
     Send(Own(5));
+    s_told.clear();
+    PartyCliSetBroadcastProc(Tell);
     const struct {
         CGcRecord record;
         List      own;     // the own party's heroes after the message
@@ -130,6 +145,14 @@ TEST_F(PartyCliTest, HeroRowsKeepTheirOrderAndBadOnesAreDropped) {
         EXPECT_EQ(step.own, Heroes(5));
         EXPECT_EQ(step.other, Heroes(6));
     }
+    EXPECT_EQ((List{{UI_MSG_PARTY_HERO_ADDED, 0, 114, 1, 3},
+                    {UI_MSG_PARTY_HERO_ADDED, 0, 120, 2, 7},
+                    {UI_MSG_PARTY_HERO_ADDED, 6, 130, 4, 3},
+                    {UI_MSG_PARTY_HERO_ADDED, 0, 114, 1, 5},
+                    {UI_MSG_PARTY_HERO_REMOVED, 0, 114, 1, 5},
+                    {UI_MSG_PARTY_HERO_REMOVED, 6, 130, 4, 3}}),
+              s_told) << "party 0 names the own party";
+    PartyCliSetBroadcastProc(nullptr);
     EXPECT_EQ(nullptr, PartyCliGetHero(9, 0)) << "a party the client does not hold";
     for (uint32_t n = 0; n < PARTY_CLI_MAX_HEROES + 2; ++n)
         Send(HeroJoin(7, 1000 + n, 1, 1));

@@ -185,6 +185,7 @@ protected:
         s_sent.clear();
         s_sentWords.clear();
         PartyCliReset();
+        PartyCliSetBroadcastProc([](uint32_t msg, void* param) { FrameBroadcastMsg(msg, param, nullptr); });
         s_partyFlag6 = 0;
         s_slots.clear();
         s_ownRecord = false;
@@ -216,6 +217,7 @@ protected:
         CharCliSetSession(nullptr);
         GmTestSel() = GmTestSelection{};
         PartyCliReset();
+        PartyCliSetBroadcastProc(nullptr);
         GmViewFrameTest::TearDown();
     }
     void Send(uint32_t msg, const void* param) {
