@@ -379,11 +379,12 @@ void Create(uint32_t frame, const void* param) {
     RegisterDialogMsgs(frame, true);
     GmViewHandlersReset();
     SkillListContext::Rebuild();
-    // The party's heroes may have come before the view: their commanders.
-    GmHeroCommanderSyncRoster();
     SkillListSetTypeTextProc(SkillTypeText);
     SkillListSetDescriptionProc(SkillCardDescription);
     RegisterHandlerMsgs(frame, true);
+    // The party's heroes may have come before the view: their commanders,
+    // the shown ones reopened.
+    GmHeroCommanderSyncRoster();
     // A test's own hooks stay.
     if (!GmViewGetDialogHooks())
         GmViewSetDialogHooks(&s_dialogHooks);

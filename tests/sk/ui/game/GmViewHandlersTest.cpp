@@ -446,6 +446,21 @@ TEST_F(GmViewHandlersTest, CommanderRosterFollowsThePartysHeroList) {
     FrameDestroy(spy);
 }
 
+// Heroes the party listed before the view was made get their commanders
+// with it, and a commander shown when the player left reopens.
+TEST_F(GmViewHandlersTest, AViewMadeAfterThePartysHeroesGivesThemCommanders) {
+    FrameDestroy(m_view);
+    OwnParty(5, true);
+    AddHero(3, 40);
+    HeroJoins(5, 40, MissionCliGetPlayerId(), 3);
+    GmContextReset();
+    EXPECT_EQ(0u, GmHeroCommanderGetBySlot(0));
+    PrefSetWindowVisible(GmViewDialogGetDef(0).windowPref, 1);
+    m_view = FrameCreate(0, 0x80, 6, GmViewProc, nullptr, nullptr);
+    EXPECT_EQ(3u, GmHeroCommanderGetBySlot(0));
+    EXPECT_TRUE(IsOpen(0));
+}
+
 TEST_F(GmViewHandlersTest, SalvageStartFollowsTheItemsFlagsAndTheKit) {
     uint32_t kit[2] = {11, 12};
     Send(UI_MSG_SALVAGE_KIT_SELECTED, kit);
