@@ -1,5 +1,6 @@
 // The interface tests' recording stand-ins and fixture (UiTestSupport.h).
 #include "UiTestSupport.h"
+#include "UiCharFakes.h"
 #include "../pref/PrefTestSupport.h"
 
 #include "base/os/win32/install/Install.h"
@@ -120,6 +121,7 @@ void UiTest::SetUp() {
     static uint8_t bits[200000 / 8] = {};
     TextSetStringCount(200000, bits);
     g_uiFake = UiFake();
+    g_uiChar = UiCharFake();
     UrlSetShellProc(RecordShell);
     UrlSetLanguage(0);  // as the start-up sets it
     static bool contextMade;
