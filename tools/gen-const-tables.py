@@ -120,6 +120,8 @@ def skill_costs(sid, skill_type):
 # profession without a type text of its own is a global one, of title 40.
 SKILL_ATTRIBUTE_NONE, SKILL_TITLE_NONE = 51, 48
 SKILL_TITLES = {345: 0}
+# Skill 11 belongs to campaign 3 (its access bit): the mission rules' fixture.
+SKILL_CAMPAIGNS = {11: 3}
 SKILL_TYPE_GLOBAL, SKILL_GLOBAL_TITLE, SKILL_GLOBAL_PROFESSIONS = 22, 40, (2, 8)
 
 
@@ -185,7 +187,7 @@ def skill_row(s):
     pairs = ["{%s}" % ", ".join(str(v) for v in values) if any(values) else "{}"]
     icon = SKILL_ICON_FIRST + sid % SKILL_ICONS if sid else 0
     fields = [sid, 0, 0, c['type'], "%#x" % skill_flags(s["flags"] | c.get('flags', 0), c), 0,
-              0, 0, s["kind"], c.get('combo', 0),
+              0, SKILL_CAMPAIGNS.get(sid, 0), s["kind"], c.get('combo', 0),
               "%#x" % c.get('weapon', 0), "%#x" % c.get('target', 0), icon,
               s["prof"], s["cls"], c.get('attribute', SKILL_ATTRIBUTE_NONE), skill_title(sid, s["prof"], c),
               0,

@@ -1,10 +1,12 @@
-// The recording character and mission client of the interface tests
-// (UiCharFakes.h).
+// The recording character, mission, agent-view and chat answers of the
+// interface tests (UiCharFakes.h).
 #include "UiCharFakes.h"
 
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliModules.h"
+#include "sk/agentview/AgentView.h"
 #include "sk/mission/MissionCli.h"
+#include "sk/ui/game/api/GmApi.h"
 
 UiCharFake g_uiChar;
 
@@ -80,3 +82,24 @@ uint32_t MissionCliGetMission() { return g_uiChar.mission; }
 uint32_t MissionCliGetPvpAccess() { return g_uiChar.pvpAccess; }
 uint32_t MissionCliGetPvmAccess() { return g_uiChar.pvmAccess; }
 bool     MissionCliIsChapterFive() { return g_uiChar.chapterFive; }
+
+bool HotKeyGetSkill(uint32_t agent, uint32_t hotKey, uint32_t* skill, uint32_t* copy) {
+    auto it = g_uiChar.hotkeys.find(hotKey);
+    const bool has = agent == g_uiChar.controlled && it != g_uiChar.hotkeys.end();
+    *skill = has ? it->second : 0;
+    *copy  = 0;
+    return has && *skill;
+}
+bool CharCliAgentCanTarget(uint32_t targetType, uint32_t target) {
+    return g_uiChar.targetable.count({targetType, target}) != 0;
+}
+uint32_t CharCliUseSkill(uint32_t agent, uint32_t hotKey, uint32_t target, uint32_t extra) {
+    g_uiChar.uses.push_back("use " + std::to_string(agent) + " " + std::to_string(hotKey) + " " +
+                            std::to_string(target) + " " + std::to_string(extra));
+    return g_uiChar.useAnswer;
+}
+bool     AvValidate(uint32_t agent) { return agent && g_uiChar.valid.count(agent); }
+uint32_t AvGetManualAgent() { return g_uiChar.manual; }
+void     AvSetManualAgent(uint32_t agent) { g_uiChar.manual = agent; }
+uint32_t AvGetAutoAgent() { return g_uiChar.automatic; }
+bool     GmChatIsCallTargetHeld() { return g_uiChar.callHeld; }

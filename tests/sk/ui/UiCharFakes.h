@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,18 @@ struct UiCharFake {
     uint32_t mission = 0;
     uint32_t pvpAccess = 0, pvmAccess = 0;
     bool     chapterFive = false;
+    // The hot keys of the controlled agent (slot: skill), the agents valid
+    // in the agent view, the targets each target rule accepts, the manual
+    // and automatic selections, whether the call-target key is held; every
+    // use request as "use <agent> <hot key> <target> <call>" with the
+    // answer it gets.
+    std::map<uint32_t, uint32_t> hotkeys;
+    std::set<uint32_t>           valid;
+    std::set<std::pair<uint32_t, uint32_t>> targetable;   // {target rule, agent}
+    uint32_t manual = 0, automatic = 0;
+    bool     callHeld = false;
+    std::vector<std::string> uses;
+    uint32_t useAnswer = 0;
 };
 extern UiCharFake g_uiChar;
 
