@@ -3,7 +3,8 @@
 // values and placeholders of a description, quarters, the attribute and
 // title levels (a title divisor of 0 gives 0), the mission rules, the
 // hot-key use's target order; and the skill tooltip: its children, its
-// hint lines, its layout, and the description it keeps current.
+// hint lines, its layout, the description it keeps current, and the list
+// entry, progress control and card that show it.
 #include "../UiCharFakes.h"
 #include "../UiTestSupport.h"
 #include "../../pref/PrefTestSupport.h"
@@ -13,6 +14,10 @@
 #include "sk/const/Const.h"
 #include "sk/const/ConstText.h"
 #include "sk/pref/Pref.h"
+#include "engine/controls/CtlView.h"
+#include "sk/ui/controls/GmCtlSkCard.h"
+#include "sk/ui/controls/GmCtlSkList.h"
+#include "sk/ui/controls/GmCtlSkProgress.h"
 #include "sk/ui/controls/GmCtlSkStat.h"
 #include "sk/ui/controls/GmSk.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -366,14 +371,17 @@ TEST_F(GmSkTest, AHotKeyUsesItsSkillOnTheFittingTarget) {
 namespace {
 
 class GmTipSkillTest : public GmSkTest {
-protected:
-    uint32_t Tip(TipSkillMsgCreate record) {
-        return FrameCreate(0, 0, 3, GmTipSkillProc, &record, nullptr);
-    }
+public:
     static std::wstring Text(uint32_t frame) {
         TArray<wchar_t> coded;
         CtlTextMlGetCodedText(frame, &coded);
         return coded.Count() ? std::wstring(coded.Ptr()) : std::wstring();
+    }
+    static std::wstring DescOf(uint32_t tip) { return Text(FrameGetChild(tip, TIP_SKILL_CHILD_DESC)); }
+
+protected:
+    uint32_t Tip(TipSkillMsgCreate record) {
+        return FrameCreate(0, 0, 3, GmTipSkillProc, &record, nullptr);
     }
     static std::vector<uint32_t> Stats(uint32_t tip) {
         std::vector<uint32_t> codes;
@@ -501,4 +509,57 @@ TEST_F(GmTipSkillTest, TheHeaderRowStandsAboveTheDescription) {
         EXPECT_NEAR(name.top - header - 5, desc.top, 0.01f) << skill;
         FrameDestroy(tip);
     }
+}
+
+// --- The windows that show the tip ---------------------------------------------------------
+
+namespace {
+
+// The description the tip window shows for the frame under the mouse.
+std::wstring ShownTip(uint32_t owner) {
+    FrameTooltipSetActive(FrameLookup(owner));
+    const uint32_t tip  = FrameGetChild(0, FRAME_CODE_TOOLTIP);
+    std::wstring   text = tip ? GmTipSkillTest::DescOf(tip) : std::wstring();
+    FrameTooltipSetActive(nullptr);
+    return text;
+}
+
+}  // namespace
+
+// A list entry's tip is at the default levels until it has an agent, then at
+// the agent's level; the progress control's icon shows the default levels.
+TEST_F(GmTipSkillTest, ListEntriesAndProgressOpenTheSkillTip) {
+    UiCharSetAttrib(40, 5, 9);
+    const SkillListEntry record = {3, 0};
+    uint32_t             entry  = FrameCreate(0, 0, 4, GmCtlSkillListEntryProc, &record, nullptr);
+    FrameSetRect(entry, {0, 0}, {84, 84});
+    EXPECT_EQ(S(GmSkDescriptionDefault(3)), ShownTip(entry));
+    FrameSendMsg(entry, GM_CTL_SKILL_LIST_ENTRY_MSG_SET_AGENT, (void*)40, nullptr);
+    EXPECT_EQ(S(GmSkDescriptionAtLevel(3, 9)), ShownTip(entry));
+    FrameDestroy(entry);
+
+    uint32_t progress = FrameCreate(0, 0, 5, GmCtlSkillProgressProc, nullptr, nullptr);
+    FrameSendMsg(progress, GM_CTL_SKILL_PROGRESS_MSG_SET_SKILL, (void*)3, nullptr);
+    const uint32_t icon = FrameGetChild(progress, GM_CTL_SKILL_PROGRESS_CHILD_ICON);
+    FrameSetRect(icon, {0, 0}, {32, 32});
+    EXPECT_EQ(S(GmSkDescriptionDefault(3)), ShownTip(icon));
+    FrameSendMsg(progress, GM_CTL_SKILL_PROGRESS_MSG_SET_SKILL, (void*)0, nullptr);
+    EXPECT_FALSE(FrameHasTooltip(icon)) << "no skill, no tip";
+    FrameDestroy(progress);
+}
+
+// The card shows the description at the level the agent has for the skill.
+TEST_F(GmTipSkillTest, TheCardShowsTheAgentsLevel) {
+    UiCharSetAttrib(40, 5, 9);
+    uint32_t card = FrameCreate(0, 0, 6, GmCtlSkillCardProc, nullptr, nullptr);
+    FrameSendMsg(card, GM_CTL_SKILL_CARD_MSG_SET_SKILL, (void*)3, nullptr);
+    auto shown = [&] {
+        TArray<wchar_t> coded;
+        CtlTextMlGetCodedText(CtlViewGetPage(FrameGetChild(card, 5)), &coded);
+        return coded.Count() ? std::wstring(coded.Ptr()) : std::wstring();
+    };
+    EXPECT_EQ(S(GmSkDescriptionDefault(3)), shown()) << "no agent: the default levels";
+    FrameSendMsg(card, GM_CTL_SKILL_CARD_MSG_SET_AGENT, (void*)40, nullptr);
+    EXPECT_EQ(S(GmSkDescriptionAtLevel(3, 9)), shown());
+    FrameDestroy(card);
 }
