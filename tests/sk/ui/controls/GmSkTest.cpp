@@ -113,9 +113,11 @@ TEST_F(GmSkTest, AMissingTextIsLoggedAndShownAsTheFallback) {
     std::vector<std::wstring> lines = log.Take();
     ASSERT_EQ(3u, lines.size());
     EXPECT_NE(std::wstring::npos, lines[0].find(L"There is no string to describe skill 77's type."));
+    EXPECT_NE(
+        std::wstring::npos,
+        lines[1].find(L"There is no string to describe an attack skill with attackCompat flags of 0x0008. (skill 78)"));
     EXPECT_NE(std::wstring::npos,
-              lines[1].find(L"There is no string to describe an attack skill with attackCompat flags of 0x0008. (skill 78)"));
-    EXPECT_NE(std::wstring::npos, lines[2].find(L"provides combo state 1 and has attackCompat flags of 0x0002. (skill 79)"));
+              lines[2].find(L"provides combo state 1 and has attackCompat flags of 0x0002. (skill 79)"));
 }
 
 // Full descriptions drop the touch and half-range variants, the plain type
@@ -124,7 +126,7 @@ TEST_F(GmSkTest, PlainAndFullTypeTextsClearTheirFlags) {
     const uint32_t touchElite = FindSkill([](const ConstSkillData& r) {
         return r.type == 4 && (r.flags & SKILLFLAG_TOUCH) && (r.flags & SKILLFLAG_ELITE);
     });
-    const uint32_t half = FindSkill([](const ConstSkillData& r) {
+    const uint32_t half       = FindSkill([](const ConstSkillData& r) {
         return r.type == 5 && (r.flags & SKILLFLAG_HALF_RANGE) && !(r.flags & SKILLFLAG_ELITE);
     });
     ASSERT_TRUE(touchElite && half) << "the table holds both kinds of row";
@@ -138,14 +140,15 @@ TEST_F(GmSkTest, PlainAndFullTypeTextsClearTheirFlags) {
     };
     for (const Case& c : cases) {
         PrefSetFlag(GM_SK_PREF_CONCISE, c.concise);
-        EXPECT_EQ(c.want, GmSkGetTypeTextId(c.skill, c.plain)) << c.skill << " concise " << c.concise << " plain " << c.plain;
+        EXPECT_EQ(c.want, GmSkGetTypeTextId(c.skill, c.plain))
+            << c.skill << " concise " << c.concise << " plain " << c.plain;
     }
     EXPECT_EQ(S(TextEncodeId(948)), S(GmSkGetTypeName(touchElite)));
 }
 
 TEST_F(GmSkTest, SomeTypesHaveNoTypeLine) {
-    const uint32_t t17  = FindSkill([](const ConstSkillData& r) { return r.type == 17; });
-    const uint32_t t29  = FindSkill([](const ConstSkillData& r) { return r.type == 29; });
+    const uint32_t t17 = FindSkill([](const ConstSkillData& r) { return r.type == 17; });
+    const uint32_t t29 = FindSkill([](const ConstSkillData& r) { return r.type == 29; });
     ASSERT_TRUE(t17 && t29);
     EXPECT_EQ(GM_SK_TEXT_NONE, GmSkGetTypeTextId(t17, false));
     EXPECT_EQ(51773u, GmSkGetTypeTextId(t29, false));
@@ -175,9 +178,9 @@ TEST_F(GmSkTest, ADescriptionFillsEachPlaceholderFromItsOwnPair) {
                                                    TextParam(TEXT_PARAM_CODED3, Scaled(Range(5, 17)).c_str())}));
         const std::wstring attribute =
             S(TextEncode(878, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(ConstAttribGetName(5)))}));
-        const std::wstring want = S(TextEncode(876, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(948)),
-                                                     TextParam(TEXT_PARAM_CODED1 + 1, body.c_str()),
-                                                     TextParam(TEXT_PARAM_CODED3, attribute.c_str())}));
+        const std::wstring want = S(TextEncode(
+            876, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(948)), TextParam(TEXT_PARAM_CODED1 + 1, body.c_str()),
+                  TextParam(TEXT_PARAM_CODED3, attribute.c_str())}));
         EXPECT_EQ(want, S(GmSkFormatDescription(3, 0, 12, concise))) << concise;
     }
     EXPECT_EQ(S(GmSkFormatDescription(3, 0, 12, false)), S(GmSkDescriptionDefault(3)));
@@ -201,12 +204,11 @@ TEST_F(GmSkTest, DependencyLinesNameTheTitleOrTheAttribute) {
         for (uint32_t pair = 1; pair <= 3; ++pair)
             values[pair - 1] = Value(ConstSkillGetValuePair(row, pair)[0], ConstSkillGetValuePair(row, pair)[1], 0, 12);
         const std::wstring body = S(TextEncode(row->fullText, {TextParam(TEXT_PARAM_CODED1, values[0].c_str()),
-                                                              TextParam(TEXT_PARAM_CODED1 + 1, values[1].c_str()),
-                                                              TextParam(TEXT_PARAM_CODED3, values[2].c_str())}));
-        const std::wstring want =
-            S(TextEncode(876, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(GmSkGetTypeTextId(skill, false))),
-                               TextParam(TEXT_PARAM_CODED1 + 1, body.c_str()),
-                               TextParam(TEXT_PARAM_CODED3, none.c_str())}));
+                                                               TextParam(TEXT_PARAM_CODED1 + 1, values[1].c_str()),
+                                                               TextParam(TEXT_PARAM_CODED3, values[2].c_str())}));
+        const std::wstring want = S(TextEncode(
+            876, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(GmSkGetTypeTextId(skill, false))),
+                  TextParam(TEXT_PARAM_CODED1 + 1, body.c_str()), TextParam(TEXT_PARAM_CODED3, none.c_str())}));
         EXPECT_EQ(want, S(GmSkDescriptionDefault(skill))) << skill << ": no dependency line";
     }
     EXPECT_EQ(none, S(GmSkGetAttributeName(2)));
@@ -215,7 +217,7 @@ TEST_F(GmSkTest, DependencyLinesNameTheTitleOrTheAttribute) {
 
 TEST_F(GmSkTest, QuartersRoundTiesToEvenAndAnyTimeShowsOne) {
     const std::wstring none = S(TextEncodeId(GM_SK_TEXT_NONE));
-    auto with = [](const std::wstring& whole, const wchar_t* fraction) {
+    auto               with = [](const std::wstring& whole, const wchar_t* fraction) {
         return S(TextAppendCoded(whole.c_str(), Literal(fraction).c_str()));
     };
     struct Case {
@@ -223,12 +225,12 @@ TEST_F(GmSkTest, QuartersRoundTiesToEvenAndAnyTimeShowsOne) {
         std::wstring want;
     } cases[] = {
         {0.0f, none},
-        {0.1f, with(none, L"\u00BC")},        // raised to one quarter
-        {0.375f, with(none, L"\u00BD")},      // 1.5 quarters: 2
-        {0.625f, with(none, L"\u00BD")},      // 2.5 quarters: 2, the even one
+        {0.1f, with(none, L"\u00BC")},    // raised to one quarter
+        {0.375f, with(none, L"\u00BD")},  // 1.5 quarters: 2
+        {0.625f, with(none, L"\u00BD")},  // 2.5 quarters: 2, the even one
         {0.5f, with(none, L"\u00BD")},
         {0.75f, with(none, L"\u00BE")},
-        {0.875f, Number(1)},                  // 3.5 quarters: 4
+        {0.875f, Number(1)},  // 3.5 quarters: 4
         {1.25f, with(Number(1), L"\u00BC")},
         {2.0f, Number(2)},
         {3.0f, Number(3)},
@@ -257,12 +259,9 @@ TEST_F(GmSkTest, ATitleSkillTakesTheTitleTierOverItsDivisor) {
         const char* what;
         uint32_t    tierFlags, rank, divisor, want;
     } cases[] = {
-        {"rank 3 of 10", 0, 3, 10, 9},
-        {"rank 7 of 10: capped", 0, 7, 10, 15},
-        {"rank 1 of 4", 0, 1, 4, 7},
-        {"rank in tenths", 1, 3, 10, 0},
-        {"divisor 0", 0, 3, 0, 0},
-        {"rank past 32 bits x 30", 0, 0x10000000, 0x20000000, 15},
+        {"rank 3 of 10", 0, 3, 10, 9}, {"rank 7 of 10: capped", 0, 7, 10, 15},
+        {"rank 1 of 4", 0, 1, 4, 7},   {"rank in tenths", 1, 3, 10, 0},
+        {"divisor 0", 0, 3, 0, 0},     {"rank past 32 bits x 30", 0, 0x10000000, 0x20000000, 15},
     };
     for (const Case& c : cases) {
         UiCharSetTitle(0, 5, c.tierFlags, c.rank, c.divisor);
@@ -279,9 +278,8 @@ TEST_F(GmSkTest, ATitleSkillTakesTheTitleTierOverItsDivisor) {
 // --- Mission rules ---------------------------------------------------------------------------
 
 TEST_F(GmSkTest, TheMissionDecidesWhichSkillsAreAllowed) {
-    const uint32_t elite = FindSkill([](const ConstSkillData& r) {
-        return (r.flags & SKILLFLAG_ELITE) && !r.byte25 && r.profession;
-    });
+    const uint32_t elite =
+        FindSkill([](const ConstSkillData& r) { return (r.flags & SKILLFLAG_ELITE) && !r.byte25 && r.profession; });
     ASSERT_TRUE(elite);
     ASSERT_EQ(3u, ConstSkillGetData(11)->byte25);
     EXPECT_TRUE(GmSkIsSkillAllowed(0));
@@ -303,8 +301,8 @@ TEST_F(GmSkTest, TheMissionDecidesWhichSkillsAreAllowed) {
 }
 
 TEST_F(GmSkTest, ASealedDeckMissionAllowsItsDeck) {
-    const uint32_t seed = 12345;
-    const uint32_t dealt = FindSkill([&](const ConstSkillData& r) {
+    const uint32_t seed    = 12345;
+    const uint32_t dealt   = FindSkill([&](const ConstSkillData& r) {
         return !(r.flags & SKILLFLAG_ELITE) && r.profession && ConstSealedDeckContains(r.id, seed, r.profession, false);
     });
     const uint32_t undealt = FindSkill([&](const ConstSkillData& r) {
@@ -380,9 +378,7 @@ public:
     static std::wstring DescOf(uint32_t tip) { return Text(FrameGetChild(tip, TIP_SKILL_CHILD_DESC)); }
 
 protected:
-    uint32_t Tip(TipSkillMsgCreate record) {
-        return FrameCreate(0, 0, 3, GmTipSkillProc, &record, nullptr);
-    }
+    uint32_t Tip(TipSkillMsgCreate record) { return FrameCreate(0, 0, 3, GmTipSkillProc, &record, nullptr); }
     static std::vector<uint32_t> Stats(uint32_t tip) {
         std::vector<uint32_t> codes;
         for (uint32_t code = 0; code < GM_CTL_SKILL_STAT_TYPES; ++code)
@@ -399,11 +395,11 @@ TEST_F(GmTipSkillTest, TheTipMakesTheStatsItsSkillHasAndTheTexts) {
         uint32_t              skill;
         std::vector<uint32_t> stats;
     } cases[] = {
-        {1, {1, 5, 6}},      // adrenaline, activation, recharge
-        {3, {3, 4, 5, 6}},   // energy, sacrifice, activation, recharge
-        {4, {3, 5, 7}},      // energy, activation, upkeep (recharge never)
-        {5, {5, 6, 9}},      // activation, recharge, the special cost
-        {8, {}},             // nothing: name and description alone
+        {1, {1, 5, 6}},     // adrenaline, activation, recharge
+        {3, {3, 4, 5, 6}},  // energy, sacrifice, activation, recharge
+        {4, {3, 5, 7}},     // energy, activation, upkeep (recharge never)
+        {5, {5, 6, 9}},     // activation, recharge, the special cost
+        {8, {}},            // nothing: name and description alone
     };
     for (const Case& c : cases) {
         uint32_t tip = Tip({c.skill, 0, TIP_SKILL_POWER_DEFAULT, 0, 0});
@@ -418,8 +414,8 @@ TEST_F(GmTipSkillTest, TheTipMakesTheStatsItsSkillHasAndTheTexts) {
 
 TEST_F(GmTipSkillTest, ThePowerTypeChoosesTheLevel) {
     UiCharSetAttrib(40, 5, 9);
-    uint32_t agent = Tip({3, 0, TIP_SKILL_POWER_AGENT, 40, 0});
-    uint32_t given = Tip({3, 0, TIP_SKILL_POWER_GIVEN, 40, 4});
+    uint32_t agent     = Tip({3, 0, TIP_SKILL_POWER_AGENT, 40, 0});
+    uint32_t given     = Tip({3, 0, TIP_SKILL_POWER_GIVEN, 40, 4});
     uint32_t byDefault = Tip({3, 0, TIP_SKILL_POWER_DEFAULT, 40, 4});
     EXPECT_EQ(S(GmSkDescriptionAtLevel(3, 9)), Text(FrameGetChild(agent, TIP_SKILL_CHILD_DESC)));
     EXPECT_EQ(S(GmSkDescriptionAtLevel(3, 4)), Text(FrameGetChild(given, TIP_SKILL_CHILD_DESC)));
@@ -430,10 +426,10 @@ TEST_F(GmTipSkillTest, ThePowerTypeChoosesTheLevel) {
     struct {
         uint32_t                       agent;
         const CharClient::AttribEntry* entry;
-    } change = {41, nullptr};
+    } change                      = {41, nullptr};
     CharClient::AttribEntry entry = {};
-    entry.attrib = 5;
-    change.entry = &entry;
+    entry.attrib                  = 5;
+    change.entry                  = &entry;
     UiCharSetAttrib(40, 5, 12);
     UiCharSetAttrib(41, 5, 12);
     FrameBroadcastMsg(UI_MSG_AGENT_SKILLBAR_CHANGED, &change, nullptr);
@@ -477,8 +473,8 @@ TEST_F(GmTipSkillTest, HintLinesFollowTheDescription) {
         uint32_t           index = 0, osKey = 0;
         const bool         bound = FrameEnumKeys(TIP_SKILL_HINT_KEY_CODE, &index, &osKey) && osKey < CONST_KEY_CODES;
         const std::wstring key   = S(ConstKeyEncodeName(bound ? osKey : TIP_SKILL_HINT_KEY_CODE));
-        const std::wstring want  = S(TextEncodeAppend(broke.c_str(), flag == 1 ? 54515 : 56680,
-                                                      {TextParam(TEXT_PARAM_CODED1, key.c_str())}));
+        const std::wstring want =
+            S(TextEncodeAppend(broke.c_str(), flag == 1 ? 54515 : 56680, {TextParam(TEXT_PARAM_CODED1, key.c_str())}));
         EXPECT_EQ(want, Text(FrameGetChild(tip, TIP_SKILL_CHILD_DESC))) << flag;
         FrameDestroy(tip);
     }
@@ -496,8 +492,8 @@ TEST_F(GmTipSkillTest, TheHeaderRowStandsAboveTheDescription) {
         const FrameSize size = FrameMeasureSize(tip, {1000, 1000});
         FrameSetRect(tip, {0, 0}, size);
         FrameRectLayoutPass();
-        const FrameRect name = FrameGetRect(FrameGetChild(tip, TIP_SKILL_CHILD_NAME));
-        const FrameRect desc = FrameGetRect(FrameGetChild(tip, TIP_SKILL_CHILD_DESC));
+        const FrameRect name   = FrameGetRect(FrameGetChild(tip, TIP_SKILL_CHILD_NAME));
+        const FrameRect desc   = FrameGetRect(FrameGetChild(tip, TIP_SKILL_CHILD_DESC));
         float           header = name.top - name.bottom, right = FrameGetRect(tip).right;
         for (uint32_t code : Stats(tip)) {
             const FrameRect stat = FrameGetRect(FrameGetChild(tip, code));
