@@ -443,6 +443,25 @@ def game_view_forms():
 
 FORMS.extend(game_view_forms())
 
+
+def skill_card_forms():
+    """The skill card's two forms (sk/ui/controls/GmCtlSkCard.cpp): the icon
+    top left, the name beside it over the stat row (cost, activation,
+    recharge, upkeep: SkillStat2, 3, 4 and 1), the description below; with a
+    tag line the tag stands under the name and the stat row moves down."""
+    def card(stat_row, tag):
+        controls = [('ImgIcon', control(4, 4, 64, 64, 'LT')), ('TxtName', control(76, 4, 220, 20, 'LTR'))]
+        if tag:
+            controls.append(('TxtTag', control(76, 26, 220, 16, 'LTR')))
+        controls += [('SkillStat%d' % s, control(76 + 44 * k, stat_row, 40, 20, 'LT'))
+                     for k, s in enumerate((2, 3, 4, 1))]
+        controls.append(('TxtDesc', control(4, 76, 292, 160, 'LTRB')))
+        return [('DefSize', '300,240')] + controls
+    return [('GmCtlSkList-Description-NoTag', card(30, False)), ('GmCtlSkList-Description-Tag', card(46, True))]
+
+
+FORMS.extend(skill_card_forms())
+
 # --- String files ---------------------------------------------------------------------
 
 STRINGS_PER_FILE = 1024
