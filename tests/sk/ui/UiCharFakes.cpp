@@ -50,6 +50,13 @@ const CharClient::AttribEntry* CharCliAttribGet(uint32_t agent, uint32_t attrib)
     auto it = g_uiChar.attribs.find({agent, attrib});
     return it == g_uiChar.attribs.end() ? nullptr : &it->second;
 }
+// An agent has an attribute state once any of its attributes is set.
+bool CharCliAttribHasState(uint32_t agent) {
+    for (const auto& a : g_uiChar.attribs)
+        if (a.first.first == agent)
+            return true;
+    return false;
+}
 int32_t CharCliTitleEnum(uint32_t* cursor) {
     for (auto it = g_uiChar.titles.lower_bound(*cursor); it != g_uiChar.titles.end(); ++it) {
         if (it->second.size() > TITLE_WORD_VALUE && it->second[TITLE_WORD_VALUE]) {

@@ -99,12 +99,6 @@ protected:
 const CharClient::HeroData* CharCliHeroEnum(uint32_t* cursor) {
     return *cursor < s_pool.size() ? &s_pool[(*cursor)++] : nullptr;
 }
-bool CharCliAttribHasState(uint32_t agent) {
-    for (const auto& a : s_char.attribs)
-        if (a.first.first == agent)
-            return true;
-    return false;
-}
 uint32_t CharCliAgentGetProfessionPrimary(uint32_t agent) { return agent == 10 ? 2 : 11; }
 uint32_t CharCliAgentGetProfessionSecondary(uint32_t agent) { return agent == 10 ? 5 : 11; }
 
@@ -329,13 +323,13 @@ TEST_F(GmCtlSkListContextTest, AttributesOpenAndCloseTheSealedDeckGroups) {
     EXPECT_EQ((std::vector<std::string>{"21 1 0 6 1"}), TakeStates());
     // A hero listed before its attributes arrived is not read.
     uint32_t early[3] = {22, 4, 36};
-    s_char.heroes[22] = CharClient::HeroActive{};
-    s_char.heroes[22].hero = 36;
-    s_char.heroes[22].agent = 22;
+    g_uiChar.heroes[22] = CharClient::HeroActive{};
+    g_uiChar.heroes[22].hero = 36;
+    g_uiChar.heroes[22].agent = 22;
     added.hero = early;
-    s_char.calls.clear();
+    g_uiChar.calls.clear();
     SkillListContext::OnUiMsg(UI_MSG_PARTY_HERO_ADDED, &added);
-    EXPECT_TRUE(s_char.calls.empty());
+    EXPECT_TRUE(g_uiChar.calls.empty());
     g_loginFake.playerId = 0;
 }
 
