@@ -11,6 +11,7 @@
 #include "sk/item/cli/ItemCli.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/controls/GmCtlSkillImage.h"
+#include "sk/ui/controls/GmSk.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/controls/UiTip.h"
@@ -280,7 +281,8 @@ protected:
     }
 
 private:
-    // Each slot's skill (an id off the table shows none) and its recharge.
+    // Each slot's skill (an id off the table shows none) with its tooltip at
+    // the agent's level, and its recharge.
     void Read() {
         for (uint32_t k = 0; k < GM_AGENT_COMMANDER_SKILLS; ++k) {
             uint32_t image = FrameGetChild(m_frameId, k);
@@ -291,6 +293,7 @@ private:
                 HotKeyGetSkill(m_agent, k, &skill, &copy);
             skill = GmCtlSkillImageCheckSkill(skill);
             FrameSendMsg(image, GM_CTL_SKILL_IMAGE_MSG_SET_SKILL, (void*)(uintptr_t)skill, nullptr);
+            GmTipSkillSet(image, {skill, 0, TIP_SKILL_POWER_AGENT, m_agent, 0});
             uint32_t            recharge = m_agent ? HotKeyGetRecharge(m_agent, k) : 0;
             GmCtlSkillImageTime time = {(float)recharge / 1000.0f, (float)recharge / 1000.0f};
             FrameSendMsg(image, GM_CTL_SKILL_IMAGE_MSG_SET_RECHARGE, recharge ? &time : nullptr, nullptr);

@@ -149,6 +149,8 @@ TEST_F(GmCommanderTest, TheAgentCommanderNumbersItsHeroAndSetsItsMode) {
     for (uint32_t k = 0; k < GM_AGENT_COMMANDER_SKILLS; ++k)
         shown.push_back(s_shownSkills[FrameGetChild(row, k)]);
     EXPECT_EQ((std::vector<uint32_t>{5, 0, 7, 0, 0, 0, 0, 0}), shown) << "the hero's skill bar";
+    EXPECT_TRUE(FrameHasTooltip(FrameGetChild(row, 0))) << "a skill's tooltip";
+    EXPECT_FALSE(FrameHasTooltip(FrameGetChild(row, 1))) << "none for an empty slot";
     EXPECT_EQ(HeroTitle(2, HERO_B), GmAgentCommanderTitle(HERO_B));
     EXPECT_EQ(Decoded(HeroTitle(2, HERO_B)), Title(window));
     GmHeroCommanderRemove(3);
