@@ -18,7 +18,7 @@
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmHud.h"
-#include "sk/ui/shared/UiFrameQueue.h"
+#include "sk/ui/controls/UiFrameQueue.h"
 #include "sk/ui/game/GmViewWorldMsg.h"
 
 namespace {
