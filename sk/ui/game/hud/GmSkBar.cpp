@@ -6,6 +6,7 @@
 #include "sk/char/CharCliTypes.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/controls/UiCtl.h"
+#include "sk/ui/controls/UiCtlSkin.h"
 
 #include <cmath>
 
@@ -29,8 +30,10 @@ const GmSkBarModeRow s_modes[MODE_TYPES * MODE_EDGES] = {
     {143023, "/Art/Ui/Game/SkillBar/SkillBarUnlockedHorz.tga", {16, 7, 16, 11}, 3, 10, {0, -18}, MIRROR_ENDS},
 };
 
-// Below the player's health and energy bars at the bottom centre: one row.
-const FramePosition s_place = {FRAME_ANCHOR_BOTTOM, -192, 40, 192, 88};
+// Below the player's health and energy bars, centred at the bottom: one row
+// of 48-unit slots (192 to each side of the middle, 40 to 88 up) inside the
+// locked art's insets.
+const FramePosition s_place = {FRAME_ANCHOR_BOTTOM, 208, 33, 208, 99};
 
 uint32_t Slot(uint32_t bar, uint32_t hotKey) { return FrameGetChild(bar, hotKey); }
 
@@ -61,10 +64,19 @@ public:
         if (param && (Msg().styles & SKILL_BAR_STYLE_BACKGROUND))
             Paint(*(const FramePaintMsg*)param);
     }
+    // The background's art reaches past the slots by its row's insets: the
+    // frame holds the art, its content the slots.
+    void OnQueryRect(float* insets) override {
+        if (!FrameTestStyles(m_frameId, SKILL_BAR_STYLE_BACKGROUND) || m_mode.modeEdge >= MODE_EDGES ||
+            m_mode.modeType >= MODE_TYPES)
+            return;
+        const GmSkBarModeRow& row = GmSkBarModeInfo(m_mode);
+        UiSetInsets(insets, row.insets[0], row.insets[3], row.insets[2], row.insets[1]);
+        Answer(1);
+    }
     void OnSize(void* param) override {
         if (const FrameSizeMsg* size = (const FrameSizeMsg*)param)
             Layout(size->contentWidth, size->contentHeight);
-        Answer(1);
     }
     void OnMeasure(void* param) override {
         const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
@@ -110,6 +122,7 @@ private:
         for (uint32_t k = 0; k < CHAR_SKILL_HOTKEYS; ++k)
             FrameSendMsg(Slot(m_frameId, k), GM_SK_SLOT_MSG_SET_MODE, &m_mode, nullptr);
         FrameClearContent(m_frameId);
+        FrameInvalidatePosition(m_frameId);
     }
     void Layout(float w, float h) {
         GmSkBarGrid grid = Grid(w, h);
@@ -118,18 +131,16 @@ private:
             FrameSetRect(Slot(m_frameId, k), FramePoint{r.left, r.bottom}, FrameSize{grid.size, grid.size});
         }
     }
-    // The art reaches past the bar by the row's insets; a mirrored row
-    // draws it the other way round.
+    // The art of the mode over the whole frame; a mirrored row draws it the
+    // other way round.
     void Paint(const FramePaintMsg& paint) const {
         if (!(paint.layers & (1u << ART_LAYER)))
             return;
         const GmSkBarModeRow& row = GmSkBarModeInfo(m_mode);
-        FrameRect r = {paint.frame.left - row.insets[0], paint.frame.bottom - row.insets[3],
-                       paint.frame.right + row.insets[2], paint.frame.top + row.insets[1]};
         wchar_t path[FILE_ID_MAX_PATH + 1] = {};
         EmbedArchiveFileId(row.artFileId, 0, path);
         const FrameArtDims dims = {GM_SK_BAR_ART_SIDE, GM_SK_BAR_ART_SIDE};
-        FrameAddArtGridThirdsMirrored(m_frameId, r, path, dims, ART_BLEND, ART_FLAGS, ART_LAYER,
+        FrameAddArtGridThirdsMirrored(m_frameId, paint.frame, path, dims, ART_BLEND, ART_FLAGS, ART_LAYER,
                                       (row.mirror & MIRROR_SIDES) != 0, (row.mirror & MIRROR_ENDS) != 0, nullptr);
     }
 

@@ -95,9 +95,11 @@ public:
         const FrameSizeMsg* size = (const FrameSizeMsg*)param;
         if (!size)
             return;
-        for (uint32_t code : {GM_SK_SLOT_CHILD_IMAGE, GM_SK_SLOT_CHILD_DARKENER})
+        for (uint32_t code : {GM_SK_SLOT_CHILD_IMAGE, GM_SK_SLOT_CHILD_DARKENER}) {
+            FrameRect margins = {0, 0, size->contentWidth, size->contentHeight};
             if (uint32_t child = FrameGetChild(m_frameId, code))
-                FrameSetRect(child, FramePoint{0, 0}, FrameSize{size->contentWidth, size->contentHeight});
+                FramePlaceInMargins(child, FRAME_PLACE_FILL_WIDTH | FRAME_PLACE_FILL_HEIGHT, &margins, nullptr);
+        }
         Answer(1);
     }
     void OnKeyRemap() override { UpdateKeyLabel(); }
@@ -261,8 +263,7 @@ void GmSkSlot::SetDarkened(bool value) {
     CtlImgImage    image = {GrMaterialCreateColor(&color, 0, 0), {1, 1}, {0, 0}, {4, 4}};
     FrameSendMsg(veil, CTLIMG_MSG_SET_IMAGE, &image, nullptr);
     HandleCloseSafe(image.material);
-    FrameRect r = FrameGetRect(m_frameId);
-    FrameSetRect(veil, FramePoint{0, 0}, FrameSize{r.right - r.left, r.top - r.bottom});
+    FrameInvalidatePosition(m_frameId);
 }
 
 // The server changed the bar: a skill new to this slot flashes in an

@@ -5,6 +5,7 @@
 // the darkening, and the recharge sweep on a driven clock.
 #include "../GmViewTestBase.h"
 
+#include "base/rtl/File.h"
 #include "engine/frame/FrPrivate.h"
 #include "sk/chat/Chat.h"
 #include "sk/comm/CommCli.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -340,6 +342,36 @@ TEST_F(GmSkBarFrameTest, ARechargeSweepsOverItsSlotUntilItEnds) {
         FrameMsgBroadcast(FRAME_MSG_TIME, &t, nullptr);
     }
     EXPECT_EQ(0u, FrameGetChild(Image(1), GM_CTL_SKILL_IMAGE_CHILD_RECHARGE)) << "over after 3 s";
+}
+
+// The background art of the bar's mode on its layer 0, over the whole frame,
+// whose content (the slots) lies inside the row's insets: the locked art
+// across the bottom of an explorable area.
+TEST_F(GmSkBarFrameTest, TheBackgroundIsTheArtOfTheModeRoundTheSlots) {
+    Start(MISSION_MAP_GAME, {1, 2});
+    FrameRectLayoutPass();
+    FrameContentUpdate(0);
+    const FrameRect r = FrameGetRect(m_bar), c = FrameGetContentRect(m_bar);
+    EXPECT_FLOAT_EQ(16, c.left - r.left);
+    EXPECT_FLOAT_EQ(7, c.bottom - r.bottom);
+    EXPECT_FLOAT_EQ(16, r.right - c.right);
+    EXPECT_FLOAT_EQ(11, r.top - c.top);
+    const auto& layers = FrameLookup(m_bar)->content.m_layers;
+    ASSERT_GT(layers.Count(), 0u);
+    wchar_t path[FILE_ID_MAX_PATH + 1] = {};
+    EmbedArchiveFileId(143021, 0, path);
+    bool found = false;
+    for (HGrModel model : layers[0]) {
+        GrTestObject* object = GrTestObjectOf(model);
+        if (!object->material || object->material->textures.empty() || object->material->textures[0]->file != path)
+            continue;
+        found = true;
+        std::vector<float> x = GrTestColumn(model, 0), y = GrTestColumn(model, 1);
+        EXPECT_FLOAT_EQ(0, *std::min_element(x.begin(), x.end()));
+        EXPECT_FLOAT_EQ(r.right - r.left, *std::max_element(x.begin(), x.end()));
+        EXPECT_FLOAT_EQ(0, *std::min_element(y.begin(), y.end())) << "not mirrored";
+    }
+    EXPECT_TRUE(found) << "no background art";
 }
 
 TEST_F(GmSkBarFrameTest, ASkillIdOffTheTableShowsAsAnEmptySlot) {
