@@ -1,11 +1,11 @@
 // The skill bar on wine's Direct3D 9, in the product's own window: once the
 // start-up has finished, the test gives an agent the development skills 1-8
 // on its bar (the character client's own record of a server's bar), puts a
-// bar for it at the bottom left of the root and reads the window back: each
-// slot shows its skill's icon (a flat colour of the development archive,
-// much of it under the skill image's requirement marks), and a recharge of
-// the second skill sweeps a dark cover over its icon while the others stay
-// lit.
+// bar for it at the bottom left of the root, over the login screen, and
+// reads the window back: the bar's background frames the slots, each slot
+// shows its skill's icon (a flat colour of the development archive, much of
+// it under the skill image's requirement marks), and a recharge of the
+// second skill sweeps a dark cover over its icon while the others stay lit.
 #include <gtest/gtest.h>
 #include "UiDeviceSupport.h"
 
@@ -29,12 +29,14 @@ constexpr uint32_t TICK_BAR = 5, TICK_LIT = 40, TICK_SWEPT = 60;
 struct Seen {
     uint32_t ticks = 0, bar = 0;
     uint32_t lit[CHAR_SKILL_HOTKEYS] = {}, swept[CHAR_SKILL_HOTKEYS] = {};
+    uint32_t frame = 0;   // pixels of the background's frame colour left of the slots
 } s_seen;
 
-// The development archive's colour of skill id's icon.
+// The development archive's colours: skill id's icon and the locked bar's frame.
 uint32_t IconColour(uint32_t skill) {
     return ((37 * skill + 200) % 256) << 16 | ((91 * skill + 60) % 256) << 8 | (53 * skill + 140) % 256;
 }
+constexpr uint32_t FRAME_COLOUR = 0x606E8C;   // (96, 110, 140)
 
 bool Near(COLORREF pixel, uint32_t colour) {
     const uint32_t rgb[3] = {GetRValue(pixel), GetGValue(pixel), GetBValue(pixel)};
@@ -45,8 +47,10 @@ bool Near(COLORREF pixel, uint32_t colour) {
 }
 
 // Pixels of each slot's skill colour in the slot's square (every other
-// pixel of every other row).
-void Read(uint32_t counts[CHAR_SKILL_HOTKEYS]) {
+// pixel of every other row), and of the frame colour in the strip left of
+// slot 0, where the art reaches 16 past the slots (its 5-pixel frame, then
+// its plate).
+void Read(uint32_t counts[CHAR_SKILL_HOTKEYS], uint32_t* frame) {
     HWND window = (HWND)GrDeviceGetWindow(nullptr);
     RECT client;
     GetClientRect(window, &client);
@@ -57,6 +61,12 @@ void Read(uint32_t counts[CHAR_SKILL_HOTKEYS]) {
         for (int32_t y = top; y < top + (int32_t)SLOT_SIDE; y += 2)
             for (int32_t x = LEFT + k * SLOT_SIDE; x < (int32_t)(LEFT + (k + 1) * SLOT_SIDE); x += 2)
                 counts[k] += Near(GetPixel(dc, x, y), IconColour(k + 1)) ? 1 : 0;
+    }
+    if (frame) {
+        *frame = 0;
+        for (int32_t y = top; y < top + (int32_t)SLOT_SIDE; ++y)
+            for (int32_t x = LEFT - 16; x < (int32_t)LEFT; ++x)
+                *frame += Near(GetPixel(dc, x, y), FRAME_COLOUR) ? 1 : 0;
     }
     ReleaseDC(window, dc);
 }
@@ -76,13 +86,14 @@ void OnTick(const EventMsg*, const void*) {
         const FramePosition place = {FRAME_ANCHOR_LEFT | FRAME_ANCHOR_BOTTOM, LEFT - 16, BOTTOM - 7,
                                      LEFT + CHAR_SKILL_HOTKEYS * SLOT_SIDE + 16, BOTTOM + SLOT_SIDE + 11};
         FrameSetPosition(s_seen.bar, &place);
+        FrameSetLayer(s_seen.bar, 9);   // over the login screen's frames
         uint32_t agent = AGENT;
         FrameSendMsg(s_seen.bar, GM_SK_BAR_MSG_SET_AGENT, &agent, nullptr);
     } else if (tick == TICK_LIT) {
-        Read(s_seen.lit);
+        Read(s_seen.lit, &s_seen.frame);
         RechargeStart(AGENT, 2, 0, 20);
     } else if (tick == TICK_SWEPT) {
-        Read(s_seen.swept);
+        Read(s_seen.swept, nullptr);
         FrameDestroy(s_seen.bar);
         Controls::SkillImage::ReleaseCacheRef();
         EventShutdown();
@@ -98,6 +109,7 @@ TEST(SkillBarDeviceChild, DISABLED_TheBarAndASweepInTheProductsWindow) {
     ClientShutdown();
 
     ASSERT_GE(s_seen.ticks, TICK_SWEPT) << "the product stopped early";
+    EXPECT_GE(s_seen.frame, 5u * SLOT_SIDE / 2) << "no background frame left of the slots";
     for (uint32_t k = 0; k < CHAR_SKILL_HOTKEYS; ++k)
         EXPECT_GE(s_seen.lit[k], 6u) << "no icon of skill " << k + 1;
     EXPECT_LT(s_seen.swept[1] * 2, s_seen.lit[1]) << "the sweep leaves skill 2 lit";
