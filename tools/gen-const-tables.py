@@ -120,6 +120,8 @@ def skill_costs(sid, skill_type):
 # profession without a type text of its own is a global one, of title 40.
 SKILL_ATTRIBUTE_NONE, SKILL_TITLE_NONE = 51, 48
 SKILL_TITLES = {345: 0}
+# Skill 11 belongs to campaign 3 (its access bit): the mission rules' fixture.
+SKILL_CAMPAIGNS = {11: 3}
 SKILL_TYPE_GLOBAL, SKILL_GLOBAL_TITLE, SKILL_GLOBAL_PROFESSIONS = 22, 40, (2, 8)
 
 
@@ -143,11 +145,12 @@ def skill_combo(c):
 
 
 # The type-text variants a row's flags may name (sk/ui/controls/GmSkType.cpp
-# asserts them): elite on every type but 1, 2, 13, 23 and 29; touch and half
-# range, never together, on types 4, 5, 7 and 10, touch also on type 6 (where
-# it changes nothing); attack skills: half range with weapons 0x2, touch with
-# 0x40 and neither with a combo state. Types 17, 18 and 22 have no table.
-SKILL_NEVER_ELITE = (1, 2, 13, 23, 29)
+# asserts them): elite on every type but 1, 2, 13, 23 and 29 (an elite skill
+# drawn of one of them is of type 12); touch and half range, never together,
+# on types 4, 5, 7 and 10, touch also on type 6 (where it changes nothing);
+# attack skills: half range with weapons 0x2, touch with 0x40 and neither
+# with a combo state. Types 17, 18 and 22 have no table.
+SKILL_NEVER_ELITE, SKILL_ELITE_TYPE = (1, 2, 13, 23, 29), 12
 SKILL_TOUCH_AND_HALF = (4, 5, 7, 10)
 SKILL_FREE_TYPES = (17, 18, 22)
 
@@ -167,10 +170,7 @@ def skill_flags(flags, c):
         allowed = touch if kind == 6 else 0
     if flags & touch and flags & half:
         flags &= ~half
-    flags &= ~((touch | half) & ~allowed)
-    if kind in SKILL_NEVER_ELITE:
-        flags &= ~SKILLFLAG_ELITE
-    return flags
+    return flags & ~((touch | half) & ~allowed)
 
 
 def skill_row(s):
@@ -180,12 +180,14 @@ def skill_row(s):
     sid = s["id"]
     c = dict(skill_costs(sid, s["type"]))
     c['combo'] = skill_combo(c)
+    if s["elite"] and c['type'] in SKILL_NEVER_ELITE:
+        c['type'] = SKILL_ELITE_TYPE
     texts = (0, 0, 0) if not sid else (10000 + sid, 30000 + sid, 20000 + sid)
     values = c.get('values', (0,) * 6)
     pairs = ["{%s}" % ", ".join(str(v) for v in values) if any(values) else "{}"]
     icon = SKILL_ICON_FIRST + sid % SKILL_ICONS if sid else 0
     fields = [sid, 0, 0, c['type'], "%#x" % skill_flags(s["flags"] | c.get('flags', 0), c), 0,
-              0, 0, s["kind"], c.get('combo', 0),
+              0, SKILL_CAMPAIGNS.get(sid, 0), s["kind"], c.get('combo', 0),
               "%#x" % c.get('weapon', 0), "%#x" % c.get('target', 0), icon,
               s["prof"], s["cls"], c.get('attribute', SKILL_ATTRIBUTE_NONE), skill_title(sid, s["prof"], c),
               0,

@@ -5,8 +5,8 @@
 // Whether the player moved lately and the eye inside the character are not
 // kept by the character client yet, nor does the mission client know the
 // chapter of the current mission. The HUD windows of later screens, the map
-// name label and the help guide come with their screens; so do the floating labels, the match
-// banner and the account feature counts. Post-processing has no flash,
+// name label and the help guide come with their screens; so do the floating
+// labels, the match banner and the account feature counts. Post-processing has no flash,
 // brightness fade or glow yet. The frames the hint, notice and unlock
 // queues show come with their screens. The mission client does
 // not keep the district the player is in yet.

@@ -32,7 +32,7 @@ constexpr wchar_t FRACTION_WCHAR_LUT[4] = {0, 0x00BC, 0x00BD, 0x00BE};
 // The words of the character's title record that the level reads, and the
 // tier flag of a rank kept in tenths.
 constexpr uint32_t TITLE_WORD_TIER = 2, TITLE_WORD_RANK_DIVISOR = 7;
-constexpr uint32_t TIER_FLAG_TENTHS = 0x1;
+constexpr uint32_t TIER_FLAG_TENTHS   = 0x1;
 constexpr uint32_t TITLE_LEVEL_FACTOR = 30;
 
 bool IsTitleSkill(const ConstSkillData* row) { return row->byte43 != CONST_TITLES; }
@@ -52,8 +52,8 @@ uint32_t TitleLevel(uint32_t title, uint32_t agent) {
     }
     if (index < 0)
         return 0;
-    const CharClient::Title* record = CharCliTitleGet((uint32_t)index);
-    const CharClient::TitleTier* tier = record ? CharCliTitleGetTier(record->words[TITLE_WORD_TIER]) : nullptr;
+    const CharClient::Title*     record = CharCliTitleGet((uint32_t)index);
+    const CharClient::TitleTier* tier   = record ? CharCliTitleGetTier(record->words[TITLE_WORD_TIER]) : nullptr;
     if (!tier || (tier->flags & TIER_FLAG_TENTHS))
         return 0;
     // A title without a divisor has no level: the server never sends one
@@ -71,12 +71,11 @@ CodedString GmSkFormatValueRange(std::wstring* buffer, int32_t rank0, int32_t ra
                                  uint32_t levelHigh) {
     buffer->clear();
     buffer->reserve(VALUE_ROOM);
-    const uint32_t low    = ConstSkillInterpolate((int32_t)levelLow, rank0, rank15);
-    const uint32_t high   = ConstSkillInterpolate((int32_t)levelHigh, rank0, rank15);
-    const bool     scaled = rank0 != rank15;
-    CodedString    number = low == high ? TextEncode(TEXT_NUMBER, {TextParam(TEXT_PARAM_NUM1, low)})
-                                        : TextEncode(TEXT_RANGE, {TextParam(TEXT_PARAM_NUM1, low),
-                                                                  TextParam(TEXT_PARAM_NUM1 + 1, high)});
+    const uint32_t  low    = ConstSkillInterpolate((int32_t)levelLow, rank0, rank15);
+    const uint32_t  high   = ConstSkillInterpolate((int32_t)levelHigh, rank0, rank15);
+    const bool      scaled = rank0 != rank15;
+    const TextParam first = {TEXT_PARAM_NUM1, low}, second = {TEXT_PARAM_NUM1 + 1, high};
+    CodedString     number = low == high ? TextEncode(TEXT_NUMBER, {first}) : TextEncode(TEXT_RANGE, {first, second});
     if (!scaled) {
         buffer->assign(number);
         return buffer->c_str();
@@ -102,17 +101,17 @@ CodedString GmSkFormatDescription(uint32_t skill, uint32_t levelLow, uint32_t le
         dependency = TextEncode(TEXT_ATTRIBUTE, {TextParam(TEXT_PARAM_CODED1, GmSkGetAttributeName(skill))});
     else
         dependency = TextEncodeId(GM_SK_TEXT_NONE);
-    const std::wstring body = TextEncode(concise ? row->conciseText : row->fullText,
-                                         {TextParam(TEXT_PARAM_CODED1, values[0].c_str()),
-                                          TextParam(TEXT_PARAM_CODED1 + 1, values[1].c_str()),
-                                          TextParam(TEXT_PARAM_CODED3, values[2].c_str())});
+    const std::wstring body =
+        TextEncode(concise ? row->conciseText : row->fullText, {TextParam(TEXT_PARAM_CODED1, values[0].c_str()),
+                                                                TextParam(TEXT_PARAM_CODED1 + 1, values[1].c_str()),
+                                                                TextParam(TEXT_PARAM_CODED3, values[2].c_str())});
     const uint32_t type = GmSkGetTypeTextId(skill, false);
     if (type == GM_SK_TEXT_NONE)
         return TextEncode(TEXT_UNTYPED, {TextParam(TEXT_PARAM_CODED1, body.c_str()),
                                          TextParam(TEXT_PARAM_CODED1 + 1, dependency.c_str())});
-    return TextEncode(TEXT_TYPED, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(type)),
-                                   TextParam(TEXT_PARAM_CODED1 + 1, body.c_str()),
-                                   TextParam(TEXT_PARAM_CODED3, dependency.c_str())});
+    return TextEncode(TEXT_TYPED,
+                      {TextParam(TEXT_PARAM_CODED1, TextEncodeId(type)), TextParam(TEXT_PARAM_CODED1 + 1, body.c_str()),
+                       TextParam(TEXT_PARAM_CODED3, dependency.c_str())});
 }
 
 CodedString GmSkDescriptionDefaultAs(uint32_t skill, bool concise) {
@@ -152,14 +151,14 @@ CodedString GmSkFormatQuarters(float value) {
         ErrAssert("value >= 0", __FILE__, __LINE__);
     uint32_t quarters = 0;
     if (value > 0) {
-        quarters = (uint32_t)std::nearbyint(value * 4);   // the default rounding: ties to even
+        quarters = (uint32_t)std::nearbyint(value * 4);  // the default rounding: ties to even
         if (!quarters)
             quarters = 1;
     }
     CodedString text = quarters < 4 ? TextEncodeId(GM_SK_TEXT_NONE)
                                     : TextEncode(TEXT_NUMBER, {TextParam(TEXT_PARAM_NUM1, quarters / 4)});
     if (const wchar_t fraction = FRACTION_WCHAR_LUT[quarters % 4]) {
-        const wchar_t literal[2] = {fraction, 0};
+        const wchar_t      literal[2] = {fraction, 0};
         const std::wstring whole(text);
         return TextAppendCoded(whole.c_str(), Literal(literal));
     }

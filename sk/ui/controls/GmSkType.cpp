@@ -17,9 +17,9 @@ namespace {
 
 constexpr uint32_t TYPE_ATTACK = 14, TYPE_GLOBAL = 22, TYPE_CHAPTER_FIVE_NONE = 29;
 constexpr uint32_t TYPE_NO_LINE_A = 17, TYPE_NO_LINE_B = 18;
-constexpr uint32_t FLAG_SECOND_VARIANT = 0x800000;   // type 6's second text
-constexpr uint32_t PLAIN_CLEARS = SKILLFLAG_TOUCH | SKILLFLAG_ELITE | SKILLFLAG_HALF_RANGE;
-constexpr uint32_t FULL_CLEARS  = SKILLFLAG_TOUCH | SKILLFLAG_HALF_RANGE;
+constexpr uint32_t FLAG_SECOND_VARIANT = 0x800000;  // type 6's second text
+constexpr uint32_t PLAIN_CLEARS        = SKILLFLAG_TOUCH | SKILLFLAG_ELITE | SKILLFLAG_HALF_RANGE;
+constexpr uint32_t FULL_CLEARS         = SKILLFLAG_TOUCH | SKILLFLAG_HALF_RANGE;
 constexpr uint32_t GLOBAL_TITLE = 40, GLOBAL_TITLE_TEXT = 73526;
 constexpr uint32_t GLOBAL_PROFESSION_A = 2, GLOBAL_TEXT_A = 932;
 constexpr uint32_t GLOBAL_PROFESSION_B = 8, GLOBAL_TEXT_B = 934;
@@ -28,9 +28,9 @@ constexpr uint32_t GLOBAL_PROFESSION_B = 8, GLOBAL_TEXT_B = 934;
 enum : uint8_t {
     ALLOW_NONE   = 0,
     ALLOW_ELITE  = 0x1,
-    ALLOW_HALF   = 0x2,   // a half-range pair
-    ALLOW_TOUCH  = 0x4,   // a touch pair
-    IGNORE_TOUCH = 0x8,   // the touch flag may stand and changes nothing
+    ALLOW_HALF   = 0x2,  // a half-range pair
+    ALLOW_TOUCH  = 0x4,  // a touch pair
+    IGNORE_TOUCH = 0x8,  // the touch flag may stand and changes nothing
 };
 
 // A text pair {plain, elite} with its variants (0: none).
@@ -129,8 +129,10 @@ uint32_t GlobalTypeTextId(const ConstSkillData* row, uint32_t flags, uint32_t sk
         return GLOBAL_TEXT_A + elite;
     if (row->profession == GLOBAL_PROFESSION_B)
         return GLOBAL_TEXT_B + elite;
-    LogMsg(2, "There is no string to describe a global skill that is associated with profession %u and title %u. (skill %u)",
-           (unsigned)row->profession, (unsigned)row->byte43, skill);
+    LogMsg(
+        2,
+        "There is no string to describe a global skill that is associated with profession %u and title %u. (skill %u)",
+        (unsigned)row->profession, (unsigned)row->byte43, skill);
     return GM_SK_TEXT_MISSING;
 }
 
@@ -159,7 +161,9 @@ uint32_t GmSkGetAttackTypeTextId(uint32_t attackCompat, uint32_t comboState, uin
     if (row)
         return Pick(*row, flags);
     if (comboState)
-        LogMsg(2, "There is no string to describe an attack skill that provides combo state %u and has attackCompat flags of 0x%04x. (skill %u)",
+        LogMsg(2,
+               "There is no string to describe an attack skill that provides combo state %u and has attackCompat flags "
+               "of 0x%04x. (skill %u)",
                comboState, attackCompat, skill);
     else
         LogMsg(2, "There is no string to describe an attack skill with attackCompat flags of 0x%04x. (skill %u)",

@@ -7,7 +7,6 @@
 // campaign decides.
 #include "sk/ui/controls/GmSk.h"
 
-#include "base/os/Err.h"
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliModules.h"
 #include "sk/const/Const.h"
@@ -20,9 +19,9 @@ namespace {
 constexpr uint32_t MISSION_DATA_TYPE = 0, MISSION_DATA_FLAGS = 3, MISSION_DATA_LEVEL = 9;
 constexpr uint32_t MISSION_FLAG_SKILL_BARS = 0x40000;
 constexpr uint32_t MISSION_TYPE_LEVELLED = 1, MISSION_LEVEL_FULL = 20;
-constexpr uint32_t SKILL_FLAG_BARRED = 0x80000 | 0x2000000;
+constexpr uint32_t SKILL_FLAG_BARRED         = 0x80000 | 0x2000000;
 constexpr uint32_t SKILL_FLAG_DECK_USES_LINK = 0x400000;
-constexpr uint32_t SEALED_COMMON = 0;   // the deck's profession-less skills
+constexpr uint32_t SEALED_COMMON             = 0;  // the deck's profession-less skills
 
 bool SealedDeckAllows(uint32_t skill, uint32_t seed) {
     const ConstSkillData* row   = ConstSkillGetData(skill);
@@ -57,7 +56,7 @@ bool GmSkIsSkillAllowed(uint32_t skill) {
     }
     if (!row->byte25)
         return true;
-    const uint32_t access = MissionCliIsPvpFlagged() || CharCliIsPvpCharacter() ? MissionCliGetPvpAccess()
-                                                                                 : MissionCliGetPvmAccess();
+    const uint32_t access =
+        MissionCliIsPvpFlagged() || CharCliIsPvpCharacter() ? MissionCliGetPvpAccess() : MissionCliGetPvmAccess();
     return (access >> (row->byte25 % 32)) & 1;
 }

@@ -26,14 +26,12 @@ constexpr uint32_t TEXT_LINE_BREAK = 7, TEXT_KEY_HINT = 54515, TEXT_AI_HINT = 56
 constexpr uint32_t SKILLFLAG_SPECIAL_COST = 0x1;
 // The stats in the order they are created and the order they are placed
 // (from the right).
-constexpr uint32_t CREATE_ORDER[] = {GM_CTL_SKILL_STAT_ADRENALINE, GM_CTL_SKILL_STAT_ENERGY,
-                                     GM_CTL_SKILL_STAT_SACRIFICE,  GM_CTL_SKILL_STAT_SPECIAL,
-                                     GM_CTL_SKILL_STAT_RECHARGE,   GM_CTL_SKILL_STAT_ACTIVATION,
-                                     GM_CTL_SKILL_STAT_UPKEEP};
-constexpr uint32_t PLACE_ORDER[] = {GM_CTL_SKILL_STAT_RECHARGE,  GM_CTL_SKILL_STAT_ACTIVATION,
-                                    GM_CTL_SKILL_STAT_ADRENALINE, GM_CTL_SKILL_STAT_ENERGY,
-                                    GM_CTL_SKILL_STAT_SPECIAL,   GM_CTL_SKILL_STAT_SACRIFICE,
-                                    GM_CTL_SKILL_STAT_UPKEEP};
+constexpr uint32_t CREATE_ORDER[] = {
+    GM_CTL_SKILL_STAT_ADRENALINE, GM_CTL_SKILL_STAT_ENERGY,     GM_CTL_SKILL_STAT_SACRIFICE, GM_CTL_SKILL_STAT_SPECIAL,
+    GM_CTL_SKILL_STAT_RECHARGE,   GM_CTL_SKILL_STAT_ACTIVATION, GM_CTL_SKILL_STAT_UPKEEP};
+constexpr uint32_t PLACE_ORDER[] = {
+    GM_CTL_SKILL_STAT_RECHARGE, GM_CTL_SKILL_STAT_ACTIVATION, GM_CTL_SKILL_STAT_ADRENALINE, GM_CTL_SKILL_STAT_ENERGY,
+    GM_CTL_SKILL_STAT_SPECIAL,  GM_CTL_SKILL_STAT_SACRIFICE,  GM_CTL_SKILL_STAT_UPKEEP};
 static_assert(GM_CTL_SKILL_STAT_TYPES <= TIP_SKILL_CHILD_DESC, "stat children stand below the texts");
 
 // UI_MSG_AGENT_SKILLBAR_CHANGED's record: the agent and its attribute entry.
@@ -87,10 +85,12 @@ public:
             GmCtlSkillStatCreate param = {m_create.skillId, stat};
             Quiet(FrameCreate(m_frameId, CHILD_STYLES, stat, GmCtlSkillStatProc, &param, nullptr));
         }
-        uint32_t name = Quiet(FrameCreate(m_frameId, CHILD_STYLES, TIP_SKILL_CHILD_NAME, CtlTextMlProc, nullptr, nullptr));
+        uint32_t name =
+            Quiet(FrameCreate(m_frameId, CHILD_STYLES, TIP_SKILL_CHILD_NAME, CtlTextMlProc, nullptr, nullptr));
         CtlTextMlSetTextColor(name, TIP_SKILL_NAME_COLOR);
         CtlTextMlSetCodedText(name, TextEncodeId(row->nameText));
-        uint32_t desc = Quiet(FrameCreate(m_frameId, CHILD_STYLES, TIP_SKILL_CHILD_DESC, CtlTextMlProc, nullptr, nullptr));
+        uint32_t desc =
+            Quiet(FrameCreate(m_frameId, CHILD_STYLES, TIP_SKILL_CHILD_DESC, CtlTextMlProc, nullptr, nullptr));
         CtlTextMlSetTextColor(desc, TIP_SKILL_DESC_COLOR);
         SetDescription();
         if (m_create.powerType == TIP_SKILL_POWER_AGENT) {
@@ -146,12 +146,15 @@ private:
         return child;
     }
 
+    // The description at the level the power type names; the agent's level
+    // needs an agent (without one: the default levels).
     CodedString Description() const {
         const uint32_t skill = m_create.skillId;
         switch (m_create.powerType) {
         case TIP_SKILL_POWER_AGENT:
-            return skill && m_create.agentId ? GmSkDescriptionAtLevel(skill, GmSkGetAttributeLevel(skill, m_create.agentId))
-                                             : GmSkDescriptionDefault(skill);
+            return skill && m_create.agentId
+                       ? GmSkDescriptionAtLevel(skill, GmSkGetAttributeLevel(skill, m_create.agentId))
+                       : GmSkDescriptionDefault(skill);
         case TIP_SKILL_POWER_DEFAULT: return GmSkDescriptionDefault(skill);
         case TIP_SKILL_POWER_GIVEN: return GmSkDescriptionAtLevel(skill, m_create.attributeLevel);
         default: ASSERT_NO_CASE(m_powerType);
@@ -162,7 +165,7 @@ private:
         const uint32_t flags = m_create.flags;
         if ((flags & TipSkillMsgCreate::FLAG_KEY_HINT) && (flags & TipSkillMsgCreate::FLAG_SHOW_ENABLE_AI_HINT))
             ErrAssert("!(m_tipSkillFlags & TipSkillMsgCreate::FLAG_SHOW_ENABLE_AI_HINT)", __FILE__, __LINE__);
-        std::wstring text = Description();
+        std::wstring   text = Description();
         const uint32_t hint = (flags & TipSkillMsgCreate::FLAG_KEY_HINT)              ? TEXT_KEY_HINT
                               : (flags & TipSkillMsgCreate::FLAG_SHOW_ENABLE_AI_HINT) ? TEXT_AI_HINT
                                                                                       : 0;
@@ -174,7 +177,7 @@ private:
         CtlTextMlSetCodedText(Child(TIP_SKILL_CHILD_DESC), text.c_str());
     }
 
-    // The stat children in placing order, with the largest stat height.
+    // The stat children that exist, in placing order.
     template <typename F>
     void ForStats(F f) const {
         for (uint32_t stat : PLACE_ORDER)
@@ -194,7 +197,7 @@ private:
             FramePlaceInMargins(child, PLACE_STAT, &margins, &params);
             tallest = std::max(tallest, params.placedHeight);
         });
-        header = std::max(header, std::max(tallest - STAT_RAISE, 0.0f));
+        header         = std::max(header, std::max(tallest - STAT_RAISE, 0.0f));
         FrameRect rest = {0, 0, width, height};
         FrameMarginsShrink(header, FRAME_EDGE_TOP, &rest);
         FrameMarginsShrink(DESC_GAP, FRAME_EDGE_TOP, &rest);

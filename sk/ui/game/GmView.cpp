@@ -37,7 +37,6 @@
 #include "sk/ui/game/hud/GmSkBar.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/controls/GmCtlSkListContext.h"
-#include "sk/ui/controls/GmCtlSkListSort.h"
 #include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "engine/controls/Ctl.h"

@@ -62,19 +62,6 @@ std::vector<std::string> TakeStates() {
     return states;
 }
 
-// Messages logged at warning level while the reader is open.
-struct LogReader {
-    LogQueue* queue = LogQueueOpen(0);
-    ~LogReader() { LogQueueClose(queue); }
-    std::vector<std::wstring> Take() {
-        std::vector<std::wstring> lines;
-        uint32_t severity = 0;
-        while (const wchar_t* text = LogQueueRead(queue, &severity))
-            lines.push_back(text);
-        return lines;
-    }
-};
-
 class GmCtlSkListContextTest : public UiTest {
 protected:
     void SetUp() override {
@@ -193,7 +180,7 @@ TEST(GmCtlSkListSort, StrikesQuartersAndTheTwoOrders) {
 }
 
 TEST(GmCtlSkListSort, ASkillPastTheTableIsTheEmptySkillAndEachMethodHasItsOwnStrategy) {
-    LogReader log;
+    UiLogReader log;
     SkillListFacts facts;
     facts.energy = 9;
     EXPECT_FALSE(SkillListGetFacts(3422, &facts));
@@ -244,7 +231,7 @@ TEST(GmCtlSkListSort, ASkillPastTheTableIsTheEmptySkillAndEachMethodHasItsOwnStr
 // --- The context --------------------------------------------------------------------------------
 
 TEST_F(GmCtlSkListContextTest, DefaultsPerUserKeyAndAgent) {
-    LogReader log;
+    UiLogReader log;
     struct Case {
         uint32_t agent, prefType, sortMethod, key, state;
     } cases[] = {
@@ -287,7 +274,7 @@ TEST_F(GmCtlSkListContextTest, TogglesAndSetsStoreOnlyChangesAndBroadcastEach) {
 }
 
 TEST_F(GmCtlSkListContextTest, AttributesOpenAndCloseTheSealedDeckGroups) {
-    LogReader log;
+    UiLogReader log;
     SetAttrib(10, 4, 3);
     SkillListContext::OnAgent(10, 4);
     SetAttrib(10, 4, 5);
@@ -347,7 +334,7 @@ TEST_F(UiTest, TheSkillStatShowsItsKindsFigureIconAndTip) {
     std::wstring five = TextEncode(4, {TextParam(TEXT_PARAM_NUM1, 5u)});
     EXPECT_EQ(coded(TextEncode(858, {TextParam(TEXT_PARAM_CODED1, five.c_str())})), coded(GmCtlSkillStatValue(1, 2)));
     // A skill past the table: the empty skill, whose special cost 0 still shows.
-    LogReader log;
+    UiLogReader log;
     EXPECT_EQ(coded(TextEncode(4, {TextParam(TEXT_PARAM_NUM1, 0u)})),
               coded(GmCtlSkillStatValue(5000, GM_CTL_SKILL_STAT_SPECIAL)));
     EXPECT_EQ(1u, log.Take().size());

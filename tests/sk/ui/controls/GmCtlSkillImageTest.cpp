@@ -63,7 +63,6 @@ struct Judged {
 
 uint32_t GmItemGetAgentInventory(uint32_t agent) { return agent ? 1000 + agent : 0; }
 uint32_t AvGetTargetAgent() { return s_judged.target; }
-bool     AvValidate(uint32_t agent) { return agent && agent == s_judged.target; }
 uint32_t AvGetAllegiance(uint32_t) { return s_judged.allegiance; }
 uint32_t AvGetCharCode(uint32_t) { return s_judged.charCode; }
 uint32_t AvGetCharStatus(uint32_t) { return s_judged.status; }
@@ -366,6 +365,7 @@ TEST_F(GmCtlSkillImageTest, TheWarningImageJudgesTheTargetAndWeaponAgain) {
     s_judged            = {};
     g_uiChar.controlled = 7;
     s_judged.target     = 30;
+    g_uiChar.valid      = {30};
     s_judged.allegiance = 3;
     s_judged.charCode   = 3;
     uint32_t image      = Image(TYPE | WARN, 7);  // needs status bit 0x800 and weapon bit 0x80
@@ -398,6 +398,7 @@ TEST_F(GmCtlSkillImageTest, TheWarningImageJudgesTheTargetAndWeaponAgain) {
     EXPECT_TRUE(FrameGetChild(image, GM_CTL_SKILL_IMAGE_CHILD_IDLE));
     g_uiFake.observing = false;
     s_judged           = {};
+    g_uiChar.valid.clear();
 }
 
 // On a stepped clock: the capture lives through t = 3 and goes after it; the
