@@ -189,9 +189,9 @@ protected:
         for (uint32_t i = 0; i < CHAR_SKILL_HOTKEYS; ++i)
             for (uint32_t j = 0; j < i; ++j)
                 copies[i] += bar[j] && bar[j] == bar[i];
-        HotKeyLoad(AGENT, CHAR_SKILL_HOTKEYS, bar.data(), copies, 1);
+        HotKeyLoad(m_agent, CHAR_SKILL_HOTKEYS, bar.data(), copies, 1);
         m_bar = FrameCreate(0, styles, 101, GmSkBarProc, nullptr, L"SkillBar");
-        uint32_t agent = AGENT;
+        uint32_t agent = m_agent;
         FrameSendMsg(m_bar, GM_SK_BAR_MSG_SET_AGENT, &agent, nullptr);
         s_sent.clear();
     }
@@ -208,7 +208,7 @@ protected:
     static std::vector<std::vector<uint32_t>> Edits() {
         std::vector<std::vector<uint32_t>> edits;
         for (const auto& r : s_sent)
-            if (r.size() >= 5 && r[0] == 98 && r[1] == AGENT)
+            if (r.size() >= 5 && r[0] == 98)
                 edits.push_back({r[2], r[3], r[4]});
         return edits;
     }
@@ -216,6 +216,7 @@ protected:
     CharCliSession                 m_session;
     std::unique_ptr<GmTestInstance> m_instance;
     uint32_t                       m_bar = 0;
+    uint32_t                       m_agent = AGENT;   // whose bar Start shows
 };
 
 TEST_F(GmSkBarFrameTest, PlacingFromOutsideTakesACopyAndEmptiesConflicts) {
@@ -258,6 +259,33 @@ TEST_F(GmSkBarFrameTest, PlacingFromOutsideTakesACopyAndEmptiesConflicts) {
         CharCliContextReset();
         CharCliOnPlayerSet(PLAYER, AGENT, CharClient::CharacterData{}, L"Hero");
     }
+}
+
+// A hero's bar takes one copy of a skill the account has unlocked for its
+// heroes; the account's set is the server's, so a skill outside it is
+// refused rather than asserted.
+TEST_F(GmSkBarFrameTest, AHerosBarTakesTheAccountsSkillsOnly) {
+    constexpr uint32_t HERO = 1, HERO_AGENT = 20;
+    const uint32_t     none[5] = {};
+    m_agent = HERO_AGENT;
+    s_heroSkills = {6};
+    const struct {
+        uint32_t                           skill;
+        std::vector<std::vector<uint32_t>> edits;
+    } cases[] = {{6, {{2, 6, 0}}}, {7, {}}};
+    for (const auto& c : cases) {
+        CharCliContextReset();
+        CharCliOnPlayerSet(PLAYER, AGENT, CharClient::CharacterData{}, L"Hero");
+        HeroDataAdd(HERO, 20, none, 0, 0, none, none, L"Koss");
+        HeroActivate(HERO, HERO_AGENT, 0, 0);
+        ASSERT_NE(nullptr, CharCliAgentGetHero(HERO_AGENT));
+        Start(MISSION_MAP_OUTPOST, {1}, {{6, 1}, {7, 1}});
+        Drag(FRAME_MSG_DROP, 2, {c.skill, HERO_AGENT, CHAR_SKILL_HOTKEYS});
+        EXPECT_EQ(c.edits, Edits()) << "skill " << c.skill;
+        FrameDestroy(m_bar);
+        m_bar = 0;
+    }
+    s_heroSkills.clear();
 }
 
 TEST_F(GmSkBarFrameTest, SlotsSwapInAnyMapAndADiscardEmptiesTheSource) {
