@@ -184,15 +184,6 @@ void     CharCliSetAgentAiMode(uint32_t agent, uint32_t mode);
 void     CharCliCommandAgentTarget(uint32_t agent, uint32_t target);
 void     CharCliCommandAgent(uint32_t agent);
 void     CharCliHotKeyRequest(uint32_t agent, uint32_t hotKey);
-// A hero's skill slot (hot key 0..7; a later one is logged and nothing is
-// sent): the toggle enables or disables the slot for the hero's own use
-// (message 28); the uses make the hero use the slot's skill, without a
-// target (message 33, which also ends a skill in use) or on one (message
-// 32), in a game map only (else they return the map kind, as HotKeyUse). An
-// agent that is no hero is logged and refused (~0u).
-void     CharCliHeroToggleHotkey(uint32_t heroAgent, uint32_t hotKey);
-uint32_t CharCliHeroUseHotkey(uint32_t heroAgent, uint32_t hotKey);
-uint32_t CharCliHeroUseHotkeyOnTarget(uint32_t heroAgent, uint32_t hotKey, uint32_t target);
 void     CharCliCompassAgentPoint(uint32_t agent, float x, float y, uint32_t value);
 void     CharCliCompassPoint(float x, float y, uint32_t value);
 // Knots {x, y}; at most 16.
@@ -293,7 +284,12 @@ void     CharCliSkillSwapHotkeys(uint32_t agent, uint32_t hotKeyA, uint32_t hotK
 // The player's use of a hot key's skill on a target (0 none); call 1 calls
 // the target to the party. Game maps only.
 uint32_t CharCliSkillUseHotkey(uint32_t agent, uint32_t hotKey, uint32_t target, uint32_t call);
-// A hero's hot key: switches it on or off; uses it (on a target).
+// A hero's hot key (0..7; a later one is logged and nothing is sent): the
+// toggle switches it on or off for the hero's own use (message 28); the uses
+// make the hero use its skill, without a target (message 33, which also ends
+// a skill in use) or on one (message 32), in a game map only (else they
+// return the map kind, as HotKeyUse). An agent that is no hero is logged and
+// refused (~0u).
 void     CharCliHeroToggleHotkey(uint32_t heroAgent, uint32_t hotKey);
 uint32_t CharCliHeroUseHotkey(uint32_t heroAgent, uint32_t hotKey);
 uint32_t CharCliHeroUseHotkeyOnTarget(uint32_t heroAgent, uint32_t hotKey, uint32_t target);

@@ -2,6 +2,7 @@
 // under the names the windows use, each one call into the skill bar module.
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliModules.h"
+#include "base/rtl/Log.h"
 
 using namespace CharClient;
 
@@ -9,6 +10,15 @@ namespace {
 
 uint32_t StateAgent(const HotKeyState& s) { return s.agent; }
 uint32_t PendingKeyOf(const PendingKey& p) { return p.key; }
+
+// A hero's slot the hero requests may name: a hero agent and a hot key of
+// the bar.
+bool HeroSlot(const char* what, uint32_t heroAgent, uint32_t hotKey) {
+    if (hotKey < CHAR_SKILL_HOTKEYS && CharCliAgentGetHero(heroAgent))
+        return true;
+    LogMsg(2, "%s (agent %u, hot key %u): no hero's slot; nothing sent", what, heroAgent, hotKey);
+    return false;
+}
 
 }  // namespace
 
@@ -46,10 +56,15 @@ uint32_t CharCliSkillUseHotkey(uint32_t agent, uint32_t hotKey, uint32_t target,
     return CharCliUseSkill(agent, hotKey, target, call);
 }
 
-void CharCliHeroToggleHotkey(uint32_t heroAgent, uint32_t hotKey) { CharCliHotKeyRequest(heroAgent, hotKey); }
+void CharCliHeroToggleHotkey(uint32_t heroAgent, uint32_t hotKey) {
+    if (HeroSlot("CharCliHeroToggleHotkey", heroAgent, hotKey))
+        CharCliHotKeyRequest(heroAgent, hotKey);
+}
 
-uint32_t CharCliHeroUseHotkey(uint32_t heroAgent, uint32_t hotKey) { return HotKeyUseNoTarget(heroAgent, hotKey); }
+uint32_t CharCliHeroUseHotkey(uint32_t heroAgent, uint32_t hotKey) {
+    return HeroSlot("CharCliHeroUseHotkey", heroAgent, hotKey) ? HotKeyUseNoTarget(heroAgent, hotKey) : ~0u;
+}
 
 uint32_t CharCliHeroUseHotkeyOnTarget(uint32_t heroAgent, uint32_t hotKey, uint32_t target) {
-    return HotKeyUse(heroAgent, hotKey, target);
+    return HeroSlot("CharCliHeroUseHotkeyOnTarget", heroAgent, hotKey) ? HotKeyUse(heroAgent, hotKey, target) : ~0u;
 }

@@ -8,7 +8,6 @@
 #include "sk/char/CharCliModules.h"
 #include "sk/char/CharMsg.h"
 #include "sk/const/Const.h"
-#include "base/rtl/Log.h"
 #include "base/rtl/Prop.h"
 
 #include <cmath>
@@ -151,31 +150,6 @@ void CharCliCommandAgent(uint32_t agent) { CharMsgSendCommandAgent(agent); }
 void CharCliHotKeyRequest(uint32_t agent, uint32_t hotKey) {
     ASSERT(hotKey < CHAR_SKILL_HOTKEYS);
     CharMsgSendHotKeyRequest(agent, hotKey);
-}
-
-namespace {
-
-// A hero's slot the requests may name: a hero agent and a hot key of the bar.
-bool HeroSlot(const char* what, uint32_t heroAgent, uint32_t hotKey) {
-    if (hotKey < CHAR_SKILL_HOTKEYS && CharCliAgentGetHero(heroAgent))
-        return true;
-    LogMsg(2, "%s (agent %u, hot key %u): no hero's slot; nothing sent", what, heroAgent, hotKey);
-    return false;
-}
-
-}  // namespace
-
-void CharCliHeroToggleHotkey(uint32_t heroAgent, uint32_t hotKey) {
-    if (HeroSlot("CharCliHeroToggleHotkey", heroAgent, hotKey))
-        CharMsgSendHotKeyRequest(heroAgent, hotKey);
-}
-
-uint32_t CharCliHeroUseHotkey(uint32_t heroAgent, uint32_t hotKey) {
-    return HeroSlot("CharCliHeroUseHotkey", heroAgent, hotKey) ? HotKeyUseNoTarget(heroAgent, hotKey) : ~0u;
-}
-
-uint32_t CharCliHeroUseHotkeyOnTarget(uint32_t heroAgent, uint32_t hotKey, uint32_t target) {
-    return HeroSlot("CharCliHeroUseHotkeyOnTarget", heroAgent, hotKey) ? HotKeyUse(heroAgent, hotKey, target) : ~0u;
 }
 
 void CharCliCompassAgentPoint(uint32_t agent, float x, float y, uint32_t value) {

@@ -1,5 +1,4 @@
-// The agent commander window, its AI-mode and target buttons and its row of
-// the agent's skills.
+// The agent commander window and its AI-mode and target buttons.
 #include "sk/ui/game/GmAgentCommander.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
@@ -10,8 +9,6 @@
 #include "sk/char/CharCliModules.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/mission/MissionCli.h"
-#include "sk/ui/controls/GmCtlSkillImage.h"
-#include "sk/ui/controls/GmSk.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/controls/UiTip.h"
@@ -19,6 +16,7 @@
 #include "sk/ui/game/GmHeroCommander.h"
 #include "sk/ui/game/hud/GmAgentName.h"
 #include "sk/ui/game/hud/GmAgentStatus.h"
+#include "sk/ui/game/hud/GmSkBar.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <algorithm>
@@ -236,73 +234,6 @@ private:
     uint32_t m_agent = 0;
 };
 
-// --- The agent's skills ---------------------------------------------------------------------
-
-class SkillRow : public CUiCtlArranged {
-public:
-    void OnCreate(void*) override {
-        for (uint32_t k = 0; k < GM_AGENT_COMMANDER_SKILLS; ++k)
-            FrameCreate(m_frameId, 0, k, GmCtlSkillImageProc, nullptr, nullptr);
-        FrameRegisterMsg(m_frameId, UI_MSG_SKILL_BAR_CHANGED);
-        FrameRegisterMsg(m_frameId, UI_MSG_SKILL_RECHARGE_CHANGED);
-    }
-    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
-        SkillRow* self = static_cast<SkillRow*>(ctl);
-        switch (hdr->msgId) {
-        case GM_AGENT_COMMANDER_MSG_SET_MODE:
-            self->m_agent = AgentOf(param);
-            self->Read();
-            break;
-        case UI_MSG_SKILL_BAR_CHANGED:
-            if ((uint32_t)(uintptr_t)param == self->m_agent)
-                self->Read();
-            break;
-        case UI_MSG_SKILL_RECHARGE_CHANGED:
-            if (param && *(const uint32_t*)param == self->m_agent)
-                self->Read();
-            break;
-        default: return false;
-        }
-        *answer = 1;
-        return true;
-    }
-
-protected:
-    void Arrange(float width, float height, FrameSize* wanted) override {
-        float side = std::min(FACE, width / (float)GM_AGENT_COMMANDER_SKILLS);
-        if (wanted) {
-            *wanted = FrameSize{width, side};
-            return;
-        }
-        side = std::min(side, height);
-        for (uint32_t k = 0; k < GM_AGENT_COMMANDER_SKILLS; ++k)
-            if (uint32_t image = FrameGetChild(m_frameId, k))
-                FrameSetRect(image, FramePoint{side * (float)k, 0.0f}, FrameSize{side, side});
-    }
-
-private:
-    // Each slot's skill (an id off the table shows none) with its tooltip at
-    // the agent's level, and its recharge.
-    void Read() {
-        for (uint32_t k = 0; k < GM_AGENT_COMMANDER_SKILLS; ++k) {
-            uint32_t image = FrameGetChild(m_frameId, k);
-            if (!image)
-                continue;
-            uint32_t skill = 0, copy = 0;
-            if (m_agent)
-                HotKeyGetSkill(m_agent, k, &skill, &copy);
-            skill = GmCtlSkillImageCheckSkill(skill);
-            FrameSendMsg(image, GM_CTL_SKILL_IMAGE_MSG_SET_SKILL, (void*)(uintptr_t)skill, nullptr);
-            GmTipSkillSet(image, {skill, 0, TIP_SKILL_POWER_AGENT, m_agent, 0});
-            uint32_t            recharge = m_agent ? HotKeyGetRecharge(m_agent, k) : 0;
-            GmCtlSkillImageTime time = {(float)recharge / 1000.0f, (float)recharge / 1000.0f};
-            FrameSendMsg(image, GM_CTL_SKILL_IMAGE_MSG_SET_RECHARGE, recharge ? &time : nullptr, nullptr);
-        }
-    }
-
-    uint32_t m_agent = 0;
-};
-
 // --- The window -----------------------------------------------------------------------------
 
 const uint32_t s_windowMessages[] = {UI_MSG_AGENT_CHAR_DATA_CHANGED, UI_MSG_AGENT_DATA_CHANGED,
@@ -325,7 +256,7 @@ public:
             FrameSendMsg(doll, AGENT_DOLL_MSG_VIEW, view, nullptr);
         }
         FrameCreate(m_frameId, Explorable() ? STYLE_SKILLS_EXPLORABLE : STYLE_SKILLS_OUTPOST,
-                    GM_AGENT_COMMANDER_CHILD_SKILLS, GmAgentCommanderSkillsProc, nullptr, nullptr);
+                    GM_AGENT_COMMANDER_CHILD_SKILLS, GmSkBarProc, nullptr, nullptr);
         FrameCreate(m_frameId, STYLE_ENERGY, GM_AGENT_COMMANDER_CHILD_ENERGY, GmAgentStatusProc, nullptr, nullptr);
         FrameCreate(m_frameId, STYLE_HEALTH, GM_AGENT_COMMANDER_CHILD_HEALTH, GmAgentStatusProc, nullptr, nullptr);
         FrameCreate(m_frameId, STYLE_CHILD, GM_AGENT_COMMANDER_CHILD_TARGET, GmAgentCommanderTargetBtnProc, nullptr,
@@ -423,7 +354,7 @@ private:
             if (uint32_t child = Child(code))
                 FrameSendMsg(child, GM_AGENT_COMMANDER_MSG_SET_AGENT, &agent, nullptr);
         if (uint32_t skills = Child(GM_AGENT_COMMANDER_CHILD_SKILLS))
-            FrameSendMsg(skills, GM_AGENT_COMMANDER_MSG_SET_MODE, &agent, nullptr);
+            FrameSendMsg(skills, GM_SK_BAR_MSG_SET_AGENT, &agent, nullptr);
         if (uint32_t doll = Child(GM_AGENT_COMMANDER_CHILD_DOLL)) {
             FrameSendMsg(doll, AGENT_DOLL_MSG_SET_AGENT, (void*)(uintptr_t)agent, nullptr);
             uint32_t preset[2] = {3, 1};
@@ -518,7 +449,4 @@ uint32_t GmAgentCommanderAiBtnProc(const FrameMsgHdr* hdr, void* param, void* re
 }
 uint32_t GmAgentCommanderTargetBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<TargetBtn>(hdr, param, result);
-}
-uint32_t GmAgentCommanderSkillsProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return UiCtlInstanceProc<SkillRow>(hdr, param, result);
 }

@@ -2,8 +2,9 @@
 // hero-commander slots' dialogs) that commands one hero of the player's
 // party or shows the player's own character. Its title names the agent, its
 // profession and, for a hero, its number (the roster index + 1); it holds
-// the agent's doll, health and energy bars, the agent's skills (through the
-// skill image control), three AI-mode buttons and the target button that
+// the agent's doll, health and energy bars, the agent's skill bar (one row,
+// usable in an explorable area, opening the deck builder in an outpost),
+// three AI-mode buttons and the target button that
 // locks the hero on the current foe or releases what it carries.
 //
 // The game view opens it (GmViewDialogOpen, dialog = slot) and gives it the
@@ -27,7 +28,7 @@ enum : uint32_t {
 enum : uint32_t {
     GM_AGENT_COMMANDER_CHILD_AI_FIRST = 0,   // 0, 1, 2: AI modes 0, 1, 2
     GM_AGENT_COMMANDER_CHILD_DOLL     = 3,
-    GM_AGENT_COMMANDER_CHILD_SKILLS   = 5,
+    GM_AGENT_COMMANDER_CHILD_SKILLS   = 5,   // the skill bar (GmSkBar.h)
     GM_AGENT_COMMANDER_CHILD_ENERGY   = 6,
     GM_AGENT_COMMANDER_CHILD_HEALTH   = 7,
     GM_AGENT_COMMANDER_CHILD_TARGET   = 8,
@@ -41,7 +42,6 @@ enum : uint32_t {
     GM_AGENT_COMMANDER_ART_TARGET    = 0x104125b,
     GM_AGENT_COMMANDER_ART_HIGHLIGHT = 0x102573b,
 };
-constexpr uint32_t GM_AGENT_COMMANDER_SKILLS = 8;
 
 // UI_MSG_AGENT_COMMANDER_IS_OPEN's record.
 struct GmAgentCommanderIsOpenMsg {
@@ -80,6 +80,3 @@ std::wstring GmCommanderTargetTip(const wchar_t* codedName, uint32_t locked);
 uint32_t GmAgentCommanderProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t GmAgentCommanderAiBtnProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t GmAgentCommanderTargetBtnProc(const FrameMsgHdr* hdr, void* param, void* result);
-// The row of the agent's skills: GM_AGENT_COMMANDER_SKILLS skill images
-// side by side; class message 71 gives the agent (const uint32_t*).
-uint32_t GmAgentCommanderSkillsProc(const FrameMsgHdr* hdr, void* param, void* result);

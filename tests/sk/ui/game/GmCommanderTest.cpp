@@ -8,13 +8,13 @@
 #include "sk/char/CharCliModules.h"
 #include "sk/char/CharCliSeams.h"
 #include "sk/party/cli/PartyCli.h"
-#include "sk/ui/controls/GmCtlSkillImage.h"
 #include "sk/ui/game/GmAgentDoll.h"
 #include "sk/ui/game/GmAgentCommander.h"
 #include "sk/ui/game/GmContext.h"
 #include "sk/ui/game/GmHeroCommander.h"
 #include "sk/ui/game/GmPetCommander.h"
 #include "sk/ui/game/hud/GmAgentName.h"
+#include "sk/ui/game/hud/GmSkBar.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "tests/support/GcTestServer.h"
 
@@ -26,25 +26,17 @@
 #include <vector>
 
 namespace {
-// The skills the commander's row showed: frame -> skill; the agents the
-// dolls were given.
-std::map<uint32_t, uint32_t> s_shownSkills;
-std::vector<uint32_t>        s_dollAgents;
+// The agents the dolls were given.
+std::vector<uint32_t> s_dollAgents;
 }  // namespace
 
-// The controls inside the commanders, as they drive them: the agent each
-// doll is dressed as and the skill each image shows.
+// The doll inside the commanders, as they drive it: the agent it is
+// dressed as.
 uint32_t GmAgentDollProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == AGENT_DOLL_MSG_SET_AGENT)
         s_dollAgents.push_back((uint32_t)(uintptr_t)param);
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
-uint32_t GmCtlSkillImageProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == GM_CTL_SKILL_IMAGE_MSG_SET_SKILL)
-        s_shownSkills[hdr->frameId] = (uint32_t)(uintptr_t)param;
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
-uint32_t GmCtlSkillImageCheckSkill(uint32_t skill) { return skill < 10000 ? skill : 0; }
 
 namespace {
 
@@ -144,13 +136,11 @@ TEST_F(GmCommanderTest, TheAgentCommanderNumbersItsHeroAndSetsItsMode) {
     s_dollAgents.clear();
     uint32_t window = Commander(HERO_B);
     EXPECT_EQ(std::vector<uint32_t>{HERO_B}, s_dollAgents);
-    uint32_t row = FrameGetChild(window, GM_AGENT_COMMANDER_CHILD_SKILLS);
+    uint32_t bar = FrameGetChild(window, GM_AGENT_COMMANDER_CHILD_SKILLS);
     std::vector<uint32_t> shown;
-    for (uint32_t k = 0; k < GM_AGENT_COMMANDER_SKILLS; ++k)
-        shown.push_back(s_shownSkills[FrameGetChild(row, k)]);
+    for (uint32_t k = 0; k < CHAR_SKILL_HOTKEYS; ++k)
+        shown.push_back(GmSkSlotGetSkill(FrameGetChild(bar, k)));
     EXPECT_EQ((std::vector<uint32_t>{5, 0, 7, 0, 0, 0, 0, 0}), shown) << "the hero's skill bar";
-    EXPECT_TRUE(FrameHasTooltip(FrameGetChild(row, 0))) << "a skill's tooltip";
-    EXPECT_FALSE(FrameHasTooltip(FrameGetChild(row, 1))) << "none for an empty slot";
     EXPECT_EQ(HeroTitle(2, HERO_B), GmAgentCommanderTitle(HERO_B));
     EXPECT_EQ(Decoded(HeroTitle(2, HERO_B)), Title(window));
     GmHeroCommanderRemove(3);
