@@ -1,6 +1,6 @@
 // The loopback game server's hero and pet in the player's own party: hero
 // GC_LOOPBACK_HERO of the player's hero pool (115: its record at level 20)
-// brought into the map as an agent beside the start point in the player's
+// brought into the map as an agent behind the start point in the player's
 // team (114: hero, agent, inventory, AI mode 1), listed among the party's
 // heroes as the player's (the party client's row 455 {party, agent, owner,
 // hero, level}), with four development skills on its bar (219); and a pet
@@ -23,6 +23,10 @@ constexpr uint32_t GC_LOOPBACK_PET_AGENT = 61;
 constexpr uint32_t GC_LOOPBACK_HERO_SKILLS = 4;
 constexpr uint32_t GC_LOOPBACK_COMMANDER_KEY = 8;       // '=' (VK_OEM_PLUS)
 constexpr uint32_t GC_LOOPBACK_COMMANDER_ACTION = 220;  // the first hero commander's toggle
+// The hero and the pet stand this far behind the start point, out of the
+// camera's view, so that the world the other end-to-end tests read is the
+// one they expect.
+constexpr float GC_LOOPBACK_HERO_BEHIND = 600.0f;
 
 // Sent after the player's character and its own party (439) exist.
 inline std::vector<CGcRecord> GcLoopbackCommanderScript(uint32_t playerId, uint32_t party, uint32_t ownAgent,
@@ -33,7 +37,7 @@ inline std::vector<CGcRecord> GcLoopbackCommanderScript(uint32_t playerId, uint3
         skills[k] = k + 1;
     return {
         CGcRecord(115).U32(GC_LOOPBACK_HERO).U32(20).U32(1).U32(2).U32(0).U32(0).U32(0).U32(0),
-        GcTestAgentCreate(GC_LOOPBACK_HERO_AGENT, SK_AGENTDEF_CHAR, x - 40.0f, y + 20.0f, heroClass),
+        GcTestAgentCreate(GC_LOOPBACK_HERO_AGENT, SK_AGENTDEF_CHAR, x - GC_LOOPBACK_HERO_BEHIND, y + 20.0f, heroClass),
         CGcRecord(AGENT_MSG_SET_TEAM).U32(GC_LOOPBACK_HERO_AGENT).U32(teamToken),
         CGcRecord(114).U32(GC_LOOPBACK_HERO).U32(GC_LOOPBACK_HERO_AGENT).U32(0).U32(1),
         CGcRecord(455).U32(party).U32(GC_LOOPBACK_HERO_AGENT).U32(playerId).U32(GC_LOOPBACK_HERO).U32(20),
@@ -46,7 +50,7 @@ inline std::vector<CGcRecord> GcLoopbackCommanderScript(uint32_t playerId, uint3
             .Raw(copies, sizeof(copies))
             .Zero(32 - sizeof(copies))
             .U32(1),
-        GcTestAgentCreate(GC_LOOPBACK_PET_AGENT, SK_AGENTDEF_CHAR, x - 40.0f, y - 20.0f, heroClass),
+        GcTestAgentCreate(GC_LOOPBACK_PET_AGENT, SK_AGENTDEF_CHAR, x - GC_LOOPBACK_HERO_BEHIND, y - 20.0f, heroClass),
         CGcRecord(AGENT_MSG_SET_TEAM).U32(GC_LOOPBACK_PET_AGENT).U32(teamToken),
         CGcRecord(179).U32(GC_LOOPBACK_PET_AGENT).U32(ownAgent).Str(L"Rook", 32).U32(0).U32(0).U32(2),
     };
