@@ -636,13 +636,15 @@ void OnUiMsg(uint32_t frame, uint32_t msg, void* param) {
         if (floats && GmCamGetWorld().agentIsValid(AvGetViewAgent()))
             JitterFrom(MathVec3{floats[2], floats[3], 0}, true, floats[0], floats[1]);
         break;
-    case UI_MSG_BUFF_TARGET_ADDED:
-        if (words && words[0] == CharCliAgentGetControlled())
-            GmCamEffectAdded(*(const GmCamEffect*)(words + 1));
+    case UI_MSG_BUFF_TARGET_ADDED: {
+        // The record is the character client's buff: skill, value, buff id.
+        const CharClient::BuffTargetAddedMsg* added = (const CharClient::BuffTargetAddedMsg*)param;
+        if (added && added->record && added->agent == CharCliAgentGetControlled())
+            GmCamEffectAdded(GmCamEffect{added->record->skill, added->record->value, added->record->buffId});
         break;
+    }
     case UI_MSG_BUFF_TARGET_REMOVED:
-        if (words)
-            GmCamEffectRemoved(words[0]);
+        GmCamEffectRemoved((uint32_t)(uintptr_t)param);   // the buff id itself
         break;
     case UI_MSG_CINEMATIC_STARTED: {
         // The view made for the cinematic draws from now on.

@@ -23,16 +23,6 @@ constexpr uint32_t ICON_STYLES           = 0x300;
 constexpr uint32_t ICON_STYLES_COMMANDER = 0x1300;
 constexpr uint32_t STYLE_ICONS_COMMANDER = 0x4000;
 
-// The character client's buff messages: {agent, record}.
-struct TargetAdded {
-    uint32_t          agent;
-    const BuffTarget* record;
-};
-struct SourceAdded {
-    uint32_t          agent;
-    const BuffSource* record;
-};
-
 // Sort groups of the skill types that have one of their own; every other
 // type from 1 to 29 is group 13.
 struct TypeGroup {
@@ -44,6 +34,11 @@ constexpr uint32_t GROUP_MODE = 0, GROUP_MORALE = 1, GROUP_COUNTER = 2, GROUP_UP
 constexpr uint32_t SKILL_TYPES = 30;
 
 bool IsEffectIcon(uint32_t code) { return code && code < GM_EFFECT_CODE_UPKEEP_TERM; }
+
+// Where the HUD's two windows stand until a placement moves them: right of
+// the skill bar, the kept-up effects above the effects, beside the bars.
+const FramePosition s_effectsPlace = {FRAME_ANCHOR_BOTTOM, 200, 40, 460, 92};
+const FramePosition s_upkeepPlace  = {FRAME_ANCHOR_BOTTOM, 156, 96, 416, 148};
 
 const uint32_t s_messages[] = {UI_MSG_AGENT_COUNTER_CHANGED, UI_MSG_AGENT_MORALE_CHANGED, UI_MSG_BUFF_TARGET_ADDED,
                                UI_MSG_BUFF_SOURCE_ADDED};
@@ -60,6 +55,8 @@ public:
     void OnCreate(void*) override {
         m_styles = Msg().styles;
         FrameSetMouseFlags(m_frameId, 0, ~0u);
+        if (m_styles & GM_EFFECT_STYLE_HUD)
+            FrameSetPosition(m_frameId, (m_styles & GM_EFFECT_STYLE_UPKEEP) ? &s_upkeepPlace : &s_effectsPlace);
         for (uint32_t msg : s_messages)
             FrameRegisterMsg(m_frameId, msg);
     }
@@ -131,13 +128,13 @@ public:
                 self->EnsureMorale();
             return true;
         case UI_MSG_BUFF_TARGET_ADDED: {
-            const TargetAdded* added = (const TargetAdded*)param;
+            const CharClient::BuffTargetAddedMsg* added = (const CharClient::BuffTargetAddedMsg*)param;
             if (added && added->record && added->agent == self->m_agentId && self->m_agentId && !upkeep)
                 self->AddSkillEffect(*added->record);
             return true;
         }
         case UI_MSG_BUFF_SOURCE_ADDED: {
-            const SourceAdded* added = (const SourceAdded*)param;
+            const CharClient::BuffSourceAddedMsg* added = (const CharClient::BuffSourceAddedMsg*)param;
             if (added && added->record && added->agent == self->m_agentId && self->m_agentId && upkeep)
                 self->AddUpkeep(*added->record);
             return true;

@@ -242,10 +242,7 @@ public:
                 self->AddBuff(*(const BuffTarget*)param);
             return true;
         case UI_MSG_BUFF_TARGET_ADDED: {
-            const struct {
-                uint32_t          agent;
-                const BuffTarget* record;
-            }* added = (decltype(added))param;
+            const CharClient::BuffTargetAddedMsg* added = (const CharClient::BuffTargetAddedMsg*)param;
             if (added && added->record && added->agent == self->m_agentId && added->record->skill == self->m_skillId)
                 self->AddBuff(*added->record);
             return true;
