@@ -14,6 +14,8 @@
 #include "sk/char/CharCliModules.h"
 #include "sk/char/CharCliSeams.h"
 #include "sk/const/Const.h"
+#include "engine/controls/Ctl.h"
+#include "sk/pref/Pref.h"
 #include "sk/ui/controls/GmEffectFloater.h"
 #include "sk/ui/controls/GmUpkeepInfo.h"
 #include "sk/ui/game/hud/GmEffect.h"
@@ -249,6 +251,7 @@ TEST_F(GmEffectFrameTest, CounterAndMoraleStandFirstWhileTheirValuesHold) {
     EXPECT_EQ((std::vector<uint32_t>{GM_EFFECT_CODE_MORALE, GM_EFFECT_CODE_COUNTER, GM_EFFECT_CODE_SKILL_FIRST + 1}),
               Order());
     EXPECT_TRUE(FrameHasTooltip(Icon(GM_EFFECT_CODE_MORALE)));
+    EXPECT_TRUE(FrameGetChild(Icon(GM_EFFECT_CODE_MORALE), 0)) << "the morale icon pops in from its picture";
     MoraleSet(AGENT, 100);
     EXPECT_FALSE(Icon(GM_EFFECT_CODE_MORALE)) << "neutral morale takes the icon away";
     MoraleSet(AGENT + 1, 80);
@@ -267,6 +270,14 @@ TEST_F(GmEffectFrameTest, TwoCastersShareAnIconThatShowsTheHigherLevel) {
     BuffTargetRemove(AGENT, 1);
     ASSERT_TRUE(GmEffectSkillIconGetState(Skill(3), &s));
     EXPECT_EQ(8u, s.level) << "the level follows what remains";
+    // Flag preference 51 takes the tips away and gives them back.
+    EXPECT_TRUE(FrameHasTooltip(Skill(3)));
+    g_prefFake.toFrames = true;
+    PrefSetFlag(51, 1);
+    EXPECT_FALSE(FrameHasTooltip(Skill(3)));
+    PrefSetFlag(51, 0);
+    EXPECT_TRUE(FrameHasTooltip(Skill(3)));
+    g_prefFake.toFrames = false;
     BuffTargetRemove(AGENT, 2);
     EXPECT_FALSE(Skill(3)) << "the last buff's removal takes the icon";
 }
@@ -371,6 +382,35 @@ TEST_F(GmEffectFrameTest, TheUpkeepWindowShowsWhatTheAgentKeepsUpWithItsTip) {
     EXPECT_EQ((std::vector<uint32_t>{38}), codes);
     BuffSourceRemove(AGENT, 9);
     EXPECT_EQ((std::vector<uint32_t>{GM_EFFECT_CODE_UPKEEP_FIRST + 11}), Order());
+}
+
+// The upkeep tip: the skill's name, the target (no character here: the
+// general word) and the line of explanation, stacked from the top.
+TEST_F(GmEffectFrameTest, TheUpkeepTipNamesTheSkillAndTheTargetAboveItsLine) {
+    const GmUpkeepInfoCreate create = {9, 4, 20};
+    uint32_t                 tip    = FrameCreate(0, 0, 0, GmUpkeepInfoProc, &create, nullptr);
+    const struct {
+        uint32_t code, text, color;
+    } lines[] = {
+        {GM_UPKEEP_INFO_CHILD_SKILL, ConstSkillGetData(4)->nameText, GM_UPKEEP_INFO_SKILL_COLOR},
+        {GM_UPKEEP_INFO_CHILD_TARGET, GM_UPKEEP_INFO_TEXT_NOT_CHAR, GM_UPKEEP_INFO_TEXT_COLOR},
+        {GM_UPKEEP_INFO_CHILD_LINE, GM_UPKEEP_INFO_TEXT_EXPLAINED, GM_UPKEEP_INFO_TEXT_COLOR},
+    };
+    FrameSetRect(tip, {100, 100}, {300, 200});
+    FrameRectLayoutPass();
+    float below = 1e9f;
+    for (const auto& l : lines) {
+        const uint32_t line = FrameGetChild(tip, l.code);
+        ASSERT_TRUE(line) << l.code;
+        TArray<wchar_t> coded;
+        CtlTextGetCodedText(line, &coded);
+        EXPECT_EQ(std::wstring(TextEncodeId(l.text)), std::wstring(coded.Ptr())) << l.code;
+        EXPECT_EQ(l.color, CtlTextGetColor(line)) << l.code;
+        const FrameRect r = FrameGetRect(line);
+        EXPECT_LE(r.top, below) << "line " << l.code << " stands below the one before";
+        below = r.bottom;
+    }
+    FrameDestroy(tip);
 }
 
 TEST_F(GmEffectFrameTest, ANewIconPopsThroughAFloaterThatEndsOnce) {
