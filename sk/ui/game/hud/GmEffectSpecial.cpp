@@ -328,7 +328,7 @@ public:
         case UI_MSG_SERVER_PAIR_CHANGED:
             self->Refresh();
             if (w && w[0] && !w[1])
-                FrameNotifyParent(self->m_frameId, GM_EFFECT_ICON_NOTIFY_ACTIVE, 0, 0);
+                self->Pop(self->m_hud);   // the mode starts: the icon pops again
             return true;
         case UI_MSG_COMPLETION_NOTICE_5: self->Refresh(); return true;
         case UI_MSG_PREF_FLAG_CHANGED:
