@@ -238,8 +238,9 @@ private:
 
 // --- Mission mode -------------------------------------------------------------------------------
 
-// The mission client data's words the mode reads.
-constexpr uint32_t MISSION_DATA_KIND = 0, MISSION_DATA_TYPE = 1, MISSION_DATA_FLAGS = 3;
+// The mission client data's words the mode reads: the kind, the region type
+// and the flags.
+constexpr uint32_t MISSION_DATA_KIND = 0, MISSION_DATA_TYPE = 2, MISSION_DATA_FLAGS = 3;
 constexpr uint32_t MISSION_FLAG_COUNTED = 0x10000000;
 constexpr uint32_t MODE_TEXT_STYLES = 0x100;
 constexpr uint32_t MODE_COLOR_DONE = 0xffccaa00, MODE_COLOR_OPEN = 0xffcc0000;

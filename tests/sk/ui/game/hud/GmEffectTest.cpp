@@ -15,6 +15,7 @@
 #include "sk/char/CharCliSeams.h"
 #include "sk/const/Const.h"
 #include "engine/controls/Ctl.h"
+#include "engine/controls/CtlProgress.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/controls/GmEffectFloater.h"
 #include "sk/ui/controls/GmUpkeepInfo.h"
@@ -219,6 +220,26 @@ protected:
     CharCliSession m_session;
     uint32_t       m_window = 0;
 };
+
+// Skill 1912's buff shows as the mission mode icon, first of all; its count
+// shows as a number over a bar while the server's mode pair holds one.
+TEST_F(GmEffectFrameTest, TheModeBuffStandsFirstWithItsCountAndBar) {
+    Open(GM_EFFECT_STYLE_HUD);
+    BuffTargetAdd(AGENT, 20, 1, 1, 1);
+    BuffTargetAdd(AGENT, 20, GM_EFFECT_SKILL_MODE, 1, 2);
+    EXPECT_EQ((std::vector<uint32_t>{GM_EFFECT_CODE_MODE, GM_EFFECT_CODE_SKILL_FIRST + 1}), Order());
+    const uint32_t mode = Icon(GM_EFFECT_CODE_MODE), bar = FrameGetChild(mode, 2), count = FrameGetChild(mode, 3);
+    ASSERT_TRUE(bar && count);
+    EXPECT_FALSE(FrameIsShown(bar));
+    EXPECT_FALSE(FrameIsShown(count));
+    CharCliOnServerPair(2, 1);
+    EXPECT_TRUE(FrameIsShown(bar));
+    EXPECT_TRUE(FrameIsShown(count));
+    EXPECT_EQ(3u, CtlProgressGetMax(bar));
+    EXPECT_EQ(1u, CtlProgressGetCurrent(bar));
+    CharCliOnServerPair(0, 0);
+    EXPECT_FALSE(FrameIsShown(count));
+}
 
 TEST_F(GmEffectFrameTest, IconsStandByGroupThenByArrival) {
     Open(GM_EFFECT_STYLE_HUD);
