@@ -257,6 +257,16 @@ TEST_F(GmEffectFrameTest, IconsStandByGroupThenByArrival) {
         EXPECT_GT(r.left, x) << code;
         x = r.left;
     }
+    // Across the middle of the root the fill runs from the right edge.
+    FrameSetRect(m_window, {700, 0}, {4 * GM_EFFECT_ICON_SIZE, GM_EFFECT_ICON_SIZE});
+    FrameRectLayoutPass();
+    FrameRectLayoutPass();
+    x = 1e9f;
+    for (uint32_t code : want) {
+        FrameRect r = FrameGetRect(Icon(code));
+        EXPECT_LT(r.left, x) << code << " from the right";
+        x = r.left;
+    }
     // Another agent's buff and a second window's agent change.
     BuffTargetAdd(AGENT + 1, 20, 7, 1, 106);
     EXPECT_FALSE(Skill(7));
