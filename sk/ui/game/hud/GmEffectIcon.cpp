@@ -8,18 +8,16 @@
 #include "sk/agentview/AgentView.h"
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliModules.h"
-#include "sk/const/Const.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/controls/GmCtlSkillImage.h"
 #include "sk/ui/controls/GmEffectFloater.h"
-#include "sk/ui/controls/UiTip.h"
+#include "sk/ui/controls/GmSk.h"
 #include "sk/ui/controls/GmUpkeepInfo.h"
 #include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/game/hud/GmEffectPrivate.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <cmath>
-#include <cwchar>
 #include <vector>
 
 using CharClient::BuffTarget;
@@ -290,9 +288,7 @@ private:
             FrameClearTooltip(m_frameId);
             return;
         }
-        // The skill's name until the skill tooltip is built.
-        const wchar_t* name = TextEncodeId(ConstSkillGetData(m_skillId)->nameText);
-        FrameSetTooltip(m_frameId, 0, UiTipPlainProc, name, (uint32_t)((wcslen(name) + 1) * sizeof(wchar_t)));
+        GmTipSkillSet(m_frameId, TipSkillMsgCreate{m_skillId, 0, TIP_SKILL_POWER_GIVEN, m_agentId, m_level});
     }
 };
 
