@@ -16,10 +16,12 @@
 #include "sk/ui/game/GmHeroCommander.h"
 #include "sk/ui/game/hud/GmAgentName.h"
 #include "sk/ui/game/hud/GmAgentStatus.h"
+#include "sk/ui/game/hud/GmEffect.h"
 #include "sk/ui/game/hud/GmSkBar.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -255,6 +257,10 @@ public:
             uint32_t view[3] = {0, 0, 14};
             FrameSendMsg(doll, AGENT_DOLL_MSG_VIEW, view, nullptr);
         }
+        FrameCreate(m_frameId, GM_EFFECT_STYLE_COMMANDER, GM_AGENT_COMMANDER_CHILD_EFFECTS, GmEffectProc, nullptr,
+                    nullptr);
+        FrameCreate(m_frameId, GM_EFFECT_STYLE_COMMANDER | GM_EFFECT_STYLE_UPKEEP, GM_AGENT_COMMANDER_CHILD_UPKEEP,
+                    GmEffectProc, nullptr, nullptr);
         FrameCreate(m_frameId, Explorable() ? STYLE_SKILLS_EXPLORABLE : STYLE_SKILLS_OUTPOST,
                     GM_AGENT_COMMANDER_CHILD_SKILLS, GmSkBarProc, nullptr, nullptr);
         FrameCreate(m_frameId, STYLE_ENERGY, GM_AGENT_COMMANDER_CHILD_ENERGY, GmAgentStatusProc, nullptr, nullptr);
@@ -337,6 +343,8 @@ protected:
             FrameSetRect(health, FramePoint{m.left, m.bottom + half}, FrameSize{barWidth, half});
         if (uint32_t energy = Child(GM_AGENT_COMMANDER_CHILD_ENERGY))
             FrameSetRect(energy, FramePoint{m.left, m.bottom}, FrameSize{barWidth, half});
+        GmCommanderPlaceEffects(Child(GM_AGENT_COMMANDER_CHILD_UPKEEP), std::min(26.0f, skills.placedHeight),
+                                Child(GM_AGENT_COMMANDER_CHILD_EFFECTS), skills.placedHeight, width);
     }
 
 private:
@@ -347,9 +355,13 @@ private:
             return;
         m_agent = agent;
         Retitle();
-        for (uint32_t code : {(uint32_t)GM_AGENT_COMMANDER_CHILD_ENERGY, (uint32_t)GM_AGENT_COMMANDER_CHILD_HEALTH})
-            if (uint32_t bar = Child(code))
-                FrameSendMsg(bar, AGENT_STATUS_MSG_SET_AGENT, (void*)(uintptr_t)agent, nullptr);
+        for (uint32_t code : {(uint32_t)GM_AGENT_COMMANDER_CHILD_EFFECTS, (uint32_t)GM_AGENT_COMMANDER_CHILD_ENERGY,
+                              (uint32_t)GM_AGENT_COMMANDER_CHILD_HEALTH, (uint32_t)GM_AGENT_COMMANDER_CHILD_UPKEEP})
+            if (uint32_t child = Child(code))
+                FrameSendMsg(child, code == GM_AGENT_COMMANDER_CHILD_EFFECTS || code == GM_AGENT_COMMANDER_CHILD_UPKEEP
+                                        ? (uint32_t)GM_EFFECT_MSG_SET_AGENT
+                                        : (uint32_t)AGENT_STATUS_MSG_SET_AGENT,
+                             (void*)(uintptr_t)agent, nullptr);
         for (uint32_t code : {(uint32_t)GM_AGENT_COMMANDER_CHILD_TARGET, 0u, 1u, 2u})
             if (uint32_t child = Child(code))
                 FrameSendMsg(child, GM_AGENT_COMMANDER_MSG_SET_AGENT, &agent, nullptr);
@@ -390,6 +402,18 @@ void GmCommanderSetTip(uint32_t frame, const wchar_t* coded) {
     }
     std::wstring text = Copy(coded);
     FrameSetTooltip(frame, 0, UiTipPlainProc, text.c_str(), (uint32_t)((text.size() + 1) * sizeof(wchar_t)));
+}
+
+void GmCommanderPlaceEffects(uint32_t first, float firstIcon, uint32_t second, float secondIcon, float width) {
+    float top = -9.0f;
+    for (auto row : {std::make_pair(first, firstIcon), std::make_pair(second, secondIcon)}) {
+        if (!row.first)
+            continue;
+        FrameSendMsg(row.first, GM_EFFECT_MSG_SET_ICON_SIZE, &row.second, nullptr);
+        FrameSize size = FrameMeasureSize(row.first, FrameSize{width, 0.0f});
+        FrameSetRect(row.first, FramePoint{0.0f, top - size.height}, FrameSize{width, size.height});
+        top -= size.height + 3.0f;
+    }
 }
 
 std::wstring GmCommanderTargetTip(const wchar_t* codedName, uint32_t locked) {

@@ -2,7 +2,8 @@
 // hero-commander slots' dialogs) that commands one hero of the player's
 // party or shows the player's own character. Its title names the agent, its
 // profession and, for a hero, its number (the roster index + 1); it holds
-// the agent's doll, health and energy bars, the agent's skill bar (one row,
+// the agent's doll, health and energy bars, its effects and the effects it
+// keeps up (two rows hanging below the window), the agent's skill bar (one row,
 // usable in an explorable area, opening the deck builder in an outpost),
 // three AI-mode buttons and the target button that
 // locks the hero on the current foe or releases what it carries.
@@ -28,10 +29,12 @@ enum : uint32_t {
 enum : uint32_t {
     GM_AGENT_COMMANDER_CHILD_AI_FIRST = 0,   // 0, 1, 2: AI modes 0, 1, 2
     GM_AGENT_COMMANDER_CHILD_DOLL     = 3,
+    GM_AGENT_COMMANDER_CHILD_EFFECTS  = 4,   // the agent's effects (GmEffect.h)
     GM_AGENT_COMMANDER_CHILD_SKILLS   = 5,   // the skill bar (GmSkBar.h)
     GM_AGENT_COMMANDER_CHILD_ENERGY   = 6,
     GM_AGENT_COMMANDER_CHILD_HEALTH   = 7,
     GM_AGENT_COMMANDER_CHILD_TARGET   = 8,
+    GM_AGENT_COMMANDER_CHILD_UPKEEP   = 9,   // the effects it keeps up
 };
 // Art (archive files): the AI buttons' six 32 x 32 faces (mode m: 2m, and
 // 2m + 1 selected) in a 128 x 64 sheet, the target button's four in a
@@ -72,6 +75,10 @@ GmAgentCommanderTargetFace GmAgentCommanderTargetFaceOf(uint32_t agent);
 void GmCommanderPaintFace(uint32_t frame, const FramePaintMsg& paint, HFrameImageList faces, uint32_t image,
                           HFrameImageList highlight);
 void GmCommanderSetTip(uint32_t frame, const wchar_t* coded);
+// The two effect rows hanging below a commander of the width: the first
+// with its top 9 below the window's bottom, the second 3 below the first,
+// each measured at the width with its icon size.
+void GmCommanderPlaceEffects(uint32_t first, float firstIcon, uint32_t second, float secondIcon, float width);
 // The tip of a button that locks its agent (named by the coded name) on a
 // target: locked on one (text 56286 with both names), else with a foe
 // selected (56285, both names), else 56287 with the agent's name. Coded.

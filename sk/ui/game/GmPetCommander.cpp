@@ -10,6 +10,7 @@
 #include "sk/ui/game/GmAgentCommander.h"
 #include "sk/ui/game/GmAgentDoll.h"
 #include "sk/ui/game/hud/GmAgentStatus.h"
+#include "sk/ui/game/hud/GmEffect.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <algorithm>
@@ -26,6 +27,7 @@ constexpr uint32_t MOUSE_CLICKS = 8;
 constexpr uint32_t TEXT_TITLE = 63271, TEXT_NO_PET = 704;
 constexpr uint32_t TEXT_TIP_MODE_FIRST = 58774;   // 58774..58776
 constexpr float    WINDOW_WIDTH = 220.0f, WINDOW_HEIGHT = 64.0f;
+constexpr float    EFFECT_ICON = 26.0f;
 
 HFrameImageList s_faces, s_highlight;
 
@@ -134,6 +136,11 @@ public:
         if (uint32_t status =
                 FrameCreate(m_frameId, STYLE_STATUS, GM_PET_COMMANDER_CHILD_STATUS, GmAgentStatusProc, nullptr, nullptr))
             FrameSendMsg(status, AGENT_STATUS_MSG_SET_AGENT, (void*)(uintptr_t)m_pet, nullptr);
+        for (uint32_t code : {(uint32_t)GM_PET_COMMANDER_CHILD_EFFECTS, (uint32_t)GM_PET_COMMANDER_CHILD_UPKEEP}) {
+            uint32_t style = GM_EFFECT_STYLE_COMMANDER | (code == GM_PET_COMMANDER_CHILD_UPKEEP ? (uint32_t)GM_EFFECT_STYLE_UPKEEP : 0u);
+            if (uint32_t effects = FrameCreate(m_frameId, style, code, GmEffectProc, nullptr, nullptr))
+                FrameSendMsg(effects, GM_EFFECT_MSG_SET_AGENT, (void*)(uintptr_t)m_pet, nullptr);
+        }
         for (uint32_t msg : s_windowMessages)
             FrameRegisterMsg(m_frameId, msg);
         Retitle();
@@ -212,6 +219,8 @@ protected:
         m.left = left;
         FrameMarginsParams status = {};
         FramePlaceInMargins(FrameGetChild(m_frameId, GM_PET_COMMANDER_CHILD_STATUS), 0x30, &m, &status);
+        GmCommanderPlaceEffects(FrameGetChild(m_frameId, GM_PET_COMMANDER_CHILD_UPKEEP), EFFECT_ICON,
+                                FrameGetChild(m_frameId, GM_PET_COMMANDER_CHILD_EFFECTS), EFFECT_ICON, width);
     }
 
 private:

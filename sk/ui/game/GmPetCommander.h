@@ -2,8 +2,8 @@
 // "PetCommanderHero0".."6", dialogs 30..37) that commands one pet: three
 // AI-mode buttons (the first, aggressive, also locks the pet on the
 // current target, and a second press on the same target releases the lock
-// and restores the mode before it), the pet's doll and status bar. The game
-// view opens it with the pet's agent id as create parameter (a
+// and restores the mode before it), the pet's doll, status bar and effects.
+// The game view opens it with the pet's agent id as create parameter (a
 // pointer-sized value); it closes itself when the pet goes.
 //
 // Class message 70 answers the pet (result: uint32_t). It broadcasts
@@ -18,12 +18,15 @@
 enum : uint32_t {
     GM_PET_COMMANDER_MSG_GET_PET = 70,
 };
-// Children: the mode buttons 0..2 (mode = code; 0 aggressive), the doll and
-// the status bar.
+// Children: the mode buttons 0..2 (mode = code; 0 aggressive), the doll,
+// the status bar and the pet's effects and maintained effects (GmEffect.h,
+// two rows hanging below the window).
 enum : uint32_t {
     GM_PET_COMMANDER_CHILD_MODE_FIRST = 0,
     GM_PET_COMMANDER_CHILD_DOLL       = 4,
+    GM_PET_COMMANDER_CHILD_EFFECTS    = 5,
     GM_PET_COMMANDER_CHILD_STATUS     = 6,
+    GM_PET_COMMANDER_CHILD_UPKEEP     = 7,
 };
 // Art (archive files): six 32 x 32 faces (mode m: 2m, 2m + 1 current) in a
 // 128 x 64 sheet, and the highlight over a face under the mouse.

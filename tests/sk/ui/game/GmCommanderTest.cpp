@@ -3,6 +3,8 @@
 // client), what they show and how they answer the game view's questions.
 #include "GmViewTestBase.h"
 
+#include "engine/frame/FrPrivate.h"
+
 #include "sk/agentview/AgentView.h"
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliModules.h"
@@ -218,6 +220,16 @@ TEST_F(GmCommanderTest, ThePetCommanderLocksAndReleasesAndGoesWithThePet) {
     uint32_t shows = 0;
     FrameSendMsg(window, GM_PET_COMMANDER_MSG_GET_PET, nullptr, &shows);
     EXPECT_EQ(PET, shows);
+    // The effect rows hang below the window: the maintained ones 9 below its
+    // bottom, the effects 3 below them.
+    FrameSetRect(window, {0, 100}, {220, 64});
+    FrameRectLayoutPass();
+    const auto at = FrameGetRect(window);
+    const auto upkeep = FrameGetRect(FrameGetChild(window, GM_PET_COMMANDER_CHILD_UPKEEP));
+    const auto effects = FrameGetRect(FrameGetChild(window, GM_PET_COMMANDER_CHILD_EFFECTS));
+    EXPECT_FLOAT_EQ(at.bottom - 9.0f, upkeep.top);
+    EXPECT_FLOAT_EQ(upkeep.bottom - 3.0f, effects.top);
+    EXPECT_FLOAT_EQ(at.right - at.left, effects.right - effects.left);
     uint32_t query[2] = {PET, 0};
     FrameBroadcastMsg(UI_MSG_PET_COMMANDER_QUERY, query, &query[1]);
     EXPECT_EQ(1u, query[1]);
