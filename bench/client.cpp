@@ -352,7 +352,8 @@ double StartClient(const std::wstring& sk, const std::wstring& folder, const std
     return run.Close(window) == 0 && window ? Seconds(run.StartTicks(), first.ticks, first.ticksPerSecond) : 0;
 }
 
-// The lost-connection question's Yes (its measure, centred).
+// The lost-connection question and its Yes (their measures, centred).
+const wchar_t* const QUESTION = L"You were disconnected. Go back into your game?";
 Place YesButton(const RECT& c) { return Place{(int32_t)c.right / 2 - 50, (int32_t)c.bottom / 2 + 2, 84, 34}; }
 Place Question(const RECT& c) { return Place{(int32_t)c.right / 2 - 200, (int32_t)c.bottom / 2 - 50, 480, 28}; }
 POINT Middle(const Place& p) { return POINT{p.x + p.width / 2, p.y + p.height / 2}; }
@@ -433,15 +434,18 @@ int64_t LeaveAndEnter(CReporting& run, CDevServers& dev, HWND window, const CExp
     if (closed < 0)
         return -1;
     w->failed = "the lost-connection question did not show";
-    if (!WaitForTexts(window, fonts, {{L"You were disconnected. Go back into your game?", Question}}, 120000,
-                      &mismatch))
+    if (!WaitForTexts(window, fonts, {{QUESTION, Question}}, 120000, &mismatch))
         return -1;
+    // Yes waits out its countdown: it is pressed again while the question
+    // still shows, and never once the question went (a press then would
+    // land on the loading screen or in the world).
     RECT client;
     GetClientRect(window, &client);
     int32_t again = -1;
     for (auto giveUp = std::chrono::steady_clock::now() + LONG_WAIT;
          again < 0 && std::chrono::steady_clock::now() < giveUp;) {
-        PressAt(window, Middle(YesButton(client)));
+        if (MismatchNow(window, fonts, QUESTION, Question) <= MATCH)
+            PressAt(window, Middle(YesButton(client)));
         again = dev.WaitLine("game: joined", (size_t)closed, std::chrono::seconds(5));
     }
     w->failed = "Yes did not join the game again";
