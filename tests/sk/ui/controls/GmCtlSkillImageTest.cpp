@@ -3,7 +3,9 @@
 // charge flash, duration bar and capture timing on a stepped clock, the
 // recharge sweep's geometry, what the image's children are, and the icon
 // cache's references.
+#include "../UiCharFakes.h"
 #include "../UiCtlSkinSupport.h"
+#include "../UiSkillImageGrFakes.h"
 
 #include "base/rtl/Handle.h"
 #include "sk/const/Const.h"
@@ -54,19 +56,13 @@ protected:
 // The agent view and the character client as the requirement rule asks
 // them: the controlled agent, the target and its looks, the weapon item.
 struct Judged {
-    uint32_t controlled = 0, target = 0, allegiance = 0, charCode = 0, status = 0, weapon = 0;
+    uint32_t target = 0, allegiance = 0, charCode = 0, status = 0, weapon = 0;
 } s_judged;
-
-// The dynamic vertex sets of the sweep, kept as stand-in geosets with their
-// last vertices.
-std::map<const void*, std::vector<uint8_t>> s_dynasets;
 
 }  // namespace
 
 uint32_t GmItemGetAgentInventory(uint32_t agent) { return agent ? 1000 + agent : 0; }
-uint32_t CharCliAgentGetControlled() { return s_judged.controlled; }
 uint32_t AvGetTargetAgent() { return s_judged.target; }
-bool     AvValidate(uint32_t agent) { return agent && agent == s_judged.target; }
 uint32_t AvGetAllegiance(uint32_t) { return s_judged.allegiance; }
 uint32_t AvGetCharCode(uint32_t) { return s_judged.charCode; }
 uint32_t AvGetCharStatus(uint32_t) { return s_judged.status; }
@@ -74,25 +70,6 @@ uint32_t AvGetCharStatus(uint32_t) { return s_judged.status; }
 uint32_t ItemCliInventoryGetEquipped(uint32_t inventory, uint32_t slot) {
     return inventory && !slot && s_judged.weapon ? 77 : 0;
 }
-void        GrTransformRotate(uint32_t, float, const GrVec3&) {}
-HGrMaterial GrMaterialCreateFromData(uint32_t, const void*, uint32_t textureCount, const HGrTexture* textures, uint32_t,
-                                     const uint32_t*, uint32_t materialFlags) {
-    std::vector<uint32_t> ops(textureCount, 0);
-    return GrMaterialCreate(textureCount, textures, ops.data(), nullptr, nullptr, nullptr, materialFlags, 0);
-}
-HGrDynaset GrDynasetCreate(uint32_t, uint32_t) {
-    const float    quad[5 * 4] = {};
-    const uint16_t indices[6]  = {0, 2, 1, 1, 2, 3};
-    HGrGeoset      geoset      = GrGeosetCreate(4, GR_VERTEX_POS_TEX, quad, 6, indices, 0);
-    s_dynasets[geoset].clear();
-    return (HGrDynaset)geoset;
-}
-void* GrDynasetLockVertices(HGrDynaset set, uint32_t count) {
-    std::vector<uint8_t>& bytes = s_dynasets[set];
-    bytes.assign((size_t)count * 24, 0);
-    return bytes.data();
-}
-void GrDynasetUnlockVertices(HGrDynaset, const float*, const float*) {}
 
 TEST(GmCtlSkillImageRules, FrameCellsAndColoursOfTheDevelopmentSkills) {
     struct {
@@ -386,8 +363,9 @@ TEST(GmCtlSkillImageRules, ServerValuesOffTheTablesBecomeNothing) {
 // judges again when the target's status or the weapon slot changes.
 TEST_F(GmCtlSkillImageTest, TheWarningImageJudgesTheTargetAndWeaponAgain) {
     s_judged            = {};
-    s_judged.controlled = 7;
+    g_uiChar.controlled = 7;
     s_judged.target     = 30;
+    g_uiChar.valid      = {30};
     s_judged.allegiance = 3;
     s_judged.charCode   = 3;
     uint32_t image      = Image(TYPE | WARN, 7);  // needs status bit 0x800 and weapon bit 0x80
@@ -420,6 +398,7 @@ TEST_F(GmCtlSkillImageTest, TheWarningImageJudgesTheTargetAndWeaponAgain) {
     EXPECT_TRUE(FrameGetChild(image, GM_CTL_SKILL_IMAGE_CHILD_IDLE));
     g_uiFake.observing = false;
     s_judged           = {};
+    g_uiChar.valid.clear();
 }
 
 // On a stepped clock: the capture lives through t = 3 and goes after it; the
