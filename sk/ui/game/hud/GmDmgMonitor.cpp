@@ -2,6 +2,7 @@
 // entries' ageing and fading, and their layout.
 #include "sk/ui/game/hud/GmDmgMonitor.h"
 #include "base/os/Err.h"
+#include "base/rtl/Log.h"
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlTextMl.h"
 #include "engine/text/Text.h"
@@ -137,7 +138,7 @@ private:
 
     bool Hovered() const {
         uint32_t icon = Child(m_frameId, GM_DMG_ENTRY_CHILD_ICON), focus = FrameGetMouseFocus();
-        return icon && focus && FrameIsAncestor(icon, focus);
+        return icon && (FrameHasMouseFocus(icon) || (focus && FrameIsAncestor(icon, focus)));
     }
 
     // Entries stay while the character lies dead and while the mouse rests
@@ -161,8 +162,7 @@ private:
     // beyond, when 100 units remain for it.
     void Layout(float width, float height) {
         const float line = FrameGetFontHeight(m_frameId), half = line / 2;
-        const FrameRect me = FrameGetRect(m_frameId), root = FrameGetRect(0);
-        const bool  right = me.right > root.left + (root.right - root.left) * RIGHT_SHARE;
+        const bool  right = FrameGetRect(m_frameId).right > FrameGetRootSize().width * RIGHT_SHARE;
         auto place = [&](uint32_t code, float x, float w) {
             if (uint32_t child = Child(m_frameId, code))
                 FrameSetRect(child, {right ? width - x - w : x, half}, {w, std::fmax(height - half, 0.0f)});
@@ -252,9 +252,10 @@ private:
     void OnDamage(GmDmgMonitorHit hit) {
         if (!hit.skill)
             return;
-        hit.skill = GmCtlSkillImageCheckSkill(hit.skill);
-        if (!hit.skill)
+        if (hit.skill >= CONST_SKILLS) {
+            LogMsg(2, "Damage monitor: skill %u is not in the skill table; the hit is dropped", hit.skill);
             return;
+        }
         const std::vector<uint32_t> entries = Entries();
         uint32_t                    free = 0;
         for (uint32_t entry : entries) {

@@ -132,6 +132,10 @@ TEST_F(GmSkMonitorTest, WarmupShowsTheOwnLongActivationsUntilTheyEnd) {
     ASSERT_NE(0u, first) << "the counter moves on before the icon is made";
     EXPECT_EQ(3u, Skill(first));
     EXPECT_TRUE(FrameTestStyles(first, GM_CTL_SKILL_PROGRESS_STYLE_BAR_ONLY)) << "a bar without icon";
+    FrameSetRect(bar, {0, 0}, {300, 24});
+    FrameRectLayoutPass();
+    const FrameRect r = FrameGetRect(first);
+    EXPECT_FLOAT_EQ(300, r.right - r.left) << "it fills the bar";
     Step(0.5f);
     EXPECT_NEAR(0.5f, FrameGetOpacity(first), 0.01f) << "fading in over a second";
     Step(0.5f);
