@@ -4,14 +4,9 @@
 // entries' fade after their stay unless the mouse rests on the icon or the
 // character lies dead, the hit that finds no entry, skill ids off the
 // table, and a shrinking window.
-#include "../../../../engine/frame/FrameTestSupport.h"
-#include "../GmTestSelection.h"
+#include "GmHudSkillTest.h"
 
-#include "base/rtl/Log.h"
-#include "base/rtl/Prop.h"
 #include "engine/controls/CtlFrameList.h"
-#include "sk/char/CharCliModules.h"
-#include "sk/char/CharCliSeams.h"
 #include "sk/const/Const.h"
 #include "sk/ui/game/hud/GmDmgMonitor.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -23,36 +18,18 @@
 
 namespace {
 
-constexpr uint32_t PLAYER = 1, OWN = 10;
-constexpr float    WIDTH = 220;
+constexpr float WIDTH = 220;
 
-std::vector<std::wstring> s_logged;
-void KeepLine(uint32_t, const wchar_t* text) { s_logged.push_back(text); }
-
-class GmDmgMonitorTest : public FrameTest {
+class GmDmgMonitorTest : public GmHudSkillTest {
 protected:
     void SetUp() override {
-        FrameTest::SetUp();
-        GmTestSel() = GmTestSelection{};
-        m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_context);
-        m_session = CharCliGetSession();
-        m_session.missionGetPlayerId = [] { return PLAYER; };
-        CharCliSetSession(&m_session);
-        CharCliOnPlayerSet(PLAYER, OWN, CharClient::CharacterData{}, L"Own");
-        s_logged.clear();
-        LogSinkRegister(KeepLine);
+        GmHudSkillTest::SetUp();
         m_monitor = FrameCreate(0, 0, 14, GmDmgMonitorProc, nullptr, L"DamageMonitor");
         m_entry = GmDmgMonitorEntryHeight(FrameGetFontHeight(m_monitor));
     }
     void TearDown() override {
         FrameDestroy(m_monitor);
-        LogSinkUnregister(KeepLine);
-        CharCliOnPlayerClear(PLAYER);
-        CharCliSetSession(nullptr);
-        PropContextSet(nullptr);
-        PropContextDestroy(m_context);
-        FrameTest::TearDown();
+        GmHudSkillTest::TearDown();
     }
 
     // Room for this many entries (and a little).
@@ -103,10 +80,8 @@ protected:
         FrameStateChange(icon, on ? focus : 0, on ? 0 : focus, 0);
     }
 
-    CharCliSession m_session;
-    PropContext*   m_context = nullptr;
-    uint32_t       m_monitor = 0;
-    float          m_entry = 0;
+    uint32_t m_monitor = 0;
+    float    m_entry = 0;
 };
 
 TEST_F(GmDmgMonitorTest, RepeatedHitsOfASkillAddUpInItsEntry) {
@@ -159,7 +134,7 @@ TEST_F(GmDmgMonitorTest, EntriesStayUnderTheMouseAndWhileTheCharacterLiesDead) {
     EXPECT_FLOAT_EQ(1.0f, FrameGetOpacity(Entry(0)));
 
     Hover(0, false);
-    GmTestSel().energyStatus[OWN] = CHAR_STATUS_DEAD;
+    GmTestSel().energyStatus[OWN_AGENT] = CHAR_STATUS_DEAD;
     Hit(10, 3);
     Step(GM_DMG_ENTRY_STAY + 1.0f);
     EXPECT_EQ((std::vector<std::string>{"1:1:10", "3:1:10"}), Entries()) << "the dead keep theirs";
@@ -176,10 +151,7 @@ TEST_F(GmDmgMonitorTest, HitsWithoutAnEntryToTakeOrOffTheTableAreDropped) {
     Hit(10, CONST_SKILLS);
     Hit(10, 0xFFFFFFFF);
     EXPECT_TRUE(Entries().empty());
-    bool logged = false;
-    for (const std::wstring& line : s_logged)
-        logged = logged || line.find(std::to_wstring(CONST_SKILLS)) != std::wstring::npos;
-    EXPECT_TRUE(logged) << "a skill off the table is logged";
+    EXPECT_TRUE(Logged(L"skill " + std::to_wstring(CONST_SKILLS))) << "a skill off the table is logged";
 }
 
 // Shrinking the window drops entries from the end, keeping one more than

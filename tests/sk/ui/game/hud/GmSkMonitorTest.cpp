@@ -4,14 +4,9 @@
 // only for the selected agent, their icon codes, the icons' fade after
 // their stay, and the agent and skill ids from the server that are out of
 // range.
-#include "../../../../engine/frame/FrameTestSupport.h"
-#include "../GmTestSelection.h"
+#include "GmHudSkillTest.h"
 
-#include "base/rtl/Log.h"
-#include "base/rtl/Prop.h"
 #include "sk/agentview/AgentView.h"
-#include "sk/char/CharCliModules.h"
-#include "sk/char/CharCliSeams.h"
 #include "sk/ui/controls/GmCtlSkProgress.h"
 #include "sk/ui/game/hud/GmSkMonitor.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -23,33 +18,11 @@
 
 namespace {
 
-constexpr uint32_t PLAYER = 1, OWN = 10, OTHER = 20;
+constexpr uint32_t OTHER = 20;
 
-std::vector<std::wstring> s_logged;
-void KeepLine(uint32_t, const wchar_t* text) { s_logged.push_back(text); }
-
-class GmSkMonitorTest : public FrameTest {
+class GmSkMonitorTest : public GmHudSkillTest {
 protected:
-    void SetUp() override {
-        FrameTest::SetUp();
-        GmTestSel() = GmTestSelection{};
-        m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_context);
-        m_session = CharCliGetSession();
-        m_session.missionGetPlayerId = [] { return PLAYER; };
-        CharCliSetSession(&m_session);
-        CharCliOnPlayerSet(PLAYER, OWN, CharClient::CharacterData{}, L"Own");
-        s_logged.clear();
-        LogSinkRegister(KeepLine);
-    }
-    void TearDown() override {
-        LogSinkUnregister(KeepLine);
-        CharCliOnPlayerClear(PLAYER);
-        CharCliSetSession(nullptr);
-        PropContextSet(nullptr);
-        PropContextDestroy(m_context);
-        FrameTest::TearDown();
-    }
+    static constexpr uint32_t OWN = OWN_AGENT;
 
     static void Started(uint32_t agent, uint32_t skill, float seconds) {
         GmSkActivationMsg m = {agent, skill, seconds};
@@ -85,15 +58,6 @@ protected:
             ++n;
         return n;
     }
-    bool Logged(const wchar_t* part) const {
-        for (const std::wstring& line : s_logged)
-            if (line.find(part) != std::wstring::npos)
-                return true;
-        return false;
-    }
-
-    CharCliSession m_session;
-    PropContext*   m_context = nullptr;
 };
 
 TEST(GmSkMonitorRules, CodesWrapBeforeTheirRangesEndAndTheBarKeepsItsHeight) {
@@ -240,13 +204,13 @@ TEST_F(GmSkMonitorTest, AgentMonitorGivesEachActivationItsOwnIconAndEnd) {
 TEST_F(GmSkMonitorTest, OutOfRangeAgentsAndSkillsAreLoggedAndDropped) {
     const uint32_t monitor = FrameCreate(0, 0, 102, GmSkMonitorProc, nullptr, L"SkillMonitor");
     for (uint32_t agent : {0u, GM_SK_MONITOR_AGENT_TERM, 0x1000000u, 0xFFFFFFFFu}) {
-        s_logged.clear();
+        Lines().clear();
         Started(agent, 3, 1.5f);
         Told(UI_MSG_SKILL_USED, agent, 3);
         EXPECT_EQ(0u, Children(monitor)) << std::hex << agent;
         EXPECT_TRUE(Logged(L"Skill monitor")) << std::hex << agent;
     }
-    s_logged.clear();
+    Lines().clear();
     Selected(GM_SK_MONITOR_AGENT_TERM);
     EXPECT_TRUE(Logged(L"the selection"));
     Told(UI_MSG_SKILL_USED, OTHER, 0);
