@@ -18,7 +18,7 @@
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmHud.h"
-#include "sk/ui/game/GmSk.h"
+#include "sk/ui/controls/GmSk.h"
 #include "sk/ui/shared/UiFrameQueue.h"
 #include "sk/ui/game/GmViewWorldMsg.h"
 
@@ -60,7 +60,7 @@ void MainCamWorldStandIns(GmCamWorld* world) {
 
 // --- The skill windows --------------------------------------------------------------------
 
-uint32_t GmSkGetTypeTextId(uint32_t, uint32_t) {
+uint32_t GmSkGetTypeTextId(uint32_t, bool) {
     NOT_YET("GmSkGetTypeTextId");
     return 1;
 }

@@ -39,7 +39,7 @@
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/controls/GmCtlSkListContext.h"
 #include "sk/ui/controls/GmCtlSkListSort.h"
-#include "sk/ui/game/GmSk.h"
+#include "sk/ui/controls/GmSk.h"
 #include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "engine/controls/Ctl.h"
@@ -330,8 +330,8 @@ void RegisterAgentText(uint32_t frame, bool on) {
 // The skill lists' type groups are named by the skill windows' type texts;
 // the skill cards show the description at the default rank (concise with
 // flag preference 50).
-uint32_t SkillTypeText(uint32_t skill) { return GmSkGetTypeTextId(skill, 0); }
-CodedString SkillCardDescription(uint32_t skill, uint32_t) { return GmSkFormatDescriptionFor(skill, PrefGetFlag(50)); }
+uint32_t SkillTypeText(uint32_t skill) { return GmSkGetTypeTextId(skill, false); }
+CodedString SkillCardDescription(uint32_t skill, uint32_t) { return GmSkDescriptionDefault(skill); }
 
 void Create(uint32_t frame, const void* param) {
     uint32_t connectFlags = param ? (uint32_t)(uintptr_t)param : 0;

@@ -5,10 +5,10 @@
 // Of the skill's constant row it reads the attribute (byte 42; 51 none), the
 // title track (byte 43; 48 none) and the three value pairs at words 28 to 33
 // (each the value at rank 0, then at rank 15).
-#include "sk/ui/game/GmSk.h"
+#include "sk/ui/controls/GmSk.h"
 #include "sk/const/Const.h"
+#include "sk/pref/Pref.h"
 #include "sk/ui/shared/UiCountdown.h"
-#include "sk/ui/game/api/GmApi.h"
 
 #include <string>
 
@@ -24,9 +24,9 @@ constexpr uint32_t TYPE_NONE_TEXT = 1;
 
 }  // namespace
 
-CodedString GmSkFormatValue(std::wstring* buffer, uint32_t low, uint32_t high, uint32_t rankA, uint32_t rankB) {
-    uint32_t a = ConstSkillInterpolate((int32_t)rankA, (int32_t)low, (int32_t)high);
-    uint32_t b = ConstSkillInterpolate((int32_t)rankB, (int32_t)low, (int32_t)high);
+CodedString GmSkFormatValueRange(std::wstring* buffer, int32_t low, int32_t high, uint32_t rankA, uint32_t rankB) {
+    uint32_t a = ConstSkillInterpolate((int32_t)rankA, low, high);
+    uint32_t b = ConstSkillInterpolate((int32_t)rankB, low, high);
     CodedString middle = a == b ? TextEncode(TEXT_NUMBER, {TextParam(TEXT_PARAM_NUM1, a)})
                                 : TextEncode(TEXT_RANGE, {TextParam(TEXT_PARAM_NUM1, a), TextParam(2, b)});
     if (low != high) {
@@ -38,12 +38,12 @@ CodedString GmSkFormatValue(std::wstring* buffer, uint32_t low, uint32_t high, u
     return buffer->c_str();
 }
 
-CodedString GmSkFormatDescription(uint32_t skill, uint32_t rankA, uint32_t rankB, uint32_t concise) {
+CodedString GmSkFormatDescription(uint32_t skill, uint32_t rankA, uint32_t rankB, bool concise) {
     const ConstSkillData* data = ConstSkillGetData(skill);
     const uint32_t*       words = (const uint32_t*)data;
     std::wstring          values[3];
     for (uint32_t i = 0; i < 3; ++i)
-        GmSkFormatValue(&values[i], words[VALUE_WORD + 2 * i], words[VALUE_WORD + 2 * i + 1], rankA, rankB);
+        GmSkFormatValueRange(&values[i], (int32_t)words[VALUE_WORD + 2 * i], (int32_t)words[VALUE_WORD + 2 * i + 1], rankA, rankB);
     std::wstring dependency;
     if (data->byte43 == TITLE_NONE) {
         if (data->byte42 == ATTRIBUTE_NONE || data->type == SKILL_TYPE_NO_ATTRIBUTE)
@@ -59,7 +59,7 @@ CodedString GmSkFormatDescription(uint32_t skill, uint32_t rankA, uint32_t rankB
                                    {TextParam(TEXT_PARAM_CODED1, values[0].c_str()),
                                     TextParam(TEXT_PARAM_CODED1 + 1, values[1].c_str()),
                                     TextParam(TEXT_PARAM_CODED3, values[2].c_str())});
-    uint32_t type = GmSkGetTypeTextId(skill, 0);
+    uint32_t type = GmSkGetTypeTextId(skill, false);
     if (type == TYPE_NONE_TEXT)
         return TextEncode(TEXT_UNTYPED, {TextParam(TEXT_PARAM_CODED1, body.c_str()),
                                          TextParam(TEXT_PARAM_CODED1 + 1, dependency.c_str())});
@@ -68,7 +68,9 @@ CodedString GmSkFormatDescription(uint32_t skill, uint32_t rankA, uint32_t rankB
                                    TextParam(TEXT_PARAM_CODED3, dependency.c_str())});
 }
 
-CodedString GmSkFormatDescriptionFor(uint32_t skill, uint32_t flags) {
+CodedString GmSkDescriptionDefaultAs(uint32_t skill, bool concise) {
     uint32_t rank = ConstSkillGetData(skill)->byte43 != TITLE_NONE ? 15 : 12;
-    return GmSkFormatDescription(skill, 0, rank, flags & 1);
+    return GmSkFormatDescription(skill, 0, rank, concise);
 }
+
+CodedString GmSkDescriptionDefault(uint32_t skill) { return GmSkDescriptionDefaultAs(skill, PrefGetFlag(50) != 0); }
