@@ -2289,6 +2289,21 @@ def skill_art():
 ENTRIES += skill_art()
 
 
+# The action bar's fills by skin (a use starting or stopped, the second
+# start, executed, timed: the warm-up bar's), 256 x 16 each: the fill's
+# colour left of its edge (column 184), a dark track right of it.
+ACTION_BAR_FILLS = 205419
+ACTION_BAR_COLOURS = [(230, 150, 40), (200, 200, 80), (80, 210, 90), (70, 140, 230)]
+
+
+def action_bar_art():
+    return [(ACTION_BAR_FILLS + k, 'action bar fill %d: 256 x 16' % k,
+             flat_art(256, 16, (184, 16), [c], background=(30, 30, 45))) for k, c in enumerate(ACTION_BAR_COLOURS)]
+
+
+ENTRIES += action_bar_art()
+
+
 PORTAL_FILE = 376457  # the portal login library, written beside the program and loaded
 
 

@@ -6,7 +6,7 @@
 // into a texture) shows the background of the character's region, and skill
 // images over the development archive's art: each type's frame cell, a
 // greyed icon, the recharge sweep at half, the key label "3" and the veil
-// over a clock.
+// over a clock; and the warm-up bar held half full.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "TestWait.h"
@@ -30,6 +30,11 @@
 #include "sk/ui/controls/GmCtlItemImage.h"
 #include "sk/ui/controls/GmCtlSkillImage.h"
 #include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/controls/GmCtlSkProgress.h"
+#include "sk/ui/game/hud/GmSkMonitor.h"
+#include "sk/ui/msg/UiMsg.h"
+#include "sk/char/CharCliModules.h"
+#include "sk/char/CharCliSeams.h"
 #include "sk/ui/dialog/DlgTimeout.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/ui/shared/UiCharModel.h"
@@ -675,20 +680,28 @@ uint32_t MakeSkillImage(uint32_t k, float y, uint32_t skill) {
     return image;
 }
 
-}  // namespace
-
-TEST(UiDlgDeviceChild, DISABLED_SkillImagesDrawTheirCellsEffectsAndKey) {
-    MakeArchive("ui-skill-image-device");
+// A copy of the development archive beside the program, in a scratch
+// folder of that name, opened for reading (null when it is missing).
+HArchive OpenDevCopy(const char* name) {
     wchar_t own[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, own, MAX_PATH);
     std::wstring folder = own;
     folder              = folder.substr(0, folder.find_last_of(L'\\') + 1);
-    std::string  dir    = TestTempDir("ui-skill-image-dev");
+    std::string  dir    = TestTempDir(name);
     std::wstring copy   = std::wstring(dir.begin(), dir.end()) + L"\\Sk.dat";
-    ASSERT_TRUE(CopyFileW((folder + L"Sk.dat").c_str(), copy.c_str(), FALSE)) << "the build makes bin\\Sk.dat";
+    EXPECT_TRUE(CopyFileW((folder + L"Sk.dat").c_str(), copy.c_str(), FALSE)) << "the build makes bin\\Sk.dat";
     uint32_t error = 0;
     HArchive dev   = ArchiveOpen(copy.c_str(), FILE_OPEN_READ, &error, nullptr);
-    ASSERT_TRUE(dev) << error;
+    EXPECT_TRUE(dev) << error;
+    return dev;
+}
+
+}  // namespace
+
+TEST(UiDlgDeviceChild, DISABLED_SkillImagesDrawTheirCellsEffectsAndKey) {
+    MakeArchive("ui-skill-image-device");
+    HArchive dev = OpenDevCopy("ui-skill-image-dev");
+    ASSERT_TRUE(dev);
     for (uint32_t file : {GM_CTL_SKILL_IMAGE_ART_FRAMES, GM_CTL_SKILL_IMAGE_ART_EMPTY_ICON, 143032u, 122685u, 164476u,
                           158160u, 158162u})
         CopyDevStream(dev, file, 0);
@@ -760,5 +773,90 @@ TEST(UiDlgDeviceChild, DISABLED_SkillImagesDrawTheirCellsEffectsAndKey) {
 
 TEST(UiDlgDevice, SkillImagesDrawTheirCellsEffectsAndKey) {
     TestChildResult r = TestRunChild("UiDlgDeviceChild.DISABLED_SkillImagesDrawTheirCellsEffectsAndKey");
+    EXPECT_EQ(0u, r.exitCode) << r.output;
+}
+
+// --- The warm-up bar half full ----------------------------------------------------
+
+namespace {
+
+constexpr uint32_t WARMUP_PLAYER = 1, WARMUP_AGENT = 10, WARMUP_SKILL = 7;
+constexpr uint32_t TIMED_FILL_ART = 205422, TIMED_FILL = 0x468CE6, TRACK = 0x1E1E2D;  // the development art's
+uint32_t         s_warmup;
+struct FrameRect s_warmupBar;
+
+// The icon the warm-up bar made for the activation, and its bar.
+uint32_t WarmupIcon() { return s_warmup ? FrameGetChild(s_warmup, GM_SK_FAST_BOOST_FIRST + 1) : 0; }
+uint32_t WarmupBar() {
+    uint32_t icon = WarmupIcon();
+    return icon ? FrameGetChild(icon, GM_CTL_SKILL_PROGRESS_CHILD_BAR) : 0;
+}
+
+}  // namespace
+
+// The controlled character starts a 2 s activation; its bar, held at 1 s,
+// shows the timed fill over its left half and the dark track over the right.
+TEST(UiDlgDeviceChild, DISABLED_WarmupBarHalfFull) {
+    MakeArchive("ui-warmup-device");
+    HArchive dev = OpenDevCopy("ui-warmup-dev");
+    ASSERT_TRUE(dev);
+    CopyDevStream(dev, TIMED_FILL_ART, 0);
+    HandleClose(dev);
+    ASSERT_TRUE(TestWaitFor([] { return ArcGetBytesInFlight() == 0; }));
+    static CharCliSession session = CharCliGetSession();
+    session.missionGetPlayerId = [] { return WARMUP_PLAYER; };
+    s_run.start = [] {
+        CharCliSetSession(&session);
+        CharCliOnPlayerSet(WARMUP_PLAYER, WARMUP_AGENT, CharClient::CharacterData{}, L"Own");
+        const FrameSize root = FrameGetRootSize();
+        s_warmup = FrameCreate(0, 0, 104, GmSkWarmupProc, nullptr, L"SkillWarmup");
+        FrameSetRect(s_warmup, {root.width * 0.1f, root.height * 0.45f},
+                     {root.width * 0.8f, GmSkWarmupHeight(root.width * 0.8f, root.height)});
+        GmSkActivationMsg started = {WARMUP_AGENT, WARMUP_SKILL, 2.0f};
+        FrameBroadcastMsg(UI_MSG_SKILL_WARMING_UP, &started, nullptr);
+        // Held half way: the frame system's clock runs at the machine's pace.
+        const float still = 0;
+        FrameSendMsg(WarmupBar(), CTL_PROGRESS_MSG_SET_SPEED, (void*)&still, nullptr);
+        FrameSendMsg(WarmupBar(), CTL_PROGRESS_MSG_SET_CURRENT, (void*)(uintptr_t)1000, nullptr);
+    };
+    s_run.drawn = [] {
+        if (uint32_t bar = WarmupBar()) {
+            std::lock_guard<std::mutex> hold(s_run.lock);
+            s_warmupBar = FrameGetRect(bar);
+        }
+        KeepPicture();
+    };
+    RunProgram([] {
+        struct FrameRect r = {};
+        auto      at = [&r](const Picture& p, float share) {
+            return At(p, r.left + (r.right - r.left) * share, (r.bottom + r.top) / 2);
+        };
+        auto snapshot = [&r] {
+            Picture                     p = Snapshot();
+            std::lock_guard<std::mutex> hold(s_run.lock);
+            r = s_warmupBar;
+            return p;
+        };
+        // Faded in (over a second) when the fill shows its own colour.
+        bool drawn = TestWaitFor([&] {
+            Picture p = snapshot();
+            return p.renders > 2 && Near(at(p, 0.25f), TIMED_FILL, 16);
+        });
+        Picture p = snapshot();
+        ASSERT_TRUE(drawn) << Profile(p, (r.left + r.right) / 2, (r.bottom + r.top) / 2);
+        ASSERT_GT(r.right - r.left, 100.0f) << "the bar spans the warm-up window";
+        // The fill's edge at half the bar less the art's edge band (6 units);
+        // the art's track reaches 70 units past it.
+        const float edge = r.left + 0.5f * (r.right - r.left - 6), y = (r.bottom + r.top) / 2;
+        for (float share : {0.05f, 0.25f, 0.45f})
+            EXPECT_TRUE(Near(at(p, share), TIMED_FILL, 16)) << share << ": " << std::hex << at(p, share);
+        for (float past : {12.0f, 40.0f, 64.0f})
+            EXPECT_TRUE(Near(At(p, edge + past, y), TRACK, 16))
+                << past << " past the edge: " << std::hex << At(p, edge + past, y) << "; " << Profile(p, edge, y);
+    });
+}
+
+TEST(UiDlgDevice, WarmupBarHalfFull) {
+    TestChildResult r = TestRunChild("UiDlgDeviceChild.DISABLED_WarmupBarHalfFull");
     EXPECT_EQ(0u, r.exitCode) << r.output;
 }
