@@ -1020,8 +1020,15 @@ def concise_offer_strings():
     }
 
 
+def monitor_strings():
+    """The damage monitor's hit count beside a skill hit more than once
+    (sk/ui/game/hud/GmDmgMonitor.cpp)."""
+    return {55319: 'x%num1%'}
+
+
 STRINGS.update(hud_title_strings())
 STRINGS.update(concise_offer_strings())
+STRINGS.update(monitor_strings())
 
 
 def string_record(text):

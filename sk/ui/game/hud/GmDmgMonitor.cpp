@@ -26,9 +26,9 @@ constexpr uint32_t TEXT_FORMAT = 16, TEXT_STYLE = 7;
 constexpr float    ICON_SIDE = 32, COUNT_MIN_WIDTH = 25, NAME_MIN_WIDTH = 100, RIGHT_SHARE = 0.75f;
 constexpr float    FREE_OPACITY = 0.05f;
 
-// Where the monitor stands unless the player moved it: on the left, in the
-// middle of the screen's height.
-const FramePosition s_place = {FRAME_ANCHOR_LEFT, 8, -150, 228, 150};
+// Where the monitor stands unless the player moved it: on the left, from
+// 150 below the middle of the screen's height to 150 above it.
+const FramePosition s_place = {FRAME_ANCHOR_LEFT, 8, 150, 228, 150};
 
 uint32_t Child(uint32_t frame, uint32_t code) { return FrameGetChild(frame, code); }
 

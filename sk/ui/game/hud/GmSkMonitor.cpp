@@ -23,10 +23,11 @@ constexpr float    WARMUP_HEIGHT_SHARE = 0.08f, WARMUP_MIN_HEIGHT = 20.0f;
 constexpr uint32_t NOTIFY_PROGRESS_ENDED = 6, NOTIFY_ICON_CLICKED = 7;
 constexpr uint32_t FADE_OUT_FLAGS = FRAME_FADE_DESTROY | FRAME_FADE_FROM_SOURCE;
 
-// Default places: the monitor right of the target's bar, the warm-up bar
-// above it (both at the bottom centre).
-const FramePosition s_monitorPlace = {FRAME_ANCHOR_BOTTOM, 156, 150, 216, 210};
-const FramePosition s_warmupPlace  = {FRAME_ANCHOR_BOTTOM, -150, 216, 150, 240};
+// Default places, told from the bottom centre (x0 left of the centre, x1
+// right of it): the monitor right of the target's bar, the warm-up bar above
+// them.
+const FramePosition s_monitorPlace = {FRAME_ANCHOR_BOTTOM, -156, 150, 216, 210};
+const FramePosition s_warmupPlace  = {FRAME_ANCHOR_BOTTOM, 150, 216, 150, 240};
 
 // The agent and skill every skill message begins with.
 struct SkillMsg {

@@ -1,6 +1,7 @@
 // The fixture of the HUD windows that follow the skills: the frame tests'
 // root, the character client with the player's character OWN_AGENT as the
-// controlled agent, the selection fake reset, and the log lines kept.
+// controlled agent, the selection fake reset, and the log lines and the
+// records sent to the game server kept.
 #pragma once
 #include "../../../../engine/frame/FrameTestSupport.h"
 #include "../GmTestSelection.h"
@@ -24,6 +25,11 @@ protected:
         PropContextSet(m_context);
         m_session = CharCliGetSession();
         m_session.missionGetPlayerId = [] { return PLAYER; };
+        Sent().clear();
+        m_session.msgSend = [](uint32_t bytes, const void* record) {
+            const uint32_t* words = (const uint32_t*)record;
+            Sent().emplace_back(words, words + bytes / 4);
+        };
         CharCliSetSession(&m_session);
         CharCliOnPlayerSet(PLAYER, OWN_AGENT, CharClient::CharacterData{}, L"Own");
         Lines().clear();
@@ -41,6 +47,11 @@ protected:
     static std::vector<std::wstring>& Lines() {
         static std::vector<std::wstring> lines;
         return lines;
+    }
+    // The records sent to the game server, as words.
+    static std::vector<std::vector<uint32_t>>& Sent() {
+        static std::vector<std::vector<uint32_t>> sent;
+        return sent;
     }
     static bool Logged(const std::wstring& part) {
         for (const std::wstring& line : Lines())

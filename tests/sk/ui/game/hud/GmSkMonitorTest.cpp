@@ -8,6 +8,7 @@
 
 #include "sk/agentview/AgentView.h"
 #include "sk/ui/controls/GmCtlSkProgress.h"
+#include "sk/ui/game/hud/GmDmgMonitor.h"
 #include "sk/ui/game/hud/GmSkMonitor.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -199,6 +200,29 @@ TEST_F(GmSkMonitorTest, AgentMonitorGivesEachActivationItsOwnIconAndEnd) {
     FrameDestroy(monitor);
 }
 
+// A click on an icon with the call-target key held sends its skill to the
+// party for the monitor's agent; other buttons and a click without the key
+// send nothing.
+TEST_F(GmSkMonitorTest, ACallTargetClickOnAnIconSendsItsSkill) {
+    const uint32_t monitor = FrameCreate(0, 0, 102, GmSkMonitorProc, nullptr, L"SkillMonitor");
+    Told(UI_MSG_SKILL_USED, OTHER, 2);
+    Started(OTHER, 3, 1.5f);
+    const uint32_t agent = FrameGetChild(monitor, GM_SK_MONITOR_CHILD_FIRST + OTHER);
+    const uint32_t instant = FrameGetChild(agent, GM_SK_FAST_BOOST_FIRST);
+    const uint32_t activation = FrameGetChild(agent, GM_SK_WARMUP_FIRST);
+    ASSERT_NE(0u, instant);
+    ASSERT_NE(0u, activation);
+    FrameNotifyParent(instant, 7, 0, 0);
+    EXPECT_TRUE(Sent().empty()) << "without the call-target key";
+    GmTestSel().callHeld = true;
+    FrameNotifyParent(instant, 7, 1, 0);
+    EXPECT_TRUE(Sent().empty()) << "another button";
+    FrameNotifyParent(instant, 7, 0, 0);
+    FrameNotifyParent(activation, 7, 0, 0);
+    EXPECT_EQ((std::vector<std::vector<uint32_t>>{{42, OTHER, 2}, {42, OTHER, 3}}), Sent());
+    FrameDestroy(monitor);
+}
+
 // Agents and skills are the server's: 0 and ids from 0xFFFFFF on make no
 // child and are logged.
 TEST_F(GmSkMonitorTest, OutOfRangeAgentsAndSkillsAreLoggedAndDropped) {
@@ -219,6 +243,31 @@ TEST_F(GmSkMonitorTest, OutOfRangeAgentsAndSkillsAreLoggedAndDropped) {
     EXPECT_EQ(0u, Children(agent)) << "skill 0 shows nothing";
     EXPECT_TRUE(Logged(L"skill 0"));
     FrameDestroy(monitor);
+}
+
+// Where the windows stand until the player moves them, on the 1024 x 768
+// root: the monitor right of the target's bar, the warm-up bar above the
+// bottom centre, the damage monitor on the left half way up.
+TEST_F(GmSkMonitorTest, WindowsStandAtTheirDefaultPlaces) {
+    const struct {
+        uint32_t  code;
+        FrameProc proc;
+        FrameRect rect;
+    } windows[] = {
+        {102, GmSkMonitorProc, {512 + 156, 150, 512 + 216, 210}},
+        {104, GmSkWarmupProc, {512 - 150, 216, 512 + 150, 240}},
+        {14, GmDmgMonitorProc, {8, 384 - 150, 228, 384 + 150}},
+    };
+    for (const auto& w : windows) {
+        const uint32_t frame = FrameCreate(0, 0, w.code, w.proc, nullptr, nullptr);
+        FrameRectLayoutPass();
+        const FrameRect r = FrameGetRect(frame);
+        EXPECT_FLOAT_EQ(w.rect.left, r.left) << w.code;
+        EXPECT_FLOAT_EQ(w.rect.bottom, r.bottom) << w.code;
+        EXPECT_FLOAT_EQ(w.rect.right, r.right) << w.code;
+        EXPECT_FLOAT_EQ(w.rect.top, r.top) << w.code;
+        FrameDestroy(frame);
+    }
 }
 
 }  // namespace
