@@ -30,15 +30,15 @@
 #include "sk/ui/controls/GmCtlItemImage.h"
 #include "sk/ui/controls/GmCtlSkillImage.h"
 #include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/dialog/DlgTimeout.h"
+#include "sk/net/cli/GcApi.h"
+#include "sk/ui/shared/UiCharModel.h"
+#include "sk/ui/char/UiChSelector.h"
 #include "sk/ui/controls/GmCtlSkProgress.h"
 #include "sk/ui/game/hud/GmSkMonitor.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/char/CharCliModules.h"
 #include "sk/char/CharCliSeams.h"
-#include "sk/ui/dialog/DlgTimeout.h"
-#include "sk/net/cli/GcApi.h"
-#include "sk/ui/shared/UiCharModel.h"
-#include "sk/ui/char/UiChSelector.h"
 
 #include <windows.h>
 
@@ -680,28 +680,20 @@ uint32_t MakeSkillImage(uint32_t k, float y, uint32_t skill) {
     return image;
 }
 
-// A copy of the development archive beside the program, in a scratch
-// folder of that name, opened for reading (null when it is missing).
-HArchive OpenDevCopy(const char* name) {
-    wchar_t own[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, own, MAX_PATH);
-    std::wstring folder = own;
-    folder              = folder.substr(0, folder.find_last_of(L'\\') + 1);
-    std::string  dir    = TestTempDir(name);
-    std::wstring copy   = std::wstring(dir.begin(), dir.end()) + L"\\Sk.dat";
-    EXPECT_TRUE(CopyFileW((folder + L"Sk.dat").c_str(), copy.c_str(), FALSE)) << "the build makes bin\\Sk.dat";
-    uint32_t error = 0;
-    HArchive dev   = ArchiveOpen(copy.c_str(), FILE_OPEN_READ, &error, nullptr);
-    EXPECT_TRUE(dev) << error;
-    return dev;
-}
-
 }  // namespace
 
 TEST(UiDlgDeviceChild, DISABLED_SkillImagesDrawTheirCellsEffectsAndKey) {
     MakeArchive("ui-skill-image-device");
-    HArchive dev = OpenDevCopy("ui-skill-image-dev");
-    ASSERT_TRUE(dev);
+    wchar_t own[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, own, MAX_PATH);
+    std::wstring folder = own;
+    folder              = folder.substr(0, folder.find_last_of(L'\\') + 1);
+    std::string  dir    = TestTempDir("ui-skill-image-dev");
+    std::wstring copy   = std::wstring(dir.begin(), dir.end()) + L"\\Sk.dat";
+    ASSERT_TRUE(CopyFileW((folder + L"Sk.dat").c_str(), copy.c_str(), FALSE)) << "the build makes bin\\Sk.dat";
+    uint32_t error = 0;
+    HArchive dev   = ArchiveOpen(copy.c_str(), FILE_OPEN_READ, &error, nullptr);
+    ASSERT_TRUE(dev) << error;
     for (uint32_t file : {GM_CTL_SKILL_IMAGE_ART_FRAMES, GM_CTL_SKILL_IMAGE_ART_EMPTY_ICON, 143032u, 122685u, 164476u,
                           158160u, 158162u})
         CopyDevStream(dev, file, 0);
@@ -790,6 +782,22 @@ uint32_t WarmupIcon() { return s_warmup ? FrameGetChild(s_warmup, GM_SK_FAST_BOO
 uint32_t WarmupBar() {
     uint32_t icon = WarmupIcon();
     return icon ? FrameGetChild(icon, GM_CTL_SKILL_PROGRESS_CHILD_BAR) : 0;
+}
+
+// A copy of the development archive beside the program, in a scratch
+// folder of that name, opened for reading (null when it is missing).
+HArchive OpenDevCopy(const char* name) {
+    wchar_t own[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, own, MAX_PATH);
+    std::wstring folder = own;
+    folder              = folder.substr(0, folder.find_last_of(L'\\') + 1);
+    std::string  dir    = TestTempDir(name);
+    std::wstring copy   = std::wstring(dir.begin(), dir.end()) + L"\\Sk.dat";
+    EXPECT_TRUE(CopyFileW((folder + L"Sk.dat").c_str(), copy.c_str(), FALSE)) << "the build makes bin\\Sk.dat";
+    uint32_t error = 0;
+    HArchive dev   = ArchiveOpen(copy.c_str(), FILE_OPEN_READ, &error, nullptr);
+    EXPECT_TRUE(dev) << error;
+    return dev;
 }
 
 }  // namespace
