@@ -11,6 +11,7 @@
 #include "sk/const/Const.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/controls/GmCtlSkillImage.h"
+#include "sk/ui/controls/GmSk.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/shared/UiPalette.h"
@@ -25,6 +26,7 @@ constexpr uint32_t NAME_STYLES = FRAME_STYLE_RELAYOUT_PARENT, COUNT_STYLES = 0x8
 constexpr uint32_t TEXT_FORMAT = 16, TEXT_STYLE = 7;
 constexpr float    ICON_SIDE = 32, COUNT_MIN_WIDTH = 25, NAME_MIN_WIDTH = 100, RIGHT_SHARE = 0.75f;
 constexpr float    FREE_OPACITY = 0.05f;
+constexpr uint32_t TIP_LEFT_TOP = FRAME_TIP_LEFT | FRAME_TIP_TOP, TIP_RIGHT_TOP = FRAME_TIP_RIGHT | FRAME_TIP_TOP;
 
 // Where the monitor stands unless the player moved it: on the left, from
 // 150 below the middle of the screen's height to 150 above it.
@@ -131,10 +133,16 @@ private:
         m_skill = hit.skill;
         CtlTextMlSetCodedText(Child(m_frameId, GM_DMG_ENTRY_CHILD_NAME),
                               TextEncodeId(ConstSkillGetData(hit.skill)->nameText));
-        FrameSendMsg(Child(m_frameId, GM_DMG_ENTRY_CHILD_ICON), GM_CTL_SKILL_IMAGE_MSG_SET_SKILL,
-                     (void*)(uintptr_t)hit.skill, nullptr);
+        const uint32_t icon = Child(m_frameId, GM_DMG_ENTRY_CHILD_ICON);
+        FrameSendMsg(icon, GM_CTL_SKILL_IMAGE_MSG_SET_SKILL, (void*)(uintptr_t)hit.skill, nullptr);
+        GmTipSkillSet(icon, {hit.skill, 0, TIP_SKILL_POWER_DEFAULT, 0, 0});
+        const bool right = OnTheRight();
+        FrameSetTooltipStyle(icon, right ? TIP_LEFT_TOP : TIP_RIGHT_TOP, right ? TIP_RIGHT_TOP : TIP_LEFT_TOP, {0, 0});
         SetCount(m_count);
     }
+
+    // An entry on the screen's right quarter opens its tip to the left.
+    bool OnTheRight() const { return FrameGetRect(m_frameId).right > FrameGetRootSize().width * RIGHT_SHARE; }
 
     bool Hovered() const {
         uint32_t icon = Child(m_frameId, GM_DMG_ENTRY_CHILD_ICON), focus = FrameGetMouseFocus();
@@ -162,13 +170,16 @@ private:
     // beyond, when 100 units remain for it.
     void Layout(float width, float height) {
         const float line = FrameGetFontHeight(m_frameId), half = line / 2;
-        const bool  right = FrameGetRect(m_frameId).right > FrameGetRootSize().width * RIGHT_SHARE;
+        const bool  right = OnTheRight();
         auto place = [&](uint32_t code, float x, float w) {
             if (uint32_t child = Child(m_frameId, code))
                 FrameSetRect(child, {right ? width - x - w : x, half}, {w, std::fmax(height - half, 0.0f)});
         };
-        if (uint32_t icon = Child(m_frameId, GM_DMG_ENTRY_CHILD_ICON))
+        if (uint32_t icon = Child(m_frameId, GM_DMG_ENTRY_CHILD_ICON)) {
             FrameSetRect(icon, {right ? width - ICON_SIDE : 0, half}, {ICON_SIDE, ICON_SIDE});
+            const uint32_t side = right ? TIP_RIGHT_TOP : TIP_LEFT_TOP;
+            FrameSetTooltipStyle(icon, side, side, {right ? -ICON_SIDE : ICON_SIDE, 0});
+        }
         float x = half + ICON_SIDE;
         if (uint32_t count = Child(m_frameId, GM_DMG_ENTRY_CHILD_COUNT)) {
             const float w = std::fmax(COUNT_MIN_WIDTH, FrameMeasureSize(count, FrameSize{width, height}).width);

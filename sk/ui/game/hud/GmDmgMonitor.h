@@ -5,9 +5,10 @@
 // while the window's height holds it, else the oldest. An entry fades out
 // GM_DMG_ENTRY_STAY seconds after its last hit (its age runs on the render
 // broadcast's seconds) and is then free, unless the mouse is over its icon
-// or the character lies dead (while not observing). A hit that finds no
-// entry to take (a window too small for one) is dropped. Neither the
-// window nor its list takes the mouse; the icons do.
+// or the character lies dead (while not observing). The icon opens the
+// skill's tooltip at the default levels, away from the screen's edge. A hit
+// that finds no entry to take (a window too small for one) is dropped.
+// Neither the window nor its list takes the mouse; the icons do.
 //
 // The hits come from the agent view as UI_MSG_SKILL_DAMAGE_TAKEN
 // {amount, skill}; the skill is the server's: 0 is ignored and one off the

@@ -94,6 +94,7 @@ TEST_F(GmDmgMonitorTest, RepeatedHitsOfASkillAddUpInItsEntry) {
     const uint32_t count = FrameGetChild(Entry(0), GM_DMG_ENTRY_CHILD_COUNT);
     EXPECT_TRUE(FrameIsShown(count)) << "the count shows from two hits on";
     EXPECT_FALSE(FrameIsShown(FrameGetChild(Entry(1), GM_DMG_ENTRY_CHILD_COUNT)));
+    EXPECT_TRUE(FrameHasTooltip(FrameGetChild(Entry(0), GM_DMG_ENTRY_CHILD_ICON))) << "the skill's tooltip";
 }
 
 // A new skill takes the first free entry, else a new one while the window
