@@ -4,7 +4,8 @@
 // blows raise numbers over the struck agents; a player's chat line shows as
 // a white bubble over its speaker; an NPC's line shows in its dialogue
 // bubble; the weapon bar lights the set a key switches to; the enemy's
-// skill shows in the damage monitor. All read back from the screen.
+// skill shows in the damage monitor; a skill with an activation time fills
+// the warm-up bar. All read back from the screen.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "TestWait.h"
@@ -86,6 +87,23 @@ uint32_t MonitorIconPixels(HWND window) {
     return count;
 }
 constexpr uint32_t AN_ICON = 200;
+
+// The warm-up bar above the bottom centre: the development archive's timed
+// fill of the action bar (make-dev-archive.py's ACTION_BAR_COLOURS[3]) in the
+// lower half of the view, between its quarters.
+uint32_t WarmupFillPixels(HWND window) {
+    RECT client;
+    GetClientRect(window, &client);
+    Grab     g = GrabScreen();
+    POINT    o = ClientOrigin(window);
+    uint32_t count = 0;
+    for (int32_t y = o.y + (int32_t)client.bottom / 2; y < o.y + (int32_t)client.bottom; ++y)
+        for (int32_t x = o.x + (int32_t)client.right / 4; x < o.x + (int32_t)client.right * 3 / 4; ++x)
+            count += Near(g.At(x, y), 70, 140, 230) ? 1 : 0;
+    return count;
+}
+// The bar is 300 wide and some 12 high: a quarter of it filled is 900.
+constexpr uint32_t A_FILL = 300;
 
 // The weapon bar's gold highlight on the active slot, in the bottom quarter
 // of the view: its pixels' count and mean x (client pixels).
@@ -182,6 +200,13 @@ TEST(ClientHud, PlatesANumberAndABubbleStandOverTheAgents) {
             second = WeaponHighlight(window);
             return second.pixels >= A_HIGHLIGHT && second.x > first.x + 15;
         }, LONG_WAIT)) << "the light stayed at x " << first.x << ": now " << second.x;
+
+        // The seventh skill activates for 3 s: the warm-up bar fills.
+        SendKey('7', false);
+        EXPECT_LE(0, dev.WaitLine("the client uses skill 7", (size_t)joined, LONG_WAIT)) << dev.Transcript();
+        uint32_t fill = 0;
+        EXPECT_TRUE(TestWaitFor([&] { return (fill = std::max(fill, WarmupFillPixels(window))) >= A_FILL; }, LONG_WAIT))
+            << "the warm-up bar did not fill: " << fill << " pixels";
         PostMessageA(window, WM_CLOSE, 0, 0);
     }
     EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
