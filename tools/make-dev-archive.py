@@ -1041,6 +1041,12 @@ def concise_offer_strings():
     }
 
 
+def monitor_strings():
+    """The damage monitor's hit count beside a skill hit more than once
+    (sk/ui/game/hud/GmDmgMonitor.cpp)."""
+    return {55319: 'x%num1%'}
+
+
 # The skill texts (sk/ui/controls/GmSkType.cpp, GmSkDesc.cpp, GmTipSkill.cpp):
 # every type text of the type tables (plain, elite and their touch and
 # half-range forms), the names of the attributes (4000 + attribute), the
@@ -1099,6 +1105,7 @@ def skill_text_strings():
 
 STRINGS.update(hud_title_strings())
 STRINGS.update(concise_offer_strings())
+STRINGS.update(monitor_strings())
 STRINGS.update(skill_text_strings())
 
 
@@ -2440,6 +2447,21 @@ def skill_art():
 
 
 ENTRIES += skill_art()
+
+
+# The action bar's fills by skin (a use starting or stopped, the second
+# start, executed, timed: the warm-up bar's), 256 x 16 each: the fill's
+# colour left of its edge (column 184), a dark track right of it.
+ACTION_BAR_FILLS = 205419
+ACTION_BAR_COLOURS = [(230, 150, 40), (200, 200, 80), (80, 210, 90), (70, 140, 230)]
+
+
+def action_bar_art():
+    return [(ACTION_BAR_FILLS + k, 'action bar fill %d: 256 x 16' % k,
+             flat_art(256, 16, (184, 16), [c], background=(30, 30, 45))) for k, c in enumerate(ACTION_BAR_COLOURS)]
+
+
+ENTRIES += action_bar_art()
 
 
 def effect_art():

@@ -35,6 +35,8 @@
 #include "sk/ui/dialog/DlgOptions.h"
 #include "sk/ui/game/agenttext/AgentText.h"
 #include "sk/ui/game/hud/GmAgentStatus.h"
+#include "sk/ui/game/hud/GmDmgMonitor.h"
+#include "sk/ui/game/hud/GmSkMonitor.h"
 #include "sk/ui/game/hud/GmEffect.h"
 #include "sk/ui/game/hud/GmSkBar.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -174,7 +176,7 @@ void CreatePlayerHud(uint32_t view) {
         {79, L"LevelProgress", 0, 0, 739, nullptr},
         {84, L"MissionProgress", 0, 0, 742, nullptr},
         {101, L"SkillBar", SkillBarStyles(outpost), 0, 745, GmSkBarProc},
-        {104, L"SkillWarmup", 0, 1, 747, nullptr},
+        {104, L"SkillWarmup", 0, 1, 747, GmSkWarmupProc},
         {103, L"SkillUpkeep", GM_EFFECT_STYLE_HUD | GM_EFFECT_STYLE_UPKEEP, 0, 748, GmEffectProc},
         {108, L"StatEnergy", 0x92000, 1, 738, GmAgentStatusProc},
         {109, L"StatHealth", 0xA2000, 1, 740, GmAgentStatusProc},
@@ -218,7 +220,7 @@ void CreateHud(uint32_t view) {
     const HudRow before[] = {
         {94, L"Blurb", 0, 0, 733, nullptr},
         {12, L"Chat", 0, 0, 845, GmChatProc},
-        {14, L"DamageMonitor", 0, 1, 51742, nullptr},
+        {14, L"DamageMonitor", 0, 1, 51742, GmDmgMonitorProc},
     };
     for (const HudRow& row : before)
         CreateHudChild(view, row);
@@ -233,7 +235,7 @@ void CreateHud(uint32_t view) {
         CreateHudChild(view, row);
     if (ParamGetFlag(PARAM_PERF))
         CreateHudChild(view, {GM_VIEW_PERF, L"Perf", 0, 8, 0, nullptr});
-    CreateHudChild(view, {102, L"SkillMonitor", 0, 1, 746, nullptr});
+    CreateHudChild(view, {102, L"SkillMonitor", 0, 1, 746, GmSkMonitorProc});
     CreateHudChild(view, {110, L"StartMenuBar", 0x20, 7, 749, nullptr});
     CreateHudChild(view, {111, L"Target", 0, 0, 750, GmAgentSelectionProc});
     GmAgentStatusPlaceDefaults(view);

@@ -32,6 +32,7 @@
 #include "GcTestCharacters.h"
 #include "GcTestAgents.h"
 #include "GcTestStore.h"
+#include "GcLoopbackWarmup.h"
 #include "TestDevServers.h"
 
 #include "sk/char/CharCliTypes.h"
@@ -469,6 +470,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
             }
             for (const GcTestRecord& r : game.Server().TakeReceived()) {
                 Print(("game: " + GcLoopbackDescribe(r)).c_str());
+                for (const CGcRecord& activation : GcLoopbackSkillActivation(r, world.agent))
+                    game.Server().Send(activation);
                 if (r.code == 106)
                     EchoChat(game.Server(), r);
                 skillUses.Answer(r, sinceJoin, [](const std::string& note) { Print(("game: " + note).c_str()); });

@@ -6,7 +6,8 @@
 // into a texture) shows the background of the character's region, and skill
 // images over the development archive's art: each type's frame cell, a
 // greyed icon, the recharge sweep at half, the key label "3" and the veil
-// over a clock; the effects window's row of buff icons in its groups' order.
+// over a clock; the effects window's row of buff icons in its groups' order;
+// and the warm-up bar held half full.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "TestWait.h"
@@ -40,6 +41,11 @@
 #include "sk/pref/Pref.h"
 #include "sk/ui/shared/UiCharModel.h"
 #include "sk/ui/char/UiChSelector.h"
+#include "sk/ui/controls/GmCtlSkProgress.h"
+#include "sk/ui/game/hud/GmSkMonitor.h"
+#include "sk/ui/msg/UiMsg.h"
+#include "sk/char/CharCliModules.h"
+#include "sk/char/CharCliSeams.h"
 
 #include <windows.h>
 
@@ -931,5 +937,88 @@ TEST(UiDlgDeviceChild, DISABLED_EffectsRowStandsByGroupThenArrival) {
 
 TEST(UiDlgDevice, EffectsRowStandsByGroupThenArrival) {
     TestChildResult r = TestRunChild("UiDlgDeviceChild.DISABLED_EffectsRowStandsByGroupThenArrival");
+    EXPECT_EQ(0u, r.exitCode) << r.output;
+}
+
+// --- The warm-up bar half full ----------------------------------------------------
+
+namespace {
+
+constexpr uint32_t WARMUP_PLAYER = 1, WARMUP_AGENT = 10, WARMUP_SKILL = 7;
+constexpr uint32_t TIMED_FILL_ART = 205422, TIMED_FILL = 0x468CE6, TRACK = 0x1E1E2D;  // the development art's
+uint32_t         s_warmup;
+struct FrameRect s_warmupBar;
+
+// The icon the warm-up bar made for the activation, and its bar.
+uint32_t WarmupIcon() { return s_warmup ? FrameGetChild(s_warmup, GM_SK_FAST_BOOST_FIRST + 1) : 0; }
+uint32_t WarmupBar() {
+    uint32_t icon = WarmupIcon();
+    return icon ? FrameGetChild(icon, GM_CTL_SKILL_PROGRESS_CHILD_BAR) : 0;
+}
+
+}  // namespace
+
+// The controlled character starts a 2 s activation; its bar, held at 1 s,
+// shows the timed fill over its left half and the dark track over the right.
+TEST(UiDlgDeviceChild, DISABLED_WarmupBarHalfFull) {
+    CopySkillArt("ui-warmup", {TIMED_FILL_ART});
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(TestWaitFor([] { return ArcGetBytesInFlight() == 0; }));
+    static CharCliSession session = CharCliGetSession();
+    session.missionGetPlayerId = [] { return WARMUP_PLAYER; };
+    s_run.start = [] {
+        CharCliSetSession(&session);
+        CharCliOnPlayerSet(WARMUP_PLAYER, WARMUP_AGENT, CharClient::CharacterData{}, L"Own");
+        const FrameSize root = FrameGetRootSize();
+        s_warmup = FrameCreate(0, 0, 104, GmSkWarmupProc, nullptr, L"SkillWarmup");
+        FrameSetRect(s_warmup, {root.width * 0.1f, root.height * 0.45f},
+                     {root.width * 0.8f, GmSkWarmupHeight(root.width * 0.8f, root.height)});
+        GmSkActivationMsg started = {WARMUP_AGENT, WARMUP_SKILL, 2.0f};
+        FrameBroadcastMsg(UI_MSG_SKILL_WARMING_UP, &started, nullptr);
+        // Held half way: the frame system's clock runs at the machine's pace.
+        const float still = 0;
+        FrameSendMsg(WarmupBar(), CTL_PROGRESS_MSG_SET_SPEED, (void*)&still, nullptr);
+        FrameSendMsg(WarmupBar(), CTL_PROGRESS_MSG_SET_CURRENT, (void*)(uintptr_t)1000, nullptr);
+    };
+    s_run.drawn = [] {
+        if (uint32_t bar = WarmupBar()) {
+            std::lock_guard<std::mutex> hold(s_run.lock);
+            s_warmupBar = FrameGetRect(bar);
+        }
+        KeepPicture();
+    };
+    RunProgram([] {
+        struct FrameRect r = {};
+        auto      at = [&r](const Picture& p, float share) {
+            return At(p, r.left + (r.right - r.left) * share, (r.bottom + r.top) / 2);
+        };
+        auto snapshot = [&r] {
+            Picture                     p = Snapshot();
+            std::lock_guard<std::mutex> hold(s_run.lock);
+            r = s_warmupBar;
+            return p;
+        };
+        // Faded in (over a second) when the fill shows its own colour.
+        bool drawn = TestWaitFor([&] {
+            Picture p = snapshot();
+            return p.renders > 2 && Near(at(p, 0.25f), TIMED_FILL, 16);
+        });
+        Picture p = snapshot();
+        ASSERT_TRUE(drawn) << Profile(p, (r.left + r.right) / 2, (r.bottom + r.top) / 2);
+        ASSERT_GT(r.right - r.left, 100.0f) << "the bar spans the warm-up window";
+        // The fill's edge at half the bar less the art's edge band (6 units);
+        // the art's track reaches 70 units past it.
+        const float edge = r.left + 0.5f * (r.right - r.left - 6), y = (r.bottom + r.top) / 2;
+        for (float share : {0.05f, 0.25f, 0.45f})
+            EXPECT_TRUE(Near(at(p, share), TIMED_FILL, 16)) << share << ": " << std::hex << at(p, share);
+        for (float past : {12.0f, 40.0f, 64.0f})
+            EXPECT_TRUE(Near(At(p, edge + past, y), TRACK, 16))
+                << past << " past the edge: " << std::hex << At(p, edge + past, y) << "; " << Profile(p, edge, y);
+    });
+}
+
+TEST(UiDlgDevice, WarmupBarHalfFull) {
+    TestChildResult r = TestRunChild("UiDlgDeviceChild.DISABLED_WarmupBarHalfFull");
     EXPECT_EQ(0u, r.exitCode) << r.output;
 }

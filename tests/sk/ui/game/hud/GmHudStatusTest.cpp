@@ -35,7 +35,10 @@
 // 480 health; the manual and automatic agents are set by the tests.
 bool AvIsCharacter(uint32_t agent) { return agent == 40 || agent == 41; }
 void AvGetHealth(uint32_t, AvCharStat* out) { *out = AvCharStat{0.4f, 480, 0.01f, 1.0f, 0}; }
-void AvGetEnergy(uint32_t, AvCharStat* out) { *out = AvCharStat{0.5f, 30, 0.02f, 1.0f, 0}; }
+void AvGetEnergy(uint32_t agent, AvCharStat* out) {
+    auto it = GmTestSel().energyStatus.find(agent);
+    *out = AvCharStat{0.5f, 30, 0.02f, 1.0f, it == GmTestSel().energyStatus.end() ? 0 : it->second};
+}
 uint32_t AvGetCharTeamColor(uint32_t) { return 0; }
 bool     AvIsCharFlagged(uint32_t) { return false; }
 // No team colours here.
