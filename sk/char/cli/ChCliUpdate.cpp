@@ -449,14 +449,23 @@ void CharCliOnAgentName(uint32_t agent, const wchar_t* name) {
 }
 
 void CharCliOnAgentValue(uint32_t agent, uint32_t value) {
-    TArray<AgentValue>& list = CharCliContext()->agentValueList;
-    if (!CharBoundRoom(CHAR_BOUND_AGENT_VALUES, list.Count(), 1, "AgentValue", agent))
-        return;
+    // One entry per agent: a new value replaces the old one. Appending one on
+    // every update filled the bounded list with one agent's old values, so
+    // other agents' values were dropped, and an agent that left kept all but
+    // its first entry.
+    TArray<AgentValue>& list  = CharCliContext()->agentValueList;
+    bool                known = false;
     for (AgentValue& entry : list) {
-        if (entry.agent == agent)
+        if (entry.agent == agent) {
             entry.value = value;
+            known       = true;
+        }
     }
-    list.Add(AgentValue{agent, value});
+    if (!known) {
+        if (!CharBoundRoom(CHAR_BOUND_AGENT_VALUES, list.Count(), 1, "AgentValue", agent))
+            return;
+        list.Add(AgentValue{agent, value});
+    }
     uint32_t msg[2] = {agent, value};
     CharBroadcast(UI_MSG_AGENT_COUNTER_CHANGED, msg);
 }

@@ -104,11 +104,18 @@ TEST_F(CharFixture, ChallengesKeepDescriptionsAndTheActiveOneClears) {
 }
 
 TEST_F(CharFixture, AgentValuesLeadersAndAccountNames) {
-    CharCliOnAgentValue(5, 1);
-    CharCliOnAgentValue(5, 2);
+    // One entry per agent however often its value changes: another agent's
+    // value still finds room, and an agent that leaves has no value left.
+    for (uint32_t value = 1; value <= 5000; ++value)
+        CharCliOnAgentValue(5, value);
+    CharCliOnAgentValue(6, 7);
     ASSERT_EQ(2u, Context()->agentValueList.Count());
-    EXPECT_EQ(2u, Context()->agentValueList[0].value);
-    EXPECT_EQ(2u, CharCliGetAgentValue(5));
+    EXPECT_EQ(5000u, CharCliGetAgentValue(5));
+    EXPECT_EQ(7u, CharCliGetAgentValue(6));
+    EXPECT_EQ(5001u, BroadcastsOf(0x10000046).size());
+    CharCliOnAgentGone(5);
+    EXPECT_EQ(0u, CharCliGetAgentValue(5));
+    EXPECT_EQ(7u, CharCliGetAgentValue(6));
     CharCliOnPlayerLeader(3, 1);
     CharCliOnPlayerLeader(3, 1);
     EXPECT_EQ(1u, BroadcastsOf(0x10000048).size());
