@@ -256,7 +256,7 @@ TEST_F(GmViewTest, TheLayoutPageListsTheHudWindowsAndAStoredPlacementMovesOne) {
     // leaves it to the form (no form of the view places it here).
     FramePosition health = {};
     FrameGetPosition(FrameGetChild(view, 109), &health);
-    EXPECT_EQ((std::vector<float>{FRAME_ANCHOR_BOTTOM, -150, 122, 150, 144}),
+    EXPECT_EQ((std::vector<float>{FRAME_ANCHOR_BOTTOM, 150, 122, 150, 144}),
               (std::vector<float>{(float)health.anchorFlags, health.x0, health.y0, health.x1, health.y1}));
 
     // A stored rectangle (left and bottom anchored) places the compass; the
