@@ -3,6 +3,7 @@
 // preferences.
 #include "sk/ui/game/GmViewDialog.h"
 #include "sk/ui/game/GmChat.h"
+#include "sk/ui/game/GmNpc.h"
 #include "sk/ui/game/GmView.h"
 #include "base/os/Err.h"
 #include "engine/text/Text.h"
@@ -43,7 +44,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {STANDIN, L"InvUpgrade", 0x41, 0x30, 0, 39909, NA, NM, 91},
     {STANDIN, L"MapWindow", 0x59, 0x20, 1, NT, 182, 9, 66},
     {STANDIN, L"MercenaryRoster", 0x41, 0x20, 0, 93655, NA, NM, NP},
-    {STANDIN, L"NPCInteract", 0x1, 0x20, 0, NT, NA, NM, NP},
+    {GmNpcInteractProc, L"NPCInteract", 0x1, 0x20, 0, NT, NA, NM, NP},
     {STANDIN, L"ObserveSelect", 0x59, 0x20, 1, 827, 194, 10, 68},
     {STANDIN, L"PartyBattle", 0x59, 0x20, 0, NT, NA, NM, 71},
     {STANDIN, L"PartyMinions", 0x59, 0x20, 3, 88052, 253, NM, 93},

@@ -1,0 +1,38 @@
+// What the game windows' tests share: the web addresses the windows asked
+// the interface root to open (the root itself is not in this program), and
+// the character client with a controlled character on a recording world and
+// session, whose sent records the tests read.
+#pragma once
+#include "tests/support/GcTestRecord.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The skill image control is not in this program: a frame that keeps the
+// last skill it was given (GM_CTL_SKILL_IMAGE_MSG_SET_SKILL) as its user
+// value; a skill off the table is checked to the empty skill.
+//
+// Every UiLaunchUrlById ("id N") and UiLaunchUrl (the address) since the
+// last clear.
+std::vector<std::string>& GmTestLaunchedUrls();
+
+// For its lifetime: the character client's world and session, made before
+// the property context (whose character context registers its agents with
+// the world); between Enter and Leave, inside the property context, the
+// player's controlled character (player 1, agent 10), alive; and the records
+// the character client sends.
+class GmTestControlled {
+public:
+    GmTestControlled();
+    ~GmTestControlled();
+    void Enter();
+    void Leave();
+    void SetDead(bool dead);
+    // The codes of the records sent, and the whole records of one code.
+    std::vector<uint32_t>     Codes() const;
+    std::vector<GcTestRecord> SentOf(uint32_t code) const;
+    void                      Clear();
+
+    static constexpr uint32_t PLAYER = 1, AGENT = 10;
+};
