@@ -7,7 +7,7 @@
 // windows of later screens, the map name label and the help guide come with
 // their screens; so do the floating labels, the match
 // banner and the account feature counts. Post-processing has no flash,
-// brightness fade or glow yet. The frames the hint, notice and unlock
+// brightness fade or glow yet. The frames the notice and unlock
 // queues show come with their screens. The mission client does
 // not keep the district the player is in yet.
 #include "base/rtl/Log.h"
@@ -99,7 +99,7 @@ void GmViewScreenFlash(float) { NOT_YET("the screen flash"); }
 void GmViewScreenBrightness(float, float) { NOT_YET("the brightness fade"); }
 void GmViewScreenGlow(float, float, float) { NOT_YET("the glow"); }
 
-// --- The queued frames of the hint, notice and unlock queues --------------------------------
+// --- The queued frames of the notice and unlock queues ------------------------------------------
 
 // An empty frame that goes as soon as its queue shows it: the queues show
 // one frame at a time across all of them, and one that stayed would hold
@@ -114,10 +114,6 @@ uint32_t EmptyFrame(const FrameMsgHdr* hdr, void* param, void* result) {
 }
 }  // namespace
 
-uint32_t GmHintItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    NOT_YET("GmHintItemProc");
-    return EmptyFrame(hdr, param, result);
-}
 uint32_t GmNotifyItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
     NOT_YET("GmNotifyItemProc");
     return EmptyFrame(hdr, param, result);

@@ -138,13 +138,15 @@ void CreatePlayerHud(uint32_t view) {
     const bool outpost = InOutpost();
     // The NPC dialogue queues, of priority 3.
     const void* npcQueue = (const void*)(uintptr_t)3;
+    // The hint queue, of priority 2.
+    const void* hintQueue = (const void*)(uintptr_t)2;
     const HudRow rows[] = {
         {92, L"NpcDialogue1", 0, 0, 731, UiFrameQueueProc, npcQueue},
         {93, L"NpcDialogue2", 0, 0, 732, UiFrameQueueProc, npcQueue},
         {11, L"Bundle", 0, 2, 734, nullptr},
         {13, L"Compass", 0, -1, 735, nullptr},
         {75, L"Effects", 0x1000, -2, 737, nullptr},
-        {95, L"Hint", 0, 0, 741, nullptr},
+        {95, L"Hint", 0, 0, 741, UiFrameQueueProc, hintQueue},
         {79, L"LevelProgress", 0, 0, 739, nullptr},
         {84, L"MissionProgress", 0, 0, 742, nullptr},
         {101, L"SkillBar", outpost ? 0xC000u : 0xE000u, 0, 745, nullptr},
