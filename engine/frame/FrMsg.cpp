@@ -298,7 +298,9 @@ void FrameNotifyParent(uint32_t childId, uint32_t notifyId, uintptr_t param, uin
 }
 
 // Installs proc in a slot: message 11 to the old procedure, message 9 with a
-// create parameter of 0 to the new one.
+// create parameter of 0 to the new one. The old class must have cleared the
+// slot's word by then (a controller deletes its object), so the new one never
+// finds a word that is not its own.
 static void ClassInstall(Frame* frame, uint32_t index, FrameProc proc, uint32_t flags) {
     uint32_t id = frame->msg.id;
     FrameClass& old = frame->msg.m_classes[index];
@@ -308,6 +310,7 @@ static void ClassInstall(Frame* frame, uint32_t index, FrameProc proc, uint32_t 
         if (!FrameIdValidate(id) || index >= frame->msg.m_classes.Count())
             return;
     }
+    ASSERT(!frame->msg.m_classes[index].param);
     FrameClass& entry = frame->msg.m_classes[index];
     entry.proc  = proc;
     entry.flags = flags | CLASS_FLAG_DISPATCHABLE;
@@ -335,7 +338,6 @@ void FrameSetClass(uint32_t frameId, uint32_t index, FrameProc proc, uint32_t fl
     Frame*              frame     = FrameFromId(frameId);
     TArray<FrameClass>& m_classes = frame->msg.m_classes;
     ASSERT(index < m_classes.Count());
-    ASSERT(!m_classes[index].param);
     ClassInstall(frame, index, proc, flags);
 }
 

@@ -247,6 +247,8 @@ uint32_t FrameDefProc(const FrameMsgHdr* hdr, void* param, void* result);
 
 // Classes. FrameSubclass appends a new most derived class and returns its index.
 uint32_t FrameSubclass(uint32_t frameId, FrameProc proc, uint32_t flags);
+// Replaces the class of slot index: message 11 to the old procedure, which
+// must clear the slot's word (asserted), then message 9 to proc.
 void     FrameSetClass(uint32_t frameId, uint32_t index, FrameProc proc, uint32_t flags);
 // Drops the last class without a message.
 void     FrameUnsubclass(uint32_t frameId, uint32_t index);

@@ -19,7 +19,7 @@
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmHud.h"
 #include "sk/ui/controls/GmSk.h"
-#include "sk/ui/shared/UiFrameQueue.h"
+#include "sk/ui/controls/UiFrameQueue.h"
 #include "sk/ui/game/GmViewWorldMsg.h"
 
 namespace {

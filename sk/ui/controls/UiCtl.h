@@ -16,9 +16,12 @@
 //
 //    Callers make the window with FrameCreate(parent, styles, code,
 //    DlgThingProc, createParam, name), or add it to a frame with
-//    FrameSubclass. Nothing else of the class is public: other code talks to
-//    the window through its frame id, its class messages and its
-//    notifications, declared in its header.
+//    FrameSubclass, or hand the procedure to an engine control that
+//    installs it as a class of frames it makes (the page control's tabs and
+//    pages: FrameSubclass, and FrameSetClass when the look changes, which
+//    deletes the old object before the new one is made). Nothing else of the
+//    class is public: other code talks to the window through its frame id,
+//    its class messages and its notifications, declared in its header.
 //
 // 2. Where its state lives. Everything one window needs is a member of the
 //    class: child ids or codes, what the caller gave, strings, handles,

@@ -42,59 +42,64 @@ public:
     }
 };
 
+// A tab: the tab art in place of the engine button's background, the current
+// tab raised, and the label in white, grey while disabled.
+class CUiCtlPageTab : public CUiCtl {
+public:
+    void OnAddRect(void* record) override {
+        const FrameAddRectMsg* add = (const FrameAddRectMsg*)record;
+        if (!add || add->kind != 0)
+            return;
+        UiArtGrid(m_frameId, add->rect, CtlBtnGetChecked(m_frameId) ? ART_TAB_CURRENT : ART_TAB, 32, 32, add->layer,
+                  add->model);
+        Answer(1);
+    }
+    void OnQueryRect(float* insets) override {
+        if (CtlBtnGetChecked(m_frameId))
+            UiSetInsets(insets, 16, 4, 16, 12);
+        else
+            UiSetInsets(insets, 16, 2, 16, 14);
+        Answer(1);
+    }
+
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        if (hdr->msgId != CTLBTN_MSG_DRAW_LABEL)
+            return false;
+        if (param) {
+            FrameTextMsg text = *(const FrameTextMsg*)param;
+            text.fontFlags |= 0x40;
+            CtlDrawTextMsg(ctl->m_frameId, &text,
+                           FrameIsEnabled(ctl->m_frameId) ? 0xFFFFFFFF : UI_COLOR_TEXT_DISABLED, LAYER_LABEL, nullptr);
+        }
+        *answer = 1;
+        return true;
+    }
+};
+
+// A page: the page frame art and its insets.
+class CUiCtlPagePanel : public CUiCtl {
+public:
+    void OnPaint(void* record) override {
+        const FramePaintMsg* paint = (const FramePaintMsg*)record;
+        if (paint && (paint->layers & 1))
+            UiArtGrid(m_frameId, paint->frame, ART_PAGE, 32, 32, 0);
+    }
+    void OnQueryRect(float* insets) override {
+        UiSetInsets(insets, 8, 8, 8, 12);
+        Answer(1);
+    }
+};
+
 }  // namespace
 
 uint32_t UiCtlPageProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<CUiCtlPage>(hdr, param, result);
 }
 
-// The tab and the page frame stay procedures without an object: the page
-// control installs them as kept classes with FrameSetClass, which takes only
-// a class whose word is empty.
 uint32_t UiCtlPageTabProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_ADD_RECT: {
-        // The tab art takes the place of the engine button's background.
-        const FrameAddRectMsg* add = (const FrameAddRectMsg*)param;
-        if (!add || add->kind != 0)
-            break;
-        UiArtGrid(hdr->frameId, add->rect, CtlBtnGetChecked(hdr->frameId) ? ART_TAB_CURRENT : ART_TAB, 32, 32,
-                  add->layer, add->model);
-        return 1;
-    }
-    case FRAME_MSG_QUERY_RECT:
-        if (CtlBtnGetChecked(hdr->frameId))
-            UiSetInsets(result, 16, 4, 16, 12);
-        else
-            UiSetInsets(result, 16, 2, 16, 14);
-        return 1;
-    case CTLBTN_MSG_DRAW_LABEL:
-        if (param) {
-            FrameTextMsg text = *(const FrameTextMsg*)param;
-            text.fontFlags |= 0x40;
-            CtlDrawTextMsg(hdr->frameId, &text, FrameIsEnabled(hdr->frameId) ? 0xFFFFFFFF : UI_COLOR_TEXT_DISABLED, LAYER_LABEL,
-                           nullptr);
-        }
-        return 1;
-    default:
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<CUiCtlPageTab>(hdr, param, result);
 }
 
 uint32_t UiCtlPagePanelProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    switch (hdr->msgId) {
-    case FRAME_MSG_PAINT: {
-        const FramePaintMsg* paint = (const FramePaintMsg*)param;
-        if (paint && (paint->layers & 1))
-            UiArtGrid(hdr->frameId, paint->frame, ART_PAGE, 32, 32, 0);
-        break;
-    }
-    case FRAME_MSG_QUERY_RECT:
-        UiSetInsets(result, 8, 8, 8, 12);
-        return 1;
-    default:
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<CUiCtlPagePanel>(hdr, param, result);
 }

@@ -30,7 +30,7 @@
 #include "sk/ui/game/GmViewInput.h"
 #include "sk/ui/game/GmViewWorldMsg.h"
 #include "sk/ui/game/GmWalk.h"
-#include "sk/ui/shared/UiFrameQueue.h"
+#include "sk/ui/controls/UiFrameQueue.h"
 #include "sk/ui/dialog/DlgOptions.h"
 #include "sk/ui/game/agenttext/AgentText.h"
 #include "sk/ui/game/hud/GmAgentStatus.h"

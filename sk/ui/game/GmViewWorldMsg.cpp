@@ -23,7 +23,7 @@
 #include "sk/guild/GuildCliInvite.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApi.h"
-#include "sk/ui/shared/UiFrameQueue.h"
+#include "sk/ui/controls/UiFrameQueue.h"
 #include "sk/ui/game/hud/GmHint.h"
 #include "sk/ui/shared/UiSound.h"
 #include "sk/ui/game/GmCam.h"

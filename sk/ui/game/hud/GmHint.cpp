@@ -15,7 +15,7 @@
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/msg/UiMsg.h"
-#include "sk/ui/shared/UiFrameQueue.h"
+#include "sk/ui/controls/UiFrameQueue.h"
 
 namespace {
 

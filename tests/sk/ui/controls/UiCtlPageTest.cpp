@@ -105,6 +105,27 @@ TEST_F(UiCtlPageTest, LookRecordOnlyForTheTabbedLayout) {
     FrameDestroy(control);
 }
 
+// With a lone tab hidden, the second page has the engine put the game's tab
+// and page frame on every tab and page again, replacing the ones the new page
+// had just been given: each ends with one live look.
+TEST_F(UiCtlPageTest, TabsAndPagesGivenTheirLookAgainWhenASecondPageComes) {
+    uint32_t control = FrameCreate(0, CTL_PAGE_STYLE_HIDE_SINGLE_TAB, 0, UiCtlPageProc, nullptr, nullptr);
+    FrameSetRect(control, {0, 0}, {300, 200});
+    CtlPageAddPage(control, {nullptr, 0, 0, PlainProc, nullptr});
+    EXPECT_FALSE(FrameHasClass(CtlPageGetPageFrame(control, 0), UiCtlPagePanelProc));  // no tabs, no frame art
+    CtlPageAddPage(control, {nullptr, 0, 1, PlainProc, nullptr});
+    CtlPageSelectPage(control, 1);
+    SkinTick();
+    for (int32_t code = 0; code < 2; ++code) {
+        uint32_t tab = FrameGetChild(control, CtlPageButtonCode(code)), page = CtlPageGetPageFrame(control, code);
+        EXPECT_TRUE(FrameHasClass(tab, UiCtlPageTabProc)) << code;
+        EXPECT_EQ(code ? "{16,4,16,12}" : "{16,2,16,14}", InsetsOf(tab)) << code;
+        EXPECT_EQ(1u, SkinLayer(tab, 0).size()) << code;
+        EXPECT_EQ("{8,8,8,12}", InsetsOf(page)) << code;
+    }
+    FrameDestroy(control);
+}
+
 TEST_F(UiCtlPageTest, SelectableTextColoursAndHighlightByState) {
     uint32_t row = FrameCreate(0, 0, 0, UiCtlTextSelectableProc, nullptr, nullptr);
     FrameSetRect(row, {0, 0}, {200, 20});

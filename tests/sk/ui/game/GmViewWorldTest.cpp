@@ -22,7 +22,7 @@
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmViewInput.h"
 #include "sk/ui/game/GmViewReports.h"
-#include "sk/ui/shared/UiFrameQueue.h"
+#include "sk/ui/controls/UiFrameQueue.h"
 #include "sk/ui/game/GmViewWorldMsg.h"
 #include "sk/ui/game/hud/GmHint.h"
 #include "sk/ui/game/hud/GmAgentDialogue.h"

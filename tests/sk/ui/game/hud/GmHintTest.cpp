@@ -9,7 +9,7 @@
 #include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/game/hud/GmHint.h"
 #include "sk/ui/msg/UiMsg.h"
-#include "sk/ui/shared/UiFrameQueue.h"
+#include "sk/ui/controls/UiFrameQueue.h"
 
 #include <gtest/gtest.h>
 

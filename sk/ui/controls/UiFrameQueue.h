@@ -1,4 +1,4 @@
-// The placement container and the frame queue. Game thread.
+// The placement container and the frame queue, both controllers (UiCtl.h). Game thread.
 //
 // The placement container (UiPlacementContainerProc) lays each child out at
 // its measured size against the container's nearer edges: left, right or

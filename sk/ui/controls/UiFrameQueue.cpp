@@ -1,8 +1,9 @@
 // The frame queue: queued frames shown one at a time across every queue, by
 // priority and then by the order they were queued in.
-#include "sk/ui/shared/UiFrameQueue.h"
+#include "sk/ui/controls/UiFrameQueue.h"
 
 #include "base/rtl/Log.h"
+#include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <algorithm>
@@ -133,7 +134,7 @@ bool LaterSiblingQueued(uint32_t queue, uint32_t child) {
     return false;
 }
 
-void OnNotify(uint32_t queue, const FrameNotifyMsg& n) {
+void Notify(uint32_t queue, const FrameNotifyMsg& n) {
     const uint32_t child = n.childId;
     switch (n.notifyId) {
     case UI_QUEUED_NOTIFY_DESTROYED:
@@ -185,47 +186,45 @@ void Destroy(uint32_t queue) {
         s_active = 0;
 }
 
+// One queue; what is queued and shown is the process-wide state above.
+class UiFrameQueue : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return UiPlacementContainerProc; }
+
+    void OnCreate(void* record) override { Create(m_frameId, (int32_t)(intptr_t)CreateParam(record)); }
+    void OnDestroy() override { Destroy(m_frameId); }
+    void OnNotify(const FrameNotifyMsg* note) override {
+        if (note)
+            Notify(m_frameId, *note);
+    }
+
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+        const uint32_t frame = ctl->m_frameId;
+        uint32_t       child = 0;
+        switch (hdr->msgId) {
+        case UI_FRAME_QUEUE_MSG_CLEAR: FrameDestroyChildren(frame); break;
+        case UI_FRAME_QUEUE_MSG_DEQUEUE: Dequeue(frame, (uint32_t)(uintptr_t)param); break;
+        case UI_FRAME_QUEUE_MSG_ENQUEUE:
+            child = param ? Enqueue(frame, *(const UiFrameQueueEnqueue*)param) : 0;
+            if (result)
+                *(uint32_t*)result = child;
+            break;
+        case UI_FRAME_QUEUE_MSG_GET:
+            child = FrameGetChild(frame, (uint32_t)(uintptr_t)param);
+            if (!child)
+                LogMsg(2, "Frame queue %u has no child %u", frame, (uint32_t)(uintptr_t)param);
+            if (result)
+                *(uint32_t*)result = child;
+            break;
+        default: return false;
+        }
+        *answer = child;
+        return true;
+    }
+};
+
 }  // namespace
 
 uint32_t UiFrameQueueProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    const uint32_t frame = hdr->frameId;
-    switch (hdr->msgId) {
-    case FRAME_MSG_GET_BASE:
-        if (param)
-            *((FrameGetBaseMsg*)param)->baseProc = UiPlacementContainerProc;
-        return 0;
-    case FRAME_MSG_CREATE:
-        Create(frame, param ? (int32_t)(intptr_t) * (const void* const*)param : 0);
-        break;
-    case FRAME_MSG_DESTROY:
-        Destroy(frame);
-        break;
-    case FRAME_MSG_NOTIFY:
-        if (param)
-            OnNotify(frame, *(const FrameNotifyMsg*)param);
-        break;
-    case UI_FRAME_QUEUE_MSG_CLEAR:
-        FrameDestroyChildren(frame);
-        return 0;
-    case UI_FRAME_QUEUE_MSG_DEQUEUE:
-        Dequeue(frame, (uint32_t)(uintptr_t)param);
-        return 0;
-    case UI_FRAME_QUEUE_MSG_ENQUEUE: {
-        uint32_t child = param ? Enqueue(frame, *(const UiFrameQueueEnqueue*)param) : 0;
-        if (result)
-            *(uint32_t*)result = child;
-        return child;
-    }
-    case UI_FRAME_QUEUE_MSG_GET: {
-        uint32_t child = FrameGetChild(frame, (uint32_t)(uintptr_t)param);
-        if (!child)
-            LogMsg(2, "Frame queue %u has no child %u", frame, (uint32_t)(uintptr_t)param);
-        if (result)
-            *(uint32_t*)result = child;
-        return child;
-    }
-    default:
-        break;
-    }
-    return FrameDefProc(hdr, param, result);
+    return UiCtlInstanceProc<UiFrameQueue>(hdr, param, result);
 }

@@ -2,9 +2,9 @@
 // priority and then by age; leaving, closing, hiding, queuing again and
 // taking out; a transient queue going with its last frame. The placement
 // container: children centred until moved near an edge, then kept there.
-#include "sk/ui/shared/UiFrameQueue.h"
+#include "sk/ui/controls/UiFrameQueue.h"
 
-#include "../../engine/frame/FrameTestSupport.h"
+#include "../../../engine/frame/FrameTestSupport.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <string>
