@@ -4,7 +4,7 @@
 // The agents' team waits for the agent view's module that keeps it.
 // Whether the player moved lately and the eye inside the character are not
 // kept by the character client yet. The skill windows' type texts, the HUD
-// windows of later screens, the map name label and the help guide come with
+// windows of later screens and the map name label come with
 // their screens; so do the floating labels, the match
 // banner and the account feature counts. Post-processing has no flash,
 // brightness fade or glow yet. The frames the notice and unlock
@@ -17,6 +17,7 @@
 #include "sk/main/provisional/NotYet.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/game/GmCam.h"
+#include "sk/ui/game/GmHelpGuide.h"
 #include "sk/ui/game/GmHud.h"
 #include "sk/ui/controls/GmSk.h"
 #include "sk/ui/controls/UiFrameQueue.h"
@@ -75,7 +76,6 @@ uint32_t GmHudWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
 }
 
 void GmLabelShowMapName() { NOT_YET("GmLabelShowMapName"); }
-void HelpGuideGetMissionEntry(uint32_t) { NOT_YET("HelpGuideGetMissionEntry"); }
 void GmLabelInit() { NOT_YET("GmLabelInit"); }
 void GmLabelCreate(uint32_t, uint32_t, const void*) { NOT_YET("GmLabelCreate"); }
 void GmViewShowMatchBanner() { NOT_YET("the match banner"); }
@@ -91,6 +91,27 @@ uint32_t UiAccountFeatureGetAvailable(uint32_t) {
 uint32_t UiAccountFeatureGetMax(uint32_t) {
     NOT_YET("UiAccountFeatureGetMax");
     return 0;
+}
+
+// --- What the help guide lists that no module keeps yet ------------------------------------------
+
+// The character client keeps no mission objectives and the guild client no
+// alliance or name table yet: the guide lists no mission and no guild.
+bool CharCliMissionObjectiveEnum(uint32_t*) {
+    NOT_YET("CharCliMissionObjectiveEnum");
+    return false;
+}
+uint32_t GuildCliEnumAllianceGuilds(uint32_t*) {
+    NOT_YET("GuildCliEnumAllianceGuilds");
+    return 0;
+}
+const wchar_t* GuildCliGetGuildName(uint32_t) {
+    NOT_YET("GuildCliGetGuildName");
+    return nullptr;
+}
+const wchar_t* GuildCliEnumNames(uint32_t*) {
+    NOT_YET("GuildCliEnumNames");
+    return nullptr;
 }
 
 // --- Post-processing's missing effects -------------------------------------------------------

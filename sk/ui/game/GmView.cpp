@@ -3,6 +3,7 @@
 // world map overlay, and the camera's UI messages. The HUD windows of later
 // screens are the product's stand-in (GmHudWindowProc) until they come.
 #include "sk/ui/game/GmView.h"
+#include "sk/ui/game/api/GmApiHelpGuide.h"
 #include "sk/ui/game/GmViewPrivate.h"
 #include "base/os/Err.h"
 #include "base/rtl/Log.h"
@@ -417,7 +418,7 @@ void Create(uint32_t frame, const void* param) {
     GmViewShowGuildTexts(MissionCliGetMap());
     GmViewReportHeroes(MissionCliGetMap(), GmViewGetMissionFlags());
     if (row && row[MISSION_DATA_REGION_TYPE] != REGION_TYPE_NO_HELP)
-        HelpGuideGetMissionEntry(mission);
+        HelpGuideGetMissionEntry(mission, MissionCliGetMap());
 }
 
 void Destroy(uint32_t frame) {

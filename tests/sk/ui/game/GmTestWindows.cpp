@@ -8,6 +8,7 @@
 #include "sk/ui/controls/GmCtlSkillImage.h"
 #include "sk/ui/shared/UiUrl.h"
 
+#include <cstring>
 #include <map>
 
 using namespace CharClient;
@@ -55,8 +56,24 @@ CharCliSession s_session;
 
 std::vector<std::string>& GmTestLaunchedUrls() { return s_urls; }
 
+GmTestGuideModules& GmTestGuide() {
+    static GmTestGuideModules s_guide;
+    return s_guide;
+}
+bool CharCliMissionObjectiveEnum(uint32_t* cursor) { return GmTestGuide().objectives && (*cursor)++ == 0; }
+uint32_t GuildCliEnumAllianceGuilds(uint32_t* cursor) {
+    return *cursor < GmTestGuide().alliance.size() ? ++*cursor : 0;
+}
+const wchar_t* GuildCliGetGuildName(uint32_t guild) {
+    return guild && guild <= GmTestGuide().alliance.size() ? GmTestGuide().alliance[guild - 1].c_str() : nullptr;
+}
+const wchar_t* GuildCliEnumNames(uint32_t* cursor) {
+    return *cursor < GmTestGuide().names.size() ? GmTestGuide().names[(*cursor)++].c_str() : nullptr;
+}
+
 void UiLaunchUrlById(uint32_t urlId) { s_urls.push_back("id " + std::to_string(urlId)); }
 void UiLaunchUrl(const char* url) { s_urls.push_back(url ? url : "(null)"); }
+bool UiUrlIsWiki(const char* url) { return url && strstr(url, "wiki.") != nullptr; }
 
 uint32_t GmCtlSkillImageCheckSkill(uint32_t skill) { return skill < CONST_SKILLS ? skill : 0; }
 uint32_t GmCtlSkillImageProc(const FrameMsgHdr* hdr, void* param, void* result) {
@@ -112,6 +129,11 @@ void GmTestControlled::SetDead(bool dead) {
         return;
     CChar* c = (CChar*)it->second.data;
     c->agentFlags = dead ? (c->agentFlags | CHAR_STATUS_DEAD) : (c->agentFlags & ~CHAR_STATUS_DEAD);
+}
+
+void GmTestControlled::SetBar(const std::vector<uint32_t>& skills) {
+    std::vector<uint32_t> copies(skills.size(), 0);
+    HotKeyLoad(AGENT, (uint32_t)skills.size(), skills.data(), copies.data(), 1);
 }
 
 std::vector<uint32_t> GmTestControlled::Codes() const {

@@ -17,6 +17,15 @@
 // last clear.
 std::vector<std::string>& GmTestLaunchedUrls();
 
+// What the help guide reads of modules that keep none of it yet
+// (GmHelpGuide.h): whether the map has mission objectives, the alliance's
+// guild names (guild k + 1) and the guild module's name table.
+struct GmTestGuideModules {
+    bool                      objectives = false;
+    std::vector<std::wstring> alliance, names;
+};
+GmTestGuideModules& GmTestGuide();
+
 // For its lifetime: the character client's world and session, made before
 // the property context (whose character context registers its agents with
 // the world); between Enter and Leave, inside the property context, the
@@ -29,6 +38,9 @@ public:
     void Enter();
     void Leave();
     void SetDead(bool dead);
+    // The controlled character's skill bar as the server loads it (hot keys
+    // 0.. in order, 0 an empty key).
+    void SetBar(const std::vector<uint32_t>& skills);
     // The codes of the records sent, and the whole records of one code.
     std::vector<uint32_t>     Codes() const;
     std::vector<GcTestRecord> SentOf(uint32_t code) const;

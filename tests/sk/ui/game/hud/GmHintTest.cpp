@@ -3,6 +3,7 @@
 // flashes, how long it stays (its record's time, or its text's once
 // decoded, plus the fade), and that the next hint follows when it leaves.
 #include "../GmViewTestBase.h"
+#include "../GmTestWindows.h"
 
 #include "engine/controls/CtlTextMl.h"
 #include "engine/frame/FrPrivate.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -28,7 +30,9 @@ uint32_t FlashListener(const FrameMsgHdr* hdr, void* param, void* result) {
 class GmHintTest : public GmViewFrameTest {
 protected:
     void SetUp() override {
+        m_char.reset(new GmTestControlled);
         GmViewFrameTest::SetUp();
+        m_char->Enter();
         s_flashes.clear();
         m_queue = FrameCreate(0, 0, 95, UiFrameQueueProc, (const void*)(uintptr_t)2, L"Hint");
         m_listener = FrameCreate(0, 0, 7, FlashListener, nullptr, nullptr);
@@ -37,7 +41,9 @@ protected:
     void TearDown() override {
         FrameDestroy(m_listener);
         FrameDestroy(m_queue);
+        m_char->Leave();
         GmViewFrameTest::TearDown();
+        m_char.reset();
     }
     uint32_t Queue(uint32_t id, const wchar_t* text, uint32_t ms, uint32_t kind) {
         GmHintMsg           record = {id, text, 0, ms, kind};
@@ -53,7 +59,8 @@ protected:
     }
     static bool Queued(uint32_t hint) { return (uint32_t)FrameGetUserValue(hint) != 0xFFFFFFFFu; }
 
-    uint32_t m_queue = 0, m_listener = 0;
+    std::unique_ptr<GmTestControlled> m_char;
+    uint32_t                          m_queue = 0, m_listener = 0;
 };
 
 TEST_F(GmHintTest, AHintWithATimeShowsFlashesItsSlotAndLeavesAfterTheTimeAndTheFade) {
@@ -108,11 +115,16 @@ TEST_F(GmHintTest, TakenOutWhileShownItFadesAndTheNextFollows) {
     EXPECT_EQ((std::vector<uint32_t>{6, 7}), s_flashes) << "its timer was stopped: it does not leave twice";
 }
 
-TEST_F(GmHintTest, AnEmptySlotShowsTheTextAlone) {
-    uint32_t hint = Queue(5, TextEncodeId(55), 1000, 13);
-    EXPECT_EQ(0u, FrameGetChild(hint, GM_HINT_CHILD_SKILL)) << "no controlled character: no skill";
-    EXPECT_EQ(0u, FrameGetChild(hint, GM_HINT_CHILD_IMAGE)) << "a slot kind shows no image";
-    EXPECT_NE(0u, FrameGetChild(hint, GM_HINT_CHILD_TEXT));
+TEST_F(GmHintTest, ASlotKindShowsTheSlotsSkillOrTheTextAlone) {
+    m_char->SetBar({0, 0, 7});
+    uint32_t hint = Queue(5, TextEncodeId(55), 1000, 8);
+    uint32_t skill = FrameGetChild(hint, GM_HINT_CHILD_SKILL);
+    ASSERT_NE(0u, skill) << "kind 8: slot 2";
+    EXPECT_EQ(7u, FrameGetUserValue(skill)) << "the skill image shows the slot's skill";
+    uint32_t empty = Queue(6, TextEncodeId(55), 1000, 9);
+    EXPECT_EQ(0u, FrameGetChild(empty, GM_HINT_CHILD_SKILL)) << "slot 3 is empty";
+    EXPECT_EQ(0u, FrameGetChild(empty, GM_HINT_CHILD_IMAGE)) << "a slot kind shows no image";
+    EXPECT_NE(0u, FrameGetChild(empty, GM_HINT_CHILD_TEXT));
 }
 
 }  // namespace
