@@ -28,6 +28,7 @@
 // input closes the game connection being served, as a server that goes down
 // would (the tests' end-to-end run asks for it with the player in the world).
 #include "GcLoopbackServer.h"
+#include "GcLoopbackNpc.h"
 #include "GcTestCharacters.h"
 #include "GcTestAgents.h"
 #include "GcTestStore.h"
@@ -416,6 +417,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                               CHAR_CLASS_MONSTER_BASE + WALKER_MONSTER);
         StartAgents(game.Server(), loop, world);
         game.Server().Send(GcLoopbackChatLine(10, L"Welcome to the loopback server."));
+        CGcLoopbackNpc npc;
+        npc.Join(game.Server(), world);
         CAgentClock clock(loop);
         CGadgetActs gadget(world);
         game.Server().Send(GcTestAgentCreate(FIGHT_ENEMY, SK_AGENTDEF_CHAR, world.startX + 60.0f, world.startY,
@@ -450,6 +453,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 if (!fight[fightNext].note.empty())
                     Print(("game: " + fight[fightNext].note).c_str());
             }
+            if (std::string note = npc.Step(game.Server(), sinceJoin); !note.empty())
+                Print(("game: " + note).c_str());
             if (std::chrono::steady_clock::now() - lastSpeech > std::chrono::milliseconds(SPEECH_EVERY_MS)) {
                 lastSpeech = std::chrono::steady_clock::now();
                 game.Server().Send(GcLoopbackChatFromPlayer(3, L"Well met, Hero!", s_others[0].playerId));
@@ -463,6 +468,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 Print(("game: " + GcLoopbackDescribe(r)).c_str());
                 if (r.code == 106)
                     EchoChat(game.Server(), r);
+                if (std::string note = npc.Hear(game.Server(), r); !note.empty())
+                    Print(("game: " + note).c_str());
             }
             clock.Step(game.Server());
             gadget.Step(game.Server());
