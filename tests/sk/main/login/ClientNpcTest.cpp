@@ -2,7 +2,8 @@
 // servers, played into the loopback game. The loopback hint's text shows;
 // the nearest NPC is chosen and addressed by its keys, its dialogue text and
 // answers show, and clicking the answers sends exactly one answer (client
-// message 65), which the server's transcript shows.
+// message 65), which the server's transcript shows; the help guide opens by
+// its key.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "TestWait.h"
@@ -136,6 +137,11 @@ TEST(ClientNpc, TheHintShowsAndTheNpcsDialogueSendsOneAnswer) {
             EXPECT_EQ(1u, CountLines(dev, "client 65 ", (size_t)addressed)) << dev.Transcript();
             EXPECT_EQ(1u, CountLines(dev, "the NPC hears answer", (size_t)addressed)) << dev.Transcript();
         }
+        // The help guide by its key (F10): its fixed topics.
+        SetForegroundWindow(window);
+        SendKey(VK_F10, false);
+        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Getting started", Whole}}, 60000, &mismatch))
+            << "the help guide's first topic differs by " << mismatch[0];
         PostMessageA(window, WM_CLOSE, 0, 0);
     }
     EXPECT_EQ(0u, TestWaitCopy(pi, 60000));

@@ -70,6 +70,7 @@ protected:
         m_char->Enter();
         HelpGuideContextCreate();
         UrlSetLanguage(0);   // as the start-up sets it
+        m_frames.push_back(GmTestListenForUrls());
         GmTestLaunchedUrls().clear();
         GmTestGuide() = GmTestGuideModules{};
     }

@@ -6,6 +6,7 @@
 #include "GmViewTestBase.h"
 #include "GmTestWindows.h"
 
+#include "base/services/Url.h"
 #include "engine/controls/Ctl.h"
 #include "engine/frame/FrPrivate.h"
 #include "engine/controls/CtlTextMl.h"
@@ -45,11 +46,14 @@ protected:
         m_char.reset(new GmTestControlled);
         GmViewFrameTest::SetUp();
         m_char->Enter();
+        UrlSetLanguage(0);   // as the start-up sets it
+        m_urls = GmTestListenForUrls();
         GmTestLaunchedUrls().clear();
     }
     void TearDown() override {
         if (m_window && FrameIsValid(m_window))
             FrameDestroy(m_window);
+        FrameDestroy(m_urls);
         m_char->Leave();
         GmViewFrameTest::TearDown();
         m_char.reset();
@@ -88,8 +92,14 @@ protected:
         return values;
     }
 
+    static std::string Address(uint32_t urlId) {
+        char url[256];
+        UrlGet(urlId, sizeof(url), url);
+        return url;
+    }
+
     std::unique_ptr<GmTestControlled> m_char;
-    uint32_t                          m_window = 0;
+    uint32_t                          m_window = 0, m_urls = 0;
 };
 
 TEST_F(GmNpcTest, TheFirstClickIsTheOnlyAnswer) {
@@ -135,15 +145,9 @@ TEST_F(GmNpcTest, TheCloseValueClosesUnsent) {
 
 TEST_F(GmNpcTest, AWebLinkAnswersOnceAfterTheLaunchOrItsRefusal) {
     const struct {
-        uint32_t    urlId;
-        const char* launched;   // null: no launch asked
-        bool        waits;      // the answer waits for the root's message
-    } cases[] = {
-        {20, "id 20", true},
-        {51, "id 51", true},
-        {52, nullptr, false},           // off the table: refused, answered as declined
-        {0xFFFFFFFF, nullptr, false},
-    };
+        uint32_t urlId;
+        bool     launched;   // the page asked of the root; else refused, answered as declined
+    } cases[] = {{20, true}, {51, true}, {52, false}, {0xFFFFFFFF, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.urlId);
         m_char->Clear();
@@ -151,9 +155,9 @@ TEST_F(GmNpcTest, AWebLinkAnswersOnceAfterTheLaunchOrItsRefusal) {
         Open(1);
         Button(GM_NPC_KIND_WEB_LINK, 11, c.urlId);
         Press(PageButtons().at(0));
-        EXPECT_EQ(c.launched ? std::vector<std::string>{c.launched} : std::vector<std::string>{},
+        EXPECT_EQ(c.launched ? std::vector<std::string>{Address(c.urlId)} : std::vector<std::string>{},
                   GmTestLaunchedUrls());
-        EXPECT_EQ(c.waits, Answers(65).empty());
+        EXPECT_EQ(c.launched, Answers(65).empty()) << "a launch waits for the root's answer";
         FrameBroadcastMsg(UI_MSG_URL_LAUNCHED, nullptr, nullptr);
         FrameBroadcastMsg(UI_MSG_URL_LAUNCH_DECLINED, nullptr, nullptr);
         EXPECT_EQ(std::vector<uint32_t>{11}, Answers(65)) << "once, whatever the root says after";

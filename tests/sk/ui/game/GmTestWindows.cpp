@@ -6,9 +6,8 @@
 #include "sk/char/CharCliTypes.h"
 #include "sk/const/Const.h"
 #include "sk/ui/controls/GmCtlSkillImage.h"
-#include "sk/ui/shared/UiUrl.h"
+#include "sk/ui/msg/UiMsg.h"
 
-#include <cstring>
 #include <map>
 
 using namespace CharClient;
@@ -71,9 +70,16 @@ const wchar_t* GuildCliEnumNames(uint32_t* cursor) {
     return *cursor < GmTestGuide().names.size() ? GmTestGuide().names[(*cursor)++].c_str() : nullptr;
 }
 
-void UiLaunchUrlById(uint32_t urlId) { s_urls.push_back("id " + std::to_string(urlId)); }
-void UiLaunchUrl(const char* url) { s_urls.push_back(url ? url : "(null)"); }
-bool UiUrlIsWiki(const char* url) { return url && strstr(url, "wiki.") != nullptr; }
+uint32_t GmTestListenForUrls() {
+    FrameProc listen = [](const FrameMsgHdr* hdr, void* param, void* result) -> uint32_t {
+        if (hdr->msgId == UI_MSG_LAUNCH_URL)
+            s_urls.push_back(param ? (const char*)param : "(null)");
+        return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+    };
+    uint32_t frame = FrameCreate(0, 0, 0x7fff, listen, nullptr, nullptr);
+    FrameRegisterMsg(frame, UI_MSG_LAUNCH_URL);
+    return frame;
+}
 
 uint32_t GmCtlSkillImageCheckSkill(uint32_t skill) { return skill < CONST_SKILLS ? skill : 0; }
 uint32_t GmCtlSkillImageProc(const FrameMsgHdr* hdr, void* param, void* result) {
