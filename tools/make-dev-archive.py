@@ -2318,7 +2318,8 @@ NPC_ANSWER_BORDER = (40, 160, 200)  # tests/sk/main/login/ClientNpcTest.cpp find
 def npc_dialogue_art():
     """The NPC dialogue's answer buttons (sk/ui/game/GmNpc.cpp): the nine-grid
     body and its hovered look, and the icon lists, plain and highlighted images
-    in pairs: 26 large of 32 x 32 and 22 small of 16 x 16."""
+    in pairs: 26 large of 32 x 32 and 22 small of 16 x 16; and the hint's
+    body and close button (the hint control, sk/ui/controls/UiCtlHint.cpp)."""
     def pairs(count, base):
         return [tuple(min(255, c + (60 if k % 2 else 0)) for c in base[(k // 2) % len(base)]) for k in range(count)]
     hues = [(70, 110, 170), (160, 120, 60), (80, 150, 90), (150, 70, 70), (120, 90, 160), (60, 140, 150)]
@@ -2328,6 +2329,8 @@ def npc_dialogue_art():
          framed_art(32, 32, (230, 200, 120), (50, 46, 40), edge=3)),
         (0x1023797, 'NPC answer icons: 26 of 32 x 32', flat_art(256, 128, (32, 32), pairs(26, hues))),
         (0x1023798, 'NPC answer small icons: 22 of 16 x 16', flat_art(128, 64, (16, 16), pairs(22, hues))),
+        (151817, 'hint body: 32 x 32 nine-grid', framed_art(32, 32, (200, 180, 120), (20, 22, 30), edge=3)),
+        (151818, 'hint close button: 2 of 16 x 16', flat_art(32, 16, (16, 16), [(150, 60, 50), (220, 90, 70)])),
     ]
 
 

@@ -76,7 +76,7 @@ public:
     }
     void OnNotify(const FrameNotifyMsg* n) override {
         if (n && n->childCode == GM_HINT_CHILD_TEXT && n->notifyId == CTL_TEXTML_NOTIFY_READY)
-            TextReady();
+            TextReady(n->childId);
     }
     void OnTimer(const FrameMsgTimer* t) override {
         if (!t || t->code != TIMER_HIDE)
@@ -140,11 +140,14 @@ private:
     }
     // The decoded text gives the display time; the queue says whether the
     // hint is the one it shows.
-    void TextReady() {
+    void TextReady(uint32_t textChild) {
+        // The queue places the hint at its measure, which the text changes.
+        FrameInvalidateSize(m_frameId);
+        FrameInvalidateSize(FrameGetParent(m_frameId));
         if (m_seconds != 0)
             return;
         TArray<wchar_t> text;
-        CtlTextMlGetText(FrameGetChild(m_frameId, GM_HINT_CHILD_TEXT), &text);
+        CtlTextMlGetText(textChild, &text);
         text.Add(L'\0');
         m_seconds = GmApiGetTextDisplayTime(text.Ptr());
         uint32_t active = 0;

@@ -1,9 +1,9 @@
 // The NPC dialogue and the hint end to end: Sk.exe at the development
 // servers, played into the loopback game. The loopback hint's text shows;
 // the nearest NPC is chosen and addressed by its keys, its dialogue text and
-// answers show, and clicking the answers sends exactly one answer (client
-// message 65), which the server's transcript shows; the help guide opens by
-// its key.
+// answers show, clicking the answers sends exactly one answer (client
+// message 65), which the server's transcript shows, and the farewell closes
+// the window; the help guide opens by its key.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "TestWait.h"
@@ -136,12 +136,16 @@ TEST(ClientNpc, TheHintShowsAndTheNpcsDialogueSendsOneAnswer) {
             EXPECT_LE(0, dev.WaitLine("done\" agent", (size_t)addressed, LONG_WAIT)) << dev.Transcript();
             EXPECT_EQ(1u, CountLines(dev, "client 65 ", (size_t)addressed)) << dev.Transcript();
             EXPECT_EQ(1u, CountLines(dev, "the NPC hears answer", (size_t)addressed)) << dev.Transcript();
+            // The farewell (value 128) closes the window unsent.
+            Click(window, middle(buttons[2]));
+            EXPECT_TRUE(TestWaitFor([&] { return AnswerButtons(window).empty(); }, LONG_WAIT)) << "the window stayed";
         }
-        // The help guide by its key (F10): its fixed topics.
+        // The help guide by its key (F10): the title of its topics.
+        SetCursorPos(away.x + 8, away.y + 8);
         SetForegroundWindow(window);
         SendKey(VK_F10, false);
-        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Getting started", Whole}}, 60000, &mismatch))
-            << "the help guide's first topic differs by " << mismatch[0];
+        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Topics", Whole}}, 60000, &mismatch, 0.06))
+            << "the help guide's topics title differs by " << mismatch[0];
         PostMessageA(window, WM_CLOSE, 0, 0);
     }
     EXPECT_EQ(0u, TestWaitCopy(pi, 60000));

@@ -215,4 +215,16 @@ TEST_F(GmNpcTest, ASendRefusedLeavesThePageUnanswered) {
     EXPECT_TRUE(GmNpcHasAnswered(m_window));
 }
 
+TEST_F(GmNpcTest, ANarrowWindowIsStill272WideAndALongDialogueScrollsInItsView) {
+    Open(1);
+    FrameSize narrow = FrameMeasureSize(m_window, {100, 10000});
+    EXPECT_GE(narrow.width, 272.0f);
+    for (uint32_t value = 1; value <= 60; ++value)
+        Button(1, value);
+    FrameSize tall = FrameMeasureSize(m_window, {300, 10000});
+    FrameSize page = FrameMeasureSize(Page(), {300, 10000});
+    EXPECT_GT(page.height, 350.0f) << "sixty answers";
+    EXPECT_LE(tall.height, 350.0f + FrameGetFontHeight(m_window)) << "the view is measured at most 350 high";
+}
+
 }  // namespace
