@@ -26,12 +26,12 @@
 
 // --- Text ids and levels ------------------------------------------------------------------------
 
-constexpr uint32_t GM_SK_TEXT_NONE          = 1;   // the empty text; no type line
-constexpr uint32_t GM_SK_TEXT_MISSING       = 3;   // stands in for a type without a text
-constexpr uint32_t GM_SK_LEVEL_MAX          = 15;  // attribute levels run 0..15
-constexpr uint32_t GM_SK_LEVEL_DEFAULT      = 12;  // default description level of an attribute skill
-constexpr uint32_t GM_SK_LEVEL_DEFAULT_TITLE = 15; // and of a title skill
-constexpr uint32_t GM_SK_PREF_CONCISE       = 50;  // flag preference: concise descriptions
+constexpr uint32_t GM_SK_TEXT_NONE           = 1;   // the empty text; no type line
+constexpr uint32_t GM_SK_TEXT_MISSING        = 3;   // stands in for a type without a text
+constexpr uint32_t GM_SK_LEVEL_MAX           = 15;  // attribute levels run 0..15
+constexpr uint32_t GM_SK_LEVEL_DEFAULT       = 12;  // default description level of an attribute skill
+constexpr uint32_t GM_SK_LEVEL_DEFAULT_TITLE = 15;  // and of a title skill
+constexpr uint32_t GM_SK_PREF_CONCISE        = 50;  // flag preference: concise descriptions
 
 // --- Type texts ---------------------------------------------------------------------------------
 
@@ -57,7 +57,7 @@ CodedString GmSkGetAttributeName(uint32_t skill);
 // divisor of 0).
 uint32_t GmSkGetAttributeLevel(uint32_t skill, uint32_t agent);
 // The row's activation time in seconds.
-float    GmSkGetActivationTime(uint32_t skill);
+float GmSkGetActivationTime(uint32_t skill);
 // A time (at least 0) as whole units and a quarter fraction: quarters round
 // to the nearest, ties to even, any positive value at least one quarter.
 CodedString GmSkFormatQuarters(float value);
@@ -83,7 +83,7 @@ CodedString GmSkDescriptionAtLevel(uint32_t skill, uint32_t level);
 
 // Whether the current mission allows the skill (0: allowed); the skill
 // images are veiled when not.
-bool     GmSkIsSkillAllowed(uint32_t skill);
+bool GmSkIsSkillAllowed(uint32_t skill);
 // Uses the skill of the controlled agent's hot key (0..7) on the fitting
 // target: none for a skill without target, else the manual selection, the
 // agent itself, the automatic selection (which becomes the manual one) or
@@ -96,8 +96,8 @@ uint32_t GmSkUseSkillHotkey(uint32_t agent, uint32_t hotkey);
 // Create record (FrameSetTooltip copies it).
 struct TipSkillMsgCreate {
     enum : uint32_t {
-        FLAG_KEY_HINT            = 0x1,   // a hint line naming the key of key code 208
-        FLAG_SHOW_ENABLE_AI_HINT = 0x2,   // the hint line that the hero's skill is off
+        FLAG_KEY_HINT            = 0x1,  // a hint line naming the key of key code 208
+        FLAG_SHOW_ENABLE_AI_HINT = 0x2,  // the hint line that the hero's skill is off
     };
     uint32_t skillId, flags, powerType, agentId, attributeLevel;
 };
@@ -112,8 +112,8 @@ enum : uint32_t {
 // Children: the stats by their stat type (GmCtlSkStat.h), the name and the
 // description.
 enum : uint32_t {
-    TIP_SKILL_CHILD_DESC = 11,
-    TIP_SKILL_CHILD_NAME = 12,
+    TIP_SKILL_CHILD_DESC      = 11,
+    TIP_SKILL_CHILD_NAME      = 12,
     TIP_SKILL_CHILD_STAT_TERM = 13,
 };
 constexpr uint32_t TIP_SKILL_NAME_COLOR = 0xFFFFEAB8, TIP_SKILL_DESC_COLOR = 0xFFF0F0F0;
@@ -122,4 +122,4 @@ constexpr uint32_t TIP_SKILL_HINT_KEY_CODE = 208;
 uint32_t GmTipSkillProc(const FrameMsgHdr* hdr, void* param, void* result);
 // Gives the frame the skill tooltip for the record, or removes its tooltip
 // for skill 0.
-void     GmTipSkillSet(uint32_t frameId, const TipSkillMsgCreate& record);
+void GmTipSkillSet(uint32_t frameId, const TipSkillMsgCreate& record);
