@@ -15,6 +15,7 @@
 #include "sk/char/CharCli.h"
 #include "sk/gadget/GadgetCli.h"
 #include "sk/ui/controls/GmCtlSkillImage.h"
+#include "sk/ui/controls/GmSk.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlSkin.h"
@@ -30,6 +31,7 @@ constexpr uint32_t LITERAL_TEXT = 8;
 constexpr int32_t  NAME_TEXT_STYLE = 8, BUTTON_TEXT_STYLE = 3, BUTTON_TEXT_STYLE_HOVERED = 5;
 constexpr uint32_t VIEW_STYLES = 0x20300, PAGE_TEXT_STYLES = 0x4300, BUTTON_STYLES = 0x300;
 constexpr uint32_t LINK_HIGHLIGHT = 0xFFF0F0F0;
+constexpr uint32_t TIP_STYLE = 10, TIP_PLACEMENT = 3;   // a skill offer's tooltip
 constexpr uint32_t ART_BUTTON = 0x1021127, ART_BUTTON_HOVERED = 0x1021129;
 constexpr uint32_t ART_ICONS_LARGE = 0x1023797, ART_ICONS_SMALL = 0x1023798;
 constexpr float    MIN_WIDTH = 272, MAX_VIEW_HEIGHT = 350, MAX_BUTTON_WIDTH = 250, BUTTON_GAP = 4;
@@ -71,10 +73,14 @@ public:
                                        (int32_t)m_icon.index};
             Inert(FrameCreate(m_frameId, 0, GM_NPC_BUTTON_ICON, CtlImageListProc, &image, nullptr));
         } else if (m_icon.list == GM_NPC_ICON_SKILL) {
+            const uint32_t id = GmCtlSkillImageCheckSkill(msg->extra);
             uint32_t skill = FrameCreate(m_frameId, 0, GM_NPC_BUTTON_SKILL, GmCtlSkillImageProc, nullptr, nullptr);
-            FrameSendMsg(skill, GM_CTL_SKILL_IMAGE_MSG_SET_SKILL,
-                         (void*)(uintptr_t)GmCtlSkillImageCheckSkill(msg->extra), nullptr);
+            FrameSendMsg(skill, GM_CTL_SKILL_IMAGE_MSG_SET_SKILL, (void*)(uintptr_t)id, nullptr);
             Inert(skill);
+            // The offer's tooltip stands on the button, the one the mouse is over.
+            const TipSkillMsgCreate tip = {id, 0, TIP_SKILL_POWER_AGENT, CharCliAgentGetControlled(), 0};
+            GmTipSkillSet(m_frameId, tip);
+            FrameSetTooltipStyle(m_frameId, TIP_STYLE, TIP_PLACEMENT, FramePoint{0, 0});
         }
         uint32_t text = FrameCreate(m_frameId, BUTTON_STYLES, GM_NPC_BUTTON_TEXT, CtlTextMlProc, msg->codedText,
                                     nullptr);
