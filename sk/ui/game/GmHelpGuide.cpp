@@ -12,7 +12,6 @@
 #include "engine/text/Text.h"
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliTypes.h"
-#include "sk/char/CharCliModules.h"
 #include "sk/const/Const.h"
 #include "sk/const/ConstChar.h"
 #include "sk/mission/MissionCli.h"
@@ -303,14 +302,14 @@ private:
                                     {TextParam(TEXT_PARAM_CODED1, TextEncodeId(ConstCharGetProfessionName(p)))}));
         for (uint32_t key = 0; key < HOT_KEYS; ++key) {
             uint32_t skill = 0, copy = 0;
-            if (HotKeyGetSkill(agent, key, &skill, &copy) && skill)
+            if (CharCliSkillGetHotkeyState(agent, key, &skill, &copy) && skill)
                 AddSkill(skill);
         }
     }
     static bool OnBar(uint32_t agent, uint32_t skill) {
         for (uint32_t key = 0; agent && key < HOT_KEYS; ++key) {
             uint32_t onKey = 0, copy = 0;
-            if (HotKeyGetSkill(agent, key, &onKey, &copy) && onKey == skill)
+            if (CharCliSkillGetHotkeyState(agent, key, &onKey, &copy) && onKey == skill)
                 return true;
         }
         return false;

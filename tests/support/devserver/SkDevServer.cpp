@@ -421,6 +421,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
         npc.Join(game.Server(), world);
         CAgentClock clock(loop);
         CGadgetActs gadget(world);
+        CGcLoopbackSkillUses skillUses(world.agent);
         game.Server().Send(GcTestAgentCreate(FIGHT_ENEMY, SK_AGENTDEF_CHAR, world.startX + 60.0f, world.startY,
                                              CHAR_CLASS_MONSTER_BASE + WALKER_MONSTER));
         game.Server().Send(GcLoopbackFoeTeam(FIGHT_ENEMY));
@@ -470,9 +471,11 @@ void ServeGames(CGcLoopbackGameServer& game) {
                     EchoChat(game.Server(), r);
                 if (std::string note = npc.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
+                skillUses.Answer(r, sinceJoin, [](const std::string& note) { Print(("game: " + note).c_str()); });
             }
             clock.Step(game.Server());
             gadget.Step(game.Server());
+            skillUses.Step(game.Server(), sinceJoin);
         }
         Print("game: the client left");
     }

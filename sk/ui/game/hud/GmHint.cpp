@@ -9,7 +9,6 @@
 #include "engine/controls/CtlTextMl.h"
 #include "engine/gr/Gr.h"
 #include "sk/char/CharCli.h"
-#include "sk/char/CharCliModules.h"
 #include "sk/ui/controls/GmCtlSkillImage.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
@@ -121,7 +120,7 @@ public:
 private:
     void CreateSkill(uint32_t slot) {
         uint32_t skill = 0, copy = 0;
-        if (!HotKeyGetSkill(CharCliAgentGetControlled(), slot, &skill, &copy) || !skill)
+        if (!CharCliSkillGetHotkeyState(CharCliAgentGetControlled(), slot, &skill, &copy) || !skill)
             return;
         uint32_t image = FrameCreate(m_frameId, 0, GM_HINT_CHILD_SKILL, GmCtlSkillImageProc, nullptr, nullptr);
         FrameSendMsg(image, GM_CTL_SKILL_IMAGE_MSG_SET_SKILL, (void*)(uintptr_t)GmCtlSkillImageCheckSkill(skill),
