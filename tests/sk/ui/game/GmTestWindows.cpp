@@ -4,8 +4,7 @@
 #include "sk/char/CharCliModules.h"
 #include "sk/char/CharCliSeams.h"
 #include "sk/char/CharCliTypes.h"
-#include "sk/const/Const.h"
-#include "sk/ui/controls/GmCtlSkillImage.h"
+#include "engine/frame/Frame.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <map>
@@ -81,12 +80,6 @@ uint32_t GmTestListenForUrls() {
     return frame;
 }
 
-uint32_t GmCtlSkillImageCheckSkill(uint32_t skill) { return skill < CONST_SKILLS ? skill : 0; }
-uint32_t GmCtlSkillImageProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == GM_CTL_SKILL_IMAGE_MSG_SET_SKILL)
-        FrameSetUserValue(hdr->frameId, (uintptr_t)param);
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
 
 GmTestControlled::GmTestControlled() {
     s_state = new State;

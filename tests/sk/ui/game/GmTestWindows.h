@@ -1,6 +1,6 @@
 // What the game windows' tests share: the web addresses the windows asked
-// the interface root to open, the skill image and the modules the windows
-// read that are not in this program, and the character client with a controlled character on a recording world and
+// the interface root to open, the modules the windows read that keep none
+// of it yet, and the character client with a controlled character on a recording world and
 // session, whose sent records the tests read.
 #pragma once
 #include "tests/support/GcTestRecord.h"
@@ -9,10 +9,6 @@
 #include <string>
 #include <vector>
 
-// The skill image control is not in this program: a frame that keeps the
-// last skill it was given (GM_CTL_SKILL_IMAGE_MSG_SET_SKILL) as its user
-// value; a skill off the table is checked to the empty skill.
-//
 // Every address the windows asked the interface root to open
 // (UI_MSG_LAUNCH_URL), while a listener made by GmTestListenForUrls lives.
 std::vector<std::string>& GmTestLaunchedUrls();
