@@ -107,7 +107,7 @@ inline std::vector<CGcRecord> GcLoopbackNpcAnswer(const GcTestRecord& r, std::st
 // each client record with its log line (empty: none).
 class CGcLoopbackNpc {
 public:
-    static constexpr uint32_t HINT_FIRST_MS = 3000, HINT_EVERY_MS = 20000;
+    static constexpr uint32_t HINT_FIRST_MS = 3000, HINT_EVERY_MS = 30000;
 
     void Join(CGcTestServer& server, const GcLoopbackWorld& w) {
         for (const CGcRecord& r : GcLoopbackNpcStart(w))

@@ -22,7 +22,6 @@ constexpr uint32_t TIMER_HIDE = 0;
 constexpr float    FADE_SECONDS = 1.0f;
 constexpr int32_t  TEXT_STYLE = 7;
 constexpr uint32_t TEXT_STYLES = 768, IMAGE_STYLES = CTLIMG_STYLE_CONTAIN;
-constexpr uint32_t HINT_STYLES = 0x20;
 constexpr float    IMAGE_SIDE = 96, SKILL_SIDE = 64, PICTURE_GAP = 4, MEASURE_HEIGHT = 10000;
 // The image's texture: loaded with flags 16, one layer of texture op 7.
 constexpr uint32_t TEXTURE_FLAGS = 16, TEXTURE_OP = 7, LAYER_FLAGS = 18, MATERIAL_FLAGS = 992;
@@ -49,10 +48,7 @@ HGrMaterial ImageMaterial(uint32_t fileId) {
 class CGmHint : public CUiCtlArranged {
 public:
     static FrameProc BaseProc() { return UiCtlHintProc; }
-    static void      GetBase(FrameGetBaseMsg* base) {
-        *base->styles |= HINT_STYLES;
-        *base->baseFlags |= UICTLHINT_FLAG_CLOSE;
-    }
+    static void      GetBase(FrameGetBaseMsg* base) { *base->baseFlags |= UICTLHINT_FLAG_CLOSE; }
 
     void OnCreate(void* record) override {
         const GmHintMsg* msg = (const GmHintMsg*)CreateParam(record);
@@ -159,7 +155,6 @@ private:
         FrameFade(m_frameId, 0, 1, FADE_SECONDS, FRAME_FADE_FROM_SOURCE);
         FrameSetTimer(m_frameId, TIMER_HIDE, m_seconds + FADE_SECONDS);
         FrameBroadcastMsg(UI_MSG_SKILL_SLOT_FLASH, (void*)(uintptr_t)m_kind, nullptr);
-        FrameActivate(m_frameId);
     }
     void FadeOut() { FrameFade(m_frameId, 1, 0, FADE_SECONDS, FRAME_FADE_FROM_SOURCE | FRAME_FADE_DESTROY); }
     uint32_t Picture(float* side) const {

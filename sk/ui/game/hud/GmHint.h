@@ -9,8 +9,9 @@
 // would hold back every queue behind it. Shown, it fades in over 1 s, flashes
 // its skill-bar slot (UI_MSG_SKILL_SLOT_FLASH with its kind), stays for its
 // display time and the fade's 1 s, then leaves the queue and fades out over
-// 1 s to its end. Its picture stands on the side of the screen edge it is
-// nearer to. Game thread only.
+// 1 s to its end. It is no window of its own (no popup style) and is not
+// activated: the game view keeps the keyboard while a hint shows. Its picture stands on the side of the screen
+// edge it is nearer to. Game thread only.
 #pragma once
 #include "engine/frame/Frame.h"
 
