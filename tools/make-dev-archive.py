@@ -1063,6 +1063,12 @@ def npc_dialogue_strings():
     }
 
 
+def monitor_strings():
+    """The damage monitor's hit count beside a skill hit more than once
+    (sk/ui/game/hud/GmDmgMonitor.cpp)."""
+    return {55319: 'x%num1%'}
+
+
 # The skill texts (sk/ui/controls/GmSkType.cpp, GmSkDesc.cpp, GmTipSkill.cpp):
 # every type text of the type tables (plain, elite and their touch and
 # half-range forms), the names of the attributes (4000 + attribute), the
@@ -1122,7 +1128,28 @@ def skill_text_strings():
 STRINGS.update(hud_title_strings())
 STRINGS.update(npc_dialogue_strings())
 STRINGS.update(concise_offer_strings())
+STRINGS.update(monitor_strings())
 STRINGS.update(skill_text_strings())
+
+
+def effect_strings():
+    """The effects window's special icons and the upkeep tip
+    (sk/ui/game/hud/GmEffectSpecial.cpp, sk/ui/controls/GmUpkeepInfo.h)."""
+    return {
+        704: 'something that is no character',
+        1114: 'Kept up on the target while you pay its energy. Double-click to drop it.',
+        50498: '%str1%: counter %num1%', 50499: 'Counter: %num1%',
+        50500: '%str1%: morale bonus', 50501: 'Your morale is high.',
+        50502: '%str1%: morale penalty', 50503: 'Your morale is low.',
+        64875: 'The mission is complete in its second mode.',
+        64876: 'Finish in the second mode for the medal.',
+        64877: 'Finish in the second mode.',
+        64878: 'The second mode cannot be completed here.',
+        64879: 'Nothing counted yet.', 64880: '%num1% counted.',
+    }
+
+
+STRINGS.update(effect_strings())
 
 
 def string_record(text):
@@ -2418,6 +2445,46 @@ def npc_dialogue_art():
 
 
 ENTRIES += npc_dialogue_art()
+
+
+# The action bar's fills by skin (a use starting or stopped, the second
+# start, executed, timed: the warm-up bar's), 256 x 16 each: the fill's
+# colour left of its edge (column 184), a dark track right of it.
+ACTION_BAR_FILLS = 205419
+ACTION_BAR_COLOURS = [(230, 150, 40), (200, 200, 80), (80, 210, 90), (70, 140, 230)]
+
+
+def action_bar_art():
+    return [(ACTION_BAR_FILLS + k, 'action bar fill %d: 256 x 16' % k,
+             flat_art(256, 16, (184, 16), [c], background=(30, 30, 45))) for k, c in enumerate(ACTION_BAR_COLOURS)]
+
+
+ENTRIES += action_bar_art()
+
+
+def effect_art():
+    """The effects window's special icons (sk/ui/game/hud/GmEffectSpecial.cpp):
+    the mission mode's 26 cells of 64 x 64 in 512 x 256 (cell 0 a red
+    banner, the others gold), the counter's and the two morale pictures,
+    64 x 64 each (a rising green mark, a falling red one)."""
+    def morale(up):
+        def pixel(x, y):
+            edge = min(x, y, 63 - x, 63 - y)
+            if edge < 3:
+                return (200, 200, 200)
+            arrow = abs(x - 32) < (y - 12 if up else 52 - y) // 2 and 12 <= y < 52
+            return ((60, 200, 80) if up else (220, 60, 50)) if arrow else (30, 30, 36)
+        return atex(64, 64, pixel)
+    return [
+        (293028, 'effects mission mode: 26 of 64 x 64 in 512 x 256',
+         flat_art(512, 256, (64, 64), [(200, 40, 40)] + [(220, 180, 60)] * 25)),
+        (193167, 'effects counter: 64 x 64', framed_art(64, 64, (200, 200, 200), (60, 90, 160), edge=3)),
+        (32745, 'effects morale bonus: 64 x 64', morale(True)),
+        (32746, 'effects morale penalty: 64 x 64', morale(False)),
+    ]
+
+
+ENTRIES += effect_art()
 
 
 # The skill bar's backgrounds (sk/ui/game/hud/GmSkBar.cpp): 64 x 64

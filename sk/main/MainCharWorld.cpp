@@ -225,6 +225,7 @@ float Altitude(const Point& p) { return MapIsCreated() ? MapGetAltitude(Nav(p), 
 CharCliWorld MakeWorld() {
     CharCliWorld world = {};
     MainCharWorldStandIns(&world);
+    MainSkillInfoStandIn();
     MainCharViewWire(&world);
     world.agentRegisterDef = RegisterDef;
     world.agentGetDef = AgentGetDef;

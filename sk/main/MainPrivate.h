@@ -49,6 +49,9 @@ const CharCliWorld* MainCharWorld();
 // Fills what the table has no module for yet: the map's paths and the agent
 // view (stand-ins, sk/main/provisional).
 void MainCharWorldStandIns(CharCliWorld* world);
+// The agent view's skill table from the constant rows (a stand-in,
+// sk/main/provisional).
+void MainSkillInfoStandIn();
 // The character views of the agent view behind the table's view entry
 // (MainCharView.cpp); its other requests go to MainCharViewStandIn.
 void MainCharViewWire(CharCliWorld* world);

@@ -78,8 +78,8 @@ public:
 
     // The control's centre above or below the middle of the screen.
     void OnRectChanged(void*) override {
-        const FrameRect rect = FrameGetRect(m_frameId), root = FrameGetRect(0);
-        const uint32_t  upper = (rect.bottom + rect.top) / 2 > (root.bottom + root.top) / 2 ? 1 : 0;
+        const FrameRect rect = FrameGetRect(m_frameId);
+        const uint32_t  upper = (rect.bottom + rect.top) / 2 > FrameGetRootSize().height / 2 ? 1 : 0;
         if (upper != m_upperHalf) {
             m_upperHalf = upper;
             FrameInvalidatePosition(m_frameId);

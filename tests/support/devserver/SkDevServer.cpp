@@ -32,6 +32,7 @@
 #include "GcTestCharacters.h"
 #include "GcTestAgents.h"
 #include "GcTestStore.h"
+#include "GcLoopbackWarmup.h"
 #include "TestDevServers.h"
 
 #include "sk/char/CharCliTypes.h"
@@ -432,6 +433,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
                                                                    world.startX + 70.0f, world.startY + 20.0f,
                                                                    FIGHT_START_MS))
             fight.push_back(std::move(step));
+        fight.push_back({GC_LOOPBACK_BUFF_ENDS_MS, GcLoopbackEffectEnd(world.agent), "the 20 s buff ends"});
         std::stable_sort(fight.begin(), fight.end(), [](const GcLoopbackFightStep& a, const GcLoopbackFightStep& b) {
             return a.atMs < b.atMs;
         });
@@ -467,6 +469,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
             }
             for (const GcTestRecord& r : game.Server().TakeReceived()) {
                 Print(("game: " + GcLoopbackDescribe(r)).c_str());
+                for (const CGcRecord& activation : GcLoopbackSkillActivation(r, world.agent))
+                    game.Server().Send(activation);
                 if (r.code == 106)
                     EchoChat(game.Server(), r);
                 if (std::string note = npc.Hear(game.Server(), r); !note.empty())

@@ -197,7 +197,7 @@ void GmAgentStatusPlaceDefaults(uint32_t view) {
         uint32_t child = FrameGetChild(view, p.code);
         if (!child)
             continue;
-        FramePosition position = {FRAME_ANCHOR_BOTTOM, -150, p.bottom, 150, p.top};
+        FramePosition position = {FRAME_ANCHOR_BOTTOM, 150, p.bottom, 150, p.top};
         FrameSetPosition(child, &position);
     }
 }

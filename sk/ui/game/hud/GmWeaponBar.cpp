@@ -96,8 +96,9 @@ void PrefChanged(uint32_t frame, uint32_t pref) {
     FrameInvalidatePosition(frame);
 }
 
-// Left of the player's bars at the bottom centre: one row of four.
-const FramePosition s_place = {FRAME_ANCHOR_BOTTOM, -372, 96, -164, 148};
+// Left of the player's bars at the bottom centre: one row of four. A
+// centred edge is told from the centre, the left one leftwards.
+const FramePosition s_place = {FRAME_ANCHOR_BOTTOM, 372, 96, -164, 148};
 
 const uint32_t s_messages[] = {UI_MSG_PREF_FLAG_CHANGED, UI_MSG_EQUIP_SET_CHANGED, UI_MSG_EQUIP_SET_FAILED};
 

@@ -3,8 +3,9 @@
 // beside the start have name plates over their heads; the scripted fight's
 // blows raise numbers over the struck agents; a player's chat line shows as
 // a white bubble over its speaker; an NPC's line shows in its dialogue
-// bubble; the weapon bar lights the set a key switches to. All read back
-// from the screen.
+// bubble; the weapon bar lights the set a key switches to; the enemy's
+// skill shows in the damage monitor; a skill with an activation time fills
+// the warm-up bar. All read back from the screen.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "TestWait.h"
@@ -71,6 +72,39 @@ uint32_t DigitPixels(HWND window) {
 // A number's digits cover 60 to 90 such pixels; the scene has none.
 constexpr uint32_t A_NUMBER = 20;
 
+// The damage monitor on the left of the view, half way up: the icon of the
+// skill the enemy strikes with (development skill 3, icon colour 3 of the
+// development archive), 32 units square.
+uint32_t MonitorIconPixels(HWND window) {
+    RECT client;
+    GetClientRect(window, &client);
+    Grab     g = GrabScreen();
+    POINT    o = ClientOrigin(window);
+    uint32_t count = 0;
+    for (int32_t y = o.y + (int32_t)client.bottom / 4; y < o.y + (int32_t)client.bottom * 3 / 4; ++y)
+        for (int32_t x = o.x; x < o.x + (int32_t)client.right / 8; ++x)
+            count += Near(g.At(x, y), 55, 77, 43) ? 1 : 0;
+    return count;
+}
+constexpr uint32_t AN_ICON = 200;
+
+// The warm-up bar above the bottom centre: the development archive's timed
+// fill of the action bar (make-dev-archive.py's ACTION_BAR_COLOURS[3]) in the
+// lower half of the view, between its quarters.
+uint32_t WarmupFillPixels(HWND window) {
+    RECT client;
+    GetClientRect(window, &client);
+    Grab     g = GrabScreen();
+    POINT    o = ClientOrigin(window);
+    uint32_t count = 0;
+    for (int32_t y = o.y + (int32_t)client.bottom / 2; y < o.y + (int32_t)client.bottom; ++y)
+        for (int32_t x = o.x + (int32_t)client.right / 4; x < o.x + (int32_t)client.right * 3 / 4; ++x)
+            count += Near(g.At(x, y), 70, 140, 230) ? 1 : 0;
+    return count;
+}
+// The bar is 300 wide and some 12 high: a quarter of it filled is 900.
+constexpr uint32_t A_FILL = 300;
+
 // The weapon bar's gold highlight on the active slot, in the bottom quarter
 // of the view: its pixels' count and mean x (client pixels).
 struct Highlight {
@@ -130,6 +164,9 @@ TEST(ClientHud, PlatesANumberAndABubbleStandOverTheAgents) {
         EXPECT_TRUE(TestWaitFor([&] { return DigitPixels(window) >= A_NUMBER; }, LONG_WAIT))
             << "no number over the fight";
         EXPECT_LE(0, dev.WaitLine("swings at agent", (size_t)joined, std::chrono::seconds(1))) << dev.Transcript();
+        // The enemy's skill hits list in the damage monitor.
+        EXPECT_TRUE(TestWaitFor([&] { return MonitorIconPixels(window) >= AN_ICON; }, LONG_WAIT))
+            << "no skill icon in the damage monitor: " << MonitorIconPixels(window) << " pixels";
 
         // The other players' plates, over the world in the middle of the view.
         EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Kestrel", Middle}, {L"Bramble", Middle}}, 60000, &mismatch,
@@ -163,6 +200,13 @@ TEST(ClientHud, PlatesANumberAndABubbleStandOverTheAgents) {
             second = WeaponHighlight(window);
             return second.pixels >= A_HIGHLIGHT && second.x > first.x + 15;
         }, LONG_WAIT)) << "the light stayed at x " << first.x << ": now " << second.x;
+
+        // The seventh skill activates for 3 s: the warm-up bar fills.
+        SendKey('7', false);
+        EXPECT_LE(0, dev.WaitLine("the client uses skill 7", (size_t)joined, LONG_WAIT)) << dev.Transcript();
+        uint32_t fill = 0;
+        EXPECT_TRUE(TestWaitFor([&] { return (fill = std::max(fill, WarmupFillPixels(window))) >= A_FILL; }, LONG_WAIT))
+            << "the warm-up bar did not fill: " << fill << " pixels";
         PostMessageA(window, WM_CLOSE, 0, 0);
     }
     EXPECT_EQ(0u, TestWaitCopy(pi, 60000));

@@ -20,6 +20,7 @@ struct GmTestSelection {
     bool                  menuWithheld = false;    // no start-menu item is available
     std::map<uint32_t, uint32_t> agentTypes;       // view types of agents the input tests do not name
     std::map<uint32_t, uint32_t> agentStatus;      // shown status words (0 for the others)
+    std::map<uint32_t, uint32_t> energyStatus;     // the energy bars' status words (0 for the others)
 };
 // Reset by each test that uses it.
 GmTestSelection& GmTestSel();

@@ -35,7 +35,10 @@
 // 480 health; the manual and automatic agents are set by the tests.
 bool AvIsCharacter(uint32_t agent) { return agent == 40 || agent == 41; }
 void AvGetHealth(uint32_t, AvCharStat* out) { *out = AvCharStat{0.4f, 480, 0.01f, 1.0f, 0}; }
-void AvGetEnergy(uint32_t, AvCharStat* out) { *out = AvCharStat{0.5f, 30, 0.02f, 1.0f, 0}; }
+void AvGetEnergy(uint32_t agent, AvCharStat* out) {
+    auto it = GmTestSel().energyStatus.find(agent);
+    *out = AvCharStat{0.5f, 30, 0.02f, 1.0f, it == GmTestSel().energyStatus.end() ? 0 : it->second};
+}
 uint32_t AvGetCharTeamColor(uint32_t) { return 0; }
 bool     AvIsCharFlagged(uint32_t) { return false; }
 // No team colours here.
@@ -414,3 +417,22 @@ TEST_F(GmHudFrameTest, DialogueBubbleShowsTheSpeakersDollThatFadesWithIt) {
 }
 
 }  // namespace
+
+// The player's bars and the target panel stand 300 units wide, centred at
+// the bottom of the view, whatever its width.
+TEST_F(GmHudFrameTest, PlayerBarsAndTargetPanelStandCentredAtTheBottom) {
+    uint32_t view = FrameCreate(0, 0, 3, BubbleParentProc, nullptr, nullptr);
+    for (uint32_t code : {108u, 109u, 111u})
+        FrameCreate(view, 0, code, BubbleParentProc, nullptr, nullptr);
+    GmAgentStatusPlaceDefaults(view);
+    for (float width : {1000.0f, 640.0f}) {
+        FrameSetRect(view, {0, 0}, {width, 600});
+        FrameRectLayoutPass();
+        for (uint32_t code : {108u, 109u, 111u}) {
+            FrameRect r = FrameGetRect(FrameGetChild(view, code));
+            EXPECT_EQ(width / 2 - 150, r.left) << code << " in " << width;
+            EXPECT_EQ(width / 2 + 150, r.right) << code << " in " << width;
+        }
+    }
+    FrameDestroy(view);
+}

@@ -133,6 +133,16 @@ protected:
 };
 std::vector<uint32_t> GmWeaponBarFrameTest::s_sent;
 
+// The bar stands left of the player's bars (which take 150 units either side
+// of the bottom centre): 208 units wide, 14 clear of them.
+TEST_F(GmWeaponBarFrameTest, StandsLeftOfThePlayersBars) {
+    FrameRectLayoutPass();
+    FrameRect r      = FrameGetRect(m_bar);
+    float     centre = FrameGetRootSize().width / 2;
+    EXPECT_EQ(centre - 372, r.left);
+    EXPECT_EQ(centre - 164, r.right);
+}
+
 TEST_F(GmWeaponBarFrameTest, SlotsFadeBetweenTheSizesOnTheClock) {
     for (uint32_t set = 0; set < 4; ++set) {
         ASSERT_NE(0u, Slot(set)) << set;
