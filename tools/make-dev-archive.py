@@ -444,6 +444,15 @@ def game_view_forms():
 FORMS.extend(game_view_forms())
 
 
+def hint_form_controls():
+    """The hint queue of the game view's form (child 95, "Hint"), on the left
+    under the top edge; a hint stands at the queue's nearer edges."""
+    return [('Hint', control(10, 60, 360, 140, 'LT'))]
+
+
+dict(FORMS)['GmView'].extend(hint_form_controls())
+
+
 def skill_card_forms():
     """The skill card's two forms (sk/ui/controls/GmCtlSkCard.cpp): the icon
     top left, the name beside it over the stat row (cost, activation,
@@ -1041,6 +1050,19 @@ def concise_offer_strings():
     }
 
 
+def npc_dialogue_strings():
+    """The loopback hint's text (tests/support/GcLoopbackNpc.h), a string of
+    its own as the hint message has room for a short coded text only, and the
+    help guide's captions and group headers (sk/ui/game/GmHelpGuide.cpp)."""
+    return {
+        106001: 'Press 1 to use the first skill of your bar.',
+        69097: 'Help guide', 70138: 'Search', 69096: 'Topics', 70163: 'Your game', 69095: 'Quests and mission',
+        70159: 'Guild and alliance', 70160: 'Recent missions', 70161: 'Recent skills', 70162: 'Your professions and skills',
+        69093: 'Getting started', 69091: 'Controls', 70158: 'Skills', 69090: 'Professions', 91435: 'Heroes',
+        70157: '%str1% (profession)', 70139: '%str1% (%str2%)',
+    }
+
+
 def monitor_strings():
     """The damage monitor's hit count beside a skill hit more than once
     (sk/ui/game/hud/GmDmgMonitor.cpp)."""
@@ -1104,6 +1126,7 @@ def skill_text_strings():
 
 
 STRINGS.update(hud_title_strings())
+STRINGS.update(npc_dialogue_strings())
 STRINGS.update(concise_offer_strings())
 STRINGS.update(monitor_strings())
 STRINGS.update(skill_text_strings())
@@ -2447,6 +2470,31 @@ def skill_art():
 
 
 ENTRIES += skill_art()
+
+
+NPC_ANSWER_BORDER = (40, 160, 200)  # tests/sk/main/login/ClientNpcTest.cpp finds the answers by it
+
+
+def npc_dialogue_art():
+    """The NPC dialogue's answer buttons (sk/ui/game/GmNpc.cpp): the nine-grid
+    body and its hovered look, and the icon lists, plain and highlighted images
+    in pairs: 26 large of 32 x 32 and 22 small of 16 x 16; and the hint's
+    body and close button (the hint control, sk/ui/controls/UiCtlHint.cpp)."""
+    def pairs(count, base):
+        return [tuple(min(255, c + (60 if k % 2 else 0)) for c in base[(k // 2) % len(base)]) for k in range(count)]
+    hues = [(70, 110, 170), (160, 120, 60), (80, 150, 90), (150, 70, 70), (120, 90, 160), (60, 140, 150)]
+    return [
+        (0x1021127, 'NPC answer button: 32 x 32 nine-grid', framed_art(32, 32, NPC_ANSWER_BORDER, (24, 36, 48), edge=3)),
+        (0x1021129, 'NPC answer button under the mouse: 32 x 32 nine-grid',
+         framed_art(32, 32, (230, 200, 120), (50, 46, 40), edge=3)),
+        (0x1023797, 'NPC answer icons: 26 of 32 x 32', flat_art(256, 128, (32, 32), pairs(26, hues))),
+        (0x1023798, 'NPC answer small icons: 22 of 16 x 16', flat_art(128, 64, (16, 16), pairs(22, hues))),
+        (151817, 'hint body: 32 x 32 nine-grid', framed_art(32, 32, (200, 180, 120), (20, 22, 30), edge=3)),
+        (151818, 'hint close button: 2 of 16 x 16', flat_art(32, 16, (16, 16), [(150, 60, 50), (220, 90, 70)])),
+    ]
+
+
+ENTRIES += npc_dialogue_art()
 
 
 # The action bar's fills by skin (a use starting or stopped, the second

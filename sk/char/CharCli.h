@@ -189,7 +189,10 @@ void     CharCliCompassPoint(float x, float y, uint32_t value);
 // Knots {x, y}; at most 16.
 void     CharCliCompassDraw(uint32_t value, uint32_t count, const uint16_t (*knots)[2]);
 uint32_t CharCliUseSkill(uint32_t agent, uint32_t hotKey, uint32_t target, uint32_t extra);
-void     CharCliSendSkillAction(uint32_t id);
+// An NPC dialogue's answer to a character (65) and to an object (89): false,
+// and nothing sent, without a living controlled character.
+bool     CharCliSendSkillAction(uint32_t id);
+bool     CharCliSendGadgetAction(uint32_t value);
 void     CharCliSkillPlace(uint32_t id);
 void     CharCliRequest93(uint32_t a, uint32_t b);
 void     CharCliTitleRequest(uint32_t title);
@@ -255,7 +258,6 @@ void     CharCliItemHelper(uint32_t a, uint32_t b, uint32_t c);
 void     CharCliItemHelperAgent(uint32_t agent, uint32_t a, uint32_t b, uint32_t c);
 void     CharCliCoreAction87(uint32_t agent, uint32_t value);
 void     CharCliAgentRequest88(uint32_t agent, uint32_t value);
-void     CharCliNpcDialogue(uint32_t value);
 void     CharCliRequest91(uint32_t value);
 void     CharCliCharCreateRequest(uint32_t a, uint32_t b);
 void     CharCliVote(const wchar_t* name, uint32_t vote);   // vote < 6

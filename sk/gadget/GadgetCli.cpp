@@ -4,6 +4,7 @@
 #include "base/rtl/Log.h"
 #include "engine/agent/Agent.h"
 #include "sk/net/cli/GcRecordRead.h"
+#include "sk/ui/msg/UiMsg.h"
 
 #include <cstring>
 #include <string>
@@ -26,6 +27,57 @@ std::vector<Row> s_rows;
 
 constexpr uint32_t GADGET_DEFS[] = { 2, 3 };
 constexpr uint32_t NAME_CHARS = 32;
+constexpr uint32_t DIALOG_TEXT_CHARS = 122;
+
+void (*s_broadcast)(uint32_t msgId, void* param);
+// The object dialogue's text collected from its pieces (270).
+std::wstring s_dialog;
+
+void Broadcast(uint32_t msgId, void* param) {
+    if (s_broadcast)
+        s_broadcast(msgId, param);
+}
+
+void DialogPiece(const void* r) {
+    std::wstring piece = GcRecordText(r, 0, DIALOG_TEXT_CHARS);
+    if (s_dialog.size() + piece.size() > GADGET_CLI_DIALOG_CHARS) {
+        LogMsg(2, "Gadget client: an object dialogue past %u characters dropped", GADGET_CLI_DIALOG_CHARS);
+        s_dialog.clear();
+        return;
+    }
+    s_dialog += piece;
+}
+
+// {0: an object, agent, coded text or null}, as the character client's.
+void DialogEnd(uint32_t agentId) {
+    std::wstring text;
+    text.swap(s_dialog);
+    if (!text.empty() && !TextValidateCoded(text.c_str())) {
+        LogMsg(2, "Gadget client: agent %u: the object dialogue is no valid coded text", agentId);
+        text.clear();
+    }
+    struct {
+        uint32_t       kind, agent;
+        const wchar_t* text;
+    } msg = {0, agentId, text.empty() ? nullptr : text.c_str()};
+    Broadcast(UI_MSG_NPC_DIALOG, &msg);
+}
+
+void DialogButton(const void* r) {
+    std::wstring text = GcRecordText(r, 1, DIALOG_TEXT_CHARS);
+    if (text.empty() || !TextValidateCoded(text.c_str())) {
+        LogMsg(2, "Gadget client: an object dialogue's answer %u without a valid coded text dropped",
+               GcRecordWord(r, 2 + DIALOG_TEXT_CHARS / 2));
+        return;
+    }
+    struct {
+        uint32_t       kind;
+        const wchar_t* text;
+        uint32_t       value, extra;
+    } msg = {GcRecordWord(r, 0), text.c_str(), GcRecordWord(r, 1 + DIALOG_TEXT_CHARS / 2),
+             GcRecordWord(r, 2 + DIALOG_TEXT_CHARS / 2)};
+    Broadcast(UI_MSG_NPC_DIALOG_BUTTON, &msg);
+}
 
 Row* Find(uint32_t agentId) {
     if (!agentId)
@@ -140,8 +192,11 @@ void GadgetCliRegisterDefs() {
         AgentRegisterDef(def, Factory);
 }
 
+void GadgetCliSetBroadcastProc(void (*broadcast)(uint32_t msgId, void* param)) { s_broadcast = broadcast; }
+
 void GadgetCliReset() {
     std::vector<Row>().swap(s_rows);
+    std::wstring().swap(s_dialog);
 }
 
 uint32_t GadgetCliDispatch(const void* record, void* param) {
@@ -162,6 +217,15 @@ uint32_t GadgetCliDispatch(const void* record, void* param) {
             else
                 LogMsg(2, "Gadget client: agent %u: bad coded name", row->agentId);
         }
+        break;
+    case 269:
+        DialogButton(record);
+        break;
+    case 270:
+        DialogPiece(record);
+        break;
+    case 271:
+        DialogEnd(GcRecordWord(record, 0));
         break;
     case 272:
         if ((row = Known(GcRecordWord(record, 0), "launch")))

@@ -11,8 +11,17 @@
 //   267 {agent}: the gadget is gone (its row and view). An unknown agent is
 //       logged and dropped.
 //   268 {agent, coded name (122)}: the gadget's coded name (validated).
-//   269 {kind, coded text, value, extra}, 270 {coded text piece},
-//   271 {agent}: an object's dialogue (the interaction windows'; accepted).
+//   270 {coded text piece (122)}, 271 {agent}, 269 {kind, coded text (122),
+//       value, extra}: an object's dialogue, read as the character client
+//       reads a character's (its 128, 129 and 126). 270 appends a piece to
+//       the collected text (at most GADGET_CLI_DIALOG_CHARS characters: a
+//       piece past them is logged and the text dropped); 271 broadcasts
+//       UI_MSG_NPC_DIALOG {0, agent, the collected text, or null when there
+//       is none or it is no valid coded text (logged)} and forgets the text;
+//       each 269 broadcasts UI_MSG_NPC_DIALOG_BUTTON {kind, coded text,
+//       value, extra}, the same answer record, once its text is a valid
+//       coded text (else logged and dropped). The game view opens the NPC
+//       dialogue for the object, whose answers go out as message 89.
 //   272 {agent}: the gadget launches (its launch animation and execute
 //       trigger).
 //   273-276: accepted, no effect here.
@@ -41,6 +50,7 @@ struct GadgetCliRecord {
 static_assert(sizeof(GadgetCliRecord) == 12, "gadget record");
 
 constexpr uint32_t GADGET_CLI_MAX_GADGETS = 4096;
+constexpr uint32_t GADGET_CLI_DIALOG_CHARS = 0x4000;
 constexpr uint32_t GADGET_CLI_NAME_CHARS = 122;
 
 // The gadget's row; null for an index without one.
@@ -64,10 +74,13 @@ struct GadgetCliViewProcs {
 };
 // Null restores the neutral table.
 void GadgetCliSetViewProcs(const GadgetCliViewProcs* procs);
+// The interface broadcast the object dialogue goes to, set by the game at
+// start-up (null: nowhere).
+void GadgetCliSetBroadcastProc(void (*broadcast)(uint32_t msgId, void* param));
 
 // Registers the gadget definitions with the engine's agents.
 void GadgetCliRegisterDefs();
-// Forgets every gadget (the map is left).
+// Forgets every gadget and a dialogue being collected (the map is left).
 void GadgetCliReset();
 
 // The receive side of one decoded gadget message (the record's code first).

@@ -18,6 +18,7 @@
 #include "sk/composite/Composite.h"
 #include "sk/download/Download.h"
 #include "sk/friend/Friend.h"
+#include "sk/gadget/GadgetCli.h"
 #include "sk/guild/GuildCli.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/mission/MissionCli.h"
@@ -101,6 +102,7 @@ void MainWireModules() {
     FriendCliSetNamesChangedProc(ChatEditRefreshNames);
     GuildCliSetNamesChangedProc(ChatEditRefreshNames);
     ItemCliSetBroadcastProc(Broadcast);
+    GadgetCliSetBroadcastProc(Broadcast);
     GmCamSetWorld(MainCamWorld());
     SndSetMapQueries(MainSoundMap());
     PrefSetCharUploadProc(CharCliPrefUpload);

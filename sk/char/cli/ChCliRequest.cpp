@@ -205,9 +205,11 @@ uint32_t CharCliUseSkill(uint32_t agent, uint32_t hotKey, uint32_t target, uint3
     return 0;
 }
 
-void CharCliSendSkillAction(uint32_t id) {
-    if (Alive())
-        CharMsgSendValue(65, id);
+bool CharCliSendSkillAction(uint32_t id) {
+    if (!Alive())
+        return false;
+    CharMsgSendValue(65, id);
+    return true;
 }
 
 void CharCliSkillPlace(uint32_t id) {
@@ -466,9 +468,11 @@ void CharCliAgentRequest88(uint32_t agent, uint32_t value) {
         CharMsgSendAgentValue(88, agent, value);
 }
 
-void CharCliNpcDialogue(uint32_t value) {
-    if (Alive())
-        CharMsgSendValue(89, value);
+bool CharCliSendGadgetAction(uint32_t value) {
+    if (!Alive())
+        return false;
+    CharMsgSendValue(89, value);
+    return true;
 }
 
 void CharCliRequest91(uint32_t value) { CharMsgSendValue(91, value); }

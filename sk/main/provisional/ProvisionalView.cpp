@@ -4,10 +4,10 @@
 // The agents' team waits for the agent view's module that keeps it.
 // Whether the player moved lately and the eye inside the character are not
 // kept by the character client yet, nor does the mission client know the
-// chapter of the current mission. The HUD windows of later screens, the map
-// name label and the help guide come with their screens; so do the floating
-// labels, the match banner and the account feature counts. Post-processing has no flash,
-// brightness fade or glow yet. The frames the hint, notice and unlock
+// chapter of the current mission. The HUD windows of later screens and the
+// map name label come with their screens; so do the floating labels, the
+// match banner and the account feature counts. Post-processing has no flash,
+// brightness fade or glow yet. The frames the notice and unlock
 // queues show come with their screens. The mission client does
 // not keep the district the player is in yet.
 #include "base/rtl/Log.h"
@@ -17,6 +17,7 @@
 #include "sk/main/provisional/NotYet.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/game/GmCam.h"
+#include "sk/ui/game/GmHelpGuide.h"
 #include "sk/ui/game/GmHud.h"
 #include "sk/ui/controls/UiFrameQueue.h"
 #include "sk/ui/game/GmViewWorldMsg.h"
@@ -76,7 +77,6 @@ uint32_t GmHudWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
 }
 
 void GmLabelShowMapName() { NOT_YET("GmLabelShowMapName"); }
-void HelpGuideGetMissionEntry(uint32_t) { NOT_YET("HelpGuideGetMissionEntry"); }
 void GmLabelInit() { NOT_YET("GmLabelInit"); }
 void GmLabelCreate(uint32_t, uint32_t, const void*) { NOT_YET("GmLabelCreate"); }
 void GmViewShowMatchBanner() { NOT_YET("the match banner"); }
@@ -94,13 +94,34 @@ uint32_t UiAccountFeatureGetMax(uint32_t) {
     return 0;
 }
 
+// --- What the help guide lists that no module keeps yet ------------------------------------------
+
+// The character client keeps no mission objectives and the guild client no
+// alliance or name table yet: the guide lists no mission and no guild.
+bool CharCliMissionObjectiveEnum(uint32_t*) {
+    NOT_YET("CharCliMissionObjectiveEnum");
+    return false;
+}
+uint32_t GuildCliEnumAllianceGuilds(uint32_t*) {
+    NOT_YET("GuildCliEnumAllianceGuilds");
+    return 0;
+}
+const wchar_t* GuildCliGetGuildName(uint32_t) {
+    NOT_YET("GuildCliGetGuildName");
+    return nullptr;
+}
+const wchar_t* GuildCliEnumNames(uint32_t*) {
+    NOT_YET("GuildCliEnumNames");
+    return nullptr;
+}
+
 // --- Post-processing's missing effects -------------------------------------------------------
 
 void GmViewScreenFlash(float) { NOT_YET("the screen flash"); }
 void GmViewScreenBrightness(float, float) { NOT_YET("the brightness fade"); }
 void GmViewScreenGlow(float, float, float) { NOT_YET("the glow"); }
 
-// --- The queued frames of the hint, notice and unlock queues --------------------------------
+// --- The queued frames of the notice and unlock queues ------------------------------------------
 
 // An empty frame that goes as soon as its queue shows it: the queues show
 // one frame at a time across all of them, and one that stayed would hold
@@ -115,10 +136,6 @@ uint32_t EmptyFrame(const FrameMsgHdr* hdr, void* param, void* result) {
 }
 }  // namespace
 
-uint32_t GmHintItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    NOT_YET("GmHintItemProc");
-    return EmptyFrame(hdr, param, result);
-}
 uint32_t GmNotifyItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
     NOT_YET("GmNotifyItemProc");
     return EmptyFrame(hdr, param, result);

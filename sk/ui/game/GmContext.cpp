@@ -1,10 +1,11 @@
 // The game interface's context. The per-window contexts of the windows that
 // keep state beside it (tournaments, guild, help guide, observer, person
-// records) come with those windows; a reset empties the skill lists' context
-// too.
+// records) come with those windows; the help guide's is made, emptied and
+// freed with it, and a reset empties the skill lists' context too.
 #include "sk/ui/game/GmContext.h"
 #include "base/os/Err.h"
 #include "sk/ui/controls/GmCtlSkListContext.h"
+#include "sk/ui/game/api/GmApiHelpGuide.h"
 
 namespace {
 
@@ -30,9 +31,12 @@ void GmContextCreate() {
     s_context = new GmContext();
     s_context->heroCommanders.Reserve(GM_HERO_SLOTS);
     SetCreationValues(s_context);
+    HelpGuideContextCreate();
 }
 
 void GmContextDestroy() {
+    if (s_context)
+        HelpGuideContextDestroy();
     delete s_context;
     s_context = nullptr;
 }
@@ -41,6 +45,7 @@ void GmContextReset() {
     ASSERT(s_context && "s_context");
     SetCreationValues(s_context);
     SkillListContext::Reset();
+    HelpGuideContextReset();
 }
 
 GmContext* GmContextGet() {

@@ -1,6 +1,5 @@
 // What the game view asks of the HUD's shared pieces: the map name label
-// shown when the world comes up, and the help guide's entry for the mission
-// the player entered. Game thread.
+// shown when the world comes up. Game thread.
 #pragma once
 #include "engine/frame/Frame.h"
 
@@ -11,7 +10,6 @@
 uint32_t GmHudWindowProc(const FrameMsgHdr* hdr, void* param, void* result);
 
 void GmLabelShowMapName();
-void HelpGuideGetMissionEntry(uint32_t mission);
 // The floating labels: reset (a cinematic starts) and a label from a
 // message record {coded title, coded text, 0, seconds, -1} as child code.
 void GmLabelInit();

@@ -4,6 +4,7 @@
 // screens are the product's stand-in (GmHudWindowProc) until they come.
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmHeroCommander.h"
+#include "sk/ui/game/api/GmApiHelpGuide.h"
 #include "sk/ui/game/GmViewPrivate.h"
 #include "base/os/Err.h"
 #include "base/rtl/Log.h"
@@ -166,13 +167,15 @@ void CreatePlayerHud(uint32_t view) {
     const bool outpost = InOutpost();
     // The NPC dialogue queues, of priority 3.
     const void* npcQueue = (const void*)(uintptr_t)3;
+    // The hint queue, of priority 2.
+    const void* hintQueue = (const void*)(uintptr_t)2;
     const HudRow rows[] = {
         {92, L"NpcDialogue1", 0, 0, 731, UiFrameQueueProc, npcQueue},
         {93, L"NpcDialogue2", 0, 0, 732, UiFrameQueueProc, npcQueue},
         {11, L"Bundle", 0, 2, 734, nullptr},
         {13, L"Compass", 0, -1, 735, nullptr},
         {75, L"Effects", GM_EFFECT_STYLE_HUD, -2, 737, GmEffectProc},
-        {95, L"Hint", 0, 0, 741, nullptr},
+        {95, L"Hint", 0, 0, 741, UiFrameQueueProc, hintQueue},
         {79, L"LevelProgress", 0, 0, 739, nullptr},
         {84, L"MissionProgress", 0, 0, 742, nullptr},
         {101, L"SkillBar", SkillBarStyles(outpost), 0, 745, GmSkBarProc},
@@ -440,7 +443,7 @@ void Create(uint32_t frame, const void* param) {
     GmViewShowGuildTexts(MissionCliGetMap());
     GmViewReportHeroes(MissionCliGetMap(), GmViewGetMissionFlags());
     if (row && row[MISSION_DATA_REGION_TYPE] != REGION_TYPE_NO_HELP)
-        HelpGuideGetMissionEntry(mission);
+        HelpGuideGetMissionEntry(mission, MissionCliGetMap());
 }
 
 void Destroy(uint32_t frame) {

@@ -4,6 +4,8 @@
 #include "sk/ui/game/GmViewDialog.h"
 #include "sk/ui/game/GmAgentCommander.h"
 #include "sk/ui/game/GmChat.h"
+#include "sk/ui/game/GmHelpGuide.h"
+#include "sk/ui/game/GmNpc.h"
 #include "sk/ui/game/GmPetCommander.h"
 #include "sk/ui/game/GmView.h"
 #include "base/os/Err.h"
@@ -36,7 +38,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {STANDIN, L"Friends", 0x59, 0x20, 1, 1343, 185, 4, 58},
     {STANDIN, L"Guild", 0x59, 0x20, 1, 1344, 186, 5, 59},
     {STANDIN, L"HairStyle", 0x41, 0x20, 0, 84433, NA, NM, 60},
-    {STANDIN, L"HelpGuide", 0x59, 0x20, 1, 69097, 228, 6, 61},
+    {GmHelpGuideProc, L"HelpGuide", 0x59, 0x20, 1, 69097, 228, 6, 61},
     {GmInventoryStandInProc, L"Inventory", 0x41, 0x20, 1, NT, 139, 7, 62},
     {STANDIN, L"InvAccount", 0x41, 0x20, 0, 795, NA, NM, 63},
     {STANDIN, L"InvAggregate", 0x59, 0x20, 1, 843, 184, 0, 64},
@@ -45,7 +47,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {STANDIN, L"InvUpgrade", 0x41, 0x30, 0, 39909, NA, NM, 91},
     {STANDIN, L"MapWindow", 0x59, 0x20, 1, NT, 182, 9, 66},
     {STANDIN, L"MercenaryRoster", 0x41, 0x20, 0, 93655, NA, NM, NP},
-    {STANDIN, L"NPCInteract", 0x1, 0x20, 0, NT, NA, NM, NP},
+    {GmNpcInteractProc, L"NPCInteract", 0x1, 0x20, 0, NT, NA, NM, NP},
     {STANDIN, L"ObserveSelect", 0x59, 0x20, 1, 827, 194, 10, 68},
     {STANDIN, L"PartyBattle", 0x59, 0x20, 0, NT, NA, NM, 71},
     {STANDIN, L"PartyMinions", 0x59, 0x20, 3, 88052, 253, NM, 93},

@@ -8,6 +8,7 @@
 #include "sk/ui/game/GmWalk.h"
 #include "sk/agentview/AgentView.h"
 #include "base/rtl/Log.h"
+#include "engine/text/Text.h"
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliTypes.h"
 #include "sk/mission/MissionCli.h"
@@ -68,7 +69,9 @@ void NpcDialog(uint32_t view, const GmNpcDialogMsg* msg) {
         LogMsg(2, "NPC dialogue without its record: dropped");
         return;
     }
-    if (msg->text && msg->text[0]) {
+    if (msg->text && msg->text[0] && !TextValidateCoded(msg->text)) {
+        LogMsg(2, "NPC dialogue of agent %u: its text is no valid coded text; dropped", msg->agent);
+    } else if (msg->text && msg->text[0]) {
         GmViewCloseNpcDialogs(view);
         GmViewDialogOpen(view, DLG_NPC_INTERACT, true, msg);
         s_npcAgent = msg->agent;

@@ -24,6 +24,7 @@
 #include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/ui/controls/UiFrameQueue.h"
+#include "sk/ui/game/hud/GmHint.h"
 #include "sk/ui/shared/UiSound.h"
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmHud.h"
@@ -165,13 +166,13 @@ void Hint(uint32_t view, const uint32_t* record, bool remove) {
     if (!queue)
         return;
     if (remove) {
-        FrameSendMsg(queue, UI_FRAME_QUEUE_MSG_DEQUEUE, &hint, nullptr);
+        FrameSendMsg(queue, UI_FRAME_QUEUE_MSG_DEQUEUE, (void*)(uintptr_t)hint, nullptr);
         return;
     }
     uint32_t held = 0;
-    FrameSendMsg(queue, UI_FRAME_QUEUE_MSG_GET, &hint, &held);
+    FrameSendMsg(queue, UI_FRAME_QUEUE_MSG_GET, (void*)(uintptr_t)hint, &held);
     if (!held)
-        Enqueue(queue, 0, GmHintItemProc, hint, record);
+        Enqueue(queue, 0, GmHintProc, hint, record);
 }
 
 void UnlockNotice(uint32_t view, uint32_t kind, const void* record) {

@@ -551,8 +551,6 @@ void UiCreateRoot() {
         FrameApplyForm(0, L"SCREEN");  // places "Root" on the screen
 }
 
-bool UiUrlIsWiki(const char* url) { return url && strstr(url, "wiki.") != nullptr; }
-
 bool UiUrlOpen(const char* url) {
     if (!url || !url[0]) {
         LogMsg(2, "Web link: an empty address was not opened");
@@ -567,25 +565,4 @@ bool UiUrlOpen(const char* url) {
     UrlOpen(url);
     FrameBroadcastMsg(UI_MSG_URL_LAUNCHED, (void*)url, nullptr);
     return true;
-}
-
-void UiLaunchUrlById(uint32_t urlId) {
-    ASSERT(urlId != URL_ID_NONE);
-    ASSERT(urlId < URL_IDS);
-    char url[256];
-    UrlGet(urlId, 256, url);
-    ASSERT(url[0]);
-    FrameBroadcastMsg(UI_MSG_LAUNCH_URL, url, nullptr);
-}
-
-void UiLaunchUrl(const char* url) {
-    ASSERT(url && url[0]);
-    FrameBroadcastMsg(UI_MSG_LAUNCH_URL, (void*)url, nullptr);
-}
-
-void UiLaunchUrlWide(const wchar_t* url) {
-    ASSERT(url && url[0]);
-    char buffer[1024];
-    StrToUtf8(buffer, url, sizeof(buffer));
-    UiLaunchUrl(buffer);
 }

@@ -1,6 +1,6 @@
 // Web links: any window asks the root frame to open a web address, which
-// may warn first. Declared here, below the windows that ask; the root frame
-// answers (UiRoot.cpp). Game thread.
+// may warn first. The requests are broadcasts (UiUrl.cpp, UI_MSG_LAUNCH_URL)
+// that the root frame answers (UiRoot.cpp, as UiUrlOpen). Game thread.
 #pragma once
 #include <cstdint>
 

@@ -1,6 +1,9 @@
 // The gadget client's reading of the server's gadget messages, on decoded
 // records and a recording view table.
 #include "sk/gadget/GadgetCli.h"
+#include "base/rtl/Prop.h"
+#include "engine/text/Text.h"
+#include "sk/ui/msg/UiMsg.h"
 #include "tests/engine/agent/AgentTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +42,18 @@ struct Record {
     void Word(uint32_t w) {
         for (int i = 0; i < 4; ++i)
             bytes.push_back((uint8_t)(w >> (8 * i)));
+    }
+    Record& Text(const std::wstring& text, uint32_t chars) {
+        for (uint32_t i = 0; i < chars; ++i) {
+            uint16_t c = i < text.size() ? (uint16_t)text[i] : 0;
+            bytes.push_back((uint8_t)c);
+            bytes.push_back((uint8_t)(c >> 8));
+        }
+        return *this;
+    }
+    Record& Then(uint32_t w) {
+        Word(w);
+        return *this;
     }
     void Send() const { GadgetCliDispatch(bytes.data(), nullptr); }
 };
@@ -118,6 +133,99 @@ TEST_F(GadgetCliTest, UnknownDuplicateAndBadGadgetsAreLoggedAndDropped) {
     EXPECT_EQ(1u, log.Count(L"control character"));
     EXPECT_EQ(2u, GadgetCliGetCount());
     EXPECT_FALSE(GadgetCliAgentGetName(903));
+}
+
+// The object dialogue as the interface hears it: the text of its pieces
+// with the speaker, each answer's record, and nothing of what is not coded
+// text or overflows.
+struct HeardDialogue {
+    uint32_t     msgId, kind, agent, value, extra;
+    std::wstring text;
+    bool         textNull;
+};
+std::vector<HeardDialogue> s_heard;
+
+void Hear(uint32_t msgId, void* param) {
+    HeardDialogue h = {msgId, 0, 0, 0, 0, L"", true};
+    if (msgId == UI_MSG_NPC_DIALOG) {
+        const struct { uint32_t kind, agent; const wchar_t* text; }* m = (decltype(m))param;
+        h.kind = m->kind, h.agent = m->agent, h.textNull = !m->text;
+        h.text = m->text ? m->text : L"";
+    } else if (msgId == UI_MSG_NPC_DIALOG_BUTTON) {
+        const struct { uint32_t kind; const wchar_t* text; uint32_t value, extra; }* m = (decltype(m))param;
+        h.kind = m->kind, h.value = m->value, h.extra = m->extra, h.textNull = !m->text;
+        h.text = m->text ? m->text : L"";
+    }
+    s_heard.push_back(h);
+}
+
+class GadgetDialogueTest : public GadgetCliTest {
+protected:
+    void SetUp() override {
+        GadgetCliTest::SetUp();
+        m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
+        PropContextSet(m_context);
+        TextSetStringCount(100298, nullptr);
+        s_heard.clear();
+        GadgetCliSetBroadcastProc(Hear);
+    }
+    void TearDown() override {
+        GadgetCliSetBroadcastProc(nullptr);
+        GadgetCliTest::TearDown();
+        PropContextSet(nullptr);
+        PropContextDestroy(m_context);
+    }
+    PropContext* m_context = nullptr;
+};
+
+TEST_F(GadgetDialogueTest, PiecesThenTheSpeakerThenTheAnswers) {
+    // One coded text in two pieces.
+    const std::wstring coded = TextEncodeId(55), more = TextEncodeId(56);
+    const std::wstring whole = TextEncode(8, {TextParam(TEXT_PARAM_STR1, L"Pull the lever?")});
+    Record(270, {}).Text(whole.substr(0, 6), 122).Send();
+    Record(270, {}).Text(whole.substr(6), 122).Send();
+    Record(271, {900}).Send();
+    Record(269, {1}).Text(coded, 122).Then(7).Then(0).Send();
+    Record(269, {28}).Text(more, 122).Then(9).Then(20).Send();
+    ASSERT_EQ(3u, s_heard.size());
+    EXPECT_EQ(UI_MSG_NPC_DIALOG, s_heard[0].msgId);
+    EXPECT_EQ(0u, s_heard[0].kind) << "an object";
+    EXPECT_EQ(900u, s_heard[0].agent);
+    EXPECT_EQ(whole, s_heard[0].text);
+    EXPECT_EQ(UI_MSG_NPC_DIALOG_BUTTON, s_heard[1].msgId);
+    EXPECT_EQ(1u, s_heard[1].kind);
+    EXPECT_EQ(coded, s_heard[1].text);
+    EXPECT_EQ(7u, s_heard[1].value);
+    EXPECT_EQ(28u, s_heard[2].kind);
+    EXPECT_EQ(9u, s_heard[2].value);
+    EXPECT_EQ(20u, s_heard[2].extra);
+    // The text was handed over: the next end has none, which ends the
+    // window.
+    Record(271, {900}).Send();
+    ASSERT_EQ(4u, s_heard.size());
+    EXPECT_TRUE(s_heard[3].textNull);
+}
+
+TEST_F(GadgetDialogueTest, TextThatIsNotCodedOrTooLongIsDropped) {
+    CLogLines log;
+    Record(270, {}).Text(L"plain", 122).Send();
+    Record(271, {900}).Send();
+    Record(269, {1}).Text(L"plain", 122).Then(7).Then(0).Send();
+    ASSERT_EQ(1u, s_heard.size()) << "the answer without a coded text is dropped";
+    EXPECT_TRUE(s_heard[0].textNull) << "the end still comes, without the text";
+    const std::vector<std::wstring> lines = log.Take();
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_NE(std::wstring::npos, lines[0].find(L"no valid coded text")) << lines[0];
+    EXPECT_NE(std::wstring::npos, lines[1].find(L"without a valid coded text")) << lines[1];
+
+    const std::wstring piece(121, L'a');
+    for (uint32_t i = 0; i * 121 <= GADGET_CLI_DIALOG_CHARS; ++i)
+        Record(270, {}).Text(piece, 122).Send();
+    EXPECT_EQ(1u, log.Count(L"past 16384 characters"));
+    Record(270, {}).Text(TextEncodeId(55), 122).Send();
+    Record(271, {900}).Send();
+    ASSERT_EQ(2u, s_heard.size());
+    EXPECT_EQ(std::wstring(TextEncodeId(55)), s_heard[1].text) << "collecting starts again after the drop";
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 // would (the tests' end-to-end run asks for it with the player in the world).
 #include "GcLoopbackCommanders.h"
 #include "GcLoopbackServer.h"
+#include "GcLoopbackNpc.h"
 #include "GcTestCharacters.h"
 #include "GcTestAgents.h"
 #include "GcTestStore.h"
@@ -423,6 +424,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                               CHAR_CLASS_MONSTER_BASE + WALKER_MONSTER);
         StartAgents(game.Server(), loop, world);
         game.Server().Send(GcLoopbackChatLine(10, L"Welcome to the loopback server."));
+        CGcLoopbackNpc npc;
+        npc.Join(game.Server(), world);
         CAgentClock clock(loop);
         CGadgetActs gadget(world);
         CGcLoopbackSkillUses skillUses(world.agent);
@@ -459,6 +462,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 if (!fight[fightNext].note.empty())
                     Print(("game: " + fight[fightNext].note).c_str());
             }
+            if (std::string note = npc.Step(game.Server(), sinceJoin); !note.empty())
+                Print(("game: " + note).c_str());
             if (std::chrono::steady_clock::now() - lastSpeech > std::chrono::milliseconds(SPEECH_EVERY_MS)) {
                 lastSpeech = std::chrono::steady_clock::now();
                 game.Server().Send(GcLoopbackChatFromPlayer(3, L"Well met, Hero!", s_others[0].playerId));
@@ -474,6 +479,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                     game.Server().Send(activation);
                 if (r.code == 106)
                     EchoChat(game.Server(), r);
+                if (std::string note = npc.Hear(game.Server(), r); !note.empty())
+                    Print(("game: " + note).c_str());
                 skillUses.Answer(r, sinceJoin, [](const std::string& note) { Print(("game: " + note).c_str()); });
             }
             clock.Step(game.Server());

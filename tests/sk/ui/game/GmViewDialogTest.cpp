@@ -289,14 +289,16 @@ TEST_F(GmViewDialogTest, ServerRequestsThatDoNotFitAreDroppedWithALogLine) {
 }
 
 TEST_F(GmViewDialogTest, WindowAndTemplateMessagesOpenTheirDialogs) {
-    const wchar_t   hello[] = L"Hello";
-    GmNpcDialogMsg  npc = {0, 9, hello};
+    GmNpcDialogMsg  npc = {0, 9, TextEncodeId(55)};
     FrameBroadcastMsg(UI_MSG_NPC_DIALOG, &npc, nullptr);
     EXPECT_TRUE(IsOpen(DLG_NPC_INTERACT));
     EXPECT_EQ(9u, GmViewDialogGetNpcAgent());
     npc.text = L"";
     FrameBroadcastMsg(UI_MSG_NPC_DIALOG, &npc, nullptr);
     EXPECT_FALSE(IsOpen(DLG_NPC_INTERACT)) << "an empty text ends the dialogue";
+    npc.text = L"Hello";
+    FrameBroadcastMsg(UI_MSG_NPC_DIALOG, &npc, nullptr);
+    EXPECT_FALSE(IsOpen(DLG_NPC_INTERACT)) << "a text that is not coded is dropped";
 
     Open(DLG_PARTY_SEARCH);
     uint32_t close = 1;
@@ -351,7 +353,7 @@ TEST_F(GmViewDialogTest, AMerchantSwitchesToItsBigFormOnceAndTheSmallFormIsItsOw
     FrameBroadcastMsg(UI_MSG_NPC_TRANSACTION, small, nullptr);
     EXPECT_TRUE(IsOpen(DLG_VENDOR_SMALL));
     EXPECT_EQ(11u, GmViewDialogGetNpcAgent());
-    GmNpcDialogMsg npc = {0, 12, L"Hi"};
+    GmNpcDialogMsg npc = {0, 12, TextEncodeId(55)};
     FrameBroadcastMsg(UI_MSG_NPC_DIALOG, &npc, nullptr);
     EXPECT_FALSE(IsOpen(DLG_VENDOR_SMALL)) << "a new NPC dialogue closes the small form";
     EXPECT_TRUE(IsOpen(DLG_NPC_INTERACT));

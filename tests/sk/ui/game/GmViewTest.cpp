@@ -122,10 +122,9 @@ uint32_t GmSkGetTypeTextId(uint32_t, bool) { return 1; }
 uint32_t GmHudWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
-// The map name label and the help guide note that they were asked.
-uint32_t s_mapNames, s_helpEntries;
+// The map name label notes that it was asked.
+uint32_t s_mapNames;
 void GmLabelShowMapName() { ++s_mapNames; }
-void HelpGuideGetMissionEntry(uint32_t) { ++s_helpEntries; }
 // The floating labels, the match banner and the account's feature counts
 // note what they were asked.
 std::vector<std::string> s_hud;

@@ -24,6 +24,7 @@
 #include "sk/ui/game/GmViewReports.h"
 #include "sk/ui/controls/UiFrameQueue.h"
 #include "sk/ui/game/GmViewWorldMsg.h"
+#include "sk/ui/game/hud/GmHint.h"
 #include "sk/ui/game/hud/GmAgentDialogue.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -43,7 +44,6 @@ void GmViewScreenFlash(float) {}
 void GmViewScreenBrightness(float, float) {}
 void GmViewScreenGlow(float, float, float) {}
 // The queued frames are named by their procedures.
-uint32_t GmHintItemProc(const FrameMsgHdr*, void*, void*) { return 0; }
 uint32_t GmNotifyItemProc(const FrameMsgHdr*, void*, void*) { return 0; }
 // An unlock notice notes its kind when it is made.
 std::vector<uint32_t> s_unlocks;
@@ -155,7 +155,7 @@ void Shown(uint32_t msgId, void* param) {
 // ("enqueue CODE STYLES PROC", "dequeue CODE", "chat"); it holds hint 5.
 std::vector<std::string> s_queued;
 std::string ProcName(FrameProc proc) {
-    return proc == GmAgentDialogueProc ? "npc" : proc == GmHintItemProc ? "hint" : proc == GmNotifyItemProc ? "notify" : "?";
+    return proc == GmAgentDialogueProc ? "npc" : proc == GmHintProc ? "hint" : proc == GmNotifyItemProc ? "notify" : "?";
 }
 uint32_t QueueProc(const FrameMsgHdr* hdr, void* param, void* result) {
     const uint32_t code = hdr->frameId ? FrameGetChildCode(hdr->frameId) : 0;
@@ -168,9 +168,11 @@ uint32_t QueueProc(const FrameMsgHdr* hdr, void* param, void* result) {
                            std::to_string(e->styles) + " " + ProcName(e->proc));
         return 0;
     }
-    case UI_FRAME_QUEUE_MSG_DEQUEUE: s_queued.push_back(std::to_string(code) + " dequeue " + std::to_string(*(const uint32_t*)param)); return 0;
-    case UI_FRAME_QUEUE_MSG_GET:
-        *(uint32_t*)result = *(const uint32_t*)param == 5 ? 77 : 0;
+    case UI_FRAME_QUEUE_MSG_DEQUEUE:
+        s_queued.push_back(std::to_string(code) + " dequeue " + std::to_string((uint32_t)(uintptr_t)param));
+        return 0;
+    case UI_FRAME_QUEUE_MSG_GET:   // the child code itself, as the real queue reads it
+        *(uint32_t*)result = (uint32_t)(uintptr_t)param == 5 ? 77 : 0;
         return 0;
     case UI_MSG_CHAT_FROM_NAME:
         if (code == 92)

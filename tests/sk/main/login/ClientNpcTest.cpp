@@ -1,0 +1,152 @@
+// The NPC dialogue and the hint end to end: Sk.exe at the development
+// servers, played into the loopback game. The loopback hint's text shows;
+// the nearest NPC is chosen and addressed by its keys, its dialogue text and
+// answers show, clicking the answers sends exactly one answer (client
+// message 65), which the server's transcript shows, and the farewell closes
+// the window; the help guide opens by its key.
+#include <gtest/gtest.h>
+#include "TestChild.h"
+#include "TestWait.h"
+#include "ClientScreen.h"
+#include "ClientServers.h"
+#include "ClientText.h"
+
+#include <windows.h>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+Place Whole(const RECT& c) { return Place{0, 0, (int32_t)c.right, (int32_t)c.bottom}; }
+
+// The answer buttons' border (tools/make-dev-archive.py, NPC_ANSWER_BORDER).
+bool AnswerBorder(uint32_t pixel) {
+    int32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+    return std::abs(r - 40) <= 12 && std::abs(g - 160) <= 12 && std::abs(b - 200) <= 12;
+}
+
+// The answer buttons, top first: runs of border rows (client pixels), each
+// the span of one button; a button is at least 16 rows high.
+struct Span {
+    int32_t top, bottom, left, right;
+};
+std::vector<Span> AnswerButtons(HWND window) {
+    RECT client;
+    GetClientRect(window, &client);
+    Grab              g = GrabScreen();
+    POINT             o = ClientOrigin(window);
+    std::vector<Span> spans;
+    Span              open = {-1, -1, 0, 0};
+    for (int32_t y = 0; y < client.bottom; ++y) {
+        int32_t left = -1, right = -1, count = 0;
+        for (int32_t x = 0; x < client.right; ++x)
+            if (AnswerBorder(g.At(o.x + x, o.y + y))) {
+                left = left < 0 ? x : left;
+                right = x;
+                ++count;
+            }
+        if (count >= 2) {
+            if (open.top < 0)
+                open = {y, y, left, right};
+            open.bottom = y;
+            open.left = std::min(open.left, left);
+            open.right = std::max(open.right, right);
+        } else if (open.top >= 0) {
+            if (open.bottom - open.top >= 16)
+                spans.push_back(open);
+            open.top = -1;
+        }
+    }
+    return spans;
+}
+
+size_t CountLines(CDevServers& dev, const std::string& part, size_t from) {
+    std::vector<std::string> lines = dev.Lines();
+    size_t                   n = 0;
+    for (size_t i = from; i < lines.size(); ++i)
+        n += lines[i].find(part) != std::string::npos;
+    return n;
+}
+
+}  // namespace
+
+TEST(ClientNpc, TheHintShowsAndTheNpcsDialogueSendsOneAnswer) {
+    std::wstring sk, servers;
+    if (!ProductBuilt(&sk, &servers))
+        GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
+    CExpectedText fonts{OwnFolder() + L"Sk.dat"};
+    ASSERT_TRUE(fonts.Ready()) << "the development archive's font";
+    std::string                  port;
+    std::unique_ptr<CDevServers> started = StartDevServers(servers, &port);
+    ASSERT_TRUE(started) << "the development servers did not start";
+    CDevServers& dev = *started;
+
+    PROCESS_INFORMATION pi;
+    ASSERT_TRUE(StartProductCopy(sk, "client-npc", port, &pi));
+    HWND window = (HWND)TestFindProductWindow(pi, 60000);
+    EXPECT_NE(nullptr, window) << "the window never showed; " << TestProductLockHolder();
+    if (window) {
+        std::vector<double> mismatch;
+        LogInToTheCharacterSelect(window, fonts);
+        RECT client;
+        GetClientRect(window, &client);
+        Place play = PlayButton(client);
+        Click(window, POINT{play.x + play.width / 2, play.y + play.height / 2});
+        int32_t joined = dev.WaitLine("game: joined", 0, LONG_WAIT);
+        ASSERT_LE(0, joined) << dev.Transcript();
+        POINT away = ClientOrigin(window);
+        SetCursorPos(away.x + 8, away.y + 8);   // the cursor off the world and the windows
+
+        // The loopback hint (string 106001) in the hint queue.
+        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Press 1 to use", Whole}}, 60000, &mismatch))
+            << "the hint differs by " << mismatch[0];
+
+        // The nearest NPC (V), then the interaction with the target (space).
+        SetForegroundWindow(window);
+        int32_t addressed = -1;
+        for (int attempt = 0; attempt < 5 && addressed < 0; ++attempt) {
+            SendKey('V', false);
+            SettleProduct(window);
+            SendKey(VK_SPACE, false);
+            addressed = dev.WaitLine("the NPC is addressed", (size_t)joined, std::chrono::seconds(5));
+        }
+        ASSERT_LE(0, addressed) << dev.Transcript();
+
+        // Its text, then its answers; the first answer twice, then the second.
+        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Well met,", Whole}}, 60000, &mismatch))
+            << "the NPC's text differs by " << mismatch[0];
+        std::vector<Span> buttons;
+        EXPECT_TRUE(TestWaitFor([&] { return (buttons = AnswerButtons(window)).size() >= 3; }, LONG_WAIT))
+            << "answer buttons found: " << buttons.size();
+        if (buttons.size() >= 3) {
+            auto middle = [](const Span& s) { return POINT{(s.left + s.right) / 2, (s.top + s.bottom) / 2}; };
+            Click(window, middle(buttons[0]));
+            EXPECT_LE(0, dev.WaitLine("the NPC hears answer 0x2a01", (size_t)addressed, LONG_WAIT)) << dev.Transcript();
+            Click(window, middle(buttons[0]));
+            Click(window, middle(buttons[1]));
+            // A chat line after the clicks: the connection keeps the order,
+            // so once the server logs it, it has logged every answer sent.
+            SetCursorPos(away.x + 8, away.y + 8);
+            SendKey(VK_RETURN, false);
+            SettleProduct(window);
+            Type(L"done");
+            SendKey(VK_RETURN, false);
+            EXPECT_LE(0, dev.WaitLine("done\" agent", (size_t)addressed, LONG_WAIT)) << dev.Transcript();
+            EXPECT_EQ(1u, CountLines(dev, "client 65 ", (size_t)addressed)) << dev.Transcript();
+            EXPECT_EQ(1u, CountLines(dev, "the NPC hears answer", (size_t)addressed)) << dev.Transcript();
+            // The farewell (value 128) closes the window unsent.
+            Click(window, middle(buttons[2]));
+            EXPECT_TRUE(TestWaitFor([&] { return AnswerButtons(window).empty(); }, LONG_WAIT)) << "the window stayed";
+        }
+        // The help guide by its key (F10): the title of its topics.
+        SetCursorPos(away.x + 8, away.y + 8);
+        SetForegroundWindow(window);
+        SendKey(VK_F10, false);
+        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Topics", Whole}}, 60000, &mismatch, 0.06))
+            << "the help guide's topics title differs by " << mismatch[0];
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    }
+    EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
+}

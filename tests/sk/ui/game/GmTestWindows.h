@@ -1,0 +1,47 @@
+// What the game windows' tests share: the web addresses the windows asked
+// the interface root to open, the modules the windows read that keep none
+// of it yet, and the character client with a controlled character on a recording world and
+// session, whose sent records the tests read.
+#pragma once
+#include "tests/support/GcTestRecord.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Every address the windows asked the interface root to open
+// (UI_MSG_LAUNCH_URL), while a listener made by GmTestListenForUrls lives.
+std::vector<std::string>& GmTestLaunchedUrls();
+uint32_t                  GmTestListenForUrls();
+
+// What the help guide reads of modules that keep none of it yet
+// (GmHelpGuide.h): whether the map has mission objectives, the alliance's
+// guild names (guild k + 1) and the guild module's name table.
+struct GmTestGuideModules {
+    bool                      objectives = false;
+    std::vector<std::wstring> alliance, names;
+};
+GmTestGuideModules& GmTestGuide();
+
+// For its lifetime: the character client's world and session, made before
+// the property context (whose character context registers its agents with
+// the world); between Enter and Leave, inside the property context, the
+// player's controlled character (player 1, agent 10), alive; and the records
+// the character client sends.
+class GmTestControlled {
+public:
+    GmTestControlled();
+    ~GmTestControlled();
+    void Enter();
+    void Leave();
+    void SetDead(bool dead);
+    // The controlled character's skill bar as the server loads it (hot keys
+    // 0.. in order, 0 an empty key).
+    void SetBar(const std::vector<uint32_t>& skills);
+    // The codes of the records sent, and the whole records of one code.
+    std::vector<uint32_t>     Codes() const;
+    std::vector<GcTestRecord> SentOf(uint32_t code) const;
+    void                      Clear();
+
+    static constexpr uint32_t PLAYER = 1, AGENT = 10;
+};
