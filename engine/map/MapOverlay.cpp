@@ -1,6 +1,7 @@
 // Map overlays: the decal objects behind HMapOverlay handles, the map's list
 // of them, and their drawing in the main render pass.
 #include "engine/map/MapOverlay.h"
+#include "base/rtl/Math.h"
 #include "base/os/Err.h"
 #include "base/rtl/List.h"
 #include "base/rtl/Log.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr float    TWO_PI = 6.283185307179586f;
 // The two blends over the frame, in the graphics core's frame ops: by the
 // texture's alpha, and adding the texture by its alpha (a glow).
 constexpr uint32_t BLEND_FIRST = 7, BLEND_SECOND = 4;
@@ -271,13 +271,13 @@ void Animate(MapOverlay* o, double time) {
         const Layer& l = o->layers[i];
         const float* p = l.params;
         if (l.flags & MAP_OVERLAY_LAYER_ALPHA_PULSE) {
-            float s = sinf((t + p[1]) * p[2] * TWO_PI);
+            float s = sinf((t + p[1]) * p[2] * MATH_TWO_PI);
             SetModelColor(o, (uint8_t)lroundf(o->color[3] * (1 - (s + 1) * p[0] * 0.5f)));
         }
         float angle = (l.flags & MAP_OVERLAY_LAYER_TURN) ? t * p[6] : atan2f(o->sine, o->cosine);
         float sx = o->inverseScale * o->texScale[0], sy = o->inverseScale * o->texScale[1];
         if (l.flags & MAP_OVERLAY_LAYER_SCALE_PULSE) {
-            float k = 2 / (2 - (sinf((p[4] + t) * p[5] * TWO_PI) + 1) * p[3]);
+            float k = 2 / (2 - (sinf((p[4] + t) * p[5] * MATH_TWO_PI) + 1) * p[3]);
             sx *= k;
             sy *= k;
         }

@@ -13,6 +13,7 @@
 // it mirrors itself, so it reads the target at its own screen point with v
 // counted upwards.
 #include "engine/map/mapwater/WaterPrivate.h"
+#include "base/rtl/Math.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/ByteReader.h"
 #include "base/rtl/File.h"
@@ -30,7 +31,6 @@ WaterClocks g_waterClocks = {{0, 0}, {0, 0}, {0, 0, 0, 0}, 0, -1};
 
 namespace {
 
-constexpr float    TWO_PI = 6.28318530717958647692f;
 constexpr float    WAVE_SPEED[4] = {4.586267f, 2.327106f, 0.933609f, 0.286120f};
 constexpr uint32_t RENDER_LAYER = 7;
 constexpr uint32_t GREY = 0xFF808080, BLACK = 0xFF000000;
@@ -454,8 +454,8 @@ float Waves(float seconds, float c1, float height) {
     for (int i = 3; i >= 0; --i) {
         float& phase = g_waterClocks.phase[i];
         phase += WAVE_SPEED[i] * seconds;
-        if (phase >= TWO_PI)
-            phase -= TWO_PI;
+        if (phase >= MATH_TWO_PI)
+            phase -= MATH_TWO_PI;
         sum += (i * 0.25f) * sinf(phase);
     }
     return 2 * sum * c1 - height;

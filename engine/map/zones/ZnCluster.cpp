@@ -31,6 +31,7 @@
 // texture transform 0). Devices that would take precompiled material images
 // take these programs too.
 #include "engine/map/zones/ZnPrivate.h"
+#include "base/rtl/Math.h"
 #include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
@@ -57,7 +58,6 @@ constexpr uint32_t ATLAS_FLAGS = GR_TEXTURE_ENABLE_MODIFICATION;
 constexpr uint32_t FIXED_TEX_OP = 7, FIXED_LAYER_FLAGS = 18, FIXED_MATERIAL_FLAGS = 0x10080;
 constexpr uint32_t CLUSTER_RENDER_LAYER = 8;
 constexpr float    FADE_SPAN = 768.0f;
-constexpr float    TWO_PI = 6.2831855f;
 constexpr uint32_t WHITE = 0xFFFFFFFF;
 constexpr uint32_t METRIC_CAPS = 19;
 constexpr uint32_t CAPS_SHADED = 0x808000;  // pixel programs 1.1, vertex programs 2.0
@@ -544,7 +544,7 @@ bool ZoneClusterRetryLight(MapZones* zones) {
 }
 
 void ZoneSwayAdvance(MapZones* zones, float dt, float speed) {
-    zones->swayPhase = std::fmod(dt * speed + zones->swayPhase, TWO_PI);
+    zones->swayPhase = std::fmod(dt * speed + zones->swayPhase, MATH_TWO_PI);
     if (!GrDeviceHasDefault() || !(zones->materialState & 0x2))
         return;
     const float afs[4] = {16, 0.2f, 0, zones->swayPhase};

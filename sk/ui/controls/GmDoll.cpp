@@ -1,6 +1,7 @@
 // The doll frame (GmDoll.h): its camera rules and its frame procedure.
 #include "sk/ui/controls/GmDoll.h"
 
+#include "base/rtl/Math.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/MathSmoothDamp.h"
 #include "engine/gr/Gr.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr float PI             = 3.14159265f;
 constexpr float SMOOTH_VIEW    = 0.25f;
 constexpr float SMOOTH_BLEND   = 0.5f;
 constexpr float HEIGHT_DEFAULT = 40.12f;
@@ -56,7 +56,7 @@ static_assert(sizeof(BackdropVertex) == 20, "position and one texture pair");
 HGrModel BuildBackdrop() {
     BackdropVertex v[BACKDROP_VERTICES];
     for (uint32_t k = 0; k <= BACKDROP_SIDES; ++k) {
-        const float a = 2.0f * PI * (float)k / (float)BACKDROP_SIDES, u = (float)k / (float)BACKDROP_SIDES;
+        const float a = 2.0f * MATH_PI * (float)k / (float)BACKDROP_SIDES, u = (float)k / (float)BACKDROP_SIDES;
         const float x = std::cos(a) * BACKDROP_RADIUS, y = std::sin(a) * BACKDROP_RADIUS;
         v[2 * k]     = {{x, y, -HEIGHT_DEFAULT + BACKDROP_HEIGHT / 2}, {u, 1.0f}};
         v[2 * k + 1] = {{x, y, -HEIGHT_DEFAULT - BACKDROP_HEIGHT / 2}, {u, 0.0f}};
@@ -142,10 +142,10 @@ void PresetFocus(Doll* d, const GmDollPreset& row, float focus[3], float* fov) {
     *fov         = std::isinf(row.fov) ? GmDollDerivedFov(point.z) : row.fov;
     if (row.face) {
         float yaw = std::atan2(dir.y, dir.x);
-        while (yaw - d->cam.yawTarget > PI)
-            yaw -= 2.0f * PI;
-        while (yaw - d->cam.yawTarget < -PI)
-            yaw += 2.0f * PI;
+        while (yaw - d->cam.yawTarget > MATH_PI)
+            yaw -= 2.0f * MATH_PI;
+        while (yaw - d->cam.yawTarget < -MATH_PI)
+            yaw += 2.0f * MATH_PI;
         d->cam.yawTarget = yaw;
     }
 }
@@ -321,7 +321,7 @@ float GmDollDerivedFov(float pointZ) {
 
 GmDollCamera GmDollCameraStart(bool tall) {
     GmDollCamera c  = {};
-    c.yaw           = c.yawTarget = PI / 2.0f;
+    c.yaw           = c.yawTarget = MATH_PI / 2.0f;
     c.fov           = c.fovTarget = GMDOLL_DEFAULT_FOV;
     c.target[2]     = c.targetGoal[2] = -34.0f;
     c.presetFov     = GMDOLL_DEFAULT_FOV;
