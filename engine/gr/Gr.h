@@ -294,6 +294,15 @@ HGrMaterial GrMaterialCreateColor(const uint32_t* color, uint32_t materialFlags,
 // to (0, 1) and (x1, y1) to (1, 0), any other mode spans -1..1.
 HGrGeoset   GrBuildQuadGeoset(const float rect[4], float z, uint32_t mode);
 HGrModel    GrBuildQuadModel(const float rect[4], float z, uint32_t mode, HGrMaterial material);
+// Texture layer ops (the frame's art takes one as its blend mode).
+enum : uint32_t {
+    GR_TEXOP_LOAD         = 0,
+    GR_TEXOP_ADD          = 3,
+    GR_TEXOP_ADD_WEIGHTED = 4,   // S x Sa + D
+    GR_TEXOP_BLEND        = 7,   // S x Sa + D x (1 - Sa)
+    GR_TEXOP_MODULATE     = 13,
+    GR_TEXOP_MODULATE_2X  = 14,
+};
 // A material of texture layers: layers before the last load (op 0) are
 // dropped; layer flags, coordinate arrays and transform slots may be null
 // (zeros). Equal materials are one object. Null when a handle names no

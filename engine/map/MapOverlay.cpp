@@ -1,6 +1,7 @@
 // Map overlays: the decal objects behind HMapOverlay handles, the map's list
 // of them, and their drawing in the main render pass.
 #include "engine/map/MapOverlay.h"
+#include "engine/gr/Gr.h"
 #include "base/rtl/Math.h"
 #include "base/os/Err.h"
 #include "base/rtl/List.h"
@@ -26,7 +27,6 @@ constexpr uint32_t BLEND_FIRST = 7, BLEND_SECOND = 4;
 // Taking the texture away from the frame (frame minus texture).
 constexpr uint32_t BLEND_DARKEN = 10;
 constexpr uint32_t STAGE_FLAGS = 7;
-constexpr uint32_t OP_MODULATE = 13;
 constexpr uint32_t MATERIAL_FLAGS = 64, MATERIAL_SORT = 4;
 constexpr float    LIFT = -0.5f;
 // The layers' coordinates: the camera-space position (the geometry has no
@@ -127,7 +127,7 @@ void SetRect(MapOverlay* o, const float in[4]) {
 void BuildMaterial(MapOverlay* o) {
     HandleCloseSafe(o->material);
     uint32_t                n = (uint32_t)o->layers.size();
-    std::vector<uint32_t>   ops(n), counts(n, 1), args(n), colorOps(n, OP_MODULATE), alphaOps(n, OP_MODULATE);
+    std::vector<uint32_t>   ops(n), counts(n, 1), args(n), colorOps(n, GR_TEXOP_MODULATE), alphaOps(n, GR_TEXOP_MODULATE);
     std::vector<uint32_t>   texFlags(n, TEX_FLAG_CLAMP_U | TEX_FLAG_CLAMP_V | TEX_FLAG_TRANSFORM | TEX_FLAG_GEN_3D);
     std::vector<HGrTexture> textures(n);
     std::vector<int32_t>    arrays(n, COORD_CAMERA_POSITION), transforms(n);

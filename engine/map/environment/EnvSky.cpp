@@ -15,6 +15,7 @@
 // are made on the first update with a device; the layer choice runs without
 // one.
 #include "engine/map/environment/EnvPrivate.h"
+#include "engine/gr/Gr.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Prop.h"
@@ -34,7 +35,6 @@ constexpr uint32_t KEY_REBUILD = 0xFFFFFFFE;
 constexpr float    SUN_SCALE = 25000.0f;
 constexpr float    SCROLL_RATE = 0.03125f;
 constexpr uint32_t CAP_PROGRAMS = 0x200;
-constexpr uint32_t OP_BLEND = 7;
 
 struct Ring {
     float h, f, v;
@@ -140,7 +140,7 @@ HGrMaterial ProgramMaterial(EnvSkyState* sky, bool upper, uint32_t count, const 
     const HGrMaterialProgram pixel = sky->programs[first], vertex = sky->vertexPrograms[upper ? 1 : 0];
     if (!pixel || !vertex)
         return nullptr;
-    const uint32_t textureCount = upper ? count : 2 * count, blend = upper ? OP_BLEND : 0;
+    const uint32_t textureCount = upper ? count : 2 * count, blend = upper ? (uint32_t)GR_TEXOP_BLEND : 0u;
     const int32_t  sets[4] = {0, 0, 0, 0}, none[4] = {-1, -1, -1, -1};
     HGrMaterial    material = GrMaterialCreatePixelProgram(1, &pixel, &vertex, &textureCount, &blend, textures,
                                                            nullptr, sets, none, 0, 0);

@@ -13,6 +13,7 @@
 // it mirrors itself, so it reads the target at its own screen point with v
 // counted upwards.
 #include "engine/map/mapwater/WaterPrivate.h"
+#include "engine/gr/Gr.h"
 #include "base/rtl/Math.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/ByteReader.h"
@@ -40,7 +41,6 @@ constexpr uint32_t LOW_MEMORY = 0x4000000;
 // After the opaque world and its translucent models: the surface lies over
 // the ground it covers.
 constexpr uint32_t SORT_ORDER = 15;
-constexpr uint32_t OP_LOAD = 0, OP_ADD = 3, OP_BLEND = 7, OP_MODULATE = 13, OP_MODULATE_2X = 14;
 const char* const  CONST_NAMES[WATER_CONSTS] = {"waterAbsorption", "waterFresnel", "waterPattern",
                                                "waterSpecularColor"};
 // The programs' registers c0..c3.
@@ -185,10 +185,10 @@ HGrMaterial LayerMaterial(const Layer* layers, uint32_t count) {
 }
 
 HGrMaterial NoiseMaterial(WaterSurface* w, uint32_t k) {
-    const Layer layers[4] = {{w->reflection, OP_BLEND, -1, 1},
-                             {w->colourTexture, OP_BLEND, 0, -1},
-                             {w->m_texturePattern, OP_MODULATE, 0, 0},
-                             {w->m_textureNoise[k], OP_MODULATE_2X, 0, 2}};
+    const Layer layers[4] = {{w->reflection, GR_TEXOP_BLEND, -1, 1},
+                             {w->colourTexture, GR_TEXOP_BLEND, 0, -1},
+                             {w->m_texturePattern, GR_TEXOP_MODULATE, 0, 0},
+                             {w->m_textureNoise[k], GR_TEXOP_MODULATE_2X, 0, 2}};
     return LayerMaterial(layers, 4);
 }
 
@@ -201,7 +201,7 @@ HGrMaterial ShaderMaterial(WaterSurface* w, uint32_t t) {
             return nullptr;
     if (GrDeviceGetMetric(nullptr, GR_METRIC_CAPS) & CAP_PIXEL_PROGRAMS) {
         // The vertex programs make every coordinate: the stages take none.
-        const uint32_t passes = t == 4 ? 2 : 1, counts[2] = {4, 3}, blends[2] = {OP_BLEND, OP_ADD};
+        const uint32_t passes = t == 4 ? 2 : 1, counts[2] = {4, 3}, blends[2] = {GR_TEXOP_BLEND, GR_TEXOP_ADD};
         const int32_t  none[7] = {-1, -1, -1, -1, -1, -1, -1}, sets[7] = {0, 0, 0, 0, 0, 0, 0};
         return GrMaterialCreatePixelProgram(passes, w->programs, w->vertexPrograms, counts, blends, textures, nullptr,
                                             sets, none, 0, SORT_ORDER);
@@ -216,7 +216,7 @@ bool BuildMaterials(WaterSurface* w, uint32_t t) {
     ReleaseMaterials(w);
     switch (t) {
     case 0: {
-        const Layer layer = {w->m_texturePattern, OP_BLEND, 0, 0};
+        const Layer layer = {w->m_texturePattern, GR_TEXOP_BLEND, 0, 0};
         w->m_material[0] = LayerMaterial(&layer, 1);
         return w->m_material[0] != nullptr;
     }
@@ -228,11 +228,11 @@ bool BuildMaterials(WaterSurface* w, uint32_t t) {
             w->m_material[k] = NoiseMaterial(w, k);
         return true;
     case 2: {
-        const Layer layers[5] = {{w->m_texturePerturbation, OP_LOAD, 0, 2},
-                                 {w->reflection, OP_BLEND, -1, 1},
-                                 {w->colourTexture, OP_BLEND, 0, -1},
-                                 {w->m_texturePerturbation, OP_MODULATE, 0, 2},
-                                 {w->m_texturePattern, OP_MODULATE, 0, 0}};
+        const Layer layers[5] = {{w->m_texturePerturbation, GR_TEXOP_LOAD, 0, 2},
+                                 {w->reflection, GR_TEXOP_BLEND, -1, 1},
+                                 {w->colourTexture, GR_TEXOP_BLEND, 0, -1},
+                                 {w->m_texturePerturbation, GR_TEXOP_MODULATE, 0, 2},
+                                 {w->m_texturePattern, GR_TEXOP_MODULATE, 0, 0}};
         w->m_material[0] = LayerMaterial(layers, 5);
         break;
     }

@@ -2,6 +2,7 @@
 // a chunk's cells and the last texture step, which makes a chunk's light
 // and colour textures and its material.
 #include "engine/map/terrain/TrnTex.h"
+#include "engine/gr/Gr.h"
 #include "base/rtl/Str.h"
 #include "engine/gr/GrImage.h"
 #include "engine/map/terrain/TrnAmatData.h"
@@ -36,10 +37,7 @@ enum : uint32_t {
     PASSES_FLAGS = 0x1000000,
     SHINY_DATA_FLAGS = 0x1000000,
     SORT_ORDER = 1,
-    // Frame-buffer and stage ops: load, S x Sa + D, S x Sa + D x (1 - Sa), keep.
-    OP_LOAD = 0,
-    OP_ADD_WEIGHTED = 4,
-    OP_BLEND = 7,
+    // Frame-buffer op: keep.
     OP_KEEP = 16,
     STAGE_TEXTURE_ARGS = 0x3,
     TEX_GEN_3D = 0x1000,
@@ -298,23 +296,23 @@ HGrMaterial TexMgr::GroundMaterial(bool tiles, HGrTexture ground, HGrTexture lig
     if (m_validate[family] && (caps & CAP_PIXEL_11) && (caps & CAP_VERTEX_11)) {
         HGrMaterialProgram program = tiles ? gr->programCreate(PROGRAM_PIXEL, Bytes(TRN_PS_TILE), TRN_PS_TILE)
                                            : gr->programCreate(PROGRAM_PIXEL, Bytes(TRN_PS_BLENDED), TRN_PS_BLENDED);
-        const uint32_t blend = OP_LOAD;
+        const uint32_t blend = GR_TEXOP_LOAD;
         material = Validated(family, gr->materialCreatePrograms(1, &program, nullptr, &count, &blend, textures, flags,
                                                                 sets, PROGRAM_FLAGS, SORT_ORDER));
         gr->close(program);
     }
     if (!material && tiles && m_validate[FAMILY_TILE_PASSES]) {
         // The tile layers laid over each other, then the light over them.
-        const uint32_t bufferOps[2] = {OP_LOAD, OP_BLEND}, stages[2] = {3, 1};
+        const uint32_t bufferOps[2] = {GR_TEXOP_LOAD, GR_TEXOP_BLEND}, stages[2] = {3, 1};
         const uint32_t args[4] = {STAGE_TEXTURE_ARGS, STAGE_TEXTURE_ARGS, STAGE_TEXTURE_ARGS, STAGE_TEXTURE_ARGS};
-        const uint32_t colorOps[4] = {OP_LOAD, OP_BLEND, OP_BLEND, OP_LOAD};
-        const uint32_t alphaOps[4] = {OP_LOAD, OP_KEEP, OP_KEEP, OP_LOAD};
+        const uint32_t colorOps[4] = {GR_TEXOP_LOAD, GR_TEXOP_BLEND, GR_TEXOP_BLEND, GR_TEXOP_LOAD};
+        const uint32_t alphaOps[4] = {GR_TEXOP_LOAD, OP_KEEP, OP_KEEP, GR_TEXOP_LOAD};
         material = Validated(FAMILY_TILE_PASSES,
                              gr->materialCreatePasses(2, bufferOps, stages, 4, args, textures, colorOps, alphaOps,
                                                       flags, tileSets, PASSES_FLAGS, SORT_ORDER));
     }
     if (!material) {
-        const uint32_t ops[3] = {OP_LOAD, OP_BLEND, OP_BLEND};
+        const uint32_t ops[3] = {GR_TEXOP_LOAD, GR_TEXOP_BLEND, GR_TEXOP_BLEND};
         const uint32_t lit[3] = {q | 0x62, q | 0x62, q | 0x62};
         material = gr->materialCreate(tiles ? 3 : 1, textures, ops, lit, tiles ? tileSets : nullptr, SORT_ORDER);
     }
@@ -358,7 +356,7 @@ HGrMaterial TexMgr::ShinyForm(bool tiles, HGrTexture ground, HGrTexture light, H
     HGrMaterialProgram vertex[2] = {
         nullptr, shiny ? gr->programCreate(PROGRAM_VERTEX, Bytes(TRN_VS_SHINY), TRN_VS_SHINY)
                        : gr->programCreate(PROGRAM_VERTEX, Bytes(TRN_VS_REFLECT), TRN_VS_REFLECT)};
-    const uint32_t counts[2] = {groundCount, n - groundCount}, blends[2] = {OP_LOAD, OP_ADD_WEIGHTED};
+    const uint32_t counts[2] = {groundCount, n - groundCount}, blends[2] = {GR_TEXOP_LOAD, GR_TEXOP_ADD_WEIGHTED};
     uint32_t       flags[6];
     int32_t        sets[6];
     for (uint32_t k = 0; k < n; ++k) {
