@@ -2,6 +2,7 @@
 // download tracking that runs while it is up.
 #include "sk/ui/loading/UiLoading.h"
 
+#include "sk/const/ConstText.h"
 #include "base/os/Err.h"
 #include "base/os/win32/exe/ExeAddr.h"
 #include "base/rtl/File.h"
@@ -47,8 +48,6 @@ constexpr uint32_t ART_OVERLAY  = 132626;
 constexpr float    ART_WIDTH    = 1024, ART_HEIGHT = 512, ART_SHOWN_HEIGHT = 768;
 constexpr uint32_t TEXTURE_FLAGS_ART = 16;
 
-constexpr uint32_t TEXT_EMPTY       = 1;
-constexpr uint32_t TEXT_LITERAL     = 8;
 constexpr uint32_t TEXT_CONNECTING  = 680;
 constexpr uint32_t TEXT_KB          = 681;
 constexpr uint32_t TEXT_MB          = 682;
@@ -231,7 +230,7 @@ void ShowServerAddress(uint32_t frame) {
     memcpy(&addr, address, sizeof(addr));
     wchar_t text[64];
     ExeAddrToString(&addr, text, 64, 0);
-    CtlTextSetCodedText(child, TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text)}));
+    CtlTextSetCodedText(child, TextEncode(CONST_TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text)}));
     FrameShow(child, 1);
 }
 
@@ -255,7 +254,7 @@ void Tick(uint32_t frame) {
     CtlTextSetCodedText(FrameGetChild(frame, UI_LOADING_CHILD_PROGRESS), text);
     CtlTextSetCodedText(FrameGetChild(frame, UI_LOADING_CHILD_FILES),
                         status.files == DOWNLOAD_FILES_UNKNOWN
-                            ? TextEncodeId(TEXT_EMPTY)
+                            ? TextEncodeId(CONST_TEXT_EMPTY)
                             : TextEncode(TEXT_FILES, {TextParam(TEXT_PARAM_NUM1, status.files)}));
 }
 
