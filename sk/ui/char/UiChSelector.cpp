@@ -59,7 +59,7 @@ struct CCharCard {
     ~CCharCard() {
         HandleCloseSafe(background);
         if (model)
-            CharModelRelease(model);
+            UiCharModelRelease(model);
     }
 };
 
@@ -165,7 +165,7 @@ bool CCharCardSelector::OnClassMsg(uint32_t msgId, void* param, void* result, ui
             card->character.name[19] = 0;
             if (add->model) {
                 card->model = add->model;
-                CharModelAddRef(add->model);
+                UiCharModelAddRef(add->model);
             }
             const float rect[4] = {-1.0f, -1.0f, 1.0f, 1.0f};
             HGrMaterial art     = ArtMaterial(
@@ -261,9 +261,9 @@ void CCharCardSelector::OnPaint(void* param) {
 void CCharCardSelector::RenderCard(CCharCard& card, uint32_t target, float seconds) {
     (void)seconds;
     card.models.Trim(0);
-    CharModelCollectModels(card.model, &card.models);
+    UiCharModelCollectModels(card.model, &card.models);
     TArray<GrVec3> positions, directions;
-    CharModelGetLinkPoints(card.model, LINK_MARKER, &positions, &directions);
+    UiCharModelGetLinkPoints(card.model, LINK_MARKER, &positions, &directions);
     const GrVec3 at  = positions.Count() ? positions[0] : GrVec3{0.0f, 0.0f, -60.0f};
     const GrVec3 eye = {at.x, at.y + 77.077f, at.z + 27.728f};
     GrTransformPush(GR_TRANSFORM_PROJECTION);
