@@ -21,6 +21,7 @@
 #include "engine/controls/CtlFrameList.h"
 #include "engine/text/Text.h"
 #include "sk/const/Const.h"
+#include "sk/mission/MissionCli.h"
 #include "sk/ui/controls/GmCtlSkListSort.h"
 #include "BenchGoal.h"
 #include "BenchTime.h"
@@ -34,6 +35,10 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+// The skills' type texts ask the mission client, which is not in the
+// benchmark: no mission is of chapter 5.
+bool MissionCliIsChapterFive() { return false; }
 
 namespace {
 

@@ -57,8 +57,9 @@ STORE_MAX_COUNTS = {19: 3, 58: 5, 59: 5, 60: 5, 61: 5, 62: 5, 87: 9}
 # the interface's fixtures (FIXTURE_SKILLS): together they reach every frame
 # type, every stat kind of a skill card and every requirement mark; skill 10
 # (profession 10) and the elite skills 45-48 and 54 take the frame types of
-# the other frame cells. Icons are the development archive's SKILL_ICONS
-# files, SKILL_ICON_FIRST + id % SKILL_ICONS.
+# the other frame cells; skill 345 (the concise offer's example) is of a
+# type with a type text of its own. Icons are the development archive's
+# SKILL_ICONS files, SKILL_ICON_FIRST + id % SKILL_ICONS.
 cost_rng = random.Random(20900)
 SKILL_ICON_FIRST, SKILL_ICONS = 395000, 16
 SKILL_DURATION_UPKEEP = 0x20000
@@ -66,17 +67,24 @@ SKILL_RECHARGE_NEVER = 0x7FFFFFFF
 SKILL_TYPE_ATTACK = 14
 FIXTURE_SKILLS = {
     # type, flags added, energy index, adrenaline, health, special, upkeep,
-    # activation, recharge, combo, weapon mask, target bits
-    1: dict(type=8, adrenaline=30, activation=0.75, recharge=4, combo=1, weapon=0xB9),
-    2: dict(type=6, energy=5, activation=0.25, recharge=8, combo=2, weapon=0x46),
-    3: dict(type=4, energy=10, health=10, activation=1.5, recharge=10, target=0x2),
-    4: dict(type=25, energy=3, upkeep=True, activation=2.0, recharge=SKILL_RECHARGE_NEVER, target=0x19),
-    5: dict(type=6, flags=0x1, special=3, activation=0.5, recharge=20, combo=3, weapon=0x8),
-    6: dict(type=SKILL_TYPE_ATTACK, adrenaline=25, recharge=5, weapon=0x20),
-    7: dict(type=12, energy=15, activation=3.0, recharge=15, weapon=0x80, target=0x10),
-    8: dict(type=12, flags=0x1, special=0, weapon=0x1),
+    # activation, recharge, combo, weapon mask, target bits; the use's
+    # target rule, the attribute and the value pairs 3, 1 and 2 (rank 0 and
+    # rank 15 each) that the descriptions show
+    1: dict(type=8, adrenaline=30, activation=0.75, recharge=4, combo=1, weapon=0xB9, use=5,
+            attribute=0, values=(1, 4, 10, 40, 3, 3)),
+    2: dict(type=6, energy=5, activation=0.25, recharge=8, combo=2, weapon=0x46, use=3, values=(0, 0, 25, 25, 2, 2)),
+    3: dict(type=4, energy=10, health=10, activation=1.5, recharge=10, target=0x2, attribute=5,
+            values=(5, 20, 15, 75, 1, 7)),
+    4: dict(type=25, energy=3, upkeep=True, activation=2.0, recharge=SKILL_RECHARGE_NEVER, target=0x19,
+            attribute=3, values=(0, 0, 2, 14, 0, 0)),
+    5: dict(type=6, flags=0x1, special=3, activation=0.5, recharge=20, combo=3, weapon=0x8, use=5,
+            values=(0, 0, 30, 30, 0, 0)),
+    6: dict(type=SKILL_TYPE_ATTACK, adrenaline=25, recharge=5, weapon=0x20, use=5, values=(0, 0, 12, 36, 0, 0)),
+    7: dict(type=12, energy=15, activation=3.0, recharge=15, weapon=0x80, target=0x10, use=4, attribute=6,
+            values=(3, 9, 40, 100, 10, 25)),
+    8: dict(type=12, flags=0x1, special=0, weapon=0x1, values=(0, 0, 5, 5, 0, 0)),
 }
-SKILL_TYPE_OVERRIDES = {10: 6, 45: 8, 46: 6, 47: 4, 48: 12, 54: 6}
+SKILL_TYPE_OVERRIDES = {10: 6, 45: 8, 46: 6, 47: 4, 48: 12, 54: 6, 345: 12}
 SKILL_WEAPON_MASKS = (0x1, 0x2, 0x8, 0x10, 0x20, 0x40, 0x80, 0xB9, 0x46)
 
 
@@ -106,21 +114,87 @@ def skill_costs(sid, skill_type):
     return c
 
 
+# A skill row's attribute and title when it has neither; skill 345, the
+# concise offer's example, is a title skill of title 0, and the fixture
+# skills name their attributes. A profession skill (type 22) of a
+# profession without a type text of its own is a global one, of title 40.
+SKILL_ATTRIBUTE_NONE, SKILL_TITLE_NONE = 51, 48
+SKILL_TITLES = {345: 0}
+# Skill 11 belongs to campaign 3 (its access bit): the mission rules' fixture.
+SKILL_CAMPAIGNS = {11: 3}
+SKILL_TYPE_GLOBAL, SKILL_GLOBAL_TITLE, SKILL_GLOBAL_PROFESSIONS = 22, 40, (2, 8)
+
+
+def skill_title(sid, prof, c):
+    if sid in SKILL_TITLES:
+        return SKILL_TITLES[sid]
+    if c['type'] == SKILL_TYPE_GLOBAL and prof not in SKILL_GLOBAL_PROFESSIONS:
+        return SKILL_GLOBAL_TITLE
+    return SKILL_TITLE_NONE
+
+
+def skill_combo(c):
+    """An attack's combo state as its weapons have a type text for: only
+    weapons 0x8 and 0xB9 provide one, and weapons 0x8 always do."""
+    combo, weapon = c.get('combo', 0), c.get('weapon', 0)
+    if c['type'] != SKILL_TYPE_ATTACK:
+        return combo
+    if combo and weapon not in (0x8, 0xB9):
+        return 0
+    return combo or (1 if weapon == 0x8 else 0)
+
+
+# The type-text variants a row's flags may name (sk/ui/controls/GmSkType.cpp
+# asserts them): elite on every type but 1, 2, 13, 23 and 29 (an elite skill
+# drawn of one of them is of type 12); touch and half range, never together,
+# on types 4, 5, 7 and 10, touch also on type 6 (where it changes nothing);
+# attack skills: half range with weapons 0x2, touch with 0x40 and neither
+# with a combo state. Types 17, 18 and 22 have no table.
+SKILL_NEVER_ELITE, SKILL_ELITE_TYPE = (1, 2, 13, 23, 29), 12
+SKILL_TOUCH_AND_HALF = (4, 5, 7, 10)
+SKILL_FREE_TYPES = (17, 18, 22)
+
+
+def skill_flags(flags, c):
+    """The row's flags without the variants its type cannot name."""
+    kind = c['type']
+    if kind in SKILL_FREE_TYPES:
+        return flags
+    touch, half = SKILLFLAG_TOUCH, SKILLFLAG_HALF_RANGE
+    if kind == SKILL_TYPE_ATTACK:
+        combo, weapon = c.get('combo', 0), c.get('weapon', 0)
+        allowed = (half if weapon == 0x2 else 0) | (touch if weapon == 0x40 else 0) if not combo else 0
+    elif kind in SKILL_TOUCH_AND_HALF:
+        allowed = touch | half
+    else:
+        allowed = touch if kind == 6 else 0
+    if flags & touch and flags & half:
+        flags &= ~half
+    return flags & ~((touch | half) & ~allowed)
+
+
 def skill_row(s):
-    """One initialiser of ConstSkillData, field by field in row order."""
+    """One initialiser of ConstSkillData, field by field in row order. Its
+    texts are the name (10000 + id), the concise description (30000 + id)
+    and the full description (20000 + id)."""
     sid = s["id"]
-    c = skill_costs(sid, s["type"])
-    texts = (0, 0, 0) if not sid else (10000 + sid, 20000 + sid, 30000 + sid)
+    c = dict(skill_costs(sid, s["type"]))
+    c['combo'] = skill_combo(c)
+    if s["elite"] and c['type'] in SKILL_NEVER_ELITE:
+        c['type'] = SKILL_ELITE_TYPE
+    texts = (0, 0, 0) if not sid else (10000 + sid, 30000 + sid, 20000 + sid)
+    values = c.get('values', (0,) * 6)
+    pairs = ["{%s}" % ", ".join(str(v) for v in values) if any(values) else "{}"]
     icon = SKILL_ICON_FIRST + sid % SKILL_ICONS if sid else 0
-    fields = [sid, 0, 0, c['type'], "%#x" % (s["flags"] | c.get('flags', 0)), 0,
-              0, 0, s["kind"], c.get('combo', 0),
+    fields = [sid, 0, 0, c['type'], "%#x" % skill_flags(s["flags"] | c.get('flags', 0), c), 0,
+              0, SKILL_CAMPAIGNS.get(sid, 0), s["kind"], c.get('combo', 0),
               "%#x" % c.get('weapon', 0), "%#x" % c.get('target', 0), icon,
-              s["prof"], s["cls"], 0, 0,
+              s["prof"], s["cls"], c.get('attribute', SKILL_ATTRIBUTE_NONE), skill_title(sid, s["prof"], c),
               0,
               c.get('energy', 0), c.get('health', 0), c.get('special', 0), 0,
               "%#x" % (SKILL_DURATION_UPKEEP if c.get('upkeep') else 0),
-              c.get('adrenaline', 0), 0, "%.2ff" % c.get('activation', 0.0),
-              "{}", 0, "%#x" % c.get('recharge', 0), "{}", 0, "{}", "{}", *texts]
+              c.get('adrenaline', 0), c.get('use', 0), 0, "%.2ff" % c.get('activation', 0.0),
+              "{}", 0, "%#x" % c.get('recharge', 0), "{}", 0, *pairs, "{}", *texts]
     return "    {" + ", ".join(str(f) for f in fields) + "},"
 
 

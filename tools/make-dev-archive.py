@@ -443,6 +443,25 @@ def game_view_forms():
 
 FORMS.extend(game_view_forms())
 
+
+def skill_card_forms():
+    """The skill card's two forms (sk/ui/controls/GmCtlSkCard.cpp): the icon
+    top left, the name beside it over the stat row (cost, activation,
+    recharge, upkeep: SkillStat2, 3, 4 and 1), the description below; with a
+    tag line the tag stands under the name and the stat row moves down."""
+    def card(stat_row, tag):
+        controls = [('ImgIcon', control(4, 4, 64, 64, 'LT')), ('TxtName', control(76, 4, 220, 20, 'LTR'))]
+        if tag:
+            controls.append(('TxtTag', control(76, 26, 220, 16, 'LTR')))
+        controls += [('SkillStat%d' % s, control(76 + 44 * k, stat_row, 40, 20, 'LT'))
+                     for k, s in enumerate((2, 3, 4, 1))]
+        controls.append(('TxtDesc', control(4, 76, 292, 160, 'LTRB')))
+        return [('DefSize', '300,240')] + controls
+    return [('GmCtlSkList-Description-NoTag', card(30, False)), ('GmCtlSkList-Description-Tag', card(46, True))]
+
+
+FORMS.extend(skill_card_forms())
+
 # --- String files ---------------------------------------------------------------------
 
 STRINGS_PER_FILE = 1024
@@ -1004,11 +1023,13 @@ def hud_title_strings():
 def concise_offer_strings():
     """The concise skill text offer after a login and the texts of its example
     skill 345 (sk/ui/account/ActDlgConciseSkillTextOffer.cpp; the skill's
-    texts are the constant table's 10000, 20000 and 30000 + skill): its
-    description with the skill's three values, its type and dependency lines
-    (sk/ui/game/GmSkDesc.cpp). The skill's row names title track 0, so its
-    dependency line is the title line with the title's name (title 0's text,
-    sk/const/ConstData.cpp): without them the descriptions never decode."""
+    texts are the constant table's name 10000, full description 20000 and
+    concise description 30000 + skill): its description with the skill's
+    three values, its type and dependency lines (sk/ui/controls/GmSkDesc.cpp).
+    The skill's row names title track 0, so its dependency line is the title
+    line with the title's name (title 0's text, sk/const/ConstData.cpp), and
+    its type (12) has the type text 952 (skill_text_strings): without them the
+    descriptions never decode."""
     return {
         81865: 'Use concise descriptions', 81866: 'Keep full descriptions',
         81867: 'Skill descriptions can be shown in a concise form. Which do you prefer?',
@@ -1020,8 +1041,65 @@ def concise_offer_strings():
     }
 
 
+# The skill texts (sk/ui/controls/GmSkType.cpp, GmSkDesc.cpp, GmTipSkill.cpp):
+# every type text of the type tables (plain, elite and their touch and
+# half-range forms), the names of the attributes (4000 + attribute), the
+# tooltip's hint lines, and the names and both descriptions of the fixture
+# skills 1-8 (tools/gen-const-tables.py) with their three values.
+SKILL_TYPE_TEXTS = {
+    # type: (plain, elite, half range, half range elite, touch, touch elite)
+    1: (34036,), 2: (931,), 3: (956, 957), 4: (948, 949, 64890, 71977, 64891, 64889),
+    5: (946, 947, 64887, 71976, 64888, 64886), 6: (950, 951), 7: (936, 937, 82819, 82818, 64885, 64884),
+    8: (940, 941), 9: (32224, 32225), 10: (960, 961, 71979, 71978, 64895, 64894), 11: (32222, 32223),
+    12: (952, 953), 13: (52243,), 15: (944, 945), 16: (942, 943), 19: (923, 924), 20: (938, 939),
+    21: (958, 959), 23: (32219,), 24: (32220, 32221), 25: (954, 955), 26: (38863, 39729), 27: (36382, 36383),
+    28: (18450, 18451), 29: (51773,),
+}
+SKILL_ATTACK_TEXTS = {
+    # weapons (and combo state): (plain, elite, variant, variant elite)
+    '1': (913, 914), '2': (915, 916, 64883, 71973), '16': (917, 918), '32': (36630, 36631),
+    '64': (36632, 36633, 71975, 71974), '70': (40705, 40706), '128': (921, 922), '185': (919, 920),
+    '255': (911, 912), '8, combo 1': (927, 928), '8, combo 2': (929, 930), '8, combo 3': (925, 926),
+}
+SKILL_TYPE_FORMS = ('', 'Elite ', 'Half-range ', 'Elite half-range ', 'Touch ', 'Elite touch ')
+
+
+def skill_text_strings():
+    texts = {}
+    for kind, ids in SKILL_TYPE_TEXTS.items():
+        for form, text in zip(SKILL_TYPE_FORMS, ids):
+            texts[text] = '%sskill of type %d' % (form, kind)
+    for weapons, ids in SKILL_ATTACK_TEXTS.items():
+        forms = ('', 'Elite ', 'Touch ' if weapons == '64' else 'Half-range ', 'Elite touch ' if weapons == '64'
+                 else 'Elite half-range ')
+        for form, text in zip(forms, ids):
+            texts[text] = '%sattack (weapons %s)' % (form, weapons)
+    texts.update({73526: 'Global skill', 73527: 'Elite global skill', 932: 'Skill of profession 2',
+                  933: 'Elite skill of profession 2', 934: 'Skill of profession 8', 935: 'Elite skill of profession 8',
+                  54515: '%str1% uses this skill.', 56680: '%str1% turns this skill on.'})
+    texts.update({4000 + a: 'Attribute %d' % a for a in range(51)})
+    fixtures = {
+        1: ('Deal %str1% damage, %str2% more to a moving foe; %str3% strikes.', '%str1% damage (+%str2%), %str3%.'),
+        2: ('Heal an ally for %str1% health over %str2% seconds.', 'Heal %str1% over %str2% s.'),
+        3: ('Burn the target for %str1% damage over %str2% seconds; %str3% more each second.',
+            '%str1% damage, %str2% s, +%str3%.'),
+        4: ('While you maintain it, allies near you gain %str1% armour.', 'Allies: +%str1% armour.'),
+        5: ('A quick strike for %str1% damage.', '%str1% damage.'),
+        6: ('An attack for %str1% damage.', '%str1% damage.'),
+        7: ('Allies nearby gain %str1% health and %str2% energy for %str3% seconds.',
+            '+%str1% health, +%str2% energy, %str3% s.'),
+        8: ('For %str1% seconds your next skill is free.', 'Free next skill (%str1% s).'),
+    }
+    for skill, (full, concise) in fixtures.items():
+        texts[10000 + skill] = 'Loopback Skill %d' % skill
+        texts[20000 + skill] = full
+        texts[30000 + skill] = concise
+    return texts
+
+
 STRINGS.update(hud_title_strings())
 STRINGS.update(concise_offer_strings())
+STRINGS.update(skill_text_strings())
 
 
 def string_record(text):
@@ -2074,16 +2152,19 @@ def hud_art():
 ENTRIES += hud_art()
 
 
-# Character creation's pictures: the chapter cards (164475, 164477, 164479),
+# Character creation's pictures: the chapter cards (164475, 164478, 164479),
 # the profession cards (164481 + profession 1..10), the two body cards
 # (164493, 164495), the chapter advertisements (164497 + chapter - 1), the
 # camera help (164501, 64 x 128), the download indicator's icons (2990201:
 # 8 of 32 x 32 in a 128 x 64 sheet, one colour each), the pickers' background
 # (2990202), the labels' strip (2990203), the state strip's images (2990204)
 # and the body-scale slider's marker (2990205).
+CREATION_CHAPTER_CARDS = (164475, 164478, 164479)
+
+
 def creation_art():
     card = lambda colour: framed_art(128, 128, (200, 170, 110), colour, edge=3)
-    chapters = [(164475 + 2 * k, 'creation chapter card %d: 128 x 128' % (k + 1),
+    chapters = [(CREATION_CHAPTER_CARDS[k], 'creation chapter card %d: 128 x 128' % (k + 1),
                  card((60 + 50 * k, 70, 110 - 20 * k))) for k in range(3)]
     professions = [(164481 + p, 'creation profession card %d: 128 x 128' % p,
                     card((30 + 20 * p, 90 + 10 * (p % 3), 150 - 10 * p))) for p in range(1, 11)]
@@ -2200,8 +2281,7 @@ ENTRIES += doll_art()
 # screen back tells the cells apart; the icons of the constant table's
 # skills (gen-const-tables.py's SKILL_ICON_FIRST + id % SKILL_ICONS) are
 # plain squares of SKILL_ICON_COLOURS; the empty skill is a dark grey one.
-# The required combo marks' file, 164477, is also creation's second chapter
-# card (creation_art): the card stays, and the marks are its top half.
+# The provided and the required combo marks are 164476 and 164477.
 SKILL_FRAME_ATLAS, SKILL_EMPTY_ICON = 265556, 265559
 SKILL_FRAME_EDGE = 6
 SKILL_FRAME_CELLS = ((0, 56), (56, 56), (112, 56), (168, 56), (0, 112), (56, 112), (112, 0), (168, 0),
@@ -2267,6 +2347,9 @@ def skill_art():
         (164476, 'provided combo marks: 6 of 32 x 32',
          cells((128, 64), (32, 32), [(250, 200, 60), (250, 120, 60), (250, 60, 60), (200, 250, 60), (60, 250, 120),
                                      (60, 200, 250)])),
+        (164477, 'required combo marks: 6 of 32 x 32',
+         cells((128, 64), (32, 32), [(160, 120, 250), (120, 60, 250), (60, 60, 250), (120, 250, 250), (250, 120, 200),
+                                     (200, 60, 160)])),
         (158160, 'required weapon marks: 9 of 21 x 64',
          cells((128, 128), (21, 64), [(200, 200, 220 - 20 * k) for k in range(9)])),
         (158162, 'failed requirement mark: 56 x 56 in 64 x 64', outline_art(64, (250, 30, 30), edge=4)),

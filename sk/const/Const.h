@@ -92,16 +92,17 @@ struct ConstSkillData {
     uint8_t  storeSold;       // byte 51: 1 for a skill the store sells
     uint32_t duration;        // word 13: SKILL_DURATION_UPKEEP marks an energy upkeep
     uint16_t adrenaline;      // word 14: in 25ths of a strike
-    uint16_t half14;
+    uint8_t  targetType;      // byte 58: the target rule of a use (0: no target)
+    uint8_t  byte59;
     float    activationTime;  // word 15: seconds
     uint32_t effects[6];      // words 16-21: effect ids, EFFECT_NONE for none
     uint32_t castEffect;      // word 22: EFFECT_NONE for none
     uint32_t recharge;        // word 23: seconds, SKILL_RECHARGE_NEVER for never
     uint32_t animations[2];   // words 24-25
     uint32_t iconFileIdAlt;   // word 26: the icon of territories 5 and 6 (0 = the same)
-    int32_t  values[6];       // words 27-32: value pairs 3, 1, 2 at rank 0 and rank 15
+    int32_t  values[6];       // words 27-32: value pairs 3, 1, 2, each at rank 0 and rank 15
     uint32_t words33[4];
-    uint32_t nameText, descriptionText, conciseText;
+    uint32_t nameText, conciseText, fullText;   // words 37-39: the name, the two description forms
 };
 static_assert(sizeof(ConstSkillData) == 160, "ConstSkillData");
 static_assert(offsetof(ConstSkillData, kind) == 26, "skill kind byte");
@@ -114,7 +115,13 @@ static_assert(offsetof(ConstSkillData, adrenaline) == 14 * 4, "skill adrenaline 
 static_assert(offsetof(ConstSkillData, effects) == 16 * 4, "skill effect words");
 static_assert(offsetof(ConstSkillData, recharge) == 23 * 4, "skill recharge word");
 static_assert(offsetof(ConstSkillData, values) == 27 * 4, "skill value words");
-static_assert(offsetof(ConstSkillData, nameText) == 37 * 4, "skill texts");
+static_assert(offsetof(ConstSkillData, targetType) == 58, "skill target byte");
+static_assert(offsetof(ConstSkillData, nameText) == 37 * 4 && offsetof(ConstSkillData, fullText) == 39 * 4,
+              "skill texts");
+// The value pair n (1, 2 or 3) of a row: {rank 0, rank 15}.
+inline const int32_t* ConstSkillGetValuePair(const ConstSkillData* row, uint32_t pair) {
+    return &row->values[2 * (pair % 3)];
+}
 constexpr uint32_t SKILL_DURATION_UPKEEP = 0x20000;
 constexpr uint32_t SKILL_RECHARGE_NEVER  = 0x7FFFFFFF;
 constexpr uint32_t SKILL_ADRENALINE_STRIKE = 25;  // adrenaline units of one strike

@@ -96,6 +96,8 @@ bool     MissionCliIsObserving();
 // The current map lets chat use every character class.
 bool     MissionCliIsTextUnrestricted();
 bool     MissionCliIsPvpFlagged();
+// The current mission belongs to chapter 5.
+bool     MissionCliIsChapterFive();
 uint32_t MissionCliGetPlayerMission();
 // The district the player is in: its language (18 none) and number (with
 // MissionCliGetMission below, the place the player is in).

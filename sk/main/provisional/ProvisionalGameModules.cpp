@@ -1,13 +1,12 @@
 // Stand-ins for what the game view's party, hero, item, upgrade, trade,
 // person and pop-up handlers ask of modules not in the product yet. Each
 // logs once. Without them there is no observed party, no party flag or slot
-// list, no recent contact, no mission's skill rule, no person context and no guild
+// list, no recent contact, no person context and no guild
 // member of the player's own, no item name, formula or upgrade request, no
 // move to a bag, the party window and the pop-ups are the dialogs' empty
 // stand-in window and the animation monitor an empty frame.
 #include "sk/char/CharCli.h"
 #include "sk/main/provisional/NotYet.h"
-#include "sk/ui/controls/GmCtlSkList.h"
 #include "sk/ui/game/GmViewDialog.h"
 #include "sk/ui/game/GmViewModules.h"
 
@@ -28,11 +27,6 @@ bool PartyCliGetOwnRecord(uint32_t*) {
     return false;
 }
 void FriendAddRecentContact(const wchar_t*, uint32_t) { NOT_YET("FriendAddRecentContact"); }
-// No mission restricts skills yet: every skill is allowed.
-bool GmSkIsSkillAllowed(uint32_t) {
-    NOT_YET("GmSkIsSkillAllowed");
-    return true;
-}
 void PersonSetFriendName(uint32_t, const wchar_t*, const wchar_t*) { NOT_YET("PersonSetFriendName"); }
 void PersonSetGuildMemberName(uint32_t, const wchar_t*, const wchar_t*) { NOT_YET("PersonSetGuildMemberName"); }
 const wchar_t* GuildCliGetLocalMemberName() {

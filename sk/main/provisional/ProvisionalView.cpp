@@ -3,10 +3,10 @@
 //
 // The agents' team waits for the agent view's module that keeps it.
 // Whether the player moved lately and the eye inside the character are not
-// kept by the character client yet. The skill windows' type texts, the HUD
-// windows of later screens, the map name label and the help guide come with
-// their screens; so do the floating labels, the match
-// banner and the account feature counts. Post-processing has no flash,
+// kept by the character client yet, nor does the mission client know the
+// chapter of the current mission. The HUD windows of later screens, the map
+// name label and the help guide come with their screens; so do the floating
+// labels, the match banner and the account feature counts. Post-processing has no flash,
 // brightness fade or glow yet. The frames the hint, notice and unlock
 // queues show come with their screens. The mission client does
 // not keep the district the player is in yet.
@@ -18,7 +18,6 @@
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmHud.h"
-#include "sk/ui/game/GmSk.h"
 #include "sk/ui/controls/UiFrameQueue.h"
 #include "sk/ui/game/GmViewWorldMsg.h"
 
@@ -58,11 +57,13 @@ void MainCamWorldStandIns(GmCamWorld* world) {
     world->showLocalMessage = LocalMessage;
 }
 
-// --- The skill windows --------------------------------------------------------------------
+// --- The mission's chapter ----------------------------------------------------------------
 
-uint32_t GmSkGetTypeTextId(uint32_t, uint32_t) {
-    NOT_YET("GmSkGetTypeTextId");
-    return 1;
+// The mission client does not know the chapters of missions yet: no mission
+// is of chapter 5, so the skills of type 29 keep their type line.
+bool MissionCliIsChapterFive() {
+    NOT_YET("MissionCliIsChapterFive");
+    return false;
 }
 
 // --- The HUD's shared pieces ------------------------------------------------------------

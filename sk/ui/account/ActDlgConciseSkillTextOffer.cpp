@@ -8,10 +8,10 @@
 #include "engine/text/Text.h"
 #include "sk/const/Const.h"
 #include "sk/pref/Pref.h"
+#include "sk/ui/controls/GmSk.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlSkin.h"
-#include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/shared/UiPalette.h"
 
 namespace {
@@ -41,7 +41,7 @@ constexpr int32_t  TEXT_STYLE_BODY = 0;
 // The example skill's name and one form of its description.
 CodedString Example(uint32_t text, uint32_t concise) {
     return TextEncode(text, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(ConstSkillGetData(EXAMPLE_SKILL)->nameText)),
-                             TextParam(TEXT_PARAM_CODED1 + 1, GmSkFormatDescriptionFor(EXAMPLE_SKILL, concise))});
+                             TextParam(TEXT_PARAM_CODED1 + 1, GmSkDescriptionDefaultAs(EXAMPLE_SKILL, concise != 0))});
 }
 
 class ActDlgConciseSkillTextOffer : public CUiCtlArranged {

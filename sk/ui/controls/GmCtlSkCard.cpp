@@ -29,7 +29,6 @@ constexpr uint32_t DESC_STYLES = 0x20000, NAME_STYLES = 0x80000, TAG_STYLES = 0x
 constexpr int32_t  NAME_TEXT_STYLE = 8, TAG_TEXT_STYLE = 2;
 constexpr uint32_t TEXT_NONE = 1, TEXT_TAG_903 = 903, TEXT_TAG_904 = 904;
 constexpr uint32_t FLAG_GREYED = 0x1, FLAG_TAG_903 = 0x2, FLAG_TAG_904 = 0x4;
-constexpr uint32_t PREF_CONCISE = 50;
 constexpr float    DRAG_SIDE = 56;
 constexpr uint32_t DRAG_KIND = 8;
 const wchar_t* const FORM_TAG = L"GmCtlSkList-Description-Tag";
@@ -99,7 +98,7 @@ public:
                 self->Refresh();
             return true;
         case UI_MSG_PREF_FLAG_CHANGED:
-            if (param && *(const uint32_t*)param == PREF_CONCISE)
+            if (param && *(const uint32_t*)param == GM_SK_PREF_CONCISE)
                 self->Refresh();
             return true;
         default: return false;
@@ -151,12 +150,14 @@ private:
             CtlViewSetVertScrollPos(desc, 0);
     }
 
+    // The description at the agent's level for the skill, at the default
+    // levels without an agent.
     void Refresh() {
-        CodedString description = nullptr;
-        if (m_skillId)
-            description = SkillListDescription(m_skillId, m_agent);
-        if (!description)
-            description = TextEncodeId(TEXT_NONE);
+        CodedString description = TextEncodeId(TEXT_NONE);
+        if (m_skillId && m_agent)
+            description = GmSkDescriptionAtLevel(m_skillId, GmSkGetAttributeLevel(m_skillId, m_agent));
+        else if (m_skillId)
+            description = GmSkDescriptionDefault(m_skillId);
         if (uint32_t desc = Child(CHILD_DESC))
             CtlTextMlSetCodedText(CtlViewGetPage(desc), description);
         const uint32_t nameText = m_skillId ? ConstSkillGetData(m_skillId)->nameText : TEXT_NONE;

@@ -1,6 +1,7 @@
 // The skill card: one skill in full (icon, name, optional tag line, stat
-// row, description at the level of an agent, SkillListDescription); the skill lists show their
-// selected skill on it, and its icon can be dragged out when the parent
+// row, and the description at the agent's level for the skill, or at the
+// default levels without an agent); the skill lists show their selected
+// skill on it, and its icon can be dragged out when the parent
 // allows it (payload {skill, agent, 8}, drag kind 8). Game thread only.
 #pragma once
 #include "engine/frame/Frame.h"

@@ -9,6 +9,7 @@
 #include "engine/controls/CtlFrameList.h"
 #include "engine/frame/Frame.h"
 #include "engine/text/Text.h"
+#include "sk/ui/controls/GmSk.h"
 
 #include <cstdint>
 #include <string>
@@ -131,10 +132,6 @@ inline uint32_t& GmCtlSkillListOut(void* result, const char* what) {
         ErrAssert(what, __FILE__, __LINE__);
     return *(uint32_t*)result;
 }
-
-// Whether the current mission allows the skill (its images are veiled
-// when not); the missions' skill rules answer it.
-bool GmSkIsSkillAllowed(uint32_t skill);
 
 uint32_t GmCtlSkillListGroupProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t GmCtlSkillListEntryProc(const FrameMsgHdr* hdr, void* param, void* result);

@@ -1,8 +1,8 @@
 // A skill list entry: one copy of one skill inside a group, as a large icon
 // (84 x 84), a small icon (44 x 44) or a row (the offered width x 26) with
 // its selection highlight, icon, name and stat columns or tag; it keeps the
-// skill's decoded name for the group's order and starts a drag of the skill
-// when the host allows it.
+// skill's decoded name for the group's order, shows the skill tooltip at
+// its agent's level and starts a drag of the skill when the host allows it.
 #include "base/os/Err.h"
 #include "engine/controls/Ctl.h"
 #include "sk/const/Const.h"
@@ -11,6 +11,7 @@
 #include "sk/ui/controls/GmCtlSkListSort.h"
 #include "sk/ui/controls/GmCtlSkStat.h"
 #include "sk/ui/controls/GmCtlSkillImage.h"
+#include "sk/ui/controls/GmSk.h"
 #include "sk/ui/controls/UiCtl.h"
 
 #include <string>
@@ -35,6 +36,11 @@ constexpr uint32_t TEXT_TAG_903 = 903, TEXT_TAG_904 = 904, TEXT_NAME_TAGGED = 31
 constexpr uint32_t NO_LIST_STYLE = 4096;
 constexpr float    LARGE = 84, SMALL = 44, ROW_HEIGHT = 26, STAT_WIDTH = 35, DRAG_SIDE = 56;
 constexpr uint32_t DRAG_KIND = 8;
+// The tooltip's anchor and placement flags: an icon's, a row's in the left
+// and in the right half of the screen.
+constexpr uint32_t TIP_ANCHOR_ICON = 12, TIP_PLACE_ICON = 3;
+constexpr uint32_t TIP_ANCHOR_ROW_LEFT = 5, TIP_PLACE_ROW_LEFT = 10;
+constexpr uint32_t TIP_ANCHOR_ROW_RIGHT = 3, TIP_PLACE_ROW_RIGHT = 12;
 
 struct DragPayload {
     uint32_t skill, agent, kind;
@@ -58,8 +64,11 @@ public:
         if (!m_skillId)
             ErrAssert("m_skillId", __FILE__, __LINE__);
         DecodeName(0);
+        SetTooltip();
         FrameRegisterMsg(m_frameId, FRAME_MSG_LANGUAGE);
     }
+
+    void OnRectChanged(void*) override { PlaceTooltip(); }
 
     void OnTextReady(void* record) override {
         const FrameTextReadyMsg* ready = (const FrameTextReadyMsg*)record;
@@ -136,7 +145,12 @@ public:
                 ErrAssert("entry", __FILE__, __LINE__);
             *(SkillListEntry*)result = {self->m_skillId, self->m_flags};
             return true;
-        case GM_CTL_SKILL_LIST_ENTRY_MSG_SET_AGENT: self->m_agent = (uint32_t)(uintptr_t)param; return true;
+        case GM_CTL_SKILL_LIST_ENTRY_MSG_SET_AGENT:
+            if ((uint32_t)(uintptr_t)param != self->m_agent) {
+                self->m_agent = (uint32_t)(uintptr_t)param;
+                self->SetTooltip();
+            }
+            return true;
         case GM_CTL_SKILL_LIST_ENTRY_MSG_SET_VIEW: self->SetViewMode((uint32_t)(uintptr_t)param); return true;
         default: return false;
         }
@@ -144,6 +158,25 @@ public:
 
 private:
     uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
+
+    // The skill tooltip at the agent's level, at the default levels without
+    // an agent.
+    void SetTooltip() const {
+        GmTipSkillSet(m_frameId, {m_skillId, 0, m_agent ? TIP_SKILL_POWER_AGENT : TIP_SKILL_POWER_DEFAULT, m_agent, 0});
+    }
+
+    // Icons show their tip below and beside them; a row shows it on the side
+    // of the screen it does not stand in.
+    void PlaceTooltip() const {
+        if (m_viewMode == SKILL_LIST_VIEW_LARGE || m_viewMode == SKILL_LIST_VIEW_SMALL) {
+            FrameSetTooltipStyle(m_frameId, TIP_ANCHOR_ICON, TIP_PLACE_ICON, FramePoint{0, 0});
+        } else if (m_viewMode == SKILL_LIST_VIEW_ROWS) {
+            const FrameRect self  = FrameGetRect(m_frameId);
+            const bool      right = (self.left + self.right) / 2 > FrameGetRootSize().width / 2;
+            FrameSetTooltipStyle(m_frameId, right ? TIP_ANCHOR_ROW_RIGHT : TIP_ANCHOR_ROW_LEFT,
+                                 right ? TIP_PLACE_ROW_RIGHT : TIP_PLACE_ROW_LEFT, FramePoint{0, 0});
+        }
+    }
 
     void DecodeName(uint32_t key) {
         const ConstSkillData* row = ConstSkillGetData(GmCtlSkillImageCheckSkill(m_skillId));
@@ -210,6 +243,7 @@ private:
             BuildRow();
         else if (uint32_t image = CreateImage())
             SetUpImage(image);
+        PlaceTooltip();
         FrameInvalidateSize(m_frameId);
         FrameInvalidatePosition(m_frameId);
     }

@@ -85,15 +85,6 @@ CodedString SkillListGroupTitle(uint32_t method, const SkillListFacts& facts, Sk
 uint32_t SkillListStrikes(uint32_t adrenaline);
 // A time in quarter seconds, rounded to the nearest: "2", "1\u00BD", "\u00BE".
 std::wstring GmCtlSkillQuarters(float seconds);
-// The text id of a skill type's name, from the game view's skill texts
-// (set at start-up; without it every type reads as SKILL_LIST_TEXT_NONE).
-void SkillListSetTypeTextProc(uint32_t (*proc)(uint32_t skill));
-// A skill's description at the agent's level (agent 0: the default level)
-// for the skill card, from the game view's skill texts (set at start-up);
-// null without them.
-typedef CodedString (*SkillListDescriptionProc)(uint32_t skill, uint32_t agent);
-void        SkillListSetDescriptionProc(SkillListDescriptionProc proc);
-CodedString SkillListDescription(uint32_t skill, uint32_t agent);
 
 // A strategy procedure: the group key, sort code, title (thread text
 // buffer) and entry comparator of the skill for the list's agent (0: none);

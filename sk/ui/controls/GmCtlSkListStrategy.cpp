@@ -1,17 +1,13 @@
 // The skill lists' strategy procedures: a skill's facts from its row of the
-// skill table, one procedure per sort method over them, and the hooks of
-// the game view's skill texts.
+// skill table, one procedure per sort method over them.
 #include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "sk/char/CharCliModules.h"
 #include "sk/const/Const.h"
 #include "sk/ui/controls/GmCtlSkListSort.h"
+#include "sk/ui/controls/GmSk.h"
 
 namespace {
-
-// The game view's skill texts.
-uint32_t (*s_typeText)(uint32_t skill) = nullptr;
-SkillListDescriptionProc s_description = nullptr;
 
 SkillListAgentProfessions ProfessionsOf(uint32_t agent) {
     if (!agent)
@@ -42,12 +38,6 @@ const SkillListStrategy STRATEGIES[SKILL_LIST_SORT_METHODS] = {
 
 }  // namespace
 
-void SkillListSetTypeTextProc(uint32_t (*proc)(uint32_t skill)) { s_typeText = proc; }
-void SkillListSetDescriptionProc(SkillListDescriptionProc proc) { s_description = proc; }
-CodedString SkillListDescription(uint32_t skill, uint32_t agent) {
-    return s_description ? s_description(skill, agent) : nullptr;
-}
-
 bool SkillListGetFacts(uint32_t skill, SkillListFacts* out) {
     *out = SkillListFacts();
     if (skill >= CONST_SKILLS) {
@@ -70,7 +60,7 @@ bool SkillListGetFacts(uint32_t skill, SkillListFacts* out) {
     out->energyUpkeep    = row->duration == SKILL_DURATION_UPKEEP;
     out->weaponMask = row->weaponRequirement;
     out->attackKind = row->attackKind;
-    out->typeText   = s_typeText ? s_typeText(skill) : SKILL_LIST_TEXT_NONE;
+    out->typeText   = GmSkGetTypeTextId(skill, true);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "sk/const/Const.h"
 #include "sk/ui/controls/GmCtlSkProgress.h"
 #include "sk/ui/controls/GmCtlSkillImage.h"
+#include "sk/ui/controls/GmSk.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlProgress.h"
 #include "sk/ui/controls/UiCtlSkin.h"
@@ -159,6 +160,7 @@ private:
             if (!icon)
                 ErrAssert("iconFrameId", __FILE__, __LINE__);
             FrameSendMsg(icon, GM_CTL_SKILL_IMAGE_MSG_SET_SKILL, (void*)(uintptr_t)skill, nullptr);
+            GmTipSkillSet(icon, {skill, 0, TIP_SKILL_POWER_DEFAULT, 0, 0});
         }
         CodedString name = TextEncodeId(ConstSkillGetData(skill)->nameText);
         FrameSendMsg(Child(GM_CTL_SKILL_PROGRESS_CHILD_BAR), CTL_PROGRESS_MSG_SET_CODED_TEXT, (void*)name, nullptr);

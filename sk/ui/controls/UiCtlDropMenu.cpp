@@ -135,9 +135,12 @@ public:
             *(uint32_t*)result = ButtonOf(frameId);
             return true;
         case UICTLDROPMENU_MSG_REFILL:
-            if (uint32_t list = ListOf(frameId))
+            // A closed menu has no list to fill: it asks for its entries
+            // when it opens.
+            if (uint32_t list = ListOf(frameId)) {
                 FrameSendMsg(list, CTL_FRAMELIST_MSG_CLEAR, nullptr, nullptr);
-            FrameNotifyParent(frameId, UICTLDROPMENU_NOTIFY_FILL, 0, 0);
+                FrameNotifyParent(frameId, UICTLDROPMENU_NOTIFY_FILL, 0, 0);
+            }
             return true;
         case UICTLDROPMENU_MSG_SET_BUTTON_VALUE:
             if (uint32_t button = ButtonOf(frameId))

@@ -20,7 +20,7 @@ enum : uint32_t {
     UICTLDROPMENU_MSG_ADD_DISABLED_ENTRY = 71,  // UiCtlDropMenuEntryAdd
     UICTLDROPMENU_MSG_ADD_SEPARATOR      = 72,  // FrameProc or null
     UICTLDROPMENU_MSG_GET_BUTTON         = 73,  // out frame id
-    UICTLDROPMENU_MSG_REFILL             = 74,
+    UICTLDROPMENU_MSG_REFILL             = 74,  // an open list asks for its entries again
     UICTLDROPMENU_MSG_SET_BUTTON_VALUE   = 75,  // the button's class message 71
 };
 enum : uint32_t {

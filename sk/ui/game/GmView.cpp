@@ -36,8 +36,6 @@
 #include "sk/ui/game/hud/GmAgentStatus.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/controls/GmCtlSkListContext.h"
-#include "sk/ui/controls/GmCtlSkListSort.h"
-#include "sk/ui/game/GmSk.h"
 #include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "engine/controls/Ctl.h"
@@ -325,12 +323,6 @@ void RegisterAgentText(uint32_t frame, bool on) {
     }
 }
 
-// The skill lists' type groups are named by the skill windows' type texts;
-// the skill cards show the description at the default rank (concise with
-// flag preference 50).
-uint32_t SkillTypeText(uint32_t skill) { return GmSkGetTypeTextId(skill, 0); }
-CodedString SkillCardDescription(uint32_t skill, uint32_t) { return GmSkFormatDescriptionFor(skill, PrefGetFlag(50)); }
-
 void Create(uint32_t frame, const void* param) {
     uint32_t connectFlags = param ? (uint32_t)(uintptr_t)param : 0;
     memset(&s_view, 0, sizeof(s_view));
@@ -378,8 +370,6 @@ void Create(uint32_t frame, const void* param) {
     RegisterDialogMsgs(frame, true);
     GmViewHandlersReset();
     SkillListContext::Rebuild();
-    SkillListSetTypeTextProc(SkillTypeText);
-    SkillListSetDescriptionProc(SkillCardDescription);
     RegisterHandlerMsgs(frame, true);
     // A test's own hooks stay.
     if (!GmViewGetDialogHooks())

@@ -1,8 +1,10 @@
 // The interface tests' recording stand-ins and fixture (UiTestSupport.h).
 #include "UiTestSupport.h"
+#include "UiCharFakes.h"
 #include "../pref/PrefTestSupport.h"
 
 #include "base/os/win32/install/Install.h"
+#include "base/rtl/Log.h"
 #include "base/rtl/Prop.h"
 #include "base/rtl/Time.h"
 #include "base/services/Url.h"
@@ -120,6 +122,7 @@ void UiTest::SetUp() {
     static uint8_t bits[200000 / 8] = {};
     TextSetStringCount(200000, bits);
     g_uiFake = UiFake();
+    g_uiChar = UiCharFake();
     UrlSetShellProc(RecordShell);
     UrlSetLanguage(0);  // as the start-up sets it
     static bool contextMade;
@@ -306,4 +309,14 @@ void UiPostEvent(uint32_t eventId, const void* data, uint32_t bytes) {
     if (bytes)
         memcpy(payload.data() + sizeof(head), data, bytes);
     FrameOnPosted(payload.data(), (uint32_t)payload.size());
+}
+
+UiLogReader::UiLogReader() : queue(LogQueueOpen(0)) {}
+UiLogReader::~UiLogReader() { LogQueueClose(queue); }
+std::vector<std::wstring> UiLogReader::Take() {
+    std::vector<std::wstring> lines;
+    uint32_t                  severity = 0;
+    while (const wchar_t* text = LogQueueRead(queue, &severity))
+        lines.push_back(text);
+    return lines;
 }

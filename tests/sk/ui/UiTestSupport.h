@@ -20,6 +20,14 @@ uint32_t UiRecordScreen(const char* name, const FrameMsgHdr* hdr, void* param, v
 // Posts a login-server result to the frames as the network client does.
 void UiPostEvent(uint32_t eventId, const void* data, uint32_t bytes);
 
+// The lines logged while the reader is open.
+struct UiLogReader {
+    struct LogQueue* queue = nullptr;
+    UiLogReader();
+    ~UiLogReader();
+    std::vector<std::wstring> Take();
+};
+
 struct UiFake {
     bool     canReconnect = false;
     bool     inGame       = false;

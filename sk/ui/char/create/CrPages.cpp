@@ -36,7 +36,7 @@ enum : uint32_t {
     PAGE_CHILD_ADVERT   = 1,
 };
 
-constexpr uint32_t CHAPTER_ART[3] = {164475, 164477, 164479};
+constexpr uint32_t CHAPTER_ART[3] = {164475, 164478, 164479};
 constexpr uint32_t PROFESSION_ART = 164481;  // professions 1..10 follow, one id apart
 constexpr uint32_t SEX_ART[2]     = {164493, 164495};
 constexpr uint32_t ADVERT_ART     = 164497;  // chapter 1; chapters 2 and 3 follow

@@ -1,8 +1,7 @@
 // The game view's free functions that other parts of the interface call:
-// camera settings from the options, display times of floating texts, skill
-// descriptions at the default rank, item type texts, the value-preference
-// choice tables, and what the texts over agents and the HUD windows ask of
-// the view, its chat and its walking. They are declared here, below the
+// camera settings from the options, display times of floating texts, item
+// type texts, the value-preference choice tables, and what the texts over
+// agents and the HUD windows ask of the view, its chat and its walking. They are declared here, below the
 // windows that call them; their code is the game view's. Game thread.
 #pragma once
 #include "base/rtl/Math.h"
@@ -18,9 +17,6 @@ void GmApiSetCameraRotationSpeed(float factor);
 void GmApiGetOverviewCameraPose(const float point[2], float yaw, float eye[3], float target[3]);
 // Seconds a floating text stays: 1 + 0.075 x its length in characters.
 float GmApiGetTextDisplayTime(const wchar_t* text);
-// The skill's description at the default rank (12, or 15 for a skill tied to
-// a title track); flags 1: the concise form. In a thread text buffer.
-CodedString GmSkFormatDescriptionFor(uint32_t skill, uint32_t flags);
 // The choice pairs of a value preference (16, 17, 18); any other gives no
 // table and count 0.
 void GmApiGetValuePrefChoices(uint32_t pref, const uint32_t (**table)[2], uint32_t* count);

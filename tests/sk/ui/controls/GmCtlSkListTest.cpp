@@ -6,6 +6,7 @@
 // collapsed group kept across a reopen, the entries' drag protocol and
 // payload, and skills from outside the table.
 #include "../UiCtlSkinSupport.h"
+#include "../UiCharFakes.h"
 #include "../UiLoginTestSupport.h"
 
 #include "base/rtl/Log.h"
@@ -35,22 +36,12 @@
 namespace {
 
 // The character client the context reads (no controlled character here, as
-// in every interface test): agents 10, 20 and 21 are heroes 0, 3 and 37,
-// 10 and 20 in the pool with hero 5 that is not in the party; attribute
-// values by agent.
-struct CharFake {
-    std::map<uint32_t, CharClient::HeroActive>                 heroes;
-    std::vector<CharClient::HeroData>                          pool;
-    std::map<std::pair<uint32_t, uint32_t>, CharClient::AttribEntry> attribs;
-    std::vector<std::string>                                   calls;
-} s_char;
+// in every interface test; UiCharFakes.h): agents 10, 20 and 21 are heroes
+// 0, 3 and 37, 10 and 20 in the pool with hero 5 that is not in the party;
+// attribute values by agent.
+std::vector<CharClient::HeroData> s_pool;
 
-void SetAttrib(uint32_t agent, uint32_t attrib, int32_t value) {
-    CharClient::AttribEntry entry = {};
-    entry.attrib                  = attrib;
-    entry.value                   = value;
-    s_char.attribs[{agent, attrib}] = entry;
-}
+void SetAttrib(uint32_t agent, uint32_t attrib, int32_t value) { UiCharSetAttrib(agent, attrib, value); }
 
 // Every UI_MSG_SKILL_LIST_GROUP_STATE_CHANGED as "agent type method key state".
 std::vector<std::string> s_states;
@@ -71,40 +62,27 @@ std::vector<std::string> TakeStates() {
     return states;
 }
 
-// Messages logged at warning level while the reader is open.
-struct LogReader {
-    LogQueue* queue = LogQueueOpen(0);
-    ~LogReader() { LogQueueClose(queue); }
-    std::vector<std::wstring> Take() {
-        std::vector<std::wstring> lines;
-        uint32_t severity = 0;
-        while (const wchar_t* text = LogQueueRead(queue, &severity))
-            lines.push_back(text);
-        return lines;
-    }
-};
-
 class GmCtlSkListContextTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        s_char = CharFake();
-        s_char.heroes[10] = CharClient::HeroActive{};
-        s_char.heroes[10].hero = 0;
-        s_char.heroes[10].agent = 10;
-        s_char.heroes[20] = CharClient::HeroActive{};
-        s_char.heroes[20].hero = 3;
-        s_char.heroes[20].agent = 20;
-        s_char.heroes[21] = CharClient::HeroActive{};
-        s_char.heroes[21].hero = 37;
-        s_char.heroes[21].agent = 21;
+        s_pool.clear();
+        g_uiChar.heroes[10] = CharClient::HeroActive{};
+        g_uiChar.heroes[10].hero = 0;
+        g_uiChar.heroes[10].agent = 10;
+        g_uiChar.heroes[20] = CharClient::HeroActive{};
+        g_uiChar.heroes[20].hero = 3;
+        g_uiChar.heroes[20].agent = 20;
+        g_uiChar.heroes[21] = CharClient::HeroActive{};
+        g_uiChar.heroes[21].hero = 37;
+        g_uiChar.heroes[21].agent = 21;
         CharClient::HeroData pooled = {};
         pooled.hero = 0, pooled.agent = 10;
-        s_char.pool.push_back(pooled);
+        s_pool.push_back(pooled);
         pooled.hero = 3, pooled.agent = 20;
-        s_char.pool.push_back(pooled);
+        s_pool.push_back(pooled);
         pooled.hero = 5, pooled.agent = 0;  // in the pool, not in the party
-        s_char.pool.push_back(pooled);
+        s_pool.push_back(pooled);
         SkillListContext::Reset();
         uint32_t listener = FrameCreate(0, 0, 90, StateListenerProc, nullptr, nullptr);
         FrameRegisterMsg(listener, UI_MSG_SKILL_LIST_GROUP_STATE_CHANGED);
@@ -118,17 +96,8 @@ protected:
 
 }  // namespace
 
-const CharClient::HeroActive* CharCliAgentGetHero(uint32_t agent) {
-    auto it = s_char.heroes.find(agent);
-    return it == s_char.heroes.end() ? nullptr : &it->second;
-}
 const CharClient::HeroData* CharCliHeroEnum(uint32_t* cursor) {
-    return *cursor < s_char.pool.size() ? &s_char.pool[(*cursor)++] : nullptr;
-}
-const CharClient::AttribEntry* CharCliAttribGet(uint32_t agent, uint32_t attrib) {
-    s_char.calls.push_back("attrib " + std::to_string(agent) + " " + std::to_string(attrib));
-    auto it = s_char.attribs.find({agent, attrib});
-    return it == s_char.attribs.end() ? nullptr : &it->second;
+    return *cursor < s_pool.size() ? &s_pool[(*cursor)++] : nullptr;
 }
 uint32_t CharCliAgentGetProfessionPrimary(uint32_t agent) { return agent == 10 ? 2 : 11; }
 uint32_t CharCliAgentGetProfessionSecondary(uint32_t agent) { return agent == 10 ? 5 : 11; }
@@ -211,7 +180,7 @@ TEST(GmCtlSkListSort, StrikesQuartersAndTheTwoOrders) {
 }
 
 TEST(GmCtlSkListSort, ASkillPastTheTableIsTheEmptySkillAndEachMethodHasItsOwnStrategy) {
-    LogReader log;
+    UiLogReader log;
     SkillListFacts facts;
     facts.energy = 9;
     EXPECT_FALSE(SkillListGetFacts(3422, &facts));
@@ -262,7 +231,7 @@ TEST(GmCtlSkListSort, ASkillPastTheTableIsTheEmptySkillAndEachMethodHasItsOwnStr
 // --- The context --------------------------------------------------------------------------------
 
 TEST_F(GmCtlSkListContextTest, DefaultsPerUserKeyAndAgent) {
-    LogReader log;
+    UiLogReader log;
     struct Case {
         uint32_t agent, prefType, sortMethod, key, state;
     } cases[] = {
@@ -305,7 +274,7 @@ TEST_F(GmCtlSkListContextTest, TogglesAndSetsStoreOnlyChangesAndBroadcastEach) {
 }
 
 TEST_F(GmCtlSkListContextTest, AttributesOpenAndCloseTheSealedDeckGroups) {
-    LogReader log;
+    UiLogReader log;
     SetAttrib(10, 4, 3);
     SkillListContext::OnAgent(10, 4);
     SetAttrib(10, 4, 5);
@@ -316,12 +285,12 @@ TEST_F(GmCtlSkListContextTest, AttributesOpenAndCloseTheSealedDeckGroups) {
     SkillListContext::OnAgent(10, 4);
     EXPECT_EQ((std::vector<std::string>{"10 1 0 4 0"}), TakeStates());
     // Agents that are no user, and attributes past the table, change nothing.
-    s_char.calls.clear();
+    g_uiChar.calls.clear();
     SkillListContext::OnAgent(99, 4);
     SkillListContext::OnAgent(0, 4);
     SkillListContext::OnAgent(10, 51);
     SkillListContext::OnAgent(10, 0xFFFFFFFF);
-    EXPECT_TRUE(s_char.calls.empty());
+    EXPECT_TRUE(g_uiChar.calls.empty());
     EXPECT_TRUE(TakeStates().empty());
     EXPECT_EQ(2u, log.Take().size());
 
@@ -329,12 +298,12 @@ TEST_F(GmCtlSkListContextTest, AttributesOpenAndCloseTheSealedDeckGroups) {
     // of each pooled hero in the party.
     SetAttrib(10, 9, 1);
     SetAttrib(20, 2, 1);
-    s_char.calls.clear();
+    g_uiChar.calls.clear();
     SkillListContext::Rebuild();
-    ASSERT_EQ(102u, s_char.calls.size());
-    EXPECT_EQ("attrib 10 50", s_char.calls[0]);
-    EXPECT_EQ("attrib 10 0", s_char.calls[50]);
-    EXPECT_EQ("attrib 20 50", s_char.calls[51]);
+    ASSERT_EQ(102u, g_uiChar.calls.size());
+    EXPECT_EQ("attrib 10 50", g_uiChar.calls[0]);
+    EXPECT_EQ("attrib 10 0", g_uiChar.calls[50]);
+    EXPECT_EQ("attrib 20 50", g_uiChar.calls[51]);
     EXPECT_EQ((std::vector<std::string>{"10 1 0 9 1", "20 1 0 2 1"}), TakeStates());
 
     // A hero joining the player's own party rebuilds its user; another
@@ -365,7 +334,7 @@ TEST_F(UiTest, TheSkillStatShowsItsKindsFigureIconAndTip) {
     std::wstring five = TextEncode(4, {TextParam(TEXT_PARAM_NUM1, 5u)});
     EXPECT_EQ(coded(TextEncode(858, {TextParam(TEXT_PARAM_CODED1, five.c_str())})), coded(GmCtlSkillStatValue(1, 2)));
     // A skill past the table: the empty skill, whose special cost 0 still shows.
-    LogReader log;
+    UiLogReader log;
     EXPECT_EQ(coded(TextEncode(4, {TextParam(TEXT_PARAM_NUM1, 0u)})),
               coded(GmCtlSkillStatValue(5000, GM_CTL_SKILL_STAT_SPECIAL)));
     EXPECT_EQ(1u, log.Take().size());
@@ -621,8 +590,6 @@ TEST_F(UiTest, TheSelectionControlPaintsItsStateOnceAChange) {
 
 // --- The list ---------------------------------------------------------------------------------
 
-bool GmSkIsSkillAllowed(uint32_t skill) { return skill != 7; }
-
 namespace {
 
 // The host: notes every notification of its own ("<id> <skill>" for a
@@ -662,9 +629,9 @@ protected:
         UiTest::SetUp();
         s_hostNotes.clear();
         s_allow = false;
-        s_char = CharFake();
-        s_char.heroes[10] = CharClient::HeroActive{};
-        s_char.heroes[10].agent = 10;
+        s_pool.clear();
+        g_uiChar.heroes[10] = CharClient::HeroActive{};
+        g_uiChar.heroes[10].agent = 10;
         SkillListContext::Reset();
         m_host = FrameCreate(0, 0, 7, HostProc, nullptr, nullptr);
         FrameSetRect(m_host, {0, 0}, {400, 500});

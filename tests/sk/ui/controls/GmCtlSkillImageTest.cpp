@@ -3,6 +3,7 @@
 // charge flash, duration bar and capture timing on a stepped clock, the
 // recharge sweep's geometry, what the image's children are, and the icon
 // cache's references.
+#include "../UiCharFakes.h"
 #include "../UiCtlSkinSupport.h"
 
 #include "base/rtl/Handle.h"
@@ -54,7 +55,7 @@ protected:
 // The agent view and the character client as the requirement rule asks
 // them: the controlled agent, the target and its looks, the weapon item.
 struct Judged {
-    uint32_t controlled = 0, target = 0, allegiance = 0, charCode = 0, status = 0, weapon = 0;
+    uint32_t target = 0, allegiance = 0, charCode = 0, status = 0, weapon = 0;
 } s_judged;
 
 // The dynamic vertex sets of the sweep, kept as stand-in geosets with their
@@ -64,9 +65,7 @@ std::map<const void*, std::vector<uint8_t>> s_dynasets;
 }  // namespace
 
 uint32_t GmItemGetAgentInventory(uint32_t agent) { return agent ? 1000 + agent : 0; }
-uint32_t CharCliAgentGetControlled() { return s_judged.controlled; }
 uint32_t AvGetTargetAgent() { return s_judged.target; }
-bool     AvValidate(uint32_t agent) { return agent && agent == s_judged.target; }
 uint32_t AvGetAllegiance(uint32_t) { return s_judged.allegiance; }
 uint32_t AvGetCharCode(uint32_t) { return s_judged.charCode; }
 uint32_t AvGetCharStatus(uint32_t) { return s_judged.status; }
@@ -386,8 +385,9 @@ TEST(GmCtlSkillImageRules, ServerValuesOffTheTablesBecomeNothing) {
 // judges again when the target's status or the weapon slot changes.
 TEST_F(GmCtlSkillImageTest, TheWarningImageJudgesTheTargetAndWeaponAgain) {
     s_judged            = {};
-    s_judged.controlled = 7;
+    g_uiChar.controlled = 7;
     s_judged.target     = 30;
+    g_uiChar.valid      = {30};
     s_judged.allegiance = 3;
     s_judged.charCode   = 3;
     uint32_t image      = Image(TYPE | WARN, 7);  // needs status bit 0x800 and weapon bit 0x80
@@ -420,6 +420,7 @@ TEST_F(GmCtlSkillImageTest, TheWarningImageJudgesTheTargetAndWeaponAgain) {
     EXPECT_TRUE(FrameGetChild(image, GM_CTL_SKILL_IMAGE_CHILD_IDLE));
     g_uiFake.observing = false;
     s_judged           = {};
+    g_uiChar.valid.clear();
 }
 
 // On a stepped clock: the capture lives through t = 3 and goes after it; the

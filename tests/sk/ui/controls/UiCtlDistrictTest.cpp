@@ -1,6 +1,7 @@
 // The district chooser: entry words, the list it offers by counts, home and
 // current district, choices in selection and travel mode, the waits for
 // counts, and the selection dialog's columns.
+#include "../UiCharFakes.h"
 #include "../UiCtlSkinSupport.h"
 #include "../UiLoginTestSupport.h"
 
@@ -108,7 +109,6 @@ uint32_t DistrictCountsGetCount(uint32_t, uint32_t, uint32_t language) {
 void DistrictCountsRequest(uint32_t mission, uint32_t territory) {
     s_counts.requests.push_back(std::to_string(mission) + " " + std::to_string((int32_t)territory));
 }
-uint32_t MissionCliGetMission() { return (uint32_t)s_counts.here.mission; }
 uint32_t MissionCliGetDistrictLanguage() { return (uint32_t)s_counts.here.language; }
 uint32_t MissionCliGetDistrictInstance() { return (uint32_t)s_counts.here.instance; }
 
@@ -207,6 +207,7 @@ TEST_F(UiCtlDistrictTest, ChoicesReportOrTravelAfterConfirmation) {
     // Travel mode: the district the player is in changes nothing; another
     // one asks first, then travels, and the list waits for the outcome.
     s_counts.here = {10, 0, 0, 1};
+    g_uiChar.mission = 10;
     chooser       = Chooser(UICTLDISTRICT_STYLE_TRAVEL, {10, 0, 0, 1});
     Choose(chooser, W(0, 0, I, 1));
     EXPECT_FALSE(FrameGetChild(chooser, UICTLDISTRICT_CHILD_CONFIRM));

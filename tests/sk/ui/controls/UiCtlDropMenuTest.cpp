@@ -238,3 +238,46 @@ TEST_F(UiCtlDropMenuTest, ShyTextFadesWhileTheMouseIsOverItsSibling) {
     EXPECT_FLOAT_EQ(1, FrameGetOpacity(shy));
     FrameDestroy(box);
 }
+
+namespace {
+
+// A parent that adds one entry whenever its menu asks for its entries.
+uint32_t FillingParentProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    const FrameNotifyMsg* note = (const FrameNotifyMsg*)param;
+    if (hdr->msgId == FRAME_MSG_NOTIFY && note->notifyId == UICTLDROPMENU_NOTIFY_FILL) {
+        UiCtlDropMenuEntryAdd entry = {7, {nullptr, nullptr, nullptr, TextEncodeId(17)}};
+        FrameSendMsg(note->childId, UICTLDROPMENU_MSG_ADD_ENTRY, &entry, nullptr);
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
+uint32_t Entries(uint32_t list) {
+    uint32_t count = 0;
+    for (uint32_t code = 1; list && code < 1000; ++code)
+        count += FrameGetChild(list, code) ? 1 : 0;
+    return count;
+}
+
+}  // namespace
+
+// A closed menu has no list to fill: a refill waits for the next opening
+// rather than asking its parent to add entries to nothing.
+TEST_F(UiCtlDropMenuTest, ARefillFillsAnOpenListAndLeavesAClosedMenuAlone) {
+    uint32_t filling = FrameCreate(0, 0, 2, FillingParentProc, nullptr, nullptr);
+    UiCtlDropMenuCreate create = {nullptr, nullptr};
+    uint32_t            own    = FrameCreate(filling, 0, 1, UiCtlDropMenuProc, &create, nullptr);
+    FrameSendMsg(own, UICTLDROPMENU_MSG_REFILL, nullptr, nullptr);
+    EXPECT_FALSE(FrameGetChild(own, UICTLDROPMENU_CHILD_ENTRIES));
+    FrameMouseMsg mouse = {0, 0, 5, 5, 1, 1, 0};
+    FrameMsgDispatch(FrameLookup(FrameGetChild(own, UICTLDROPMENU_CHILD_BUTTON)), FRAME_MSG_MOUSE_DOWN, &mouse, nullptr);
+    uint32_t list = FrameGetChild(own, UICTLDROPMENU_CHILD_ENTRIES);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(1u, Entries(list));
+    FrameSendMsg(own, UICTLDROPMENU_MSG_REFILL, nullptr, nullptr);
+    EXPECT_EQ(1u, Entries(list)) << "cleared and filled again";
+    FrameDestroy(filling);
+
+    // The recording parent hears nothing of a closed menu's refill.
+    FrameSendMsg(menu, UICTLDROPMENU_MSG_REFILL, nullptr, nullptr);
+    EXPECT_TRUE(s_notes.empty());
+}

@@ -28,10 +28,13 @@
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlProgress.h"
 #include "sk/ui/controls/GmCtlItemImage.h"
+#include "sk/ui/controls/GmCtlSkCard.h"
+#include "sk/ui/controls/GmCtlSkList.h"
 #include "sk/ui/controls/GmCtlSkillImage.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/dialog/DlgTimeout.h"
 #include "sk/net/cli/GcApi.h"
+#include "sk/pref/Pref.h"
 #include "sk/ui/shared/UiCharModel.h"
 #include "sk/ui/char/UiChSelector.h"
 
@@ -677,24 +680,32 @@ uint32_t MakeSkillImage(uint32_t k, float y, uint32_t skill) {
 
 }  // namespace
 
-TEST(UiDlgDeviceChild, DISABLED_SkillImagesDrawTheirCellsEffectsAndKey) {
-    MakeArchive("ui-skill-image-device");
+// The scratch archive with the development archive's skill icons and the
+// files named.
+void CopySkillArt(const char* name, std::initializer_list<uint32_t> files) {
+    MakeArchive((std::string(name) + "-device").c_str());
     wchar_t own[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, own, MAX_PATH);
     std::wstring folder = own;
     folder              = folder.substr(0, folder.find_last_of(L'\\') + 1);
-    std::string  dir    = TestTempDir("ui-skill-image-dev");
+    std::string  dir    = TestTempDir((std::string(name) + "-dev").c_str());
     std::wstring copy   = std::wstring(dir.begin(), dir.end()) + L"\\Sk.dat";
     ASSERT_TRUE(CopyFileW((folder + L"Sk.dat").c_str(), copy.c_str(), FALSE)) << "the build makes bin\\Sk.dat";
     uint32_t error = 0;
     HArchive dev   = ArchiveOpen(copy.c_str(), FILE_OPEN_READ, &error, nullptr);
     ASSERT_TRUE(dev) << error;
-    for (uint32_t file : {GM_CTL_SKILL_IMAGE_ART_FRAMES, GM_CTL_SKILL_IMAGE_ART_EMPTY_ICON, 143032u, 122685u, 164476u,
-                          158160u, 158162u})
+    for (uint32_t file : files)
         CopyDevStream(dev, file, 0);
     for (uint32_t k = 0; k < 16; ++k)
         CopyDevStream(dev, SKILL_ICONS_FIRST + k, 0);
     HandleClose(dev);
+}
+
+TEST(UiDlgDeviceChild, DISABLED_SkillImagesDrawTheirCellsEffectsAndKey) {
+    CopySkillArt("ui-skill-image", {GM_CTL_SKILL_IMAGE_ART_FRAMES, GM_CTL_SKILL_IMAGE_ART_EMPTY_ICON, 143032u, 122685u,
+                                    164476u, 158160u, 158162u});
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(TestWaitFor([] { return ArcGetBytesInFlight() == 0; }));
     s_run.start = [] {
         for (uint32_t k = 0; k < 5; ++k)
@@ -760,5 +771,96 @@ TEST(UiDlgDeviceChild, DISABLED_SkillImagesDrawTheirCellsEffectsAndKey) {
 
 TEST(UiDlgDevice, SkillImagesDrawTheirCellsEffectsAndKey) {
     TestChildResult r = TestRunChild("UiDlgDeviceChild.DISABLED_SkillImagesDrawTheirCellsEffectsAndKey");
+    EXPECT_EQ(0u, r.exitCode) << r.output;
+}
+
+// --- A skill list with its card, drawn and read back ----------------------------------
+
+namespace {
+
+constexpr uint32_t INTERFACE_FORMS = 96337;
+// The list fills the left of the root; its card (the list's own, by the
+// archive's card forms) shows the selected skill's icon top left.
+constexpr float LIST_LEFT = 20, LIST_BOTTOM = 20, LIST_WIDTH = 760, LIST_HEIGHT = 560;
+uint32_t        s_list;
+struct FrameRect s_entryRects[2], s_cardIconRect;
+
+// The icon frame of the entry of the skill (the list's first group).
+uint32_t EntryIcon(uint32_t skill) {
+    std::vector<uint32_t> stack = {s_list};
+    while (!stack.empty()) {
+        const uint32_t frame = stack.back();
+        stack.pop_back();
+        SkillListEntry entry = {};
+        if (FrameHasClass(frame, GmCtlSkillListEntryProc)) {
+            FrameSendMsg(frame, GM_CTL_SKILL_LIST_ENTRY_MSG_GET_ENTRY, nullptr, &entry);
+            if (entry.skillId == skill)
+                return FrameGetChild(frame, 1);
+            continue;
+        }
+        for (uint32_t code = 0; code < 64; ++code)
+            if (uint32_t child = FrameGetChild(frame, code))
+                stack.push_back(child);
+    }
+    return 0;
+}
+
+}  // namespace
+
+TEST(UiDlgDeviceChild, DISABLED_SkillListAndCardDrawTheirSkills) {
+    CopySkillArt("ui-skill-list", {GM_CTL_SKILL_IMAGE_ART_FRAMES, GM_CTL_SKILL_IMAGE_ART_EMPTY_ICON, INTERFACE_FORMS});
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(TestWaitFor([] { return ArcGetBytesInFlight() == 0; }));
+    s_run.start = [] {
+        wchar_t path[FILE_ID_MAX_PATH];
+        EmbedArchiveFileId(INTERFACE_FORMS, 0, path);
+        FrameLoadFormFile(path);
+        PrefInitialize();  // the list's view and sort preferences, at their defaults
+        s_list = FrameCreate(0, 0, 0, GmCtlSkillListProc, nullptr, nullptr);
+        FrameSetRect(s_list, {LIST_LEFT, LIST_BOTTOM}, {LIST_WIDTH, LIST_HEIGHT});
+        FrameSendMsg(s_list, GM_CTL_SKILL_LIST_MSG_SET_PREF_TYPE, (void*)(uintptr_t)GM_CTL_SKILL_LIST_PREF_NONE,
+                     nullptr);
+        for (uint32_t skill : {1u, 3u}) {
+            const SkillListEntry entry = {skill, 0};
+            FrameSendMsg(s_list, GM_CTL_SKILL_LIST_MSG_ADD, (void*)&entry, nullptr);
+        }
+        FrameSendMsg(s_list, GM_CTL_SKILL_LIST_MSG_SELECT_SKILL, (void*)(uintptr_t)3, nullptr);
+    };
+    s_run.drawn = [] {
+        for (uint32_t k = 0; k < 2; ++k)
+            if (uint32_t icon = EntryIcon(k ? 3 : 1))
+                s_entryRects[k] = FrameGetRect(icon);
+        uint32_t card = 0;
+        for (uint32_t code = 0; code < 64 && !card; ++code)
+            if (uint32_t child = FrameGetChild(s_list, code))
+                card = FrameHasClass(child, GmCtlSkillCardProc) ? child : 0;
+        if (card)
+            s_cardIconRect = FrameGetRect(FrameGetChild(card, 0));
+        KeepPicture();
+    };
+    RunProgram([] {
+        auto middle = [](const Picture& p, const struct FrameRect& r) {
+            return At(p, (r.left + r.right) / 2, (r.bottom + r.top) / 2);
+        };
+        bool drawn = TestWaitFor([&] {
+            Picture p = Snapshot();
+            return p.renders > 2 && s_cardIconRect.right > s_cardIconRect.left &&
+                   Near(middle(p, s_cardIconRect), IconColour(3), 12);
+        });
+        Picture p = Snapshot();
+        ASSERT_TRUE(drawn) << "the card's icon " << s_cardIconRect.left << "," << s_cardIconRect.bottom << " "
+                           << std::hex << middle(p, s_cardIconRect);
+        for (uint32_t k = 0; k < 2; ++k) {
+            const uint32_t skill = k ? 3 : 1;
+            EXPECT_GT(s_entryRects[k].right, s_entryRects[k].left) << "skill " << skill << "'s entry is placed";
+            EXPECT_TRUE(Near(middle(p, s_entryRects[k]), IconColour(skill), 12))
+                << "skill " << skill << "'s entry: " << std::hex << middle(p, s_entryRects[k]);
+        }
+    });
+}
+
+TEST(UiDlgDevice, SkillListAndCardDrawTheirSkills) {
+    TestChildResult r = TestRunChild("UiDlgDeviceChild.DISABLED_SkillListAndCardDrawTheirSkills");
     EXPECT_EQ(0u, r.exitCode) << r.output;
 }

@@ -32,7 +32,7 @@
 #include "sk/ui/game/GmCamPrivate.h"
 #include "sk/ui/game/GmChat.h"
 #include "sk/ui/game/GmContext.h"
-#include "sk/ui/game/GmSk.h"
+#include "sk/ui/controls/GmSk.h"
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmViewPrivate.h"
 #include "sk/ui/game/GmViewReports.h"
@@ -117,7 +117,7 @@ uint32_t GmChatProc(const FrameMsgHdr* hdr, void* param, void* result) {
         *(uint32_t*)result = 1;
     return 0;
 }
-uint32_t GmSkGetTypeTextId(uint32_t, uint32_t) { return 1; }
+uint32_t GmSkGetTypeTextId(uint32_t, bool) { return 1; }
 // The HUD windows of later screens: empty frames, as the product's stand-in.
 uint32_t GmHudWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
@@ -477,13 +477,13 @@ TEST_F(GmViewTest, TheContextResetsToItsCreationValues) {
 
 TEST_F(GmViewTest, ASkillValueIsHighlightedOnlyWhenItScales) {
     std::wstring buffer;
-    std::wstring plain = GmSkFormatValue(&buffer, 5, 5, 0, 12);
+    std::wstring plain = GmSkFormatValueRange(&buffer, 5, 5, 0, 12);
     EXPECT_EQ(std::wstring::npos, plain.find(L"<c=#8fff8f>"));
     EXPECT_EQ(std::wstring(TextEncode(4, {TextParam(1, 5u)})), plain);
-    std::wstring scaled = GmSkFormatValue(&buffer, 5, 20, 0, 12);
+    std::wstring scaled = GmSkFormatValueRange(&buffer, 5, 20, 0, 12);
     EXPECT_NE(std::wstring::npos, scaled.find(L"<c=#8fff8f>"));
     EXPECT_NE(std::wstring::npos, scaled.find(L"</c>"));
-    std::wstring same = GmSkFormatValue(&buffer, 5, 20, 12, 12);
+    std::wstring same = GmSkFormatValueRange(&buffer, 5, 20, 12, 12);
     EXPECT_NE(std::wstring::npos, same.find(std::wstring(TextEncode(4, {TextParam(1, 17u)}))))
         << "equal ranks: one number inside the tag";
 }
@@ -511,7 +511,7 @@ TEST_F(GmViewTest, TheConciseOfferShowsBothFormsOfTheExampleSkillAndEitherAnswer
         for (uint32_t concise : {1u, 0u}) {
             std::wstring want = TextEncode(concise ? 81868 : 81869,
                                            {TextParam(TEXT_PARAM_CODED1, TextEncodeId(name)),
-                                            TextParam(TEXT_PARAM_CODED1 + 1, GmSkFormatDescriptionFor(345, concise))});
+                                            TextParam(TEXT_PARAM_CODED1 + 1, GmSkDescriptionDefaultAs(345, concise != 0))});
             TArray<wchar_t> coded;
             CtlTextMlGetCodedText(FrameGetChild(offer, concise ? 3 : 4), &coded);
             EXPECT_EQ(want, std::wstring(coded.Count() ? coded.Ptr() : L"")) << concise;
