@@ -185,6 +185,14 @@ enum : uint32_t {
     GR_METRIC_TEXTURE_MAX_CY = 24,
     GR_METRIC_VIDEO_MEMORY   = 25,
 };
+// Bits of the caps metric (GR_METRIC_CAPS).
+enum : uint32_t {
+    GR_CAPS_PROGRAMS       = 0x200,     // pixel programs 2.0 and vertex programs 1.1
+    GR_CAPS_PS_11          = 0x8000,
+    GR_CAPS_RENDER_TARGETS = 0x80000,
+    GR_CAPS_VS_11          = 0x400000,
+    GR_CAPS_VS_20          = 0x800000,
+};
 
 // interfaceId 0 chooses the interface; source, when given, lends its metrics,
 // mode and title. Null when the device interface refuses the device.

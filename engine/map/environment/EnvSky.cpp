@@ -34,7 +34,6 @@ constexpr uint32_t SKY_FVF = 265;
 constexpr uint32_t KEY_REBUILD = 0xFFFFFFFE;
 constexpr float    SUN_SCALE = 25000.0f;
 constexpr float    SCROLL_RATE = 0.03125f;
-constexpr uint32_t CAP_PROGRAMS = 0x200;
 
 struct Ring {
     float h, f, v;
@@ -134,7 +133,7 @@ void MakePrograms(EnvSkyState* sky) {
 // for the main dome, the second cloud for the upper one), or null where the
 // device draws no programs or refuses it.
 HGrMaterial ProgramMaterial(EnvSkyState* sky, bool upper, uint32_t count, const HGrTexture* textures) {
-    if (!sky->useShaders || !(GrDeviceGetMetric(nullptr, GR_METRIC_CAPS) & CAP_PROGRAMS))
+    if (!sky->useShaders || !(GrDeviceGetMetric(nullptr, GR_METRIC_CAPS) & GR_CAPS_PROGRAMS))
         return nullptr;
     const uint32_t           first = (upper ? 2 : 0) + (count - 1);
     const HGrMaterialProgram pixel = sky->programs[first], vertex = sky->vertexPrograms[upper ? 1 : 0];

@@ -35,8 +35,6 @@ namespace {
 constexpr float    WAVE_SPEED[4] = {4.586267f, 2.327106f, 0.933609f, 0.286120f};
 constexpr uint32_t RENDER_LAYER = 7;
 constexpr uint32_t GREY = 0xFF808080, BLACK = 0xFF000000;
-constexpr uint32_t CAP_PIXEL_PROGRAMS = 0x200, CAP_PS_11 = 0x8000, CAP_RENDER_TARGETS = 0x80000,
-                   CAP_VS_20 = 0x800000;
 constexpr uint32_t LOW_MEMORY = 0x4000000;
 // After the opaque world and its translucent models: the surface lies over
 // the ground it covers.
@@ -199,7 +197,7 @@ HGrMaterial ShaderMaterial(WaterSurface* w, uint32_t t) {
     for (HGrTexture texture : textures)
         if (!texture)
             return nullptr;
-    if (GrDeviceGetMetric(nullptr, GR_METRIC_CAPS) & CAP_PIXEL_PROGRAMS) {
+    if (GrDeviceGetMetric(nullptr, GR_METRIC_CAPS) & GR_CAPS_PROGRAMS) {
         // The vertex programs make every coordinate: the stages take none.
         const uint32_t passes = t == 4 ? 2 : 1, counts[2] = {4, 3}, blends[2] = {GR_TEXOP_BLEND, GR_TEXOP_ADD};
         const int32_t  none[7] = {-1, -1, -1, -1, -1, -1, -1}, sets[7] = {0, 0, 0, 0, 0, 0, 0};
@@ -257,10 +255,10 @@ void BuildModel(WaterSurface* w) {
 
 void ChooseTechnique(WaterSurface* w, uint32_t wanted) {
     uint32_t caps = GrDeviceGetMetric(nullptr, GR_METRIC_CAPS);
-    if (!(caps & CAP_RENDER_TARGETS))
+    if (!(caps & GR_CAPS_RENDER_TARGETS))
         for (uint32_t t = 1; t < WATER_TECHNIQUES; ++t)
             w->allowed[t] = 0;
-    if (!(caps & CAP_PS_11) || !(caps & CAP_VS_20))
+    if (!(caps & GR_CAPS_PS_11) || !(caps & GR_CAPS_VS_20))
         w->allowed[3] = w->allowed[4] = 0;
     const uint32_t candidates[4] = {4, 3, 2, 1};
     for (uint32_t t : candidates) {
@@ -337,7 +335,7 @@ void ScrollTransform(HGrModel model, uint32_t slot, const float scroll[2], float
 }
 
 bool DrawnByPrograms(const WaterSurface* w) {
-    return w->m_technique >= 3 && (GrDeviceGetMetric(nullptr, GR_METRIC_CAPS) & CAP_PIXEL_PROGRAMS);
+    return w->m_technique >= 3 && (GrDeviceGetMetric(nullptr, GR_METRIC_CAPS) & GR_CAPS_PROGRAMS);
 }
 
 void SetProgramConstant(WaterSurface* w, uint32_t which, float x, float y, float z, float a) {

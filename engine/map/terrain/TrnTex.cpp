@@ -24,13 +24,8 @@ enum : uint32_t {
     FAMILY_TILE = 0,
     FAMILY_TILE_PASSES = 1,
     FAMILY_BLENDED = 2,
-    // Device capabilities: materials drawn by programs, pixel programs 1.1,
-    // vertex programs 1.1 and 2.0 (shiny ground needs pixel programs and
-    // vertex programs 2.0).
-    CAP_PROGRAMS = 0x200,
-    CAP_PIXEL_11 = 0x8000,
-    CAP_VERTEX_11 = 0x400000,
-    CAP_SHINY = 0x808000,
+    // Shiny ground needs pixel programs 1.1 and vertex programs 2.0.
+    CAP_SHINY = GR_CAPS_PS_11 | GR_CAPS_VS_20,
     PROGRAM_PIXEL = 0,
     PROGRAM_VERTEX = 1,
     PROGRAM_FLAGS = 0x1000400,
@@ -281,7 +276,7 @@ HGrMaterial TexMgr::GroundMaterial(bool tiles, HGrTexture ground, HGrTexture lig
     HGrTexture             textures[4] = {ground, ground, ground, light};
     if (!tiles)
         textures[1] = light;
-    if (!(caps & CAP_PROGRAMS)) {
+    if (!(caps & GR_CAPS_PROGRAMS)) {
         if (tiles)
             return m_variant ? gr->materialCreateFromData(Bytes(TRN_AMAT_TILE_LIT), TRN_AMAT_TILE_LIT, 4, textures, 0)
                              : gr->materialCreateFromData(Bytes(TRN_AMAT_TILE), TRN_AMAT_TILE, 4, textures, 0);
@@ -293,7 +288,7 @@ HGrMaterial TexMgr::GroundMaterial(bool tiles, HGrTexture ground, HGrTexture lig
     const int32_t  tileSets[4] = {0, 1, 2, 3}, blendedSets[2] = {0, 0};
     const int32_t* sets = tiles ? tileSets : blendedSets;
     HGrMaterial    material = nullptr;
-    if (m_validate[family] && (caps & CAP_PIXEL_11) && (caps & CAP_VERTEX_11)) {
+    if (m_validate[family] && (caps & GR_CAPS_PS_11) && (caps & GR_CAPS_VS_11)) {
         HGrMaterialProgram program = tiles ? gr->programCreate(PROGRAM_PIXEL, Bytes(TRN_PS_TILE), TRN_PS_TILE)
                                            : gr->programCreate(PROGRAM_PIXEL, Bytes(TRN_PS_BLENDED), TRN_PS_BLENDED);
         const uint32_t blend = GR_TEXOP_LOAD;
@@ -333,7 +328,7 @@ HGrMaterial TexMgr::ShinyForm(bool tiles, HGrTexture ground, HGrTexture light, H
     if (shiny)
         textures[n++] = shiny;
     textures[n++] = cube;
-    if (!(gr->caps() & CAP_PROGRAMS)) {
+    if (!(gr->caps() & GR_CAPS_PROGRAMS)) {
         if (tiles)
             return shiny ? gr->materialCreateFromData(Bytes(TRN_AMAT_TILE_SHINY), TRN_AMAT_TILE_SHINY, n, textures,
                                                       SHINY_DATA_FLAGS)

@@ -59,8 +59,7 @@ constexpr uint32_t FIXED_TEX_OP = 7, FIXED_LAYER_FLAGS = 18, FIXED_MATERIAL_FLAG
 constexpr uint32_t CLUSTER_RENDER_LAYER = 8;
 constexpr float    FADE_SPAN = 768.0f;
 constexpr uint32_t WHITE = 0xFFFFFFFF;
-constexpr uint32_t METRIC_CAPS = 19;
-constexpr uint32_t CAPS_SHADED = 0x808000;  // pixel programs 1.1, vertex programs 2.0
+constexpr uint32_t CAPS_SHADED = GR_CAPS_PS_11 | GR_CAPS_VS_20;
 constexpr uint32_t SHADED_FRAME_BLEND = FIXED_TEX_OP;
 constexpr uint32_t FILL_LIGHT = 0x120;  // set 1 zeroed, set 2 the instance's x and y
 constexpr uint32_t STATE_UNTESTED = 0x1, STATE_PASSED = 0x2;
@@ -456,7 +455,7 @@ void ZoneClusterBuild(MapZones* zones, int32_t bx, int32_t by) {
     c.z = zSum / (float)n;
     HGrMaterial material = nullptr;
     if (zones->materialState && GrDeviceHasDefault() &&
-        (GrDeviceGetMetric(nullptr, METRIC_CAPS) & CAPS_SHADED) == CAPS_SHADED) {
+        (GrDeviceGetMetric(nullptr, GR_METRIC_CAPS) & CAPS_SHADED) == CAPS_SHADED) {
         if (!(flagsOr & 0x1)) {
             material = ShadedMaterial(zones, nullptr);
             c.flags = material ? CLUSTER_FLAG_MULTITEXTURED : 0;

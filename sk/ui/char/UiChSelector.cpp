@@ -27,8 +27,6 @@ constexpr uint32_t TARGET_SIZE      = 128;
 constexpr uint32_t PLAIN_CARD_ART   = 164398;
 constexpr uint32_t STRIP_ART        = 200570;
 constexpr uint32_t LINK_MARKER      = 0x9A20;
-constexpr uint32_t CAPS_METRIC      = 19;
-constexpr uint32_t CAPS_RENDER_TARGETS = 0x80000;
 constexpr float    FIELD_OF_VIEW    = 0.21055f;
 constexpr uint32_t MAP_NONE         = 877;
 constexpr uint32_t REGION_NONE      = 7;
@@ -108,7 +106,7 @@ CCharCardSelector::~CCharCardSelector() {
 
 void CCharCardSelector::OnCreate(void*) {
     m_plain = ArtMaterial(PLAIN_CARD_ART, 32, 384);
-    if (GrDeviceHasDefault() && (GrDeviceGetMetric(nullptr, CAPS_METRIC) & CAPS_RENDER_TARGETS)) {
+    if (GrDeviceHasDefault() && (GrDeviceGetMetric(nullptr, GR_METRIC_CAPS) & GR_CAPS_RENDER_TARGETS)) {
         m_renderTargets = true;
         const uint32_t dims[2] = {TARGET_SIZE, TARGET_SIZE};
         for (uint32_t i = 0; i < TARGETS && m_renderTargets; ++i) {

@@ -29,8 +29,6 @@ constexpr uint32_t FLAG_CONTENT = 0x1;
 constexpr uint32_t FLAG_CLOSING = 0x2;
 
 constexpr uint32_t METRIC_FRAME_LIMIT   = 3;
-constexpr uint32_t METRIC_CAPS          = 19;
-constexpr uint32_t CAP_RENDER_TARGET    = 0x80000;
 constexpr uint32_t PINNED_FRAME_LIMIT   = 60;
 constexpr uint32_t MODE_SAVED           = 2;
 constexpr uint32_t MODES_PINNED[]       = {0, 2};
@@ -122,7 +120,7 @@ void BuildPicture(uint32_t frame, uint32_t fromMap) {
     FrameRect   rect  = FrameGetRect(frame);
     float       w     = rect.right - rect.left, h = rect.top - rect.bottom;
     CtlImgImage image = {};
-    if (s_ld.mission != MISSION_NO_PICTURE && fromMap && (GrDeviceGetMetric(nullptr, METRIC_CAPS) & CAP_RENDER_TARGET)) {
+    if (s_ld.mission != MISSION_NO_PICTURE && fromMap && (GrDeviceGetMetric(nullptr, GR_METRIC_CAPS) & GR_CAPS_RENDER_TARGETS)) {
         HGrTexture picture = UiLoadingRenderMap(MAP_FOV, MAP_FAR_PLANE, h > 0 ? w / h : 1.0f, MAP_PICTURE_MAX);
         if (!picture)
             LogMsg(2, "Loading screen: no map to picture");

@@ -225,8 +225,6 @@ private:
 
 constexpr uint32_t PREVIEW_WIDTH       = 256;  // the previews' render-target size
 constexpr uint32_t PREVIEW_HEIGHT      = 512;
-constexpr uint32_t CAPS_METRIC         = 19;
-constexpr uint32_t CAPS_RENDER_TARGETS = 0x80000;
 constexpr uint32_t LINK_MARKER         = 0x9A20;
 constexpr float    PREVIEW_HALF_ANGLE  = 0.1563035f;
 
@@ -246,7 +244,7 @@ public:
         m_context = CrPageContext(record);
         if (!m_context)
             ErrAssert("context", __FILE__, __LINE__);
-        m_targets = GrDeviceHasDefault() && (GrDeviceGetMetric(nullptr, CAPS_METRIC) & CAPS_RENDER_TARGETS) &&
+        m_targets = GrDeviceHasDefault() && (GrDeviceGetMetric(nullptr, GR_METRIC_CAPS) & GR_CAPS_RENDER_TARGETS) &&
                     MakeTargets();
         if (m_targets)
             m_frameCount = GrDeviceGetFrameCount(nullptr);
