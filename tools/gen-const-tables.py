@@ -65,17 +65,19 @@ SKILL_ICON_FIRST, SKILL_ICONS = 395000, 16
 SKILL_DURATION_UPKEEP = 0x20000
 SKILL_RECHARGE_NEVER = 0x7FFFFFFF
 SKILL_TYPE_ATTACK = 14
+SKILL_LINK_NONE = 3422  # a linked skill of none: one past the last skill
 FIXTURE_SKILLS = {
-    # type, flags added, energy index, adrenaline, health, special, upkeep,
+    # use kind (1 for those whose random kind would be 0, which is never
+    # sent), type, flags added, energy index, adrenaline, health, special, upkeep,
     # activation, recharge, combo, weapon mask, target bits; the use's
     # target rule, the attribute and the value pairs 3, 1 and 2 (rank 0 and
     # rank 15 each) that the descriptions show
-    1: dict(type=8, adrenaline=30, activation=0.75, recharge=4, combo=1, weapon=0xB9, use=5,
+    1: dict(type=8, kind=1, adrenaline=30, activation=0.75, recharge=4, combo=1, weapon=0xB9, use=5,
             attribute=0, values=(1, 4, 10, 40, 3, 3)),
-    2: dict(type=6, energy=5, activation=0.25, recharge=8, combo=2, weapon=0x46, use=3, values=(0, 0, 25, 25, 2, 2)),
-    3: dict(type=4, energy=10, health=10, activation=1.5, recharge=10, target=0x2, attribute=5,
+    2: dict(type=6, kind=1, energy=5, activation=0.25, recharge=8, combo=2, weapon=0x46, use=3, values=(0, 0, 25, 25, 2, 2)),
+    3: dict(type=4, kind=1, energy=10, health=10, activation=1.5, recharge=10, target=0x2, attribute=5,
             values=(5, 20, 15, 75, 1, 7)),
-    4: dict(type=25, energy=3, upkeep=True, activation=2.0, recharge=SKILL_RECHARGE_NEVER, target=0x19,
+    4: dict(type=25, kind=1, energy=3, upkeep=True, activation=2.0, recharge=SKILL_RECHARGE_NEVER, target=0x19,
             attribute=3, values=(0, 0, 2, 14, 0, 0)),
     5: dict(type=6, flags=0x1, special=3, activation=0.5, recharge=20, combo=3, weapon=0x8, use=5,
             values=(0, 0, 30, 30, 0, 0)),
@@ -187,10 +189,10 @@ def skill_row(s):
     pairs = ["{%s}" % ", ".join(str(v) for v in values) if any(values) else "{}"]
     icon = SKILL_ICON_FIRST + sid % SKILL_ICONS if sid else 0
     fields = [sid, 0, 0, c['type'], "%#x" % skill_flags(s["flags"] | c.get('flags', 0), c), 0,
-              0, SKILL_CAMPAIGNS.get(sid, 0), s["kind"], c.get('combo', 0),
+              0, SKILL_CAMPAIGNS.get(sid, 0), c.get('kind', s["kind"]), c.get('combo', 0),
               "%#x" % c.get('weapon', 0), "%#x" % c.get('target', 0), icon,
               s["prof"], s["cls"], c.get('attribute', SKILL_ATTRIBUTE_NONE), skill_title(sid, s["prof"], c),
-              0,
+              SKILL_LINK_NONE,
               c.get('energy', 0), c.get('health', 0), c.get('special', 0), 0,
               "%#x" % (SKILL_DURATION_UPKEEP if c.get('upkeep') else 0),
               c.get('adrenaline', 0), c.get('use', 0), 0, "%.2ff" % c.get('activation', 0.0),

@@ -2372,6 +2372,25 @@ def skill_art():
 ENTRIES += skill_art()
 
 
+# The skill bar's backgrounds (sk/ui/game/hud/GmSkBar.cpp): 64 x 64
+# nine-grids drawn a third of their size in from the bar's edges, a frame
+# round a dark plate: steel for the locked bar of explorable areas, bronze
+# for the unlocked bar of outposts, the vertical forms a shade lighter.
+SKILL_BAR_PLATE = (22, 24, 32)
+SKILL_BAR_FRAMES = {143021: (96, 110, 140), 143022: (116, 130, 160), 143023: (150, 110, 60), 143024: (170, 130, 80)}
+
+
+def skill_bar_art():
+    names = {143021: 'locked, across', 143022: 'locked, upright', 143023: 'unlocked, across',
+             143024: 'unlocked, upright'}
+    return [(file_id, 'skill bar background %s: 64 x 64 nine-grid' % names[file_id],
+             framed_art(64, 64, colour, SKILL_BAR_PLATE, edge=5))
+            for file_id, colour in sorted(SKILL_BAR_FRAMES.items())]
+
+
+ENTRIES += skill_bar_art()
+
+
 PORTAL_FILE = 376457  # the portal login library, written beside the program and loaded
 
 

@@ -144,11 +144,19 @@ void FrameAddArtGridThirds(uint32_t frameId, const FrameRect& rect, const wchar_
 void FrameAddArtGridThirdsFlipped(uint32_t frameId, const FrameRect& rect, const wchar_t* artFilename,
                                   const FrameArtDims& artDims, uint32_t blendMode, uint32_t flags, uint32_t layer,
                                   HGrModel* model) {
+    FrameAddArtGridThirdsMirrored(frameId, rect, artFilename, artDims, blendMode, flags, layer, false, true, model);
+}
+
+void FrameAddArtGridThirdsMirrored(uint32_t frameId, const FrameRect& rect, const wchar_t* artFilename,
+                                   const FrameArtDims& artDims, uint32_t blendMode, uint32_t flags, uint32_t layer,
+                                   bool sides, bool ends, HGrModel* model) {
     if (!ArtAccepted(frameId, rect, artFilename, artDims, layer, model))
         return;
-    // The grid laid from the top down: its rows, and the art with them, mirrored.
+    // The grid laid from the other side: its columns or rows, and the art
+    // with them, mirrored.
     FrameRect snapped  = FrameRectSnap(rect);
-    FrameRect mirrored = {snapped.left, snapped.top, snapped.right, snapped.bottom};
+    FrameRect mirrored = {sides ? snapped.right : snapped.left, ends ? snapped.top : snapped.bottom,
+                          sides ? snapped.left : snapped.right, ends ? snapped.bottom : snapped.top};
     float     x = artDims.x / 3.0f, y = artDims.y / 3.0f;
     HGrModel  grid = FrameModelCreateNineGrid(mirrored, FrameRect{x, y, x, y}, artFilename, ArtSize(artDims),
                                               blendMode, flags);

@@ -6,6 +6,8 @@
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint32_t KEY_IMAGE_LIST   = HandleKey("fril");
@@ -257,6 +259,16 @@ void FrImgListSetImage(HFrameImageList list, uint32_t index, const uint32_t offs
                        const uint32_t rect[4], uint32_t bltFlags, uint32_t writeFlags) {
     ASSERT(source);
     ListOf(list)->Write(index, offset, nullptr, source, rect, bltFlags, writeFlags);
+}
+
+void FrImgListSetImageFromTexture(HFrameImageList list, uint32_t index, const uint32_t offset[2], HGrTexture source,
+                                  const uint32_t rect[4], uint32_t bltFlags, uint32_t writeFlags) {
+    ASSERT(source);
+    CFrameImageList* l = ListOf(list);
+    ASSERT(offset[0] <= l->m_imgDims[0] && offset[1] <= l->m_imgDims[1]);
+    const uint32_t kept[4] = {rect[0], rect[1], std::min(rect[2], rect[0] + l->m_imgDims[0] - offset[0]),
+                              std::min(rect[3], rect[1] + l->m_imgDims[1] - offset[1])};
+    l->Write(index, offset, source, nullptr, kept, bltFlags, writeFlags);
 }
 
 void FrImgListCopyImage(HFrameImageList list, uint32_t index, HFrameImageList source, uint32_t sourceIndex,

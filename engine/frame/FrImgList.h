@@ -45,6 +45,10 @@ enum : uint32_t {
 // The source rectangle of the pixels into the image at offset.
 void FrImgListSetImage(HFrameImageList list, uint32_t index, const uint32_t offset[2], const GrPicture* source,
                        const uint32_t rect[4], uint32_t bltFlags, uint32_t writeFlags);
+// The source rectangle of a texture into the image at offset (the rectangle
+// kept inside the image).
+void FrImgListSetImageFromTexture(HFrameImageList list, uint32_t index, const uint32_t offset[2], HGrTexture source,
+                                  const uint32_t rect[4], uint32_t bltFlags, uint32_t writeFlags);
 // Layer 0 of the source list's image (same image size) over this image.
 void FrImgListCopyImage(HFrameImageList list, uint32_t index, HFrameImageList source, uint32_t sourceIndex,
                         uint32_t writeFlags);

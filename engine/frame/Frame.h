@@ -553,6 +553,11 @@ void     FrameAddArtGridThirds(uint32_t frameId, const FrameRect& rect, const wc
 void     FrameAddArtGridThirdsFlipped(uint32_t frameId, const FrameRect& rect, const wchar_t* artFilename,
                                       const FrameArtDims& artDims, uint32_t blendMode, uint32_t flags,
                                       uint32_t layer, HGrModel* model);
+// The thirds grid mirrored left to right (sides) and or top to bottom (ends),
+// for a bar whose art faces the other way at the other screen edge.
+void     FrameAddArtGridThirdsMirrored(uint32_t frameId, const FrameRect& rect, const wchar_t* artFilename,
+                                       const FrameArtDims& artDims, uint32_t blendMode, uint32_t flags,
+                                       uint32_t layer, bool sides, bool ends, HGrModel* model);
 // Drops the art textures kept for frame models.
 void     FrameEmptyArtCache();
 // A dashed outline of *rect: bit i of the pattern set draws column i of every

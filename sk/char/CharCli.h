@@ -259,3 +259,32 @@ void     CharCliNpcDialogue(uint32_t value);
 void     CharCliRequest91(uint32_t value);
 void     CharCliCharCreateRequest(uint32_t a, uint32_t b);
 void     CharCliVote(const wchar_t* name, uint32_t vote);   // vote < 6
+
+// --- Hot keys, as the skill windows name them ---------------------------------------------------
+//
+// Hot keys are 0..CHAR_SKILL_HOTKEYS - 1 (asserted); an agent without a bar
+// reads as empty, ready and idle. The edits and uses return 0 when sent,
+// else why not, as the requests above.
+
+// False (skill and copy 0) for an empty hot key.
+bool     CharCliSkillGetHotkeyState(uint32_t agent, uint32_t hotKey, uint32_t* skill, uint32_t* copy);
+// The adrenaline the hot key shows (0 without a bar).
+uint32_t CharCliSkillGetHotkeyAdrenaline(uint32_t agent, uint32_t hotKey);
+bool     CharCliSkillIsHotkeyDisabled(uint32_t agent, uint32_t hotKey);
+// Whether a use of that copy of the skill waits for the server.
+bool     CharCliSkillIsPending(uint32_t agent, uint32_t skill, uint32_t copy);
+bool     CharCliSkillIsActivating(uint32_t agent, uint32_t hotKey);
+// 0 ready, 0x7FFFFFFF without end, else the milliseconds left (at least 1).
+uint32_t CharCliSkillGetRechargeMs(uint32_t agent, uint32_t hotKey);
+// The copies of a skill the character has unlocked (0 none).
+uint32_t CharCliSkillGetUnlockedCopies(uint32_t skill);
+// Puts a copy of a skill into a hot key (skill 0 empties it); outposts only.
+uint32_t CharCliSkillSetHotkey(uint32_t agent, uint32_t hotKey, uint32_t skill, uint32_t copy);
+void     CharCliSkillSwapHotkeys(uint32_t agent, uint32_t hotKeyA, uint32_t hotKeyB);
+// The player's use of a hot key's skill on a target (0 none); call 1 calls
+// the target to the party. Game maps only.
+uint32_t CharCliSkillUseHotkey(uint32_t agent, uint32_t hotKey, uint32_t target, uint32_t call);
+// A hero's hot key: switches it on or off; uses it (on a target).
+void     CharCliHeroToggleHotkey(uint32_t heroAgent, uint32_t hotKey);
+uint32_t CharCliHeroUseHotkey(uint32_t heroAgent, uint32_t hotKey);
+uint32_t CharCliHeroUseHotkeyOnTarget(uint32_t heroAgent, uint32_t hotKey, uint32_t target);

@@ -9,6 +9,7 @@
 // Also the login-server side of a play: the travel request (client message
 // 41 or 37) answered with this server's address (reply 9).
 #pragma once
+#include "GcLoopbackSkills.h"
 #include "GcTestAgents.h"
 #include "GcTestCharacters.h"
 #include "GcTestServer.h"
@@ -103,11 +104,8 @@ inline std::vector<CGcRecord> GcLoopbackDefaultScript(const GcLoopbackWorld& w =
     script.push_back(CGcRecord(56).U32(w.agent).U32(5).U32(20));
     const uint32_t attributes[6] = {0, 1, 3, 2, 3, 2};   // ids, base values, values
     script.push_back(CGcRecord(59).U32(w.agent).U32(6).Raw(attributes, 24).Zero(48 * 4 - 24));
-    const uint32_t known[2] = {0x3E, 0};
-    script.push_back(CGcRecord(220).U32(2).Raw(known, 8).Zero(128 * 4 - 8));
-    const uint32_t skills[4] = {1, 2, 3, 4}, copies[4] = {0, 0, 0, 0};
-    script.push_back(
-        CGcRecord(219).U32(w.agent).U32(4).Raw(skills, 16).Zero(16).U32(4).Raw(copies, 16).Zero(16).U32(1));
+    for (const CGcRecord& record : GcLoopbackSkillBarScript(w.agent))
+        script.push_back(record);
     script.push_back(CGcRecord(65).U32(w.agent).U32(w.agent).U32(3).U32(1).U32(501));
     script.push_back(CGcRecord(66).U32(w.agent).U32(4).U32(2).U32(502).F32(30.0f));
     CGcRecord stats(234);

@@ -34,6 +34,7 @@
 #include "sk/ui/dialog/DlgOptions.h"
 #include "sk/ui/game/agenttext/AgentText.h"
 #include "sk/ui/game/hud/GmAgentStatus.h"
+#include "sk/ui/game/hud/GmSkBar.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/controls/GmCtlSkListContext.h"
 #include "sk/ui/game/api/GmApi.h"
@@ -132,6 +133,21 @@ uint32_t CreateHudChild(uint32_t view, const HudRow& row) {
     return child;
 }
 
+// The skill bar shows the controlled character's hot keys, once the
+// character client knows it.
+void ShowControlledSkills(uint32_t view) {
+    if (uint32_t bar = FrameGetChild(view, GM_VIEW_SKILL_BAR)) {
+        uint32_t agent = CharCliAgentGetControlled();
+        FrameSendMsg(bar, GM_SK_BAR_MSG_SET_AGENT, &agent, nullptr);
+    }
+}
+
+// The skill bar draws its background and its keys use the skills; in an
+// outpost a click asks for the deck builder, where the bar is edited.
+uint32_t SkillBarStyles(bool outpost) {
+    return SKILL_SLOT_STYLE_USABLE | SKILL_BAR_STYLE_BACKGROUND | (outpost ? (uint32_t)SKILL_SLOT_STYLE_DECK_BUILDER_BUTTON : 0u);
+}
+
 void CreatePlayerHud(uint32_t view) {
     const bool outpost = InOutpost();
     // The NPC dialogue queues, of priority 3.
@@ -145,7 +161,7 @@ void CreatePlayerHud(uint32_t view) {
         {95, L"Hint", 0, 0, 741, nullptr},
         {79, L"LevelProgress", 0, 0, 739, nullptr},
         {84, L"MissionProgress", 0, 0, 742, nullptr},
-        {101, L"SkillBar", outpost ? 0xC000u : 0xE000u, 0, 745, nullptr},
+        {101, L"SkillBar", SkillBarStyles(outpost), 0, 745, GmSkBarProc},
         {104, L"SkillWarmup", 0, 1, 747, nullptr},
         {103, L"SkillUpkeep", 0x3000, 0, 748, nullptr},
         {108, L"StatEnergy", 0x92000, 1, 738, GmAgentStatusProc},
@@ -158,6 +174,7 @@ void CreatePlayerHud(uint32_t view) {
     if (uint32_t trade = FrameGetChild(view, GM_VIEW_TRADE_BUTTON))
         FrameShow(trade, 0);
     CreateHudChild(view, {113, L"WeaponBar", 0, 0, 752, GmWeaponBarProc});
+    ShowControlledSkills(view);
 }
 
 // The district chooser ("District", child 76) travels to another district
@@ -684,8 +701,10 @@ void OnUiMsg(uint32_t frame, uint32_t msg, void* param) {
             GetHudCustomisation(frame, (DlgCustomizeWindows*)param);
         break;
     case UI_MSG_PLAYER_ID_CHANGED:
-        if (words && !Observing())
+        if (words && !Observing()) {
             GmWalkSetPlayer(words[0]);
+            ShowControlledSkills(frame);
+        }
         break;
     default:
         break;

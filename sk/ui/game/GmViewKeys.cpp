@@ -10,6 +10,7 @@
 #include "sk/comm/CommCli.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/pref/Pref.h"
+#include "sk/ui/controls/GmSk.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/dialog/DlgDev.h"
 #include "sk/ui/game/GmCam.h"
@@ -328,7 +329,7 @@ void Action(uint32_t view, uint32_t action, uint32_t modifiers) {
     }
     case 164: case 165: case 166: case 167: case 168: case 169: case 170: case 171:
         if (uint32_t controlled = GmViewInputControlledAgent())
-            CharCliUseSkill(controlled, action - 164, AvGetTargetAgent(), 0);
+            GmSkUseSkillHotkey(controlled, action - 164);
         break;
     case ACTION_CANCEL:
         Cancel(view);

@@ -418,6 +418,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
         game.Server().Send(GcLoopbackChatLine(10, L"Welcome to the loopback server."));
         CAgentClock clock(loop);
         CGadgetActs gadget(world);
+        CGcLoopbackSkillUses skillUses(world.agent);
         game.Server().Send(GcTestAgentCreate(FIGHT_ENEMY, SK_AGENTDEF_CHAR, world.startX + 60.0f, world.startY,
                                              CHAR_CLASS_MONSTER_BASE + WALKER_MONSTER));
         game.Server().Send(GcLoopbackFoeTeam(FIGHT_ENEMY));
@@ -463,9 +464,11 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 Print(("game: " + GcLoopbackDescribe(r)).c_str());
                 if (r.code == 106)
                     EchoChat(game.Server(), r);
+                skillUses.Answer(r, sinceJoin, [](const std::string& note) { Print(("game: " + note).c_str()); });
             }
             clock.Step(game.Server());
             gadget.Step(game.Server());
+            skillUses.Step(game.Server(), sinceJoin);
         }
         Print("game: the client left");
     }

@@ -5,6 +5,7 @@
 // cache's references.
 #include "../UiCharFakes.h"
 #include "../UiCtlSkinSupport.h"
+#include "../UiSkillImageGrFakes.h"
 
 #include "base/rtl/Handle.h"
 #include "sk/const/Const.h"
@@ -58,10 +59,6 @@ struct Judged {
     uint32_t target = 0, allegiance = 0, charCode = 0, status = 0, weapon = 0;
 } s_judged;
 
-// The dynamic vertex sets of the sweep, kept as stand-in geosets with their
-// last vertices.
-std::map<const void*, std::vector<uint8_t>> s_dynasets;
-
 }  // namespace
 
 uint32_t GmItemGetAgentInventory(uint32_t agent) { return agent ? 1000 + agent : 0; }
@@ -73,25 +70,6 @@ uint32_t AvGetCharStatus(uint32_t) { return s_judged.status; }
 uint32_t ItemCliInventoryGetEquipped(uint32_t inventory, uint32_t slot) {
     return inventory && !slot && s_judged.weapon ? 77 : 0;
 }
-void        GrTransformRotate(uint32_t, float, const GrVec3&) {}
-HGrMaterial GrMaterialCreateFromData(uint32_t, const void*, uint32_t textureCount, const HGrTexture* textures, uint32_t,
-                                     const uint32_t*, uint32_t materialFlags) {
-    std::vector<uint32_t> ops(textureCount, 0);
-    return GrMaterialCreate(textureCount, textures, ops.data(), nullptr, nullptr, nullptr, materialFlags, 0);
-}
-HGrDynaset GrDynasetCreate(uint32_t, uint32_t) {
-    const float    quad[5 * 4] = {};
-    const uint16_t indices[6]  = {0, 2, 1, 1, 2, 3};
-    HGrGeoset      geoset      = GrGeosetCreate(4, GR_VERTEX_POS_TEX, quad, 6, indices, 0);
-    s_dynasets[geoset].clear();
-    return (HGrDynaset)geoset;
-}
-void* GrDynasetLockVertices(HGrDynaset set, uint32_t count) {
-    std::vector<uint8_t>& bytes = s_dynasets[set];
-    bytes.assign((size_t)count * 24, 0);
-    return bytes.data();
-}
-void GrDynasetUnlockVertices(HGrDynaset, const float*, const float*) {}
 
 TEST(GmCtlSkillImageRules, FrameCellsAndColoursOfTheDevelopmentSkills) {
     struct {

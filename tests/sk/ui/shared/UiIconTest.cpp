@@ -2,7 +2,10 @@
 // releases free a place, and every texture is closed.
 #include "UiSharedFakes.h"
 
+#include "base/rtl/Handle.h"
+
 #include "sk/const/Const.h"
+#include "engine/frame/FrImgList.h"
 #include "sk/ui/shared/UiIcon.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -71,4 +74,64 @@ TEST_F(UiIconTest, SkillIconsComeFromTheirRowsAndIdsOffTheTableHaveNone) {
     EXPECT_EQ(0u, UiSkillGetIconFileId(0));
     EXPECT_EQ(0u, UiSkillGetIconFileId(CONST_SKILLS));
     EXPECT_EQ(nullptr, UiIconGetSkillTexture(CONST_SKILLS + 5));
+}
+
+// A skill's icon in an image list: the picture on the first layer (the
+// skill's icon 4 in, the empty slot's picture from the corner), the borders
+// on the second, the markers blended over them, and the grey written back
+// over the whole image last.
+TEST_F(UiIconTest, ASkillIconIsItsPictureUnderItsBorderAndMarkers) {
+    ASSERT_TRUE(ConstSkillGetData(45)->flags & SKILLFLAG_ELITE);
+    ASSERT_FALSE(ConstSkillGetData(1)->flags & SKILLFLAG_ELITE);
+    UiIconInitOverlays();
+    HFrameImageList list = UiIconFrameCreate(UI_ICON_FRAME_BORDERED);
+    const uint32_t  index = FrImgListAllocImage(list);
+    uint32_t        pos[2];
+    const uint32_t  layer0 = GrTestObjectOf(FrImgListGetPageTexture(list, index, 0, pos))->serial;
+    const uint32_t  layer1 = GrTestObjectOf(FrImgListGetPageTexture(list, index, 1, pos))->serial;
+    // The grey's saturation, then each write into the list's pages as
+    // "<layer> (x,y) <width>x<height> <blend>".
+    auto writes = [&] {
+        Lines out;
+        for (const std::string& call : SharedTakeCalls())
+            if (!call.compare(0, 21, "GrTextureAdjustColor "))
+                out.push_back("grey " + call.substr(21));
+        for (const std::string& line : g_grTestBlts) {
+            uint32_t dst = 0, x = 0, y = 0, r[4] = {}, blend = 0;
+            char     src[16] = {};
+            if (sscanf(line.c_str(), "%u<-%15s (%u,%u) [%u,%u,%u,%u] %u", &dst, src, &x, &y, &r[0], &r[1], &r[2], &r[3],
+                       &blend) != 9)
+                continue;
+            if (dst != layer0 && dst != layer1)
+                continue;   // the list composing a texture of the image
+            const std::string layer = dst == layer0 ? "0" : "1";
+            out.push_back(layer + " (" + std::to_string(x - pos[0]) + "," + std::to_string(y - pos[1]) + ") " +
+                          std::to_string(r[2] - r[0]) + "x" + std::to_string(r[3] - r[1]) + " " + std::to_string(blend));
+        }
+        g_grTestBlts.clear();
+        return out;
+    };
+    const struct {
+        uint32_t    skill, flags;
+        Lines       writes;
+        const char* what;
+    } cases[] = {
+        {1, 0, {"0 (4,4) 52x52 0", "1 (0,0) 56x56 0"}, "a skill: its icon under the border"},
+        {45, UI_ICON_MARK_3, {"0 (4,4) 52x52 0", "1 (0,0) 56x56 0", "1 (0,0) 56x56 1", "1 (0,0) 56x56 1"},
+         "an elite skill with a marker"},
+        {0, UI_ICON_MARK_4 | UI_ICON_MARK_3, {"1 (0,0) 56x56 0", "1 (0,0) 56x56 1", "1 (0,0) 56x56 1"},
+         "no skill: the empty border and both markers"},
+        {CONST_SKILLS + 1, 0, {"1 (0,0) 56x56 0"}, "a skill off the table: the empty border"},
+        {1, UI_ICON_EMPTY_SLOT, {"0 (0,0) 56x56 0", "1 (0,0) 56x56 0"}, "the empty slot's picture"},
+        {1, UI_ICON_GREYED, {"grey 0.25", "0 (4,4) 52x52 0", "1 (0,0) 56x56 0", "0 (0,0) 56x56 0"},
+         "greyed: a quarter of the saturation, written back"},
+    };
+    for (const auto& c : cases) {
+        g_grTestBlts.clear();
+        SharedTakeCalls();
+        UiIconAddSkill(list, index, c.skill, c.flags);
+        EXPECT_EQ(c.writes, writes()) << c.what;
+    }
+    HandleClose(list);
+    UiIconShutdown();
 }

@@ -15,6 +15,8 @@
 #include "sk/ui/shared/UiIcon.h"
 #include "sk/ui/shared/UiLanguage.h"
 
+#include <cstdio>
+
 UiSharedFake g_sharedFake;
 
 namespace {
@@ -31,6 +33,12 @@ std::vector<std::string> SharedTakeCalls() {
 UiState  UiGetState() { return (UiState)g_sharedFake.state; }
 int32_t  InstallGetTerritory() { return g_sharedFake.territory; }
 uint32_t GcApiGetAccountRegion() { return g_sharedFake.region; }
+// The graphics stand-in has no colour adjustment: noted with the saturation.
+void GrTextureAdjustColor(HGrTexture, float, float, float, float saturation, float) {
+    char text[48];
+    snprintf(text, sizeof(text), "GrTextureAdjustColor %.2f", (double)saturation);
+    Note(text);
+}
 void     GcApiSetLanguage(uint32_t language) { Note("GcApiSetLanguage " + std::to_string(language)); }
 void     GcApiDistrictCounts(uint32_t a, uint32_t b, uint32_t c) {
     Note("GcApiDistrictCounts " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c));

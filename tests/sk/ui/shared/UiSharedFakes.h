@@ -18,7 +18,7 @@ struct UiSharedFake {
     bool     gameMaster  = false;
     uint32_t now         = 1000;  // the district counts' clock
     std::map<uint32_t, uint32_t> prefs;  // PrefSetValue
-    std::vector<std::string> calls;  // "GcApiSetLanguage 3", "GcApiDistrictCounts 4 12 1", ...
+    std::vector<std::string> calls;  // "GcApiSetLanguage 3", "GcApiDistrictCounts 4 12 1", "GrTextureAdjustColor 0.25", ...
 };
 extern UiSharedFake g_sharedFake;
 
