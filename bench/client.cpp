@@ -38,14 +38,17 @@
 //   the game, Yes joins again) and 60 s more in the world: goal, the least
 //   bytes in use in the run-time heap then no more than 5 % above the first
 //   stay's (what the program allocates, with the system libraries' own
-//   blocks: a leak of the program's makes it grow), the least private
-//   bytes beside it. The private bytes are not the goal's measure: wine
-//   commits every thread's stack whole, and its worker pool grows from
-//   about 15 to 25 threads and back with the load, some 30 MB that are not
-//   the client's. Beside them the handle records in use and the threads,
-//   also read as each visit's first world frame comes (Sk.exe walks its
-//   heap and counts its handles afresh on that frame): a leak of handles
-//   grows the count from visit to visit.
+//   blocks: a leak of the program's makes it grow). Beside it the growth of
+//   the least private bytes, and Sk.exe's own count of them by owner
+//   (MemCensus, base/os/Mem.h: the heaps' allocations with the bytes in use
+//   in them, the threads' stacks, the rest), read with the heap as each
+//   visit's first world frame comes: the private bytes grow where the heaps
+//   keep more committed around the same bytes in use (their free blocks
+//   after the map's loads), which is the heaps' own policy, not a leak; and
+//   wine commits every thread's stack whole, so a worker pool grown by the
+//   load (15 to 25 threads and back) adds some 30 MB that are not the
+//   client's. Beside them the handle records in use and the threads: a leak
+//   of handles grows the count from visit to visit.
 // The x86_64 build's figures: the 32-bit product's pointers and records are
 // smaller, so its memory is less.
 #include "BenchGoal.h"
@@ -85,20 +88,28 @@ struct Frame {
     uint64_t ticks = 0, ticksPerSecond = 0;
     uint32_t draws = 0, clears = 0, states = 0, textureUploads = 0, textureBytes = 0, bufferUploads = 0,
              bufferBytes = 0, drawnBytes = 0, made = 0, textures = 0, textureMemory = 0, geosets = 0, world = 0;
-    uint64_t heap = 0;     // the bytes in use in Sk.exe's run-time heap
-    uint32_t handles = 0;  // its handle records in use
+    uint32_t handles = 0;  // Sk.exe's handle records in use
+    // Its committed private memory by owner (MemCensus, base/os/Mem.h).
+    struct Census {
+        double privateBytes = 0, heaps = 0, heapsInUse = 0, runtime = 0, runtimeInUse = 0, stacks = 0, other = 0,
+               otherLargest = 0;
+    } census;
 };
 
 bool ParseFrame(const std::string& line, Frame* f) {
-    unsigned long long ticks = 0, rate = 0, heap = 0;
-    int fields = sscanf(line.c_str(), "skbench frame %llu %llu %u %u %u %u %u %u %u %u %u %u %u %u %u %llu %u", &ticks,
-                        &rate, &f->draws, &f->clears, &f->states, &f->textureUploads, &f->textureBytes,
+    unsigned long long ticks = 0, rate = 0, m[8] = {};
+    int fields = sscanf(line.c_str(),
+                        "skbench frame %llu %llu %u %u %u %u %u %u %u %u %u %u %u %u %u %llu %u %llu %llu %llu %llu "
+                        "%llu %llu %llu",
+                        &ticks, &rate, &f->draws, &f->clears, &f->states, &f->textureUploads, &f->textureBytes,
                         &f->bufferUploads, &f->bufferBytes, &f->drawnBytes, &f->made, &f->textures,
-                        &f->textureMemory, &f->geosets, &f->world, &heap, &f->handles);
+                        &f->textureMemory, &f->geosets, &f->world, &m[0], &f->handles, &m[1], &m[2], &m[3], &m[4],
+                        &m[5], &m[6], &m[7]);
     f->ticks = ticks;
     f->ticksPerSecond = rate;
-    f->heap = heap;
-    return (fields == 2 || fields == 17) && rate;
+    f->census = {(double)m[1], (double)m[2], (double)m[3], (double)m[4], (double)m[0],
+                 (double)m[5], (double)m[6], (double)m[7]};
+    return (fields == 2 || fields == 24) && rate;
 }
 
 uint64_t Ticks() {
@@ -254,8 +265,8 @@ Pace PaceOf(const std::vector<Frame>& frames) {
 struct Memory {
     double   privateBytes = 0, largest = 0, process = 0;
     uint32_t textures = 0, textureMemory = 0, geosets = 0;  // what the device held at the last frame
-    double   heap = 0;                                       // the run-time heap's bytes in use then
-    uint32_t handles = 0;                                    // and the handle records
+    Frame::Census census;                                    // Sk.exe's own count then
+    uint32_t handles = 0;                                    // and its handle records
     uint32_t threads = 0;  // each holds its stacks, a few MB of private bytes under wine
 };
 Memory MemoryOf(HANDLE process) {
@@ -304,7 +315,7 @@ Memory Held(CReporting& run) {
         m.textures = last[0].textures;
         m.textureMemory = last[0].textureMemory;
         m.geosets = last[0].geosets;
-        m.heap = (double)last[0].heap;
+        m.census = last[0].census;
         m.handles = last[0].handles;
     }
     return m;
@@ -352,7 +363,8 @@ double StartClient(const std::wstring& sk, const std::wstring& folder, const std
     return run.Close(window) == 0 && window ? Seconds(run.StartTicks(), first.ticks, first.ticksPerSecond) : 0;
 }
 
-// The lost-connection question's Yes (its measure, centred).
+// The lost-connection question and its Yes (their measures, centred).
+const wchar_t* const QUESTION = L"You were disconnected. Go back into your game?";
 Place YesButton(const RECT& c) { return Place{(int32_t)c.right / 2 - 50, (int32_t)c.bottom / 2 + 2, 84, 34}; }
 Place Question(const RECT& c) { return Place{(int32_t)c.right / 2 - 200, (int32_t)c.bottom / 2 - 50, 480, 28}; }
 POINT Middle(const Place& p) { return POINT{p.x + p.width / 2, p.y + p.height / 2}; }
@@ -415,8 +427,10 @@ bool StayInWorld(CReporting& run, size_t since, Memory* held, Memory* peak) {
     auto less = [](const Memory& a, const Memory& b) { return a.privateBytes < b.privateBytes; };
     *held = *std::min_element(samples.begin(), samples.end(), less);
     *peak = *std::max_element(samples.begin(), samples.end(), less);
+    auto fewer = [](const Memory& a, const Memory& b) { return a.census.privateBytes < b.census.privateBytes; };
+    held->census = std::min_element(samples.begin(), samples.end(), fewer)->census;
     for (const Memory& m : samples) {
-        held->heap = std::min(held->heap, m.heap);
+        held->census.runtimeInUse = std::min(held->census.runtimeInUse, m.census.runtimeInUse);
         held->handles = std::min(held->handles, m.handles);
     }
     return true;
@@ -433,15 +447,18 @@ int64_t LeaveAndEnter(CReporting& run, CDevServers& dev, HWND window, const CExp
     if (closed < 0)
         return -1;
     w->failed = "the lost-connection question did not show";
-    if (!WaitForTexts(window, fonts, {{L"You were disconnected. Go back into your game?", Question}}, 120000,
-                      &mismatch))
+    if (!WaitForTexts(window, fonts, {{QUESTION, Question}}, 120000, &mismatch))
         return -1;
+    // Yes waits out its countdown: it is pressed again while the question
+    // still shows, and never once the question went (a press then would
+    // land on the loading screen or in the world).
     RECT client;
     GetClientRect(window, &client);
     int32_t again = -1;
     for (auto giveUp = std::chrono::steady_clock::now() + LONG_WAIT;
          again < 0 && std::chrono::steady_clock::now() < giveUp;) {
-        PressAt(window, Middle(YesButton(client)));
+        if (MismatchNow(window, fonts, QUESTION, Question) <= MATCH)
+            PressAt(window, Middle(YesButton(client)));
         again = dev.WaitLine("game: joined", (size_t)closed, std::chrono::seconds(5));
     }
     w->failed = "Yes did not join the game again";
@@ -563,18 +580,28 @@ void PrintWorld(const World& w, const Pace& ours, const Pace& ref) {
            "after 5 more visits and 60 s in the world", w.visitedPeak.privateBytes / MB,
            w.visited.privateBytes / MB, std::max(w.visited.largest, w.visitedPeak.largest) / MB,
            w.visitedPeak.process / MB, w.left, VISITS);
-    printf("  held: private MB, run-time heap MB, handles, threads, device textures (MB) and geosets, after 60 s,\n"
-           "    at each entry, after the visits:\n   ");
+    printf("  held, MB: private | Sk.exe's count: private = heaps (in use; the run-time heap's, in use) + stacks\n"
+           "    + other (largest) | handles, threads | device textures (MB), geosets; after 60 s, at each entry, after\n"
+           "    the visits:\n");
     std::vector<Memory> all = w.entries;
     all.insert(all.begin(), w.settled);
     all.push_back(w.visited);
-    for (const Memory& m : all)
-        printf(" %.1f %.1f %u %u %u (%.1f) %u;", m.privateBytes / MB, m.heap / MB, m.handles, m.threads, m.textures,
+    for (const Memory& m : all) {
+        const Frame::Census& c = m.census;
+        printf("    %5.1f | %5.1f = %5.1f (%5.1f; %5.1f, %5.1f) + %4.1f + %5.1f (%4.1f) | %u, %u | %u (%.1f), %u\n",
+               m.privateBytes / MB, c.privateBytes / MB, c.heaps / MB, c.heapsInUse / MB, c.runtime / MB,
+               c.runtimeInUse / MB, c.stacks / MB, c.other / MB, c.otherLargest / MB, m.handles, m.threads, m.textures,
                m.textureMemory / MB, m.geosets);
-    printf("\n  growth of the least run-time heap (the client's own blocks) ");
-    BenchRatio(w.settled.heap ? w.visited.heap / w.settled.heap : 0.0, 1.05, BENCH_AT_MOST);
-    printf("; of the least private bytes (wine's thread stacks among them) %.3f\n",
-           w.visited.privateBytes / w.settled.privateBytes);
+    }
+    const Frame::Census &a = w.settled.census, &b = w.visited.census;
+    auto                 growth = [](double from, double to) { return from ? to / from : 0.0; };
+    printf("  growth over the visits: private bytes %.3f (heaps %.3f, their free bytes %.1f -> %.1f MB, stacks %.3f,\n"
+           "    other %.3f), handles %u -> %u, the least run-time heap in use (the client's own blocks) ",
+           growth(w.settled.privateBytes, w.visited.privateBytes), growth(a.heaps, b.heaps),
+           (a.heaps - a.heapsInUse) / MB, (b.heaps - b.heapsInUse) / MB, growth(a.stacks, b.stacks),
+           growth(a.other, b.other), w.settled.handles, w.visited.handles);
+    BenchRatio(growth(a.runtimeInUse, b.runtimeInUse), 1.05, BENCH_AT_MOST);
+    printf("\n");
 }
 
 }  // namespace

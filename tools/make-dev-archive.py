@@ -1102,6 +1102,26 @@ STRINGS.update(concise_offer_strings())
 STRINGS.update(skill_text_strings())
 
 
+def effect_strings():
+    """The effects window's special icons and the upkeep tip
+    (sk/ui/game/hud/GmEffectSpecial.cpp, sk/ui/controls/GmUpkeepInfo.h)."""
+    return {
+        704: 'something that is no character',
+        1114: 'Kept up on the target while you pay its energy. Double-click to drop it.',
+        50498: '%str1%: counter %num1%', 50499: 'Counter: %num1%',
+        50500: '%str1%: morale bonus', 50501: 'Your morale is high.',
+        50502: '%str1%: morale penalty', 50503: 'Your morale is low.',
+        64875: 'The mission is complete in its second mode.',
+        64876: 'Finish in the second mode for the medal.',
+        64877: 'Finish in the second mode.',
+        64878: 'The second mode cannot be completed here.',
+        64879: 'Nothing counted yet.', 64880: '%num1% counted.',
+    }
+
+
+STRINGS.update(effect_strings())
+
+
 def string_record(text):
     """One record: {u16 bytes, u16 base, u8 bits per char, u8 0} and the
     characters; plain UTF-16 (base 0, 16 bits); an empty text has none."""
@@ -2370,6 +2390,31 @@ def skill_art():
 
 
 ENTRIES += skill_art()
+
+
+def effect_art():
+    """The effects window's special icons (sk/ui/game/hud/GmEffectSpecial.cpp):
+    the mission mode's 26 cells of 64 x 64 in 512 x 256 (cell 0 a red
+    banner, the others gold), the counter's and the two morale pictures,
+    64 x 64 each (a rising green mark, a falling red one)."""
+    def morale(up):
+        def pixel(x, y):
+            edge = min(x, y, 63 - x, 63 - y)
+            if edge < 3:
+                return (200, 200, 200)
+            arrow = abs(x - 32) < (y - 12 if up else 52 - y) // 2 and 12 <= y < 52
+            return ((60, 200, 80) if up else (220, 60, 50)) if arrow else (30, 30, 36)
+        return atex(64, 64, pixel)
+    return [
+        (293028, 'effects mission mode: 26 of 64 x 64 in 512 x 256',
+         flat_art(512, 256, (64, 64), [(200, 40, 40)] + [(220, 180, 60)] * 25)),
+        (193167, 'effects counter: 64 x 64', framed_art(64, 64, (200, 200, 200), (60, 90, 160), edge=3)),
+        (32745, 'effects morale bonus: 64 x 64', morale(True)),
+        (32746, 'effects morale penalty: 64 x 64', morale(False)),
+    ]
+
+
+ENTRIES += effect_art()
 
 
 # The skill bar's backgrounds (sk/ui/game/hud/GmSkBar.cpp): 64 x 64

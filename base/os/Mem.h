@@ -45,6 +45,25 @@ void MemGetStatus(MemStatus* status);
 // the whole heap under its lock: for reports, not for every frame.
 uint64_t MemHeapBytesInUse();
 
+// The process's committed private memory by owner, from a walk of every
+// heap (under its lock) and of the address space: for reports, not for every
+// frame. A heap owns the allocations its blocks and regions lie in (its
+// large blocks' own allocations among them); an allocation with a guard page
+// is a thread's stack; the rest is what the system and the libraries
+// allocate for themselves (the graphics driver's buffers among them).
+struct MemCensus {
+    uint64_t privateBytes;  // committed private bytes of the whole address space
+    uint64_t heapBytes;     // of them, the allocations of the process's heaps
+    uint64_t heapInUse;     // the bytes of the blocks in use in those heaps
+    uint64_t runtimeBytes;  // of the heaps' bytes, the run-time heap's allocations
+    uint64_t runtimeInUse;  // and the bytes of its blocks in use (MemHeapBytesInUse)
+    uint64_t stackBytes;    // allocations with a guard page
+    uint64_t otherBytes;    // the rest
+    uint64_t otherLargest;  // the most any one of the rest holds
+    uint32_t heaps;         // heaps walked
+};
+void MemGetCensus(MemCensus* census);
+
 // The calling thread's current property context; null on a new thread.
 struct PropContext;
 PropContext* PropContextGet();

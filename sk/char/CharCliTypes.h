@@ -194,6 +194,18 @@ struct BuffState {
     TArray<BuffSource> sources;
     TArray<BuffTarget> targets;
 };
+// The records of UI_MSG_BUFF_TARGET_ADDED and UI_MSG_BUFF_SOURCE_ADDED: the
+// agent and its new entry, valid during the broadcast. UI_MSG_BUFF_TARGET_REMOVED
+// carries the buff id itself as its parameter, UI_MSG_BUFF_SOURCE_REMOVED
+// {agent, buff id}.
+struct BuffTargetAddedMsg {
+    uint32_t          agent;
+    const BuffTarget* record;
+};
+struct BuffSourceAddedMsg {
+    uint32_t          agent;
+    const BuffSource* record;
+};
 
 // --- Heroes, pets, professions, morale ----------------------------------------------
 

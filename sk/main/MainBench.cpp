@@ -7,16 +7,22 @@
 //                 <texture uploads> <texture bytes> <buffer uploads>
 //                 <buffer bytes> <drawn bytes> <made> <textures held>
 //                 <their bytes> <geosets held> <world> <heap bytes>
-//                 <handles>
+//                 <handles> <private bytes> <heaps' bytes> <their bytes in
+//                 use> <run-time heap's bytes> <stacks' bytes> <other
+//                 bytes> <largest other>
 //
 // ticks: the performance counter when the frame's present returned, a clock
 // every process of the machine shares; world: 1 when the player's character
 // (the agent view's view agent) was among the frame's models, else 0; heap
 // bytes: the bytes of the blocks in use in the run-time heap (the program's
-// and the system libraries' own allocations) and handles: the handle records
-// in use (base/rtl/Handle.h), both read every 2 s (a walk of the heap) and
-// afresh on every frame whose world differs from the frame before, so that
-// the first frame of each visit reads them at the same moment. The
+// and the system libraries' own allocations), handles: the handle records
+// in use (base/rtl/Handle.h), and the committed private memory by owner
+// (base/os/Mem.h, MemCensus: the heaps' allocations, the bytes in use in
+// them, the run-time heap's share, the threads' stacks, the rest and the
+// largest allocation of the rest), all read every 2 s (a walk of the heaps
+// and the address space) and afresh on every frame whose world differs
+// from the frame before, so that the first frame of each visit reads them
+// at the same moment. The
 // lines go out in batches (a full buffer, or a quarter of a second of
 // frames), except that the first frame and every frame whose world differs
 // from the frame before go out at once: the benchmark sees the login screen
@@ -46,8 +52,8 @@ struct BenchReport {
     uint64_t    flushedTicks = 0;
     uint32_t    frames = 0;
     uint32_t    world = 0;
-    uint64_t    heapTicks = 0;  // when the heap was walked last
-    uint64_t    heapBytes = 0;
+    uint64_t    heapTicks = 0;  // when the memory was walked last
+    MemCensus   memory = {};
     uint32_t    handles = 0;    // records in use then
 } s_bench;
 
@@ -73,15 +79,19 @@ void OnFrame(uint32_t, const DxFrameStats& f) {
         f.presentTicks - s_bench.heapTicks >= f.ticksPerSecond * BENCH_HEAP_SECONDS) {
         uint32_t chunks = 0;
         s_bench.heapTicks = f.presentTicks;
-        s_bench.heapBytes = MemHeapBytesInUse();
+        MemGetCensus(&s_bench.memory);
         HandleGetCounts(&s_bench.handles, &chunks);
     }
-    char line[256];
-    int  n = snprintf(line, sizeof(line),
-                      "skbench frame %" PRIu64 " %" PRIu64 " %u %u %u %u %u %u %u %u %u %u %u %u %u %" PRIu64 " %u\n",
-                      f.presentTicks, f.ticksPerSecond, f.draws, f.clears, f.states, f.textureUploads, f.textureBytes,
-                      f.bufferUploads, f.bufferBytes, f.drawnBytes, f.made, f.textures, f.textureMemory, f.geosets,
-                      world, s_bench.heapBytes, s_bench.handles);
+    const MemCensus& m = s_bench.memory;
+    char             line[384];
+    int              n = snprintf(line, sizeof(line),
+                                  "skbench frame %" PRIu64 " %" PRIu64 " %u %u %u %u %u %u %u %u %u %u %u %u %u %" PRIu64
+                                  " %u %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64
+                                  "\n",
+                                  f.presentTicks, f.ticksPerSecond, f.draws, f.clears, f.states, f.textureUploads,
+                                  f.textureBytes, f.bufferUploads, f.bufferBytes, f.drawnBytes, f.made, f.textures,
+                                  f.textureMemory, f.geosets, world, m.runtimeInUse, s_bench.handles, m.privateBytes,
+                                  m.heapBytes, m.heapInUse, m.runtimeBytes, m.stackBytes, m.otherBytes, m.otherLargest);
     if (n > 0)
         s_bench.pending.append(line, (size_t)n < sizeof(line) ? (size_t)n : sizeof(line) - 1);
     bool now = !s_bench.frames++ || world != s_bench.world || s_bench.pending.size() >= BENCH_BATCH_BYTES ||

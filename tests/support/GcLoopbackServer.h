@@ -11,6 +11,7 @@
 #pragma once
 #include "GcLoopbackSkills.h"
 #include "GcTestAgents.h"
+#include "GcLoopbackEffects.h"
 #include "GcTestCharacters.h"
 #include "GcTestServer.h"
 
@@ -108,6 +109,8 @@ inline std::vector<CGcRecord> GcLoopbackDefaultScript(const GcLoopbackWorld& w =
         script.push_back(record);
     script.push_back(CGcRecord(65).U32(w.agent).U32(w.agent).U32(3).U32(1).U32(501));
     script.push_back(CGcRecord(66).U32(w.agent).U32(4).U32(2).U32(502).F32(30.0f));
+    for (const CGcRecord& effect : GcLoopbackEffectScript(w.agent))
+        script.push_back(effect);
     CGcRecord stats(234);
     for (uint32_t i = 0; i < 15; ++i)
         stats.U32(10 * i);

@@ -44,10 +44,7 @@ void AddTarget(const char* op, const BuffTarget& target, uint32_t agent) {
     state.targets.Move(at + 1, at, state.targets.Count() - at - 1);
     state.targets[at] = target;
     ++CharCliContext()->buffCount;
-    struct {
-        uint32_t          agent;
-        const BuffTarget* record;
-    } msg = {agent, &state.targets[at]};
+    BuffTargetAddedMsg msg = {agent, &state.targets[at]};
     CharBroadcast(UI_MSG_BUFF_TARGET_ADDED, &msg);
 }
 
@@ -73,10 +70,7 @@ void BuffSourceAdd(uint32_t targetAgent, uint32_t agent, uint32_t skill, uint32_
     state.sources.Move(at + 1, at, state.sources.Count() - at - 1);
     state.sources[at] = BuffSource{skill, value, buffId, targetAgent};
     ++CharCliContext()->buffCount;
-    struct {
-        uint32_t          agent;
-        const BuffSource* record;
-    } msg = {agent, &state.sources[at]};
+    BuffSourceAddedMsg msg = {agent, &state.sources[at]};
     CharBroadcast(UI_MSG_BUFF_SOURCE_ADDED, &msg);
 }
 

@@ -70,8 +70,15 @@ public:
         BuildLayout();
     }
 
-    // The buttons' clicks; the texts' notifications are their own.
+    // The buttons' clicks, and the question's text once it is decoded: a
+    // string read from its file after the dialog was placed measured nothing
+    // then, so the dialog measures and arranges its children again (else the
+    // text wraps at the buttons' width and reaches out of the dialog).
     void OnNotify(const FrameNotifyMsg* note) override {
+        if (note && note->childCode == DLG_RECONNECT_CHILD_MESSAGE && note->notifyId == CTL_TEXTML_NOTIFY_READY) {
+            FrameInvalidateSize(m_frameId);
+            return;
+        }
         if (!note || (note->childCode != DLG_RECONNECT_CHILD_YES && note->childCode != DLG_RECONNECT_CHILD_NO))
             return;
         if (note->notifyId == CTLBTN_NOTIFY_CLICKED)

@@ -34,6 +34,7 @@
 #include "sk/ui/dialog/DlgOptions.h"
 #include "sk/ui/game/agenttext/AgentText.h"
 #include "sk/ui/game/hud/GmAgentStatus.h"
+#include "sk/ui/game/hud/GmEffect.h"
 #include "sk/ui/game/hud/GmSkBar.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/controls/GmCtlSkListContext.h"
@@ -133,6 +134,16 @@ uint32_t CreateHudChild(uint32_t view, const HudRow& row) {
     return child;
 }
 
+// The effects windows show the controlled agent's effects and those it
+// keeps up; told again when the player changes.
+constexpr uint32_t CHILD_EFFECTS = 75, CHILD_SKILL_UPKEEP = 103;
+void TellEffectsAgent(uint32_t view) {
+    const uintptr_t agent = CharCliAgentGetControlled();
+    for (uint32_t code : {CHILD_EFFECTS, CHILD_SKILL_UPKEEP})
+        if (uint32_t effects = FrameGetChild(view, code))
+            FrameSendMsg(effects, GM_EFFECT_MSG_SET_AGENT, (void*)agent, nullptr);
+}
+
 // The skill bar shows the controlled character's hot keys, once the
 // character client knows it.
 void ShowControlledSkills(uint32_t view) {
@@ -157,19 +168,20 @@ void CreatePlayerHud(uint32_t view) {
         {93, L"NpcDialogue2", 0, 0, 732, UiFrameQueueProc, npcQueue},
         {11, L"Bundle", 0, 2, 734, nullptr},
         {13, L"Compass", 0, -1, 735, nullptr},
-        {75, L"Effects", 0x1000, -2, 737, nullptr},
+        {75, L"Effects", GM_EFFECT_STYLE_HUD, -2, 737, GmEffectProc},
         {95, L"Hint", 0, 0, 741, nullptr},
         {79, L"LevelProgress", 0, 0, 739, nullptr},
         {84, L"MissionProgress", 0, 0, 742, nullptr},
         {101, L"SkillBar", SkillBarStyles(outpost), 0, 745, GmSkBarProc},
         {104, L"SkillWarmup", 0, 1, 747, nullptr},
-        {103, L"SkillUpkeep", 0x3000, 0, 748, nullptr},
+        {103, L"SkillUpkeep", GM_EFFECT_STYLE_HUD | GM_EFFECT_STYLE_UPKEEP, 0, 748, GmEffectProc},
         {108, L"StatEnergy", 0x92000, 1, 738, GmAgentStatusProc},
         {109, L"StatHealth", 0xA2000, 1, 740, GmAgentStatusProc},
         {112, L"BtnTrade", 0x20000, 0, 39368, nullptr},
     };
     for (const HudRow& row : rows)
         CreateHudChild(view, row);
+    TellEffectsAgent(view);
     // The trade button starts hidden.
     if (uint32_t trade = FrameGetChild(view, GM_VIEW_TRADE_BUTTON))
         FrameShow(trade, 0);
@@ -631,13 +643,15 @@ void OnUiMsg(uint32_t frame, uint32_t msg, void* param) {
         if (floats && GmCamGetWorld().agentIsValid(AvGetViewAgent()))
             JitterFrom(MathVec3{floats[2], floats[3], 0}, true, floats[0], floats[1]);
         break;
-    case UI_MSG_BUFF_TARGET_ADDED:
-        if (words && words[0] == CharCliAgentGetControlled())
-            GmCamEffectAdded(*(const GmCamEffect*)(words + 1));
+    case UI_MSG_BUFF_TARGET_ADDED: {
+        // The record is the character client's buff: skill, value, buff id.
+        const CharClient::BuffTargetAddedMsg* added = (const CharClient::BuffTargetAddedMsg*)param;
+        if (added && added->record && added->agent == CharCliAgentGetControlled())
+            GmCamEffectAdded(GmCamEffect{added->record->skill, added->record->value, added->record->buffId});
         break;
+    }
     case UI_MSG_BUFF_TARGET_REMOVED:
-        if (words)
-            GmCamEffectRemoved(words[0]);
+        GmCamEffectRemoved((uint32_t)(uintptr_t)param);   // the buff id itself
         break;
     case UI_MSG_CINEMATIC_STARTED: {
         // The view made for the cinematic draws from now on.
@@ -705,6 +719,7 @@ void OnUiMsg(uint32_t frame, uint32_t msg, void* param) {
             GmWalkSetPlayer(words[0]);
             ShowControlledSkills(frame);
         }
+        TellEffectsAgent(frame);
         break;
     default:
         break;

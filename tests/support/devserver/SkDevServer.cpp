@@ -429,6 +429,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
                                                                    world.startX + 70.0f, world.startY + 20.0f,
                                                                    FIGHT_START_MS))
             fight.push_back(std::move(step));
+        fight.push_back({GC_LOOPBACK_BUFF_ENDS_MS, GcLoopbackEffectEnd(world.agent), "the 20 s buff ends"});
         std::stable_sort(fight.begin(), fight.end(), [](const GcLoopbackFightStep& a, const GcLoopbackFightStep& b) {
             return a.atMs < b.atMs;
         });

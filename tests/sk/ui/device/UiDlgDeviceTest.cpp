@@ -6,7 +6,7 @@
 // into a texture) shows the background of the character's region, and skill
 // images over the development archive's art: each type's frame cell, a
 // greyed icon, the recharge sweep at half, the key label "3" and the veil
-// over a clock.
+// over a clock; the effects window's row of buff icons in its groups' order.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "TestWait.h"
@@ -24,6 +24,8 @@
 #include "sk/composite/Composite.h"
 #include "sk/composite/CompositeData.h"
 #include "sk/composite/CompositePlayer.h"
+#include "sk/char/CharCliModules.h"
+#include "sk/char/CharCliSeams.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlProgress.h"
@@ -33,6 +35,7 @@
 #include "sk/ui/controls/GmCtlSkillImage.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/dialog/DlgTimeout.h"
+#include "sk/ui/game/hud/GmEffect.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/shared/UiCharModel.h"
@@ -862,5 +865,71 @@ TEST(UiDlgDeviceChild, DISABLED_SkillListAndCardDrawTheirSkills) {
 
 TEST(UiDlgDevice, SkillListAndCardDrawTheirSkills) {
     TestChildResult r = TestRunChild("UiDlgDeviceChild.DISABLED_SkillListAndCardDrawTheirSkills");
+    EXPECT_EQ(0u, r.exitCode) << r.output;
+}
+
+// --- The effects window's row drawn and read back ---------------------------
+
+// The character client's buffs on agent 10 reach the window through its
+// broadcast: skills 4 (group 13), 3 (group 5) and 1 (group 4) arrive in
+// that order and stand 1, 3, 4 from the left of a window in the lower left
+// quarter, each icon popped in and settled at the window's height.
+TEST(UiDlgDeviceChild, DISABLED_EffectsRowStandsByGroupThenArrival) {
+    MakeArchive("ui-effects-device");
+    wchar_t own[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, own, MAX_PATH);
+    std::wstring folder = own;
+    folder              = folder.substr(0, folder.find_last_of(L'\\') + 1);
+    std::string  dir    = TestTempDir("ui-effects-dev");
+    std::wstring copy   = std::wstring(dir.begin(), dir.end()) + L"\\Sk.dat";
+    ASSERT_TRUE(CopyFileW((folder + L"Sk.dat").c_str(), copy.c_str(), FALSE)) << "the build makes bin\\Sk.dat";
+    uint32_t error = 0;
+    HArchive dev   = ArchiveOpen(copy.c_str(), FILE_OPEN_READ, &error, nullptr);
+    ASSERT_TRUE(dev) << error;
+    for (uint32_t file : {GM_CTL_SKILL_IMAGE_ART_FRAMES, GM_CTL_SKILL_IMAGE_ART_EMPTY_ICON})
+        CopyDevStream(dev, file, 0);
+    for (uint32_t k = 0; k < 16; ++k)
+        CopyDevStream(dev, SKILL_ICONS_FIRST + k, 0);
+    HandleClose(dev);
+    ASSERT_TRUE(TestWaitFor([] { return ArcGetBytesInFlight() == 0; }));
+    constexpr float EDGE = 100, LEFT = 20, BOTTOM = 40;
+    s_run.start = [] {
+        PrefInitialize();   // the icons read the tooltip preference
+        static CharCliSession session = CharCliGetSession();
+        session.broadcast             = [](uint32_t msg, void* param) { FrameBroadcastMsg(msg, param, nullptr); };
+        CharCliSetSession(&session);
+        uint32_t effects = FrameCreate(0, GM_EFFECT_STYLE_HUD, 75, GmEffectProc, nullptr, L"Effects");
+        FrameSetRect(effects, {LEFT, BOTTOM}, {4 * EDGE, EDGE});
+        const float edge = EDGE;
+        FrameSendMsg(effects, GM_EFFECT_MSG_SET_ICON_SIZE, (void*)&edge, nullptr);
+        FrameSendMsg(effects, GM_EFFECT_MSG_SET_AGENT, (void*)(uintptr_t)10, nullptr);
+        BuffTargetAdd(10, 20, 4, 1, 1);
+        BuffTargetAdd(10, 20, 3, 1, 2);
+        BuffTargetAdd(10, 20, 1, 1, 3);
+    };
+    s_run.drawn = KeepPicture;
+    RunProgram([&] {
+        // Icon k's middle, inside its type's frame border.
+        auto middle = [&](const Picture& p, uint32_t k) { return At(p, LEFT + EDGE * (float)k + EDGE / 2, BOTTOM + EDGE / 2); };
+        const uint32_t order[3] = {1, 3, 4};
+        bool           drawn    = TestWaitFor([&] {
+            Picture p = Snapshot();
+            bool    all = p.renders > 2;
+            for (uint32_t k = 0; k < 3; ++k)
+                all = all && Near(middle(p, k), IconColour(order[k]), 12);
+            return all;
+        });
+        Picture p = Snapshot();
+        EXPECT_TRUE(drawn) << Profile(p, LEFT + EDGE / 2, BOTTOM + EDGE / 2);
+        for (uint32_t k = 0; k < 3; ++k)
+            EXPECT_TRUE(Near(middle(p, k), IconColour(order[k]), 12))
+                << "place " << k << " shows skill " << order[k] << ": " << std::hex << middle(p, k);
+        const uint32_t clear = At(p, LEFT + 3.5f * EDGE, BOTTOM + EDGE / 2);
+        EXPECT_FALSE(Near(clear, IconColour(4), 12)) << std::hex << clear << ": the fourth place is empty";
+    });
+}
+
+TEST(UiDlgDevice, EffectsRowStandsByGroupThenArrival) {
+    TestChildResult r = TestRunChild("UiDlgDeviceChild.DISABLED_EffectsRowStandsByGroupThenArrival");
     EXPECT_EQ(0u, r.exitCode) << r.output;
 }

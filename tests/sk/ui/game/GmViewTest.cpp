@@ -787,3 +787,16 @@ TEST_F(GmViewTest, TheCreationStepsFollowTheInstanceTheServerNames) {
     }
 
 }
+
+// The character client's buff records reach the view as it sends them: the
+// added one points at its entry, the removed one is the buff id itself,
+// which the view does not read as an address.
+TEST_F(GmViewTest, TheBuffMessagesAreReadAsTheCharacterClientSendsThem) {
+    uint32_t                   view   = CreateView();
+    const CharClient::BuffTarget buff = {3, 1, 504, 0, 20.0f, 0};
+    CharClient::BuffTargetAddedMsg added = {CharCliAgentGetControlled(), &buff};
+    FrameBroadcastMsg(UI_MSG_BUFF_TARGET_ADDED, &added, nullptr);
+    FrameBroadcastMsg(UI_MSG_BUFF_TARGET_REMOVED, (void*)(uintptr_t)504, nullptr);
+    EXPECT_TRUE(FrameIsValid(view));
+    FrameDestroy(view);
+}

@@ -247,6 +247,29 @@ TEST_F(DlgReconnectTest, TheQuestionMeasuresAndPlacesItsChildren) {
     }
 }
 
+// The question's text read from its string file after the dialog was first
+// placed (a string the cache let go of): the dialog measures again and the
+// question keeps to one line inside it, rather than being wrapped at the
+// width the buttons gave the empty text.
+TEST_F(DlgReconnectTest, AQuestionDecodedAfterThePlacementIsLaidOutAgain) {
+    for (uint32_t countdown : {0u, 1u}) {
+        uint32_t dlg = Open(countdown);
+        FrameSetRect(m_parent, {0, 0}, {1024, 768});
+        FrameRectLayoutPass();
+        uint32_t          message = FrameGetChild(dlg, DLG_RECONNECT_CHILD_MESSAGE);
+        const wchar_t*    text = L"You were disconnected. Go back into your game?";
+        FrameTextReadyMsg ready = {0, text};
+        FrameMsgDispatch(FrameLookup(message), FRAME_MSG_TEXT_READY, &ready, nullptr);
+        FrameRectLayoutPass();
+        const FrameSize line = FrameMeasureSize(message, {0, 0});
+        const FrameRect placed = FrameGetRect(message), box = FrameGetRect(dlg);
+        EXPECT_GE(placed.right - placed.left, line.width) << countdown;
+        EXPECT_GE(placed.bottom, box.bottom) << countdown;
+        EXPECT_LE(placed.top, box.top) << countdown;
+        EXPECT_LE(FrameGetRect(FrameGetChild(dlg, DLG_RECONNECT_CHILD_YES)).top, placed.bottom) << countdown;
+    }
+}
+
 TEST_F(DlgReconnectTest, CountdownHoldsYesForThreeSeconds) {
     uint32_t dlg   = Open(1);
     uint32_t yes   = FrameGetChild(dlg, DLG_RECONNECT_CHILD_YES);

@@ -84,6 +84,55 @@ TEST(Heap, BytesInUseCountAHeldBlock) {
     EXPECT_LE(after + 256 * 1024, during);
 }
 
+// The census puts each allocation under its owner: a run-time block, a
+// block of another heap, memory of the system's own and a thread's stack;
+// the owners' bytes add up to the private bytes.
+TEST(Heap, CensusNamesTheOwnerOfEachAllocation) {
+    constexpr uint64_t MB = 1 << 20;
+    auto census = [] {
+        MemCensus c;
+        MemGetCensus(&c);
+        EXPECT_EQ(c.privateBytes, c.heapBytes + c.stackBytes + c.otherBytes);
+        EXPECT_LE(c.runtimeBytes, c.heapBytes);
+        EXPECT_LE(c.runtimeInUse, c.heapInUse);
+        EXPECT_LE(c.otherLargest, c.otherBytes);
+        EXPECT_LE(1u, c.heaps);
+        return c;
+    };
+    const MemCensus before = census();
+    EXPECT_LT(0u, before.stackBytes) << "this thread's stack";
+
+    void*           block = MEMALLOC(4 * MB, 0);
+    const MemCensus runtime = census();
+    EXPECT_LE(before.runtimeBytes + 4 * MB, runtime.runtimeBytes);
+    EXPECT_LE(before.runtimeInUse + 4 * MB, runtime.runtimeInUse);
+
+    HANDLE          heap = HeapCreate(0, 0, 0);
+    void*           own = HeapAlloc(heap, 0, 3 * MB);
+    const MemCensus heaps = census();
+    EXPECT_LE(runtime.heapBytes + 7 * MB, heaps.heapBytes + 4 * MB);
+    EXPECT_LE(runtime.heapInUse + 3 * MB, heaps.heapInUse);
+    EXPECT_EQ(runtime.heaps + 1, heaps.heaps);
+
+    void*           system = VirtualAlloc(nullptr, 2 * MB, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    const MemCensus other = census();
+    EXPECT_LE(heaps.otherBytes + 2 * MB, other.otherBytes);
+    EXPECT_LE(2 * MB, other.otherLargest);
+
+    HANDLE      go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread parked([go] { WaitForSingleObject(go, INFINITE); });
+    EXPECT_LT(other.stackBytes, census().stackBytes) << "the parked thread's stack";
+    SetEvent(go);
+    parked.join();
+    CloseHandle(go);
+
+    VirtualFree(system, 0, MEM_RELEASE);
+    HeapFree(heap, 0, own);
+    HeapDestroy(heap);
+    MemFree(block);
+    EXPECT_GE(other.privateBytes, census().privateBytes + 9 * MB);
+}
+
 // Child halves: each ends its process.
 TEST(HeapChild, DISABLED_LargestAccepted) {
     // The size check accepts 0x7FFFFFFE; the run-time heap may then fail, which
