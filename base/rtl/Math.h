@@ -9,6 +9,15 @@
 // Everything here is pure and may be called on any thread.
 #pragma once
 #include <cstdint>
+#include <limits>
+
+// The circle's constants and infinity, in single precision; pi in double for
+// the builders that compute in double.
+constexpr float  MATH_PI        = 3.14159265f;
+constexpr float  MATH_TWO_PI    = 6.2831855f;
+constexpr float  MATH_DEGREE    = 0.017453292f;  // one degree in radians
+constexpr double MATH_PI_DOUBLE = 3.14159265358979323846;
+constexpr float  MATH_INF       = std::numeric_limits<float>::infinity();
 
 struct MathVec2 { float x, y; };
 struct MathVec3 { float x, y, z; };

@@ -1,5 +1,6 @@
 // The agent context (property-context slot 2) and the public operations.
 #include "engine/agent/AgentPrivate.h"
+#include "base/rtl/Math.h"
 #include "engine/agent/AgentMap.h"
 #include "base/os/Err.h"
 #include "base/rtl/Prop.h"
@@ -121,16 +122,14 @@ uint32_t AgentMsCeil(float ms, uint32_t cap) {
 }
 
 bool AgentTargetAngleValid(float angle) {
-    const float pi = 3.14159265f;
-    return std::isinf(angle) || (angle >= -pi && angle <= pi);
+    return std::isinf(angle) || (angle >= -MATH_PI && angle <= MATH_PI);
 }
 
 float AgentWrapAngle(float angle) {
-    const float pi = 3.14159265f;
-    if (angle > pi)
-        angle -= 2.0f * pi;
-    else if (angle < -pi)
-        angle += 2.0f * pi;
+    if (angle > MATH_PI)
+        angle -= 2.0f * MATH_PI;
+    else if (angle < -MATH_PI)
+        angle += 2.0f * MATH_PI;
     return angle;
 }
 

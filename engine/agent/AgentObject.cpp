@@ -10,6 +10,7 @@
 // A segment or rotation longer than AGENT_DURATION_CAP ms is scheduled as far
 // as the cap and goes on from there at that firing.
 #include "engine/agent/AgentMap.h"
+#include "base/rtl/Math.h"
 #include "engine/agent/AgentPrivate.h"
 #include "base/os/Err.h"
 
@@ -17,7 +18,6 @@
 #include <cstring>
 #include <limits>
 
-static const float PI_F = 3.14159265f;
 static const float INFINITE_ANGLE = std::numeric_limits<float>::infinity();
 
 CAgent::CAgent(const AgentCreateParams& params)
@@ -137,7 +137,7 @@ float CAgent::AngleAt(uint32_t time) {
     float delta = AgentWrapAngle(m_targetAngle - base);
     float angle =
         base + (float)(int32_t)(time - m_positionTime) * (delta >= 0 ? m_rotationRate : -m_rotationRate) * 0.001f;
-    angle = fmodf(angle, 2.0f * PI_F);
+    angle = fmodf(angle, 2.0f * MATH_PI);
     return AgentWrapAngle(angle);
 }
 

@@ -10,6 +10,7 @@
 // is resynchronised only when the server disagrees with it.
 #include "engine/agent/AgentMap.h"
 #include "engine/agent/AgentPrivate.h"
+#include "engine/agent/AgentMsg.h"
 #include "base/os/Err.h"
 #include "base/rtl/Log.h"
 
@@ -20,8 +21,6 @@ static const uint32_t RATE_DENOM = 32;
 static const int32_t  TOLERANCE_TIME = 250;
 static const uint32_t STALL_MS = 1250;
 static const uint32_t STOP_MS = 3250;
-static const uint32_t AGENT_MSG_STALLED = 12;
-static const uint32_t AGENT_MSG_RESUMED = 13;
 
 static float DistSq(const AgentPoint& a, const AgentPoint& b) {
     return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);

@@ -185,6 +185,14 @@ enum : uint32_t {
     GR_METRIC_TEXTURE_MAX_CY = 24,
     GR_METRIC_VIDEO_MEMORY   = 25,
 };
+// Bits of the caps metric (GR_METRIC_CAPS).
+enum : uint32_t {
+    GR_CAPS_PROGRAMS       = 0x200,     // pixel programs 2.0 and vertex programs 1.1
+    GR_CAPS_PS_11          = 0x8000,
+    GR_CAPS_RENDER_TARGETS = 0x80000,
+    GR_CAPS_VS_11          = 0x400000,
+    GR_CAPS_VS_20          = 0x800000,
+};
 
 // interfaceId 0 chooses the interface; source, when given, lends its metrics,
 // mode and title. Null when the device interface refuses the device.
@@ -294,6 +302,15 @@ HGrMaterial GrMaterialCreateColor(const uint32_t* color, uint32_t materialFlags,
 // to (0, 1) and (x1, y1) to (1, 0), any other mode spans -1..1.
 HGrGeoset   GrBuildQuadGeoset(const float rect[4], float z, uint32_t mode);
 HGrModel    GrBuildQuadModel(const float rect[4], float z, uint32_t mode, HGrMaterial material);
+// Texture layer ops (the frame's art takes one as its blend mode).
+enum : uint32_t {
+    GR_TEXOP_LOAD         = 0,
+    GR_TEXOP_ADD          = 3,
+    GR_TEXOP_ADD_WEIGHTED = 4,   // S x Sa + D
+    GR_TEXOP_BLEND        = 7,   // S x Sa + D x (1 - Sa)
+    GR_TEXOP_MODULATE     = 13,
+    GR_TEXOP_MODULATE_2X  = 14,
+};
 // A material of texture layers: layers before the last load (op 0) are
 // dropped; layer flags, coordinate arrays and transform slots may be null
 // (zeros). Equal materials are one object. Null when a handle names no

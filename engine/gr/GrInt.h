@@ -493,7 +493,6 @@ void     GrPerfReportSlowBlit(const char* file, int line, const char* caller, ui
 // Texture ops, texture-layer flags and the stage compiler (GrStage.cpp)
 
 enum : uint32_t {
-    GR_TEXOP_LOAD         = 0,
     GR_TEXOP_FIRST_EFFECT = 16,  // ops from here on are device effects, not layer ops
     GR_TEXOPS             = DDI_TEXOPS,
 };

@@ -1,6 +1,8 @@
 // Map overlays: the decal objects behind HMapOverlay handles, the map's list
 // of them, and their drawing in the main render pass.
 #include "engine/map/MapOverlay.h"
+#include "engine/gr/Gr.h"
+#include "base/rtl/Math.h"
 #include "base/os/Err.h"
 #include "base/rtl/List.h"
 #include "base/rtl/Log.h"
@@ -19,14 +21,12 @@
 
 namespace {
 
-constexpr float    TWO_PI = 6.283185307179586f;
 // The two blends over the frame, in the graphics core's frame ops: by the
 // texture's alpha, and adding the texture by its alpha (a glow).
 constexpr uint32_t BLEND_FIRST = 7, BLEND_SECOND = 4;
 // Taking the texture away from the frame (frame minus texture).
 constexpr uint32_t BLEND_DARKEN = 10;
 constexpr uint32_t STAGE_FLAGS = 7;
-constexpr uint32_t OP_MODULATE = 13;
 constexpr uint32_t MATERIAL_FLAGS = 64, MATERIAL_SORT = 4;
 constexpr float    LIFT = -0.5f;
 // The layers' coordinates: the camera-space position (the geometry has no
@@ -127,7 +127,7 @@ void SetRect(MapOverlay* o, const float in[4]) {
 void BuildMaterial(MapOverlay* o) {
     HandleCloseSafe(o->material);
     uint32_t                n = (uint32_t)o->layers.size();
-    std::vector<uint32_t>   ops(n), counts(n, 1), args(n), colorOps(n, OP_MODULATE), alphaOps(n, OP_MODULATE);
+    std::vector<uint32_t>   ops(n), counts(n, 1), args(n), colorOps(n, GR_TEXOP_MODULATE), alphaOps(n, GR_TEXOP_MODULATE);
     std::vector<uint32_t>   texFlags(n, TEX_FLAG_CLAMP_U | TEX_FLAG_CLAMP_V | TEX_FLAG_TRANSFORM | TEX_FLAG_GEN_3D);
     std::vector<HGrTexture> textures(n);
     std::vector<int32_t>    arrays(n, COORD_CAMERA_POSITION), transforms(n);
@@ -271,13 +271,13 @@ void Animate(MapOverlay* o, double time) {
         const Layer& l = o->layers[i];
         const float* p = l.params;
         if (l.flags & MAP_OVERLAY_LAYER_ALPHA_PULSE) {
-            float s = sinf((t + p[1]) * p[2] * TWO_PI);
+            float s = sinf((t + p[1]) * p[2] * MATH_TWO_PI);
             SetModelColor(o, (uint8_t)lroundf(o->color[3] * (1 - (s + 1) * p[0] * 0.5f)));
         }
         float angle = (l.flags & MAP_OVERLAY_LAYER_TURN) ? t * p[6] : atan2f(o->sine, o->cosine);
         float sx = o->inverseScale * o->texScale[0], sy = o->inverseScale * o->texScale[1];
         if (l.flags & MAP_OVERLAY_LAYER_SCALE_PULSE) {
-            float k = 2 / (2 - (sinf((p[4] + t) * p[5] * TWO_PI) + 1) * p[3]);
+            float k = 2 / (2 - (sinf((p[4] + t) * p[5] * MATH_TWO_PI) + 1) * p[3]);
             sx *= k;
             sy *= k;
         }

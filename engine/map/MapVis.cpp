@@ -32,7 +32,6 @@ constexpr float    TILE_UNITS = 96.0f;
 constexpr float    CELL_UNITS = 192.0f;
 constexpr float    CHUNK_UNITS = 3072.0f;
 constexpr float    OUTSIDE = -3.4028235e+38f;
-constexpr float    INF = std::numeric_limits<float>::infinity();
 constexpr uint32_t TABLE_SIDE = MAP_VIS_CX + 2;
 constexpr uint32_t SECOND_RAY_STEPS = 10;
 constexpr float    RISE_TO_SWEEP = 50.0f;
@@ -50,9 +49,9 @@ struct VisState {
     float          originWorld[2] = {0, 0};
     int32_t        intersection[4] = {0, 0, 0, 0};  // tiles
     int32_t        cameraCell[2] = {-1, -1};
-    float          eyeThreshold = INF;
-    float          waterPlane = INF;
-    float          highestTop = INF;
+    float          eyeThreshold = MATH_INF;
+    float          waterPlane = MATH_INF;
+    float          highestTop = MATH_INF;
     float          lift = MAP_VIS_DEFAULT_LIFT;
     bool           useVisData = true;
     float          table[TABLE_SIDE * TABLE_SIDE][2];
@@ -93,10 +92,10 @@ void SetBit(uint32_t* bits, int32_t x, int32_t y) { bits[y * 13 + (x >> 5)] |= 1
 // The cells of one map chunk from its 33 x 33 vertex heights.
 void FillSlot(VisState& v, const MapData* map, Slot* slot, uint32_t kx, uint32_t ky) {
     const ITerrain::CTileMap<float>& heights = map->terrain->mapMgr.heightMap;
-    slot->highest = INF;
+    slot->highest = MATH_INF;
     for (uint32_t j = 0; j < (uint32_t)BLOCKS_PER_CHUNK; ++j) {
         for (uint32_t i = 0; i < (uint32_t)BLOCKS_PER_CHUNK; ++i) {
-            float top = INF, bottom = -INF;
+            float top = MATH_INF, bottom = -MATH_INF;
             for (uint32_t b = 0; b < 3; ++b) {
                 for (uint32_t a = 0; a < 3; ++a) {
                     float h = std::min(heights.At(kx * CHUNK_TILES + 2 * i + a, ky * CHUNK_TILES + 2 * j + b), 0.0f);
@@ -115,11 +114,11 @@ void FillSlot(VisState& v, const MapData* map, Slot* slot, uint32_t kx, uint32_t
 }
 
 void RebuildOccluders(VisState& v, const MapData* map) {
-    v.highestTop = INF;
+    v.highestTop = MATH_INF;
     for (int32_t y = -1; y <= (int32_t)MAP_VIS_CY; ++y) {
         for (int32_t x = -1; x <= (int32_t)MAP_VIS_CX; ++x) {
             bool  border = x < 0 || y < 0 || x == (int32_t)MAP_VIS_CX || y == (int32_t)MAP_VIS_CY;
-            float value = border ? -INF : OUTSIDE;
+            float value = border ? -MATH_INF : OUTSIDE;
             Cell(v, x, y)[0] = Cell(v, x, y)[1] = value;
         }
     }
@@ -203,7 +202,7 @@ uint32_t CastRay(VisState& v, int32_t x0, int32_t y0, int32_t x1, int32_t y1, fl
     }
     int32_t major = steep ? ay : ax, minor = steep ? ax : ay, error = 0;
     ASSERT(major);
-    Ray     r = {e, limit, water, e, INF, 0, UINT32_MAX, false};
+    Ray     r = {e, limit, water, e, MATH_INF, 0, UINT32_MAX, false};
     int32_t x = x0, y = y0;
     for (int32_t step = 0; step < major; ++step) {
         if (steep)
@@ -305,7 +304,7 @@ void MapVisUpdate(const MapData* map, const MathVec3& eye, float waterPlane, boo
     int32_t          tilesX = MathFloatToInt((p.x1 - p.x0) / TILE_UNITS), tilesY = MathFloatToInt((p.y1 - p.y0) / TILE_UNITS);
     int32_t          originX = chunkCol * CHUNK_TILES, originY = chunkRow * CHUNK_TILES;
     *rebuilt = false;
-    if (originX != v.originTile[0] || originY != v.originTile[1] || v.highestTop == INF) {
+    if (originX != v.originTile[0] || originY != v.originTile[1] || v.highestTop == MATH_INF) {
         v.originTile[0] = originX, v.originTile[1] = originY;
         v.originWorld[0] = p.x0 + (float)chunkCol * CHUNK_UNITS;
         v.originWorld[1] = p.y1 - (float)chunkRow * CHUNK_UNITS;
@@ -315,7 +314,7 @@ void MapVisUpdate(const MapData* map, const MathVec3& eye, float waterPlane, boo
         v.intersection[3] = std::min(originY + WINDOW_TILES, tilesY);
         *rebuilt = true;
         RebuildOccluders(v, map);
-        v.eyeThreshold = INF;
+        v.eyeThreshold = MATH_INF;
     }
     int32_t cell[2] = {std::min(std::max((col - originX) >> 1, 1), 398), std::min(std::max((row - originY) >> 1, 1), 398)};
     ASSERT(cell[0] >= CAMERA_CHUNK * BLOCKS_PER_CHUNK && cell[0] < (CAMERA_CHUNK + 1) * BLOCKS_PER_CHUNK);
@@ -346,7 +345,7 @@ void MapVisReset() {
     VisState& v = Vis();
     for (Slot& slot : v.cache)
         slot.valid = false;
-    v.eyeThreshold = v.waterPlane = v.highestTop = INF;
+    v.eyeThreshold = v.waterPlane = v.highestTop = MATH_INF;
     v.cameraCell[0] = v.cameraCell[1] = -1;
     v.lift = MAP_VIS_DEFAULT_LIFT;
 }

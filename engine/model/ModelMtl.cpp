@@ -69,8 +69,6 @@ const char* const  GLOW_CONSTANT_NAMES[GLOW_CONSTANTS] = {
 };
 
 constexpr uint32_t PATH_CHARS           = 260;
-constexpr uint32_t CAP_PIXEL_PROGRAM_11 = 0x8000;
-constexpr uint32_t CAP_GLOW             = 0x200;
 
 HGrMaterial Duplicate(HGrMaterial material) {
     return material ? reinterpret_cast<HGrMaterial>(HandleDuplicate(material)) : nullptr;
@@ -186,15 +184,15 @@ HGrMaterial PixelProgramMaterial(const ModelMtlLayers& l, uint32_t flags, uint32
                                  bool translucent) {
     const uint32_t caps     = s_core->getMetric(nullptr, GR_METRIC_CAPS);
     const bool     opaque   = sortOrder == 2 && !translucent;
-    const bool     programs = caps & CAP_PIXEL_PROGRAM_11;
-    if (programs && (caps & CAP_GLOW) && l.count == 2) {
+    const bool     programs = caps & GR_CAPS_PS_11;
+    if (programs && (caps & GR_CAPS_PROGRAMS) && l.count == 2) {
         const uint32_t textureCount = 2, blend = opaque ? 0 : 7;
         HGrMaterial    material =
             s_core->materialCreatePixelProgram(1, &s_glow, nullptr, &textureCount, &blend, l.textures, l.texFlags,
                                                l.texArrays, l.texTransforms, flags | 0x1800000, sortOrder);
         if (material)
             return material;
-    } else if (programs && !(caps & CAP_GLOW) && l.count == 2) {
+    } else if (programs && !(caps & GR_CAPS_PROGRAMS) && l.count == 2) {
         const uint8_t* data = opaque
                                   ? (s_overbright ? MODEL_AMAT_TWO_LAYER_OPAQUE_DOUBLED : MODEL_AMAT_TWO_LAYER_OPAQUE)
                                   : (s_overbright ? MODEL_AMAT_TWO_LAYER_DOUBLED : MODEL_AMAT_TWO_LAYER);
@@ -204,7 +202,7 @@ HGrMaterial PixelProgramMaterial(const ModelMtlLayers& l, uint32_t flags, uint32
         HGrMaterial material = s_core->materialCreateFromData(bytes, data, 2, l.textures, 0, nullptr, flags);
         if (material)
             return material;
-    } else if (programs && !(caps & CAP_GLOW) && l.count == 3 && l.texOps[2] == 14 && s_overbright) {
+    } else if (programs && !(caps & GR_CAPS_PROGRAMS) && l.count == 3 && l.texOps[2] == 14 && s_overbright) {
         HGrMaterial material = s_core->materialCreateFromData(sizeof(MODEL_AMAT_THREE_LAYER), MODEL_AMAT_THREE_LAYER, 3,
                                                               l.textures, 0, nullptr, flags);
         if (material)

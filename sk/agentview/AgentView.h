@@ -62,6 +62,8 @@ enum : uint32_t {
 uint32_t AvMapGetKind();
 uint32_t AvMapGetRegion();
 uint32_t AvMapGetFlags();
+// The mission flag of a map of teams: characters wear their team's colours.
+constexpr uint32_t AV_MAP_FLAG_TEAMS = 0x40000;
 
 // Agent ids are below this; the interface's own codes (the HUD's child
 // codes) start here. The views are kept in a table by id: an id from the

@@ -1,5 +1,6 @@
 // The base agent view.
 #include "sk/agentview/AvAgent.h"
+#include "base/rtl/Math.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/agentview/AvCharAnim.h"
 #include "sk/agentview/AvManager.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-const float PI_F = 3.14159265f;
-const float ONE_DEGREE = 0.017453292f;
 const float TURN_GAIN = 6.3661976f;  // rad/s per radian left
 const float TURN_MIN_RATE = 5.0f;
 const float NEAR_DISTANCE_SQ = 2250000.0f;  // 1500 units
@@ -26,10 +25,10 @@ const float FADE_START = 4750.0f;
 void (*s_broadcastForTest)(uint32_t, const void*);
 
 float Wrap(float angle) {
-    if (angle > PI_F)
-        angle -= 2.0f * PI_F;
-    else if (angle < -PI_F)
-        angle += 2.0f * PI_F;
+    if (angle > MATH_PI)
+        angle -= 2.0f * MATH_PI;
+    else if (angle < -MATH_PI)
+        angle += 2.0f * MATH_PI;
     return angle;
 }
 
@@ -132,7 +131,7 @@ bool CAgent::Turn(float elapsedSeconds) {
     }
     float targetAngle = atan2f(target.y, target.x);
     float d = Wrap(targetAngle - m_facingAngle);
-    if (fabsf(d) < ONE_DEGREE) {
+    if (fabsf(d) < MATH_DEGREE) {
         m_facing = { target.x, target.y };
         m_facingAngle = targetAngle;
     } else {

@@ -116,7 +116,7 @@ static void GetStat(uint32_t agentId, uint32_t group, AvCharStat* out) {
     const IAgentView::CharStat&  stat = data.stats[group];
     out->maximum = stat.maximum;
     out->status = data.status;
-    if (data.status & CHAR_STATUS_DEAD) {
+    if (data.status & AV_CHAR_STATUS_DEAD) {
         out->pending = view ? 1.0f : fmaxf(stat.shown, 0.0f);
         return;
     }

@@ -23,7 +23,6 @@ using IAgentView::s_allegiance;
 constexpr uint32_t CHAR_RECORD_DEAD_SELECTABLE = 0x8;
 constexpr uint32_t CHAR_RECORD_HENCHMAN = 0x10;
 constexpr uint32_t CHAR_RECORD_HIDDEN = 0x10000;
-constexpr uint32_t MISSION_FLAG_TEAMS = 0x40000;
 constexpr float    DEEP_WATER = 24.0f;
 // The wake's sequences while moving and standing, and its model flags.
 constexpr uint32_t SEQ_WAKE_MOVING = 0x58ef8db8, SEQ_WAKE_STILL = 0xc45a93e0;
@@ -109,7 +108,7 @@ CChar::CChar(uint32_t agentId, uint32_t charNumber, uint32_t allegiance, uint32_
         m_data->level = (uint8_t)AvGame().charLevel(agentId);
     m_dataVisible = *m_data;
     ArmIdleVariation();
-    if (m_dataVisible.status & CHAR_STATUS_DEAD) {
+    if (m_dataVisible.status & AV_CHAR_STATUS_DEAD) {
         m_viewFlags |= CHAR_VIEW_DEAD;
         SetAlignGround(true);
     }
@@ -185,7 +184,7 @@ void CChar::SetCombatStance(bool on) {
 
 void CChar::SelectionOverlayQuery(uint32_t kind, AvOverlayLook* look) {
     look->color = (NameColor(false) & 0x00FFFFFF) | ((kind ? 192u : 96u) << 24);
-    look->artIndex = ((AvMapGetFlags() & MISSION_FLAG_TEAMS) && m_allegiance == 3) ? 0 : 1;
+    look->artIndex = ((AvMapGetFlags() & AV_MAP_FLAG_TEAMS) && m_allegiance == 3) ? 0 : 1;
 }
 
 uint32_t CChar::FilterTest(uint32_t mask, float* priority) {
@@ -364,7 +363,7 @@ uint32_t AvCharDataCount() {
 void AvCharGetStat(uint32_t agentId, uint32_t stat, CharStatInfo* info) {
     const CCharData& data = AvCharDataPeek(agentId);
     const CharStat&  s = data.stats[stat < AV_CHAR_STATS ? stat : AV_CHAR_STAT_HEALTH];
-    bool dead = (data.status & CHAR_STATUS_DEAD) != 0;
+    bool dead = (data.status & AV_CHAR_STATUS_DEAD) != 0;
     *info = { dead ? 0.0f : CharStatValue(s), s.maximum, dead ? 0.0f : s.regeneration, fmaxf(s.current, 0.0f),
               data.status };
 }

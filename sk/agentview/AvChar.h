@@ -20,7 +20,6 @@ enum : uint32_t {
     AV_CHAR_STATS       = 2,
 };
 
-constexpr uint32_t CHAR_STATUS_DEAD = 0x10;
 constexpr uint32_t CHAR_LEVEL_UNKNOWN = 255;
 constexpr int32_t  SEQ_INDEX_UNDEFINED = -1;
 constexpr uint32_t CHAR_ITEM_TYPE_NONE = 46;

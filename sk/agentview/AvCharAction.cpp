@@ -694,7 +694,7 @@ bool CChar::ActionTriggerFired(CTrigger* trigger) {
                 if (e->code == CHAR_EFFECT_HEALTH && !health)
                     health = e;
                 if ((e->code == CHAR_EFFECT_STATUS_CHANGE || e->code == CHAR_EFFECT_STATUS_SET) &&
-                    (e->p[0] & CHAR_STATUS_DEAD))
+                    (e->p[0] & AV_CHAR_STATUS_DEAD))
                     death = true;
             }
             if (!health)

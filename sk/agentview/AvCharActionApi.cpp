@@ -285,7 +285,7 @@ void AvSetCharStatMax(uint32_t agentId, uint32_t group, uint32_t maximum) {
         return;
     CCharData* data = AvCharDataGet(agentId);
     CChar*     view = (CChar*)AvFindChar(agentId);
-    if (data->status & CHAR_STATUS_DEAD)
+    if (data->status & AV_CHAR_STATUS_DEAD)
         data->stats[group].maximum = maximum;
     else
         CharStatSetMaximum(&data->stats[group], maximum);
@@ -340,14 +340,14 @@ void AvSetCharStatus(uint32_t agentId, uint32_t status) {
         return;
     CCharData* data = AvCharDataGet(agentId);
     data->status = status;
-    if (status & CHAR_STATUS_DEAD)
+    if (status & AV_CHAR_STATUS_DEAD)
         ZeroStats(data);
     CChar* view = (CChar*)AvFindChar(agentId);
     if (!view) {
         StatusBroadcast(agentId, status, 0x80008892);
         return;
     }
-    bool dead = (status & CHAR_STATUS_DEAD) != 0;
+    bool dead = (status & AV_CHAR_STATUS_DEAD) != 0;
     view->SetViewFlag(CHAR_VIEW_DEAD, dead);
     view->SetAlignGround(dead);
     view->QueueEffect(CHAR_EFFECT_STATUS_SET)->p[0] = status;
@@ -358,7 +358,7 @@ void AvChangeCharStatus(uint32_t agentId, uint32_t status) {
         return;
     CCharData* data = AvCharDataGet(agentId);
     uint32_t   old = data->status;
-    if ((status & CHAR_STATUS_DEAD) && !(old & CHAR_STATUS_DEAD))
+    if ((status & AV_CHAR_STATUS_DEAD) && !(old & AV_CHAR_STATUS_DEAD))
         ZeroStats(data);
     data->status = status;
     CChar* view = (CChar*)AvFindChar(agentId);

@@ -44,7 +44,7 @@ CChar* CharOf(uint32_t agentId) {
 }
 
 bool IsDeath(const EffectChar* e) {
-    return (e->code == CHAR_EFFECT_STATUS_CHANGE || e->code == CHAR_EFFECT_STATUS_SET) && (e->p[0] & CHAR_STATUS_DEAD);
+    return (e->code == CHAR_EFFECT_STATUS_CHANGE || e->code == CHAR_EFFECT_STATUS_SET) && (e->p[0] & AV_CHAR_STATUS_DEAD);
 }
 
 // The body slot whose material a hit sounds on: slot 2 three times in
@@ -437,8 +437,8 @@ void CChar::StatusChange(uint32_t status) {
     if ((changed & 0x4) && m_model)
         (status & 0x4) ? AvModel().addEffect(m_model, MODEL_EFFECT_STATUS_4)
                        : AvModel().removeEffect(m_model, MODEL_EFFECT_STATUS_4);
-    if (changed & CHAR_STATUS_DEAD)
-        (status & CHAR_STATUS_DEAD) ? Death() : Resurrect();
+    if (changed & AV_CHAR_STATUS_DEAD)
+        (status & AV_CHAR_STATUS_DEAD) ? Death() : Resurrect();
     if ((changed & 0x1000) && !(m_viewFlags & CHAR_VIEW_POSE_HELD))
         PlayNumber((status & 0x1000) ? 14 : 16);
     if (changed & 0x2000)
@@ -453,7 +453,7 @@ void CChar::StatusChange(uint32_t status) {
 }
 
 void CChar::Death() {
-    m_dataVisible.status |= CHAR_STATUS_DEAD;
+    m_dataVisible.status |= AV_CHAR_STATUS_DEAD;
     for (CharStat& stat : m_dataVisible.stats) {
         stat.current = 0.0f;
         stat.regeneration = 0.0f;
@@ -480,7 +480,7 @@ void CChar::Death() {
 void CChar::Resurrect() {
     if (CharStatValue(m_dataVisible.stats[AV_CHAR_STAT_HEALTH]) != 0.0f)
         AvLog(2, "Health non-zero on resurrect (agent %u)", m_agentId);
-    m_dataVisible.status &= ~CHAR_STATUS_DEAD;
+    m_dataVisible.status &= ~AV_CHAR_STATUS_DEAD;
     if (!IsPlayer()) {
         for (uint32_t slot = 0; slot < 2; ++slot) {
             if (uint32_t item = AvCharClientWeapon(m_agentId, slot))

@@ -15,7 +15,6 @@ constexpr uint32_t LINK_HAND = 0x5f19ea9b, LINK_OTHER_HAND = 0x932b878, LINK_MAP
 constexpr uint32_t LINK_OVERHEAD = 0x8ebf, LINK_BACK = 0x2ae38f;
 constexpr uint32_t LINK_RENDER_LAYER = 2;
 constexpr uint32_t MODEL_EFFECT_TINT = 10;
-constexpr uint32_t MISSION_FLAG_TEAMS = 0x40000;
 constexpr uint32_t CHAR_RECORD_MARKER_B = 0x40, CHAR_RECORD_MARKER_C = 0x80;
 constexpr uint32_t CHAR_SLOT_MAIN = 0, CHAR_SLOT_OFF = 1;
 
@@ -269,7 +268,7 @@ void CChar::RefreshColors() {
     if (!(m_flags & AV_FLAG_RENDERED))
         return;
     uint32_t team = m_dataVisible.teamColor;
-    bool     teams = (AvMapGetFlags() & MISSION_FLAG_TEAMS) != 0;
+    bool     teams = (AvMapGetFlags() & AV_MAP_FLAG_TEAMS) != 0;
     bool     apply = (teams && team) || !(m_viewFlags & CHAR_VIEW_TEAM_HIDDEN);
     if (IsPlayer()) {
         const AvCompositeProcs* procs = AvComposites();

@@ -25,7 +25,6 @@ namespace {
 constexpr uint32_t COLOR_DEAD = 0xffa0a0a0;
 constexpr uint32_t COLOR_OWN_PLAYER = 0xff40ff40;
 constexpr uint32_t COLOR_PLAYER = 0xff9bbeff, COLOR_PLAYER_OTHER = 0xff6060ff;
-constexpr uint32_t MISSION_FLAG_TEAMS = 0x40000;
 
 const AvCharClientProcs s_noClient = {};
 
@@ -59,7 +58,7 @@ namespace IAgentView {
 uint32_t CChar::NameColor(bool secondary) const {
     const AvCharClientProcs& client = AvCharClient();
     bool dead = (m_viewFlags & CHAR_VIEW_DEAD) != 0;
-    if (AvMapGetKind() == AV_MAP_GAME && (AvMapGetFlags() & MISSION_FLAG_TEAMS)) {
+    if (AvMapGetKind() == AV_MAP_GAME && (AvMapGetFlags() & AV_MAP_FLAG_TEAMS)) {
         uint32_t team = m_data ? m_data->teamColor : 0;
         if (team && client.teamColor) {
             uint32_t color = client.teamColor(team, secondary);

@@ -1,6 +1,7 @@
 // Character rendering: the model's advance, the blob shadow, and the bar
 // over the head with the selection pointer.
 #include "sk/agentview/AvCharRender.h"
+#include "base/rtl/Math.h"
 #include "sk/agentview/AvChar.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/agentview/AvManager.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr float    MAX_ADVANCE = 10000.0f;
 constexpr uint32_t MODEL_FILE_NO_SHADOW = 0x20;
 constexpr uint32_t STATUS_NO_SHADOW = 0x1000;
-constexpr float    TWO_PI = 6.28318531f;
 
 // Module state: the graphics table and the pointer's bobbing clock.
 const AvCharBarGraphics* s_barGraphics = AvCharBarGraphicsLayer();
@@ -78,7 +78,7 @@ float AvCharBarBobClock() {
 void AvCharBarAdvanceClock(float elapsedSeconds) {
     if (!(elapsedSeconds >= 0.0f && elapsedSeconds < MAX_ADVANCE))
         return;
-    s_bobClock = fmodf(s_bobClock + 8.0f * elapsedSeconds, TWO_PI);
+    s_bobClock = fmodf(s_bobClock + 8.0f * elapsedSeconds, MATH_TWO_PI);
 }
 
 float AvCharShadowDistanceMax(uint32_t shadowPref) {

@@ -6,6 +6,7 @@
 // angle from its facing, then on in a remembered order, or sideways across
 // the screen. Game thread.
 #include "sk/agentview/AvSelect.h"
+#include "base/rtl/Math.h"
 #include "sk/agentview/AvChar.h"
 #include "sk/agentview/AvManager.h"
 #include "base/os/Err.h"
@@ -25,8 +26,6 @@ constexpr float MARGIN_STAY = 0.125f;
 constexpr float MARGIN_ENTER = 0.025f;
 constexpr float PRIORITY_PICK_WEIGHT = 200.0f;
 constexpr float MODEL_SCORE_MIN = 20.0f;
-constexpr float PI_F = 3.14159265f;
-constexpr float TWO_PI_F = 6.28318531f;
 constexpr float ANGLE_WEIGHT = 3.1830988f;
 constexpr float PRIORITY_CYCLE_WEIGHT = 750.0f;
 constexpr float CYCLE_SCORE_MAX = 4500.0f;
@@ -83,7 +82,7 @@ void RefreshUnderCursor(uint32_t mask, const MathVec3& start, const MathVec3& di
 
 float Angle(float x, float y) {
     float a = atan2f(y, x);
-    return a < 0.0f ? a + TWO_PI_F : a;
+    return a < 0.0f ? a + MATH_TWO_PI : a;
 }
 
 bool Reference() {
@@ -105,11 +104,11 @@ bool Score(CAgent* view, float* score) {
     if (!view || !view->FilterTest(c.mask, &priority))
         return false;
     float dx = view->GetPosition().x - c.refX, dy = view->GetPosition().y - c.refY;
-    float diff = fmodf(c.refFacing - Angle(dx, dy), TWO_PI_F);
+    float diff = fmodf(c.refFacing - Angle(dx, dy), MATH_TWO_PI);
     if (diff < 0.0f)
-        diff += TWO_PI_F;
-    if (diff > PI_F)
-        diff = TWO_PI_F - diff;
+        diff += MATH_TWO_PI;
+    if (diff > MATH_PI)
+        diff = MATH_TWO_PI - diff;
     *score = diff * ANGLE_WEIGHT + sqrtf(dx * dx + dy * dy) + priority * PRIORITY_CYCLE_WEIGHT;
     return *score <= CYCLE_SCORE_MAX;
 }

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint32_t METRIC_CAPS = 19, CAP_RENDER_TARGETS = 0x80000;
 constexpr uint32_t SHARED_SIDE = 256;
 // The shadows' layer flags 10, and the overlays' darkening: the overlays add
 // a layer of the second blend (a glow), where a shadow takes the light away.
@@ -31,7 +30,7 @@ struct ShadowGraphics {
 } s_gr;
 
 bool RenderTargets() {
-    return GrDeviceHasDefault() && (GrDeviceGetMetric(nullptr, METRIC_CAPS) & CAP_RENDER_TARGETS);
+    return GrDeviceHasDefault() && (GrDeviceGetMetric(nullptr, GR_METRIC_CAPS) & GR_CAPS_RENDER_TARGETS);
 }
 
 HGrTexture CreateTarget(uint32_t width, uint32_t height) {

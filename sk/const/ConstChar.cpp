@@ -1,5 +1,6 @@
 // Accessors and rules of the character, colour and appearance constants.
 #include "sk/const/ConstChar.h"
+#include "base/rtl/Math.h"
 #include "sk/const/ConstCharDataPrivate.h"
 #include "base/os/Err.h"
 #include "base/rtl/Log.h"
@@ -260,13 +261,12 @@ uint32_t ConstItemColorGetCreationCount() {
     return n;
 }
 
-static const float CONST_PI = 3.14159265358979f;
 
 void ConstColorDecode(const uint8_t entry[5], float out[5]) {
     ASSERT(entry && out);
     out[0] = ((float)entry[0] - 128.0f) / 255.0f;
     out[1] = entry[1] * 4.0f / 256.0f;
-    out[2] = entry[2] * 2.0f * CONST_PI / 256.0f;
+    out[2] = entry[2] * 2.0f * MATH_PI / 256.0f;
     out[3] = entry[3] * 4.0f / 256.0f;
     out[4] = entry[4] * 2.0f / 256.0f;
 }
@@ -343,7 +343,7 @@ struct ConstQuantField {
     float    min, max;
 };
 static const ConstQuantField s_quantFields[5] = {
-    {2, 14, -0.25f, 0.0f}, {2, 12, 0.5f, 1.25f}, {5, 7, 0.0f, 2.0f * CONST_PI}, {5, 2, 0.0f, 2.214f}, {2, 0, 1.0f, 1.3f}};
+    {2, 14, -0.25f, 0.0f}, {2, 12, 0.5f, 1.25f}, {5, 7, 0.0f, 2.0f * MATH_PI}, {5, 2, 0.0f, 2.214f}, {2, 0, 1.0f, 1.3f}};
 static float s_quantScale[5][2];
 
 static int ConstBuildQuantScales() {

@@ -19,6 +19,15 @@ constexpr uint32_t TEXT_STRING_COUNT = 100298;
 constexpr uint32_t CONST_TEXT_FILES  = 99;     // string files per language
 constexpr uint32_t CONST_TEXT_STRINGS_PER_FILE = 1024;
 
+// String ids every screen shares.
+enum : uint32_t {
+    CONST_TEXT_EMPTY   = 1,   // ""
+    CONST_TEXT_LITERAL = 8,   // "%str1%"
+    CONST_TEXT_CANCEL  = 24,
+    CONST_TEXT_YES     = 25,
+    CONST_TEXT_NO      = 26,
+};
+
 // Embedded text textEmb (below TEXTEMBS, else an assertion failure) in the
 // user's language, in the system's ANSI code page. Never null or empty.
 const char* ConstTextEmbGet(uint32_t textEmb);

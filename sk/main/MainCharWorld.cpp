@@ -11,6 +11,7 @@
 // when it is taken out or leaves the queue by firing without being armed
 // again.
 #include "sk/main/MainPrivate.h"
+#include "base/rtl/Math.h"
 #include "base/rtl/Log.h"
 #include "engine/agent/Agent.h"
 #include "engine/map/Map.h"
@@ -116,8 +117,7 @@ void StopRotationInput(uint32_t agent) {
 }
 
 void RotateTo(uint32_t agent, float angle, float rate, uint32_t flags) {
-    const float pi = 3.14159265f;
-    if (!Known(agent) || !(rate > 0.0f) || !(std::isinf(angle) || (angle >= -pi && angle <= pi)))
+    if (!Known(agent) || !(rate > 0.0f) || !(std::isinf(angle) || (angle >= -MATH_PI && angle <= MATH_PI)))
         return;
     AgentRotateTo(agent, angle, rate, flags);
 }

@@ -3,6 +3,7 @@
 // out (mission rows 414 and 425, read as MissionCli.h pins them), leaving,
 // and the reconnect record of the last game.
 #include "sk/mission/MissionCli.h"
+#include "base/rtl/Math.h"
 #include "sk/mission/MissionMsg.h"
 #include "base/os/Err.h"
 #include "base/rtl/File.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr uint32_t ACCESS_UNKNOWN = 0xFFFFFFFF;
 constexpr uint64_t CONTENT_ALL_ACCESS = 1ull << 62;
 constexpr uint32_t CREATE_CODE_NONE = 0;   // a refusal the server gave no code for
-constexpr float    TURN = 6.28318531f;
 
 struct PlayRequest {
     uint32_t gameType, mission, district;
@@ -279,7 +279,7 @@ uint32_t OnMissionRow(const void* record, void*) {
     memcpy(&x, r + 32, 4);
     memcpy(&y, r + 36, 4);
     uint32_t       result = 0;
-    MissionMapLoad load = {path, s_game.mapWord, ReadU32(r, 28), x, y, (float)(ReadU32(r, 40) & 0xFFFF) / 65536.0f * TURN,
+    MissionMapLoad load = {path, s_game.mapWord, ReadU32(r, 28), x, y, (float)(ReadU32(r, 40) & 0xFFFF) / 65536.0f * MATH_TWO_PI,
                            ReadU32(r, 48), &result};
     Broadcast(UI_MSG_MAP_LOAD, &load);
     return 1;

@@ -2,6 +2,7 @@
 #include "TestChild.h"
 #include "TestWait.h"
 #include "base/os/win32/OsInstance.h"
+#include "base/rtl/Handle.h"
 #include "base/rtl/Product.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,8 @@ static std::string BuildEnvironment(const char* extraEnv) {
     env.push_back('\0');
     return env;
 }
+
+static void AdoptTempDirs(DWORD childPid);
 
 static TestChildResult RunChild(const std::string& filter, uint32_t timeoutMs, const char* extraEnv, bool brief) {
     TestChildResult result{0xFFFFFFFFu, {}};
@@ -110,6 +113,7 @@ static TestChildResult RunChild(const std::string& filter, uint32_t timeoutMs, c
     CloseHandle(readPipe);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
+    AdoptTempDirs(pi.dwProcessId);
     return result;
 }
 
@@ -128,43 +132,86 @@ std::vector<TestChildResult> TestRunChildren(const std::vector<std::string>& ful
     return results;
 }
 
-static void RemoveTree(const std::string& dir) {
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &fd);
+// The wide calls, as the tests name files in every script.
+static void RemoveTreeW(const std::wstring& dir) {
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
     if (h != INVALID_HANDLE_VALUE) {
         do {
-            std::string name = fd.cFileName;
-            if (name == "." || name == "..")
+            std::wstring name = fd.cFileName;
+            if (name == L"." || name == L"..")
                 continue;
-            std::string path = dir + "\\" + name;
+            std::wstring path = dir + L"\\" + name;
             if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(path);
+                RemoveTreeW(path);
             else {
-                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(path.c_str());
+                SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(path.c_str());
             }
-        } while (FindNextFileA(h, &fd));
+        } while (FindNextFileW(h, &fd));
         FindClose(h);
     }
-    RemoveDirectoryA(dir.c_str());
+    RemoveDirectoryW(dir.c_str());
 }
+
+static void RemoveTree(const std::string& dir) { RemoveTreeW(std::wstring(dir.begin(), dir.end())); }
 
 static std::mutex               s_tempDirsLock;
 static std::vector<std::string> s_tempDirs;
+static std::vector<HArchive*>   s_tempDirArchives;
 
-std::string TestTempDir(const char* name) {
+// <temp>\sk-test-<pid>-: the start of every folder of that process.
+static std::string TempDirPrefix(DWORD pid) {
     char tmp[MAX_PATH];
     GetTempPathA(MAX_PATH, tmp);
-    std::string dir = std::string(tmp) + "sk-test-" + std::to_string(GetCurrentProcessId()) + "-" + name;
-    RemoveTree(dir);
-    CreateDirectoryA(dir.c_str(), nullptr);
+    return std::string(tmp) + "sk-test-" + std::to_string(pid) + "-";
+}
+
+static void KeepTempDir(const std::string& dir) {
     std::lock_guard<std::mutex> hold(s_tempDirsLock);
     if (std::find(s_tempDirs.begin(), s_tempDirs.end(), dir) == s_tempDirs.end())
         s_tempDirs.push_back(dir);
+}
+
+std::string TestTempDir(const char* name) {
+    std::string dir = TempDirPrefix(GetCurrentProcessId()) + name;
+    RemoveTree(dir);
+    CreateDirectoryA(dir.c_str(), nullptr);
+    KeepTempDir(dir);
     return dir;
 }
 
+// The folders an ended child made become this process's: a child that ends
+// at a fatal error or an assertion on purpose never removes its own.
+static void AdoptTempDirs(DWORD childPid) {
+    std::string      prefix = TempDirPrefix(childPid);
+    std::string      parent = prefix.substr(0, prefix.rfind('\\') + 1);
+    WIN32_FIND_DATAA fd;
+    HANDLE           h = FindFirstFileA((prefix + "*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            KeepTempDir(parent + fd.cFileName);
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+}
+
+void TestCloseArchiveAtEnd(HArchive* archive) {
+    std::lock_guard<std::mutex> hold(s_tempDirsLock);
+    s_tempDirArchives.push_back(archive);
+}
+
 void TestRemoveTempDirs() {
+    std::vector<HArchive*> archives;
+    {
+        std::lock_guard<std::mutex> hold(s_tempDirsLock);
+        archives.swap(s_tempDirArchives);
+    }
+    for (HArchive* archive : archives) {
+        std::thread([archive] { HandleCloseSafe(*archive); }).join();
+        *archive = nullptr;
+    }
     std::lock_guard<std::mutex> hold(s_tempDirsLock);
     for (const std::string& dir : s_tempDirs)
         RemoveTree(dir);

@@ -11,6 +11,8 @@
 //       EXPECT_EQ(1u, r.exitCode);
 //   }
 #pragma once
+#include "base/rtl/File.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -44,8 +46,15 @@ bool TestIsChild();
 // Folder for a test's scratch files, created empty on each call:
 // <temp>\sk-test-<pid>-<name>. A process whose tests all passed removes its
 // folders as it ends (TestRemoveTempDirs); a failed run keeps them to look at.
+// The folders of a child (TestRunChild) are its parent's once it has ended:
+// they go, or stay, with the parent's.
 std::string TestTempDir(const char* name);
 void        TestRemoveTempDirs();
+// An archive the tests keep open in a folder for the whole run: the first
+// thing TestRemoveTempDirs does is to close it (on a thread without a
+// property context, where the default archive may end) and clear *archive,
+// since an open file keeps its folder.
+void        TestCloseArchiveAtEnd(HArchive* archive);
 
 // Copies the program exe into folder (under the file name name when given)
 // and starts the copy there (its working folder) with args, sharing this

@@ -27,7 +27,6 @@ constexpr float    RAMP_KEYS_PER_SECOND = 60.0f;
 constexpr uint32_t RAMP_MAX_KEYS = 256;
 constexpr uint32_t EMITTER_RESERVE = 128;
 constexpr uint32_t BLENDED_DRAW_FLAGS = 0x20000 | 0x40000 | 0x80000;
-constexpr uint32_t DRAW_HALF_BRIGHT = 0x2000;
 
 inline float  Comp(const GrVec3& v, int k) { return k == 0 ? v.x : k == 1 ? v.y : v.z; }
 
@@ -438,7 +437,7 @@ void CGrCloud::OutputVertices(uint32_t vertexCount, void* vertices, uint32_t ver
         const CloudParticle& p = m_particleArray[i];
         const uint32_t key = std::min(RoundCount(p.age * m_rampRate), lastKey);
         uint32_t color = m_colorRamp[key];
-        if (drawFlags & DRAW_HALF_BRIGHT)
+        if (drawFlags & GR_DRAW_HALF_BRIGHT)
             color = (color >> 1) & 0x7F7F7F7Fu;
         const float size = m_scaleRamp.empty() ? m_scale : m_scaleRamp[std::min<uint32_t>(key, (uint32_t)m_scaleRamp.size() - 1)];
         const GrVec3 centre = GrMatrixTransformPoint(&object, p.position);

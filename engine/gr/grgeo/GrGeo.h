@@ -23,6 +23,8 @@
 // The handle key of every geometry object (geosets, dynasets, cloth, clouds,
 // streaks, lightning): their handles are checked against it.
 constexpr uint32_t GR_GEOMETRY_HANDLE_KEY = HandleKey("grgm");
+// The draw flag of OutputVertices that halves every colour written.
+constexpr uint32_t GR_DRAW_HALF_BRIGHT = 0x2000;
 
 // Creation flags: take over the caller's MemAlloc blocks instead of copying.
 enum : uint32_t {

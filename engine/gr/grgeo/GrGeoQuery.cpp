@@ -18,7 +18,6 @@ namespace {
 
 using namespace grvec;
 
-constexpr float INF = std::numeric_limits<float>::infinity();
 
 enum Shape { SHAPE_RAY, SHAPE_CYLINDER, SHAPE_CONE };
 
@@ -308,10 +307,10 @@ void GrGeosetGetHitTriangles(HGrGeoset geoset, const GrVec3& start, const GrVec3
     const uint16_t* ix = IGrGeosetGetIndices(g);
     const uint8_t*  vertices = static_cast<const uint8_t*>(IGrGeosetGetVertices(g));
     const uint32_t  size = GrFvfGetVertexSize(IGrGeosetGetFvf(g));
-    Survivors(g, q, n, INF, [&](uint32_t t) {
-        float d = INF;
+    Survivors(g, q, n, MATH_INF, [&](uint32_t t) {
+        float d = MATH_INF;
         ExactTest(q, s_frame[ix[t]], s_frame[ix[t + 1]], s_frame[ix[t + 2]], &d);
-        if (!(d < INF))
+        if (!(d < MATH_INF))
             return;
         for (uint32_t k = 0; k < 3; ++k) {
             GrVec3 p;

@@ -22,7 +22,6 @@ constexpr float    RAND_SCALE = 32767.0f;
 constexpr float    UNIT_RAND = 6.103701889514923e-05f;  // rand() x this - 1 spans -1..1
 constexpr float    MIN_PERIOD = 0.01f;
 constexpr float    MAX_STEP = 1.0f;
-constexpr uint32_t DRAW_HALF_BRIGHT = 0x2000;
 
 struct LightningParams {
     GrRange  lifetime;
@@ -257,7 +256,7 @@ void CGrLightning::OutputVertices(uint32_t vertexCount, void* vertices, uint32_t
         if (m_params.flags & GR_LIGHTNING_RANDOM_U)
             u0 += bolt.random;
         uint32_t color = m_colorRamp[std::min(MathFloatToUnsigned(bolt.age * m_rampRate), lastKey)];
-        if (drawFlags & DRAW_HALF_BRIGHT)
+        if (drawFlags & GR_DRAW_HALF_BRIGHT)
             color = (color >> 1) & 0x7F7F7F7Fu;
         const float  piece = L / (float)(N + 1);
         const float* pairs = bolt.points->data();

@@ -17,7 +17,6 @@ namespace {
 
 using namespace grvec;
 
-constexpr uint32_t DRAW_HALF_BRIGHT = 0x2000;
 constexpr float    HUGE_F = std::numeric_limits<float>::infinity();
 
 struct StreakDrop {
@@ -174,7 +173,7 @@ void CGrStreak::OutputVertices(uint32_t vertexCount, void* vertices, uint32_t ve
             const uint32_t    alpha = (e->flags & GR_STREAK_OPAQUE) ? 255u
                                                                     : MathFloatToUnsignedFloor(d.fade * (float)colorAlpha);
             uint32_t color = (e->color & 0x00FFFFFFu) | (std::min(alpha, 255u) << 24);
-            if (drawFlags & DRAW_HALF_BRIGHT)
+            if (drawFlags & GR_DRAW_HALF_BRIGHT)
                 color = (color >> 1) & 0x7F7F7F7Fu;
             const float u = (e->flags & GR_STREAK_FIXED_TEXTURE)
                                 ? e->textureScale * d.birth / e->lifeTime

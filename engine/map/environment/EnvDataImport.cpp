@@ -19,6 +19,7 @@
 // the global record. Every count, index and length is checked against the
 // chunk; a failed check rejects the chunk with one log line.
 #include "engine/map/environment/EnvPrivate.h"
+#include "base/rtl/Math.h"
 #include "base/rtl/Log.h"
 #include "engine/map/services/MsChunk.h"
 
@@ -35,7 +36,6 @@ constexpr uint32_t NO_STRING      = 0xFFFF;
 constexpr uint32_t GLOBAL_RECORD  = 0xFFFF;
 constexpr uint32_t REGION_BYTES   = 32;
 constexpr uint32_t TAG_BYTES      = 5;
-constexpr float    TURN           = 6.2831855f;
 
 enum : uint32_t { T_CLOUDS, T_POST, T_FOG, T_LIGHT, T_NAME, T_SKY, T_WATER, T_WIND };
 const uint32_t s_entryBytes[TABLES] = {10, 6, 19, 8, 2, 15, 57, 4};
@@ -74,7 +74,7 @@ float    GetFloat(const uint8_t* at) {
     return value;
 }
 float Frac(uint8_t byte) { return byte / 256.0f; }
-float Angle(uint8_t byte) { return byte * TURN / 256; }
+float Angle(uint8_t byte) { return byte * MATH_TWO_PI / 256; }
 
 bool Reject(const char* what) {
     LogMsg(2, "Environment chunk rejected: %s", what);
@@ -171,7 +171,7 @@ bool Decode(const Import& r, uint32_t group, const uint8_t* e, EnvParams* p) {
         case T_WIND: {
             float elevation = Angle(e[1]);
             if (elevation > 1.5707964f)
-                elevation -= TURN;
+                elevation -= MATH_TWO_PI;
             p->wind = {Angle(e[0]), elevation, Frac(e[2]), e[3] * 3.90625f};
             return true;
         }

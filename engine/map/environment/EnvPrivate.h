@@ -9,6 +9,7 @@
 #pragma once
 #include "engine/map/environment/Env.h"
 #include "engine/services/Partition.h"
+#include "base/rtl/Math.h"
 
 #include <cstdint>
 #include <vector>
@@ -27,7 +28,7 @@ constexpr uint32_t ENV_ALL_GROUPS      = 0xFFFFFFFF;
 constexpr uint32_t ENV_WATER_COEFFS    = 9;
 constexpr uint32_t ENV_TAG_NO_BLEND    = 0x1;
 constexpr float    ENV_WATER_FAR       = 33941.0f;
-constexpr float    ENV_PI              = 3.14159265f;
+constexpr float    ENV_PI              = MATH_PI;
 
 struct EnvClouds {
     float          opacity, thickness, altitude, tiling, scrollSpeed;

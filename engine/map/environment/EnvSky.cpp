@@ -15,6 +15,7 @@
 // are made on the first update with a device; the layer choice runs without
 // one.
 #include "engine/map/environment/EnvPrivate.h"
+#include "engine/gr/Gr.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Prop.h"
@@ -33,8 +34,6 @@ constexpr uint32_t SKY_FVF = 265;
 constexpr uint32_t KEY_REBUILD = 0xFFFFFFFE;
 constexpr float    SUN_SCALE = 25000.0f;
 constexpr float    SCROLL_RATE = 0.03125f;
-constexpr uint32_t CAP_PROGRAMS = 0x200;
-constexpr uint32_t OP_BLEND = 7;
 
 struct Ring {
     float h, f, v;
@@ -134,13 +133,13 @@ void MakePrograms(EnvSkyState* sky) {
 // for the main dome, the second cloud for the upper one), or null where the
 // device draws no programs or refuses it.
 HGrMaterial ProgramMaterial(EnvSkyState* sky, bool upper, uint32_t count, const HGrTexture* textures) {
-    if (!sky->useShaders || !(GrDeviceGetMetric(nullptr, GR_METRIC_CAPS) & CAP_PROGRAMS))
+    if (!sky->useShaders || !(GrDeviceGetMetric(nullptr, GR_METRIC_CAPS) & GR_CAPS_PROGRAMS))
         return nullptr;
     const uint32_t           first = (upper ? 2 : 0) + (count - 1);
     const HGrMaterialProgram pixel = sky->programs[first], vertex = sky->vertexPrograms[upper ? 1 : 0];
     if (!pixel || !vertex)
         return nullptr;
-    const uint32_t textureCount = upper ? count : 2 * count, blend = upper ? OP_BLEND : 0;
+    const uint32_t textureCount = upper ? count : 2 * count, blend = upper ? (uint32_t)GR_TEXOP_BLEND : 0u;
     const int32_t  sets[4] = {0, 0, 0, 0}, none[4] = {-1, -1, -1, -1};
     HGrMaterial    material = GrMaterialCreatePixelProgram(1, &pixel, &vertex, &textureCount, &blend, textures,
                                                            nullptr, sets, none, 0, 0);

@@ -13,6 +13,8 @@
 // it mirrors itself, so it reads the target at its own screen point with v
 // counted upwards.
 #include "engine/map/mapwater/WaterPrivate.h"
+#include "engine/gr/Gr.h"
+#include "base/rtl/Math.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/ByteReader.h"
 #include "base/rtl/File.h"
@@ -30,17 +32,13 @@ WaterClocks g_waterClocks = {{0, 0}, {0, 0}, {0, 0, 0, 0}, 0, -1};
 
 namespace {
 
-constexpr float    TWO_PI = 6.28318530717958647692f;
 constexpr float    WAVE_SPEED[4] = {4.586267f, 2.327106f, 0.933609f, 0.286120f};
 constexpr uint32_t RENDER_LAYER = 7;
 constexpr uint32_t GREY = 0xFF808080, BLACK = 0xFF000000;
-constexpr uint32_t CAP_PIXEL_PROGRAMS = 0x200, CAP_PS_11 = 0x8000, CAP_RENDER_TARGETS = 0x80000,
-                   CAP_VS_20 = 0x800000;
 constexpr uint32_t LOW_MEMORY = 0x4000000;
 // After the opaque world and its translucent models: the surface lies over
 // the ground it covers.
 constexpr uint32_t SORT_ORDER = 15;
-constexpr uint32_t OP_LOAD = 0, OP_ADD = 3, OP_BLEND = 7, OP_MODULATE = 13, OP_MODULATE_2X = 14;
 const char* const  CONST_NAMES[WATER_CONSTS] = {"waterAbsorption", "waterFresnel", "waterPattern",
                                                "waterSpecularColor"};
 // The programs' registers c0..c3.
@@ -185,10 +183,10 @@ HGrMaterial LayerMaterial(const Layer* layers, uint32_t count) {
 }
 
 HGrMaterial NoiseMaterial(WaterSurface* w, uint32_t k) {
-    const Layer layers[4] = {{w->reflection, OP_BLEND, -1, 1},
-                             {w->colourTexture, OP_BLEND, 0, -1},
-                             {w->m_texturePattern, OP_MODULATE, 0, 0},
-                             {w->m_textureNoise[k], OP_MODULATE_2X, 0, 2}};
+    const Layer layers[4] = {{w->reflection, GR_TEXOP_BLEND, -1, 1},
+                             {w->colourTexture, GR_TEXOP_BLEND, 0, -1},
+                             {w->m_texturePattern, GR_TEXOP_MODULATE, 0, 0},
+                             {w->m_textureNoise[k], GR_TEXOP_MODULATE_2X, 0, 2}};
     return LayerMaterial(layers, 4);
 }
 
@@ -199,9 +197,9 @@ HGrMaterial ShaderMaterial(WaterSurface* w, uint32_t t) {
     for (HGrTexture texture : textures)
         if (!texture)
             return nullptr;
-    if (GrDeviceGetMetric(nullptr, GR_METRIC_CAPS) & CAP_PIXEL_PROGRAMS) {
+    if (GrDeviceGetMetric(nullptr, GR_METRIC_CAPS) & GR_CAPS_PROGRAMS) {
         // The vertex programs make every coordinate: the stages take none.
-        const uint32_t passes = t == 4 ? 2 : 1, counts[2] = {4, 3}, blends[2] = {OP_BLEND, OP_ADD};
+        const uint32_t passes = t == 4 ? 2 : 1, counts[2] = {4, 3}, blends[2] = {GR_TEXOP_BLEND, GR_TEXOP_ADD};
         const int32_t  none[7] = {-1, -1, -1, -1, -1, -1, -1}, sets[7] = {0, 0, 0, 0, 0, 0, 0};
         return GrMaterialCreatePixelProgram(passes, w->programs, w->vertexPrograms, counts, blends, textures, nullptr,
                                             sets, none, 0, SORT_ORDER);
@@ -216,7 +214,7 @@ bool BuildMaterials(WaterSurface* w, uint32_t t) {
     ReleaseMaterials(w);
     switch (t) {
     case 0: {
-        const Layer layer = {w->m_texturePattern, OP_BLEND, 0, 0};
+        const Layer layer = {w->m_texturePattern, GR_TEXOP_BLEND, 0, 0};
         w->m_material[0] = LayerMaterial(&layer, 1);
         return w->m_material[0] != nullptr;
     }
@@ -228,11 +226,11 @@ bool BuildMaterials(WaterSurface* w, uint32_t t) {
             w->m_material[k] = NoiseMaterial(w, k);
         return true;
     case 2: {
-        const Layer layers[5] = {{w->m_texturePerturbation, OP_LOAD, 0, 2},
-                                 {w->reflection, OP_BLEND, -1, 1},
-                                 {w->colourTexture, OP_BLEND, 0, -1},
-                                 {w->m_texturePerturbation, OP_MODULATE, 0, 2},
-                                 {w->m_texturePattern, OP_MODULATE, 0, 0}};
+        const Layer layers[5] = {{w->m_texturePerturbation, GR_TEXOP_LOAD, 0, 2},
+                                 {w->reflection, GR_TEXOP_BLEND, -1, 1},
+                                 {w->colourTexture, GR_TEXOP_BLEND, 0, -1},
+                                 {w->m_texturePerturbation, GR_TEXOP_MODULATE, 0, 2},
+                                 {w->m_texturePattern, GR_TEXOP_MODULATE, 0, 0}};
         w->m_material[0] = LayerMaterial(layers, 5);
         break;
     }
@@ -257,10 +255,10 @@ void BuildModel(WaterSurface* w) {
 
 void ChooseTechnique(WaterSurface* w, uint32_t wanted) {
     uint32_t caps = GrDeviceGetMetric(nullptr, GR_METRIC_CAPS);
-    if (!(caps & CAP_RENDER_TARGETS))
+    if (!(caps & GR_CAPS_RENDER_TARGETS))
         for (uint32_t t = 1; t < WATER_TECHNIQUES; ++t)
             w->allowed[t] = 0;
-    if (!(caps & CAP_PS_11) || !(caps & CAP_VS_20))
+    if (!(caps & GR_CAPS_PS_11) || !(caps & GR_CAPS_VS_20))
         w->allowed[3] = w->allowed[4] = 0;
     const uint32_t candidates[4] = {4, 3, 2, 1};
     for (uint32_t t : candidates) {
@@ -337,7 +335,7 @@ void ScrollTransform(HGrModel model, uint32_t slot, const float scroll[2], float
 }
 
 bool DrawnByPrograms(const WaterSurface* w) {
-    return w->m_technique >= 3 && (GrDeviceGetMetric(nullptr, GR_METRIC_CAPS) & CAP_PIXEL_PROGRAMS);
+    return w->m_technique >= 3 && (GrDeviceGetMetric(nullptr, GR_METRIC_CAPS) & GR_CAPS_PROGRAMS);
 }
 
 void SetProgramConstant(WaterSurface* w, uint32_t which, float x, float y, float z, float a) {
@@ -454,8 +452,8 @@ float Waves(float seconds, float c1, float height) {
     for (int i = 3; i >= 0; --i) {
         float& phase = g_waterClocks.phase[i];
         phase += WAVE_SPEED[i] * seconds;
-        if (phase >= TWO_PI)
-            phase -= TWO_PI;
+        if (phase >= MATH_TWO_PI)
+            phase -= MATH_TWO_PI;
         sum += (i * 0.25f) * sinf(phase);
     }
     return 2 * sum * c1 - height;

@@ -1,6 +1,7 @@
 // The water surface's generated textures, its disc and the rules that pick
 // its reflection target and the technique its coefficients ask for.
 #include "engine/map/mapwater/WaterPrivate.h"
+#include "base/rtl/Math.h"
 #include "base/os/Mem.h"
 #include "engine/gr/img/Img.h"
 
@@ -10,7 +11,6 @@
 namespace {
 
 constexpr uint32_t SIDE = 256;
-constexpr double   PI = 3.14159265358979323846;
 
 uint32_t FloorPow2(uint32_t v) {
     uint32_t p = 1;
@@ -113,7 +113,7 @@ void WaterDiscGeometry(float radius, std::vector<WaterVertex>* vertices, std::ve
     for (uint32_t i = 0; i < RINGS; ++i) {
         float r = (float)(i * i) / (15.0f * 15.0f) * radius;
         for (uint32_t k = 0; k < POINTS; ++k) {
-            float a = (float)(2 * PI * k / 23), x = r * cosf(a), y = r * sinf(a);
+            float a = (float)(2 * MATH_PI_DOUBLE * k / 23), x = r * cosf(a), y = r * sinf(a);
             vertices->push_back({x, y, 0, 0, 0, -1, x, y});
         }
     }

@@ -8,6 +8,7 @@
 // are numbered row by row, two per cell. Outline points are cell corners
 // (column, row; rows grow downwards) until they become world points.
 #include "base/rtl/Log.h"
+#include "base/rtl/Math.h"
 #include "base/rtl/Rand.h"
 #include "engine/map/path/PathBuild.h"
 #include "engine/services/GridWalker.h"
@@ -23,7 +24,6 @@ namespace IBuild {
 namespace {
 
 constexpr float    CELL = 96;
-constexpr double   PI = 3.14159265358979323846;
 constexpr uint32_t TRI_BLOCKED = 0x1, TRI_STEEP = 0x2, TRI_REACHED = 0x4, TRI_PROTECTED = 0x10,
                    TRI_NEAR_PROTECTED = 0x20, POINT_TERMINATOR = 0x40;
 
@@ -105,9 +105,9 @@ CFlood::CFlood(const FloodInput& in) : m_in(in) {
     m_ox = in.x0 - CELL;
     m_oy = in.y1 + CELL;
     bool gentle = in.mapClass <= 1;
-    m_steep = (float)((gentle ? 30 : 40) * PI / 180);
-    m_blocked = (float)((gentle ? 35 : 45) * PI / 180);
-    m_join = (float)((gentle ? 15 : 10) * PI / 180);
+    m_steep = (float)((gentle ? 30 : 40) * MATH_PI_DOUBLE / 180);
+    m_blocked = (float)((gentle ? 35 : 45) * MATH_PI_DOUBLE / 180);
+    m_join = (float)((gentle ? 15 : 10) * MATH_PI_DOUBLE / 180);
     m_tri.assign((size_t)m_across * m_down * 2, Triangle{0, 0});
     m_tables = MakeTables(m_across * 2);
 }

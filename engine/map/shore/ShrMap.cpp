@@ -6,6 +6,7 @@
 // ones move to their new window place with their models, and the cells
 // that enter are built.
 #include "engine/map/shore/ShrPrivate.h"
+#include "base/rtl/Math.h"
 #include "base/rtl/Prop.h"
 #include "engine/gr/grmodel/GrModel.h"
 
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
 constexpr float  LAYER_B_U = -0.65f;
 
 ShoreCell& CellAt(ShoreMap& m, int32_t x, int32_t y) {
@@ -122,10 +122,10 @@ void ShorePhase(float phase, float* alpha, float* offset) {
     double p = phase, o;
     if (p < 0.5) {
         *alpha = (float)(pow(2 * p, 8) * 0.4 + 0.5);
-        o = sin(p * PI);
+        o = sin(p * MATH_PI_DOUBLE);
     } else {
-        *alpha = (float)(cos((p - 0.5) * PI) * 0.9);
-        o = cos((p - 0.5) * PI / 2);
+        *alpha = (float)(cos((p - 0.5) * MATH_PI_DOUBLE) * 0.9);
+        o = cos((p - 0.5) * MATH_PI_DOUBLE / 2);
     }
     *offset = (float)(o * 1.0625 - 1);
 }

@@ -23,7 +23,6 @@ enum : uint32_t {
     WANT_NORMAL   = 0x2,
 };
 constexpr uint32_t CREATE_FLAG_LEVEL_ZERO = 0x01;
-constexpr float    INF = std::numeric_limits<float>::infinity();
 
 struct Vtx {
     float x, y, z;
@@ -86,7 +85,7 @@ bool EdgeInDisc(const Vtx& p, const Vtx& end, float r, float* best) {
 bool TriangleInDisc(const Vtx& a, const Vtx& b, const Vtx& c, float r, uint32_t flags, float* altitude,
                     MathVec3* normal) {
     const Vtx* v[3] = {&a, &b, &c};
-    float      best = INF;
+    float      best = MATH_INF;
     bool       edgeTouched = false;
     for (int i = 0; i < 3; ++i)
         edgeTouched |= EdgeInDisc(*v[i], *v[(i + 1) % 3], r, &best);
@@ -233,7 +232,7 @@ bool TerrainQueryAltitude(const Terrain* terrain, const MathCircle& query, float
         return false;
     }
     uint32_t flags = (altitude ? (uint32_t)WANT_ALTITUDE : 0u) | (normal ? (uint32_t)WANT_NORMAL : 0u);
-    float    high = INF;
+    float    high = MATH_INF;
     MathVec3 sum = {0, 0, 0};
     bool     touched = false;
     for (uint32_t ky = chunks.y0; ky < chunks.y1; ++ky)
@@ -271,7 +270,7 @@ bool TerrainQueryMeshAltitude(Terrain* terrainPtr, const MathCircle& query, floa
     Rect cells, chunks;
     if (!TerrainCircleRects(terrainPtr, circle, &cells, &chunks))
         return false;
-    float high = INF;
+    float high = MATH_INF;
     bool  touched = false;
     for (uint32_t ky = chunks.y0; ky < chunks.y1; ++ky) {
         for (uint32_t kx = chunks.x0; kx < chunks.x1; ++kx) {

@@ -2,6 +2,7 @@
 // a chunk's cells and the last texture step, which makes a chunk's light
 // and colour textures and its material.
 #include "engine/map/terrain/TrnTex.h"
+#include "engine/gr/Gr.h"
 #include "base/rtl/Str.h"
 #include "engine/gr/GrImage.h"
 #include "engine/map/terrain/TrnAmatData.h"
@@ -23,23 +24,15 @@ enum : uint32_t {
     FAMILY_TILE = 0,
     FAMILY_TILE_PASSES = 1,
     FAMILY_BLENDED = 2,
-    // Device capabilities: materials drawn by programs, pixel programs 1.1,
-    // vertex programs 1.1 and 2.0 (shiny ground needs pixel programs and
-    // vertex programs 2.0).
-    CAP_PROGRAMS = 0x200,
-    CAP_PIXEL_11 = 0x8000,
-    CAP_VERTEX_11 = 0x400000,
-    CAP_SHINY = 0x808000,
+    // Shiny ground needs pixel programs 1.1 and vertex programs 2.0.
+    CAP_SHINY = GR_CAPS_PS_11 | GR_CAPS_VS_20,
     PROGRAM_PIXEL = 0,
     PROGRAM_VERTEX = 1,
     PROGRAM_FLAGS = 0x1000400,
     PASSES_FLAGS = 0x1000000,
     SHINY_DATA_FLAGS = 0x1000000,
     SORT_ORDER = 1,
-    // Frame-buffer and stage ops: load, S x Sa + D, S x Sa + D x (1 - Sa), keep.
-    OP_LOAD = 0,
-    OP_ADD_WEIGHTED = 4,
-    OP_BLEND = 7,
+    // Frame-buffer op: keep.
     OP_KEEP = 16,
     STAGE_TEXTURE_ARGS = 0x3,
     TEX_GEN_3D = 0x1000,
@@ -283,7 +276,7 @@ HGrMaterial TexMgr::GroundMaterial(bool tiles, HGrTexture ground, HGrTexture lig
     HGrTexture             textures[4] = {ground, ground, ground, light};
     if (!tiles)
         textures[1] = light;
-    if (!(caps & CAP_PROGRAMS)) {
+    if (!(caps & GR_CAPS_PROGRAMS)) {
         if (tiles)
             return m_variant ? gr->materialCreateFromData(Bytes(TRN_AMAT_TILE_LIT), TRN_AMAT_TILE_LIT, 4, textures, 0)
                              : gr->materialCreateFromData(Bytes(TRN_AMAT_TILE), TRN_AMAT_TILE, 4, textures, 0);
@@ -295,26 +288,26 @@ HGrMaterial TexMgr::GroundMaterial(bool tiles, HGrTexture ground, HGrTexture lig
     const int32_t  tileSets[4] = {0, 1, 2, 3}, blendedSets[2] = {0, 0};
     const int32_t* sets = tiles ? tileSets : blendedSets;
     HGrMaterial    material = nullptr;
-    if (m_validate[family] && (caps & CAP_PIXEL_11) && (caps & CAP_VERTEX_11)) {
+    if (m_validate[family] && (caps & GR_CAPS_PS_11) && (caps & GR_CAPS_VS_11)) {
         HGrMaterialProgram program = tiles ? gr->programCreate(PROGRAM_PIXEL, Bytes(TRN_PS_TILE), TRN_PS_TILE)
                                            : gr->programCreate(PROGRAM_PIXEL, Bytes(TRN_PS_BLENDED), TRN_PS_BLENDED);
-        const uint32_t blend = OP_LOAD;
+        const uint32_t blend = GR_TEXOP_LOAD;
         material = Validated(family, gr->materialCreatePrograms(1, &program, nullptr, &count, &blend, textures, flags,
                                                                 sets, PROGRAM_FLAGS, SORT_ORDER));
         gr->close(program);
     }
     if (!material && tiles && m_validate[FAMILY_TILE_PASSES]) {
         // The tile layers laid over each other, then the light over them.
-        const uint32_t bufferOps[2] = {OP_LOAD, OP_BLEND}, stages[2] = {3, 1};
+        const uint32_t bufferOps[2] = {GR_TEXOP_LOAD, GR_TEXOP_BLEND}, stages[2] = {3, 1};
         const uint32_t args[4] = {STAGE_TEXTURE_ARGS, STAGE_TEXTURE_ARGS, STAGE_TEXTURE_ARGS, STAGE_TEXTURE_ARGS};
-        const uint32_t colorOps[4] = {OP_LOAD, OP_BLEND, OP_BLEND, OP_LOAD};
-        const uint32_t alphaOps[4] = {OP_LOAD, OP_KEEP, OP_KEEP, OP_LOAD};
+        const uint32_t colorOps[4] = {GR_TEXOP_LOAD, GR_TEXOP_BLEND, GR_TEXOP_BLEND, GR_TEXOP_LOAD};
+        const uint32_t alphaOps[4] = {GR_TEXOP_LOAD, OP_KEEP, OP_KEEP, GR_TEXOP_LOAD};
         material = Validated(FAMILY_TILE_PASSES,
                              gr->materialCreatePasses(2, bufferOps, stages, 4, args, textures, colorOps, alphaOps,
                                                       flags, tileSets, PASSES_FLAGS, SORT_ORDER));
     }
     if (!material) {
-        const uint32_t ops[3] = {OP_LOAD, OP_BLEND, OP_BLEND};
+        const uint32_t ops[3] = {GR_TEXOP_LOAD, GR_TEXOP_BLEND, GR_TEXOP_BLEND};
         const uint32_t lit[3] = {q | 0x62, q | 0x62, q | 0x62};
         material = gr->materialCreate(tiles ? 3 : 1, textures, ops, lit, tiles ? tileSets : nullptr, SORT_ORDER);
     }
@@ -335,7 +328,7 @@ HGrMaterial TexMgr::ShinyForm(bool tiles, HGrTexture ground, HGrTexture light, H
     if (shiny)
         textures[n++] = shiny;
     textures[n++] = cube;
-    if (!(gr->caps() & CAP_PROGRAMS)) {
+    if (!(gr->caps() & GR_CAPS_PROGRAMS)) {
         if (tiles)
             return shiny ? gr->materialCreateFromData(Bytes(TRN_AMAT_TILE_SHINY), TRN_AMAT_TILE_SHINY, n, textures,
                                                       SHINY_DATA_FLAGS)
@@ -358,7 +351,7 @@ HGrMaterial TexMgr::ShinyForm(bool tiles, HGrTexture ground, HGrTexture light, H
     HGrMaterialProgram vertex[2] = {
         nullptr, shiny ? gr->programCreate(PROGRAM_VERTEX, Bytes(TRN_VS_SHINY), TRN_VS_SHINY)
                        : gr->programCreate(PROGRAM_VERTEX, Bytes(TRN_VS_REFLECT), TRN_VS_REFLECT)};
-    const uint32_t counts[2] = {groundCount, n - groundCount}, blends[2] = {OP_LOAD, OP_ADD_WEIGHTED};
+    const uint32_t counts[2] = {groundCount, n - groundCount}, blends[2] = {GR_TEXOP_LOAD, GR_TEXOP_ADD_WEIGHTED};
     uint32_t       flags[6];
     int32_t        sets[6];
     for (uint32_t k = 0; k < n; ++k) {

@@ -31,6 +31,7 @@
 // texture transform 0). Devices that would take precompiled material images
 // take these programs too.
 #include "engine/map/zones/ZnPrivate.h"
+#include "base/rtl/Math.h"
 #include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
@@ -57,10 +58,8 @@ constexpr uint32_t ATLAS_FLAGS = GR_TEXTURE_ENABLE_MODIFICATION;
 constexpr uint32_t FIXED_TEX_OP = 7, FIXED_LAYER_FLAGS = 18, FIXED_MATERIAL_FLAGS = 0x10080;
 constexpr uint32_t CLUSTER_RENDER_LAYER = 8;
 constexpr float    FADE_SPAN = 768.0f;
-constexpr float    TWO_PI = 6.2831855f;
 constexpr uint32_t WHITE = 0xFFFFFFFF;
-constexpr uint32_t METRIC_CAPS = 19;
-constexpr uint32_t CAPS_SHADED = 0x808000;  // pixel programs 1.1, vertex programs 2.0
+constexpr uint32_t CAPS_SHADED = GR_CAPS_PS_11 | GR_CAPS_VS_20;
 constexpr uint32_t SHADED_FRAME_BLEND = FIXED_TEX_OP;
 constexpr uint32_t FILL_LIGHT = 0x120;  // set 1 zeroed, set 2 the instance's x and y
 constexpr uint32_t STATE_UNTESTED = 0x1, STATE_PASSED = 0x2;
@@ -456,7 +455,7 @@ void ZoneClusterBuild(MapZones* zones, int32_t bx, int32_t by) {
     c.z = zSum / (float)n;
     HGrMaterial material = nullptr;
     if (zones->materialState && GrDeviceHasDefault() &&
-        (GrDeviceGetMetric(nullptr, METRIC_CAPS) & CAPS_SHADED) == CAPS_SHADED) {
+        (GrDeviceGetMetric(nullptr, GR_METRIC_CAPS) & CAPS_SHADED) == CAPS_SHADED) {
         if (!(flagsOr & 0x1)) {
             material = ShadedMaterial(zones, nullptr);
             c.flags = material ? CLUSTER_FLAG_MULTITEXTURED : 0;
@@ -544,7 +543,7 @@ bool ZoneClusterRetryLight(MapZones* zones) {
 }
 
 void ZoneSwayAdvance(MapZones* zones, float dt, float speed) {
-    zones->swayPhase = std::fmod(dt * speed + zones->swayPhase, TWO_PI);
+    zones->swayPhase = std::fmod(dt * speed + zones->swayPhase, MATH_TWO_PI);
     if (!GrDeviceHasDefault() || !(zones->materialState & 0x2))
         return;
     const float afs[4] = {16, 0.2f, 0, zones->swayPhase};

@@ -15,6 +15,7 @@
 // and height; bit 6 of the geometry class flags exempts the model from the
 // view-blocking fade.
 #include "engine/map/zones/ZnPrivate.h"
+#include "base/rtl/Math.h"
 #include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
@@ -53,7 +54,6 @@ const float NOISE[16][16] = {
     {0.0170f, 0.7615f, 0.9713f, 0.8771f, 0.5563f, 0.0118f, 0.5173f, 0.7998f, 0.2819f, 0.9838f, 0.5867f, 0.9075f, 0.8004f, 0.0873f, 0.6122f, 0.2420f},
 };
 
-constexpr float TWO_PI = 6.2831855f;
 constexpr float DARK_RADIUS = 76.8f;
 
 enum : uint32_t { TERRAIN_ACCEPT = 0, TERRAIN_DARK = 1, TERRAIN_REJECT = 2 };
@@ -273,7 +273,7 @@ void CreateProp(MapZones* zones, const CellRun& cell, const Entry& entry, uint32
     p->opacity = 1;
     p->scale = 1;
     if (!layer.level) {
-        Orient(zones, p, zones->random.NextFloat() * TWO_PI, v.flags, c.normal);
+        Orient(zones, p, zones->random.NextFloat() * MATH_TWO_PI, v.flags, c.normal);
         p->texture = v.texture;
         return;
     }
@@ -282,7 +282,7 @@ void CreateProp(MapZones* zones, const CellRun& cell, const Entry& entry, uint32
         if (p->model)
             ModelSetRenderLayer(p->model, 8);
     }
-    Orient(zones, p, zones->random.NextFloat() * TWO_PI, v.flags, c.normal);
+    Orient(zones, p, zones->random.NextFloat() * MATH_TWO_PI, v.flags, c.normal);
     if (layer.scale != 0) {
         float r = zones->random.NextFloat();
         float u = (v.flags & VARIANT_SHRINK_ONLY) ? r - 1 : 2 * r - 1;

@@ -31,7 +31,6 @@ constexpr float    RECT_INSET          = 0.006f;
 constexpr uint32_t PICTURE_SEQUENCE    = 0x8985FC36;
 constexpr uint32_t PICTURE_FLAGS       = 0x36;
 constexpr uint32_t PICTURE_EFFECT      = 2;
-constexpr uint32_t CAPS_PIXEL_PROGRAMS = 0x8000;
 constexpr uint32_t QUAD_RENDER_LAYER   = 3;
 constexpr uint32_t QUAD_TAG            = 0xC0000000;
 constexpr uint32_t QUAD_FORMAT         = 0x101;
@@ -638,7 +637,7 @@ void CModelImpostors::RenderPicture(uint32_t setId, uint32_t angle) {
     uint8_t ids[MODEL_EFFECT_IDS];
     memcpy(ids, ModelFromHandle(model)->m_effectIds, sizeof(ids));
     ModelEffectIdsInsert(ids, PICTURE_EFFECT);
-    const bool programs = (Caps() & CAPS_PIXEL_PROGRAMS) != 0 && ModelEffectsHasKey(set.geom, ModelEffectIdsKey(ids));
+    const bool programs = (Caps() & GR_CAPS_PS_11) != 0 && ModelEffectsHasKey(set.geom, ModelEffectIdsKey(ids));
     if (set.binaryOnly) {
         if (programs)
             ModelAddEffect(model, PICTURE_EFFECT);

@@ -32,7 +32,6 @@ constexpr uint32_t METRIC_SCENE_TO_BACK_BUFFER = 5;
 constexpr uint32_t FVF_POSITION = 0x1;
 constexpr uint32_t GRID = 40;
 constexpr float    BLUR_WEIGHT = 1.0f;
-constexpr float    PI = 3.14159265358979f;
 
 // --- Render targets --------------------------------------------------------------------
 
@@ -323,7 +322,7 @@ void Combine(uint32_t passes, const PostProcValues& v) {
     SetConstant(CONST_TINT_COLOR, v.tintColor[0], v.tintColor[1], v.tintColor[2], v.tint[0]);
     SetConstant(CONST_TINT_COLOR_COMP, 1.0f - v.tintColor[0], 1.0f - v.tintColor[1], 1.0f - v.tintColor[2],
                 v.tint[0]);
-    SetConstant(CONST_DISTORT_AFT, v.distortion[0], v.distortion[1] * PI, v.distortion[2], 0.0f);
+    SetConstant(CONST_DISTORT_AFT, v.distortion[0], v.distortion[1] * MATH_PI, v.distortion[2], 0.0f);
     SetScreenDims(3);
     RunPass(CombineKind(passes, v), SLOT_COMBINE, t[3], t[1], 0);
 }

@@ -2,6 +2,7 @@
 // equipment and condition flags, and for the controlled character the move
 // along a short path, the facing and their reports to the game server.
 #include "sk/char/CharCliPrivate.h"
+#include "base/rtl/Math.h"
 #include "base/os/Mem.h"
 #include "base/rtl/Log.h"
 #include "sk/char/CharData.h"
@@ -27,7 +28,6 @@ constexpr uint32_t MOVE_CHECK_MS = 100;
 constexpr uint32_t MOVE_WATCH_MS = 2000;
 constexpr uint32_t MAX_KNOTS = 9;
 constexpr uint32_t CONDITION_IMMOBILE = 0x100;
-constexpr float    PI = 3.14159265f;
 
 const Point EMPTY_KNOT = {CharInf(), CharInf(), 0, 0};
 
@@ -357,10 +357,10 @@ void CChar::FacingSync() {
     Vec2  direction = CharWorld().agentGetDirection(m_agent);
     float wanted = std::atan2(facing.y, facing.x);
     float d = wanted - std::atan2(direction.y, direction.x);
-    while (d > PI)
-        d -= 2.0f * PI;
-    while (d < -PI)
-        d += 2.0f * PI;
+    while (d > MATH_PI)
+        d -= 2.0f * MATH_PI;
+    while (d < -MATH_PI)
+        d += 2.0f * MATH_PI;
     float f = std::fabs(d) / CHAR_TURN_RATE;
     f = f < 0.5f ? 2.0f * f : 1.0f;
     if (f < 0.1f)

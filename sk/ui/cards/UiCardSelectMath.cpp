@@ -1,10 +1,10 @@
 // The card carousel's geometry and motion (see UiCardSelectMath.h).
 #include "sk/ui/cards/UiCardSelectMath.h"
+#include "base/rtl/Math.h"
 
 #include <cassert>
 #include <cmath>
 
-static constexpr float PI = 3.14159265358979f;
 
 CardSelectLayout CardSelectLayOut(const CardSelectParams& params, float frameWidth, float frameHeight,
                                   CardTrackPoint* track) {
@@ -26,7 +26,7 @@ CardSelectLayout CardSelectLayOut(const CardSelectParams& params, float frameWid
     uint32_t n = params.visibleCards - 1;
     for (uint32_t k = 0; k < n; ++k) {
         // Two places leave a single point, at the left end.
-        float g       = n > 1 ? float(k) / float(n - 1) * PI : 0.0f;
+        float g       = n > 1 ? float(k) / float(n - 1) * MATH_PI : 0.0f;
         track[k].p[0] = -e * std::cos(g);
         track[k].p[1] = 0.0f;
         track[k].p[2] = f * std::sin(g) + params.endDepth;
@@ -205,7 +205,7 @@ void CardSelectCardFrame(const float pos[3], const float tangent[3], float fade,
     }
     float u[3] = {n[1] * t[2] - n[2] * t[1], n[2] * t[0] - n[0] * t[2], n[0] * t[1] - n[1] * t[0]};
     // Columns: x axis T, y axis U, z axis N; then the rotation about x.
-    float a = fade * (PI * 0.5f) - PI * 0.5f;
+    float a = fade * (MATH_PI * 0.5f) - MATH_PI * 0.5f;
     float c = std::cos(a), s = std::sin(a);
     for (uint32_t r = 0; r < 3; ++r) {
         // (T, U, N) * Rx(a): y' = U c + N s, z' = -U s + N c.

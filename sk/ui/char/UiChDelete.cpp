@@ -2,6 +2,7 @@
 // (any case, any spacing) before "Delete" can be pressed.
 #include "sk/ui/char/UiChDialogs.h"
 
+#include "sk/const/ConstText.h"
 #include "base/os/Err.h"
 #include "base/os/Mem.h"
 #include "base/rtl/Str.h"
@@ -23,7 +24,6 @@ enum : uint32_t {
 };
 constexpr uint32_t TEXT_PROMPT   = 469;
 constexpr uint32_t TEXT_DELETE   = 448;
-constexpr uint32_t TEXT_CANCEL   = 24;
 constexpr float    BUTTON_WIDTH  = 120.0f;
 constexpr float    MIN_WIDTH     = 240.0f;
 constexpr float    MEASURE_WIDTH = 300.0f;
@@ -35,7 +35,7 @@ void Create(uint32_t frame, const wchar_t* name) {
     uint32_t edit = FrameCreate(frame, 0x2C300, CHILD_EDIT, UiCtlEditFieldProc, nullptr, nullptr);
     FrameCreate(frame, 0x24300 | FRAME_STYLE_DISABLED, CHILD_DELETE, UiCtlBtnProc, TextEncodeId(TEXT_DELETE),
                 nullptr);
-    FrameCreate(frame, 0x22300, CHILD_CANCEL, UiCtlBtnProc, TextEncodeId(TEXT_CANCEL), nullptr);
+    FrameCreate(frame, 0x22300, CHILD_CANCEL, UiCtlBtnProc, TextEncodeId(CONST_TEXT_CANCEL), nullptr);
     FrameSetTextStyle(frame, 8);
     FrameSetKeyFocus(edit);
 }

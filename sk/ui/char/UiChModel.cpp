@@ -243,7 +243,7 @@ void CCharModel::EquipStarter(uint32_t chapter, uint32_t row) {
         LogMsg(2, "Character model: no starter items for chapter %u, profession %u", chapter, profession);
         return;
     }
-    row = CharModelStarterRow(row);
+    row = UiCharModelStarterRow(row);
     for (uint32_t type = 0; type < STARTER_TYPES; ++type) {
         const uint32_t* item = ConstItemGetStarterItem(chapter, profession, type);
         CompositeCreateItemModel(m_composite, item[0], row, item[1]);
@@ -260,43 +260,43 @@ void CCharModel::GetSize(float* height, float refHeights[2]) {
     if (!(z[1] >= z[0]))
         return;  // nothing of the body has bounds yet
     *height = z[1] - z[0];
-    CharModelReferenceHeights(*height, ModelGetScale(m_model), refHeights);
+    UiCharModelReferenceHeights(*height, ModelGetScale(m_model), refHeights);
 }
 
 // --- The interface of the screens ---------------------------------------------------
 
-CCharModel* CharModelCreate() {
+CCharModel* UiCharModelCreate() {
     CCharModel* model = new CCharModel;
     model->AddRef();
     return model;
 }
 
-void CharModelAddRef(CCharModel* model) { model->AddRef(); }
+void UiCharModelAddRef(CCharModel* model) { model->AddRef(); }
 
-void CharModelRelease(CCharModel* model) { model->Release(); }
+void UiCharModelRelease(CCharModel* model) { model->Release(); }
 
-void CharModelGetSize(CCharModel* model, float* height, float refHeights[2]) { model->GetSize(height, refHeights); }
+void UiCharModelGetSize(CCharModel* model, float* height, float refHeights[2]) { model->GetSize(height, refHeights); }
 
-void CharModelSetEffect(CCharModel* model, bool on) {
+void UiCharModelSetEffect(CCharModel* model, bool on) {
     model->m_effect = on;
     model->ApplyEffect();
 }
 
-void CharModelEquipStarterItems(CCharModel* model, uint32_t chapter, uint32_t row) { model->EquipStarter(chapter, row); }
+void UiCharModelEquipStarterItems(CCharModel* model, uint32_t chapter, uint32_t row) { model->EquipStarter(chapter, row); }
 
-void CharModelSetPosition(CCharModel* model, const GrVec3& position, const GrVec3& forward) {
+void UiCharModelSetPosition(CCharModel* model, const GrVec3& position, const GrVec3& forward) {
     model->m_position  = position;
     model->m_direction = forward;
     model->Place();
 }
 
-void CharModelStartIdle(CCharModel* model) { model->m_flags |= FLAG_RESTART; }
+void UiCharModelStartIdle(CCharModel* model) { model->m_flags |= FLAG_RESTART; }
 
-void CharModelSetAppearance(CCharModel* model, uint32_t appearance) { model->SetAppearance(appearance); }
+void UiCharModelSetAppearance(CCharModel* model, uint32_t appearance) { model->SetAppearance(appearance); }
 
-float CharModelGetScale(CCharModel* model) { return model->m_model ? ModelGetScale(model->m_model) : 1.0f; }
+float UiCharModelGetScale(CCharModel* model) { return model->m_model ? ModelGetScale(model->m_model) : 1.0f; }
 
-bool CharModelScaleToHeight(CCharModel* model, float height) {
+bool UiCharModelScaleToHeight(CCharModel* model, float height) {
     if (!model->m_model)
         return false;
     float radius = 0.0f, top = 0.0f, bottom = 0.0f;
@@ -308,7 +308,7 @@ bool CharModelScaleToHeight(CCharModel* model, float height) {
     return true;
 }
 
-void CharModelSetItem(CCharModel* model, uint32_t itemId, uint32_t slot) {
+void UiCharModelSetItem(CCharModel* model, uint32_t itemId, uint32_t slot) {
     if (slot >= COMPOSITE_SLOTS)
         return;
     model->m_items[slot] = itemId;
@@ -321,15 +321,15 @@ void CharModelSetItem(CCharModel* model, uint32_t itemId, uint32_t slot) {
     UiCharModelSetItems(model->m_composite, model->m_model, model->m_items, nullptr, slot, 0);
 }
 
-void CharModelUpdate(CCharModel* model, float seconds, TArray<HGrModel>* list) { model->Update(seconds, list); }
+void UiCharModelUpdate(CCharModel* model, float seconds, TArray<HGrModel>* list) { model->Update(seconds, list); }
 
-void CharModelCollectModels(CCharModel* model, TArray<HGrModel>* list) {
+void UiCharModelCollectModels(CCharModel* model, TArray<HGrModel>* list) {
     if (!list)
         ErrAssert("models", __FILE__, __LINE__);
     list->Append(model->m_collected.Ptr(), model->m_collected.Count());
 }
 
-void CharModelGetLinkPoints(CCharModel* model, uint32_t key, TArray<GrVec3>* positions, TArray<GrVec3>* directions) {
+void UiCharModelGetLinkPoints(CCharModel* model, uint32_t key, TArray<GrVec3>* positions, TArray<GrVec3>* directions) {
     if (!model->m_model || !ModelIsLoaded(model->m_model))
         return;
     std::vector<std::array<float, 3>> p, d;
@@ -342,24 +342,24 @@ void CharModelGetLinkPoints(CCharModel* model, uint32_t key, TArray<GrVec3>* pos
             directions->Add(GrVec3{v[0], v[1], v[2]});
 }
 
-void CharModelMakeCurrentPlayer(CCharModel* model) { model->MakeCurrent(); }
+void UiCharModelMakeCurrentPlayer(CCharModel* model) { model->MakeCurrent(); }
 
-void CharModelSetSequences(CCharModel* model, uint32_t set, uint32_t count, const uint32_t* ids) {
+void UiCharModelSetSequences(CCharModel* model, uint32_t set, uint32_t count, const uint32_t* ids) {
     model->SetSequences(set, count, ids);
 }
 
-void CharModelPlaySequenceSet(CCharModel* model, uint32_t set, uint32_t flags) { model->PlaySequenceSet(set, flags); }
+void UiCharModelPlaySequenceSet(CCharModel* model, uint32_t set, uint32_t flags) { model->PlaySequenceSet(set, flags); }
 
-void CharModelSetFade(CCharModel* model, float target) { model->m_targetOpacity = target; }
+void UiCharModelSetFade(CCharModel* model, float target) { model->m_targetOpacity = target; }
 
-void CharModelLink(CCharModel* model, uint32_t fileId) { model->LinkModel(fileId); }
+void UiCharModelLink(CCharModel* model, uint32_t fileId) { model->LinkModel(fileId); }
 
-void CharModelSetCompositeKind(CCharModel* model, uint32_t kind, uint32_t flags) {
+void UiCharModelSetCompositeKind(CCharModel* model, uint32_t kind, uint32_t flags) {
     model->m_kind        = kind;
     model->m_createFlags = flags;
 }
 
-void CharModelShowComposite(CCharModel* model, HCompositePlayer composite) {
+void UiCharModelShowComposite(CCharModel* model, HCompositePlayer composite) {
     if (!composite) {
         const bool given = model->m_given;
         model->m_given   = false;
@@ -372,9 +372,9 @@ void CharModelShowComposite(CCharModel* model, HCompositePlayer composite) {
     model->m_given = true;
 }
 
-HCompositePlayer CharModelGetComposite(CCharModel* model) { return model->m_composite; }
+HCompositePlayer UiCharModelGetComposite(CCharModel* model) { return model->m_composite; }
 
-void CharModelSetCape(CCharModel* model, const void* cape, uint32_t teamColor) {
+void UiCharModelSetCape(CCharModel* model, const void* cape, uint32_t teamColor) {
     if (!model->m_composite)
         return;
     if (cape)
@@ -383,10 +383,10 @@ void CharModelSetCape(CCharModel* model, const void* cape, uint32_t teamColor) {
         CompositeClearCape(model->m_composite);
 }
 
-bool CharModelShowsGivenComposite(CCharModel* model) { return model->m_given; }
+bool UiCharModelShowsGivenComposite(CCharModel* model) { return model->m_given; }
 
-void CharModelSetItems(CCharModel* model, const uint32_t items[COMPOSITE_SLOTS], const uint32_t dyes[COMPOSITE_SLOTS],
-                       uint32_t slot, uint32_t flags) {
+void UiCharModelSetItems(CCharModel* model, const uint32_t items[COMPOSITE_SLOTS], const uint32_t dyes[COMPOSITE_SLOTS],
+                         uint32_t slot, uint32_t flags) {
     for (uint32_t i = 0; i < COMPOSITE_SLOTS; ++i)
         model->m_items[i] = items[i];
     if (!model->m_composite || !model->m_model)
@@ -398,13 +398,13 @@ void CharModelSetItems(CCharModel* model, const uint32_t items[COMPOSITE_SLOTS],
     }
 }
 
-void CharModelAddItemModel(CCharModel* model, uint32_t item, uint32_t color, uint32_t variant) {
+void UiCharModelAddItemModel(CCharModel* model, uint32_t item, uint32_t color, uint32_t variant) {
     if (!model->m_composite)
         ErrAssert("m_composite", __FILE__, __LINE__);
     CompositeCreateItemModel(model->m_composite, item, color, variant);
 }
 
-void CharModelClearItems(CCharModel* model) {
+void UiCharModelClearItems(CCharModel* model) {
     if (!model->m_composite)
         ErrAssert("m_composite", __FILE__, __LINE__);
     CompositeClearItems(model->m_composite);

@@ -4,12 +4,12 @@
 #include "sk/const/Const.h"
 #include "sk/ui/shared/UiCharModel.h"
 
-float CharModelBodyScaleFactor(int32_t bodyScale) { return 1.0f + CHAR_MODEL_BODY_SCALE_STEP * (float)bodyScale; }
+float UiCharModelBodyScaleFactor(int32_t bodyScale) { return 1.0f + CHAR_MODEL_BODY_SCALE_STEP * (float)bodyScale; }
 
-void CharModelReferenceHeights(float measured, float animationScale, float refHeights[2]) {
+void UiCharModelReferenceHeights(float measured, float animationScale, float refHeights[2]) {
     const float unscaled = animationScale > 0.0f ? measured / animationScale : measured;
-    refHeights[0]        = unscaled * CharModelBodyScaleFactor(CHAR_MODEL_BODY_SCALE_MIN);
-    refHeights[1]        = unscaled * CharModelBodyScaleFactor(CHAR_MODEL_BODY_SCALE_MAX);
+    refHeights[0]        = unscaled * UiCharModelBodyScaleFactor(CHAR_MODEL_BODY_SCALE_MIN);
+    refHeights[1]        = unscaled * UiCharModelBodyScaleFactor(CHAR_MODEL_BODY_SCALE_MAX);
 }
 
-uint32_t CharModelStarterRow(uint32_t row) { return row < ITEM_COLORS ? row : RandGetRange(0, ITEM_COLORS - 1); }
+uint32_t UiCharModelStarterRow(uint32_t row) { return row < ITEM_COLORS ? row : RandGetRange(0, ITEM_COLORS - 1); }

@@ -3,6 +3,7 @@
 // message box before the request goes out.
 #include "sk/ui/char/UiChRename.h"
 
+#include "sk/const/ConstText.h"
 #include "base/rtl/Str.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlTextMl.h"
@@ -41,8 +42,6 @@ constexpr uint32_t TEXT_SOME_LEFT      = 87734;
 constexpr uint32_t TEXT_NO_MATCH       = 87735;
 constexpr uint32_t TEXT_MATCH          = 87736;
 constexpr uint32_t TEXT_CONFIRM        = 87755;
-constexpr uint32_t TEXT_YES            = 25;
-constexpr uint32_t TEXT_NO             = 26;
 constexpr uint32_t CONFIRM_STYLES      = 0x254000;
 constexpr uint32_t STATE_TEXT_STYLES   = 0x20300;
 constexpr float    STATE_INDENT        = 32.0f;
@@ -115,8 +114,8 @@ class CCharPaidRenameDlg : public CCharRenameDlg {
         if (!FrameIsValid(box))
             return;
         FrameSubclass(box, UiCtlDlgProc, 0);
-        FrameSendMsg(box, DLG_MSG_MSG_SET_BUTTON6_TEXT, (void*)TextEncodeId(TEXT_YES), nullptr);
-        FrameSendMsg(box, DLG_MSG_MSG_SET_BUTTON4_TEXT, (void*)TextEncodeId(TEXT_NO), nullptr);
+        FrameSendMsg(box, DLG_MSG_MSG_SET_BUTTON6_TEXT, (void*)TextEncodeId(CONST_TEXT_YES), nullptr);
+        FrameSendMsg(box, DLG_MSG_MSG_SET_BUTTON4_TEXT, (void*)TextEncodeId(CONST_TEXT_NO), nullptr);
     }
 
     void OnOtherNotify(const FrameNotifyMsg* n) override {

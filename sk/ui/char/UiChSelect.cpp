@@ -326,18 +326,18 @@ void CCharSelect::Rebuild(uint32_t order) {
         CharSelectSlot slot = {nullptr, nullptr};
         if (!CharSlotIsEmpty(entry)) {
             slot.character = &entry.character;
-            slot.model     = CharModelCreate();
+            slot.model     = UiCharModelCreate();
             CCharSummary summary;
             uint32_t     upgrade = 0;
             if (entry.character.summaryBytes <= sizeof(entry.character.summary) &&
                 summary.Unpack(entry.character.summaryBytes, entry.character.summary, &upgrade))
-                CharModelSetAppearance(slot.model, summary.Fields().appearance);
+                UiCharModelSetAppearance(slot.model, summary.Fields().appearance);
         }
         FrameNotifyParent(m_frameId, CHARSELECT_NOTIFY_SLOT, (uintptr_t)&slot, 0);
         CharSelectorAdd add = {slot.character, slot.model};
         FrameSendMsg(selector, CHARSELECTOR_MSG_ADD, &add, nullptr);
         if (slot.model)
-            CharModelRelease(slot.model);
+            UiCharModelRelease(slot.model);
     }
     if (m_selectedChar[0]) {
         wchar_t name[64];

@@ -27,8 +27,6 @@ constexpr uint32_t TARGET_SIZE      = 128;
 constexpr uint32_t PLAIN_CARD_ART   = 164398;
 constexpr uint32_t STRIP_ART        = 200570;
 constexpr uint32_t LINK_MARKER      = 0x9A20;
-constexpr uint32_t CAPS_METRIC      = 19;
-constexpr uint32_t CAPS_RENDER_TARGETS = 0x80000;
 constexpr float    FIELD_OF_VIEW    = 0.21055f;
 constexpr uint32_t MAP_NONE         = 877;
 constexpr uint32_t REGION_NONE      = 7;
@@ -59,7 +57,7 @@ struct CCharCard {
     ~CCharCard() {
         HandleCloseSafe(background);
         if (model)
-            CharModelRelease(model);
+            UiCharModelRelease(model);
     }
 };
 
@@ -108,7 +106,7 @@ CCharCardSelector::~CCharCardSelector() {
 
 void CCharCardSelector::OnCreate(void*) {
     m_plain = ArtMaterial(PLAIN_CARD_ART, 32, 384);
-    if (GrDeviceHasDefault() && (GrDeviceGetMetric(nullptr, CAPS_METRIC) & CAPS_RENDER_TARGETS)) {
+    if (GrDeviceHasDefault() && (GrDeviceGetMetric(nullptr, GR_METRIC_CAPS) & GR_CAPS_RENDER_TARGETS)) {
         m_renderTargets = true;
         const uint32_t dims[2] = {TARGET_SIZE, TARGET_SIZE};
         for (uint32_t i = 0; i < TARGETS && m_renderTargets; ++i) {
@@ -165,7 +163,7 @@ bool CCharCardSelector::OnClassMsg(uint32_t msgId, void* param, void* result, ui
             card->character.name[19] = 0;
             if (add->model) {
                 card->model = add->model;
-                CharModelAddRef(add->model);
+                UiCharModelAddRef(add->model);
             }
             const float rect[4] = {-1.0f, -1.0f, 1.0f, 1.0f};
             HGrMaterial art     = ArtMaterial(
@@ -261,9 +259,9 @@ void CCharCardSelector::OnPaint(void* param) {
 void CCharCardSelector::RenderCard(CCharCard& card, uint32_t target, float seconds) {
     (void)seconds;
     card.models.Trim(0);
-    CharModelCollectModels(card.model, &card.models);
+    UiCharModelCollectModels(card.model, &card.models);
     TArray<GrVec3> positions, directions;
-    CharModelGetLinkPoints(card.model, LINK_MARKER, &positions, &directions);
+    UiCharModelGetLinkPoints(card.model, LINK_MARKER, &positions, &directions);
     const GrVec3 at  = positions.Count() ? positions[0] : GrVec3{0.0f, 0.0f, -60.0f};
     const GrVec3 eye = {at.x, at.y + 77.077f, at.z + 27.728f};
     GrTransformPush(GR_TRANSFORM_PROJECTION);

@@ -3,6 +3,7 @@
 // starting at the hand.
 #include "sk/ui/controls/GmClock.h"
 
+#include "base/rtl/Math.h"
 #include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 
@@ -12,7 +13,6 @@ namespace {
 
 constexpr uint32_t CLOCK_FVF   = 265;  // position, colour, one texture coordinate set
 constexpr uint32_t CLOCK_LAYER = 6;
-constexpr float    TWO_PI      = 6.2831855f;
 
 struct Segment {
     float    endAngle, endTangent;
@@ -20,7 +20,7 @@ struct Segment {
 };
 // {end angle, tangent at the segment's end corner, side}.
 constexpr Segment SEGMENTS[] = {
-    {0.7853982f, 1.0f, 3}, {2.3561945f, -1.0f, 2}, {3.9269910f, 1.0f, 1}, {5.4977875f, -1.0f, 0}, {TWO_PI, 0.0f, 3},
+    {0.7853982f, 1.0f, 3}, {2.3561945f, -1.0f, 2}, {3.9269910f, 1.0f, 1}, {5.4977875f, -1.0f, 0}, {MATH_TWO_PI, 0.0f, 3},
 };
 constexpr uint32_t SEGMENT_COUNT = sizeof(SEGMENTS) / sizeof(SEGMENTS[0]);
 static_assert(SEGMENT_COUNT * 3 == GM_CLOCK_VERTICES, "three vertices per segment");
@@ -67,7 +67,7 @@ void GmClockEdgePoint(const float rect[4], uint32_t side, float t, float point[2
 uint32_t GmClockSweep(const float rect[4], float elapsed, float total, float points[GM_CLOCK_VERTICES][2]) {
     if (!(total > 0))
         return 0;
-    const float angle = elapsed / total * TWO_PI;
+    const float angle = elapsed / total * MATH_TWO_PI;
     uint32_t    first = 0;
     while (first < SEGMENT_COUNT && !(SEGMENTS[first].endAngle > angle))
         ++first;

@@ -4,6 +4,7 @@
 // geoset with a transform of its own.
 #include "sk/ui/controls/GmCtlSkillImageEffect.h"
 
+#include "base/rtl/Math.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "sk/ui/controls/UiCtl.h"
@@ -23,7 +24,6 @@ constexpr uint32_t CAPTURE_MATERIAL_FLAGS = 0x3E0;
 constexpr uint32_t CAPTURE_RENDER_LAYER   = 6;
 constexpr uint32_t CAPTURE_CONTENT_LAYER  = 4;
 constexpr uint32_t CAPTURE_GROUPS         = 3;
-constexpr float    PI                     = 3.14159265f;
 constexpr float    FADE                   = 0.1f;  // of the run, at each end
 
 struct CaptureVertex {
@@ -131,9 +131,9 @@ GmCtlSkillCaptureFrame GmCtlSkillCaptureAt(float t) {
     frame.opacity  = (uint8_t)std::floor(255 * a);
     frame.scale[0] = frame.scale[1] = 1 - s / 4;
     frame.scale[2]                  = ((1 - s) * 0.5f + 0.5f) * 1.5f;
-    frame.angle[0]                  = s * PI;
-    frame.angle[1]                  = -s * PI * 3 / 5;
-    frame.angle[2]                  = s * PI / 2;
+    frame.angle[0]                  = s * MATH_PI;
+    frame.angle[1]                  = -s * MATH_PI * 3 / 5;
+    frame.angle[2]                  = s * MATH_PI / 2;
     return frame;
 }
 

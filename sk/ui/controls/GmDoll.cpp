@@ -1,6 +1,7 @@
 // The doll frame (GmDoll.h): its camera rules and its frame procedure.
 #include "sk/ui/controls/GmDoll.h"
 
+#include "base/rtl/Math.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/MathSmoothDamp.h"
 #include "engine/gr/Gr.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr float PI             = 3.14159265f;
 constexpr float SMOOTH_VIEW    = 0.25f;
 constexpr float SMOOTH_BLEND   = 0.5f;
 constexpr float HEIGHT_DEFAULT = 40.12f;
@@ -56,7 +56,7 @@ static_assert(sizeof(BackdropVertex) == 20, "position and one texture pair");
 HGrModel BuildBackdrop() {
     BackdropVertex v[BACKDROP_VERTICES];
     for (uint32_t k = 0; k <= BACKDROP_SIDES; ++k) {
-        const float a = 2.0f * PI * (float)k / (float)BACKDROP_SIDES, u = (float)k / (float)BACKDROP_SIDES;
+        const float a = 2.0f * MATH_PI * (float)k / (float)BACKDROP_SIDES, u = (float)k / (float)BACKDROP_SIDES;
         const float x = std::cos(a) * BACKDROP_RADIUS, y = std::sin(a) * BACKDROP_RADIUS;
         v[2 * k]     = {{x, y, -HEIGHT_DEFAULT + BACKDROP_HEIGHT / 2}, {u, 1.0f}};
         v[2 * k + 1] = {{x, y, -HEIGHT_DEFAULT - BACKDROP_HEIGHT / 2}, {u, 0.0f}};
@@ -133,7 +133,7 @@ struct Doll {
 // figure towards the point the shorter way round.
 void PresetFocus(Doll* d, const GmDollPreset& row, float focus[3], float* fov) {
     TArray<GrVec3> positions, directions;
-    CharModelGetLinkPoints(d->model, row.point, &positions, &directions);
+    UiCharModelGetLinkPoints(d->model, row.point, &positions, &directions);
     GrVec3 point = positions.Count() ? positions[0] : GrVec3{0.0f, 0.0f, 0.0f};
     GrVec3 dir   = directions.Count() ? directions[0] : GrVec3{0.0f, 1.0f, 0.0f};
     focus[0]     = point.x;
@@ -142,10 +142,10 @@ void PresetFocus(Doll* d, const GmDollPreset& row, float focus[3], float* fov) {
     *fov         = std::isinf(row.fov) ? GmDollDerivedFov(point.z) : row.fov;
     if (row.face) {
         float yaw = std::atan2(dir.y, dir.x);
-        while (yaw - d->cam.yawTarget > PI)
-            yaw -= 2.0f * PI;
-        while (yaw - d->cam.yawTarget < -PI)
-            yaw += 2.0f * PI;
+        while (yaw - d->cam.yawTarget > MATH_PI)
+            yaw -= 2.0f * MATH_PI;
+        while (yaw - d->cam.yawTarget < -MATH_PI)
+            yaw += 2.0f * MATH_PI;
         d->cam.yawTarget = yaw;
     }
 }
@@ -168,7 +168,7 @@ void Request(Doll* d, uint32_t preset, bool keep) {
 // The figure's cape: the override record in the override id's colours.
 void ApplyOverrides(Doll* d) {
     if (d->model)
-        CharModelSetCape(d->model, d->hasCape ? &d->cape : nullptr, d->overrideId);
+        UiCharModelSetCape(d->model, d->hasCape ? &d->cape : nullptr, d->overrideId);
 }
 
 // Hands the items to the figure: all slots (ALL_SLOTS) or one, with the
@@ -179,21 +179,21 @@ void PutItems(Doll* d, uint32_t slot, bool altStance) {
         return;
     uint32_t items[GMDOLL_SLOTS];
     memcpy(items, d->items, sizeof(items));
-    if (CharModelShowsGivenComposite(d->model)) {
+    if (UiCharModelShowsGivenComposite(d->model)) {
         for (uint32_t i = 0; i < GMDOLL_SLOTS; ++i)
             items[i] = GmItemEquipMaskHasWeapon(GmItemGetEquipMask(items[i])) ? items[i] : 0;
     }
     const uint32_t flags = GmDollItemFlags(d->compositeFlags, altStance);
-    CharModelSetItems(d->model, items, d->dyes, slot, flags);
+    UiCharModelSetItems(d->model, items, d->dyes, slot, flags);
 }
 
 void MakeModel(Doll* d) {
     if (d->model)
         return;
-    d->model = CharModelCreate();
-    CharModelSetCompositeKind(d->model, d->styles & DOLL_STYLE_KIND7 ? KIND_PLAYER_B : KIND_PLAYER,
-                              d->styles & DOLL_STYLE_COMPOSITE2 ? 1 : 0);
-    CharModelSetAppearance(d->model, d->appearance ? d->appearance : CharDataAppearancePack(3, 1));
+    d->model = UiCharModelCreate();
+    UiCharModelSetCompositeKind(d->model, d->styles & DOLL_STYLE_KIND7 ? KIND_PLAYER_B : KIND_PLAYER,
+                                d->styles & DOLL_STYLE_COMPOSITE2 ? 1 : 0);
+    UiCharModelSetAppearance(d->model, d->appearance ? d->appearance : CharDataAppearancePack(3, 1));
     if (d->hasCape)
         ApplyOverrides(d);
     PutItems(d, ALL_SLOTS, false);
@@ -204,7 +204,7 @@ void ShowComposite(Doll* d, HCompositePlayer composite, bool basic) {
     if (basic)
         d->compositeFlags |= GMDOLL_COMPOSITE_BASIC;
     MakeModel(d);
-    CharModelShowComposite(d->model, composite);
+    UiCharModelShowComposite(d->model, composite);
     d->ready = false;
     ApplyOverrides(d);
     PutItems(d, ALL_SLOTS, false);
@@ -255,11 +255,11 @@ void Draw(Doll* d, float elapsed) {
     GmDollCameraStep(&d->cam, elapsed);
     float height = 0.0f, refs[2] = {0.0f, 0.0f};
     if (d->model)
-        CharModelGetSize(d->model, &height, refs);
+        UiCharModelGetSize(d->model, &height, refs);
     if (!d->ready && height > 0.0f) {
         d->ready = true;
         if (d->styles & DOLL_STYLE_TALL)
-            CharModelScaleToHeight(d->model, TALL_FIGURE);
+            UiCharModelScaleToHeight(d->model, TALL_FIGURE);
         if (d->cam.pendingPreset != GMDOLL_PRESET_NONE) {
             uint32_t preset      = d->cam.pendingPreset;
             d->cam.pendingPreset = GMDOLL_PRESET_NONE;
@@ -276,7 +276,7 @@ void Draw(Doll* d, float elapsed) {
         d->list.Add(d->backdropModel);
     }
     if (d->model)
-        CharModelUpdate(d->model, step, &d->list);
+        UiCharModelUpdate(d->model, step, &d->list);
     float eye[3];
     GmDollCameraEye(d->cam, eye);
     GrTransformPush(GR_TRANSFORM_PROJECTION);
@@ -321,7 +321,7 @@ float GmDollDerivedFov(float pointZ) {
 
 GmDollCamera GmDollCameraStart(bool tall) {
     GmDollCamera c  = {};
-    c.yaw           = c.yawTarget = PI / 2.0f;
+    c.yaw           = c.yawTarget = MATH_PI / 2.0f;
     c.fov           = c.fovTarget = GMDOLL_DEFAULT_FOV;
     c.target[2]     = c.targetGoal[2] = -34.0f;
     c.presetFov     = GMDOLL_DEFAULT_FOV;
@@ -443,7 +443,7 @@ public:
     }
     void OnDestroy() override {
         if (m_doll.model)
-            CharModelRelease(m_doll.model);
+            UiCharModelRelease(m_doll.model);
         HandleCloseSafe(m_doll.backdropModel);
         UiCharModelLightsRelease();
     }
@@ -487,13 +487,13 @@ public:
             d->hold = param ? *(const float*)param : 0.0f;
             return true;
         case GMDOLL_MSG_APPEARANCE:
-            if (d->model && CharModelShowsGivenComposite(d->model))
+            if (d->model && UiCharModelShowsGivenComposite(d->model))
                 return true;
             d->appearance = (uint32_t)(uintptr_t)param;
             if (!d->model)
                 MakeModel(d);
             else
-                CharModelSetAppearance(d->model, d->appearance);
+                UiCharModelSetAppearance(d->model, d->appearance);
             return true;
         case GMDOLL_MSG_PART_MASK:
             d->partMask = (int32_t)(intptr_t)param;
@@ -547,8 +547,8 @@ public:
                 return true;
             }
             MakeModel(d);
-            if (CharModelGetComposite(d->model))
-                CharModelAddItemModel(d->model, p[0], p[2], p[1]);
+            if (UiCharModelGetComposite(d->model))
+                UiCharModelAddItemModel(d->model, p[0], p[2], p[1]);
             return true;
         }
         case GMDOLL_MSG_VIEW: {
@@ -565,7 +565,7 @@ public:
         case GMDOLL_MSG_ALPHA:
             d->alpha = param ? *(const float*)param : 1.0f;
             if (d->model)
-                CharModelSetFade(d->model, d->alpha);
+                UiCharModelSetFade(d->model, d->alpha);
             return true;
         case GMDOLL_MSG_PRESET:
             if (const uint32_t* p = (const uint32_t*)param)
@@ -585,7 +585,7 @@ public:
                 out->compositeFlags = d->compositeFlags;
                 out->hasCape        = d->hasCape;
                 out->overrideId     = d->overrideId;
-                out->givenComposite = d->model && CharModelShowsGivenComposite(d->model);
+                out->givenComposite = d->model && UiCharModelShowsGivenComposite(d->model);
                 out->backdrop       = d->backdrop;
             }
             return true;

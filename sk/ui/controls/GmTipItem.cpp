@@ -3,6 +3,7 @@
 // border, placement).
 #include "sk/ui/controls/GmTipItem.h"
 
+#include "sk/const/ConstText.h"
 #include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "engine/controls/CtlTextMl.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr uint32_t TEXT_EMPTY          = 1;
 constexpr uint32_t TEXT_STACKS         = 1060;
 constexpr uint32_t TEXT_PART_STACK     = 1061;
 constexpr uint32_t TEXT_ELEMENT        = 2457;
@@ -43,8 +43,8 @@ void CreateText(uint32_t frame, uint32_t code) {
 
 void Show(uint32_t nameChild, uint32_t descChild, const wchar_t* name, const wchar_t* desc) {
     FrameSetTextStyle(nameChild, GMTIPITEM_NAME_STYLE);
-    CtlTextMlSetCodedText(nameChild, name ? name : TextEncodeId(TEXT_EMPTY));
-    CtlTextMlSetCodedText(descChild, desc ? desc : TextEncodeId(TEXT_EMPTY));
+    CtlTextMlSetCodedText(nameChild, name ? name : TextEncodeId(CONST_TEXT_EMPTY));
+    CtlTextMlSetCodedText(descChild, desc ? desc : TextEncodeId(CONST_TEXT_EMPTY));
 }
 
 // The character value of the agent that holds the item: the agent itself
@@ -72,7 +72,7 @@ void SetTexts(const Tip* t, uint32_t item, uint32_t nameCode, uint32_t descCode,
 void SetStackLine(const Tip* t) {
     const wchar_t* name = ItemCliGetName(t->item, t->flags, 0);
     CtlTextMlSetCodedText(Child(t, GMTIPITEM_CHILD_STACK),
-                          GmTipItemStackLine(name ? name : TextEncodeId(TEXT_EMPTY), ItemCliGetQuantity(t->item),
+                          GmTipItemStackLine(name ? name : TextEncodeId(CONST_TEXT_EMPTY), ItemCliGetQuantity(t->item),
                                              t->stackSize));
 }
 

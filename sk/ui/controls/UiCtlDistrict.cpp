@@ -1,6 +1,7 @@
 // The district chooser and its selection dialog.
 #include "sk/ui/controls/UiCtlDistrict.h"
 
+#include "sk/const/ConstText.h"
 #include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "engine/controls/Ctl.h"
@@ -41,11 +42,8 @@ constexpr uint32_t TEXT_DISTRICT_NAME  = 68160;
 constexpr uint32_t TEXT_OTHER          = 68165;
 constexpr uint32_t TEXT_INTL_LANGUAGE  = 3;
 constexpr uint32_t TEXT_CONFIRM        = 1144;
-constexpr uint32_t TEXT_YES            = 25;
-constexpr uint32_t TEXT_NO             = 26;
 constexpr uint32_t TEXT_ACCEPT         = 35;
 constexpr uint32_t TEXT_ACCEPT_TRAVEL  = 687;
-constexpr uint32_t TEXT_CANCEL         = 24;
 constexpr uint32_t CONFIRM_STYLES      = 0x254000;
 constexpr uint32_t DIALOG_STYLE        = 0x10;
 constexpr uint32_t DIALOG_STYLE_TRAVEL = 0x1000;
@@ -427,8 +425,8 @@ private:
         if (!box)
             return;
         FrameSubclass(box, UiCtlDlgProc, 0);
-        FrameSendMsg(box, DLG_MSG_MSG_SET_BUTTON6_TEXT, (void*)TextEncodeId(TEXT_YES), nullptr);
-        FrameSendMsg(box, DLG_MSG_MSG_SET_BUTTON4_TEXT, (void*)TextEncodeId(TEXT_NO), nullptr);
+        FrameSendMsg(box, DLG_MSG_MSG_SET_BUTTON6_TEXT, (void*)TextEncodeId(CONST_TEXT_YES), nullptr);
+        FrameSendMsg(box, DLG_MSG_MSG_SET_BUTTON4_TEXT, (void*)TextEncodeId(CONST_TEXT_NO), nullptr);
         SetWait(WAIT_CONFIRM, true);
     }
 
@@ -516,7 +514,7 @@ public:
         uint32_t accept = FrameCreate(m_frameId, 0x24300, UICTLDISTRICTSELECT_CHILD_ACCEPT, UiCtlBtnProc,
                                       TextEncodeId(travel ? TEXT_ACCEPT_TRAVEL : TEXT_ACCEPT), nullptr);
         uint32_t cancel = FrameCreate(m_frameId, 0x22300, UICTLDISTRICTSELECT_CHILD_CANCEL, UiCtlBtnProc,
-                                      TextEncodeId(TEXT_CANCEL), nullptr);
+                                      TextEncodeId(CONST_TEXT_CANCEL), nullptr);
         for (uint32_t button : {accept, cancel}) {
             if (button)
                 FrameSetClassFlags(button, UiCtlBtnProc, UICTLBTN_FLAG_MIN_100, 0);

@@ -1,6 +1,7 @@
 // The window layout page of the options window and its check-box list.
 #include "sk/ui/dialog/DlgOptions.h"
 
+#include "sk/const/ConstText.h"
 #include "base/os/Err.h"
 #include "base/rtl/Array.h"
 #include "engine/controls/Ctl.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr uint32_t TEXT_LITERAL    = 8;
 constexpr uint32_t BUTTON_STYLES   = 0x20100;
 constexpr uint32_t CHECK_STYLES    = 0x8300;
 constexpr uint32_t VIEW_STYLES     = 0x20000;
@@ -183,7 +183,7 @@ public:
             if (FrameGetChild(m_frameId, code))
                 ErrAssert("!FrameGetChild(frameId, childCode)", __FILE__, __LINE__);
             const wchar_t* title = FrameGetTitleText(window);
-            CodedString    label = TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, title ? title : L"")});
+            CodedString    label = TextEncode(CONST_TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, title ? title : L"")});
             uint32_t       box   = FrameCreate(m_frameId, CHECK_STYLES, code, UiCtlBtnProc, label, nullptr);
             if (!box)
                 continue;

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr uint32_t TEXT_LITERAL   = 8;
 constexpr uint32_t TEXT_SAMPLE    = 41;
 constexpr uint32_t HEADING_STYLES = 0xA0000;
 constexpr uint32_t TEXT_STYLES    = 0x20000;
@@ -62,7 +61,7 @@ struct {
     uint32_t instance = 0;
 } s_sound;
 
-CodedString Literal(const wchar_t* text) { return TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text)}); }
+CodedString Literal(const wchar_t* text) { return TextEncode(CONST_TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text)}); }
 
 void SetLiteral(uint32_t frameId, const wchar_t* text) {
     if (frameId)

@@ -4,6 +4,7 @@
 // 7, closes it).
 #include "sk/ui/controls/UiCtlNetWait.h"
 
+#include "sk/const/ConstText.h"
 #include "base/os/Err.h"
 #include "engine/dialog/DlgMsg.h"
 #include "engine/text/Text.h"
@@ -14,7 +15,6 @@ namespace {
 
 // Hidden at first, a cancel button, kept open after it.
 constexpr uint32_t STYLES = FRAME_STYLE_HIDDEN | DLG_MSG_STYLE_BTN_CANCEL | DLG_MSG_STYLE_KEEP_OPEN;
-constexpr uint32_t TEXT_CANCEL = 24;
 constexpr uint32_t TEXT_WAIT = 342;
 constexpr float    SHOW_DELAY = 3.0f;
 
@@ -24,7 +24,7 @@ public:
     static void      GetBase(FrameGetBaseMsg* base) { *base->styles |= STYLES; }
 
     void OnCreate(void*) override {
-        FrameSendMsg(m_frameId, DLG_MSG_MSG_SET_BUTTON2_TEXT, (void*)TextEncodeId(TEXT_CANCEL), nullptr);
+        FrameSendMsg(m_frameId, DLG_MSG_MSG_SET_BUTTON2_TEXT, (void*)TextEncodeId(CONST_TEXT_CANCEL), nullptr);
         FrameSendMsg(m_frameId, DLG_MSG_MSG_SET_TEXT, (void*)TextEncodeId(TEXT_WAIT), nullptr);
         FrameSetTimer(m_frameId, 0, SHOW_DELAY);
         FrameSubclass(m_frameId, UiCtlDlgProc, 0);

@@ -42,7 +42,6 @@ enum : uint32_t {
     METRIC_TEXTURE   = 13,
     METRIC_VSYNC     = 15,
     METRIC_VARIANT   = 16,
-    METRIC_CAPS      = 19,
 };
 enum : uint32_t { APPLY_REFUSED = 1, APPLY_CONFIRM = 2 };
 constexpr uint32_t CTL_DROPLIST_INDEX_NULL = 0xFFFFFFFF;
@@ -274,7 +273,7 @@ private:
 
     void FillMultiSample() {
         uint32_t list = Child(DLGOPTGR_MULTISAMPLE);
-        uint32_t caps = GrDeviceGetMetric(nullptr, METRIC_CAPS);
+        uint32_t caps = GrDeviceGetMetric(nullptr, GR_METRIC_CAPS);
         for (const MultiSampleRow& row : s_multiSample) {
             m_msIndex[row.level] = 0;
             if (row.cap && !(caps & row.cap))

@@ -2,6 +2,7 @@
 // countdown the seconds left before Yes may be pressed.
 #include "sk/ui/dialog/UiReconnect.h"
 
+#include "sk/const/ConstText.h"
 #include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
@@ -19,8 +20,6 @@ namespace {
 constexpr uint32_t ART_ICONS        = 144535;  // 256 x 64: icons of 64 x 64
 constexpr uint32_t ICON_IMAGES      = 3;
 constexpr uint32_t ICON_SHOWN       = 1;
-constexpr uint32_t TEXT_YES         = 25;
-constexpr uint32_t TEXT_NO          = 26;
 constexpr int32_t  COUNTDOWN_FROM   = -3;
 constexpr uint32_t DIALOG_CLASS_STYLES = 0x10;
 constexpr uint32_t STYLES_YES       = 0x224000;
@@ -55,8 +54,8 @@ public:
         const UiReconnectParam& p = *(const UiReconnectParam*)createParam;
         m_layout.SetFrame(m_frameId);
         FrameSubclass(m_frameId, UiCtlDlgProc, 0);
-        FrameCreate(m_frameId, STYLES_YES, DLG_RECONNECT_CHILD_YES, UiCtlBtnProc, TextEncodeId(TEXT_YES), L"BtnYes");
-        FrameCreate(m_frameId, STYLES_NO, DLG_RECONNECT_CHILD_NO, UiCtlBtnProc, TextEncodeId(TEXT_NO), L"BtnNo");
+        FrameCreate(m_frameId, STYLES_YES, DLG_RECONNECT_CHILD_YES, UiCtlBtnProc, TextEncodeId(CONST_TEXT_YES), L"BtnYes");
+        FrameCreate(m_frameId, STYLES_NO, DLG_RECONNECT_CHILD_NO, UiCtlBtnProc, TextEncodeId(CONST_TEXT_NO), L"BtnNo");
         FrameCreate(m_frameId, STYLES_MESSAGE, DLG_RECONNECT_CHILD_MESSAGE, CtlTextMlProc, p.text, L"TxtMessage");
         CtlImageListImage icon = {s_imageList, ICON_SHOWN};
         FrameCreate(m_frameId, 0, DLG_RECONNECT_CHILD_ICON, CtlImageListProc, &icon, L"ImgIcon");

@@ -77,7 +77,7 @@ struct GmCamera {
 };
 GmCamera s_cam;
 uint32_t s_mode[GM_CAM_MODES];
-float    s_fov = 75.0f * GM_CAM_PI / 180.0f;
+float    s_fov = 75.0f * MATH_PI / 180.0f;
 float    s_rotationSpeed = 1.0f;
 // The cinematic controller asks for its request to be cleared; the camera
 // does it once the controller's step has returned.
@@ -259,17 +259,17 @@ void OwnCharacterFade(const MathVec3& eye, const MathVec3& look) {
 
 float AngleLerp(float a, float b, float w) {
     auto bring = [](float v) {
-        if (v > 3 * GM_CAM_PI || v < -3 * GM_CAM_PI)
-            v = fmodf(v, 2 * GM_CAM_PI);
+        if (v > 3 * MATH_PI || v < -3 * MATH_PI)
+            v = fmodf(v, 2 * MATH_PI);
         return GmCamWrapPi(v);
     };
     a = bring(a);
     b = bring(b);
-    if (fabsf(a - b) > GM_CAM_PI) {
+    if (fabsf(a - b) > MATH_PI) {
         if (a < b)
-            a += 2 * GM_CAM_PI;
+            a += 2 * MATH_PI;
         else
-            b += 2 * GM_CAM_PI;
+            b += 2 * MATH_PI;
     }
     return a + w * (b - a);
 }
@@ -494,7 +494,7 @@ void GmCamSetFov(float degrees) {
         LogMsg(2, "Camera: field of view %f refused", (double)degrees);
         return;
     }
-    s_fov = degrees * GM_CAM_PI / 180.0f;
+    s_fov = degrees * MATH_PI / 180.0f;
 }
 
 void GmCamSetRotationSpeed(float factor) {
@@ -559,10 +559,10 @@ void GmCamReset() {
 float GmCamWrapPi(float angle) {
     if (!std::isfinite(angle))
         return angle;
-    while (angle > GM_CAM_PI)
-        angle -= 2 * GM_CAM_PI;
-    while (angle < -GM_CAM_PI)
-        angle += 2 * GM_CAM_PI;
+    while (angle > MATH_PI)
+        angle -= 2 * MATH_PI;
+    while (angle < -MATH_PI)
+        angle += 2 * MATH_PI;
     return angle;
 }
 
@@ -576,10 +576,10 @@ float GmCamViewYaw(const GmCamState& state) {
 void GmCamWrapYaw(GmCamState* state) {
     if (!std::isfinite(state->m_angle) || !std::isfinite(state->m_targetAngle))
         return;
-    while (state->m_angle - state->m_targetAngle > GM_CAM_PI)
-        state->m_angle -= 2 * GM_CAM_PI;
-    while (state->m_targetAngle - state->m_angle > GM_CAM_PI)
-        state->m_angle += 2 * GM_CAM_PI;
+    while (state->m_angle - state->m_targetAngle > MATH_PI)
+        state->m_angle -= 2 * MATH_PI;
+    while (state->m_targetAngle - state->m_angle > MATH_PI)
+        state->m_angle += 2 * MATH_PI;
 }
 
 void GmCamTurn(GmCamState* state, float delta, bool atOnce) {
@@ -745,7 +745,7 @@ void GmCamSolve(GmCamState* state, float dt, float tension, MathVec3 look, const
         state->m_distance += w * (state->m_targetDistance - state->m_distance);
         state->m_lift += w * (state->m_targetLift - state->m_lift);
         if (state->m_mode == 1 && state->m_pitch < 0.0f) {
-            float c = std::max(cosf(state->m_pitch + GM_CAM_PI / 2), 0.001f);
+            float c = std::max(cosf(state->m_pitch + MATH_PI / 2), 0.001f);
             state->m_distance = std::max(std::min(state->m_distance, 60.0f / c), state->m_minDistance);
         }
     }

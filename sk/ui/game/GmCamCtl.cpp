@@ -2,6 +2,7 @@
 // takes mouse and wheel input, and ends its step in the shared solver (the
 // cinematic controller sets the points itself).
 #include "sk/ui/game/GmCamPrivate.h"
+#include "base/rtl/Math.h"
 #include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
@@ -12,9 +13,8 @@ namespace {
 
 constexpr float MOUSE_FACTOR = -0.0013962634f;   // 0.08 degrees per unit of input
 constexpr float WHEEL_STEP = 93.75f;
-constexpr float ONE_DEGREE = 0.017453292f;
 constexpr float FREE_TURN = 0.0008726647f;
-constexpr float FREE_FOV = 75.0f * GM_CAM_PI / 180.0f;
+constexpr float FREE_FOV = 75.0f * MATH_PI / 180.0f;
 constexpr uint32_t SKILL_CLOSE_VIEW = 2504;
 constexpr uint32_t SKILL_LOW_VIEW = 3401;
 constexpr uint32_t TEAM_NONE = 0x6e6f6e63;   // "cnon"
@@ -146,7 +146,7 @@ public:
             tension = 3.0f;
         } else {
             MathVec2 camera = W().charGetCameraDirection();
-            bool     aligned = fabsf(GmCamWrapPi(s->m_targetAngle - atan2f(camera.y, camera.x))) <= ONE_DEGREE;
+            bool     aligned = fabsf(GmCamWrapPi(s->m_targetAngle - atan2f(camera.y, camera.x))) <= MATH_DEGREE;
             if (s->m_sinceMouse > s->m_sinceWalk && s->m_sinceWalk < s->m_sinceClick) {
                 m_behind = m_behind || aligned;
                 if (m_behind) {
@@ -355,7 +355,7 @@ public:
         MathVec2 f = Valid(agent) ? W().agentGetFacing(agent) : MathVec2{1, 0};
         m_facingYaw = atan2f(f.y, f.x);
         float v = GmCamViewYaw(*s);
-        m_orbitSign = ((v < m_facingYaw) == (fabsf(m_facingYaw - v) < GM_CAM_PI)) ? 1.0f : -1.0f;
+        m_orbitSign = ((v < m_facingYaw) == (fabsf(m_facingYaw - v) < MATH_PI)) ? 1.0f : -1.0f;
         s->m_minDistance = 150;
         s->m_pitchNear = 0.2617994f;
         s->m_pitchFar = 0.7853982f;
@@ -479,7 +479,7 @@ private:
     void Print(const GmCamState* s, float length) const {
         const MathVec3& l = s->m_look.current;
         const MathVec3& e = s->m_eye.current;
-        float yaw = (atan2f(l.y - e.y, l.x - e.x) - GM_CAM_PI) * 57.295776f;
+        float yaw = (atan2f(l.y - e.y, l.x - e.x) - MATH_PI) * 57.295776f;
         if (yaw < 0.0f)
             yaw += 360.0f;
         float pitch = length > 0.0f ? asinf(Clamp((l.z - e.z) / length, -1, 1)) * 57.295776f : 0.0f;
@@ -594,7 +594,7 @@ public:
         MathVec2 dir = {0, 0};
         float    ahead = 0;
         if (ground > 1000.0f) {
-            float a = roundf(atan2f(gy, gx) / (GM_CAM_PI / 4)) * (GM_CAM_PI / 4);
+            float a = roundf(atan2f(gy, gx) / (MATH_PI / 4)) * (MATH_PI / 4);
             dir = {cosf(a), sinf(a)};
             ahead = 600;
         }
@@ -671,7 +671,7 @@ public:
         MathVec3 q = {p.x, p.y, p.z - lift};
         MathVec2 camera = W().charGetCameraDirection();
         bool     newestWalk = s->m_sinceMouse > s->m_sinceWalk && s->m_sinceWalk < s->m_sinceClick;
-        bool     aligned = fabsf(GmCamWrapPi(s->m_targetAngle - atan2f(camera.y, camera.x))) <= ONE_DEGREE;
+        bool     aligned = fabsf(GmCamWrapPi(s->m_targetAngle - atan2f(camera.y, camera.x))) <= MATH_DEGREE;
         m_behind = newestWalk ? (m_behind || aligned) : aligned;
         uint32_t partner = Partner();
         if (partner) {

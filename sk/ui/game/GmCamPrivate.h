@@ -3,12 +3,12 @@
 // input operations. An unset value is positive infinity.
 #pragma once
 #include "sk/ui/game/GmCam.h"
+#include "base/rtl/Math.h"
 
 #include <cmath>
 #include <cstdint>
 
 constexpr float GM_CAM_UNSET = (float)HUGE_VAL;
-constexpr float GM_CAM_PI = 3.14159265f;
 constexpr float GM_CAM_MAX_PITCH = 0.9424779f;   // 54 degrees
 constexpr float GM_CAM_FIRST_PERSON = 25.0f;
 // The framing of a camera that has none of its own yet (GmCamReset).

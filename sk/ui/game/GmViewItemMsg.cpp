@@ -3,6 +3,7 @@
 // deck builder's first opening, the label preferences and the start-menu
 // items.
 #include "sk/ui/game/GmViewHandlers.h"
+#include "sk/const/ConstText.h"
 #include "base/rtl/Log.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/char/CharCli.h"
@@ -33,8 +34,6 @@ constexpr uint32_t TRADE_IS_RUNNING = 71;
 constexpr uint32_t MESSAGE_SET_NO_TEXT = 76;
 constexpr uint32_t MESSAGE_SET_YES_TEXT = 78;
 constexpr uint32_t MESSAGE_STYLE_NOTICE = 0x48000;
-constexpr uint32_t TEXT_YES = 25;
-constexpr uint32_t TEXT_NO = 26;
 
 // Children the view makes for its pop-ups.
 constexpr uint32_t CHILD_QUEST_COMPLETE = 8;
@@ -443,8 +442,8 @@ uint32_t GmViewCreateQuestion(uint32_t view, uint32_t childCode, uint32_t style,
     if (!FrameIsValid(frame))
         return 0;
     FrameSubclass(frame, UiCtlDlgProc, 0);
-    FrameSendMsg(frame, MESSAGE_SET_YES_TEXT, (void*)TextEncodeId(TEXT_YES), nullptr);
-    FrameSendMsg(frame, MESSAGE_SET_NO_TEXT, (void*)TextEncodeId(TEXT_NO), nullptr);
+    FrameSendMsg(frame, MESSAGE_SET_YES_TEXT, (void*)TextEncodeId(CONST_TEXT_YES), nullptr);
+    FrameSendMsg(frame, MESSAGE_SET_NO_TEXT, (void*)TextEncodeId(CONST_TEXT_NO), nullptr);
     return frame;
 }
 

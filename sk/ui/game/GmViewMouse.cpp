@@ -329,7 +329,7 @@ void GmViewInteract(uint32_t agent, bool force, uint32_t selectFlags) {
     uint32_t       action = ACTION_NONE;
     if (Suppressed() || (single && (GmViewGetFlags() & FLAG_PREF21_OFF))) {
         action = ACTION_NONE;
-    } else if (controlled && !(AvGetCharStatus(controlled) & CHAR_STATUS_DEAD) && controlled != agent) {
+    } else if (controlled && !(AvGetCharStatus(controlled) & AV_CHAR_STATUS_DEAD) && controlled != agent) {
         uint32_t allegiance = AvGetType(agent) == AV_TYPE_CHAR ? AvGetAllegiance(agent) : 0;
         if (single && allegiance >= 1 && allegiance <= 5)
             action = allegiance == AV_ALLEGIANCE_HOSTILE ? GmCoreActionGetDefault(agent) : ACTION_NONE;
@@ -340,7 +340,7 @@ void GmViewInteract(uint32_t agent, bool force, uint32_t selectFlags) {
     }
     if (action >= ACTION_NONE) {
         if (!single && GmChatIsCallTargetHeld()) {
-            bool dead = AvGetType(agent) == AV_TYPE_CHAR && (AvGetCharStatus(agent) & CHAR_STATUS_DEAD);
+            bool dead = AvGetType(agent) == AV_TYPE_CHAR && (AvGetCharStatus(agent) & AV_CHAR_STATUS_DEAD);
             CharCliAgentInteract(dead ? 0 : 10, agent);
         }
         return;

@@ -218,7 +218,7 @@ void SelectSlot(const GmPartySlot& slot) {
 
 bool ControlledIsDead() {
     uint32_t controlled = GmViewInputControlledAgent();
-    return controlled && (AvGetCharStatus(controlled) & CHAR_STATUS_DEAD);
+    return controlled && (AvGetCharStatus(controlled) & AV_CHAR_STATUS_DEAD);
 }
 
 }  // namespace

@@ -38,7 +38,6 @@ constexpr uint32_t TEXT_GUILD[GUILD_TEXTS] = {32921, 32922, 32923};
 
 constexpr uint32_t FREE_POINTS_QUIET = 9;
 constexpr uint32_t KEY_UNBOUND = 116;   // the key code never bound
-constexpr uint32_t TEXT_LITERAL = 8;   // "%str1%"
 constexpr uint32_t HERO_HINT_KIND = 16;
 constexpr uint32_t MISSION_FLAG_HERO_HINT = 0x40000;
 constexpr uint32_t MISSION_FLAGS_NO_MARKERS = 0x80010;
@@ -77,7 +76,7 @@ void GmViewReportHeroAttributes(uint32_t agent, const wchar_t* poolName) {
     if (points <= (int32_t)FREE_POINTS_QUIET || points <= total / 2)
         return;
     CodedString name = poolName && poolName[0]
-                           ? TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, poolName)})
+                           ? TextEncode(CONST_TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, poolName)})
                            : CharCliAgentGetName(agent);
     CodedString report = TextEncode(TEXT_ATTRIBUTE_POINTS,
                                     {TextParam(TEXT_PARAM_NUM1, points),
@@ -123,7 +122,6 @@ void GmViewShowGuildTexts(uint32_t mapKind) {
 
 void GmViewReportHeroes(uint32_t mapKind, uint32_t missionFlags) {
     const bool explorable = mapKind == MISSION_MAP_GAME;
-    const bool hintMission = (missionFlags & MISSION_FLAG_HERO_HINT) != 0;
     uint32_t   cursor = 0;
     while (const CharClient::HeroData* hero = CharCliHeroEnum(&cursor)) {
         GmViewReportHeroAttributes(hero->agent, hero->name);
@@ -134,8 +132,12 @@ void GmViewReportHeroes(uint32_t mapKind, uint32_t missionFlags) {
             if (!active || !ItemCliInventoryGetEquipped(active->inventoryId, EQUIP_SLOT_WEAPON))
                 ShowHint(TEXT_NO_WEAPON, ACTION_INVENTORY);
         }
-        if (hero->hero == HERO_HINT_KIND && hintMission)
-            CommCliShowMessage(GM_REPORT_HERO_CHANNEL,
-                               TextEncode(TEXT_HERO_HINT, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(TEXT_HERO_HINT_BODY))}));
+        GmViewReportHeroHint(hero->hero, missionFlags, GM_REPORT_HERO_CHANNEL);
     }
+}
+
+void GmViewReportHeroHint(uint32_t heroKind, uint32_t missionFlags, uint32_t channel) {
+    if (heroKind == HERO_HINT_KIND && (missionFlags & MISSION_FLAG_HERO_HINT))
+        CommCliShowMessage(channel,
+                           TextEncode(TEXT_HERO_HINT, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(TEXT_HERO_HINT_BODY))}));
 }

@@ -21,6 +21,9 @@ const wchar_t* GmViewGetActionKeyName(uint32_t action);
 // hero of the pool), else its agent's. Nothing for agent 0 or an agent
 // whose attributes have not arrived.
 void GmViewReportHeroAttributes(uint32_t agent, const wchar_t* poolName);
+// The kind-16 hero's hint (text 82876 with 82779) on the channel, in a
+// mission whose flags have 0x40000; nothing for any other hero or mission.
+void GmViewReportHeroHint(uint32_t heroKind, uint32_t missionFlags, uint32_t channel);
 
 // The current mission's client data row (null for none); its flag word:
 // GmViewGetMissionFlags (GmApi.h).

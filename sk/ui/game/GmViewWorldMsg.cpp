@@ -266,21 +266,13 @@ void HeroModeChanged(const CharClient::HeroActive& hero) {
 
 // An activated hero is named when its attribute points wait; the kind-16
 // hero brings its hint in the missions that want it.
-constexpr uint32_t HERO_HINT_KIND = 16;
-constexpr uint32_t MISSION_FLAG_HERO_HINT = 0x40000;
-constexpr uint32_t TEXT_HERO_HINT = 82876;
-constexpr uint32_t TEXT_HERO_HINT_BODY = 82779;
-
 void HeroActivated(const CharClient::HeroActive& hero) {
     const CharClient::HeroData* data = CharCliHeroGetData(hero.hero);
     GmViewReportHeroAttributes(hero.agent, data ? data->name : nullptr);
-    if (hero.hero == HERO_HINT_KIND && (GmViewGetMissionFlags() & MISSION_FLAG_HERO_HINT))
-        CommCliShowMessage(CHANNEL_GUILD,
-                           TextEncode(TEXT_HERO_HINT, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(TEXT_HERO_HINT_BODY))}));
+    GmViewReportHeroHint(hero.hero, GmViewGetMissionFlags(), CHANNEL_GUILD);
 }
 
 // The skill log's lines.
-constexpr uint32_t TEXT_LITERAL = 8;   // "%str1%"
 constexpr uint32_t CHANNEL_SKILL_LOG = 5;
 const uint32_t     s_skillLog[] = {UI_MSG_SKILL_CANCELED, UI_MSG_SKILL_EXECUTED, UI_MSG_SKILL_USED,
                                    UI_MSG_SKILL_INTERRUPTED, UI_MSG_SKILL_WARMING_UP};
@@ -297,7 +289,7 @@ bool SkillLog(uint32_t msgId, const uint32_t* p) {
             return true;
         }
         CodedString name = CharCliAgentGetName(agent);
-        CodedString line = TextEncodeAppend(name ? name : TextEncodeId(3), TEXT_LITERAL,
+        CodedString line = TextEncodeAppend(name ? name : TextEncodeId(3), CONST_TEXT_LITERAL,
                                             {TextParam(TEXT_PARAM_STR1, s_skillLogVerbs[i])});
         line = TextEncodeAppendId(line, ConstSkillGetData(skill)->nameText);
         CommCliShowMessage(CHANNEL_SKILL_LOG, line);
@@ -398,7 +390,7 @@ void ToggleExamine() {
         return;
     const bool on = !(GmViewGetFlags() & GM_VIEW_FLAG_EXAMINE);
     SetFlag(GM_VIEW_FLAG_EXAMINE, on);
-    CommCliShowMessage(CHANNEL_GUILD, TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, on ? L"Examine mode enabled."
+    CommCliShowMessage(CHANNEL_GUILD, TextEncode(CONST_TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, on ? L"Examine mode enabled."
                                                                                           : L"Examine mode disabled.")}));
 }
 

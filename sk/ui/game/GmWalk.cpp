@@ -2,6 +2,7 @@
 // turned into the character client's orders, in the order the frame step
 // decides them (mouse walk, turn-around, axis, keyboard).
 #include "sk/ui/game/GmWalk.h"
+#include "base/rtl/Math.h"
 #include "sk/ui/game/GmWalkHost.h"
 #include "base/os/Err.h"
 
@@ -39,7 +40,6 @@ constexpr float    TURN_AROUND_DISTANCE = 2.0f;
 constexpr float    TURN_RATE = 2.0943952f;      // radians per second at full speed
 constexpr float    HALF_PI = 1.5707964f;
 constexpr float    CURSOR_STILL_SQ = 0.001f;
-constexpr float    INF = std::numeric_limits<float>::infinity();
 
 constexpr int32_t  CODE_DIRECTION = -1;
 
@@ -213,7 +213,7 @@ void SendPoint(float x, float y, uint32_t plane, uint32_t word) {
 }
 
 void SendStop() {
-    s_walk.m_lastSent = Target{INF, INF, 0, 0};
+    s_walk.m_lastSent = Target{MATH_INF, MATH_INF, 0, 0};
     s_host->stopMove();
 }
 
@@ -357,7 +357,7 @@ int32_t KeyboardStep(float dt, uint32_t agent, MathVec2 position, MathVec2 d) {
         n *= TurnScale(w.m_turnTime);
         w.m_turnTime += dt;
     } else {
-        w.m_turnTime = INF;
+        w.m_turnTime = MATH_INF;
     }
     MathVec2 z = d;
     if (!automatic && n != 0.0f) {

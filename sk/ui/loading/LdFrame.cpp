@@ -2,6 +2,7 @@
 // download tracking that runs while it is up.
 #include "sk/ui/loading/UiLoading.h"
 
+#include "sk/const/ConstText.h"
 #include "base/os/Err.h"
 #include "base/os/win32/exe/ExeAddr.h"
 #include "base/rtl/File.h"
@@ -28,8 +29,6 @@ constexpr uint32_t FLAG_CONTENT = 0x1;
 constexpr uint32_t FLAG_CLOSING = 0x2;
 
 constexpr uint32_t METRIC_FRAME_LIMIT   = 3;
-constexpr uint32_t METRIC_CAPS          = 19;
-constexpr uint32_t CAP_RENDER_TARGET    = 0x80000;
 constexpr uint32_t PINNED_FRAME_LIMIT   = 60;
 constexpr uint32_t MODE_SAVED           = 2;
 constexpr uint32_t MODES_PINNED[]       = {0, 2};
@@ -47,8 +46,6 @@ constexpr uint32_t ART_OVERLAY  = 132626;
 constexpr float    ART_WIDTH    = 1024, ART_HEIGHT = 512, ART_SHOWN_HEIGHT = 768;
 constexpr uint32_t TEXTURE_FLAGS_ART = 16;
 
-constexpr uint32_t TEXT_EMPTY       = 1;
-constexpr uint32_t TEXT_LITERAL     = 8;
 constexpr uint32_t TEXT_CONNECTING  = 680;
 constexpr uint32_t TEXT_KB          = 681;
 constexpr uint32_t TEXT_MB          = 682;
@@ -123,7 +120,7 @@ void BuildPicture(uint32_t frame, uint32_t fromMap) {
     FrameRect   rect  = FrameGetRect(frame);
     float       w     = rect.right - rect.left, h = rect.top - rect.bottom;
     CtlImgImage image = {};
-    if (s_ld.mission != MISSION_NO_PICTURE && fromMap && (GrDeviceGetMetric(nullptr, METRIC_CAPS) & CAP_RENDER_TARGET)) {
+    if (s_ld.mission != MISSION_NO_PICTURE && fromMap && (GrDeviceGetMetric(nullptr, GR_METRIC_CAPS) & GR_CAPS_RENDER_TARGETS)) {
         HGrTexture picture = UiLoadingRenderMap(MAP_FOV, MAP_FAR_PLANE, h > 0 ? w / h : 1.0f, MAP_PICTURE_MAX);
         if (!picture)
             LogMsg(2, "Loading screen: no map to picture");
@@ -231,7 +228,7 @@ void ShowServerAddress(uint32_t frame) {
     memcpy(&addr, address, sizeof(addr));
     wchar_t text[64];
     ExeAddrToString(&addr, text, 64, 0);
-    CtlTextSetCodedText(child, TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text)}));
+    CtlTextSetCodedText(child, TextEncode(CONST_TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text)}));
     FrameShow(child, 1);
 }
 
@@ -255,7 +252,7 @@ void Tick(uint32_t frame) {
     CtlTextSetCodedText(FrameGetChild(frame, UI_LOADING_CHILD_PROGRESS), text);
     CtlTextSetCodedText(FrameGetChild(frame, UI_LOADING_CHILD_FILES),
                         status.files == DOWNLOAD_FILES_UNKNOWN
-                            ? TextEncodeId(TEXT_EMPTY)
+                            ? TextEncodeId(CONST_TEXT_EMPTY)
                             : TextEncode(TEXT_FILES, {TextParam(TEXT_PARAM_NUM1, status.files)}));
 }
 

@@ -134,7 +134,7 @@ uint32_t FramedSlot() { return s_scene->selected != NONE ? s_scene->selected : s
 
 void ReleaseSlotModel(PregameCharSlot& slot) {
     if (slot.model)
-        CharModelRelease(slot.model);
+        UiCharModelRelease(slot.model);
     slot.model = nullptr;
 }
 
@@ -177,7 +177,7 @@ void Reframe(bool poll) {
     if (CCharModel* model = SlotModel(FramedSlot())) {
         if (poll)
             CompositeUpdatePending(0.0f);
-        CharModelGetSize(model, &camera.height, camera.refHeights);
+        UiCharModelGetSize(model, &camera.height, camera.refHeights);
         if (camera.refHeights[0] == 0.0f && camera.refHeights[1] == 0.0f) {
             camera.height        = CPregameCamera::HEIGHT_UNMEASURED;
             camera.refHeights[0] = CPregameCamera::HEIGHT_UNMEASURED;
@@ -199,7 +199,7 @@ void MoveMarker() {
     if (!model)
         return;
     TArray<GrVec3> positions, directions;
-    CharModelGetLinkPoints(model, LINK_MARKER, &positions, &directions);
+    UiCharModelGetLinkPoints(model, LINK_MARKER, &positions, &directions);
     GrVec3 position  = positions.Count() ? positions[0] : GrVec3{0.0f, 0.0f, -60.0f};
     GrVec3 direction = {0.0f, 1.0f, 0.0f};
     if (directions.Count()) {
@@ -242,7 +242,7 @@ void ReturnToCharacterSelect(uint32_t frame) {
     FrameSendMsg(select, CHARSELECT_MSG_GET_FOCUSED_SLOT, nullptr, &focused);
     s_scene->selected = focused < s_scene->charSlots.Count() ? focused : NONE;
     if (CCharModel* model = SlotModel(s_scene->selected))
-        CharModelMakeCurrentPlayer(model);
+        UiCharModelMakeCurrentPlayer(model);
     MoveMarker();
     FrameShow(select, 1);
     FrameEnable(select, 1);
@@ -310,15 +310,15 @@ void LoggedIn(uint32_t frame) {
 // --- Characters ----------------------------------------------------------------------
 
 void PlaceAtStand(CCharModel* model) {
-    CharModelSetPosition(model, s_scene->camera.stand, s_scene->standDir);
-    CharModelStartIdle(model);
+    UiCharModelSetPosition(model, s_scene->camera.stand, s_scene->standDir);
+    UiCharModelStartIdle(model);
 }
 
 void AddSlot(const CharSelectSlot* record) {
     PregameCharSlot slot = {};
     if (record && record->character && record->model) {
         slot.model = record->model;
-        CharModelAddRef(slot.model);
+        UiCharModelAddRef(slot.model);
         wcsncpy(slot.name, record->character->name, 19);
         slot.name[19] = 0;
         PlaceAtStand(slot.model);
@@ -362,8 +362,8 @@ void PrepareCreation(uint32_t frame) {
     ASSERT(scene.charCreation < scene.charSlots.Count());
     PregameCharSlot& slot = scene.charSlots[scene.charCreation];
     ReleaseSlotModel(slot);
-    slot.model = CharModelCreate();
-    CharModelMakeCurrentPlayer(slot.model);
+    slot.model = UiCharModelCreate();
+    UiCharModelMakeCurrentPlayer(slot.model);
     PlaceAtStand(slot.model);
     slot.name[0]   = 0;
     scene.selected = NONE;
@@ -571,7 +571,7 @@ void Update(float dt) {
     CPregameScene& scene = *s_scene;
     if (CCharModel* model = SlotModel(FramedSlot())) {
         float height, refs[2] = {0.0f, 0.0f};
-        CharModelGetSize(model, &height, refs);
+        UiCharModelGetSize(model, &height, refs);
         if (fabsf(height - scene.camera.height) > 1.0f) {
             MoveMarker();
             Reframe(true);
@@ -588,7 +588,7 @@ void Update(float dt) {
     PostProcUpdateFrame(dt);
     for (PregameCharSlot& slot : scene.charSlots) {
         if (slot.model)
-            CharModelUpdate(slot.model, dt, &scene.list1);
+            UiCharModelUpdate(slot.model, dt, &scene.list1);
     }
     GrModelArraySetLightZone(scene.list1.Count(), scene.list1.Ptr(), scene.zone);
     scene.list1.Trim(0);
@@ -632,7 +632,7 @@ void Render(uint32_t frame, float dt) {
     if (CCharModel* model = SlotModel(scene.selected)) {
         ModelPrepareRender(scene.models[MODEL_STAND], dt, &scene.list1, 0);
         ModelPrepareRender(scene.models[MODEL_MARKER], dt, &scene.list1, 0);
-        CharModelUpdate(model, 0.0f, &scene.list1);
+        UiCharModelUpdate(model, 0.0f, &scene.list1);
     }
     GrModelArrayCaptureTransforms(scene.list1.Count(), scene.list1.Ptr());
     GrModelArrayCaptureTransforms(scene.list2.Count(), scene.list2.Ptr());
@@ -699,7 +699,7 @@ uint32_t PregameClassMsg(const FrameMsgHdr* hdr, void* param, void* result) {
         float height = 0.0f;
         if (CCharModel* model = SlotModel(scene.charCreation)) {
             float refs[2] = {0.0f, 0.0f};
-            CharModelGetSize(model, &height, refs);
+            UiCharModelGetSize(model, &height, refs);
             if (refs[0] == 0.0f && refs[1] == 0.0f)
                 height = 0.0f;
         }
@@ -711,7 +711,7 @@ uint32_t PregameClassMsg(const FrameMsgHdr* hdr, void* param, void* result) {
         float extent[2] = {0.0f, 0.0f};
         if (CCharModel* model = SlotModel(scene.charCreation)) {
             float height, refs[2] = {0.0f, 0.0f};
-            CharModelGetSize(model, &height, refs);
+            UiCharModelGetSize(model, &height, refs);
             if (refs[0] != 0.0f || refs[1] != 0.0f) {
                 PregamePose pose = scene.camera.Pose(true);
                 GrTransformPush(GR_TRANSFORM_PROJECTION);
@@ -738,19 +738,19 @@ uint32_t PregameClassMsg(const FrameMsgHdr* hdr, void* param, void* result) {
     }
     case UI_PREGAME_SET_APPEARANCE:
         if (CCharModel* model = SlotModel(scene.charCreation)) {
-            CharModelSetAppearance(model, (uint32_t)(uintptr_t)param);
+            UiCharModelSetAppearance(model, (uint32_t)(uintptr_t)param);
             CompositeUpdatePending(0.0f);
-            CharModelUpdate(model, 0.0f, nullptr);
+            UiCharModelUpdate(model, 0.0f, nullptr);
             if (scene.camera.view != PREGAME_VIEW_CREATE_NEAR && scene.camera.view != PREGAME_VIEW_CREATE_FAR)
                 Reframe(true);
-            ModelSetScale(scene.models[MODEL_STAND], CharModelGetScale(model));
+            ModelSetScale(scene.models[MODEL_STAND], UiCharModelGetScale(model));
         }
         return 1;
     case UI_PREGAME_SET_CREATE_ITEM:
         if (CCharModel* model = SlotModel(scene.charCreation)) {
             if (param) {
                 const uint32_t* item = (const uint32_t*)param;
-                CharModelSetItem(model, item[0], item[1]);
+                UiCharModelSetItem(model, item[0], item[1]);
             }
         }
         return 1;

@@ -1,13 +1,12 @@
 // The pre-game camera.
 #include "sk/ui/pregame/UiPregameCamera.h"
+#include "base/rtl/Math.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace {
 
-constexpr float PI     = 3.14159265f;
-constexpr float TWO_PI = 6.28318531f;
 
 constexpr uint32_t VIEW_INPUT[4] = {
     0,
@@ -26,10 +25,10 @@ float CloseDistance() {
 }
 
 float WrapAngle(float angle) {
-    while (angle > PI)
-        angle -= TWO_PI;
-    while (angle < -PI)
-        angle += TWO_PI;
+    while (angle > MATH_PI)
+        angle -= MATH_TWO_PI;
+    while (angle < -MATH_PI)
+        angle += MATH_TWO_PI;
     return angle;
 }
 
@@ -47,8 +46,8 @@ uint32_t CPregameCamera::InputMask() const {
 void CPregameCamera::Advance(float dt) {
     if (view == PREGAME_VIEW_LOGIN) {
         float angle = yaw.value + dt * 0.01f;
-        if (angle > PI)
-            angle -= TWO_PI;
+        if (angle > MATH_PI)
+            angle -= MATH_TWO_PI;
         Jump(&yaw, angle);
     }
     MathSmoothDamp1(&pitch, dt);

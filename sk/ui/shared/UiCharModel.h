@@ -11,73 +11,73 @@
 class CCharModel;
 
 // A new character model with one reference.
-CCharModel* CharModelCreate();
-void        CharModelAddRef(CCharModel* model);
-void        CharModelRelease(CCharModel* model);
+CCharModel* UiCharModelCreate();
+void        UiCharModelAddRef(CCharModel* model);
+void        UiCharModelRelease(CCharModel* model);
 // The measured height (the extent of the last update's models) and the pair
 // of reference heights: the figure's height at the smallest and the largest
 // body scale. Until the body is loaded and drawn the height is 0 and the
 // pair is left as the caller set it.
-void        CharModelGetSize(CCharModel* model, float* height, float refHeights[2]);
+void        UiCharModelGetSize(CCharModel* model, float* height, float refHeights[2]);
 // The body scale of an appearance (-8..7) makes the figure taller or smaller
 // by 1/80 a step; the reference heights are the measured height, taken back
 // to the model's own scale, at body scale -8 and at 7.
 constexpr float   CHAR_MODEL_BODY_SCALE_STEP = 0.0125f;
 constexpr int32_t CHAR_MODEL_BODY_SCALE_MIN  = -8;
 constexpr int32_t CHAR_MODEL_BODY_SCALE_MAX  = 7;
-float       CharModelBodyScaleFactor(int32_t bodyScale);
-void        CharModelReferenceHeights(float measured, float animationScale, float refHeights[2]);
+float       UiCharModelBodyScaleFactor(int32_t bodyScale);
+void        UiCharModelReferenceHeights(float measured, float animationScale, float refHeights[2]);
 // Effect 4 of the model (the preview's highlight) on or off; kept across a
 // change of body.
-void        CharModelSetEffect(CCharModel* model, bool on);
+void        UiCharModelSetEffect(CCharModel* model, bool on);
 // Dresses the figure in the four starter items of the chapter (1..5) and its
 // profession in the item colour row (a row the colour table does not have:
 // a random one).
-void        CharModelEquipStarterItems(CCharModel* model, uint32_t chapter, uint32_t row);
-uint32_t    CharModelStarterRow(uint32_t row);
-void        CharModelSetPosition(CCharModel* model, const GrVec3& position, const GrVec3& forward);
+void        UiCharModelEquipStarterItems(CCharModel* model, uint32_t chapter, uint32_t row);
+uint32_t    UiCharModelStarterRow(uint32_t row);
+void        UiCharModelSetPosition(CCharModel* model, const GrVec3& position, const GrVec3& forward);
 // The idle animation of the pre-game scene, restarted at a random point.
-void        CharModelStartIdle(CCharModel* model);
-void        CharModelSetAppearance(CCharModel* model, uint32_t appearance);
-float       CharModelGetScale(CCharModel* model);
+void        UiCharModelStartIdle(CCharModel* model);
+void        UiCharModelSetAppearance(CCharModel* model, uint32_t appearance);
+float       UiCharModelGetScale(CCharModel* model);
 // Scales the figure so that its first bounding cylinder is height tall;
 // false (nothing changed) without a body or a cylinder of positive height.
-bool        CharModelScaleToHeight(CCharModel* model, float height);
-void        CharModelSetItem(CCharModel* model, uint32_t itemId, uint32_t slot);
+bool        UiCharModelScaleToHeight(CCharModel* model, float height);
+void        UiCharModelSetItem(CCharModel* model, uint32_t itemId, uint32_t slot);
 // Advances the character; its graphics models go to list (null: not kept).
-void        CharModelUpdate(CCharModel* model, float seconds, TArray<HGrModel>* list);
+void        UiCharModelUpdate(CCharModel* model, float seconds, TArray<HGrModel>* list);
 // Appends the models the last update produced (without advancing).
-void        CharModelCollectModels(CCharModel* model, TArray<HGrModel>* list);
-void        CharModelGetLinkPoints(CCharModel* model, uint32_t key, TArray<GrVec3>* positions,
-                                   TArray<GrVec3>* directions);
+void        UiCharModelCollectModels(CCharModel* model, TArray<HGrModel>* list);
+void        UiCharModelGetLinkPoints(CCharModel* model, uint32_t key, TArray<GrVec3>* positions,
+                                     TArray<GrVec3>* directions);
 // The character whose appearance the creation pages edit.
-void        CharModelMakeCurrentPlayer(CCharModel* model);
+void        UiCharModelMakeCurrentPlayer(CCharModel* model);
 // Sequence sets 0-6 (set 1 the idle: played when a set is empty), and
 // playing one at a random id and a random variant of it.
-void        CharModelSetSequences(CCharModel* model, uint32_t set, uint32_t count, const uint32_t* ids);
-void        CharModelPlaySequenceSet(CCharModel* model, uint32_t set, uint32_t flags);
+void        UiCharModelSetSequences(CCharModel* model, uint32_t set, uint32_t count, const uint32_t* ids);
+void        UiCharModelPlaySequenceSet(CCharModel* model, uint32_t set, uint32_t flags);
 // The opacity the figure fades to at 4 a second (0..1).
-void        CharModelSetFade(CCharModel* model, float target);
+void        UiCharModelSetFade(CCharModel* model, float target);
 // A held model of the archive linked at its own link key (once).
-void        CharModelLink(CCharModel* model, uint32_t fileId);
-void        CharModelAddItemModel(CCharModel* model, uint32_t item, uint32_t color, uint32_t variant);
-void        CharModelClearItems(CCharModel* model);
+void        UiCharModelLink(CCharModel* model, uint32_t fileId);
+void        UiCharModelAddItemModel(CCharModel* model, uint32_t item, uint32_t color, uint32_t variant);
+void        UiCharModelClearItems(CCharModel* model);
 // The kind and creation flags of the composites the figure makes of its
 // appearance (3 and 0 unless set); the next new body takes them.
-void        CharModelSetCompositeKind(CCharModel* model, uint32_t kind, uint32_t flags);
+void        UiCharModelSetCompositeKind(CCharModel* model, uint32_t kind, uint32_t flags);
 // Shows a composite made elsewhere (the figure takes a handle of its own);
 // null goes back to the figure's own composite of its appearance.
-void        CharModelShowComposite(CCharModel* model, HCompositePlayer composite);
-bool        CharModelShowsGivenComposite(CCharModel* model);
+void        UiCharModelShowComposite(CCharModel* model, HCompositePlayer composite);
+bool        UiCharModelShowsGivenComposite(CCharModel* model);
 // The figure's composite, null before it has one (no new handle).
-HCompositePlayer CharModelGetComposite(CCharModel* model);
+HCompositePlayer UiCharModelGetComposite(CCharModel* model);
 // The cape (a CompositeCapeRecord, null: none) in a team colour's colours
 // (0: the record's own) on the figure's composite.
-void        CharModelSetCape(CCharModel* model, const void* cape, uint32_t teamColor);
+void        UiCharModelSetCape(CCharModel* model, const void* cape, uint32_t teamColor);
 // Keeps the nine items and puts them (one slot, or all with slot 9) on the
 // composite with their dyes and UiCharModelSetItems' flags.
-void        CharModelSetItems(CCharModel* model, const uint32_t items[COMPOSITE_SLOTS],
-                              const uint32_t dyes[COMPOSITE_SLOTS], uint32_t slot, uint32_t flags);
+void        UiCharModelSetItems(CCharModel* model, const uint32_t items[COMPOSITE_SLOTS],
+                                const uint32_t dyes[COMPOSITE_SLOTS], uint32_t slot, uint32_t flags);
 
 // --- Equipment, stances and lights of characters in interface frames --------------
 

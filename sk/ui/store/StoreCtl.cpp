@@ -413,9 +413,8 @@ public:
         float       size[2], pos[2];
         MathLerp2f(size, s0, s1, t);
         MathLerp2f(pos, p0, p1, t);
-        const float pi = 3.14159265f;
-        pos[0] += std::cos(2 * pi * t + pi / 2) * m_fly.w0 / 2;
-        pos[1] += std::sin(2 * pi * t) * m_fly.h0 / 2;
+        pos[0] += std::cos(2 * MATH_PI * t + MATH_PI / 2) * m_fly.w0 / 2;
+        pos[1] += std::sin(2 * MATH_PI * t) * m_fly.h0 / 2;
         FrameSetRect(m_frameId, FramePoint{pos[0], pos[1]}, FrameSize{size[0], size[1]});
     }
 };

@@ -29,6 +29,7 @@ inline HArchive TestArchive() {
         uint32_t     error = 0;
         archive = ArchiveOpen((dir + L"Test.arc").c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr);
         std::thread([] { ArchiveSetDefault(archive); }).join();
+        TestCloseArchiveAtEnd(&archive);
     }
     return archive;
 }

@@ -76,6 +76,7 @@ inline HArchive TestArchive() {
         std::wstring path = std::wstring(dir.begin(), dir.end()) + L"\\Map.arc";
         uint32_t     error = 0;
         archive = ArchiveOpen(path.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr);
+        TestCloseArchiveAtEnd(&archive);
     }
     std::thread([] { ArchiveSetDefault(archive); }).join();
     return archive;

@@ -165,6 +165,7 @@ void SndTestReset() {
                                 FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr);
         EXPECT_NE(nullptr, s_archive) << error;
         ArchiveSetDefault(s_archive);
+        TestCloseArchiveAtEnd(&s_archive);
     }
     SndShutdown();
     DropEntries();

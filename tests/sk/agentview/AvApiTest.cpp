@@ -80,11 +80,11 @@ TEST_F(AvApiTest, TheDataRecordAnswersForACharacterWithoutAView) {
     AvGetHealth(41, &health);
     EXPECT_FLOAT_EQ(0.4f, health.fraction) << "the smaller of the two";
     EXPECT_EQ(480u, health.maximum);
-    data->status = CHAR_STATUS_DEAD;
+    data->status = AV_CHAR_STATUS_DEAD;
     AvGetHealth(41, &health);
     EXPECT_EQ(0.0f, health.fraction);
     EXPECT_FLOAT_EQ(0.4f, health.pending) << "dead without a view: the stored value";
-    EXPECT_EQ(CHAR_STATUS_DEAD, health.status);
+    EXPECT_EQ(AV_CHAR_STATUS_DEAD, health.status);
     AvResetCharData(41);
     EXPECT_EQ(255u, AvGetCharLevel(41));
 }
@@ -98,7 +98,7 @@ TEST_F(AvApiTest, AViewAnswersForItself) {
     EXPECT_TRUE(AvMatchesFilter(3, AV_TYPE_CHAR | 0x100));
     g_avTestCharFlags[3] = 0x10;
     EXPECT_TRUE(AvIsCharFlagged(3));
-    view->DataVisible().status = CHAR_STATUS_DEAD;
+    view->DataVisible().status = AV_CHAR_STATUS_DEAD;
     AvCharStat health;
     AvGetHealth(3, &health);
     EXPECT_EQ(0.0f, health.fraction);

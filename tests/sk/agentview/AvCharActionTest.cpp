@@ -229,7 +229,7 @@ TEST_F(AvCharActionTest, EffectsBindToTheNewestActionOfTheBindingCode) {
     AvCharAction3(A, V, 0);
     AvCharAction0(A);
     AvCharChangeHealth(V, A, -0.5f, 0, 0);
-    AvChangeCharStatus(V, CHAR_STATUS_DEAD);
+    AvChangeCharStatus(V, AV_CHAR_STATUS_DEAD);
     AvCharAction5(A, 0x1234, 0, 0);  // an emote ends the binding
     AvCharEffect13(V, 0, 5);
     const TList<EffectChar>& effects = victim->GetEffectQueue();
@@ -252,7 +252,7 @@ TEST_F(AvCharActionTest, TheHitWithDamageMarksTheHealthChangeBeforeADeathLethal)
     CChar* attacker = Char(A);
     CChar* victim = Char(V, 3);
     Blow(A, V, -1.0f);
-    AvChangeCharStatus(V, CHAR_STATUS_DEAD);
+    AvChangeCharStatus(V, AV_CHAR_STATUS_DEAD);
     EffectChar* health = victim->GetEffectQueue().Head();
     attacker->ActionStep();
     // Fire the swing's triggers up to the hit with damage, not the release.
@@ -339,7 +339,7 @@ TEST_F(AvCharActionTest, OnlyTheWatchedStatusBitsAreBroadcast) {
 
 TEST_F(AvCharActionTest, ResurrectingWithHealthLeftLogsAndProceeds) {
     CChar* victim = Char(V, 3);
-    AvChangeCharStatus(V, CHAR_STATUS_DEAD);
+    AvChangeCharStatus(V, AV_CHAR_STATUS_DEAD);
     AvUpdate(0.05f);
     AvUpdate(0.05f);
     ASSERT_TRUE(victim->GetViewFlags() & CHAR_VIEW_DEAD);

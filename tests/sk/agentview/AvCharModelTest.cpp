@@ -261,8 +261,8 @@ TEST_F(AvCharModelTest, TheViewAnswersItsTypePlayerAndStatus) {
     EXPECT_EQ(7u, AvGetCharPlayer(1));
     EXPECT_EQ(0u, AvGetCharPlayer(2)) << "not a player's character";
     EXPECT_EQ(0u, AvGetCharPlayer(99));
-    static_cast<CChar*>(AvFindChar(2))->DataVisible().status = CHAR_STATUS_DEAD;
-    EXPECT_EQ(CHAR_STATUS_DEAD, AvGetCharStatus(2));
+    static_cast<CChar*>(AvFindChar(2))->DataVisible().status = AV_CHAR_STATUS_DEAD;
+    EXPECT_EQ(AV_CHAR_STATUS_DEAD, AvGetCharStatus(2));
     EXPECT_EQ(0u, AvGetCharStatus(99));
     EXPECT_EQ(7u, AvGetAllegiance(99)) << "no character view";
 
@@ -1022,7 +1022,7 @@ TEST_F(AvCharModelTest, AResurrectedNonPlayerTakesItsWeaponsAgainAndAPlayerKeeps
     AvCreatePlayerChar(6, 0, 3);
     for (uint32_t id : { 5u, 6u }) {
         AvCharSetWeaponSet(id, 0, 500);
-        AvChangeCharStatus(id, CHAR_STATUS_DEAD);
+        AvChangeCharStatus(id, AV_CHAR_STATUS_DEAD);
     }
     AvUpdate(0.05f);
     AvUpdate(0.05f);
@@ -1060,7 +1060,7 @@ TEST_F(AvCharLookTest, TheDeadLeaveTheSelectionUnlessTheirOwnSideReleaseTheirDro
         ASSERT_EQ(id, AvGetManualAgent());
         AvCharDropAdd(800 + id, id);
         s_released.clear();
-        AvChangeCharStatus(id, CHAR_STATUS_DEAD);
+        AvChangeCharStatus(id, AV_CHAR_STATUS_DEAD);
         AvUpdate(0.05f);
         AvUpdate(0.05f);
         ASSERT_TRUE(view->GetViewFlags() & CHAR_VIEW_DEAD);

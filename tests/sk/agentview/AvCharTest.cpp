@@ -108,7 +108,7 @@ TEST_F(AvCharTest, PooledRecordsAreSparseAndOnlyWritesMakeThem) {
     EXPECT_EQ(1u, AvCharDataCount()) << "an id near 2^32 costs one record";
     EXPECT_EQ(UI_MSG_AGENT_CHAR_DATA_CHANGED, m_broadcasts.sent.back().msgId);
     AvCharSetStatCurrent(0xFFFFFFF0, AV_CHAR_STAT_HEALTH, 0.25f);
-    AvCharDataGet(0xFFFFFFF0)->status = CHAR_STATUS_DEAD;
+    AvCharDataGet(0xFFFFFFF0)->status = AV_CHAR_STATUS_DEAD;
     AvCharGetStat(0xFFFFFFF0, AV_CHAR_STAT_HEALTH, &info);
     EXPECT_EQ(0.0f, info.fraction) << "the dead report nothing left";
     EXPECT_EQ(0.25f, info.current);

@@ -240,7 +240,7 @@ TEST_F(AvGadgetTest, ItemsDroppedByACharacterAppearWithItsDeath) {
     AvUpdate(0.05f);
     EXPECT_FALSE(item->IsShown()) << "the dropper lives";
 
-    AvChangeCharStatus(5, CHAR_STATUS_DEAD);
+    AvChangeCharStatus(5, AV_CHAR_STATUS_DEAD);
     EXPECT_FALSE(item->IsShown()) << "the death is not shown yet";
     AvUpdate(0.05f);
     EXPECT_TRUE(item->IsShown());
@@ -252,7 +252,7 @@ TEST_F(AvGadgetTest, ItemsDroppedByACharacterAppearWithItsDeath) {
     EXPECT_TRUE(((CItem*)AvFindItem(21))->IsShown()) << "made after the death: shown";
 
     // The dead drop what shows when their view goes.
-    AvChangeCharStatus(6, CHAR_STATUS_DEAD);
+    AvChangeCharStatus(6, AV_CHAR_STATUS_DEAD);
     AvUpdate(0.05f);
     AvUpdate(0.05f);
     ASSERT_TRUE(((CChar*)AvFindChar(6))->GetViewFlags() & CHAR_VIEW_DEAD);

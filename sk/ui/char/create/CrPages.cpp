@@ -225,8 +225,6 @@ private:
 
 constexpr uint32_t PREVIEW_WIDTH       = 256;  // the previews' render-target size
 constexpr uint32_t PREVIEW_HEIGHT      = 512;
-constexpr uint32_t CAPS_METRIC         = 19;
-constexpr uint32_t CAPS_RENDER_TARGETS = 0x80000;
 constexpr uint32_t LINK_MARKER         = 0x9A20;
 constexpr float    PREVIEW_HALF_ANGLE  = 0.1563035f;
 
@@ -246,7 +244,7 @@ public:
         m_context = CrPageContext(record);
         if (!m_context)
             ErrAssert("context", __FILE__, __LINE__);
-        m_targets = GrDeviceHasDefault() && (GrDeviceGetMetric(nullptr, CAPS_METRIC) & CAPS_RENDER_TARGETS) &&
+        m_targets = GrDeviceHasDefault() && (GrDeviceGetMetric(nullptr, GR_METRIC_CAPS) & GR_CAPS_RENDER_TARGETS) &&
                     MakeTargets();
         if (m_targets)
             m_frameCount = GrDeviceGetFrameCount(nullptr);
@@ -257,7 +255,7 @@ public:
             return;
         static const uint32_t LABEL[2] = {421, 420};
         for (uint32_t sex = 0; sex < CR_SEXES; ++sex) {
-            m_models[sex]        = CharModelCreate();
+            m_models[sex]        = UiCharModelCreate();
             HGrMaterial material = m_targets ? (HGrMaterial)HandleDuplicate(m_materials[sex])
                                              : UiCardSelectPicture(SEX_ART[sex], 64, false);
             UiCardSelectAddCard(cards, sex, true, material, 1.0f, 1.0f, TextEncodeId(LABEL[sex]), 0);
@@ -272,7 +270,7 @@ public:
         DropTargets();
         for (CCharModel*& model : m_models) {
             if (model)
-                CharModelRelease(model);
+                UiCharModelRelease(model);
             model = nullptr;
         }
     }
@@ -308,7 +306,7 @@ public:
         // gathers their draw lists.
         for (uint32_t sex = 0; sex < CR_SEXES; ++sex) {
             if (m_models[sex])
-                CharModelUpdate(m_models[sex], seconds, nullptr);
+                UiCharModelUpdate(m_models[sex], seconds, nullptr);
             RenderPreview(sex);
         }
     }
@@ -349,8 +347,8 @@ private:
         for (uint32_t sex = 0; sex < CR_SEXES; ++sex) {
             if (!m_models[sex])
                 continue;
-            CharModelSetAppearance(m_models[sex], CrContextGetWordOf(c, sex, c->profession));
-            CharModelEquipStarterItems(m_models[sex], chapter, CrContextGetColor(c, 0));
+            UiCharModelSetAppearance(m_models[sex], CrContextGetWordOf(c, sex, c->profession));
+            UiCharModelEquipStarterItems(m_models[sex], chapter, CrContextGetColor(c, 0));
             FrameSendMsg(cards, CARDSELECT_MSG_ENABLE, (void*)(uintptr_t)sex, nullptr);
         }
     }
@@ -358,9 +356,9 @@ private:
         if (!m_models[sex] || !m_rt[sex])
             return;
         m_list.Trim(0);
-        CharModelCollectModels(m_models[sex], &m_list);
+        UiCharModelCollectModels(m_models[sex], &m_list);
         TArray<GrVec3> positions, directions;
-        CharModelGetLinkPoints(m_models[sex], LINK_MARKER, &positions, &directions);
+        UiCharModelGetLinkPoints(m_models[sex], LINK_MARKER, &positions, &directions);
         const GrVec3 point  = positions.Count() ? positions[0] : GrVec3{0.0f, 0.0f, -60.0f};
         const GrVec3 eye    = {point.x, point.y + 67.06707f, point.z + 1.401402f};
         const GrVec3 target = {point.x, point.y, point.z + 0.700701f};

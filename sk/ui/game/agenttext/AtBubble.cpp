@@ -4,6 +4,7 @@
 // filter (again whenever the filter level changes) and shortened on request;
 // the bubble stays its display time, fades over a second and ends itself.
 #include "sk/ui/game/agenttext/AtPrivate.h"
+#include "engine/gr/Gr.h"
 #include "base/os/Err.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/File.h"
@@ -20,7 +21,6 @@ constexpr uint32_t TEXT_STYLES = 0x100001;   // hidden, keeps its models
 constexpr uint32_t TIMER_SHOWN = 0, TIMER_FADED = 1;
 constexpr float    FADE_SECONDS = 1.0f;
 constexpr float    WIDTH_MAX = 256.0f;
-constexpr uint32_t ART_BLEND = 7;
 constexpr uint32_t TEXT_COLOR = 0xFF202020;
 // The body and its pointer, and the text over them. They go on two content
 // layers: models of one layer are drawn in the renderer's state order, which
@@ -129,11 +129,11 @@ void Paint(const Bubble* b, const FramePaintMsg* paint) {
     // The body over the top part with 4-unit borders, the pointer from the
     // bottom edge up into the body.
     FrameAddArtGrid(b->frame, FrameRect{f.left, f.bottom + 10.0f, f.right, f.top}, FrameRect{4, 4, 4, 4}, path,
-                    FrameArtDims{32, 32}, ART_BLEND, 0, LAYER_BODY, nullptr);
+                    FrameArtDims{32, 32}, GR_TEXOP_BLEND, 0, LAYER_BODY, nullptr);
     AtArtPath(AT_ART_BUBBLE_POINTER, path);
     const float pos[2] = {0.0f, 0.0f}, size[2] = {16.0f, 16.0f};
     FrameAddArt(b->frame, FrameRect{pointer, f.bottom, pointer + 8.0f, f.bottom + 11.0f}, path, FrameArtDims{16, 16},
-                pos, size, ART_BLEND, 0, LAYER_BODY, nullptr);
+                pos, size, GR_TEXOP_BLEND, 0, LAYER_BODY, nullptr);
 }
 
 void Bubble::OnCreate(void* record) {

@@ -4,6 +4,7 @@
 // view. A new floater steps sideways past those already shown, alternating
 // sides; each destroys itself at the end of its rise or profile.
 #include "sk/ui/game/agenttext/AtPrivate.h"
+#include "engine/gr/Gr.h"
 #include "base/os/Err.h"
 #include "base/rtl/Array.h"
 #include "base/rtl/File.h"
@@ -20,7 +21,6 @@ constexpr uint32_t CHILD_TEXT = 2;
 constexpr uint32_t TEXT_STYLES = 0x184280;
 constexpr uint32_t PREF_FLOATER_SCALE = 7;
 constexpr uint32_t LAYER_DIGITS = 8;
-constexpr uint32_t ART_BLEND = 7;
 constexpr float    GAP_PLAIN = 4.0f, GAP_DRAWN = 10.0f;
 constexpr uint32_t SKILL_NAME_STYLES = 0x184200;
 constexpr uint32_t SKILL_MODE_ICON = 1, SKILL_MODE_NAME = 2;
@@ -286,7 +286,7 @@ void PaintNumber(const Floater* f, const FramePaintMsg* paint) {
         const float pos[2] = {uv[0] * 128.0f, uv[1] * 128.0f}, size[2] = {32.0f, 32.0f};
         float       x = centre + (-8.0f * n + 16.0f * (float)i) * s;
         FrameRect   r = {x, paint->frame.bottom, x + 32.0f * s, paint->frame.bottom + 32.0f * s};
-        FrameAddArt(f->frame, r, path, FrameArtDims{128, 128}, pos, size, ART_BLEND, 0, LAYER_DIGITS, nullptr);
+        FrameAddArt(f->frame, r, path, FrameArtDims{128, 128}, pos, size, GR_TEXOP_BLEND, 0, LAYER_DIGITS, nullptr);
     }
     if (f->skillIcon) {
         float       x = centre + (8.0f * n + ICON_GAP) * s;

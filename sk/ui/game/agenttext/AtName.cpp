@@ -4,6 +4,7 @@
 // flag preference 60 keeps it opaque, and frames the name of a dead agent; a
 // marker shows a party member's name, or an icon and a number.
 #include "sk/ui/game/agenttext/AtPrivate.h"
+#include "engine/gr/Gr.h"
 #include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Log.h"
@@ -19,7 +20,6 @@ constexpr float    PLATE_WIDTH_MAX = 400.0f;
 constexpr uint32_t CHILD_NAME = 0, CHILD_DESC = 1;
 constexpr uint32_t CHILD_MARKER_TEXT = 4, CHILD_MARKER_LABEL = 5;
 constexpr uint32_t LAYER_DEAD = 5;
-constexpr uint32_t ART_BLEND = 7;
 
 bool HasText(CodedString text) {
     return text && text[0];
@@ -150,7 +150,7 @@ void PaintPlate(const Plate* plate, const FramePaintMsg* paint) {
             const FrameRect& f = paint->frame;
             AtArtPath(AT_ART_PLATE, path);
             FrameAddArtGrid(plate->frame, FrameRect{f.left - 7, f.bottom - 9, f.right + 7, f.top + 9},
-                            FrameRect{8, 8, 8, 8}, path, FrameArtDims{32, 32}, ART_BLEND, 0, 0, nullptr);
+                            FrameRect{8, 8, 8, 8}, path, FrameArtDims{32, 32}, GR_TEXOP_BLEND, 0, 0, nullptr);
         }
     }
     if ((paint->layers & (1u << LAYER_DEAD)) && (plate->flags & AT_FLAG_DEAD_OR_TIMED)) {
@@ -158,7 +158,7 @@ void PaintPlate(const Plate* plate, const FramePaintMsg* paint) {
         AtArtPath(AT_ART_DEAD, path);
         FrameAddArtGrid(plate->frame,
                         FrameRect{x - 3 - 5, y - 2, x - 3 + plate->nameSize.width + 5 + 5, y + plate->nameSize.height + 2},
-                        FrameRect{6, 6, 6, 6}, path, FrameArtDims{32, 32}, ART_BLEND, 0, LAYER_DEAD, nullptr);
+                        FrameRect{6, 6, 6, 6}, path, FrameArtDims{32, 32}, GR_TEXOP_BLEND, 0, LAYER_DEAD, nullptr);
     }
 }
 
@@ -227,7 +227,7 @@ void PaintMarker(const Marker* marker, const FramePaintMsg* paint) {
     const float pos[2] = {0, 0}, size[2] = {16, 16};
     FramePoint  at = marker->iconAt;
     FrameAddArt(marker->frame, FrameRect{at.x, at.y, at.x + 16, at.y + 16}, path, FrameArtDims{16, 16}, pos, size,
-                ART_BLEND, 0, 0, nullptr);
+                GR_TEXOP_BLEND, 0, 0, nullptr);
 }
 
 void Plate::OnCreate(void* record) {

@@ -1,6 +1,7 @@
 // The agent name label (GmAgentName.h).
 #include "sk/ui/game/hud/GmAgentName.h"
 
+#include "sk/const/ConstText.h"
 #include "base/rtl/Log.h"
 #include "engine/controls/CtlTextMl.h"
 #include "sk/agentview/AgentView.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr uint32_t TEXT_EMPTY        = 1;
 constexpr uint32_t TEXT_LEVEL        = 705;
 constexpr uint32_t TEXT_PRIMARY      = 825;
 constexpr uint32_t TEXT_BOTH         = 826;
@@ -117,7 +117,7 @@ public:
             return true;
         case GM_AGENT_NAME_MSG_SET_NAME:
             if (uint32_t name = self->Text(GM_AGENT_NAME_CHILD_NAME))
-                CtlTextMlSetCodedText(name, param ? (CodedString)param : TextEncodeId(TEXT_EMPTY));
+                CtlTextMlSetCodedText(name, param ? (CodedString)param : TextEncodeId(CONST_TEXT_EMPTY));
             return true;
         case GM_AGENT_NAME_MSG_SET_PROFESSION:
             if (const GmAgentProfession* p = (const GmAgentProfession*)param)
@@ -163,9 +163,9 @@ private:
 
     void Clear() {
         m_agent = m_player = m_flags = 0;
-        SetProfession(TextEncodeId(TEXT_EMPTY));
+        SetProfession(TextEncodeId(CONST_TEXT_EMPTY));
         if (uint32_t name = Text(GM_AGENT_NAME_CHILD_NAME))
-            CtlTextMlSetCodedText(name, TextEncodeId(TEXT_EMPTY));
+            CtlTextMlSetCodedText(name, TextEncodeId(CONST_TEXT_EMPTY));
     }
 
     bool CountsAsCharacter() const {
@@ -179,7 +179,7 @@ private:
         if (m_agent && CountsAsCharacter())
             SetProfession(GmAgentFormatProfessionOfAgent(m_agent, !HasStyle(GM_AGENT_NAME_STYLE_NO_LEVEL)));
         else
-            SetProfession(TextEncodeId(TEXT_EMPTY));
+            SetProfession(TextEncodeId(CONST_TEXT_EMPTY));
     }
 
     void RefreshName() {
@@ -215,7 +215,7 @@ CodedString GmAgentFormatProfession(uint32_t primary, uint32_t secondary, int32_
     }
     const bool hasLevel = level >= 0;
     if (!primary && !secondary)
-        return hasLevel ? TextEncode(TEXT_LEVEL, {TextParam(TEXT_PARAM_NUM1, level)}) : TextEncodeId(TEXT_EMPTY);
+        return hasLevel ? TextEncode(TEXT_LEVEL, {TextParam(TEXT_PARAM_NUM1, level)}) : TextEncodeId(CONST_TEXT_EMPTY);
     const std::wstring first = Copy(TextEncodeId(ConstCharGetProfessionAbbrev(primary ? primary : secondary)));
     const TextParam    a(TEXT_PARAM_CODED1, first.c_str());
     if (primary && secondary) {

@@ -185,6 +185,7 @@ void PlayStart(uint32_t now) {
                                 FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr);
         EXPECT_NE(nullptr, s_archive) << error;
         ArchiveSetDefault(s_archive);
+        TestCloseArchiveAtEnd(&s_archive);
     }
     if (!s_log)
         s_log = LogQueueOpen(0);

@@ -86,7 +86,7 @@ TEST_F(MainFightTest, EachDamageShowsWithItsBlowAndTheEnemyDiesWithTheLast) {
     }
     send(100000);
     Frames(2.0f);
-    EXPECT_TRUE(AvGetCharStatus(ENEMY) & CHAR_STATUS_DEAD);
+    EXPECT_TRUE(AvGetCharStatus(ENEMY) & AV_CHAR_STATUS_DEAD);
     EXPECT_TRUE(MainFightShownDead(ENEMY));
     EXPECT_EQ(62u, MainFightBaseAnimation(ENEMY)) << "the death animation";
     EXPECT_NEAR(0.7f, Shown(PLAYER), 1e-4f) << "three blows of 0.1";
@@ -120,10 +120,10 @@ TEST_F(MainFightTest, TheEnemysLootAppearsWithItsDeathAndIsPickedUp) {
         int shown = MainFightItemShown(LOOT);
         if (shown == 0) {
             ++hiddenFrames;
-            EXPECT_FALSE(AvGetCharStatus(ENEMY) & CHAR_STATUS_DEAD) << "hidden while the enemy lives, at " << ms;
+            EXPECT_FALSE(AvGetCharStatus(ENEMY) & AV_CHAR_STATUS_DEAD) << "hidden while the enemy lives, at " << ms;
         } else if (shown == 1 && !shownAtMs) {
             shownAtMs = ms;
-            EXPECT_TRUE(AvGetCharStatus(ENEMY) & CHAR_STATUS_DEAD) << "shown with the death, at " << ms;
+            EXPECT_TRUE(AvGetCharStatus(ENEMY) & AV_CHAR_STATUS_DEAD) << "shown with the death, at " << ms;
         } else if (shown < 0 && shownAtMs && !goneAtMs) {
             goneAtMs = ms;
         }
@@ -181,7 +181,7 @@ TEST_F(MainFightTest, CombatMusicStartsInTheFightAndEndsAfterIt) {
     }
     EXPECT_TRUE(alerted) << "the own character in combat stance";
     EXPECT_TRUE(combat) << "intensity " << AvMusicGetIntensity();
-    ASSERT_TRUE(AvGetCharStatus(ENEMY) & CHAR_STATUS_DEAD);
+    ASSERT_TRUE(AvGetCharStatus(ENEMY) & AV_CHAR_STATUS_DEAD);
     Frames(40.0f);
     EXPECT_FALSE(AvMusicGetCombat()) << "the threat is gone";
     EXPECT_FALSE(ManagerIsAlerted());

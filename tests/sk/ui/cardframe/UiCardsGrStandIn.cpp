@@ -66,11 +66,11 @@ class CCharModel {
 public:
     int refs = 1;
 };
-CCharModel* CharModelCreate() { return new CCharModel; }
-void        CharModelAddRef(CCharModel* model) { ++model->refs; }
-void        CharModelRelease(CCharModel* model) {
+CCharModel* UiCharModelCreate() { return new CCharModel; }
+void        UiCharModelAddRef(CCharModel* model) { ++model->refs; }
+void        UiCharModelRelease(CCharModel* model) {
     if (!--model->refs)
         delete model;
 }
-void CharModelCollectModels(CCharModel*, TArray<HGrModel>*) {}
-void CharModelGetLinkPoints(CCharModel*, uint32_t, TArray<GrVec3>*, TArray<GrVec3>*) {}
+void UiCharModelCollectModels(CCharModel*, TArray<HGrModel>*) {}
+void UiCharModelGetLinkPoints(CCharModel*, uint32_t, TArray<GrVec3>*, TArray<GrVec3>*) {}

@@ -41,7 +41,7 @@ protected:
     }
     void TearDown() override {
         for (CCharModel* model : m_models)
-            CharModelRelease(model);
+            UiCharModelRelease(model);
         g_cardTestMetric19 = 0;
         g_cardTestTargets.clear();
         FrameTest::TearDown();
@@ -58,7 +58,7 @@ protected:
         CharSelectorAdd add = {nullptr, nullptr};
         if (name) {
             wcsncpy(character.name, name, 19);
-            m_models.push_back(CharModelCreate());
+            m_models.push_back(UiCharModelCreate());
             add = {&character, m_models.back()};
         }
         FrameSendMsg(m_selector, CHARSELECTOR_MSG_ADD, &add, nullptr);
@@ -163,7 +163,7 @@ TEST_F(CharSelectorFrameTest, CardPicturesTakeTheEightTargetsInTurnOnlyWhenTheDe
         }
         FrameDestroy(m_selector);
         for (CCharModel* model : m_models)
-            CharModelRelease(model);
+            UiCharModelRelease(model);
         m_models.clear();
     }
 }

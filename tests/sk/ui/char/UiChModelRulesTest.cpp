@@ -17,19 +17,19 @@ TEST(UiChModelRulesTest, ReferenceHeightsAreTheUnscaledHeightAtTheSmallestAndLar
     };
     for (const Case& c : cases) {
         float refs[2] = {-1.0f, -1.0f};
-        CharModelReferenceHeights(c.measured, c.scale, refs);
+        UiCharModelReferenceHeights(c.measured, c.scale, refs);
         EXPECT_FLOAT_EQ(refs[0], c.low) << c.measured << " at " << c.scale;
         EXPECT_FLOAT_EQ(refs[1], c.high) << c.measured << " at " << c.scale;
     }
-    EXPECT_FLOAT_EQ(CharModelBodyScaleFactor(0), 1.0f);
+    EXPECT_FLOAT_EQ(UiCharModelBodyScaleFactor(0), 1.0f);
 }
 
 TEST(UiChModelRulesTest, AStarterRowOutsideTheColourTableIsReplacedByOneOfIt) {
     for (uint32_t row : {0u, 5u, ITEM_COLORS - 1})
-        EXPECT_EQ(CharModelStarterRow(row), row);
+        EXPECT_EQ(UiCharModelStarterRow(row), row);
     for (uint32_t row : {ITEM_COLORS, 0xFFFFFFFFu}) {
         for (int draw = 0; draw < 50; ++draw)
-            EXPECT_LT(CharModelStarterRow(row), ITEM_COLORS);
+            EXPECT_LT(UiCharModelStarterRow(row), ITEM_COLORS);
     }
 }
 

@@ -95,7 +95,7 @@ uint32_t UiErrorBoxCreate(uint32_t, uint32_t, uint32_t eventId, const UiErrorRec
     return 0;
 }
 void UiLaunchUrlById(uint32_t) {}
-void CharModelSetAppearance(CCharModel*, uint32_t) {}
+void UiCharModelSetAppearance(CCharModel*, uint32_t) {}
 
 namespace {
 

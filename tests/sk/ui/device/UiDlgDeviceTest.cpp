@@ -512,9 +512,9 @@ TEST(UiDlgDeviceChild, DISABLED_CharacterCardShowsItsRegionsBackground) {
     WriteFlatArt(ART_PLAIN_CARD, BLUE, 32);
     ASSERT_TRUE(TestWaitFor([] { return ArcGetBytesInFlight() == 0; }));
     s_run.start = [] {
-        CCharModel* model = CharModelCreate();
+        CCharModel* model = UiCharModelCreate();
         ShowCard(model);
-        CharModelRelease(model);
+        UiCharModelRelease(model);
     };
     s_run.drawn = KeepPicture;
     RunProgram([] {
@@ -591,23 +591,23 @@ static void CardShowsTheFigure(bool placed) {
     ASSERT_TRUE(TestWaitFor([] { return ArcGetBytesInFlight() == 0; }));
     s_cardPlaced = placed;
     s_run.start = [] {
-        CCharModel* model = CharModelCreate();
-        CharModelSetAppearance(model, 0);
+        CCharModel* model = UiCharModelCreate();
+        UiCharModelSetAppearance(model, 0);
         // Where the character screen stands its figures: facing along y.
         if (s_cardPlaced)
-            CharModelSetPosition(model, GrVec3{0.0f, 0.0f, 0.0f}, GrVec3{0.0f, 1.0f, 0.0f});
-        CharModelStartIdle(model);
+            UiCharModelSetPosition(model, GrVec3{0.0f, 0.0f, 0.0f}, GrVec3{0.0f, 1.0f, 0.0f});
+        UiCharModelStartIdle(model);
         ShowCard(model);
         s_cardModel = model;
     };
     // As the character screen does: the figures advance every frame.
     s_run.tick = [] {
         CompositeUpdatePending(0.0f);
-        CharModelUpdate(s_cardModel, 0.02f, nullptr);
+        UiCharModelUpdate(s_cardModel, 0.02f, nullptr);
         TArray<HGrModel> models;
-        CharModelCollectModels(s_cardModel, &models);
+        UiCharModelCollectModels(s_cardModel, &models);
         TArray<GrVec3> at, dirs;
-        CharModelGetLinkPoints(s_cardModel, 0x9A20, &at, &dirs);
+        UiCharModelGetLinkPoints(s_cardModel, 0x9A20, &at, &dirs);
         char line[128];
         snprintf(line, sizeof(line), "models %u points %u at %g %g %g", models.Count(), at.Count(),
                  at.Count() ? at[0].x : 0.0f, at.Count() ? at[0].y : 0.0f, at.Count() ? at[0].z : 0.0f);

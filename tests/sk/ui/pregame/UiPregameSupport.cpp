@@ -89,7 +89,7 @@ class CCharModel {
 public:
     uint32_t refs = 1;
 };
-CCharModel* CharModelCreate() {
+CCharModel* UiCharModelCreate() {
     UiNoteCall("CharModelCreate");
     ++g_pregameFake.liveCharModels;
     return new CCharModel;
@@ -98,30 +98,30 @@ CCharModel* UiTestCharModel() {
     ++g_pregameFake.liveCharModels;
     return new CCharModel;
 }
-void CharModelAddRef(CCharModel* model) { ++model->refs; }
-void CharModelRelease(CCharModel* model) {
+void UiCharModelAddRef(CCharModel* model) { ++model->refs; }
+void UiCharModelRelease(CCharModel* model) {
     if (!--model->refs) {
         --g_pregameFake.liveCharModels;
         delete model;
     }
 }
-void CharModelGetSize(CCharModel*, float* height, float refHeights[2]) {
+void UiCharModelGetSize(CCharModel*, float* height, float refHeights[2]) {
     *height       = g_pregameFake.charHeight;
     refHeights[0] = g_pregameFake.charRefs[0];
     refHeights[1] = g_pregameFake.charRefs[1];
 }
-void  CharModelSetPosition(CCharModel*, const GrVec3&, const GrVec3&) {}
-void  CharModelStartIdle(CCharModel*) {}
-void  CharModelSetAppearance(CCharModel*, uint32_t appearance) {
+void  UiCharModelSetPosition(CCharModel*, const GrVec3&, const GrVec3&) {}
+void  UiCharModelStartIdle(CCharModel*) {}
+void  UiCharModelSetAppearance(CCharModel*, uint32_t appearance) {
     UiNoteCall("CharModelSetAppearance " + std::to_string(appearance));
 }
-float CharModelGetScale(CCharModel*) { return 1.0f; }
-void  CharModelSetItem(CCharModel*, uint32_t item, uint32_t slot) {
+float UiCharModelGetScale(CCharModel*) { return 1.0f; }
+void  UiCharModelSetItem(CCharModel*, uint32_t item, uint32_t slot) {
     UiNoteCall("CharModelSetItem " + std::to_string(item) + " " + std::to_string(slot));
 }
-void  CharModelUpdate(CCharModel*, float, TArray<HGrModel>*) {}
-void  CharModelGetLinkPoints(CCharModel*, uint32_t, TArray<GrVec3>*, TArray<GrVec3>*) {}
-void  CharModelMakeCurrentPlayer(CCharModel*) { UiNoteCall("CharModelMakeCurrentPlayer"); }
+void  UiCharModelUpdate(CCharModel*, float, TArray<HGrModel>*) {}
+void  UiCharModelGetLinkPoints(CCharModel*, uint32_t, TArray<GrVec3>*, TArray<GrVec3>*) {}
+void  UiCharModelMakeCurrentPlayer(CCharModel*) { UiNoteCall("CharModelMakeCurrentPlayer"); }
 
 // --- Child screens -------------------------------------------------------------------------
 

@@ -225,7 +225,7 @@ TEST_F(UiPregameTest, NoAccountGoesToCharacterSelectAndBackToLoginLogsOut) {
     wcscpy(record.name, L"Hero");
     CharSelectSlot slot = {&record, UiTestCharModel()};
     FromChild(1, 7, (uintptr_t)&slot);
-    CharModelRelease(slot.model);
+    UiCharModelRelease(slot.model);
     CharSelectSlot empty = {nullptr, nullptr};
     FromChild(1, 7, (uintptr_t)&empty);
     EXPECT_EQ(1u, g_pregameFake.liveCharModels) << "the slot holds its own reference";
@@ -384,7 +384,7 @@ TEST_F(UiPregameTest, SlotsFollowRenamesAndDeletionsByExactName) {
     CharSelectSlot slots[2] = {{&hero, UiTestCharModel()}, {&other, UiTestCharModel()}};
     for (CharSelectSlot& slot : slots) {
         FromChild(1, 7, (uintptr_t)&slot);
-        CharModelRelease(slot.model);
+        UiCharModelRelease(slot.model);
     }
     EXPECT_EQ(2u, g_pregameFake.liveCharModels);
     wchar_t names[40] = {};

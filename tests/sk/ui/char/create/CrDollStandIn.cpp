@@ -11,13 +11,13 @@ std::vector<std::string> g_dollLog;
 
 // The time each update of a figure advanced it by.
 std::vector<float> g_figureUpdates;
-void CharModelUpdate(CCharModel*, float seconds, TArray<HGrModel>*) { g_figureUpdates.push_back(seconds); }
-void CharModelSetItem(CCharModel*, uint32_t item, uint32_t slot) {
+void UiCharModelUpdate(CCharModel*, float seconds, TArray<HGrModel>*) { g_figureUpdates.push_back(seconds); }
+void UiCharModelSetItem(CCharModel*, uint32_t item, uint32_t slot) {
     g_dollLog.push_back("item " + std::to_string(item) + " " + std::to_string(slot));
 }
-void CharModelSetFade(CCharModel*, float target) { g_dollLog.push_back("fade " + std::to_string(target)); }
+void UiCharModelSetFade(CCharModel*, float target) { g_dollLog.push_back("fade " + std::to_string(target)); }
 // Loaded at once, 72 units tall.
-void CharModelGetSize(CCharModel*, float* height, float*) { *height = 72.0f; }
+void UiCharModelGetSize(CCharModel*, float* height, float*) { *height = 72.0f; }
 void UiCharModelLightsAcquire() {}
 void UiCharModelLightsRelease() {}
 void UiCharModelLightsApply(uint32_t, const HGrModel*) {}
@@ -29,16 +29,16 @@ void GrDeviceSetHaze(HGrDevice, float, float) {}
 // one was given (null: its own).
 uint32_t         g_dollKind = 0, g_dollKindFlags = 0;
 HCompositePlayer g_dollGiven = nullptr;
-void CharModelSetCompositeKind(CCharModel*, uint32_t kind, uint32_t flags) {
+void UiCharModelSetCompositeKind(CCharModel*, uint32_t kind, uint32_t flags) {
     g_dollKind      = kind;
     g_dollKindFlags = flags;
 }
-void CharModelShowComposite(CCharModel*, HCompositePlayer composite) { g_dollGiven = composite; }
-bool CharModelShowsGivenComposite(CCharModel*) { return g_dollGiven != nullptr; }
-HCompositePlayer CharModelGetComposite(CCharModel*) { return nullptr; }
+void UiCharModelShowComposite(CCharModel*, HCompositePlayer composite) { g_dollGiven = composite; }
+bool UiCharModelShowsGivenComposite(CCharModel*) { return g_dollGiven != nullptr; }
+HCompositePlayer UiCharModelGetComposite(CCharModel*) { return nullptr; }
 // Each item put on: "item <id> <slot>", and " flags <n>" when there are any.
-void CharModelSetItems(CCharModel*, const uint32_t items[COMPOSITE_SLOTS], const uint32_t*, uint32_t slot,
-                       uint32_t flags) {
+void UiCharModelSetItems(CCharModel*, const uint32_t items[COMPOSITE_SLOTS], const uint32_t*, uint32_t slot,
+                         uint32_t flags) {
     for (uint32_t i = slot < COMPOSITE_SLOTS ? slot : 0; i < COMPOSITE_SLOTS; ++i) {
         if (items[i] || slot < COMPOSITE_SLOTS)
             g_dollLog.push_back("item " + std::to_string(items[i]) + " " + std::to_string(i) +
@@ -48,13 +48,13 @@ void CharModelSetItems(CCharModel*, const uint32_t items[COMPOSITE_SLOTS], const
     }
 }
 // The figures here have no composite: capes and item models reach none.
-void CharModelSetCape(CCharModel*, const void* cape, uint32_t teamColor) {
+void UiCharModelSetCape(CCharModel*, const void* cape, uint32_t teamColor) {
     g_dollLog.push_back(cape ? "cape " + std::to_string(teamColor) : "no cape");
 }
-void CharModelAddItemModel(CCharModel*, uint32_t, uint32_t, uint32_t) {}
+void UiCharModelAddItemModel(CCharModel*, uint32_t, uint32_t, uint32_t) {}
 // The heights figures were scaled to.
 std::vector<float> g_dollHeights;
-bool CharModelScaleToHeight(CCharModel*, float height) {
+bool UiCharModelScaleToHeight(CCharModel*, float height) {
     g_dollHeights.push_back(height);
     return true;
 }

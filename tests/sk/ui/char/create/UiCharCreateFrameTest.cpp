@@ -632,7 +632,7 @@ uint32_t GmCtlItemImageProc(const FrameMsgHdr* hdr, void* param, void* result) {
 uint32_t                 g_deviceFrames = 1;
 std::vector<std::string> g_previews;
 uint32_t                 GrDeviceGetFrameCount(HGrDevice) { return g_deviceFrames; }
-void CharModelSetAppearance(CCharModel*, uint32_t word) { g_previews.push_back("word " + std::to_string(word)); }
-void CharModelEquipStarterItems(CCharModel*, uint32_t chapter, uint32_t color) {
+void UiCharModelSetAppearance(CCharModel*, uint32_t word) { g_previews.push_back("word " + std::to_string(word)); }
+void UiCharModelEquipStarterItems(CCharModel*, uint32_t chapter, uint32_t color) {
     g_previews.push_back("starter " + std::to_string(chapter) + " " + std::to_string(color));
 }
