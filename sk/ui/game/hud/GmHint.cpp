@@ -154,7 +154,9 @@ private:
         FrameKillTimer(m_frameId, TIMER_HIDE);
         FrameFade(m_frameId, 0, 1, FADE_SECONDS, FRAME_FADE_FROM_SOURCE);
         FrameSetTimer(m_frameId, TIMER_HIDE, m_seconds + FADE_SECONDS);
-        FrameBroadcastMsg(UI_MSG_SKILL_SLOT_FLASH, (void*)(uintptr_t)m_kind, nullptr);
+        // The broadcast carries the kind's word, as the skill slots read it.
+        uint32_t kind = m_kind;
+        FrameBroadcastMsg(UI_MSG_SKILL_SLOT_FLASH, &kind, nullptr);
     }
     void FadeOut() { FrameFade(m_frameId, 1, 0, FADE_SECONDS, FRAME_FADE_FROM_SOURCE | FRAME_FADE_DESTROY); }
     uint32_t Picture(float* side) const {

@@ -23,7 +23,7 @@ std::vector<uint32_t> s_flashes;
 
 uint32_t FlashListener(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == UI_MSG_SKILL_SLOT_FLASH)
-        s_flashes.push_back((uint32_t)(uintptr_t)param);
+        s_flashes.push_back(param ? *(const uint32_t*)param : ~0u);
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
 
