@@ -23,11 +23,6 @@
 
 namespace {
 
-constexpr uint32_t FLAG_MOUSE_MOVED = 0x1;
-constexpr uint32_t FLAG_PREF21_OFF = 0x80;
-constexpr uint32_t FLAG_OVER_WORLD = 0x100;
-constexpr uint32_t FLAG_DRAGGING = 0x200;
-
 constexpr uint32_t PICK_MASK_OBSERVING = 67118811;
 constexpr uint32_t PICK_MASK_PLAYING = 100673243;
 constexpr uint32_t MISSION_NO_CLICK_WALK = 467;
@@ -322,7 +317,7 @@ void GmViewInteract(uint32_t agent, bool force, uint32_t selectFlags) {
                         UiMsgGameSelect::FLAG_DUE_TO_CLICK;
     const uint32_t controlled = GmViewInputControlledAgent();
     uint32_t       action = ACTION_NONE;
-    if (Suppressed() || (single && (GmViewGetFlags() & FLAG_PREF21_OFF))) {
+    if (Suppressed() || (single && (GmViewGetFlags() & GM_VIEW_FLAG_PREF21_OFF))) {
         action = ACTION_NONE;
     } else if (controlled && !(AvGetCharStatus(controlled) & AV_CHAR_STATUS_DEAD) && controlled != agent) {
         uint32_t allegiance = AvGetType(agent) == AV_TYPE_CHAR ? AvGetAllegiance(agent) : 0;

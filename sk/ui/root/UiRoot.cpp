@@ -62,7 +62,6 @@ enum : uint32_t {
     MODIFIER_SHIFT  = 4,
     MODIFIER_CTRL_SHIFT = 6,
 };
-constexpr uint32_t FLUSH_INTERVAL_MS = 16;  // the server's "MsgQueueFlushMs" default
 
 // One root per run (from its creation to FrameShutdown).
 struct {
@@ -141,7 +140,7 @@ void RootUpdate(const FrameUpdateMsg* update) {
     float seconds = update ? update->elapsed : 0;
     TextUpdate(seconds > 0 ? (uint32_t)(seconds * 1000) : 0);
     TextRecycleBuffers();
-    GcApiFlush(FLUSH_INTERVAL_MS);
+    GcApiFlush(GCAPI_FLUSH_INTERVAL_MS);
     DownloadPoll();
     SndUpdate();
 }
