@@ -106,8 +106,8 @@ class CCharPaidRenameDlg : public CCharRenameDlg {
     void OnOk() override {
         if (uint32_t old = Child(CHILD_CONFIRM))
             FrameDestroy(old);
-        uint32_t box =
-            FrameCreate(m_frameId, UICTLMSGBOX_STYLES_CONFIRM, CHILD_CONFIRM, UiCtlMsgBoxProc, TextEncodeId(TEXT_CONFIRM), nullptr);
+        uint32_t box = FrameCreate(m_frameId, UICTLMSGBOX_STYLES_CONFIRM, CHILD_CONFIRM, UiCtlMsgBoxProc,
+                                   TextEncodeId(TEXT_CONFIRM), nullptr);
         if (!FrameIsValid(box))
             return;
         FrameSubclass(box, UiCtlDlgProc, 0);

@@ -93,7 +93,8 @@ public:
                 row->m_satisfied = satisfied;
                 row->UpdateText();
             }
-            CtlImageListSetIndex(FrameGetChild(row->m_frameId, 0), satisfied ? NAMECREATOR_IMAGE_TICK : NAMECREATOR_IMAGE_CROSS);
+            CtlImageListSetIndex(FrameGetChild(row->m_frameId, 0),
+                                 satisfied ? NAMECREATOR_IMAGE_TICK : NAMECREATOR_IMAGE_CROSS);
             break;
         }
         default:

@@ -304,8 +304,8 @@ private:
             const DlgOptGrDisplay& d = m_displays[i];
             if (d.mode != (int32_t)mode || (uint32_t)d.variant != ModeMetric(mode, GR_METRIC_BORDERLESS))
                 continue;
-            if (mode != GR_MODE_WINDOWED &&
-                ((uint32_t)d.width != ModeMetric(mode, GR_METRIC_WIDTH) || (uint32_t)d.height != ModeMetric(mode, GR_METRIC_HEIGHT)))
+            if (mode != GR_MODE_WINDOWED && ((uint32_t)d.width != ModeMetric(mode, GR_METRIC_WIDTH) ||
+                                             (uint32_t)d.height != ModeMetric(mode, GR_METRIC_HEIGHT)))
                 continue;
             entry = i;
             break;
@@ -487,8 +487,8 @@ void DlgOptGrBuildDisplays(const std::vector<DlgOptGrMode>& modes, std::vector<D
         int32_t first = (int32_t)rates->size();
         rates->push_back(0);
         rates->insert(rates->end(), size.second.begin(), size.second.end());
-        displays->push_back({(int32_t)GR_MODE_FULLSCREEN, 0, (int32_t)size.first.first, (int32_t)size.first.second, first,
-                             (int32_t)size.second.size() + 1});
+        displays->push_back({(int32_t)GR_MODE_FULLSCREEN, 0, (int32_t)size.first.first, (int32_t)size.first.second,
+                             first, (int32_t)size.second.size() + 1});
     }
 }
 
