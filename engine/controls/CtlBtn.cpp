@@ -3,6 +3,7 @@
 #include "engine/controls/CtlLabel.h"
 #include "engine/controls/CtlShared.h"
 #include "base/os/Err.h"
+#include "base/os/win32/OsInput.h"
 #include "base/rtl/Handle.h"
 
 #include <algorithm>
@@ -13,11 +14,6 @@ namespace {
 constexpr uint32_t STATE_CHECKED = 1;
 constexpr uint32_t STATE_FLASH = 2;
 constexpr uint32_t STATE_PUSHED = 4;
-
-constexpr uint32_t KEY_ESCAPE = 9;
-constexpr uint32_t KEY_ENTER = 20;
-constexpr uint32_t KEY_SPACE = 21;
-constexpr uint32_t KEY_PAD_ENTER = 105;
 
 constexpr uint32_t LAYER_IMAGE_BIT = 0x10;
 
@@ -421,7 +417,6 @@ uint32_t CtlBtnProc(const FrameMsgHdr* hdr, void* param, void* result) {
     }
     return FrameDefProc(hdr, param, result);
 }
-
 
 void CtlBtnClick(uint32_t frameId) { FrameSendMsg(frameId, CTLBTN_MSG_CLICK, nullptr, nullptr); }
 void CtlBtnSetChecked(uint32_t frameId, uint32_t checked) {

@@ -1,11 +1,11 @@
 // The default control and dialog procedures and key-focus traversal.
 #include "engine/controls/Ctl.h"
 #include "base/os/Err.h"
+#include "base/os/win32/OsInput.h"
 #include "base/rtl/Handle.h"
 
 namespace {
 
-constexpr uint32_t KEY_TAB = 22;
 constexpr uint32_t MODIFIER_SHIFT = 4;
 
 struct Traversal {

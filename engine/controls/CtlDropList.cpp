@@ -4,6 +4,7 @@
 #include "engine/controls/CtlList.h"
 #include "engine/controls/CtlShared.h"
 #include "base/os/Err.h"
+#include "base/os/win32/OsInput.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -16,8 +17,6 @@ constexpr uint32_t LIST_CODE = 0;
 constexpr uint32_t LIST_STYLES = 296;
 constexpr uint32_t TIMER_TYPE_AHEAD = 0;
 constexpr uint32_t TYPE_AHEAD_CHARS = 32;
-constexpr uint32_t KEY_ESCAPE = 9, KEY_ENTER = 20, KEY_SPACE = 21, KEY_PAD_ENTER = 105;
-constexpr uint32_t KEY_DOWN = 28, KEY_LEFT = 29, KEY_RIGHT = 30, KEY_UP = 31;
 constexpr uint32_t LAYER_FIELD = 0;
 
 struct DropItem {

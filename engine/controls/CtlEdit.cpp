@@ -523,7 +523,7 @@ void CtlEdit::Draw(uint32_t styles, const FramePaintMsg* paint) {
 
     float x0 = c.left + m_textOffset;
     float bottom = c.bottom + (c.top - c.bottom - lineHeight) / 2, top = bottom + lineHeight;
-    if (paint->layers & (1u << CTLEDIT_LAYER_TEXT)) {
+    if (paint->layers & (1u << CTL_LAYER_TEXT)) {
         const float rect[4] = {x0, c.bottom, x0 + std::max(textWidth, width) + 1, c.top};
         FrameSendTextMsg(m_frameId, CTLEDIT_MSG_DRAW_TEXT, text, (int32_t)length, rect,
                          FRAME_TEXT_SINGLE_LINE | FRAME_TEXT_VCENTER, -1, 0, 0, nullptr);
@@ -817,7 +817,7 @@ static uint32_t ClassMsg(const FrameMsgHdr* hdr, CtlEdit* edit, void* param, voi
         const FrameTextMsg* text = (const FrameTextMsg*)param;
         FrameRect rect = {text->rect[0], text->rect[1], text->rect[2], text->rect[3]};
         FrameAddText(hdr->frameId, text->text, text->count, rect, text->layoutFlags, text->style, text->fontFlags,
-                     text->color, nullptr, nullptr, CTLEDIT_LAYER_TEXT);
+                     text->color, nullptr, nullptr, CTL_LAYER_TEXT);
         return 1;
     }
     case CTLEDIT_MSG_CAPS_TEXT:

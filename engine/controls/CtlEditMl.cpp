@@ -211,7 +211,7 @@ void CtlEditMl::Draw(uint32_t styles, const FramePaintMsg* paint) {
     const wchar_t* text = DisplayText(styles, &length);
     ASSERT(m_displayed[1] <= length);
     float lineHeight = FrameGetFontHeight(m_frameId), width = TextWidth();
-    if ((paint->layers & (1u << CTLEDIT_LAYER_TEXT)) && m_displayed[1] > m_displayed[0]) {
+    if ((paint->layers & (1u << CTL_LAYER_TEXT)) && m_displayed[1] > m_displayed[0]) {
         const float rect[4] = {c.left, c.bottom, c.left + width, c.top};
         FrameSendTextMsg(m_frameId, CTLEDIT_MSG_DRAW_TEXT, text + m_displayed[0],
                          (int32_t)(m_displayed[1] - m_displayed[0]), rect, 0, -1, 0, 0, nullptr);

@@ -4,6 +4,7 @@
 // wraps it into lines shown through a scroll bar.
 #pragma once
 #include "engine/controls/CtlLabel.h"
+#include "engine/controls/CtlShared.h"
 
 #include <functional>
 
@@ -32,11 +33,10 @@ enum : uint32_t {
     CTLEDIT_MOD_SHIFT     = 4,
 };
 
-// Children and content layers.
+// Children and content layers (the text in CTL_LAYER_TEXT).
 enum : uint32_t {
     CTLEDIT_CHILD_SCROLL    = 0,
     CTLEDIT_LAYER_HIGHLIGHT = 4,
-    CTLEDIT_LAYER_TEXT      = 6,
     CTLEDIT_LAYER_CARET     = 7,
     CTLEDIT_LAYER_SELECTION = 8,
 };

@@ -1,12 +1,10 @@
 // The image-list picture: one image of an image list, drawn over the frame.
 #include "engine/controls/Ctl.h"
+#include "engine/controls/CtlShared.h"
 #include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 
 namespace {
-
-constexpr uint32_t LAYER_IMAGE = 5;
-constexpr uint32_t LAYER_IMAGE_BIT = 1u << LAYER_IMAGE;
 
 struct CtlImageList {
     uint32_t        frameId = 0;
@@ -21,7 +19,7 @@ void SetImage(CtlImageList* rec, const CtlImageListImage& image) {
     rec->m_imageList = image.imageList ? (HFrameImageList)HandleDuplicate(image.imageList) : nullptr;
     HandleCloseSafe(old);
     rec->imageIndex = image.index;
-    FrameClearContentLayers(rec->frameId, LAYER_IMAGE_BIT);
+    FrameClearContentLayers(rec->frameId, CTL_LAYER_IMAGE_BIT);
     FrameInvalidateSize(rec->frameId);
 }
 
@@ -56,7 +54,7 @@ uint32_t CtlImageListProc(const FrameMsgHdr* hdr, void* param, void* result) {
         const CtlImageListImage* image = param ? *(const CtlImageListImage* const*)param : nullptr;
         if (image && image->imageList)
             SetImage(rec, *image);
-        FrameClearContentLayers(hdr->frameId, LAYER_IMAGE_BIT);
+        FrameClearContentLayers(hdr->frameId, CTL_LAYER_IMAGE_BIT);
         return 0;
     }
     case FRAME_MSG_DESTROY:
@@ -69,9 +67,9 @@ uint32_t CtlImageListProc(const FrameMsgHdr* hdr, void* param, void* result) {
     case FRAME_MSG_PAINT: {
         const FramePaintMsg* paint = (const FramePaintMsg*)param;
         CtlImageList* rec = Record(hdr);
-        if ((paint->layers & LAYER_IMAGE_BIT) && rec->m_imageList && rec->imageIndex != -1) {
+        if ((paint->layers & CTL_LAYER_IMAGE_BIT) && rec->m_imageList && rec->imageIndex != -1) {
             FrameRect rect = {0, 0, paint->frame.right - paint->frame.left, paint->frame.top - paint->frame.bottom};
-            FrameAddImage(hdr->frameId, rect, rec->m_imageList, (uint32_t)rec->imageIndex, LAYER_IMAGE, nullptr);
+            FrameAddImage(hdr->frameId, rect, rec->m_imageList, (uint32_t)rec->imageIndex, CTL_LAYER_IMAGE, nullptr);
         }
         break;
     }
@@ -102,7 +100,7 @@ uint32_t CtlImageListProc(const FrameMsgHdr* hdr, void* param, void* result) {
         CtlImageList* rec = Record(hdr);
         ASSERT(rec->m_imageList);
         rec->imageIndex = (int32_t)(intptr_t)param;
-        FrameClearContentLayers(hdr->frameId, LAYER_IMAGE_BIT);
+        FrameClearContentLayers(hdr->frameId, CTL_LAYER_IMAGE_BIT);
         return 1;
     }
     case CTLIMAGELIST_MSG_SET_IMAGE: {

@@ -1,15 +1,13 @@
 // The image control: a material over the frame, stretched, covering or
 // contained.
 #include "engine/controls/Ctl.h"
+#include "engine/controls/CtlShared.h"
 #include "base/os/Err.h"
 #include "base/rtl/Handle.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr uint32_t LAYER_IMAGE = 5;
-constexpr uint32_t LAYER_IMAGE_BIT = 1u << LAYER_IMAGE;
 
 struct CtlImg {
     CtlImgImage                    image = {};
@@ -109,13 +107,13 @@ uint32_t CtlImgProc(const FrameMsgHdr* hdr, void* param, void* result) {
     case FRAME_MSG_PAINT: {
         const FramePaintMsg* paint = (const FramePaintMsg*)param;
         CtlImg* rec = Record(hdr);
-        if ((paint->layers & LAYER_IMAGE_BIT) && rec->image.material) {
+        if ((paint->layers & CTL_LAYER_IMAGE_BIT) && rec->image.material) {
             CtlImgPlacement place = CtlImgPlace(hdr->styles, paint->frame.right - paint->frame.left,
                                                 paint->frame.top - paint->frame.bottom, rec->image);
             rec->quad = place.quad;
             HGrModel model = nullptr;
             FrameAddMaterialQuad(hdr->frameId, place.quad, rec->image.material, place.texScale, place.texOffset,
-                                 LAYER_IMAGE, &model);
+                                 CTL_LAYER_IMAGE, &model);
             if (model) {
                 ApplyTransforms(model, rec->transforms);
                 HandleClose(model);

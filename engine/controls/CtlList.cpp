@@ -4,6 +4,7 @@
 #include "engine/controls/CtlLabel.h"
 #include "engine/controls/CtlShared.h"
 #include "base/os/Err.h"
+#include "base/os/win32/OsInput.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 
@@ -22,7 +23,6 @@ constexpr uint32_t SCROLL_CODE = 0;
 constexpr uint32_t LAYER_BACK = 4;
 constexpr uint32_t STATE_BUILT = 0x1;
 constexpr uint32_t STATE_MEASURED = 0x2;
-constexpr uint32_t KEY_DOWN = 28, KEY_LEFT = 29, KEY_RIGHT = 30, KEY_UP = 31;
 constexpr uint32_t TEXT_LINE_FLAG = 16;
 
 struct Item {

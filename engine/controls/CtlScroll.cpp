@@ -7,18 +7,12 @@
 // forward end; the back button covers [0, b], the forward one [len - b, len].
 #include "engine/controls/Ctl.h"
 #include "base/os/Err.h"
+#include "base/os/win32/OsInput.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-constexpr uint32_t KEY_PAGE_DOWN = 26;
-constexpr uint32_t KEY_PAGE_UP = 27;
-constexpr uint32_t KEY_DOWN = 28;
-constexpr uint32_t KEY_LEFT = 29;
-constexpr uint32_t KEY_RIGHT = 30;
-constexpr uint32_t KEY_UP = 31;
 
 constexpr uint32_t LAYER_BAR = 4;
 constexpr uint32_t LAYER_THUMB = 5;

@@ -7,6 +7,9 @@
 // The content layer the controls draw their text in.
 constexpr uint32_t CTL_LAYER_TEXT     = 6;
 constexpr uint32_t CTL_LAYER_TEXT_BIT = 1u << CTL_LAYER_TEXT;
+// The content layer the image controls draw their picture in.
+constexpr uint32_t CTL_LAYER_IMAGE     = 5;
+constexpr uint32_t CTL_LAYER_IMAGE_BIT = 1u << CTL_LAYER_IMAGE;
 
 // A quad of one solid ARGB colour over the rectangle, added to the layer
 // (only while the frame paints that layer).

@@ -12,8 +12,6 @@ namespace {
 
 constexpr uint32_t LAYER_TRACK = 4;
 constexpr uint32_t LAYER_THUMB = 5;
-constexpr uint32_t PART_TRACK  = 1;
-constexpr uint32_t PART_THUMB  = 2;
 constexpr uint32_t TIMER_WALK  = 0;
 constexpr float    FIRST_STEP_DELAY = 0.25f;
 constexpr uint32_t FLAG_DRAGGING = 0x1;
@@ -74,11 +72,11 @@ void Paint(const FrameMsgHdr* hdr, const FramePaintMsg* paint) {
     s.travel[0] = w - m.thumbWidth;
     s.travel[1] = h - m.thumbHeight;
     if (paint->layers & (1u << LAYER_THUMB))
-        FrameAddColorRect(hdr->frameId, PART_THUMB, 0, ThumbRect(hdr, s, w, h), LAYER_THUMB, nullptr);
+        FrameAddColorRect(hdr->frameId, CTL_SLIDER_PART_THUMB, 0, ThumbRect(hdr, s, w, h), LAYER_THUMB, nullptr);
     if (paint->layers & (1u << LAYER_TRACK)) {
         FrameRect track = IsVertical(hdr) ? FrameRect{(w - m.trackThickness) / 2, 0, (w + m.trackThickness) / 2, h}
                                           : FrameRect{0, (h - m.trackThickness) / 2, w, (h + m.trackThickness) / 2};
-        FrameAddColorRect(hdr->frameId, PART_TRACK, 0, track, LAYER_TRACK, nullptr);
+        FrameAddColorRect(hdr->frameId, CTL_SLIDER_PART_TRACK, 0, track, LAYER_TRACK, nullptr);
     }
 }
 
@@ -230,7 +228,7 @@ uint32_t CtlSliderProc(const FrameMsgHdr* hdr, void* param, void* result) {
         break;
     case FRAME_MSG_ADD_RECT: {
         FrameAddRectMsg* add = (FrameAddRectMsg*)param;
-        uint32_t color = add->kind == PART_THUMB && FrameIsEnabled(hdr->frameId) ? 0xff808080 : 0xffc8c8c8;
+        uint32_t color = add->kind == CTL_SLIDER_PART_THUMB && FrameIsEnabled(hdr->frameId) ? 0xff808080 : 0xffc8c8c8;
         HGrTexture  texture = GrTextureCreateColorEx(&color, 0);
         uint32_t    op = 0, flags = 0;
         HGrMaterial material = GrMaterialCreate(1, &texture, &op, &flags, nullptr, nullptr, 0x3e0, 0);

@@ -27,6 +27,11 @@ enum : uint32_t {
     CTL_SLIDER_NOTIFY_CHANGED  = 7,  // param: the new value
     CTL_SLIDER_NOTIFY_RELEASED = 8,  // param: the final value
 };
+// The parts a slider adds to its frame (a subclass finds its track by this kind).
+enum : uint32_t {
+    CTL_SLIDER_PART_TRACK = 1,
+    CTL_SLIDER_PART_THUMB = 2,
+};
 struct CtlSliderRange {
     int32_t min, max;
 };

@@ -5,14 +5,11 @@
 #include "engine/controls/CtlLabel.h"
 #include "engine/controls/CtlShared.h"
 #include "base/os/Err.h"
+#include "base/os/win32/OsInput.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr uint32_t KEY_ENTER = 20;
-constexpr uint32_t KEY_SPACE = 21;
-constexpr uint32_t KEY_PAD_ENTER = 105;
 
 struct CtlTextBtn {
     bool             pushed = false;

@@ -176,11 +176,29 @@ enum : uint32_t {
     GR_MODE_HIDDEN     = 1,
     GR_MODE_WINDOWED   = 2,
 };
+// Device metrics, kept per mode.
 enum : uint32_t {
+    GR_METRIC_COLOR_BITS     = 0,
+    GR_METRIC_MS_LOCKED      = 2,   // multisampling is fixed in full screen
+    GR_METRIC_FRAME_LIMIT    = 3,
+    GR_METRIC_GAMMA          = 4,
+    GR_METRIC_MULTISAMPLE    = 5,
+    GR_METRIC_POS_X          = 6,
+    GR_METRIC_POS_Y          = 7,
+    GR_METRIC_REFRESH        = 8,
     GR_METRIC_SHADER_QUALITY = 9,
     GR_METRIC_WIDTH          = 10,
     GR_METRIC_HEIGHT         = 11,
+    GR_METRIC_FILTER         = 12,
+    GR_METRIC_TEXTURE_LOD    = 13,
+    GR_METRIC_VSYNC          = 15,
+    GR_METRIC_BORDERLESS     = 16,  // the windowed variant: a window without frame
+    GR_METRIC_DEVICE_ID      = 17,
+    GR_METRIC_VENDOR_ID      = 18,
     GR_METRIC_CAPS           = 19,
+    GR_METRIC_RECOMMEND_A    = 20,
+    GR_METRIC_RECOMMEND_B    = 21,
+    GR_METRIC_DISPLAY_RATE   = 22,
     GR_METRIC_TEXTURE_MAX_CX = 23,
     GR_METRIC_TEXTURE_MAX_CY = 24,
     GR_METRIC_VIDEO_MEMORY   = 25,

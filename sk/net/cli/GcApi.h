@@ -296,6 +296,8 @@ int  GcApiPortalInitialize(uint32_t clientPort);
 void GcApiShutdown();
 // Flushes pending output when the period has passed.
 void GcApiFlush(uint32_t periodMs);
+// The period the game flushes with: the server's "MsgQueueFlushMs" default.
+constexpr uint32_t GCAPI_FLUSH_INTERVAL_MS = 16;
 
 // --- Requests ---------------------------------------------------------------
 

@@ -32,8 +32,6 @@ enum : uint32_t {
     CHILD_CONFIRM      = 13,
 };
 constexpr uint32_t PRODUCT_PAID_RENAME = 89;
-constexpr int32_t  IMAGE_TICK          = 1;
-constexpr int32_t  IMAGE_CROSS         = 3;
 constexpr uint32_t TEXT_INTRO          = 87530;
 constexpr uint32_t TEXT_RETYPE         = 87531;
 constexpr uint32_t TEXT_NEW_NAME       = 87532;
@@ -42,7 +40,6 @@ constexpr uint32_t TEXT_SOME_LEFT      = 87734;
 constexpr uint32_t TEXT_NO_MATCH       = 87735;
 constexpr uint32_t TEXT_MATCH          = 87736;
 constexpr uint32_t TEXT_CONFIRM        = 87755;
-constexpr uint32_t CONFIRM_STYLES      = 0x254000;
 constexpr uint32_t STATE_TEXT_STYLES   = 0x20300;
 constexpr float    STATE_INDENT        = 32.0f;
 constexpr float    RETYPE_WIDTH        = 250.0f;
@@ -63,13 +60,13 @@ class CCharPaidRenameDlg : public CCharRenameDlg {
                                                     TextParam(TEXT_PARAM_NUM1, RenamesLeft())}),
                      nullptr);
         const bool        left  = RenamesLeft() != 0;
-        CtlImageListImage image = {sm_imageList, left ? IMAGE_TICK : IMAGE_CROSS};
+        CtlImageListImage image = {sm_imageList, left ? NAMECREATOR_IMAGE_TICK : NAMECREATOR_IMAGE_CROSS};
         FrameCreate(m_frameId, 0, CHILD_LEFT_IMAGE, CtlImageListProc, &image, nullptr);
         FrameCreate(m_frameId, STATE_TEXT_STYLES, CHILD_LEFT_TEXT, CtlTextProc,
                     TextEncodeId(left ? TEXT_SOME_LEFT : TEXT_NONE_LEFT), nullptr);
         FrameCreate(m_frameId, 768, CHILD_RETYPE_TEXT, CtlTextProc, TextEncodeId(TEXT_RETYPE), nullptr);
         uint32_t retype = FrameCreate(m_frameId, 0x2C300, CHILD_RETYPE, UiCtlEditFieldProc, nullptr, nullptr);
-        image.index     = IMAGE_CROSS;
+        image.index     = NAMECREATOR_IMAGE_CROSS;
         FrameCreate(m_frameId, 0, CHILD_MATCH_IMAGE, CtlImageListProc, &image, nullptr);
         FrameCreate(m_frameId, STATE_TEXT_STYLES, CHILD_MATCH_TEXT, CtlTextProc, TextEncodeId(TEXT_NO_MATCH), nullptr);
         FrameCreate(m_frameId, 768, CHILD_NAME_TEXT, CtlTextProc, TextEncodeId(TEXT_NEW_NAME), nullptr);
@@ -101,7 +98,7 @@ class CCharPaidRenameDlg : public CCharRenameDlg {
         CtlEditGetText(retype, TYPED_CHARS, typed);
         GmNameNormalize(typed);
         const bool match = !StrCmp(typed, m_oldCharacterName);
-        CtlImageListSetIndex(Child(CHILD_MATCH_IMAGE), match ? IMAGE_TICK : IMAGE_CROSS);
+        CtlImageListSetIndex(Child(CHILD_MATCH_IMAGE), match ? NAMECREATOR_IMAGE_TICK : NAMECREATOR_IMAGE_CROSS);
         CtlTextSetCodedText(Child(CHILD_MATCH_TEXT), TextEncodeId(match ? TEXT_MATCH : TEXT_NO_MATCH));
         return match && RenamesLeft() != 0;
     }
@@ -109,8 +106,8 @@ class CCharPaidRenameDlg : public CCharRenameDlg {
     void OnOk() override {
         if (uint32_t old = Child(CHILD_CONFIRM))
             FrameDestroy(old);
-        uint32_t box =
-            FrameCreate(m_frameId, CONFIRM_STYLES, CHILD_CONFIRM, UiCtlMsgBoxProc, TextEncodeId(TEXT_CONFIRM), nullptr);
+        uint32_t box = FrameCreate(m_frameId, UICTLMSGBOX_STYLES_CONFIRM, CHILD_CONFIRM, UiCtlMsgBoxProc,
+                                   TextEncodeId(TEXT_CONFIRM), nullptr);
         if (!FrameIsValid(box))
             return;
         FrameSubclass(box, UiCtlDlgProc, 0);

@@ -44,7 +44,6 @@ constexpr uint32_t TEXT_INTL_LANGUAGE  = 3;
 constexpr uint32_t TEXT_CONFIRM        = 1144;
 constexpr uint32_t TEXT_ACCEPT         = 35;
 constexpr uint32_t TEXT_ACCEPT_TRAVEL  = 687;
-constexpr uint32_t CONFIRM_STYLES      = 0x254000;
 constexpr uint32_t DIALOG_STYLE        = 0x10;
 constexpr uint32_t DIALOG_STYLE_TRAVEL = 0x1000;
 
@@ -420,7 +419,7 @@ private:
     void Confirm() {
         if (uint32_t old = FrameGetChild(m_frameId, UICTLDISTRICT_CHILD_CONFIRM))
             FrameDestroy(old);
-        uint32_t box = FrameCreate(m_frameId, CONFIRM_STYLES, UICTLDISTRICT_CHILD_CONFIRM, UiCtlMsgBoxProc,
+        uint32_t box = FrameCreate(m_frameId, UICTLMSGBOX_STYLES_CONFIRM, UICTLDISTRICT_CHILD_CONFIRM, UiCtlMsgBoxProc,
                                    TextEncodeId(TEXT_CONFIRM), nullptr);
         if (!box)
             return;

@@ -21,7 +21,6 @@ constexpr uint32_t ART_BODY_B      = 293021;
 constexpr uint32_t ART_BODY_TINTED = 158484;
 constexpr uint32_t ART_BODY        = 134712;
 constexpr uint32_t ART_TITLE       = 134731;
-constexpr uint32_t ART_CLOSE       = 134733;
 
 constexpr uint32_t TITLE_CHARS = 64;
 
@@ -140,7 +139,7 @@ public:
     static void ClassInit() {
         if (s_imgList)
             ErrAssert("!s_imgList", __FILE__, __LINE__);
-        s_imgList = UiArtImageList(0, 16, 16, 64, 16, ART_CLOSE, 3);
+        s_imgList = UiArtImageList(0, 16, 16, 64, 16, UI_ART_CLOSE, 3);
     }
     static void ClassTerm() {
         HandleCloseSafe(s_imgList);

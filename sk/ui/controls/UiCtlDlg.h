@@ -45,6 +45,8 @@ struct UiCtlMsgBoxProcs {
 };
 constexpr uint32_t UICTLMSGBOX_MSG_CHILD_PROCS = 70;
 uint32_t UiCtlMsgBoxProc(const FrameMsgHdr* hdr, void* param, void* result);
+// The styles of a confirming message box a window opens over itself.
+constexpr uint32_t UICTLMSGBOX_STYLES_CONFIRM = 0x254000;
 // The game's text view: hands out the game's scroll bar (message 0x7ffffffd,
 // result: the FrameProc).
 constexpr uint32_t UICTLVIEW_MSG_SCROLL_PROC = 0x7ffffffd;

@@ -88,6 +88,8 @@ void UiTextBtnCopyText(uint32_t textBtn, TArray<wchar_t>* text);
 // An image list cut from an art file.
 HFrameImageList UiArtImageList(uint32_t format, uint32_t imgX, uint32_t imgY, uint32_t artX, uint32_t artY,
                                uint32_t fileId, uint32_t count);
+// The art of the close button: three 16 x 16 images in a 64 x 16 file.
+constexpr uint32_t UI_ART_CLOSE = 134733;
 
 // Tip-style frames (no base): class flag 0x01 gives a close button; the tint
 // (ARGB, alpha 0 none) is kept in the window's object and set with class

@@ -11,7 +11,6 @@ namespace {
 
 constexpr uint32_t ART_TINTED = 284000;
 constexpr uint32_t ART_PLAIN  = 143005;
-constexpr uint32_t ART_CLOSE  = 134733;
 
 HFrameImageList s_closeImgList;
 
@@ -44,7 +43,7 @@ public:
     static void ClassInit() {
         if (s_closeImgList)
             ErrAssert("!s_closeImgList", __FILE__, __LINE__);
-        s_closeImgList = UiArtImageList(0, 16, 16, 64, 16, ART_CLOSE, 3);
+        s_closeImgList = UiArtImageList(0, 16, 16, 64, 16, UI_ART_CLOSE, 3);
     }
     static void ClassTerm() {
         HandleCloseSafe(s_closeImgList);

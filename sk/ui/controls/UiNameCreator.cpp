@@ -27,8 +27,6 @@ constexpr uint32_t CHILD_STYLES        = 768;
 constexpr uint32_t ROW_TEXT_STYLES     = 0x20300;
 constexpr float    EDIT_WIDTH          = 250.0f;
 constexpr uint32_t ART_CHECK_IMAGES    = 157942;
-constexpr int32_t  IMAGE_TICK          = 1;
-constexpr int32_t  IMAGE_CROSS         = 3;
 constexpr uint32_t TEXT_NOT_SET        = 3;
 constexpr uint32_t TEXT_LABEL          = 1165;
 constexpr uint32_t TEXT_VACANT         = 1171;
@@ -95,7 +93,8 @@ public:
                 row->m_satisfied = satisfied;
                 row->UpdateText();
             }
-            CtlImageListSetIndex(FrameGetChild(row->m_frameId, 0), satisfied ? IMAGE_TICK : IMAGE_CROSS);
+            CtlImageListSetIndex(FrameGetChild(row->m_frameId, 0),
+                                 satisfied ? NAMECREATOR_IMAGE_TICK : NAMECREATOR_IMAGE_CROSS);
             break;
         }
         default:
@@ -115,7 +114,7 @@ public:
             ErrAssert("m_creatorType < NAME_CREATOR_TYPES", __FILE__, __LINE__);
         if (m_row >= RULE_CHECKS)
             ErrAssert("m_rulesCheck < RULE_CHECKS", __FILE__, __LINE__);
-        CtlImageListImage image = {s_checkImages, IMAGE_CROSS};
+        CtlImageListImage image = {s_checkImages, NAMECREATOR_IMAGE_CROSS};
         FrameCreate(m_frameId, 0, 0, CtlImageListProc, &image, nullptr);
         FrameCreate(m_frameId, ROW_TEXT_STYLES, 1, CtlTextProc, TextEncodeId(TEXT_NOT_SET), nullptr);
     }

@@ -61,6 +61,8 @@ bool NameCreatorIsValid(uint32_t creator);
 // as a class-wide image list: made on class message 5, released on 6. True
 // when msgId was one of the two.
 bool NameCheckImagesClassMsg(uint32_t msgId, HFrameImageList* list);
+constexpr int32_t NAMECREATOR_IMAGE_TICK  = 1;
+constexpr int32_t NAMECREATOR_IMAGE_CROSS = 3;
 
 // The text id of a check row in a mode for a creator type, failed form (the
 // satisfied form is one above); 3 when the row has no text in the mode.

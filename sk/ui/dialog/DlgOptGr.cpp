@@ -29,20 +29,6 @@
 
 namespace {
 
-enum : uint32_t { MODE_FULLSCREEN = 0, MODE_WINDOWED = 2 };
-enum : uint32_t {
-    METRIC_MS_LOCKED = 2,
-    METRIC_GAMMA     = 4,
-    METRIC_MULTISAMPLE = 5,
-    METRIC_REFRESH   = 8,
-    METRIC_SHADER    = 9,
-    METRIC_WIDTH     = 10,
-    METRIC_HEIGHT    = 11,
-    METRIC_FILTERING = 12,
-    METRIC_TEXTURE   = 13,
-    METRIC_VSYNC     = 15,
-    METRIC_VARIANT   = 16,
-};
 enum : uint32_t { APPLY_REFUSED = 1, APPLY_CONFIRM = 2 };
 constexpr uint32_t CTL_DROPLIST_INDEX_NULL = 0xFFFFFFFF;
 enum : uint32_t {
@@ -89,13 +75,13 @@ void ApplyPreset(uint32_t quality) {
     PrefSetEnum(PREF_ENUM_TERRAIN_, p.terrain);
     MapSetPref(MAP_PREF_REFLECTIONS, p.reflections);
     PrefSetEnum(PREF_ENUM_REFLECTIONS_, p.reflections);
-    SetBothModes(METRIC_SHADER, p.shader);
+    SetBothModes(GR_METRIC_SHADER_QUALITY, p.shader);
     PrefSetEnum(PREF_ENUM_SHADER_, p.shader);
-    SetBothModes(METRIC_FILTERING, p.forcedFiltering);
+    SetBothModes(GR_METRIC_FILTER, p.forcedFiltering);
     PrefSetValue(PREF_VALUE_TEX_FILTER_MODE, p.forcedFiltering);
     AvSetPref(AV_PREF_SHADOWS, p.shadows);
     PrefSetEnum(PREF_ENUM_SHADOW_, p.shadows);
-    SetBothModes(METRIC_TEXTURE, p.textureReduction);
+    SetBothModes(GR_METRIC_TEXTURE_LOD, p.textureReduction);
     PrefSetValue(PREF_VALUE_TEXTURE_LOD, p.textureReduction);
     if (p.postProcess)
         PostProcCheckDevice();
@@ -268,7 +254,7 @@ private:
                                (uint32_t)i);
         }
         CtlDropListSelect(list, 0);
-        FrameEnable(list, d.mode == (int32_t)MODE_FULLSCREEN ? 1 : 0);
+        FrameEnable(list, d.mode == (int32_t)GR_MODE_FULLSCREEN ? 1 : 0);
     }
 
     void FillMultiSample() {
@@ -292,7 +278,7 @@ private:
                 CtlDropListAddItem(list, TextEncodeId(s_scaleTexts[i]), (uint32_t)s_scaleData[i]);
         }
         uint32_t mode  = GrDeviceGetMode(nullptr);
-        bool     large = ModeMetric(mode, METRIC_WIDTH) > 800 && ModeMetric(mode, METRIC_HEIGHT) > 600;
+        bool     large = ModeMetric(mode, GR_METRIC_WIDTH) > 800 && ModeMetric(mode, GR_METRIC_HEIGHT) > 600;
         if (large && !FrameIsInterfaceSizeAuto()) {
             UiDropListSelectData(list, FrameGetInterfaceSize());
             FrameEnable(list, 1);
@@ -304,10 +290,10 @@ private:
 
     void SelectMultiSample() {
         uint32_t mode  = GrDeviceGetMode(nullptr);
-        uint32_t level = ModeMetric(mode, METRIC_MULTISAMPLE);
+        uint32_t level = ModeMetric(mode, GR_METRIC_MULTISAMPLE);
         uint32_t list  = Child(DLGOPTGR_MULTISAMPLE);
         CtlDropListSelect(list, (uint32_t)m_msIndex[level < 5 ? level : 0]);
-        if (mode != MODE_FULLSCREEN || ModeMetric(MODE_FULLSCREEN, METRIC_MS_LOCKED) == 0)
+        if (mode != GR_MODE_FULLSCREEN || ModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_MS_LOCKED) == 0)
             FrameEnable(list, 1);
     }
 
@@ -316,17 +302,17 @@ private:
         uint32_t entry = 0;
         for (uint32_t i = 0; i < m_displays.size(); ++i) {
             const DlgOptGrDisplay& d = m_displays[i];
-            if (d.mode != (int32_t)mode || (uint32_t)d.variant != ModeMetric(mode, METRIC_VARIANT))
+            if (d.mode != (int32_t)mode || (uint32_t)d.variant != ModeMetric(mode, GR_METRIC_BORDERLESS))
                 continue;
-            if (mode != MODE_WINDOWED &&
-                ((uint32_t)d.width != ModeMetric(mode, METRIC_WIDTH) || (uint32_t)d.height != ModeMetric(mode, METRIC_HEIGHT)))
+            if (mode != GR_MODE_WINDOWED && ((uint32_t)d.width != ModeMetric(mode, GR_METRIC_WIDTH) ||
+                                             (uint32_t)d.height != ModeMetric(mode, GR_METRIC_HEIGHT)))
                 continue;
             entry = i;
             break;
         }
         CtlDropListSelect(Child(DLGOPTGR_RESOLUTION), entry);
         FillRefresh(entry);
-        uint32_t rate = ModeMetric(mode, METRIC_REFRESH);
+        uint32_t rate = ModeMetric(mode, GR_METRIC_REFRESH);
         if (entry < m_displays.size()) {
             const DlgOptGrDisplay& d = m_displays[entry];
             for (int32_t i = 0; i < d.refreshCount; ++i) {
@@ -371,33 +357,33 @@ private:
             ErrAssert("resIndex != CTL_DROPLIST_INDEX_NULL", __FILE__, __LINE__);
         const DlgOptGrDisplay& d = m_displays[entryIndex];
         uint32_t result = 0;
-        if (d.mode == (int32_t)MODE_WINDOWED) {
+        if (d.mode == (int32_t)GR_MODE_WINDOWED) {
             uint32_t variant = entryIndex < 3 ? entryIndex : 0;
-            if (ModeMetric(MODE_WINDOWED, METRIC_VARIANT) != variant) {
-                SetModeMetric(MODE_WINDOWED, METRIC_VARIANT, variant);
+            if (ModeMetric(GR_MODE_WINDOWED, GR_METRIC_BORDERLESS) != variant) {
+                SetModeMetric(GR_MODE_WINDOWED, GR_METRIC_BORDERLESS, variant);
                 PrefSetValue(PREF_VALUE_BORDERLESS, variant);
             }
         } else {
-            if (ModeMetric(MODE_FULLSCREEN, METRIC_WIDTH) != (uint32_t)d.width ||
-                ModeMetric(MODE_FULLSCREEN, METRIC_HEIGHT) != (uint32_t)d.height) {
-                SetModeMetric(MODE_FULLSCREEN, METRIC_WIDTH, (uint32_t)d.width);
-                SetModeMetric(MODE_FULLSCREEN, METRIC_HEIGHT, (uint32_t)d.height);
+            if (ModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_WIDTH) != (uint32_t)d.width ||
+                ModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_HEIGHT) != (uint32_t)d.height) {
+                SetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_WIDTH, (uint32_t)d.width);
+                SetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_HEIGHT, (uint32_t)d.height);
                 result |= APPLY_CONFIRM;
             }
             uint32_t refreshIndex = Selection(Child(DLGOPTGR_REFRESH));
             if (refreshIndex == CTL_DROPLIST_INDEX_NULL || (int32_t)refreshIndex >= d.refreshCount)
                 ErrAssert("refreshIndex != CTL_DROPLIST_INDEX_NULL", __FILE__, __LINE__);
             uint32_t rate = (uint32_t)m_rates[(size_t)(d.firstRefresh + (int32_t)refreshIndex)];
-            if (ModeMetric(MODE_FULLSCREEN, METRIC_REFRESH) != rate) {
-                SetModeMetric(MODE_FULLSCREEN, METRIC_REFRESH, rate);
+            if (ModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_REFRESH) != rate) {
+                SetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_REFRESH, rate);
                 PrefSetValue(PREF_VALUE_REFRESH_, rate);
                 result |= APPLY_CONFIRM;
             }
         }
         if (GrDeviceGetMode(nullptr) != (uint32_t)d.mode) {
             GrDeviceSetMode(nullptr, (uint32_t)d.mode);
-            if (d.mode != (int32_t)MODE_FULLSCREEN)
-                PrefSetFlag(PREF_FLAG_WINDOWED, d.mode == (int32_t)MODE_WINDOWED ? 1 : 0);
+            if (d.mode != (int32_t)GR_MODE_FULLSCREEN)
+                PrefSetFlag(PREF_FLAG_WINDOWED, d.mode == (int32_t)GR_MODE_WINDOWED ? 1 : 0);
             else
                 result |= APPLY_CONFIRM;
         }
@@ -405,10 +391,10 @@ private:
         if (ms == CTL_DROPLIST_INDEX_NULL)
             ErrAssert("multiSampleIndex != CTL_DROPLIST_INDEX_NULL", __FILE__, __LINE__);
         uint32_t level = CtlDropListGetItemData(Child(DLGOPTGR_MULTISAMPLE), ms);
-        if (ModeMetric((uint32_t)d.mode, METRIC_MULTISAMPLE) != level) {
-            SetModeMetric(MODE_WINDOWED, METRIC_MULTISAMPLE, level);
-            if (ModeMetric(MODE_FULLSCREEN, METRIC_MS_LOCKED) == 0)
-                SetModeMetric(MODE_FULLSCREEN, METRIC_MULTISAMPLE, level);
+        if (ModeMetric((uint32_t)d.mode, GR_METRIC_MULTISAMPLE) != level) {
+            SetModeMetric(GR_MODE_WINDOWED, GR_METRIC_MULTISAMPLE, level);
+            if (ModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_MS_LOCKED) == 0)
+                SetModeMetric(GR_MODE_FULLSCREEN, GR_METRIC_MULTISAMPLE, level);
             PrefSetEnum(PREF_ENUM_MULTISAMPLE_, level);
         }
         if (!GrDeviceValidate(nullptr))
@@ -486,7 +472,7 @@ void DlgOptGrBuildDisplays(const std::vector<DlgOptGrMode>& modes, std::vector<D
     displays->clear();
     rates->assign(1, 0);
     for (int32_t v = 0; v < 3; ++v)
-        displays->push_back({(int32_t)MODE_WINDOWED, v, 0, 0, 0, 1});
+        displays->push_back({(int32_t)GR_MODE_WINDOWED, v, 0, 0, 0, 1});
     std::map<std::pair<uint32_t, uint32_t>, std::vector<int32_t>> sizes;
     for (const DlgOptGrMode& m : modes) {
         if (m.colorBits <= 23 || m.width <= 799 || m.height <= 599)
@@ -501,16 +487,16 @@ void DlgOptGrBuildDisplays(const std::vector<DlgOptGrMode>& modes, std::vector<D
         int32_t first = (int32_t)rates->size();
         rates->push_back(0);
         rates->insert(rates->end(), size.second.begin(), size.second.end());
-        displays->push_back({(int32_t)MODE_FULLSCREEN, 0, (int32_t)size.first.first, (int32_t)size.first.second, first,
-                             (int32_t)size.second.size() + 1});
+        displays->push_back({(int32_t)GR_MODE_FULLSCREEN, 0, (int32_t)size.first.first, (int32_t)size.first.second,
+                             first, (int32_t)size.second.size() + 1});
     }
 }
 
 const DlgOptGrPreset& DlgOptGrGetPreset(uint32_t quality) { return s_presets[quality < 4 ? quality : 3]; }
 
 void DlgOptGrSetBothModes(uint32_t metric, uint32_t value) {
-    SetModeMetric(MODE_WINDOWED, metric, value);
-    SetModeMetric(MODE_FULLSCREEN, metric, value);
+    SetModeMetric(GR_MODE_WINDOWED, metric, value);
+    SetModeMetric(GR_MODE_FULLSCREEN, metric, value);
 }
 
 uint32_t DlgOptGrGammaFromSlider(uint32_t value) {

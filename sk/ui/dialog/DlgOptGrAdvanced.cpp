@@ -22,10 +22,6 @@
 
 namespace {
 
-enum : uint32_t { MODE_FULLSCREEN = 0, MODE_WINDOWED = 2 };
-enum : uint32_t {
-    METRIC_GAMMA = 4, METRIC_SHADER = 9, METRIC_FILTERING = 12, METRIC_TEXTURE = 13, METRIC_VSYNC = 15,
-};
 enum : uint32_t { CHANGED_GAMMA = 1, CHANGED_SHADER = 2, CHANGED_TEXTURE = 4, CHANGED_VSYNC = 8, CHANGED_ALL = 15 };
 enum : uint32_t {
     CHILD_HEADER = 0, CHILD_FILTERING = 8, CHILD_PLAYER_RES = 11, CHILD_NO_LOD = 12, CHILD_INTERFACE = 13,
@@ -168,18 +164,18 @@ private:
     void Refresh() {
         Show(DLGOPTGRADV_TERRAIN, MapGetPref(MAP_PREF_TERRAIN));
         Show(CHILD_REFLECT, MapGetPref(MAP_PREF_REFLECTIONS));
-        Show(DLGOPTGRADV_TEXTURE, Metric(METRIC_TEXTURE));
+        Show(DLGOPTGRADV_TEXTURE, Metric(GR_METRIC_TEXTURE_LOD));
         Show(DLGOPTGRADV_SHADOW, AvGetPref(AV_PREF_SHADOWS));
-        Show(CHILD_SHADER, Metric(METRIC_SHADER));
+        Show(CHILD_SHADER, Metric(GR_METRIC_SHADER_QUALITY));
         uint32_t fps = PrefGetEnum(PREF_ENUM_FPS_LIMIT);
         Show(DLGOPTGRADV_FPS, fps > 3 ? 3 : fps);
         if (uint32_t gamma = Child(DLGOPTGRADV_GAMMA))
             CtlSliderSetValue(gamma, (int32_t)DlgOptGrSliderFromGamma(
-                                         GrDeviceGetModeMetric(nullptr, MODE_FULLSCREEN, METRIC_GAMMA)));
-        SetChecked(CHILD_FILTERING, Metric(METRIC_FILTERING) != 0);
+                                         GrDeviceGetModeMetric(nullptr, GR_MODE_FULLSCREEN, GR_METRIC_GAMMA)));
+        SetChecked(CHILD_FILTERING, Metric(GR_METRIC_FILTER) != 0);
         SetChecked(DLGOPTGRADV_POSTPROCESS, m_postProcessAvailable && PostProcIsReady());
         FrameEnable(Child(DLGOPTGRADV_POSTPROCESS), m_postProcessAvailable ? 1 : 0);
-        SetChecked(DLGOPTGRADV_VSYNC, Metric(METRIC_VSYNC) != 0);
+        SetChecked(DLGOPTGRADV_VSYNC, Metric(GR_METRIC_VSYNC) != 0);
         SetChecked(CHILD_PLAYER_RES, PrefGetFlag(PREF_FLAG_PLAYER_RESOLUTION) != 0);
         SetChecked(CHILD_NO_LOD, PrefGetFlag(PREF_FLAG_NO_LOD) != 0);
     }
@@ -189,7 +185,7 @@ private:
         PrefSetEnum(PREF_ENUM_FPS_LIMIT, fps);
         UiUpdateFrameRateLimit(0);
         if (m_changed & CHANGED_SHADER) {
-            SetBothModes(METRIC_SHADER, Value(CHILD_SHADER));
+            SetBothModes(GR_METRIC_SHADER_QUALITY, Value(CHILD_SHADER));
             PrefSetEnum(PREF_ENUM_SHADER_, Value(CHILD_SHADER));
         }
         AvSetPref(AV_PREF_SHADOWS, Value(DLGOPTGRADV_SHADOW));
@@ -201,10 +197,10 @@ private:
         MapSetPref(MAP_PREF_NO_LOD, Checked(CHILD_NO_LOD));
         PrefSetFlag(PREF_FLAG_NO_LOD, Checked(CHILD_NO_LOD));
         if (m_changed & CHANGED_TEXTURE) {
-            SetBothModes(METRIC_TEXTURE, Value(DLGOPTGRADV_TEXTURE));
+            SetBothModes(GR_METRIC_TEXTURE_LOD, Value(DLGOPTGRADV_TEXTURE));
             PrefSetValue(PREF_VALUE_TEXTURE_LOD, Value(DLGOPTGRADV_TEXTURE));
         }
-        SetBothModes(METRIC_FILTERING, Checked(CHILD_FILTERING));
+        SetBothModes(GR_METRIC_FILTER, Checked(CHILD_FILTERING));
         PrefSetValue(PREF_VALUE_TEX_FILTER_MODE, Checked(CHILD_FILTERING));
         if (m_postProcessAvailable) {
             if (Checked(DLGOPTGRADV_POSTPROCESS))
@@ -215,12 +211,12 @@ private:
         }
         MapApplyPrefs();
         if (m_changed & CHANGED_VSYNC) {
-            SetBothModes(METRIC_VSYNC, Checked(DLGOPTGRADV_VSYNC));
+            SetBothModes(GR_METRIC_VSYNC, Checked(DLGOPTGRADV_VSYNC));
             PrefSetFlag(PREF_FLAG_VERTICAL_SYNC, Checked(DLGOPTGRADV_VSYNC));
         }
         if (m_changed & CHANGED_GAMMA) {
             uint32_t g = DlgOptGrGammaFromSlider((uint32_t)CtlSliderGetValue(Child(DLGOPTGRADV_GAMMA)));
-            SetBothModes(METRIC_GAMMA, g);
+            SetBothModes(GR_METRIC_GAMMA, g);
             PrefSetValue(PREF_VALUE_GAMMA, g);
         }
         PrefSetFlag(PREF_FLAG_PLAYER_RESOLUTION, Checked(CHILD_PLAYER_RES));

@@ -52,20 +52,8 @@
 namespace {
 
 enum : uint32_t {
-    FLAG_MOUSE_MOVED     = 0x1,
-    FLAG_HOVER_LOCKED    = GM_VIEW_FLAG_HOVER_LOCKED,
     FLAG_MATCH_BANNER    = 0x10,
-    FLAG_CINEMATIC_NAME  = 0x20,
-    FLAG_NAME_WAITS      = 0x40,
-    FLAG_PREF21_OFF      = 0x80,
-    FLAG_OVER_WORLD      = 0x100,
-    FLAG_DRAGGING        = 0x200,
-    FLAG_PREF23_OFF      = 0x400,
-    FLAG_PREF89          = 0x4000,
-    FLAG_PREF90          = 0x8000,
     FLAG_FIRST_CINEMATIC = 0x40000,
-    FLAG_CINEMATIC       = 0x80000000,   // between the cinematic's start and stop
-    FLAG_WORLD_MAP       = 0x80000,
 };
 
 enum : uint32_t {
@@ -86,8 +74,6 @@ constexpr uint32_t MISSION_DATA_REGION_TYPE = 2;
 constexpr uint32_t MISSION_DATA_OUTPOST_VIEW = 5;
 constexpr uint32_t REGION_TYPE_NAME_WAITS = 4;
 constexpr uint32_t REGION_TYPE_NO_HELP = 14;
-constexpr uint32_t FLUSH_INTERVAL_MS = 16;   // the server's "MsgQueueFlushMs" default
-constexpr float    FAR_PLANE = 48000.0f;
 constexpr float    WORLD_MAP_FADE = 0.3f;
 
 // The view's state, from its creation to its destruction.
@@ -198,15 +184,14 @@ void CreatePlayerHud(uint32_t view) {
 // The district chooser ("District", child 76) travels to another district
 // of the outpost: only in an outpost with a district number, told where the
 // player is.
-constexpr uint32_t CHILD_DISTRICT = 76;
 constexpr uint32_t TEXT_DISTRICT = 736;
 
 void CreateDistrictChooser(uint32_t view) {
     uint32_t district = MissionCliGetDistrictInstance();
     if (!InOutpost() || !district)
         return;
-    uint32_t chooser =
-        CreateHudChild(view, {CHILD_DISTRICT, L"District", UICTLDISTRICT_STYLE_TRAVEL, 0, TEXT_DISTRICT, UiCtlDistrictProc});
+    uint32_t chooser = CreateHudChild(
+        view, {GM_VIEW_CHILD_DISTRICT, L"District", UICTLDISTRICT_STYLE_TRAVEL, 0, TEXT_DISTRICT, UiCtlDistrictProc});
     if (!chooser)
         return;
     UiDistrict here = GmViewDistrictHere(district);
@@ -289,8 +274,8 @@ void SetCamera(uint32_t frame, const MathVec3& eye, const MathVec3& target, floa
     GrTransformLoadIdentity(GR_TRANSFORM_VIEW);
     GrTransformLookAt(GR_TRANSFORM_VIEW, GrVec3{eye.x, eye.y, eye.z}, GrVec3{target.x, target.y, target.z},
                       GrVec3{0, 0, -1});
-    bool plain = (s_view.flags & FLAG_CINEMATIC) || ParamGetFlag(PARAM_OLDFOV);
-    FrameSetProjection(frame, fov, FAR_PLANE, plain ? 0u : 2u);
+    bool plain = (s_view.flags & GM_VIEW_FLAG_CINEMATIC) || ParamGetFlag(PARAM_OLDFOV);
+    FrameSetProjection(frame, fov, GM_VIEW_FAR_PLANE, plain ? 0u : 2u);
     GrVec3 corners[8];
     bool   invalid = false;
     for (uint32_t i = 0; i < 8; ++i) {
@@ -381,9 +366,9 @@ void Create(uint32_t frame, const void* param) {
     AvSetAutoTargetScoring(&s_view);
     AvSetAutoTargetItems(&s_view);
     if (!PrefGetFlag(23))
-        s_view.flags |= FLAG_PREF23_OFF;
+        s_view.flags |= GM_VIEW_FLAG_NO_CLICK_WALK;
     if (!PrefGetFlag(21))
-        s_view.flags |= FLAG_PREF21_OFF;
+        s_view.flags |= GM_VIEW_FLAG_PREF21_OFF;
     GmViewApplyHighlightMask();
     ASSERT(!FrameGetChild(frame, GM_VIEW_PARTY_MAIN) && "!FrameGetChild(frame, CONTROL_PARTY_MAIN)");
     AtStartup();
@@ -417,7 +402,7 @@ void Create(uint32_t frame, const void* param) {
     FrameSetMouseFlags(frame, 47, 0);
     uint32_t effects = 0;
     if (connectFlags & 1) {
-        s_view.flags |= FLAG_FIRST_CINEMATIC | FLAG_CINEMATIC_NAME;
+        s_view.flags |= FLAG_FIRST_CINEMATIC | GM_VIEW_FLAG_CINEMATIC_NAME;
         GmViewSetHiddenAll(frame, GM_VIEW_HIDE_CINEMATIC, false);
         effects = FrameCreate(frame, 0x1080, GM_VIEW_CINEMATIC_EFFECTS, GmHudWindowProc, nullptr, L"CinematicEffects");
     } else {
@@ -428,17 +413,17 @@ void Create(uint32_t frame, const void* param) {
     if (FrameIsValid(effects))
         FrameSetLayer(effects, 5);
     if (PrefGetFlag(89))
-        s_view.flags |= FLAG_PREF89;
+        s_view.flags |= GM_VIEW_FLAG_LABELS_ALL;
     if (PrefGetFlag(90))
-        s_view.flags |= FLAG_PREF90;
+        s_view.flags |= GM_VIEW_FLAG_LABELS_PLAYERS;
     GmViewApplySelectionMask();
     // The map name waits for the outpost's own view or the cinematic's end;
     // every map but those of region type 14 has its help guide entry.
     uint32_t        mission = MissionCliGetMission();
     const uint32_t* row = mission < CONST_MISSIONS ? ConstMissionGetClientData(mission) : nullptr;
     if (row && (row[MISSION_DATA_REGION_TYPE] == REGION_TYPE_NAME_WAITS || row[MISSION_DATA_OUTPOST_VIEW]))
-        s_view.flags |= FLAG_NAME_WAITS;
-    if (!(s_view.flags & (FLAG_CINEMATIC_NAME | FLAG_NAME_WAITS)))
+        s_view.flags |= GM_VIEW_FLAG_NAME_WAITS;
+    if (!(s_view.flags & (GM_VIEW_FLAG_CINEMATIC_NAME | GM_VIEW_FLAG_NAME_WAITS)))
         GmLabelShowMapName();
     GmViewShowGuildTexts(MissionCliGetMap());
     GmViewReportHeroes(MissionCliGetMap(), GmViewGetMissionFlags());
@@ -488,7 +473,7 @@ void Update(uint32_t frame, const FrameUpdateMsg* msg) {
     s_view.frameSeconds = seconds;
     TextUpdate((uint32_t)(seconds * 1000.0f));
     TextRecycleBuffers();
-    GcApiFlush(FLUSH_INTERVAL_MS);
+    GcApiFlush(GCAPI_FLUSH_INTERVAL_MS);
     MathVec3 eye = s_view.eye, target = s_view.target;
     float    fov = s_view.fov;
     if (GmCamUpdate(seconds, &eye, &target, &fov)) {
@@ -522,16 +507,16 @@ void SetAgentCursor(uint32_t frame, uint32_t agent) {
 }
 
 void HoverPick(uint32_t frame) {
-    if (s_view.flags & FLAG_CINEMATIC) {
+    if (s_view.flags & GM_VIEW_FLAG_CINEMATIC) {
         if (s_view.hoverType) {
             s_view.hoverType = 0;
             FrameClearCursor(frame);
         }
         return;
     }
-    if (s_view.renderCount % HOVER_PICK_EVERY || !(s_view.flags & FLAG_OVER_WORLD))
+    if (s_view.renderCount % HOVER_PICK_EVERY || !(s_view.flags & GM_VIEW_FLAG_OVER_WORLD))
         return;
-    uint32_t mask = (s_view.flags & FLAG_DRAGGING) ? 0x200u : 0x40026DBu;
+    uint32_t mask = (s_view.flags & GM_VIEW_FLAG_DRAGGING) ? 0x200u : 0x40026DBu;
     if (!Observing())
         mask |= 0x2000000u;
     // The agent view picks on the normalised screen, as walking's clicks.
@@ -540,9 +525,10 @@ void HoverPick(uint32_t frame) {
         point = MathVec2{2.0f * s_view.cursor[0] / s_view.size[0] - 1.0f, 2.0f * s_view.cursor[1] / s_view.size[1] - 1.0f};
     uint32_t agent = AvPickAgent(mask, point);
     bool buttons = FrameIsButtonDown(0) || FrameIsButtonDown(1) || FrameIsButtonDown(2);
-    if ((s_view.flags & (FLAG_MOUSE_MOVED | FLAG_HOVER_LOCKED)) == FLAG_MOUSE_MOVED && !buttons) {
+    if ((s_view.flags & (GM_VIEW_FLAG_MOUSE_MOVED | GM_VIEW_FLAG_HOVER_LOCKED)) == GM_VIEW_FLAG_MOUSE_MOVED &&
+        !buttons) {
         AvSetHoverAgent(agent);
-        s_view.flags &= ~FLAG_MOUSE_MOVED;
+        s_view.flags &= ~GM_VIEW_FLAG_MOUSE_MOVED;
     }
     uint32_t type = agent ? AvGetType(agent) : 0;
     if (type != s_view.hoverType) {
@@ -556,8 +542,8 @@ void HoverPick(uint32_t frame) {
 // placed.
 void Render(uint32_t frame) {
     ++s_view.renderCount;
-    if (HasPose() && MapIsCreated() && !(s_view.flags & (FLAG_WORLD_MAP | FLAG_FIRST_CINEMATIC))) {
-        bool plain = (s_view.flags & FLAG_CINEMATIC) || ParamGetFlag(PARAM_OLDFOV);
+    if (HasPose() && MapIsCreated() && !(s_view.flags & (GM_VIEW_FLAG_WORLD_MAP_SHOWN | FLAG_FIRST_CINEMATIC))) {
+        bool plain = (s_view.flags & GM_VIEW_FLAG_CINEMATIC) || ParamGetFlag(PARAM_OLDFOV);
         GmViewDrawWorld(frame, s_view.eye, s_view.target, s_view.fov, plain ? 0u : 2u, s_view.frameSeconds);
     }
     HoverPick(frame);
@@ -600,7 +586,7 @@ void ViewTimer(uint32_t frame, uint32_t id) {
     if (!map)
         return;
     FrameSetUserValue(map, WORLD_MAP_OPEN);
-    s_view.flags |= FLAG_WORLD_MAP;
+    s_view.flags |= GM_VIEW_FLAG_WORLD_MAP_SHOWN;
     GmViewSetHiddenAll(frame, GM_VIEW_HIDE_WORLD_MAP, false);
 }
 
@@ -665,7 +651,7 @@ void OnUiMsg(uint32_t frame, uint32_t msg, void* param) {
     case UI_MSG_CINEMATIC_STARTED: {
         // The view made for the cinematic draws from now on.
         bool first = (s_view.flags & FLAG_FIRST_CINEMATIC) != 0;
-        s_view.flags = (s_view.flags & ~FLAG_FIRST_CINEMATIC) | FLAG_CINEMATIC;
+        s_view.flags = (s_view.flags & ~FLAG_FIRST_CINEMATIC) | GM_VIEW_FLAG_CINEMATIC;
         if (first)
             FrameInvalidatePosition(frame);
         GmCamSetModeRequest(GM_CAM_MODE_CINEMATIC, 1);
@@ -680,7 +666,7 @@ void OnUiMsg(uint32_t frame, uint32_t msg, void* param) {
         break;
     }
     case UI_MSG_CINEMATIC_STOPPED:
-        s_view.flags &= ~(FLAG_CINEMATIC | FLAG_FIRST_CINEMATIC);
+        s_view.flags &= ~(GM_VIEW_FLAG_CINEMATIC | FLAG_FIRST_CINEMATIC);
         GmCamSetModeRequest(GM_CAM_MODE_CINEMATIC, 0);
         FrameRegisterMsg(frame, UI_MSG_MONOLOG_SHOW);
         GmViewSetHiddenAll(frame, GM_VIEW_HIDE_CINEMATIC, true);
@@ -693,9 +679,9 @@ void OnUiMsg(uint32_t frame, uint32_t msg, void* param) {
             s_view.agentsDisabled = false;
             AvEnable();
         }
-        if (s_view.flags & FLAG_CINEMATIC_NAME) {
-            s_view.flags &= ~FLAG_CINEMATIC_NAME;
-            if (!(s_view.flags & FLAG_NAME_WAITS))
+        if (s_view.flags & GM_VIEW_FLAG_CINEMATIC_NAME) {
+            s_view.flags &= ~GM_VIEW_FLAG_CINEMATIC_NAME;
+            if (!(s_view.flags & GM_VIEW_FLAG_NAME_WAITS))
                 GmLabelShowMapName();
         }
         break;
@@ -739,8 +725,9 @@ void OnUiMsg(uint32_t frame, uint32_t msg, void* param) {
 // kept for the hover pick; the rest is the input's.
 void OnMouse(uint32_t msgId, const FrameMouseMsg* mouse) {
     if (msgId == FRAME_MSG_MOUSE_MOVE) {
-        s_view.flags = (s_view.flags | FLAG_MOUSE_MOVED) & ~FLAG_DRAGGING;
-        s_view.flags = mouse->over ? (s_view.flags | FLAG_OVER_WORLD) : (s_view.flags & ~FLAG_OVER_WORLD);
+        s_view.flags = (s_view.flags | GM_VIEW_FLAG_MOUSE_MOVED) & ~GM_VIEW_FLAG_DRAGGING;
+        s_view.flags =
+            mouse->over ? (s_view.flags | GM_VIEW_FLAG_OVER_WORLD) : (s_view.flags & ~GM_VIEW_FLAG_OVER_WORLD);
     }
     if (msgId != FRAME_MSG_MOUSE_MOTION && msgId != FRAME_MSG_MOUSE_WHEEL) {
         s_view.cursor[0] = mouse->x;
@@ -823,7 +810,7 @@ void GmViewShowWorldMap(uint32_t view, bool show) {
     if (state == WORLD_MAP_OPENING)
         FrameKillTimer(view, TIMER_WORLD_MAP);
     if (state == WORLD_MAP_OPEN) {
-        s_view.flags &= ~FLAG_WORLD_MAP;
+        s_view.flags &= ~GM_VIEW_FLAG_WORLD_MAP_SHOWN;
         GmViewSetHiddenAll(view, GM_VIEW_HIDE_WORLD_MAP, true);
     }
     FrameSetUserValue(map, WORLD_MAP_CLOSED);
@@ -859,10 +846,10 @@ void GmViewGetCursor(float out[2]) {
 
 void GmViewSetCursorFromDrop(const float point[2]) {
     if (point[0] != s_view.cursor[0] || point[1] != s_view.cursor[1])
-        s_view.flags |= FLAG_MOUSE_MOVED;
+        s_view.flags |= GM_VIEW_FLAG_MOUSE_MOVED;
     s_view.cursor[0] = point[0];
     s_view.cursor[1] = point[1];
-    s_view.flags |= FLAG_OVER_WORLD | FLAG_DRAGGING;
+    s_view.flags |= GM_VIEW_FLAG_OVER_WORLD | GM_VIEW_FLAG_DRAGGING;
 }
 
 void GmViewGetSize(float size[2]) {
@@ -873,10 +860,10 @@ void GmViewGetSize(float size[2]) {
 bool GmViewProjectPoint(const MathVec3& world, float clip[4]) {
     if (!s_view.frame || !HasPose() || !FrameIsValid(s_view.frame))
         return false;
-    bool plain = (s_view.flags & FLAG_CINEMATIC) || ParamGetFlag(PARAM_OLDFOV);
+    bool plain = (s_view.flags & GM_VIEW_FLAG_CINEMATIC) || ParamGetFlag(PARAM_OLDFOV);
     GrTransformPush(GR_TRANSFORM_PROJECTION);
     GrTransformPush(GR_TRANSFORM_VIEW);
-    FrameSetProjection(s_view.frame, s_view.fov, FAR_PLANE, plain ? 0u : 2u);
+    FrameSetProjection(s_view.frame, s_view.fov, GM_VIEW_FAR_PLANE, plain ? 0u : 2u);
     GrTransformLoadIdentity(GR_TRANSFORM_VIEW);
     GrTransformLookAt(GR_TRANSFORM_VIEW, GrVec3{s_view.eye.x, s_view.eye.y, s_view.eye.z},
                       GrVec3{s_view.target.x, s_view.target.y, s_view.target.z}, GrVec3{0, 0, -1});

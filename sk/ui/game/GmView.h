@@ -52,6 +52,8 @@ uint32_t GmViewGetFlags();
 // The trade button stays hidden while set; cleared it shows unless a hide
 // reason holds.
 void     GmViewSetTradeButtonHidden(uint32_t view, bool hidden);
+// The district chooser ("District"), a child of the view in an outpost.
+constexpr uint32_t GM_VIEW_CHILD_DISTRICT = 76;
 // The view flags that choose the agents named by plates.
 enum : uint32_t {
     GM_VIEW_FLAG_LABELS_ALL     = 0x4000,   // flag preference 89, or its keys held

@@ -10,17 +10,11 @@
 #include "sk/agentview/AgentView.h"
 #include "sk/composite/Composite.h"
 
-namespace {
-
-constexpr float FAR_PLANE = 48000.0f;
-
-}  // namespace
-
 void GmViewDrawWorld(uint32_t frame, const MathVec3& eye, const MathVec3& target, float fov, uint32_t projFlags,
                      float seconds) {
     GrTransformPush(GR_TRANSFORM_PROJECTION);
     GrTransformPush(GR_TRANSFORM_VIEW);
-    FrameSetProjection(frame, fov, FAR_PLANE, projFlags);
+    FrameSetProjection(frame, fov, GM_VIEW_FAR_PLANE, projFlags);
     GrTransformLoadIdentity(GR_TRANSFORM_VIEW);
     GrTransformLookAt(GR_TRANSFORM_VIEW, GrVec3{eye.x, eye.y, eye.z}, GrVec3{target.x, target.y, target.z},
                       GrVec3{0, 0, -1});

@@ -9,9 +9,15 @@
 #include <cstdint>
 
 // View flags the input reads and writes (GmViewGetFlags).
+constexpr uint32_t GM_VIEW_FLAG_MOUSE_MOVED = 0x1;
 constexpr uint32_t GM_VIEW_FLAG_HOVER_LOCKED = 0x2;     // the hover pick holds on a name plate's agent
 constexpr uint32_t GM_VIEW_FLAG_SKILL_LOG = 0x4;        // the game masters' skill log is on
 constexpr uint32_t GM_VIEW_FLAG_EXAMINE = 0x8;
+constexpr uint32_t GM_VIEW_FLAG_CINEMATIC_NAME = 0x20;
+constexpr uint32_t GM_VIEW_FLAG_NAME_WAITS = 0x40;
+constexpr uint32_t GM_VIEW_FLAG_PREF21_OFF = 0x80;      // flag preference 21 off
+constexpr uint32_t GM_VIEW_FLAG_OVER_WORLD = 0x100;
+constexpr uint32_t GM_VIEW_FLAG_DRAGGING = 0x200;
 constexpr uint32_t GM_VIEW_FLAG_NO_CLICK_WALK = 0x400;    // flag preference 23 off
 // (GM_VIEW_FLAG_LABELS_ALL and GM_VIEW_FLAG_LABELS_PLAYERS: GmView.h.)
 constexpr uint32_t GM_VIEW_FLAG_SUPPRESS_ACTIONS = 0x10000;  // while action 208 is held

@@ -53,20 +53,7 @@ constexpr uint32_t START_MENU_TOGGLE = 81;
 constexpr uint32_t PREF_LABELS_ALL = 89;
 constexpr uint32_t PREF_LABELS_NEAR = 90;
 
-constexpr uint32_t DIALOG_ATTRIBUTES = 8;
-constexpr uint32_t DIALOG_DECK_BUILDER = 10;
-constexpr uint32_t DIALOG_FRIENDS = 13;
-constexpr uint32_t DIALOG_GUILD = 14;
-constexpr uint32_t DIALOG_HELP_GUIDE = 16;
-constexpr uint32_t DIALOG_INVENTORY = 17;
-constexpr uint32_t DIALOG_INV_AGGREGATE = 19;
-constexpr uint32_t DIALOG_MAP_WINDOW = 23;
-constexpr uint32_t DIALOG_OBSERVE_SELECT = 26;
-constexpr uint32_t DIALOG_PARTY_MINIONS = 28;
-constexpr uint32_t DIALOG_PARTY_SEARCH = 29;
-constexpr uint32_t DIALOG_PVP_ITEM_CREATE = 38;
-constexpr uint32_t DIALOG_QUEST = 39;
-constexpr uint32_t DIALOG_SCORE_CHART = 41;
+constexpr uint32_t DIALOG_QUEST = 39;   // the quest log
 
 constexpr uint32_t ACTION_CANCEL = 175;
 constexpr uint32_t ACTION_WORLD_MAP = 140;
@@ -302,10 +289,10 @@ void Action(uint32_t view, uint32_t action, uint32_t modifiers) {
         FlipLabels(PREF_LABELS_NEAR, GM_VIEW_FLAG_LABELS_PLAYERS);
         GmViewApplySelectionMask();
         break;
-    case 138: ToggleDialog(view, DIALOG_ATTRIBUTES); break;
-    case 139: ToggleDialog(view, DIALOG_INVENTORY); break;
+    case 138: ToggleDialog(view, DLG_ATTRIBUTES); break;
+    case 139: ToggleDialog(view, DLG_INVENTORY); break;
     case 142: ToggleDialog(view, DIALOG_QUEST); break;
-    case 143: ToggleDialog(view, DIALOG_DECK_BUILDER); break;
+    case 143: ToggleDialog(view, DLG_DECK_BUILDER); break;
     case 144:
         GmCamSetReverse(1);
         break;
@@ -338,16 +325,16 @@ void Action(uint32_t view, uint32_t action, uint32_t modifiers) {
         GmCamSetLookKey(1);
         break;
     case 178: case 179: case 180: case 181:
-        if (!DialogOpen(DIALOG_INVENTORY) && GmViewGetDialogHooks() && GmViewGetDialogHooks()->open) {
-            GmViewGetDialogHooks()->open(view, DIALOG_INVENTORY);
-            SendChildWord(view, 18 + DIALOG_INVENTORY, INVENTORY_OPEN_BAG, action - 178);
+        if (!DialogOpen(DLG_INVENTORY) && GmViewGetDialogHooks() && GmViewGetDialogHooks()->open) {
+            GmViewGetDialogHooks()->open(view, DLG_INVENTORY);
+            SendChildWord(view, 18 + DLG_INVENTORY, INVENTORY_OPEN_BAG, action - 178);
         }
         break;
-    case 182: ToggleDialog(view, DIALOG_MAP_WINDOW); break;
-    case 184: ToggleDialog(view, DIALOG_INV_AGGREGATE); break;
-    case 185: ToggleDialog(view, DIALOG_FRIENDS); break;
-    case 186: ToggleDialog(view, DIALOG_GUILD); break;
-    case 189: ToggleDialog(view, DIALOG_SCORE_CHART); break;
+    case 182: ToggleDialog(view, DLG_MAP); break;
+    case 184: ToggleDialog(view, DLG_INV_AGGREGATE); break;
+    case 185: ToggleDialog(view, DLG_FRIENDS); break;
+    case 186: ToggleDialog(view, DLG_GUILD); break;
+    case 189: ToggleDialog(view, DLG_SCORE_CHART); break;
     case 188:
         AvSelectNearest(Observing() ? 0x8000093u : Explorable() ? 0xA000093u : 160u);
         break;
@@ -357,7 +344,7 @@ void Action(uint32_t view, uint32_t action, uint32_t modifiers) {
         break;
     case 191:
         if (InOutpost())
-            ToggleDialog(view, DIALOG_PARTY_SEARCH);
+            ToggleDialog(view, DLG_PARTY_SEARCH);
         else
             GmViewTogglePartyWindow(view);
         break;
@@ -365,7 +352,7 @@ void Action(uint32_t view, uint32_t action, uint32_t modifiers) {
         if (Observing())
             GmViewAskLeaveObserve(view);
         else
-            ToggleDialog(view, DIALOG_OBSERVE_SELECT);
+            ToggleDialog(view, DLG_OBSERVE_SELECT);
         break;
     case 195:
         AvSelectNearest(MASK_M2);
@@ -404,7 +391,7 @@ void Action(uint32_t view, uint32_t action, uint32_t modifiers) {
         break;
     case 218:
         if (CharCliIsPvpCharacter() && InOutpost())
-            ToggleDialog(view, DIALOG_PVP_ITEM_CREATE);
+            ToggleDialog(view, DLG_PVP_ITEM_CREATE);
         break;
     case 220: case 221: case 222:
         ToggleHeroCommander(action - 220);
@@ -443,8 +430,8 @@ void Action(uint32_t view, uint32_t action, uint32_t modifiers) {
     case 306:
         AvSelectLeft(MaskM1());
         break;
-    case 228: ToggleDialog(view, DIALOG_HELP_GUIDE); break;
-    case 253: ToggleDialog(view, DIALOG_PARTY_MINIONS); break;
+    case 228: ToggleDialog(view, DLG_HELP_GUIDE); break;
+    case 253: ToggleDialog(view, DLG_PARTY_MINIONS); break;
     case 300:
         CycleTarget();
         break;

@@ -15,17 +15,13 @@
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmChat.h"
 #include "sk/ui/game/GmView.h"
+#include "sk/ui/game/GmViewDialog.h"
 #include "sk/ui/game/GmWalk.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <cmath>
 
 namespace {
-
-constexpr uint32_t FLAG_MOUSE_MOVED = 0x1;
-constexpr uint32_t FLAG_PREF21_OFF = 0x80;
-constexpr uint32_t FLAG_OVER_WORLD = 0x100;
-constexpr uint32_t FLAG_DRAGGING = 0x200;
 
 constexpr uint32_t PICK_MASK_OBSERVING = 67118811;
 constexpr uint32_t PICK_MASK_PLAYING = 100673243;
@@ -55,12 +51,6 @@ constexpr uint32_t CHILD_LEVEL_PROGRESS = 79;
 constexpr uint32_t CHILD_NOTIFY_TEXT = 96;
 constexpr uint32_t CHILD_LEAVE_OBSERVE = 87;
 constexpr uint32_t COMPASS_MAP_DATA = 71;
-constexpr uint32_t DIALOG_DECK_BUILDER = 10;
-constexpr uint32_t DIALOG_INVENTORY = 17;
-constexpr uint32_t DIALOG_INV_AGGREGATE = 19;
-constexpr uint32_t DIALOG_INV_EQUIP_SET = 21;
-constexpr uint32_t DIALOG_MAP_WINDOW = 23;
-constexpr uint32_t DIALOG_PVP_ITEM_CREATE = 38;
 constexpr uint32_t PREF_WINDOW_INVENTORY = 64;
 constexpr uint32_t CHILD_DROP_CONFIRM = 91;
 constexpr uint32_t CHILD_GOLD_DROP = 105;
@@ -248,27 +238,27 @@ void DialogNotify(uint32_t view, uint32_t dialog, const FrameNotifyMsg& notify) 
         return;
     }
     switch (dialog) {
-    case DIALOG_INVENTORY:
+    case DLG_INVENTORY:
         if (notify.notifyId == INVENTORY_NOTIFY_BAG_OPENING) {
             PrefSetWindowVisible(PREF_WINDOW_INVENTORY, PrefGetWindowVisible(PREF_WINDOW_INVENTORY) & ~1u);
             if (s_dialogs && s_dialogs->close)
-                s_dialogs->close(view, DIALOG_INV_AGGREGATE);
+                s_dialogs->close(view, DLG_INV_AGGREGATE);
         } else if (notify.notifyId == INVENTORY_NOTIFY_ASK_BAG_CHOICE) {
             if (uint32_t* answer = (uint32_t*)notify.data)
-                *answer = DialogOpen(DIALOG_INV_AGGREGATE) ? 1 : 0;
+                *answer = DialogOpen(DLG_INV_AGGREGATE) ? 1 : 0;
         } else if (notify.notifyId == INVENTORY_NOTIFY_EQUIP_SET) {
-            ToggleDialog(view, DIALOG_INV_EQUIP_SET);
+            ToggleDialog(view, DLG_INV_EQUIP_SET);
         } else if (notify.notifyId == INVENTORY_NOTIFY_PVP_ITEM && CharCliIsPvpCharacter() && InOutpost()) {
-            ToggleDialog(view, DIALOG_PVP_ITEM_CREATE);
+            ToggleDialog(view, DLG_PVP_ITEM_CREATE);
         }
         break;
-    case DIALOG_INV_AGGREGATE:
+    case DLG_INV_AGGREGATE:
         if (notify.notifyId == FRAME_NOTIFY_CREATED || notify.notifyId == FRAME_NOTIFY_DESTROYED)
-            SendDialog(view, DIALOG_INVENTORY,
+            SendDialog(view, DLG_INVENTORY,
                        notify.notifyId == FRAME_NOTIFY_CREATED ? INVENTORY_MSG_OPEN_EQUIPMENT : INVENTORY_MSG_REOPEN_BAG,
                        nullptr);
         break;
-    case DIALOG_MAP_WINDOW:
+    case DLG_MAP:
         if (notify.notifyId == NOTIFY_OK)
             if (uint32_t compass = FrameGetChild(view, CHILD_COMPASS))
                 FrameSendMsg(compass, COMPASS_MAP_DATA, (void*)notify.data, nullptr);
@@ -327,7 +317,7 @@ void GmViewInteract(uint32_t agent, bool force, uint32_t selectFlags) {
                         UiMsgGameSelect::FLAG_DUE_TO_CLICK;
     const uint32_t controlled = GmViewInputControlledAgent();
     uint32_t       action = ACTION_NONE;
-    if (Suppressed() || (single && (GmViewGetFlags() & FLAG_PREF21_OFF))) {
+    if (Suppressed() || (single && (GmViewGetFlags() & GM_VIEW_FLAG_PREF21_OFF))) {
         action = ACTION_NONE;
     } else if (controlled && !(AvGetCharStatus(controlled) & AV_CHAR_STATUS_DEAD) && controlled != agent) {
         uint32_t allegiance = AvGetType(agent) == AV_TYPE_CHAR ? AvGetAllegiance(agent) : 0;
@@ -434,7 +424,7 @@ void GmViewChildNotify(uint32_t view, const FrameNotifyMsg& notify) {
         break;
     case CHILD_LEVEL_PROGRESS:
         if (notify.notifyId == NOTIFY_OK)
-            OpenDialog(view, DIALOG_DECK_BUILDER);
+            OpenDialog(view, DLG_DECK_BUILDER);
         break;
     case CHILD_LEAVE_OBSERVE:
         if (notify.notifyId == NOTIFY_YES)

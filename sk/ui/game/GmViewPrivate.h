@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+// The far plane of the world's projection.
+constexpr float GM_VIEW_FAR_PLANE = 48000.0f;
+
 // Draws the map and the agents in it from the eye at the target with the
 // field of view (projection flags as FrameSetProjection takes them), the
 // models and the agents advanced by the seconds; the frame's transforms are

@@ -82,11 +82,6 @@ const GmViewScreenOps s_postProc = {
 };
 const GmViewScreenOps* s_ops = &s_postProc;
 
-// View flags of the notices.
-constexpr uint32_t FLAG_CINEMATIC_NAME = 0x20;
-constexpr uint32_t FLAG_NAME_WAITS = 0x40;
-constexpr uint32_t FLAG_PREF21_OFF = 0x80;
-
 // Hero behaviour texts: "%1 is now %2" with the mode's name.
 constexpr uint32_t TEXT_HERO_MODE = 1643;
 constexpr uint32_t TEXT_HERO_MODES[3] = {56359, 56360, 56361};
@@ -316,18 +311,17 @@ void FeatureGained(uint32_t feature) {
 // The map name waited for the guild's name.
 void GuildKnown() {
     uint32_t flags = GmViewGetFlags();
-    if (!(flags & FLAG_NAME_WAITS))
+    if (!(flags & GM_VIEW_FLAG_NAME_WAITS))
         return;
-    GmViewChangeFlags(0, FLAG_NAME_WAITS);
-    if (!(flags & FLAG_CINEMATIC_NAME))
+    GmViewChangeFlags(0, GM_VIEW_FLAG_NAME_WAITS);
+    if (!(flags & GM_VIEW_FLAG_CINEMATIC_NAME))
         GmLabelShowMapName();
 }
 
-// The district chooser ("District") learns the place the player is in.
-constexpr uint32_t CHILD_DISTRICT = 76;
+// The district chooser learns the place the player is in.
 
 void DistrictChanged(uint32_t view, uint32_t district) {
-    uint32_t chooser = FrameGetChild(view, CHILD_DISTRICT);
+    uint32_t chooser = FrameGetChild(view, GM_VIEW_CHILD_DISTRICT);
     if (!chooser)
         return;
     UiDistrict here = GmViewDistrictHere(district);
@@ -480,7 +474,7 @@ struct AttribChange {
 
 void PrefFlagChanged(uint32_t pref, uint32_t value) {
     switch (pref) {
-    case 21: SetFlag(FLAG_PREF21_OFF, !value); break;
+    case 21: SetFlag(GM_VIEW_FLAG_PREF21_OFF, !value); break;
     case 22: GmCamSetInvertMouse(value != 0); break;
     case 23: SetFlag(GM_VIEW_FLAG_NO_CLICK_WALK, !value); break;
     case 66: GmWalkSetDoubleTap(value != 0); break;

@@ -11,6 +11,7 @@
 #include "base/rtl/Time.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlProgress.h"
+#include "engine/gr/Gr.h"
 #include "engine/text/Text.h"
 #include "sk/const/Const.h"
 #include "sk/download/Download.h"
@@ -28,7 +29,6 @@ namespace {
 constexpr uint32_t FLAG_CONTENT = 0x1;
 constexpr uint32_t FLAG_CLOSING = 0x2;
 
-constexpr uint32_t METRIC_FRAME_LIMIT   = 3;
 constexpr uint32_t PINNED_FRAME_LIMIT   = 60;
 constexpr uint32_t MODE_SAVED           = 2;
 constexpr uint32_t MODES_PINNED[]       = {0, 2};
@@ -260,9 +260,9 @@ void Create(uint32_t frame, const UiLoadingParam& p) {
     if (s_ld.count++)
         ErrAssert("!count++", __FILE__, __LINE__);
     FrameSetMouseFlags(frame, 0, ~0u);
-    s_ld.savedMetric = GrDeviceGetModeMetric(nullptr, MODE_SAVED, METRIC_FRAME_LIMIT);
+    s_ld.savedMetric = GrDeviceGetModeMetric(nullptr, MODE_SAVED, GR_METRIC_FRAME_LIMIT);
     for (uint32_t mode : MODES_PINNED)
-        GrDeviceSetModeMetric(nullptr, mode, METRIC_FRAME_LIMIT, PINNED_FRAME_LIMIT);
+        GrDeviceSetModeMetric(nullptr, mode, GR_METRIC_FRAME_LIMIT, PINNED_FRAME_LIMIT);
     uint32_t ip = FrameCreate(frame, 0, UI_LOADING_CHILD_SERVER_IP, CtlTextProc, nullptr, L"ServerIp");
     FrameSetLayer(ip, 2);
     FrameSetTextStyle(ip, 2);
@@ -284,7 +284,7 @@ void Destroy(uint32_t frame) {
     if (--s_ld.count)
         ErrAssert("!--count", __FILE__, __LINE__);
     for (uint32_t mode : MODES_PINNED)
-        GrDeviceSetModeMetric(nullptr, mode, METRIC_FRAME_LIMIT, s_ld.savedMetric);
+        GrDeviceSetModeMetric(nullptr, mode, GR_METRIC_FRAME_LIMIT, s_ld.savedMetric);
     DownloadTrackEnd();
     FrameUnregisterMsg(frame, FRAME_MSG_TIME);
     s_ld.frame = 0;

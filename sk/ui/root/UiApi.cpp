@@ -35,24 +35,6 @@
 
 namespace {
 
-// Device metrics the interface reads and sets.
-enum : uint32_t {
-    METRIC_COLOR_BITS   = 0,
-    METRIC_GAMMA        = 4,
-    METRIC_MULTISAMPLE  = 5,
-    METRIC_POS_X        = 6,
-    METRIC_POS_Y        = 7,
-    METRIC_REFRESH      = 8,
-    METRIC_TEX_FILTER   = 12,
-    METRIC_TEXTURE_LOD  = 13,
-    METRIC_VSYNC        = 15,
-    METRIC_BORDERLESS   = 16,
-    METRIC_DEVICE_ID    = 17,
-    METRIC_VENDOR_ID    = 18,
-    METRIC_RECOMMEND_A  = 20,
-    METRIC_RECOMMEND_B  = 21,
-    METRIC_DISPLAY_RATE = 22,
-};
 constexpr uint32_t DISABLED_SHADER_CAPS = 0xc08000;
 constexpr uint32_t FILE_MODEL_EFFECTS   = 206255;
 constexpr uint32_t FILE_INTERFACE_FORMS = 96337;
@@ -87,8 +69,8 @@ void FillModeTable(UiModeTable* table) {
 bool TryFullscreen(HGrDevice device, uint32_t width, uint32_t height, uint32_t bits) {
     GrDeviceSetModeMetric(device, GR_MODE_FULLSCREEN, GR_METRIC_WIDTH, width);
     GrDeviceSetModeMetric(device, GR_MODE_FULLSCREEN, GR_METRIC_HEIGHT, height);
-    GrDeviceSetModeMetric(device, GR_MODE_FULLSCREEN, METRIC_REFRESH, 0);
-    GrDeviceSetModeMetric(device, GR_MODE_FULLSCREEN, METRIC_COLOR_BITS, bits);
+    GrDeviceSetModeMetric(device, GR_MODE_FULLSCREEN, GR_METRIC_REFRESH, 0);
+    GrDeviceSetModeMetric(device, GR_MODE_FULLSCREEN, GR_METRIC_COLOR_BITS, bits);
     GrDeviceSetMode(device, GR_MODE_FULLSCREEN);
     return GrDeviceValidate(device);
 }
@@ -100,19 +82,19 @@ bool ChooseAndValidate(HGrDevice device, bool safeMode) {
     UiModeChoice choice = UiChooseMode(table, PrefGetValue(PREF_VALUE_SCREEN_SIZE_X),
                                        PrefGetValue(PREF_VALUE_SCREEN_SIZE_Y), PrefGetValue(PREF_VALUE_REFRESH),
                                        safeMode);
-    GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, METRIC_POS_X, PrefGetValue(PREF_VALUE_WINDOW_POS_X));
-    GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, METRIC_POS_Y, PrefGetValue(PREF_VALUE_WINDOW_POS_Y));
+    GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, GR_METRIC_POS_X, PrefGetValue(PREF_VALUE_WINDOW_POS_X));
+    GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, GR_METRIC_POS_Y, PrefGetValue(PREF_VALUE_WINDOW_POS_Y));
     GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, GR_METRIC_WIDTH, PrefGetValue(PREF_VALUE_WINDOW_SIZE_X));
     GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, GR_METRIC_HEIGHT, PrefGetValue(PREF_VALUE_WINDOW_SIZE_Y));
     GrDeviceSetModeMetric(device, GR_MODE_FULLSCREEN, GR_METRIC_WIDTH, choice.width);
     GrDeviceSetModeMetric(device, GR_MODE_FULLSCREEN, GR_METRIC_HEIGHT, choice.height);
-    GrDeviceSetModeMetric(device, GR_MODE_FULLSCREEN, METRIC_REFRESH, choice.refresh);
-    GrDeviceSetModeMetric(device, GR_MODE_FULLSCREEN, METRIC_COLOR_BITS, 24);
-    SetBothModes(device, METRIC_GAMMA, PrefGetValue(PREF_VALUE_FULLSCREEN_GAMMA));
-    SetBothModes(device, METRIC_VSYNC, PrefGetFlag(PREF_FLAG_VERTICAL_SYNC));
-    SetBothModes(device, METRIC_MULTISAMPLE, PrefGetEnum(PREF_ENUM_MULTI_SAMPLE));
+    GrDeviceSetModeMetric(device, GR_MODE_FULLSCREEN, GR_METRIC_REFRESH, choice.refresh);
+    GrDeviceSetModeMetric(device, GR_MODE_FULLSCREEN, GR_METRIC_COLOR_BITS, 24);
+    SetBothModes(device, GR_METRIC_GAMMA, PrefGetValue(PREF_VALUE_FULLSCREEN_GAMMA));
+    SetBothModes(device, GR_METRIC_VSYNC, PrefGetFlag(PREF_FLAG_VERTICAL_SYNC));
+    SetBothModes(device, GR_METRIC_MULTISAMPLE, PrefGetEnum(PREF_ENUM_MULTI_SAMPLE));
     SetBothModes(device, GR_METRIC_SHADER_QUALITY, PrefGetEnum(PREF_ENUM_SHADER_QUALITY));
-    SetBothModes(device, METRIC_TEX_FILTER, PrefGetValue(PREF_VALUE_TEX_FILTER_MODE));
+    SetBothModes(device, GR_METRIC_FILTER, PrefGetValue(PREF_VALUE_TEX_FILTER_MODE));
     GrDeviceSetTitle(device, ProductGetName());
 
     if (ParamGetFlag(PARAM_MCE) || (!PrefGetFlag(PREF_FLAG_WINDOWED) && !ParamGetFlag(PARAM_WINDOWED))) {
@@ -124,12 +106,12 @@ bool ChooseAndValidate(HGrDevice device, bool safeMode) {
         PrefSetValue(PREF_VALUE_SCREEN_BORDERLESS, 2);
         PrefSetFlag(PREF_FLAG_WINDOWED_FULLSCREEN, 0);
     }
-    GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, METRIC_BORDERLESS, PrefGetValue(PREF_VALUE_SCREEN_BORDERLESS));
+    GrDeviceSetModeMetric(device, GR_MODE_WINDOWED, GR_METRIC_BORDERLESS, PrefGetValue(PREF_VALUE_SCREEN_BORDERLESS));
     GrDeviceSetMode(device, GR_MODE_WINDOWED);
     if (GrDeviceValidate(device))
         return true;
 
-    SetBothModes(device, METRIC_MULTISAMPLE, 0);
+    SetBothModes(device, GR_METRIC_MULTISAMPLE, 0);
     const uint32_t fallbacks[][3] = {{1024, 768, 32}, {1024, 768, 16}, {800, 600, 32}, {800, 600, 16}, {640, 480, 16}};
     for (const auto& f : fallbacks) {
         if (TryFullscreen(device, f[0], f[1], f[2]))
@@ -140,8 +122,8 @@ bool ChooseAndValidate(HGrDevice device, bool safeMode) {
 
 // Asks about an unsupported card; false when the program must end.
 bool CheckVideoCard(HGrDevice device) {
-    uint32_t device_id = GrDeviceGetMetric(device, METRIC_DEVICE_ID);
-    uint32_t vendor    = GrDeviceGetMetric(device, METRIC_VENDOR_ID);
+    uint32_t device_id = GrDeviceGetMetric(device, GR_METRIC_DEVICE_ID);
+    uint32_t vendor    = GrDeviceGetMetric(device, GR_METRIC_VENDOR_ID);
     bool     store     = false;
     bool     warn      = UiCardNeedsWarning(vendor, device_id, PrefGetValue(PREF_VALUE_LAST_DEVICE), &store);
     if (store)
@@ -201,8 +183,8 @@ void FeedGraphicsRecommendation(HGrDevice device) {
     PrefGraphicsInputs withDevice = {};
     withDevice.caps        = GrDeviceGetMetric(device, GR_METRIC_CAPS);
     withDevice.videoMemory = GrDeviceGetMetric(device, GR_METRIC_VIDEO_MEMORY);
-    withDevice.metric20    = GrDeviceGetMetric(device, METRIC_RECOMMEND_A);
-    withDevice.metric21    = GrDeviceGetMetric(device, METRIC_RECOMMEND_B);
+    withDevice.metric20    = GrDeviceGetMetric(device, GR_METRIC_RECOMMEND_A);
+    withDevice.metric21    = GrDeviceGetMetric(device, GR_METRIC_RECOMMEND_B);
     PrefGraphicsInputs adapter = {0, 0, 1, 1};
     if (!GrDeviceGetAdapterInfo(0, 0, 0, nullptr, &adapter.caps, &adapter.videoMemory))
         adapter = {0, 0, 1, 1};
@@ -228,8 +210,8 @@ void ApplySettings(const MainStartInfo& r) {
     SndSetHardware3d(r.soundHardware3d);
     SndSetEax(r.soundEax);
     SndSetGlobalFocus(r.soundGlobalFocus);
-    GrDeviceSetModeMetric(nullptr, GR_MODE_WINDOWED, METRIC_TEXTURE_LOD, r.textureLod);
-    GrDeviceSetModeMetric(nullptr, GR_MODE_FULLSCREEN, METRIC_TEXTURE_LOD, r.textureLod);
+    GrDeviceSetModeMetric(nullptr, GR_MODE_WINDOWED, GR_METRIC_TEXTURE_LOD, r.textureLod);
+    GrDeviceSetModeMetric(nullptr, GR_MODE_FULLSCREEN, GR_METRIC_TEXTURE_LOD, r.textureLod);
 }
 
 }  // namespace
@@ -322,8 +304,8 @@ void UiUpdateFrameRateLimit(uint32_t rate) {
     in.fpsLimit  = PrefGetEnum(PREF_ENUM_FPS_LIMIT);
     in.hasDevice = GrDeviceHasDefault();
     if (in.hasDevice) {
-        in.refresh = GrDeviceGetMetric(nullptr, METRIC_DISPLAY_RATE);
-        in.vsync   = GrDeviceGetMetric(nullptr, METRIC_VSYNC);
+        in.refresh = GrDeviceGetMetric(nullptr, GR_METRIC_DISPLAY_RATE);
+        in.vsync   = GrDeviceGetMetric(nullptr, GR_METRIC_VSYNC);
     }
     EventSetMaxFps(UiFrameRateCap(rate, in));
 }

@@ -62,12 +62,6 @@ enum : uint32_t {
     MODIFIER_SHIFT  = 4,
     MODIFIER_CTRL_SHIFT = 6,
 };
-enum : uint32_t {
-    METRIC_BORDERLESS = 16,
-    METRIC_POS_X      = 6,
-    METRIC_POS_Y      = 7,
-};
-constexpr uint32_t FLUSH_INTERVAL_MS = 16;  // the server's "MsgQueueFlushMs" default
 
 // One root per run (from its creation to FrameShutdown).
 struct {
@@ -87,8 +81,8 @@ const int32_t  s_cursorHot[6][2] = {{0, 0}, {8, 0}, {16, 16}, {16, 16}, {16, 16}
 void OnWindowMoved(const EventMsg*, const void*) {
     if (!GrDeviceHasDefault() || GrDeviceGetMode(nullptr) != GR_MODE_WINDOWED)
         return;
-    PrefSetValue(PREF_VALUE_WINDOW_POS_X, GrDeviceGetMetric(nullptr, METRIC_POS_X));
-    PrefSetValue(PREF_VALUE_WINDOW_POS_Y, GrDeviceGetMetric(nullptr, METRIC_POS_Y));
+    PrefSetValue(PREF_VALUE_WINDOW_POS_X, GrDeviceGetMetric(nullptr, GR_METRIC_POS_X));
+    PrefSetValue(PREF_VALUE_WINDOW_POS_Y, GrDeviceGetMetric(nullptr, GR_METRIC_POS_Y));
 }
 
 void RegisterPregameMsgs(uint32_t frame, bool on) {
@@ -146,7 +140,7 @@ void RootUpdate(const FrameUpdateMsg* update) {
     float seconds = update ? update->elapsed : 0;
     TextUpdate(seconds > 0 ? (uint32_t)(seconds * 1000) : 0);
     TextRecycleBuffers();
-    GcApiFlush(FLUSH_INTERVAL_MS);
+    GcApiFlush(GCAPI_FLUSH_INTERVAL_MS);
     DownloadPoll();
     SndUpdate();
 }
@@ -183,13 +177,13 @@ void ShowTitleButtons(uint32_t frame) {
     if (!GrDeviceHasDefault())
         return;
     uint32_t mode  = GrDeviceGetMode(nullptr);
-    uint32_t shown = (mode == GR_MODE_FULLSCREEN || GrDeviceGetMetric(nullptr, METRIC_BORDERLESS)) ? 1 : 0;
+    uint32_t shown = (mode == GR_MODE_FULLSCREEN || GrDeviceGetMetric(nullptr, GR_METRIC_BORDERLESS)) ? 1 : 0;
     for (uint32_t code : {ROOT_BTN_EXIT, ROOT_BTN_RESTORE, ROOT_BTN_MIN}) {
         if (uint32_t button = FrameGetChild(frame, code))
             FrameShow(button, shown);
     }
     PrefSetFlag(PREF_FLAG_WINDOWED, mode == GR_MODE_WINDOWED);
-    PrefSetValue(PREF_VALUE_SCREEN_BORDERLESS, GrDeviceGetMetric(nullptr, METRIC_BORDERLESS));
+    PrefSetValue(PREF_VALUE_SCREEN_BORDERLESS, GrDeviceGetMetric(nullptr, GR_METRIC_BORDERLESS));
     bool full = mode == GR_MODE_FULLSCREEN;
     PrefSetValue(full ? PREF_VALUE_SCREEN_SIZE_X : PREF_VALUE_WINDOW_SIZE_X, GrDeviceGetMetric(nullptr, GR_METRIC_WIDTH));
     PrefSetValue(full ? PREF_VALUE_SCREEN_SIZE_Y : PREF_VALUE_WINDOW_SIZE_Y,
@@ -236,7 +230,7 @@ void RootNotify(uint32_t frame, const FrameNotifyMsg* n) {
     case ROOT_BTN_RESTORE:
         if (n->notifyId == CTLBTN_NOTIFY_CLICKED && GrDeviceHasDefault()) {
             if (GrDeviceGetMode(nullptr) == GR_MODE_WINDOWED)
-                GrDeviceSetModeMetric(nullptr, GR_MODE_WINDOWED, METRIC_BORDERLESS, 0);
+                GrDeviceSetModeMetric(nullptr, GR_MODE_WINDOWED, GR_METRIC_BORDERLESS, 0);
             else
                 GrDeviceSetMode(nullptr, GR_MODE_WINDOWED);
         }

@@ -571,7 +571,7 @@ public:
     // handle the slider keeps (and hands a copy of to whoever asked).
     void OnAddRect(void* record) override {
         const FrameAddRectMsg* add = (const FrameAddRectMsg*)record;
-        if (!add || add->kind != CR_SLIDER_PART_TRACK)
+        if (!add || add->kind != CTL_SLIDER_PART_TRACK)
             return;
         FrameAddRectMsg track = *add;
         HGrModel        model = nullptr;

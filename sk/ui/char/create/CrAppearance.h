@@ -102,7 +102,6 @@ struct CrBodyScalePlace {
 CrBodyScalePlace CrBodyScalePlacement(float bottom, float top, float rememberedTop, float sliderOpacity);
 // The slider's track shimmers: its texture moves sideways by this much at a
 // phase (the seconds the page has rendered).
-constexpr uint32_t CR_SLIDER_PART_TRACK = 1;
 float CrBodyScaleShimmer(float phase);
 
 // The item the doll shows in an item-client slot in a state: slots 0 and 1
