@@ -46,10 +46,14 @@ uint32_t AvMapGetKind() {
     return s_map.kind;
 }
 
+// The row's third word is the region type, its fifth the flag word (the
+// mission module's MISSION_CLIENT_DATA_FLAGS).
+constexpr uint32_t ROW_REGION_TYPE = 2, ROW_FLAGS = 4;
+
 uint32_t AvMapGetRegion() {
-    return s_map.mission ? s_map.mission[2] : 0;
+    return s_map.mission ? s_map.mission[ROW_REGION_TYPE] : 0;
 }
 
 uint32_t AvMapGetFlags() {
-    return s_map.mission ? s_map.mission[4] : 0;
+    return s_map.mission ? s_map.mission[ROW_FLAGS] : 0;
 }

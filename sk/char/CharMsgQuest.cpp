@@ -3,13 +3,13 @@
 // character client or broadcasts it to the windows.
 #include "sk/char/CharMsgRecv.h"
 #include "base/rtl/Log.h"
+#include "sk/ui/msg/UiMsgHint.h"
+
+#include <algorithm>
 
 using namespace CharClient;
 
 namespace {
-
-// Hint ids with this bit are the client's own; the server never sends one.
-constexpr uint32_t HINT_ID_BIT_CLIENT = 0x10000000;
 
 // The word a completion notice points to when it has one.
 const uint32_t s_noticeWord = 4;
@@ -79,11 +79,13 @@ void CharMsgOnChallengeDescription2(CCharReader& r) { CharMsgPass<128>(r, CharCl
 
 void CharMsgOnCompletionNotice2(CCharReader& r) { BroadcastTriple(UI_MSG_COMPLETION_NOTICE_2, r); }
 
-// The hint shows for its seconds and half a second more.
+// The hint shows for its seconds and half a second more (a time too long
+// for the record's milliseconds keeps the longest); the two words after the
+// seconds are its image file and its kind.
 void CharMsgOnHint(CCharReader& r) {
     uint32_t       hintId = r.U32();
     const wchar_t* text = r.Str(8);
-    uint32_t       seconds = r.U32(), a = r.U32(), b = r.U32();
+    uint32_t       seconds = r.U32(), image = r.U32(), kind = r.U32();
     if (!r.Done())
         return;
     if (hintId & HINT_ID_BIT_CLIENT) {
@@ -92,11 +94,8 @@ void CharMsgOnHint(CCharReader& r) {
     }
     if (!CharTextCoded("Hint", hintId, text))
         return;
-    struct {
-        uint32_t       hintId;
-        const wchar_t* text;
-        uint32_t       ms, a, b;
-    } msg = {hintId, text, seconds * 1000 + 500, a, b};
+    const uint64_t ms = std::min<uint64_t>(seconds * uint64_t(1000) + 500, UINT32_MAX);
+    UiMsgHint      msg = {hintId, text, image, (uint32_t)ms, kind};
     CharMsgBroadcast(UI_MSG_HINT, &msg);
 }
 

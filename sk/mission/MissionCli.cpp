@@ -399,8 +399,7 @@ uint32_t MissionCliGetClientDataType(uint32_t) { return 0; }
 uint32_t MissionCliGetMap() { return s_game.map; }
 uint32_t MissionCliGetMission() { return s_game.mission; }
 uint32_t MissionCliGetMissionFlags() {
-    constexpr uint32_t CLIENT_DATA_FLAGS = 3;
-    return s_game.mission < CONST_MISSIONS ? ConstMissionGetClientData(s_game.mission)[CLIENT_DATA_FLAGS] : 0;
+    return s_game.mission < CONST_MISSIONS ? ConstMissionGetClientData(s_game.mission)[MISSION_CLIENT_DATA_FLAGS] : 0;
 }
 uint32_t MissionCliTeamGetParty(uint32_t, uint32_t) { return 0; }
 

@@ -33,6 +33,11 @@
 constexpr uint32_t MISSION_NONE         = 877;
 constexpr uint32_t MISSION_MAP_NONE     = 2;
 constexpr uint32_t MISSION_MAX_PLAYER_ID = 0x1000;
+// The flag word's column in a mission's client data row
+// (ConstMissionGetClientData): the fifth word, after the region type's
+// third. MissionCliGetMissionFlags answers it for the current mission; the
+// agent view, which cannot see this header, reads the same word.
+constexpr uint32_t MISSION_CLIENT_DATA_FLAGS = 4;
 
 // UI_MSG_PLAY_RESULT's record.
 struct MissionPlayResult {

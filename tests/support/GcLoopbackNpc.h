@@ -24,6 +24,7 @@ constexpr uint32_t GC_LOOPBACK_NPC_MONSTER = 1;
 constexpr uint32_t GC_LOOPBACK_NPC_ANSWERS[2] = {0x2A01, 0x2A02};
 constexpr uint32_t GC_LOOPBACK_HINT_ID = 41;
 constexpr uint32_t GC_LOOPBACK_HINT_KIND = 6;
+constexpr uint32_t GC_LOOPBACK_HINT_SECONDS = 4;
 constexpr uint32_t GC_LOOPBACK_HINT_TEXT = 106001;   // tools/make-dev-archive.py
 const wchar_t      GC_LOOPBACK_NPC_NAME[] = L"Warden Ysolde";
 const wchar_t      GC_LOOPBACK_NPC_TEXT[] = L"Well met, traveller. The road north is closed; what do you need?";
@@ -51,12 +52,12 @@ inline std::wstring GcLoopbackCodedId(uint32_t id) {
 }
 
 // The hint: string GC_LOOPBACK_HINT_TEXT (the message has room for a short
-// coded text only), no time of its own (the client takes its text's).
+// coded text only) for GC_LOOPBACK_HINT_SECONDS, no image.
 inline CGcRecord GcLoopbackHint() {
     return CGcRecord(122)
         .U32(GC_LOOPBACK_HINT_ID)
         .Str(GcLoopbackCodedId(GC_LOOPBACK_HINT_TEXT), 8)
-        .U32(0)
+        .U32(GC_LOOPBACK_HINT_SECONDS)
         .U32(0)
         .U32(GC_LOOPBACK_HINT_KIND);
 }

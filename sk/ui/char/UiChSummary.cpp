@@ -47,7 +47,7 @@ bool CCharSummary::Set(uint32_t isPvp, bool useLocation, uint32_t map, uint32_t 
     if (itemCount > CHAR_SUMMARY_MAX_ITEMS)
         itemCount = CHAR_SUMMARY_MAX_ITEMS;
     bool takeLocation =
-        useLocation && (map >= MISSION_NONE || !(ConstMissionGetClientData(map)[CLIENT_DATA_FLAGS] &
+        useLocation && (map >= MISSION_NONE || !(ConstMissionGetClientData(map)[MISSION_CLIENT_DATA_FLAGS] &
                                                  CLIENT_DATA_FLAG_NO_LOCATION));
     CharSummaryFields next = m_fields;
     next.isPvp             = isPvp;

@@ -37,6 +37,5 @@ private:
 // The flag of a map's client data that keeps the summary from storing the
 // location, and the column of the map's name text.
 constexpr uint32_t CLIENT_DATA_REGION         = 1;  // below 27: picks the card art
-constexpr uint32_t CLIENT_DATA_FLAGS          = 3;
 constexpr uint32_t CLIENT_DATA_NAME_TEXT      = 7;
 constexpr uint32_t CLIENT_DATA_FLAG_NO_LOCATION = 0x400;

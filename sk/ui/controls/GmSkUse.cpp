@@ -16,7 +16,7 @@
 namespace {
 
 // Columns of a mission's client data row.
-constexpr uint32_t MISSION_DATA_TYPE = 0, MISSION_DATA_FLAGS = 3, MISSION_DATA_LEVEL = 9;
+constexpr uint32_t MISSION_DATA_TYPE = 0, MISSION_DATA_LEVEL = 9;
 constexpr uint32_t MISSION_FLAG_SKILL_BARS = 0x40000;
 constexpr uint32_t MISSION_TYPE_LEVELLED = 1, MISSION_LEVEL_FULL = 20;
 constexpr uint32_t SKILL_FLAG_BARRED         = 0x80000 | 0x2000000;
@@ -40,7 +40,7 @@ bool GmSkIsSkillAllowed(uint32_t skill) {
     const ConstSkillData* row     = ConstSkillGetData(skill);
     const uint32_t        mission = MissionCliGetMission();
     const uint32_t*       data    = mission < CONST_MISSIONS ? ConstMissionGetClientData(mission) : nullptr;
-    if (data && (data[MISSION_DATA_FLAGS] & MISSION_FLAG_SKILL_BARS) && (row->flags & SKILL_FLAG_BARRED))
+    if (data && (data[MISSION_CLIENT_DATA_FLAGS] & MISSION_FLAG_SKILL_BARS) && (row->flags & SKILL_FLAG_BARRED))
         return false;
     if (data && (row->flags & SKILLFLAG_ELITE) && data[MISSION_DATA_TYPE] == MISSION_TYPE_LEVELLED &&
         data[MISSION_DATA_LEVEL] != MISSION_LEVEL_FULL)

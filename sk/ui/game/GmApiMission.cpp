@@ -3,13 +3,13 @@
 #include "sk/account/AccountCli.h"
 #include "sk/char/CharCli.h"
 #include "sk/const/Const.h"
+#include "sk/mission/MissionCli.h"
 
 namespace {
 
 // Columns of a mission's client data row.
 constexpr uint32_t DATA_KIND = 0;
 constexpr uint32_t DATA_ICON = 2;
-constexpr uint32_t DATA_FLAGS = 3;
 constexpr uint32_t DATA_UNLOCK = 6;
 constexpr uint32_t FLAG_MAP_LOCK = 0x100;
 constexpr uint32_t UNLOCK_NONE = 1440;
@@ -42,7 +42,7 @@ uint32_t GmMissionGetMapIconKind(uint32_t mission) {
         return 0;
     const uint32_t* row = ConstMissionGetClientData(mission);
     uint32_t        kind = row[DATA_KIND], unlock = row[DATA_UNLOCK];
-    if ((kind == 4 || kind == 5) && (row[DATA_FLAGS] & FLAG_MAP_LOCK) && !CharCliMissionGetBits(mission) &&
+    if ((kind == 4 || kind == 5) && (row[MISSION_CLIENT_DATA_FLAGS] & FLAG_MAP_LOCK) && !CharCliMissionGetBits(mission) &&
         unlock != UNLOCK_NONE && !AccountCliUnlockTest(unlock))
         return GM_MAP_ICON_LOCKED;
     return row[DATA_ICON];

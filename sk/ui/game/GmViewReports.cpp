@@ -21,7 +21,6 @@ namespace {
 // Columns of a mission's client data row.
 constexpr uint32_t DATA_KIND = 0;
 constexpr uint32_t DATA_REGION_TYPE = 2;
-constexpr uint32_t DATA_FLAGS = 3;
 
 // Actions whose keys the hints name.
 constexpr uint32_t ACTION_HERO_PAGE = 143;   // the deck builder
@@ -93,13 +92,13 @@ const uint32_t* GmViewGetMissionRow() {
 
 uint32_t GmViewGetMissionFlags() {
     const uint32_t* row = GmViewGetMissionRow();
-    return row ? row[DATA_FLAGS] : 0;
+    return row ? row[MISSION_CLIENT_DATA_FLAGS] : 0;
 }
 
 void GmViewCreatePartyMarkers(uint32_t view, uint32_t mapKind, const uint32_t* missionRow, bool observing) {
     const uint32_t* row = missionRow;
     if (mapKind != MISSION_MAP_OUTPOST || !row || row[DATA_KIND] == 1 || row[DATA_REGION_TYPE] == 13 ||
-        row[DATA_REGION_TYPE] == 19 || (row[DATA_FLAGS] & MISSION_FLAGS_NO_MARKERS))
+        row[DATA_REGION_TYPE] == 19 || (row[MISSION_CLIENT_DATA_FLAGS] & MISSION_FLAGS_NO_MARKERS))
         return;
     TArray<uint32_t> agents;
     AvEnumAgents(observing ? 0x100 : 0x2000100, &agents);

@@ -8,6 +8,7 @@
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/msg/UiMsgChat.h"
+#include "sk/ui/msg/UiMsgHint.h"
 #include "sk/ui/msg/UiMsgSpeech.h"
 #include "sk/ui/msg/UiMsgVote.h"
 #include "tests/support/GcHostile.h"
@@ -270,6 +271,29 @@ TEST_F(CharHostileTest, SpokenLinesAndVotesFillTheirWholeRecords) {
     memcpy(&vote, BroadcastsOf(UI_MSG_REPORT_PLAYER)[0].bytes.data(), sizeof(vote));
     EXPECT_EQ(1u, vote.leechAllowed);
     ASSERT_TRUE(vote.name);
+}
+
+// A server's hint fills the record the hint frame reads: its image file and
+// kind in their own slots and its time as milliseconds, half a second more
+// than its seconds (the longest when they overflow the milliseconds).
+TEST_F(CharHostileTest, AHintFillsTheHintFramesRecord) {
+    const std::wstring text = CharTestCoded(L"hi");
+    const struct {
+        uint32_t seconds, image, kind, ms;
+    } hints[] = {{3, 77, 6, 3500}, {0, 0, 18, 500}, {0xFFFFFFFF, 0, 0, 0xFFFFFFFF}};
+    for (const auto& h : hints) {
+        Clear();
+        EXPECT_EQ("", GcHostileFeed(CGcRecord(122).U32(41).Str(text, 8).U32(h.seconds).U32(h.image).U32(h.kind).Bytes())
+                          .fault);
+        ASSERT_EQ(1u, BroadcastsOf(UI_MSG_HINT).size()) << h.seconds;
+        UiMsgHint msg;
+        memcpy(&msg, BroadcastsOf(UI_MSG_HINT)[0].bytes.data(), sizeof(msg));
+        EXPECT_EQ(41u, msg.hintId);
+        EXPECT_TRUE(msg.codedText);
+        EXPECT_EQ(h.image, msg.imageFileId) << h.seconds;
+        EXPECT_EQ(h.ms, msg.displayMs) << h.seconds;
+        EXPECT_EQ(h.kind, msg.kind) << h.seconds;
+    }
 }
 
 // Message 397 hands the created character's name to the creation screen: a

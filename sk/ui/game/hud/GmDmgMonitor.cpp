@@ -13,6 +13,7 @@
 #include "sk/ui/controls/GmCtlSkillImage.h"
 #include "sk/ui/controls/GmSk.h"
 #include "sk/ui/controls/UiCtl.h"
+#include "sk/ui/game/api/GmApiHelpGuide.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/shared/UiPalette.h"
 
@@ -267,6 +268,7 @@ private:
             LogMsg(2, "Damage monitor: skill %u is not in the skill table; the hit is dropped", hit.skill);
             return;
         }
+        HelpGuideGetSkillEntry(hit.skill);
         const std::vector<uint32_t> entries = Entries();
         uint32_t                    free = 0;
         for (uint32_t entry : entries) {

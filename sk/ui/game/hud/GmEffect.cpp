@@ -7,6 +7,7 @@
 #include "sk/char/CharCliModules.h"
 #include "sk/const/Const.h"
 #include "sk/ui/controls/UiCtl.h"
+#include "sk/ui/game/api/GmApiHelpGuide.h"
 #include "sk/ui/game/hud/GmEffectPrivate.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -32,6 +33,8 @@ constexpr TypeGroup TYPE_GROUPS[] = {{8, 4},  {4, 5},   {22, 6},  {5, 7},  {10, 
                                      {3, 9},  {19, 10}, {12, 11}, {6, 12}};
 constexpr uint32_t GROUP_MODE = 0, GROUP_MORALE = 1, GROUP_COUNTER = 2, GROUP_UPKEEP = 3, GROUP_OTHER_TYPE = 13;
 constexpr uint32_t SKILL_TYPES = 30;
+// Effects of this skill type are not among the help guide's recent skills.
+constexpr uint32_t SKILL_TYPE_UNGUIDED = 8;
 
 bool IsEffectIcon(uint32_t code) { return code && code < GM_EFFECT_CODE_UPKEEP_TERM; }
 
@@ -192,6 +195,8 @@ private:
             LogMsg(2, "Effects: skill %u of buff %u is not in the skill table; no icon", buff.skill, buff.buffId);
             return;
         }
+        if (ConstSkillGetData(buff.skill)->type != SKILL_TYPE_UNGUIDED)
+            HelpGuideGetSkillEntry(buff.skill);
         if (buff.skill == GM_EFFECT_SKILL_MODE) {
             if (!FrameGetChild(m_frameId, GM_EFFECT_CODE_MODE)) {
                 GmEffectAgentIconCreate create = {m_agentId, m_styles};

@@ -240,7 +240,7 @@ private:
 
 // The mission client data's words the mode reads: the kind, the region type
 // and the flags.
-constexpr uint32_t MISSION_DATA_KIND = 0, MISSION_DATA_TYPE = 2, MISSION_DATA_FLAGS = 3;
+constexpr uint32_t MISSION_DATA_KIND = 0, MISSION_DATA_TYPE = 2;
 constexpr uint32_t MISSION_FLAG_COUNTED = 0x10000000;
 constexpr uint32_t MODE_TEXT_STYLES = 0x100;
 constexpr uint32_t MODE_COLOR_DONE = 0xffccaa00, MODE_COLOR_OPEN = 0xffcc0000;
@@ -256,7 +256,7 @@ GmEffectModeState GmEffectGetMissionModeState(uint32_t mission) {
         return state;
     const uint32_t* row  = ConstMissionGetClientData(mission);
     const uint32_t  kind = row[MISSION_DATA_KIND], type = row[MISSION_DATA_TYPE];
-    state.counted        = (row[MISSION_DATA_FLAGS] & MISSION_FLAG_COUNTED) != 0;
+    state.counted        = (row[MISSION_CLIENT_DATA_FLAGS] & MISSION_FLAG_COUNTED) != 0;
     if (kind != 5 && kind != 6)
         return state;
     state.completable = true;

@@ -51,7 +51,7 @@ public:
     static void      GetBase(FrameGetBaseMsg* base) { *base->baseFlags |= UICTLHINT_FLAG_CLOSE; }
 
     void OnCreate(void* record) override {
-        const GmHintMsg* msg = (const GmHintMsg*)CreateParam(record);
+        const UiMsgHint* msg = (const UiMsgHint*)CreateParam(record);
         ASSERT(msg && "msg.createParam");
         FrameSetTextStyle(m_frameId, TEXT_STYLE);
         FrameSetOpacity(m_frameId, 0);

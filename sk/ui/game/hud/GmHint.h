@@ -14,17 +14,11 @@
 // edge it is nearer to. Game thread only.
 #pragma once
 #include "engine/frame/Frame.h"
+#include "sk/ui/msg/UiMsgHint.h"
 
 #include <cstdint>
 
-// UI_MSG_HINT's record: the create parameter (required).
-struct GmHintMsg {
-    uint32_t       hintId;      // HINT_ID_BIT_CLIENT: made by the client
-    const wchar_t* codedText;   // may be null
-    uint32_t       imageFileId; // 0: none
-    uint32_t       displayMs;   // 0: from the text
-    uint32_t       kind;        // 6..13: skill-bar slot kind - 6
-};
+// UI_MSG_HINT's record (UiMsgHint) is the create parameter (required).
 constexpr uint32_t GM_HINT_KIND_SLOT_FIRST = 6, GM_HINT_KIND_SLOT_LAST = 13;
 
 enum : uint32_t {

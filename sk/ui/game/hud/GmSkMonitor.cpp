@@ -7,6 +7,7 @@
 #include "sk/ui/controls/GmCtlSkProgress.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/game/api/GmApi.h"
+#include "sk/ui/game/api/GmApiHelpGuide.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <algorithm>
@@ -166,6 +167,10 @@ private:
             }
             break;
         }
+        // The skills of the agent the player targets are the ones the help
+        // guide offers first.
+        if (AvGetTargetAgent() == m_agentId)
+            HelpGuideGetSkillEntry(m.skill);
     }
 
     void AddIcon(uint32_t code, uint32_t skill, float seconds) {

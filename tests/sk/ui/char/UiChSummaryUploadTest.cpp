@@ -23,7 +23,7 @@ std::vector<uint8_t> Packed(const CharSummaryFields& f) {
 // A map whose summary keeps the location.
 uint32_t MapWithLocation() {
     for (uint32_t m = 1; m < MISSION_NONE; ++m)
-        if (!(ConstMissionGetClientData(m)[CLIENT_DATA_FLAGS] & CLIENT_DATA_FLAG_NO_LOCATION))
+        if (!(ConstMissionGetClientData(m)[MISSION_CLIENT_DATA_FLAGS] & CLIENT_DATA_FLAG_NO_LOCATION))
             return m;
     return 0;
 }

@@ -624,7 +624,7 @@ TEST_F(GmViewTest, AMissionsMapIconIsLockedUntilItsBitsOrUnlockArePresent) {
     uint32_t mission = CONST_MISSIONS;
     for (uint32_t m = 0; m < CONST_MISSIONS && mission == CONST_MISSIONS; ++m) {
         const uint32_t* row = ConstMissionGetClientData(m);
-        if (m != 38 && (row[0] == 4 || row[0] == 5) && (row[3] & 0x100) && row[6] != 1440 &&
+        if (m != 38 && (row[0] == 4 || row[0] == 5) && (row[MISSION_CLIENT_DATA_FLAGS] & 0x100) && row[6] != 1440 &&
             row[2] != GM_MAP_ICON_LOCKED && !CharCliMissionGetBits(m))
             mission = m;
     }
@@ -730,7 +730,7 @@ TEST_F(GmViewTest, AnActionsKeyIsNamedFromTheKeyTableElseTheActionItself) {
 }
 
 TEST_F(GmViewTest, TheOutpostsPartyMarkersComeFromTheAgentViewsCharacters) {
-    // Client data rows: {kind, region value, region type, flags}.
+    // Client data rows: {kind, region value, region type, -, flags}.
     const struct {
         uint32_t map, kind, regionType, flags;
         bool     observing;
@@ -741,7 +741,7 @@ TEST_F(GmViewTest, TheOutpostsPartyMarkersComeFromTheAgentViewsCharacters) {
         {0, 0, 2, 0x10, false, 0},      {0, 0, 2, 0x80000, false, 0},    {0, 0, 2, 0x40000, false, 0x2000100},
     };
     for (const auto& c : cases) {
-        uint32_t row[31] = {c.kind, 0, c.regionType, c.flags};
+        uint32_t row[31] = {c.kind, 0, c.regionType, 0, c.flags};
         s_charMasks.clear();
         GmViewCreatePartyMarkers(0, c.map, row, c.observing);
         EXPECT_EQ(c.mask ? std::vector<uint32_t>{c.mask} : std::vector<uint32_t>{}, s_charMasks)

@@ -95,6 +95,7 @@ TEST_F(GmDmgMonitorTest, RepeatedHitsOfASkillAddUpInItsEntry) {
     EXPECT_TRUE(FrameIsShown(count)) << "the count shows from two hits on";
     EXPECT_FALSE(FrameIsShown(FrameGetChild(Entry(1), GM_DMG_ENTRY_CHILD_COUNT)));
     EXPECT_TRUE(FrameHasTooltip(FrameGetChild(Entry(0), GM_DMG_ENTRY_CHILD_ICON))) << "the skill's tooltip";
+    EXPECT_EQ((std::vector<uint32_t>{3, 2}), HelpGuideRecentSkills()) << "each hit's skill to the guide's front";
 }
 
 // A new skill takes the first free entry, else a new one while the window
@@ -147,11 +148,13 @@ TEST_F(GmDmgMonitorTest, EntriesStayUnderTheMouseAndWhileTheCharacterLiesDead) {
 TEST_F(GmDmgMonitorTest, HitsWithoutAnEntryToTakeOrOffTheTableAreDropped) {
     Hit(10, 3);   // before the window is laid out it holds no entry
     EXPECT_TRUE(Entries().empty());
+    EXPECT_EQ((std::vector<uint32_t>{3}), HelpGuideRecentSkills()) << "the guide has it all the same";
     Room(2);
     Hit(10, 0);
     Hit(10, CONST_SKILLS);
     Hit(10, 0xFFFFFFFF);
     EXPECT_TRUE(Entries().empty());
+    EXPECT_EQ((std::vector<uint32_t>{3}), HelpGuideRecentSkills());
     EXPECT_TRUE(Logged(L"skill " + std::to_wstring(CONST_SKILLS))) << "a skill off the table is logged";
 }
 

@@ -19,6 +19,7 @@
 #include "sk/pref/Pref.h"
 #include "sk/ui/controls/GmEffectFloater.h"
 #include "sk/ui/controls/GmUpkeepInfo.h"
+#include "sk/ui/game/api/GmApiHelpGuide.h"
 #include "sk/ui/game/hud/GmEffect.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -189,6 +190,7 @@ protected:
     void TearDown() override {
         if (m_window)
             FrameDestroy(m_window);
+        HelpGuideContextDestroy();
         CharCliSetWorld(nullptr);
         CharCliSetSession(nullptr);
         LogSinkUnregister(RecordLog);
@@ -241,7 +243,10 @@ TEST_F(GmEffectFrameTest, TheModeBuffStandsFirstWithItsCountAndBar) {
     EXPECT_FALSE(FrameIsShown(count));
 }
 
+// Each effect also goes to the front of the help guide's recent skills,
+// but for effects of type 8.
 TEST_F(GmEffectFrameTest, IconsStandByGroupThenByArrival) {
+    HelpGuideContextCreate();
     Open(GM_EFFECT_STYLE_HUD);
     BuffTargetAdd(AGENT, 20, 4, 1, 101);   // type 25: group 13
     BuffTargetAdd(AGENT, 20, 2, 1, 102);   // type 6: group 12
@@ -250,6 +255,7 @@ TEST_F(GmEffectFrameTest, IconsStandByGroupThenByArrival) {
     BuffTargetAdd(AGENT, 20, 1, 1, 105);   // type 8: group 4, to the front
     const std::vector<uint32_t> want = {5, 7, 6, 9, 8};
     EXPECT_EQ(want, Order());
+    EXPECT_EQ((std::vector<uint32_t>{5, 3, 2, 4}), HelpGuideRecentSkills()) << "type 8 not recorded";
     FrameRectLayoutPass();
     float x = -1;
     for (uint32_t code : want) {   // left to right from the bottom-left quadrant
@@ -272,6 +278,7 @@ TEST_F(GmEffectFrameTest, IconsStandByGroupThenByArrival) {
     EXPECT_FALSE(Skill(7));
     FrameSendMsg(m_window, GM_EFFECT_MSG_SET_AGENT, (void*)(uintptr_t)(AGENT + 1), nullptr);
     EXPECT_EQ((std::vector<uint32_t>{GM_EFFECT_CODE_SKILL_FIRST + 7}), Order()) << "the new agent's buffs alone";
+    EXPECT_EQ((std::vector<uint32_t>{7, 5, 3, 2, 4}), HelpGuideRecentSkills());
 }
 
 TEST_F(GmEffectFrameTest, CounterAndMoraleStandFirstWhileTheirValuesHold) {

@@ -46,7 +46,7 @@ protected:
         m_char.reset();
     }
     uint32_t Queue(uint32_t id, const wchar_t* text, uint32_t ms, uint32_t kind) {
-        GmHintMsg           record = {id, text, 0, ms, kind};
+        UiMsgHint           record = {id, text, 0, ms, kind};
         UiFrameQueueEnqueue item = {0, GmHintProc, id, &record};
         uint32_t            child = 0;
         FrameSendMsg(m_queue, UI_FRAME_QUEUE_MSG_ENQUEUE, &item, &child);

@@ -1,7 +1,7 @@
 // The fixture of the HUD windows that follow the skills: the frame tests'
 // root, the character client with the player's character OWN_AGENT as the
-// controlled agent, the selection fake reset, and the log lines and the
-// records sent to the game server kept.
+// controlled agent, the selection fake reset, the help guide's recent
+// skills, and the log lines and the records sent to the game server kept.
 #pragma once
 #include "../../../../engine/frame/FrameTestSupport.h"
 #include "../GmTestSelection.h"
@@ -10,6 +10,7 @@
 #include "base/rtl/Prop.h"
 #include "sk/char/CharCliModules.h"
 #include "sk/char/CharCliSeams.h"
+#include "sk/ui/game/api/GmApiHelpGuide.h"
 
 #include <string>
 #include <vector>
@@ -34,8 +35,10 @@ protected:
         CharCliOnPlayerSet(PLAYER, OWN_AGENT, CharClient::CharacterData{}, L"Own");
         Lines().clear();
         LogSinkRegister(KeepLine);
+        HelpGuideContextCreate();
     }
     void TearDown() override {
+        HelpGuideContextDestroy();
         LogSinkUnregister(KeepLine);
         CharCliOnPlayerClear(PLAYER);
         CharCliSetSession(nullptr);

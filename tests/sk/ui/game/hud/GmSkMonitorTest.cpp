@@ -197,6 +197,15 @@ TEST_F(GmSkMonitorTest, AgentMonitorGivesEachActivationItsOwnIconAndEnd) {
     Step(1.25f);
     EXPECT_FALSE(FrameIsValid(second));
     EXPECT_TRUE(FrameIsValid(third)) << "3 + 5 s";
+
+    // The skills of the targeted agent, and only its, go to the front of the
+    // help guide's recent skills.
+    EXPECT_TRUE(HelpGuideRecentSkills().empty()) << "no agent targeted";
+    GmTestSel().autoAgent = OTHER;
+    Told(UI_MSG_SKILL_EXECUTED, OTHER, 7);
+    Told(UI_MSG_SKILL_USED, OTHER, 2);
+    Told(UI_MSG_SKILL_USED, OWN, 5);
+    EXPECT_EQ((std::vector<uint32_t>{2, 7}), HelpGuideRecentSkills());
     FrameDestroy(monitor);
 }
 
