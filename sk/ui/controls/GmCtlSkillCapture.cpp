@@ -7,6 +7,7 @@
 #include "base/rtl/Math.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
+#include "engine/gr/grgeo/GrGeo.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/shared/UiIcon.h"
@@ -56,7 +57,12 @@ HGrModel BuildModel() {
     wchar_t path[FILE_ID_MAX_PATH];
     UiArtPath(ART_SPARKLE, path);
     HGrTexture     texture = GrTextureLoad(path, 0);
-    HGrGeoset      geoset  = GrGeosetCreate(4 * CAPTURE_GROUPS, CAPTURE_FVF, vertices, 6 * CAPTURE_GROUPS, indices, 0);
+    // Each square is a vertex group on its own transform slot.
+    static const uint32_t GROUP_TRANSFORMS[CAPTURE_GROUPS] = {1, 1, 1};
+    static const uint32_t TRANSFORM_INDEX[CAPTURE_GROUPS]  = {0, 1, 2};
+    HGrGeoset             geoset = GrGeosetCreateGrouped(4 * CAPTURE_GROUPS, CAPTURE_FVF, vertices, 6 * CAPTURE_GROUPS,
+                                                         indices, CAPTURE_GROUPS, GROUP_TRANSFORMS, CAPTURE_GROUPS,
+                                                         TRANSFORM_INDEX, 0);
     const uint32_t op = CAPTURE_TEX_OP, flags = CAPTURE_LAYER_FLAGS;
     HGrMaterial    material =
         texture ? GrMaterialCreate(1, &texture, &op, &flags, nullptr, nullptr, CAPTURE_MATERIAL_FLAGS, 0) : nullptr;

@@ -18,6 +18,12 @@ inline std::map<const void*, std::vector<uint8_t>>& Dynasets() {
 }  // namespace UiSkillImageGrFakes
 
 void        GrTransformRotate(uint32_t, float, const GrVec3&) {}
+// The capture effect's grouped geoset is kept as a plain one.
+HGrGeoset GrGeosetCreateGrouped(uint32_t vertexCount, uint32_t format, const void* vertices, uint32_t indexCount,
+                                const uint16_t* indices, uint32_t, const uint32_t*, uint32_t, const uint32_t*,
+                                uint32_t flags) {
+    return GrGeosetCreate(vertexCount, format, vertices, indexCount, indices, flags);
+}
 HGrMaterial GrMaterialCreateFromData(uint32_t, const void*, uint32_t textureCount, const HGrTexture* textures, uint32_t,
                                      const uint32_t*, uint32_t materialFlags) {
     std::vector<uint32_t> ops(textureCount, 0);
