@@ -74,10 +74,15 @@ TEST(ClientCommander, TheCommanderKeyOpensAndClosesTheHerosWindow) {
         ASSERT_LE(0, joined) << dev.Transcript();
         POINT away = ClientOrigin(window);
         SetCursorPos(away.x + 8, away.y + 8);
-        // The world is up once the weapon bar's key answers.
+        // The world is up once the weapon bar's key answers: a key pressed
+        // before the game view takes the keyboard is lost, so it is pressed
+        // again until the answer comes.
         SetForegroundWindow(window);
-        SendKey(VK_F2, false);
-        ASSERT_LE(0, dev.WaitLine("client 56 weapon set 1", (size_t)joined, LONG_WAIT)) << dev.Transcript();
+        bool answered = TestWaitFor([&] {
+            SendKey(VK_F2, false);
+            return dev.WaitLine("client 56 weapon set 1", (size_t)joined, std::chrono::seconds(2)) >= 0;
+        }, LONG_WAIT);
+        ASSERT_TRUE(answered) << dev.Transcript();
         EXPECT_LT(FacePixels(window), THREE_FACES) << "a commander before the key";
 
         SendKey(VK_OEM_PLUS, false);
