@@ -1055,7 +1055,7 @@ def npc_dialogue_strings():
     its own as the hint message has room for a short coded text only, and the
     help guide's captions and group headers (sk/ui/game/GmHelpGuide.cpp)."""
     return {
-        106001: 'Press 1 to use the first skill of your bar.',
+        100901: 'Press 1 to use the first skill of your bar.',
         69097: 'Help guide', 70138: 'Search', 69096: 'Topics', 70163: 'Your game', 69095: 'Quests and mission',
         70159: 'Guild and alliance', 70160: 'Recent missions', 70161: 'Recent skills', 70162: 'Your professions and skills',
         69093: 'Getting started', 69091: 'Controls', 70158: 'Skills', 69090: 'Professions', 91435: 'Heroes',

@@ -25,7 +25,7 @@ constexpr uint32_t GC_LOOPBACK_NPC_ANSWERS[2] = {0x2A01, 0x2A02};
 constexpr uint32_t GC_LOOPBACK_HINT_ID = 41;
 constexpr uint32_t GC_LOOPBACK_HINT_KIND = 6;
 constexpr uint32_t GC_LOOPBACK_HINT_SECONDS = 4;
-constexpr uint32_t GC_LOOPBACK_HINT_TEXT = 106001;   // tools/make-dev-archive.py
+constexpr uint32_t GC_LOOPBACK_HINT_TEXT = 100901;   // tools/make-dev-archive.py (below the 99 string files' end)
 const wchar_t      GC_LOOPBACK_NPC_NAME[] = L"Warden Ysolde";
 const wchar_t      GC_LOOPBACK_NPC_TEXT[] = L"Well met, traveller. The road north is closed; what do you need?";
 

@@ -99,7 +99,7 @@ TEST(ClientNpc, TheHintShowsAndTheNpcsDialogueSendsOneAnswer) {
         POINT away = ClientOrigin(window);
         SetCursorPos(away.x + 8, away.y + 8);   // the cursor off the world and the windows
 
-        // The loopback hint (string 106001) in the hint queue.
+        // The loopback hint (string 100901) in the hint queue.
         EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Press 1 to use", Whole}}, 60000, &mismatch))
             << "the hint differs by " << mismatch[0];
 
