@@ -21,6 +21,14 @@ namespace {
 
 Place Whole(const RECT& c) { return Place{0, 0, (int32_t)c.right, (int32_t)c.bottom}; }
 
+// The guide's white title (0xEEEEEE) over the world: the glyphs' grey edges
+// blend with whatever stands behind the window, and over the mid blue wall
+// behind the guide they pass the dark scene's ink test.
+bool WhiteInk(uint32_t pixel) {
+    uint32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+    return (r * 3 + g * 6 + b) / 10 >= 200;
+}
+
 // The answer buttons' border (tools/make-dev-archive.py, NPC_ANSWER_BORDER).
 bool AnswerBorder(uint32_t pixel) {
     int32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
@@ -144,7 +152,7 @@ TEST(ClientNpc, TheHintShowsAndTheNpcsDialogueSendsOneAnswer) {
         SetCursorPos(away.x + 8, away.y + 8);
         SetForegroundWindow(window);
         SendKey(VK_F10, false);
-        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Topics", Whole}}, 60000, &mismatch, 0.06))
+        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Topics", Whole}}, 60000, &mismatch, 0.06, WhiteInk))
             << "the help guide's topics title differs by " << mismatch[0];
         PostMessageA(window, WM_CLOSE, 0, 0);
     }
