@@ -36,6 +36,9 @@ uint32_t CharCliAgentGetControlled();
 void CharCliPrefUpload(uint32_t bytes, const void* data);
 // The account name of the character context, or null while none is set.
 const wchar_t* CharCliGetAccountNameData();
+// One of the six values of the account name record (0 without a record or
+// for an index of 6 or more).
+uint32_t       CharCliGetAccountNameValue(uint32_t index);
 // The character name of a player of the current map instance; null for a
 // player the client does not know.
 const wchar_t* CharCliPlayerGetCharName(uint32_t playerId);

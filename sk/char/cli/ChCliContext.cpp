@@ -465,6 +465,12 @@ const wchar_t* CharCliGetAccountNameData() {
     return context->acctNameData ? context->acctNameData->name.Get() : nullptr;
 }
 
+uint32_t CharCliGetAccountNameValue(uint32_t index) {
+    const AcctNameData* data = CharCliContext()->acctNameData;
+    const uint32_t      count = sizeof(data->values) / sizeof(data->values[0]);
+    return data && index < count ? data->values[index] : 0;
+}
+
 const wchar_t* CharCliPlayerGetCharName(uint32_t playerId) {
     ASSERT(!(playerId & CHAR_CLASS_BASE_MASK));
     Context* context = CharCliContext();

@@ -3,6 +3,7 @@
 // preferences.
 #include "sk/ui/game/GmViewDialog.h"
 #include "sk/ui/game/GmAgentCommander.h"
+#include "sk/ui/game/GmAttrib.h"
 #include "sk/ui/game/GmChat.h"
 #include "sk/ui/game/GmHelpGuide.h"
 #include "sk/ui/game/GmNpc.h"
@@ -30,7 +31,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {GmAgentCommanderProc, L"AgentCommander5", 0x63, 0x20, 1, NT, 296, NM, 96},
     {GmAgentCommanderProc, L"AgentCommander6", 0x63, 0x20, 1, NT, 297, NM, 97},
     {STANDIN, L"Announcement", 0x59, 0x20, 0, 823, NA, NM, NP},
-    {STANDIN, L"Attributes", 0x59, 0x20, 1, 706, 138, 1, 54},
+    {GmAttribFrameProc, L"Attributes", 0x59, 0x20, 1, 706, 138, 1, 54},
     {STANDIN, L"AutoTourn", 0x59, 0x20, 0, NT, NA, NM, 55},
     {STANDIN, L"DeckBuilder", 0x59, 0x20, 1, NT, 143, 2, 56},
     {STANDIN, L"Dye", 0x59, 0x20, 0, 56399, NA, NM, 57},
