@@ -1152,6 +1152,30 @@ def effect_strings():
 STRINGS.update(effect_strings())
 
 
+def attribute_strings():
+    """The attributes window's captions, bars and tips (sk/ui/game/GmAttrib.cpp,
+    GmAttribPages.cpp), the faction names (sk/const/ConstCharData.cpp), two
+    titles' names and the loopback server's tier names and title texts
+    (tests/support/GcLoopbackRecord.h)."""
+    return {
+        706: 'Attributes', 27539: 'Factions', 27540: 'Titles', 61659: 'Account',
+        767: '%str1%/%str2%', 776: 'Experience %num1%', 774: '%num1% to the next skill point',
+        775: '%num1% to the next skill point.', 768: 'Skill points', 772: 'Level',
+        59947: 'Account: %str1%', 68600: 'Account statistics', 68598: 'Characters made',
+        2160: 'Northern Crown', 2161: 'Southern Vale', 2162: 'Free Cities', 2163: 'Wardens',
+        31262: '%num1% / %num2%', 695: 'Earned in all: %num1%', 696: 'Earned in all: %num1%',
+        27708: 'Earned in all: %num1%', 95124: 'Earned in all: %num1%',
+        30909: '%str1%', 32924: '%num1% of %num2%', 27531: '%str1%: the last tier of %str2%.',
+        32619: 'Shown from %str1% on.', 33146: '%str1% (rank %str2%)',
+        51023: 'Explorer', 25951: 'Cartographer',
+        100910: '%str1% points', 100911: 'Next: %str1% at %str2% points',
+        100912: 'Novice Explorer', 100913: 'Adept Explorer', 100914: 'Master Cartographer',
+    }
+
+
+STRINGS.update(attribute_strings())
+
+
 def string_record(text):
     """One record: {u16 bytes, u16 base, u8 bits per char, u8 0} and the
     characters; plain UTF-16 (base 0, 16 bits); an empty text has none."""
@@ -2554,6 +2578,17 @@ def skill_bar_art():
 
 
 ENTRIES += skill_bar_art()
+
+
+def attribute_art():
+    """The attributes window's faction icons (sk/ui/game/GmAttrib.h), 32 x 32
+    each, one colour per faction."""
+    colours = [(170, 60, 60), (60, 130, 70), (200, 170, 70), (70, 100, 180)]
+    return [(file_id, 'faction icon %d: 32 x 32' % k, framed_art(32, 32, (220, 220, 220), colour, edge=2))
+            for k, (file_id, colour) in enumerate(zip([191406, 191408, 191412, 369945], colours))]
+
+
+ENTRIES += attribute_art()
 
 
 PORTAL_FILE = 376457  # the portal login library, written beside the program and loaded

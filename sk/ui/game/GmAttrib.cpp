@@ -30,7 +30,7 @@ namespace {
 constexpr uint32_t TEXT_PAGE_FACTIONS = 27539, TEXT_PAGE_TITLES = 27540, TEXT_PAGE_STATS = 61659,
                    TEXT_PAGE_ATTRIBUTES = 706, TEXT_TWO_PROFESSIONS = 767, TEXT_EXPERIENCE = 776,
                    TEXT_EXP_TIP = 774, TEXT_EXP_TIP_TOP = 775, TEXT_STAT9 = 768, TEXT_STAT13 = 772,
-                   TEXT_ACCOUNT = 59947, TEXT_SECTION = 68600, TEXT_ROW = 68598;
+                   TEXT_ACCOUNT = 59947, TEXT_SECTION = 68600, TEXT_ROW = 68598, TEXT_LITERAL = 8;
 constexpr uint32_t STAT_EXPERIENCE = 0, STAT_LEFT = 9, STAT_RIGHT = 13, STAT_TIP_TOP_ABOVE = 19;
 constexpr uint32_t EXP_STYLES = 0x100, DOLL_STYLES = 0x2100, PAGES_STYLES = 0x100, TEXT_STYLES = 0x80100,
                    VIEW_STYLES = 0x20000, LIST_STYLES = 0x1300;
@@ -39,7 +39,7 @@ constexpr uint32_t BAR_SKIN = 4, DOLL_VIEW[3] = {0, 0, 14}, DOLL_PRESET[2] = {0,
 constexpr uint32_t STATS_CHILD_ACCOUNT = 1, STATS_CHILD_SECTION = 4, STATS_CHILD_ROW = 5;
 constexpr uint32_t ACCOUNT_VALUE = 5;  // the account record's value the statistics row shows
 constexpr float    DOLL_SIZE = 52, NAME_GAP = 10, NAME_TOP = 8, LINE_GAP = 6, HEADER_GAP = 2, PAGES_GAP = 4,
-                   WINDOW_WIDTH = 300, WINDOW_HEIGHT = 420, MEASURE_HEIGHT = 10000;
+                   WINDOW_WIDTH = 380, WINDOW_HEIGHT = 420, MEASURE_HEIGHT = 10000;
 
 int32_t s_pageLast = GM_ATTRIB_PAGE_FACTIONS;
 
@@ -209,8 +209,15 @@ public:
         FrameSetTextStyle(professions, PROFESSIONS_TEXT_STYLE);
         uint32_t name = FrameCreate(m_frameId, TEXT_STYLES, GM_ATTRIB_CHILD_NAME, CtlTextProc, nullptr, nullptr);
         FrameSetTextStyle(name, NAME_TEXT_STYLE);
-        if (CodedString player = CharCliPlayerGetName(MissionCliGetPlayerId()))
-            CtlTextSetCodedText(name, player);
+        const uint32_t player = MissionCliGetPlayerId();
+        CodedString    coded = CharCliPlayerGetName(player);
+        const wchar_t* plain = CharCliPlayerGetNameText(player);
+        // The record's character name as a literal; the client's own name for
+        // the player is a plain text too, so it is never taken as coded.
+        if (plain && plain[0])
+            CtlTextSetCodedText(name, TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, plain)}));
+        else if (coded && coded[0] && TextValidateCoded(coded))
+            CtlTextSetCodedText(name, coded);
         AddPages(pages);
         SetProfessions();
         FrameRegisterMsg(m_frameId, UI_MSG_AGENT_PROFESSIONS_CHANGED);

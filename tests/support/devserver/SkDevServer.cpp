@@ -30,6 +30,7 @@
 #include "GcLoopbackCommanders.h"
 #include "GcLoopbackServer.h"
 #include "GcLoopbackNpc.h"
+#include "GcLoopbackRecord.h"
 #include "GcTestCharacters.h"
 #include "GcTestAgents.h"
 #include "GcTestStore.h"
@@ -256,6 +257,8 @@ void StartAgents(CGcTestServer& server, CGcTestAgentLoop& loop, const GcLoopback
     for (const CGcRecord& r : GcLoopbackCommanderScript(world.playerId, GC_LOOPBACK_PARTY, world.agent, world.teamToken,
                                                         world.startX, world.startY,
                                                         CHAR_CLASS_MONSTER_BASE + WALKER_MONSTER))
+        server.Send(r);
+    for (const CGcRecord& r : GcLoopbackRecordScript(world))
         server.Send(r);
     for (const OtherPlayer& o : s_others) {
         server.Send(GcLoopbackOtherPlayer(o.playerId, o.agent, o.name));

@@ -216,6 +216,12 @@ TEST_F(GmAttribTest, FactionTwoLeadsAndTheOthersComeWithTheirFirstPoints) {
     EXPECT_EQ(120u, CtlProgressGetCurrent(bar));
     CharCliOnStatValue(2, 100);   // a maximum below the points: the bar stays within it
     EXPECT_EQ(100u, CtlProgressGetCurrent(bar));
+
+    FrameRectLayoutPass();
+    FrameRect name = FrameGetRect(FrameGetChild(entry, GM_ATTRIB_FACTION_CHILD_NAME)), shown = FrameGetRect(bar);
+    EXPECT_GT(shown.top - shown.bottom, 0.0f) << "the bar has a height";
+    EXPECT_GT(shown.right - shown.left, 100.0f) << "and a width";
+    EXPECT_LE(shown.top, name.bottom + 0.5f) << "under the name";
 }
 
 TEST_F(GmAttribTest, TitlesSortByTierAndAClickOnTheEntryShowsOrHidesTheTitle) {
