@@ -3,7 +3,8 @@
 // factions' maxima and titles (tests/support/GcLoopbackRecord.h). Before the
 // key no experience shows; the attributes key (H) opens the window with the
 // loopback experience on its bar and faction 2 (the one every character
-// sees) first on its factions page; the key again closes it. Read back from
+// sees) first on its factions page, its bar reading the loopback points of
+// the loopback maximum; the key again closes it. Read back from
 // the screen.
 #include <gtest/gtest.h>
 #include "TestChild.h"
@@ -30,13 +31,20 @@ bool LightInk(uint32_t pixel) {
     return (r * 3 + g * 6 + b) / 10 >= 205;
 }
 
-// The experience bar's label: the loopback experience with its thousands
-// grouped, as the client writes numbers.
-std::wstring Experience() {
-    std::wstring digits = std::to_wstring(GC_LOOPBACK_EXPERIENCE);
+// A number with its thousands grouped, as the client writes numbers.
+std::wstring Grouped(uint32_t n) {
+    std::wstring digits = std::to_wstring(n);
     for (size_t at = digits.size(); at > 3; at -= 3)
         digits.insert(at - 3, L",");
-    return L"Experience " + digits;
+    return digits;
+}
+// The bar's light grey label over the light ground loses a few more of its
+// edge pixels than the names do; a missing text misses by a quarter or more.
+constexpr double BAR_MATCH = 0.1;
+
+std::wstring Experience() { return L"Experience " + Grouped(GC_LOOPBACK_EXPERIENCE); }
+std::wstring FactionBar() {
+    return Grouped(GC_LOOPBACK_FACTION2_POINTS) + L" / " + Grouped(GC_LOOPBACK_FACTION_MAX[2]);
 }
 
 }  // namespace
@@ -78,9 +86,10 @@ TEST(ClientAttrib, TheAttributesKeyShowsTheFactionsOfTheServersRecord) {
         EXPECT_GT(MismatchNow(window, fonts, Experience(), Whole, LightInk), 0.06) << "the experience before the key";
 
         SendKey('H', false);
-        EXPECT_TRUE(WaitForTexts(window, fonts, {{Experience(), Whole}, {L"Free Cities", Whole}}, 60000, &mismatch, 0.06,
-                                 LightInk))
-            << "the experience differs by " << mismatch[0] << ", faction 2's name by " << mismatch[1];
+        EXPECT_TRUE(WaitForTexts(window, fonts, {{Experience(), Whole}, {L"Free Cities", Whole}, {FactionBar(), Whole}},
+                                 60000, &mismatch, BAR_MATCH, LightInk))
+            << "the experience differs by " << mismatch[0] << ", faction 2's name by " << mismatch[1]
+            << ", its bar by " << mismatch[2];
         SendKey('H', false);
         EXPECT_TRUE(TestWaitFor([&] {
             return MismatchNow(window, fonts, Experience(), Whole, LightInk) > 0.06;
