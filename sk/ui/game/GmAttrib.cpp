@@ -36,7 +36,6 @@ constexpr uint32_t EXP_STYLES = 0x100, DOLL_STYLES = 0x2100, PAGES_STYLES = 0x10
                    VIEW_STYLES = 0x20000, LIST_STYLES = 0x1300;
 constexpr int32_t  NAME_TEXT_STYLE = 8, PROFESSIONS_TEXT_STYLE = 7;
 constexpr uint32_t BAR_SKIN = 4, DOLL_VIEW[3] = {0, 0, 14}, DOLL_PRESET[2] = {0, 1};
-constexpr uint32_t STATS_CHILD_ACCOUNT = 1, STATS_CHILD_SECTION = 4, STATS_CHILD_ROW = 5;
 constexpr uint32_t ACCOUNT_VALUE = 5;  // the account record's value the statistics row shows
 constexpr float    DOLL_SIZE = 52, NAME_GAP = 10, NAME_TOP = 8, LINE_GAP = 6, HEADER_GAP = 2, PAGES_GAP = 4,
                    WINDOW_WIDTH = 380, WINDOW_HEIGHT = 420, MEASURE_HEIGHT = 10000;
@@ -146,11 +145,11 @@ private:
 class CGmAttribStatsPage : public CUiCtlArranged {
 public:
     void OnCreate(void*) override {
-        FrameCreate(m_frameId, TEXT_STYLES, STATS_CHILD_ACCOUNT, CtlTextProc, nullptr, nullptr);
-        uint32_t title = FrameCreate(m_frameId, TEXT_STYLES, STATS_CHILD_SECTION, CtlTextProc, nullptr, nullptr);
+        FrameCreate(m_frameId, TEXT_STYLES, GM_ATTRIB_STATS_CHILD_ACCOUNT, CtlTextProc, nullptr, nullptr);
+        uint32_t title = FrameCreate(m_frameId, TEXT_STYLES, GM_ATTRIB_STATS_CHILD_SECTION, CtlTextProc, nullptr, nullptr);
         FrameSetTextStyle(title, NAME_TEXT_STYLE);
         CtlTextSetCodedText(title, TextEncodeId(TEXT_SECTION));
-        uint32_t row = FrameCreate(m_frameId, 0, STATS_CHILD_ROW, UiCtlStatProc, nullptr, nullptr);
+        uint32_t row = FrameCreate(m_frameId, 0, GM_ATTRIB_STATS_CHILD_ROW, UiCtlStatProc, nullptr, nullptr);
         FrameSendMsg(row, UICTLSTAT_MSG_SET_NAME, (void*)TextEncodeId(TEXT_ROW), nullptr);
         Refresh();
         for (uint32_t msg : {UI_MSG_ACCOUNT_NAME_DATA_SET, UI_MSG_ACCOUNT_NAME_CHANGED, UI_MSG_ACCOUNT_NAME_DATA_CHANGED})
@@ -166,25 +165,25 @@ public:
 private:
     void Refresh() {
         const wchar_t* name = CharCliGetAccountNameData();
-        uint32_t       account = FrameGetChild(m_frameId, STATS_CHILD_ACCOUNT);
+        uint32_t       account = FrameGetChild(m_frameId, GM_ATTRIB_STATS_CHILD_ACCOUNT);
         FrameShow(account, name && name[0] ? 1 : 0);
         if (name && name[0])
             CtlTextSetCodedText(account, TextEncode(TEXT_ACCOUNT, {TextParam(TEXT_PARAM_STR1, name)}));
-        FrameSendMsg(FrameGetChild(m_frameId, STATS_CHILD_ROW), UICTLSTAT_MSG_SET_NUMBER,
+        FrameSendMsg(FrameGetChild(m_frameId, GM_ATTRIB_STATS_CHILD_ROW), UICTLSTAT_MSG_SET_NUMBER,
                      (void*)(uintptr_t)CharCliGetAccountNameValue(ACCOUNT_VALUE), nullptr);
         FrameInvalidateSize(m_frameId);
     }
     void Arrange(float width, float height, FrameSize* wanted) override {
         const float font = FrameGetFontHeight(m_frameId);
         float       top = height, used = 0;
-        for (uint32_t code : {STATS_CHILD_ACCOUNT, STATS_CHILD_SECTION, STATS_CHILD_ROW}) {
+        for (uint32_t code : {GM_ATTRIB_STATS_CHILD_ACCOUNT, GM_ATTRIB_STATS_CHILD_SECTION, GM_ATTRIB_STATS_CHILD_ROW}) {
             uint32_t child = FrameGetChild(m_frameId, code);
             if (!FrameIsShown(child))
                 continue;
             FrameSize s = FrameMeasureSize(child, {width, MEASURE_HEIGHT});
             if (!wanted)
                 FrameSetRect(child, {0, top - s.height}, {width, s.height});
-            const float step = s.height + (code < STATS_CHILD_SECTION ? font : 0);
+            const float step = s.height + (code < GM_ATTRIB_STATS_CHILD_SECTION ? font : 0);
             top -= step;
             used += step;
         }

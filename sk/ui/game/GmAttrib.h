@@ -37,6 +37,13 @@ enum : int32_t {
     GM_ATTRIB_PAGE_TITLES     = 2,
     GM_ATTRIB_PAGE_ATTRIBUTES = 3,
 };
+// Children of the account statistics page: the account line, shown while
+// the account name record holds a name, the section's title and its row.
+enum : uint32_t {
+    GM_ATTRIB_STATS_CHILD_ACCOUNT = 1,
+    GM_ATTRIB_STATS_CHILD_SECTION = 4,
+    GM_ATTRIB_STATS_CHILD_ROW     = 5,
+};
 // The pages' list of entries (inside their scroll view, child 0).
 constexpr uint32_t GM_ATTRIB_PAGE_CHILD_VIEW = 0;
 

@@ -15,6 +15,7 @@
 #include "sk/char/CharCliModules.h"
 #include "sk/char/CharCliSeams.h"
 #include "sk/const/Const.h"
+#include "sk/const/ConstChar.h"
 #include "sk/ui/game/GmAttrib.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +199,27 @@ TEST_F(GmAttribTest, TheWindowShowsTheExperienceOfItsLevelAndReopensOnTheLastPag
     window = Make(GmAttribFrameProc);
     EXPECT_EQ(GM_ATTRIB_PAGE_TITLES, CtlPageGetCurrentPage(FrameGetChild(window, GM_ATTRIB_CHILD_PAGES)))
         << "closed on the titles page, reopened on it";
+}
+
+TEST_F(GmAttribTest, TheProfessionsLineAndTheAccountLineShowWhatTheClientHolds) {
+    ProfessionSet(AGENT, 1, 0, 0);
+    uint32_t window = Make(GmAttribFrameProc);
+    uint32_t line = FrameGetChild(window, GM_ATTRIB_CHILD_PROFESSIONS);
+    TArray<wchar_t> coded;
+    CtlTextGetCodedText(line, &coded);
+    EXPECT_EQ(Coded(TextEncodeId(ConstCharGetProfessionName(1))), Coded(coded.Count() ? coded.Ptr() : nullptr))
+        << "no secondary profession: the primary's name alone";
+    ProfessionSet(AGENT, 1, 2, 0);
+    CtlTextGetCodedText(line, &coded);
+    std::wstring both = Coded(coded.Count() ? coded.Ptr() : nullptr);
+    EXPECT_NE(Coded(TextEncodeId(ConstCharGetProfessionName(1))), both) << "both names once the secondary comes";
+    EXPECT_FALSE(both.empty());
+
+    uint32_t stats = Make(GmAttribStatsPageProc);
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(stats, GM_ATTRIB_STATS_CHILD_ACCOUNT))) << "no account line without a name";
+    const uint32_t values[6] = {0, 0, 0, 0, 0, 17};
+    CharCliOnAcctNameData(L"Account", values);
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(stats, GM_ATTRIB_STATS_CHILD_ACCOUNT))) << "shown once the record holds a name";
 }
 
 TEST_F(GmAttribTest, FactionTwoLeadsAndTheOthersComeWithTheirFirstPoints) {
