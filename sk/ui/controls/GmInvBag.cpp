@@ -242,7 +242,7 @@ private:
                 Use(item);
         } else if (ItemCliCanEquip(item)) {
             uint32_t agent = CharCliAgentGetControlled();
-            FrameBroadcastMsg(UI_MSG_INVENTORY_SELECTED_AGENT, nullptr, &agent);
+            FrameBroadcastMsg(UI_MSG_INVENTORY_SELECTED_AGENT, &agent, nullptr);
             uint32_t words[2] = {item, agent};
             FrameBroadcastMsg(UI_MSG_EQUIP_ITEM, words, nullptr);
         } else if (data.type == TYPE_BAG) {

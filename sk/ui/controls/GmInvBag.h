@@ -12,9 +12,9 @@
 // views stacked one below the other read as one grid.
 //
 // A double-clicked item that can be worn goes to the agent the inventory
-// shows: the view broadcasts UI_MSG_INVENTORY_SELECTED_AGENT with a result
-// word preset to the controlled character, which the equipment panel
-// overwrites with its agent.
+// shows: the view broadcasts UI_MSG_INVENTORY_SELECTED_AGENT whose parameter
+// points to a word preset to the controlled character, which the equipment
+// panel overwrites with its agent.
 //
 // Slot k of the bag is child code k + 2; codes 0 and 1 are the removal
 // confirmations it opens (using an item, equipping a bag). Bag slots from the

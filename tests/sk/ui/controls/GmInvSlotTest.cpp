@@ -4,6 +4,7 @@
 // moves; the bag view's slots follow the item client's rows and broadcasts
 // (the item client itself, fed with rows) and its moves go to the game view;
 // the confirmation answers once and ends.
+#include "../UiItemFakes.h"
 #include "../UiTestSupport.h"
 #include "TestChild.h"
 
@@ -21,7 +22,8 @@
 
 namespace {
 
-constexpr uint32_t INV = 7, AGENT = 40, BACKPACK_ID = 30, BELT_ID = 33, SWORD = 500, ARROWS = 502;
+constexpr uint32_t INV = 7, AGENT = 40, HERO = 41, BACKPACK_ID = 30, BELT_ID = 33, SWORD = 500, ARROWS = 502,
+                   SACK = 503, POTION = 504, OLD_COIN = 505;
 
 // The host: notes its children's own notifications as "<code>:<id> <param>"
 // (a slot's click and move by their records).
@@ -57,6 +59,30 @@ uint32_t ViewProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return FrameDefProc(hdr, param, result);
 }
 
+// The inventory window's equipment panel: answers the agent it shows.
+uint32_t PanelProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == UI_MSG_INVENTORY_SELECTED_AGENT && param) {
+        *(uint32_t*)param = HERO;
+        return 0;
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
+// The kind of the drag that ends at the slot.
+uint32_t s_dragKind = 0;
+uint32_t KindProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_DRAG_END && param)
+        s_dragKind = ((const FrameDragSourceMsg*)param)->type;
+    return FrameDefProc(hdr, param, result);
+}
+
+// The item client's requests, as words (the code first).
+std::vector<std::vector<uint32_t>> s_sent;
+void Sent(uint32_t bytes, const void* record) {
+    const uint32_t* w = (const uint32_t*)record;
+    s_sent.push_back(std::vector<uint32_t>(w, w + bytes / 4));
+}
+
 void ToFrames(uint32_t msgId, void* param) { FrameBroadcastMsg(msgId, param, nullptr); }
 template <typename T>
 void Row(const T& row) {
@@ -72,12 +98,17 @@ protected:
         UiTest::SetUp();
         s_notes.clear();
         s_heard.clear();
+        s_sent.clear();
+        g_uiItems = UiItemFake();
         ItemCliReset();
+        ItemCliSetSendProc(Sent);
         m_host = FrameCreate(0, 0, 7, HostProc, nullptr, nullptr);
         FrameSetRect(m_host, {0, 0}, {400, 400});
     }
     void TearDown() override {
         FrameDragCancel();
+        g_uiItems = UiItemFake();
+        ItemCliSetSendProc(nullptr);
         ItemCliSetBroadcastProc(nullptr);
         ItemCliReset();
         UiTest::TearDown();
@@ -116,6 +147,7 @@ MsgConn* GcApiGetGameMsgConn() { return nullptr; }
 
 TEST_F(GmInvSlotTest, APressBecomesADragFromThreeUnitsUnlessLocked) {
     uint32_t slot = Slot(SWORD, GM_INV_BAG_SLOT_FLAGS);
+    FrameSubclass(slot, KindProc, 0);
     Mouse(slot, FRAME_MSG_MOUSE_DOWN, 10, 10);
     Mouse(slot, FRAME_MSG_MOUSE_MOVE, 12, 12);
     EXPECT_FALSE(Dragging(slot)) << "8 squared units: still a press";
@@ -132,7 +164,18 @@ TEST_F(GmInvSlotTest, APressBecomesADragFromThreeUnitsUnlessLocked) {
     EXPECT_FALSE(Dragging(slot));
     EXPECT_EQ((std::vector<std::string>{"3:12 0"}), s_notes) << "the drag's end reaches the parent";
 
+    EXPECT_EQ(GM_DRAG_ITEM, s_dragKind) << "an item that is no bag";
+
     FrameDestroy(slot);
+    g_uiItems.items[SACK] = ItemCliData{0, 0, 0, ITEM_TYPE_BAG};
+    uint32_t sack = Slot(SACK, GM_INV_BAG_SLOT_FLAGS);
+    FrameSubclass(sack, KindProc, 0);
+    Mouse(sack, FRAME_MSG_MOUSE_DOWN, 10, 10);
+    Mouse(sack, FRAME_MSG_MOUSE_MOVE, 10, 14);
+    FrameDragCancel();
+    EXPECT_EQ(GM_DRAG_BAG, s_dragKind) << "a bag";
+
+    FrameDestroy(sack);
     uint32_t locked = Slot(SWORD, GM_INV_SLOT_LOCKED);
     Mouse(locked, FRAME_MSG_MOUSE_DOWN, 10, 10);
     Mouse(locked, FRAME_MSG_MOUSE_MOVE, 30, 30);
@@ -229,6 +272,34 @@ TEST_F(GmInvSlotTest, TheBagViewFollowsTheItemClient) {
     uint32_t swapped[3] = {INV, 1, 0};
     FrameBroadcastMsg(UI_MSG_ITEM_BAGS_SWAPPED, swapped, nullptr);
     EXPECT_FALSE(FrameIsValid(bag)) << "its bag was swapped away: the view goes";
+}
+
+TEST_F(GmInvSlotTest, ADoubleClickUsesEquipsOrPutsOnABag) {
+    ItemCliSetBroadcastProc(ToFrames);
+    Row(ItemMsgInventory{ITEM_MSG_INVENTORY, AGENT, INV, 1});
+    Row(ItemMsgBag{ITEM_MSG_BAG, INV, ITEM_BAG_TYPE_CARRIED, 0, BACKPACK_ID, 5, 0});
+    const uint32_t items[] = {SWORD, SACK, POTION, OLD_COIN};
+    const uint32_t types[] = {2, ITEM_TYPE_BAG, 9, 30};
+    for (uint32_t k = 0; k < 4; ++k) {
+        Record(items[k], types[k], 1);
+        Row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INV, items[k], BACKPACK_ID, k});
+        g_uiItems.items[items[k]] = ItemCliData{0, 0, 0, types[k]};
+    }
+    g_uiItems.items[POTION].flags = 0x1000000;   // used by a double click
+    uint32_t view  = FrameCreate(0, 0, 9, ViewProc, nullptr, nullptr);
+    uint32_t panel = FrameCreate(0, 0, 10, PanelProc, nullptr, nullptr);
+    FrameRegisterMsg(view, UI_MSG_EQUIP_ITEM);
+    FrameRegisterMsg(panel, UI_MSG_INVENTORY_SELECTED_AGENT);
+    const uint32_t bagSlot = 0;
+    uint32_t       bag     = FrameCreate(m_host, GM_INV_BAG_NO_TITLE, 0, GmInvBagProc, &bagSlot, nullptr);
+    FramePoint     at      = {0, 0};
+    for (uint32_t k = 0; k < 5; ++k)
+        FrameNotifyParent(FrameGetChild(bag, GM_INV_BAG_CHILD_FIRST_SLOT + k), GM_INV_SLOT_NOTIFY_DOUBLE_CLICK,
+                          (uintptr_t)&at, 0);
+    EXPECT_EQ((std::vector<std::vector<uint32_t>>{{UI_MSG_EQUIP_ITEM, SWORD, HERO}}), s_heard)
+        << "worn by the agent the inventory shows";
+    EXPECT_EQ((std::vector<std::vector<uint32_t>>{{113, SACK, 0}, {132, POTION}}), s_sent)
+        << "the bag into the first free bag slot, the potion used; the coin and the empty slot nothing";
 }
 
 TEST_F(GmInvSlotTest, TheConfirmationAnswersOnceAndEnds) {
