@@ -30,7 +30,7 @@ uint32_t GmInvBagProc(const FrameMsgHdr* hdr, void* param, void* result);
 
 // Frame styles the view reads.
 enum : uint32_t {
-    GM_INV_BAG_NO_TITLE   = 0x1000,  // without it the view wears the titled panel (bag name and key)
+    GM_INV_BAG_NO_TITLE   = 0x1000,  // without it a 20-unit line above the grid shows the bag's name and key
     GM_INV_BAG_WIDE       = 0x2000,  // columns follow the width
     GM_INV_BAG_CONTINUOUS = 0x4000,  // continue the previous bags' last row; no background art
 };

@@ -236,6 +236,11 @@ TEST_F(GmInvSlotTest, TheBagViewFollowsTheItemClient) {
     EXPECT_EQ(SWORD, GmInvSlotGetItem(slotOf(3)));
     EXPECT_EQ(ARROWS, GmInvSlotGetItem(slotOf(6)));
     EXPECT_EQ(GM_INV_BAG_SLOT_FLAGS, GmInvSlotGetFlags(slotOf(0)));
+    const uint32_t beltSlot = 1;
+    uint32_t       titled   = FrameCreate(m_host, 0, 1, GmInvBagProc, &beltSlot, nullptr);
+    EXPECT_EQ(20, FrameGetInsets(titled).top) << "the line of the bag's name and key";
+    EXPECT_EQ(0, FrameGetInsets(bag).top);
+    FrameDestroy(titled);
 
     FrameSize wanted = FrameMeasureSize(bag, {300, 300});
     EXPECT_EQ(211, wanted.width);
