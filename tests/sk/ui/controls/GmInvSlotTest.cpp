@@ -204,6 +204,34 @@ TEST_F(GmInvSlotTest, TheDraggedItemLeavingItsBagCancelsTheDrag) {
     EXPECT_TRUE(s_notes.empty()) << "the release after a cancel is no click either";
 }
 
+TEST_F(GmInvSlotTest, HoveringHalfASecondOpensABagButNotThePackForWhatCannotBeWorn) {
+    constexpr uint32_t PACK_ITEM = 600, PACK_ID = 31;
+    Row(ItemMsgInventory{ITEM_MSG_INVENTORY, AGENT, INV, 1});
+    Row(ItemMsgBag{ITEM_MSG_BAG, INV, ITEM_BAG_TYPE_CARRIED, 1, BELT_ID, 4, SACK});
+    Row(ItemMsgBag{ITEM_MSG_BAG, INV, ITEM_BAG_TYPE_PACK, ITEM_BAG_SLOT_PACK, PACK_ID, 5, PACK_ITEM});
+    g_uiItems.items[SACK]      = ItemCliData{0, 0, 0, ITEM_TYPE_BAG};
+    g_uiItems.items[PACK_ITEM] = ItemCliData{0, 0, 0, ITEM_TYPE_BAG};
+    constexpr uint32_t BAR = GM_INV_SLOT_ACCEPT_EMPTY_BAG | GM_INV_SLOT_ACCEPT_FULL_BAG | GM_INV_SLOT_ACCEPT_ITEM;
+    struct Case {
+        uint32_t    bagItem;
+        std::string note;   // what the parent hears after 0.5 s
+    } cases[] = {{SACK, "3:9 503"}, {PACK_ITEM, ""}};
+    for (const Case& c : cases) {
+        s_notes.clear();
+        uint32_t slot = Slot(c.bagItem, BAR);
+        FrameMsgDispatch(FrameLookup(slot), FRAME_MSG_DRAG_TARGET, (void*)(uintptr_t)1, nullptr);
+        uint32_t           arrows = ARROWS;
+        int32_t            effect = -1;
+        FrameDragTargetMsg drag   = {5, 5, GM_DRAG_ITEM, &arrows, &effect, 0, 0};
+        FrameMsgDispatch(FrameLookup(slot), FRAME_MSG_DRAG_OVER, &drag, nullptr);
+        FrameTimerTick(0.4f);
+        EXPECT_TRUE(s_notes.empty()) << c.bagItem;
+        FrameTimerTick(0.2f);
+        EXPECT_EQ(c.note.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.note}, s_notes) << c.bagItem;
+        FrameDestroy(slot);
+    }
+}
+
 TEST_F(GmInvSlotTest, DropsReachTheParentAsMovesWithTheSplitKey) {
     uint32_t slot = Slot(0, GM_INV_BAG_SLOT_FLAGS);
     EXPECT_EQ(GM_DROP_MOVE, Drop(slot, GM_DRAG_ITEM, ARROWS, 0));
