@@ -223,7 +223,7 @@ public:
                 self->CancelDrag();
             return false;
         case UI_MSG_ITEM_ICON_RELEASED:
-            if ((uint32_t)(uintptr_t)param == self->m_item && self->m_item)
+            if (param && self->m_item && *(const uint32_t*)param == self->m_item)
                 FrameClearContent(self->m_frameId);
             return false;
         default: return false;
