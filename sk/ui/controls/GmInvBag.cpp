@@ -158,13 +158,15 @@ public:
                 self->ReadAndRefresh();
             return false;
         case UI_MSG_ITEM_BAGS_SWAPPED:
-            if (words[1] == self->m_bagSlot || words[2] == self->m_bagSlot)
-                FrameDestroy(self->m_frameId);
-            return false;
+            if (words[1] != self->m_bagSlot && words[2] != self->m_bagSlot)
+                return false;
+            FrameDestroy(self->m_frameId);
+            return true;
         case UI_MSG_ITEM_BAG_REMOVED:
-            if (words[1] == self->m_bagSlot)
-                FrameDestroy(self->m_frameId);
-            return false;
+            if (words[1] != self->m_bagSlot)
+                return false;
+            FrameDestroy(self->m_frameId);
+            return true;
         case UI_MSG_ITEM_BAG_RESIZED:
             if (words[1] == self->m_bagSlot)
                 self->Rebuild();
