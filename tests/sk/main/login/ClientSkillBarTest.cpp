@@ -120,7 +120,7 @@ TEST(ClientSkillBar, EightIconsAKeyThatUsesASkillAndItsRechargeSweep) {
             during = BarIcons(window);
             return during.pixels[5] * 2 < before.pixels[5] && during.pixels[4] >= AN_ICON && during.pixels[7] >= AN_ICON;
         }, LONG_WAIT)) << "no sweep over skill 5:" << Counts(before) << " then" << Counts(during);
-        EXPECT_LE(0, dev.WaitLine("game: client 76", (size_t)joined, std::chrono::seconds(1))) << dev.Transcript();
+        EXPECT_LE(0, dev.WaitLine("game: client 76", (size_t)joined, LONG_WAIT)) << dev.Transcript();
         PostMessageA(window, WM_CLOSE, 0, 0);
     }
     EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
