@@ -23,7 +23,7 @@
 namespace {
 
 constexpr uint32_t INV = 7, AGENT = 40, HERO = 41, BACKPACK_ID = 30, BELT_ID = 33, SWORD = 500, ARROWS = 502,
-                   SACK = 503, POTION = 504, OLD_COIN = 505, KIT = 506;
+                   SACK = 503, POTION = 504, OLD_COIN = 505, KIT = 506, RUNE = 507;
 
 // The host: notes its children's own notifications as "<code>:<id> <param>"
 // (a slot's click and move by their records).
@@ -310,16 +310,17 @@ TEST_F(GmInvSlotTest, TheBagViewFollowsTheItemClient) {
 TEST_F(GmInvSlotTest, ADoubleClickUsesEquipsOrPutsOnABag) {
     ItemCliSetBroadcastProc(ToFrames);
     Row(ItemMsgInventory{ITEM_MSG_INVENTORY, AGENT, INV, 1});
-    Row(ItemMsgBag{ITEM_MSG_BAG, INV, ITEM_BAG_TYPE_CARRIED, 0, BACKPACK_ID, 6, 0});
-    const uint32_t items[] = {SWORD, SACK, POTION, OLD_COIN, KIT};
-    const uint32_t types[] = {2, ITEM_TYPE_BAG, 9, 30, 29};
-    for (uint32_t k = 0; k < 5; ++k) {
+    Row(ItemMsgBag{ITEM_MSG_BAG, INV, ITEM_BAG_TYPE_CARRIED, 0, BACKPACK_ID, 7, 0});
+    const uint32_t items[] = {SWORD, SACK, POTION, OLD_COIN, KIT, RUNE};
+    const uint32_t types[] = {2, ITEM_TYPE_BAG, 9, 30, 29, 8};
+    for (uint32_t k = 0; k < 6; ++k) {
         Record(items[k], types[k], 1);
         Row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INV, items[k], BACKPACK_ID, k});
         g_uiItems.items[items[k]] = ItemCliData{0, 0, 0, types[k]};
     }
     g_uiItems.items[POTION].flags = 0x1000000;   // used by a double click
     g_uiItems.items[KIT].flags    = 0x1000000;   // a tool the server gave no tool class
+    g_uiItems.items[RUNE].flags   = 0x1000000;   // an upgrade component: picked up to use on another
     uint32_t view  = FrameCreate(0, 0, 9, ViewProc, nullptr, nullptr);
     uint32_t panel = FrameCreate(0, 0, 10, PanelProc, nullptr, nullptr);
     FrameRegisterMsg(view, UI_MSG_EQUIP_ITEM);
@@ -328,7 +329,7 @@ TEST_F(GmInvSlotTest, ADoubleClickUsesEquipsOrPutsOnABag) {
     uint32_t       bag     = FrameCreate(m_host, GM_INV_BAG_NO_TITLE, 0, GmInvBagProc, &bagSlot, nullptr);
     FramePoint     at      = {0, 0};
     UiLogReader    log;
-    for (uint32_t k = 0; k < 6; ++k)
+    for (uint32_t k = 0; k < 7; ++k)
         FrameNotifyParent(FrameGetChild(bag, GM_INV_BAG_CHILD_FIRST_SLOT + k), GM_INV_SLOT_NOTIFY_DOUBLE_CLICK,
                           (uintptr_t)&at, 0);
     EXPECT_EQ((std::vector<std::vector<uint32_t>>{{UI_MSG_EQUIP_ITEM, SWORD, HERO}}), s_heard)
@@ -336,6 +337,8 @@ TEST_F(GmInvSlotTest, ADoubleClickUsesEquipsOrPutsOnABag) {
     EXPECT_EQ((std::vector<std::vector<uint32_t>>{{113, SACK, 0}, {132, POTION}}), s_sent)
         << "the bag into the first free bag slot, the potion used; the coin, the kit and the empty slot nothing";
     EXPECT_EQ(1u, log.Take().size()) << "the tool without a class is ignored with a line";
+    EXPECT_TRUE(GmInvSlotGetFlags(FrameGetChild(bag, GM_INV_BAG_CHILD_FIRST_SLOT + 5)) & GM_INV_SLOT_DRAGGING)
+        << "the component's slot carries it in a use-on drag";
 }
 
 TEST_F(GmInvSlotTest, TheConfirmationAnswersOnceAndEnds) {
