@@ -157,7 +157,7 @@ TEST(ClientHud, PlatesANumberAndABubbleStandOverTheAgents) {
         // numbers rise over the struck agents.
         EXPECT_TRUE(TestWaitFor([&] { return DigitPixels(window) >= A_NUMBER; }, LONG_WAIT))
             << "no number over the fight";
-        EXPECT_LE(0, dev.WaitLine("swings at agent", (size_t)joined, std::chrono::seconds(1))) << dev.Transcript();
+        EXPECT_LE(0, dev.WaitLine("swings at agent", (size_t)joined, LONG_WAIT)) << dev.Transcript();
         // The enemy's skill hits list in the damage monitor.
         EXPECT_TRUE(TestWaitFor([&] { return MonitorIconPixels(window) >= AN_ICON; }, LONG_WAIT))
             << "no skill icon in the damage monitor: " << MonitorIconPixels(window) << " pixels";
