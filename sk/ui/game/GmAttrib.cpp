@@ -241,21 +241,23 @@ public:
 
 private:
     void AddPages(uint32_t pages) {
-        const uint32_t agent = CharCliAgentGetControlled();
+        const uint32_t     agent = CharCliAgentGetControlled();
         const CtlViewChild stats = {0, GmAttribStatsPageProc, nullptr};
-        const CtlPageAdd   rows[] = {
-            {TextEncodeId(TEXT_PAGE_FACTIONS), 0, GM_ATTRIB_PAGE_FACTIONS, GmAttribFactionsPageProc, nullptr},
-            {TextEncodeId(TEXT_PAGE_TITLES), 0, GM_ATTRIB_PAGE_TITLES, GmAttribTitlesPageProc, nullptr},
-            {TextEncodeId(TEXT_PAGE_STATS), VIEW_STYLES, GM_ATTRIB_PAGE_STATS, UiCtlViewProc, &stats},
-            {TextEncodeId(TEXT_PAGE_ATTRIBUTES), LIST_STYLES, GM_ATTRIB_PAGE_ATTRIBUTES, GmAttribListProc, nullptr},
+        struct Row {
+            uint32_t    tabText, pageStyle;
+            int32_t     pageCode;
+            FrameProc   pageProc;
+            const void* pageParam;
         };
-        for (const CtlPageAdd& row : rows) {
-            // The tab text is copied by the page control; each is encoded
-            // afresh since the thread's text buffers are reused.
-            std::wstring tab = row.tabText;
-            CtlPageAdd   add = row;
-            add.tabText = tab.c_str();
-            uint32_t page = CtlPageAddPage(pages, add);
+        const Row rows[] = {
+            {TEXT_PAGE_FACTIONS, 0, GM_ATTRIB_PAGE_FACTIONS, GmAttribFactionsPageProc, nullptr},
+            {TEXT_PAGE_TITLES, 0, GM_ATTRIB_PAGE_TITLES, GmAttribTitlesPageProc, nullptr},
+            {TEXT_PAGE_STATS, VIEW_STYLES, GM_ATTRIB_PAGE_STATS, UiCtlViewProc, &stats},
+            {TEXT_PAGE_ATTRIBUTES, LIST_STYLES, GM_ATTRIB_PAGE_ATTRIBUTES, GmAttribListProc, nullptr},
+        };
+        for (const Row& row : rows) {
+            const CtlPageAdd add = {TextEncodeId(row.tabText), row.pageStyle, row.pageCode, row.pageProc, row.pageParam};
+            uint32_t         page = CtlPageAddPage(pages, add);
             if (row.pageCode == GM_ATTRIB_PAGE_ATTRIBUTES && page)
                 FrameSendMsg(page, GM_ATTRIB_LIST_MSG_SET_AGENT, (void*)(uintptr_t)agent, nullptr);
         }

@@ -35,12 +35,7 @@ constexpr uint32_t FACTION_TIP[GM_ATTRIB_FACTIONS] = {695, 696, 27708, 95124};
 constexpr uint32_t FACTION_ALWAYS = 2, MISSION_KIND_COLUMN = 2, MISSION_KIND_FACTIONS = 2;
 constexpr uint32_t TEXT_FACTION_BAR = 31262, TEXT_POINTS_OF_NEXT = 32924, TEXT_NO_RANK = 30909,
                    TEXT_LAST_TIER_TIP = 27531, TEXT_DISPLAY_TIER_TIP = 32619, TEXT_LINE_BREAK = 7;
-// The bars wear the experience bar's plain skin 4 (a stat bar of skin 6
-// draws no label where that skin's fill art is missing) and show their
-// label at any height: the stat bar's one-line measure leaves its content
-// under the height its label needs in the pages' font.
-constexpr uint32_t BAR_STYLES = UICTL_STAT_STYLE_FREE_TEXT;
-constexpr uint32_t NAME_STYLES = 0x80300, CHECK_STYLES = 0x18300, VIEW_STYLES = 0x20080, BAR_SKIN = 4,
+constexpr uint32_t NAME_STYLES = 0x80300, CHECK_STYLES = 0x18300, VIEW_STYLES = 0x20080,
                    ICON_STYLES = 0x300, NAME_COLOR = 0xffffeab8, TITLE_APPEARANCE_SLOT = 6;
 constexpr float    ICON_SIZE = 32, ICON_GAP = 4, ENTRY_GAP = 6, DIVIDER_OPACITY = 0.5f, MEASURE_HEIGHT = 10000;
 
@@ -169,9 +164,9 @@ public:
         uint32_t name = FrameCreate(m_frameId, NAME_STYLES, GM_ATTRIB_FACTION_CHILD_NAME, CtlTextProc, nullptr, nullptr);
         CtlTextSetColor(name, NAME_COLOR);
         CtlTextSetCodedText(name, TextEncodeId(ConstCharGetFactionName(m_faction)));
-        uint32_t bar = FrameCreate(m_frameId, BAR_STYLES, GM_ATTRIB_FACTION_CHILD_BAR, UiCtlProgressStatProc, nullptr,
-                                   nullptr);
-        FrameSendMsg(bar, UICTL_STAT_MSG_SET_SKIN, (void*)(uintptr_t)BAR_SKIN, nullptr);
+        // The engine's bar: a stat bar's label does not show reliably
+        // inside the pages (its skins' art, its one-line height).
+        FrameCreate(m_frameId, 0, GM_ATTRIB_FACTION_CHILD_BAR, CtlProgressProc, nullptr, nullptr);
         CtlImageListImage icon = {s_factionIcons[m_faction], 0};
         FrameCreate(m_frameId, ICON_STYLES, GM_ATTRIB_FACTION_CHILD_ICON, CtlImageListProc,
                     s_factionIcons[m_faction] ? &icon : nullptr, nullptr);
@@ -360,9 +355,9 @@ public:
         ASSERT(title && "msg.createParam");
         m_title = *title;
         FrameCreate(m_frameId, CHECK_STYLES, GM_ATTRIB_TITLE_CHILD_CHECK, UiCtlBtnProc, nullptr, nullptr);
-        uint32_t bar = FrameCreate(m_frameId, BAR_STYLES, GM_ATTRIB_TITLE_CHILD_BAR, UiCtlProgressStatProc, nullptr,
-                                   nullptr);
-        FrameSendMsg(bar, UICTL_STAT_MSG_SET_SKIN, (void*)(uintptr_t)BAR_SKIN, nullptr);
+        // The engine's bar: a stat bar's label does not show reliably
+        // inside the pages (its skins' art, its one-line height).
+        FrameCreate(m_frameId, 0, GM_ATTRIB_TITLE_CHILD_BAR, CtlProgressProc, nullptr, nullptr);
         FrameCreate(m_frameId, NAME_STYLES, GM_ATTRIB_TITLE_CHILD_TIER, CtlTextProc, nullptr, nullptr);
         MakeDivider(GM_ATTRIB_TITLE_CHILD_DIVIDER);
         const TitleTipCreate tip = {{MakeTitleTip}, m_title};
