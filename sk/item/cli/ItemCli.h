@@ -148,7 +148,6 @@ CodedString    ItemCliGetName(uint32_t item);
 // The inventory that holds the item; 0 for none.
 uint32_t    ItemCliGetInventoryId(uint32_t item);
 
-
 // --- Bags and inventories ------------------------------------------------------------
 
 // An inventory has 21 bag slots: 0..4 the carried bags (4 the equipment
