@@ -3,8 +3,8 @@
 // backpack (bag slot 0) and the equipment pack (bag slot 4), a sword worn in
 // the weapon hand, a chest plate worn on the chest, a second sword and a
 // stack of arrows in the backpack, and some gold. It answers the client's
-// item moves (120), splits (123), bag moves (131) and bag swaps (122,
-// answered with the bag's move, 326), the use of a wearable
+// item moves (120), splits (123), bag moves (131), bag swaps (122, answered
+// with the bag's move, 326) and destructions (111), the use of a wearable
 // item (character message 54: it is worn, what was worn goes to its place)
 // and the taking off of a worn item (85) with the rows of the result, and
 // writes one "item: ..." line for each request.
@@ -108,6 +108,10 @@ public:
             snprintf(line, sizeof(line), "item: split %u of %u to bag %u slot %u", count, item, bag, slot);
             note(line);
             Split(server, item, count, bag, slot, note);
+        } else if (r.code == 111) {
+            snprintf(line, sizeof(line), "item: destroy %u", r.U32(4));
+            note(line);
+            Destroy(server, r.U32(4), note);
         } else if (r.code == 122) {
             snprintf(line, sizeof(line), "item: swap bag slots %u and %u", r.U32(4), r.U32(8));
             note(line);
@@ -212,6 +216,15 @@ private:
         char line[96];
         snprintf(line, sizeof(line), "item: %u of %u lie in bag %u slot %u as %u", count, item, bag, target, made);
         note(line);
+    }
+
+    // An item in a bag is gone for good.
+    void Destroy(Rows& server, uint32_t item, const Note& note) {
+        auto it = m_items.find(item);
+        if (it == m_items.end() || it->second.worn != NOT_WORN)
+            return Refuse(note, "no such item in a bag");
+        server.Send(GcLoopbackItemOut(item));
+        m_items.erase(it);
     }
 
     // The bag of the first bag slot goes to the second; a bag there comes

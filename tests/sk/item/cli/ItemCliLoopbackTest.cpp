@@ -101,7 +101,7 @@ TEST_F(ItemCliLoopback, MovesSplitsAndEquipmentComeBackAsTheirResult) {
     EXPECT_EQ(requests, heard);
 }
 
-TEST_F(ItemCliLoopback, BagsSwapTheirSlots) {
+TEST_F(ItemCliLoopback, BagsSwapTheirSlotsAndADestroyedItemLeaves) {
     ItemCliSwapBags(0, 2);
     EXPECT_EQ(0u, ItemCliGetBagId(0));
     EXPECT_EQ(GC_LOOPBACK_BACKPACK, ItemCliGetBagId(2));
@@ -110,6 +110,9 @@ TEST_F(ItemCliLoopback, BagsSwapTheirSlots) {
     EXPECT_EQ(GC_LOOPBACK_PACK, ItemCliGetBagId(2));
     EXPECT_EQ(GC_LOOPBACK_BACKPACK, ItemCliGetBagId(ITEM_BAG_SLOT_PACK));
     EXPECT_EQ((std::vector<std::string>{"item: swap bag slots 0 and 2", "item: swap bag slots 4 and 2"}), s_notes);
+    ItemCliDestroyItem(GC_LOOPBACK_ARROWS);
+    EXPECT_FALSE(ItemCliIsInInventory(GC_LOOPBACK_ARROWS));
+    EXPECT_EQ(0u, ItemCliInventoryGetBagItemCount(2));   // the pack, which held them
 }
 
 TEST_F(ItemCliLoopback, ARequestItCannotMeetIsRefused) {
