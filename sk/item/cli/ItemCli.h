@@ -269,8 +269,8 @@ void ItemCliMoveBagItem(uint32_t bagItem, uint32_t bagSlot, uint32_t slot);
 // Exchanges two bag slots: message 122 {u8 slot, u8 slot}; nothing when the
 // first is empty or either is out of range.
 void ItemCliSwapBags(uint32_t bagSlot, uint32_t otherBagSlot);
-// Puts a bag item into a bag slot (-1: the first free one): message 113
-// {u32 bag item, u8 bag slot + 1}.
+// Puts a bag item (a known item of type 3 that is no bag in use) into a bag
+// slot (-1: the first free one): message 113 {u32 bag item, u8 bag slot + 1}.
 void ItemCliEquipBag(uint32_t bagItem, uint32_t bagSlot);
 // Moves gold between the character and the storage: message 130 {new
 // character gold, new storage gold}; totals past the limits send nothing.

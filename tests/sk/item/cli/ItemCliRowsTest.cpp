@@ -305,7 +305,10 @@ TEST_F(ItemCliRows, MoveSplitAndBagMoveRequests) {
     ItemCliMoveBag(600, 0, 20);
     ItemCliSwapBags(0, ITEM_BAG_SLOT_PACK);
     ItemCliSwapBags(1, 0);                               // the first is empty
-    ItemCliEquipBag(600, 0xffffffff);
+    Record(700, ITEM_TYPE_BAG, 1);
+    ItemCliEquipBag(700, 0xffffffff);
+    ItemCliEquipBag(600, 1);                             // in use as the pack
+    ItemCliEquipBag(SWORD, 1);                           // no bag
     ItemCliMoveGold(ITEM_GOLD_CHARACTER_MAX + 1, 0);
     ItemCliMoveGold(5, 10);
     const std::vector<std::vector<uint32_t>> expected = {
@@ -314,11 +317,11 @@ TEST_F(ItemCliRows, MoveSplitAndBagMoveRequests) {
         {ITEM_MSG_SPLIT, ARROWS, 10, BACKPACK_ID, 7},
         {ITEM_MSG_MOVE_BAG, 600, BACKPACK_ID, 19},
         {122, 0, ITEM_BAG_SLOT_PACK},
-        {113, 600, 0},
+        {113, 700, 0},
         {130, 5, 10},
     };
     EXPECT_EQ(expected, s_sent);
-    EXPECT_EQ(9u, s_log.size());
+    EXPECT_EQ(11u, s_log.size());
 }
 
 // What may go into and out of storage now: each at most what is there and
