@@ -18,6 +18,7 @@
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/shared/UiArt.h"
+#include "sk/ui/shared/UiWorldView.h"
 #include "sk/ui/char/UiChSummary.h"
 
 #include <algorithm>
@@ -35,7 +36,6 @@ constexpr uint32_t MODES_PINNED[]       = {0, 2};
 
 constexpr uint32_t MISSION_NO_PICTURE   = 855;
 constexpr float    MAP_FOV              = 1.308997f;
-constexpr float    MAP_FAR_PLANE        = 48000.0f;
 constexpr uint32_t MAP_PICTURE_MAX      = 1024;
 constexpr uint32_t CLIENT_DATA_LOADING_ART = 8;  // the loading art index of a mission's client data
 
@@ -121,7 +121,7 @@ void BuildPicture(uint32_t frame, uint32_t fromMap) {
     float       w     = rect.right - rect.left, h = rect.top - rect.bottom;
     CtlImgImage image = {};
     if (s_ld.mission != MISSION_NO_PICTURE && fromMap && (GrDeviceGetMetric(nullptr, GR_METRIC_CAPS) & GR_CAPS_RENDER_TARGETS)) {
-        HGrTexture picture = UiLoadingRenderMap(MAP_FOV, MAP_FAR_PLANE, h > 0 ? w / h : 1.0f, MAP_PICTURE_MAX);
+        HGrTexture picture = UiLoadingRenderMap(MAP_FOV, UI_WORLD_FAR_PLANE, h > 0 ? w / h : 1.0f, MAP_PICTURE_MAX);
         if (!picture)
             LogMsg(2, "Loading screen: no map to picture");
         if (picture) {
