@@ -70,7 +70,6 @@ constexpr float    BAND_SIDE        = 384;
 constexpr float    BAND_ART_WIDTH   = 1024, BAND_ART_HEIGHT = 256;
 constexpr uint32_t BAND_LAYER       = 0;
 
-constexpr uint32_t MATERIAL_FLAGS   = 0x3e0;  // as every frame model's
 constexpr uint32_t LAYER_FLAGS      = 0x192;
 constexpr uint32_t TEX_OP_BLEND     = 7;
 constexpr uint32_t TEX_OP_MODULATE  = 13;
@@ -107,7 +106,8 @@ HGrMaterial PictureMaterial(HGrTexture picture) {
     HGrTexture     textures[2] = {picture, overlay};
     const uint32_t ops[2]      = {TEX_OP_BLEND, TEX_OP_MODULATE};
     const uint32_t flags[2]    = {LAYER_FLAGS, LAYER_FLAGS};
-    HGrMaterial    material    = GrMaterialCreate(2, textures, ops, flags, nullptr, nullptr, MATERIAL_FLAGS, 0);
+    HGrMaterial    material =
+        GrMaterialCreate(2, textures, ops, flags, nullptr, nullptr, FRAME_MODEL_MATERIAL_FLAGS, 0);
     HandleCloseSafe(overlay);
     return material;
 }
@@ -184,7 +184,7 @@ void BuildContent(uint32_t frame) {
     HGrTexture  banner = GrTextureLoad(ArtPath(ART_BANNER, path), 0);
     CtlImgImage image  = {};
     const uint32_t op = TEX_OP_BLEND, layerFlags = LAYER_FLAGS;
-    image.material    = GrMaterialCreate(1, &banner, &op, &layerFlags, nullptr, nullptr, MATERIAL_FLAGS, 0);
+    image.material    = GrMaterialCreate(1, &banner, &op, &layerFlags, nullptr, nullptr, FRAME_MODEL_MATERIAL_FLAGS, 0);
     image.texScale[0] = image.texScale[1] = 1;
     image.artSize[0]  = ART_WIDTH;
     image.artSize[1]  = BAND_HEIGHT;
