@@ -39,7 +39,7 @@ constexpr uint32_t GROUP_ORDER[] = {HELP_ENTRY_GROUP_QUESTS, HELP_ENTRY_GROUP_PR
 // The fixed topics: label text, URL id.
 constexpr uint32_t TOPICS[][2] = {{69093, 4}, {69091, 5}, {70158, 19}, {69090, 3}, {91435, 39}};
 constexpr uint32_t HOT_KEYS = 8;
-constexpr uint32_t MISSION_DATA_REGION_TYPE = 2, MISSION_DATA_NAME = 29;
+constexpr uint32_t MISSION_DATA_REGION_TYPE = 2;
 constexpr int32_t  TITLE_TEXT_STYLE = 8;
 constexpr uint32_t SEARCH_BTN_STYLES = 0x20100, SEARCH_BOX_STYLES = 0x100, HEADER_STYLES = 0x2100,
                    VIEW_STYLES = 0x20100, TITLE_STYLES = 0x80300, ENTRY_STYLES = 0x1000;
@@ -230,7 +230,7 @@ private:
         UiWebLinkMission subject = {mission, map};
         CodedString      label = TextEncode(
             TEXT_MISSION_ENTRY,
-            {TextParam(TEXT_PARAM_CODED1, TextEncodeId(row[MISSION_DATA_NAME])),
+            {TextParam(TEXT_PARAM_CODED1, TextEncodeId(row[MISSION_CLIENT_DATA_NAME_TEXT])),
              TextParam(TEXT_PARAM_CODED1 + 1,
                        TextEncodeId(GmHelpGuideMissionKindText(mission, row[MISSION_DATA_REGION_TYPE], map)))});
         AddEntry(UICTLWEBLINK_MSG_SET_MISSION, &subject, label);

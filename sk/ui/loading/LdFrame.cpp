@@ -168,7 +168,7 @@ uint32_t UiLoadingBandProc(const FrameMsgHdr* hdr, void* param, void* result);
 void BuildContent(uint32_t frame) {
     const uint32_t* row  = MissionRow(s_ld.mission);
     uint32_t mission = CreateText(frame, STYLES_MISSION, UI_LOADING_CHILD_MISSION,
-                                  row ? TextEncodeId(row[CLIENT_DATA_NAME_TEXT]) : nullptr, L"Mission");
+                                  row ? TextEncodeId(row[MISSION_CLIENT_DATA_NAME_TEXT]) : nullptr, L"Mission");
     FrameSetTextStyle(mission, 8);
     CtlTextSetColor(mission, 0xFFFFFFFF);
     uint32_t bar = FrameCreate(frame, STYLES_BAR, UI_LOADING_CHILD_BAR, CtlProgressProc, nullptr, nullptr);
