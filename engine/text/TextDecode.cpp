@@ -396,6 +396,8 @@ uint32_t TextFilesLoadingForTest() {
     return (uint32_t)DecodeData(TextGetContext())->loadingList.size();
 }
 
+uint32_t TextDecodesPendingForTest() { return (uint32_t)DecodeData(TextGetContext())->activeList.size(); }
+
 static void Update(TextContext* context, uint32_t ms) {
     TextDecodeData* data = DecodeData(context);
     data->clock += ms;

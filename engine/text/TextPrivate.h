@@ -60,6 +60,8 @@ struct TextContext {
 TextContext* TextGetContext();
 // Test seam: string files of the current text context still being read.
 uint32_t     TextFilesLoadingForTest();
+// Test seam: decode requests of the current text context not yet answered.
+uint32_t     TextDecodesPendingForTest();
 
 // A fresh, empty thread buffer of the current text context.
 CTextBuffer* TextTakeBuffer();
