@@ -175,14 +175,14 @@ void Next() {
     Restart();
 }
 
-// A screen has settled once the text layer has answered every request and
-// read every string file it waits for, and no text new to the walk was drawn
-// for a number of frames after that (texts arrive as their strings are read,
-// which takes as long as the machine needs; cards lay their labels out once
-// they know their size).
+// A screen has settled once the text layer has read every string file there
+// is and served what it read, and no text new to the walk was drawn for a
+// number of frames after that (texts arrive as their strings are read, which
+// takes as long as the machine needs; cards lay their labels out once they
+// know their size).
 bool Settled() {
     ++s_walk.ticks;
-    if (s_checked.size() != s_walk.texts || TextDecodesPendingForTest() || TextFilesLoadingForTest()) {
+    if (s_checked.size() != s_walk.texts || TextReadsPendingForTest()) {
         s_walk.texts = s_checked.size();
         s_walk.quiet = 0;
     }
