@@ -23,6 +23,7 @@
 #include "sk/ui/controls/UiCtlGroupHeader.h"
 #include "sk/ui/msg/UiMsg.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -31,9 +32,10 @@ constexpr uint32_t TEXT_GROUP_MISSION = 1123, TEXT_GROUP_PRIMARY = 1124, TEXT_GR
                    TEXT_GROUP_AREA = 71288, TEXT_NAME_MARKED = 1121, TEXT_MISSION_ENTRY = 1122;
 constexpr uint32_t MISSION_DATA_NAME = 29;
 constexpr uint32_t COLOR_SELECTED = 0xFFFFEAB8, COLOR_TEXT = 0xFFF0F0F0;
-constexpr uint32_t LIST_STYLES = 0x380, ENTRIES_STYLES = 0x300, NAME_STYLES = 0x2000;
+// Every frame of the list tells its parent when its size changes.
+constexpr uint32_t LIST_STYLES = 0x380, ENTRIES_STYLES = 0x300, NAME_STYLES = 0x2300, ITEM_STYLES = 0x300;
 constexpr uint32_t NAME_FORMAT_FIRST = 64;
-constexpr float    NAME_INDENT = 4, MEASURE_HEIGHT = 10000;
+constexpr float    NAME_INDENT = 4, MEASURE_HEIGHT = 10000, HEADER_PAD = 4, HEADER_BUTTON = 16;
 
 enum : uint32_t { LIST_CHILD_GROUPS = 0 };
 enum : uint32_t { GROUP_CHILD_HEADER = 0, GROUP_CHILD_ENTRIES = 1 };
@@ -163,6 +165,7 @@ public:
         CtlTextMlSetFormat(name, NAME_FORMAT_FIRST);
         CtlTextMlSetLinkColor(name, COLOR_TEXT);
         Refresh();
+        FrameRegisterMsg(m_frameId, FRAME_MSG_LANGUAGE);
     }
     void OnLanguageChanged(void*) override { Refresh(); }
     void OnMouseDown(void* record) override {
@@ -175,8 +178,10 @@ public:
                      (void*)(uintptr_t)(record != nullptr), nullptr);
     }
     void OnNotify(const FrameNotifyMsg* n) override {
-        if (n && n->childCode == ENTRY_CHILD_NAME && n->notifyId == CTL_TEXTML_NOTIFY_READY)
+        if (n && n->childCode == ENTRY_CHILD_NAME && n->notifyId == CTL_TEXTML_NOTIFY_READY) {
+            FrameInvalidateSize(m_frameId);
             FrameNotifyParent(m_frameId, ENTRY_NOTIFY_RESORT, 0, 0);
+        }
     }
 
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
@@ -294,7 +299,8 @@ public:
         ASSERT(create && "msg.createParam");
         m_header = create->header;
         m_sortCode = create->sortCode;
-        uint32_t header = FrameCreate(m_frameId, 0, GROUP_CHILD_HEADER, UiCtlGroupHeaderProc, m_header.c_str(), nullptr);
+        uint32_t header = FrameCreate(m_frameId, ITEM_STYLES, GROUP_CHILD_HEADER, UiCtlGroupHeaderProc, m_header.c_str(),
+                                      nullptr);
         uint32_t entries = FrameCreate(m_frameId, ENTRIES_STYLES, GROUP_CHILD_ENTRIES, CtlFrameListSelectProc,
                                        nullptr, nullptr);
         CtlFrameListSetSortFunc(entries, QuestEntrySort);
@@ -308,8 +314,10 @@ public:
         if (n->childCode == GROUP_CHILD_HEADER) {
             if (n->notifyId == UICTLGROUPHEADER_NOTIFY_OPEN)
                 SetOpen(n->param != 0);
-            else if (n->notifyId == UICTLGROUPHEADER_NOTIFY_NAME_READY)
+            else if (n->notifyId == UICTLGROUPHEADER_NOTIFY_NAME_READY) {
+                FrameInvalidateSize(m_frameId);
                 FrameNotifyParent(m_frameId, GROUP_NOTIFY_RESORT, 0, 0);
+            }
             return;
         }
         if (n->childCode != GROUP_CHILD_ENTRIES)
@@ -374,8 +382,10 @@ public:
             break;
         case GROUP_MSG_REMOVE: {
             uint32_t code;
-            if (QuestEntryGetCode(*(const QuestTag*)param, &code) && CtlFrameListGetItemFrameId(entries, code))
+            if (QuestEntryGetCode(*(const QuestTag*)param, &code) && CtlFrameListGetItemFrameId(entries, code)) {
                 CtlFrameListDeleteItem(entries, code);
+                FrameInvalidateSize(self->m_frameId);
+            }
             break;
         }
         case GROUP_MSG_SELECT: {
@@ -408,8 +418,9 @@ private:
         if (!QuestEntryGetCode(tag, &code) || CtlFrameListGetItemFrameId(Entries(), code))
             return;
         FrameProc        proc = tag.questType == QUEST_TYPE_MISSION ? QuestMissionEntryProc : QuestChallengeEntryProc;
-        CtlFrameListItem item = {0, code, proc, &tag};
+        CtlFrameListItem item = {ITEM_STYLES, code, proc, &tag};
         CtlFrameListAddItem(Entries(), item);
+        FrameInvalidateSize(m_frameId);
     }
     // A selection inside a closed group opens it, so that the selected
     // entry shows.
@@ -425,6 +436,10 @@ private:
     void Arrange(float width, float height, FrameSize* wanted) override {
         uint32_t  header = Child(GROUP_CHILD_HEADER), entries = Entries();
         FrameSize hs = FrameMeasureSize(header, {width, MEASURE_HEIGHT});
+        // The header measures nothing of its own: a row of its expand button
+        // or its text, whichever is taller.
+        const float row = FrameGetFontHeight(header) + HEADER_PAD;
+        hs.height = std::max(hs.height, std::max(row, HEADER_BUTTON));
         FrameSize es = FrameIsShown(entries) ? FrameMeasureSize(entries, {width, MEASURE_HEIGHT}) : FrameSize{0, 0};
         if (wanted) {
             *wanted = {width, hs.height + es.height};
@@ -503,11 +518,12 @@ private:
         uint32_t         frame = CtlFrameListGetItemFrameId(Groups(), group.key);
         if (!frame) {
             GroupCreate      create = {GroupHeader(group.sortCode, name), group.sortCode};
-            CtlFrameListItem item = {0, group.key, QuestEntryGroupProc, &create};
+            CtlFrameListItem item = {ITEM_STYLES, group.key, QuestEntryGroupProc, &create};
             frame = CtlFrameListAddItem(Groups(), item);
         }
         if (frame)
             FrameSendMsg(frame, GROUP_MSG_ADD, (void*)&tag, nullptr);
+        FrameInvalidateSize(m_frameId);
     }
     void Remove(const QuestTag& tag) {
         std::vector<uint32_t> empty;
@@ -521,6 +537,7 @@ private:
         }
         for (uint32_t code : empty)
             CtlFrameListDeleteItem(Groups(), code);
+        FrameInvalidateSize(m_frameId);
     }
     void Select(const QuestTag& tag) {
         if (QuestTagEqual(tag, QUEST_TAG_NONE)) {

@@ -30,7 +30,7 @@ constexpr uint32_t BUTTON_STYLES = 0x20100, CONFIRM_STYLES = 0x89000, VIEW_STYLE
 constexpr int32_t  HEADING_TEXT_STYLE = 8;
 constexpr uint32_t COLOR_HEADING = 0xFFFFEAB8;
 constexpr float    GAP = 4, LIST_INSET = 2, LIST_SHARE = 0.4f, LIST_MIN = 80, BUTTON_MIN = 100, DETAILS_GAP = 5,
-                   MEASURE_HEIGHT = 10000;
+                   MEASURE_HEIGHT = 10000, DEFAULT_WIDTH = 340, DEFAULT_HEIGHT = 460;
 // The UI messages the window follows, in the order it registers them.
 constexpr uint32_t MESSAGES[] = {UI_MSG_QUEST_NOTICE, UI_MSG_QUEST_REMOVED, UI_MSG_QUEST_ACTIVATED,
                                  UI_MSG_MISSION_OBJECTIVE_ADDED};
@@ -110,6 +110,15 @@ public:
         const FrameSizeMsg* size = (const FrameSizeMsg*)record;
         if (size)
             Layout(size->contentWidth, size->contentHeight);
+    }
+    // Until the player sizes the window: a column of the default size, within
+    // the room there is.
+    void OnMeasure(void* record) override {
+        const FrameMeasureMsg* measure = (const FrameMeasureMsg*)record;
+        if (!measure || !measure->wanted)
+            return;
+        auto fit = [](float room, float size) { return room > 0 && room < size ? room : size; };
+        *measure->wanted = {fit(measure->width, DEFAULT_WIDTH), fit(measure->height, DEFAULT_HEIGHT)};
     }
 
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {

@@ -75,7 +75,7 @@ public:
         ASSERT(p && "msg.createParam");
         uint32_t text = FrameCreate(m_frameId, CHILD_STYLES, TASK_CHILD_TEXT, CtlTextMlProc, nullptr, nullptr);
         if (!FrameTestStyles(m_frameId, QUEST_TASK_STYLE_NO_BULLET))
-            FrameCreate(m_frameId, 0, TASK_CHILD_BULLET, UiCtlBulletProc, nullptr, nullptr);
+            FrameCreate(m_frameId, CHILD_STYLES, TASK_CHILD_BULLET, UiCtlBulletProc, nullptr, nullptr);
         SetCompleted(p->completed != 0);
         ASSERT(p->codedText && p->codedText[0] && "codedText && codedText[0]");
         CtlTextMlSetCodedText(text, p->codedText);
@@ -83,6 +83,10 @@ public:
     void OnQueryRect(float* insets) override {
         UiSetInsets(insets, 0, 1, 0, 1);
         Answer(1);
+    }
+    void OnNotify(const FrameNotifyMsg* n) override {
+        if (n && n->childCode == TASK_CHILD_TEXT && n->notifyId == CTL_TEXTML_NOTIFY_READY)
+            FrameInvalidateSize(m_frameId);
     }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
         CQuestTask* self = static_cast<CQuestTask*>(ctl);
@@ -129,7 +133,7 @@ private:
 // Adds one line to a frame list (through a view or directly).
 void AddLine(uint32_t list, uint32_t code, uint32_t styles, CodedString coded, bool completed) {
     QuestTaskParam   p = {coded, completed ? 1u : 0u};
-    CtlFrameListItem item = {styles, code, QuestTaskProc, &p};
+    CtlFrameListItem item = {styles | CHILD_STYLES, code, QuestTaskProc, &p};
     FrameSendMsg(list, CTL_FRAMELIST_MSG_ADD_ITEM, &item, nullptr);
 }
 
@@ -146,6 +150,7 @@ public:
         CtlTextSetColor(extra, COLOR_HEADING);
         FrameCreate(m_frameId, CHILD_STYLES, PAGE_CHILD_DESCRIPTION, CtlTextMlProc, nullptr, nullptr);
         FrameRegisterMsg(m_frameId, UI_MSG_QUEST_DESCRIPTION_FILLED);
+        FrameRegisterMsg(m_frameId, FRAME_MSG_LANGUAGE);
         CharCliQuestInfo info;
         if (!Fill() && CharCliQuestGetInfo(m_challengeCode, &info))
             CharCliQuestRequestDetails(m_challengeCode);
