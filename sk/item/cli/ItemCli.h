@@ -1,10 +1,14 @@
-// The item client's table of item types.
+// The item client: the item type table, the inventories the game server
+// keeps the client informed of (their bags, items, equipment and gold), the
+// item names, and the item requests on the game server.
 //
 // Each of the 46 item types has a kind (0..8, or 9 for none), the text id of
 // its name (100298: no text), flags and a name mask whose bits the item client
 // tests when it composes item names. Type numbers come from the server: any
 // number past the table reads as the empty entry (kind 9, no text).
 #pragma once
+#include "engine/text/Text.h"
+
 #include <cstdint>
 
 constexpr uint32_t ITEM_TYPES     = 46;
@@ -38,12 +42,14 @@ struct ItemCliData {
 enum : uint32_t {
     ITEM_FLAG_COMPOSITE = 0x4,
 };
-// False and a record of type 46 for an item the client does not know (every
-// item, until the inventory is kept).
+// False and a record of type 46 for an item the client does not know.
 bool     ItemCliGetData(uint32_t item, ItemCliData* out);
+// The item's quantity (1 for a single item); 0 for an unknown item.
 uint32_t ItemCliGetQuantity(uint32_t item);
-// The item in an equipment slot (0..8) of an inventory; 0 for none.
+// The item in an equipment slot (0..8) of an inventory; 0 for none. The
+// second form also answers whether the item is shown on the model.
 uint32_t ItemCliInventoryGetEquipped(uint32_t inventory, uint32_t slot);
+uint32_t ItemCliInventoryGetEquipped(uint32_t inventory, uint32_t slot, bool* shown);
 // The inventory of the player's own character; 0 for none.
 uint32_t ItemCliGetPlayerInventoryId();
 
@@ -51,7 +57,7 @@ uint32_t ItemCliGetPlayerInventoryId();
 
 constexpr uint32_t ITEM_EQUIP_SLOT_NONE = 9;
 // The equipment slot (0..8) an item is worn in; ITEM_EQUIP_SLOT_NONE for an
-// item the client does not know (every item, until the inventory is kept).
+// item that is not worn or that the client does not know.
 uint32_t ItemCliGetEquipSlot(uint32_t item);
 // Whether the item may be shown on a model: false for an unknown item.
 bool     ItemCliValidate(uint32_t item);
@@ -82,11 +88,13 @@ constexpr uint32_t ITEM_PLAYER_EQUIP_SETS = 4;
 constexpr uint32_t ITEM_EQUIP_CLASS_HANDS = 0x3;
 // The active set: 0 until the server names another.
 uint32_t ItemCliGetActiveEquipSet();
-// A set's two items {weapon, off-hand}, 0 for none (every set is empty until
-// the inventory is kept); false and {0, 0} for a set >= 4.
+// A set's two items {weapon, off-hand}, 0 for none: the active set holds what
+// the player's hands wear, the others are empty; false and {0, 0} for a set
+// >= 4.
 bool     ItemCliGetEquipSetItems(uint32_t set, uint32_t items[2]);
-// Whether the item can be equipped: false for an item the client does not
-// know. Its equipment class: the bit of its slot (1 << slot), 0 when unknown.
+// Whether the item can be equipped: a known item whose type is worn in an
+// equipment slot and that does not wait in the auxiliary bag. Its equipment
+// class: the bit of its type's slot (1 << slot), 0 when unknown or not worn.
 bool     ItemCliCanEquip(uint32_t item);
 uint32_t ItemCliGetEquipClass(uint32_t item);
 // The server's answer to a switch request (character client message 56):
@@ -113,8 +121,8 @@ void ItemCliSalvageConfirm();
 void ItemCliSalvageEnd();
 // --- Names ---------------------------------------------------------------------------
 
-// Composed from the item records the game server sends; until the client keeps
-// them the product answers from the development items it knows.
+// Composed from the rows the game server sends: the item's own name (row
+// 317), else its type's name text; the description from its detail row.
 // The item's coded name and description (null: none) in the name flags,
 // named as the item type (ITEM_TYPES: its own) and for the character value
 // of the agent whose inventory holds it (0: none); false, both null, for an
@@ -126,9 +134,318 @@ bool        ItemCliBuildPvpItemName(uint32_t item, uint32_t flags, const wchar_t
                                     const wchar_t** description);
 bool        ItemCliBuildSecondName(uint32_t item, uint32_t flags, const wchar_t** name,
                                    const wchar_t** description);
+// The item's coded description (null: none), and the name and description
+// together (false, both null, for an unknown item).
+const wchar_t* ItemCliGetDescription(uint32_t item, uint32_t flags, uint32_t variant);
+bool        ItemCliGetNameEx(uint32_t item, uint32_t flags, uint32_t context, const wchar_t** name,
+                             const wchar_t** description);
 // The coded name of an item element (< 41); null for none.
 const wchar_t* ItemCliGetElementName(uint32_t element);
-// The item's coded name in the name flags; null for an unknown item.
+// The item's coded name in the name flags; null for an unknown item. The
+// second form is the name in the default flags.
 const wchar_t* ItemCliGetName(uint32_t item, uint32_t flags, uint32_t variant);
+CodedString    ItemCliGetName(uint32_t item);
 // The inventory that holds the item; 0 for none.
 uint32_t    ItemCliGetInventoryId(uint32_t item);
+
+// --- Bags and inventories ------------------------------------------------------------
+
+// An inventory has 21 bag slots: 0..4 the carried bags (4 the equipment
+// pack), 5 the material storage (its slot index is the material element), 6
+// the auxiliary bag of items waiting to be accepted, 7..20 the panes of the
+// account storage. ITEM_BAG_SLOT_NONE (21) names no bag slot.
+constexpr uint32_t ITEM_BAG_SLOTS             = 21;
+constexpr uint32_t ITEM_BAG_SLOT_NONE         = 21;
+constexpr uint32_t ITEM_BAG_CARRIED           = 5;
+constexpr uint32_t ITEM_BAG_SLOT_PACK         = 4;
+constexpr uint32_t ITEM_BAG_SLOT_MATERIALS    = 5;
+constexpr uint32_t ITEM_BAG_SLOT_AUXILIARY    = 6;
+constexpr uint32_t ITEM_BAG_SLOT_STORAGE      = 7;
+// The most slots a bag has; a bag the server announces larger is dropped.
+constexpr uint32_t ITEM_BAG_SIZE_MAX          = 64;
+// A move's target slot "any free slot of the bag".
+constexpr uint32_t ITEM_SLOT_ANY              = 255;
+// Material elements are 0..40; 41 names none.
+constexpr uint32_t ITEM_ELEMENT_NONE          = 41;
+// The inventories the client keeps at once (the player's and its heroes').
+constexpr uint32_t ITEM_INVENTORIES_MAX       = 16;
+// The items the client keeps at once; a record past it is dropped.
+constexpr uint32_t ITEM_RECORDS_MAX           = 4096;
+// The gold limits of a character and of the account storage.
+constexpr uint32_t ITEM_GOLD_CHARACTER_MAX    = 100000;
+constexpr uint32_t ITEM_GOLD_STORAGE_MAX      = 1000000;
+// Bag types (the bag row's type byte).
+enum : uint32_t {
+    ITEM_BAG_TYPE_CARRIED   = 1,
+    ITEM_BAG_TYPE_PACK      = 2,
+    ITEM_BAG_TYPE_MATERIALS = 3,
+    ITEM_BAG_TYPE_STORAGE   = 4,
+    ITEM_BAG_TYPE_AUXILIARY = 5,
+};
+// The item type of bags.
+constexpr uint32_t ITEM_TYPE_BAG = 3;
+
+// Whether a bag slot is one of the five carried slots 0..4.
+bool     ItemCliIsBagSlotCarried(uint32_t bagSlot);
+// The id of the bag in a bag slot of the player's inventory; 0 when the slot
+// is empty or out of range (-1 and 21 included).
+uint32_t ItemCliGetBagId(uint32_t bagSlot);
+// The bag item in a bag slot of the player's inventory (0: none, or a bag
+// that is not an item, such as the material storage).
+uint32_t ItemCliInventoryGetBagItem(uint32_t bagSlot);
+// The number of slots of that bag (0: none) and of items in it.
+uint32_t ItemCliInventoryGetBagSize(uint32_t bagSlot);
+uint32_t ItemCliInventoryGetBagItemCount(uint32_t bagSlot);
+// The item ids of that bag, one per slot (0 for an empty slot), into out
+// (room for ITEM_BAG_SIZE_MAX); the bag's size, 0 for none.
+uint32_t ItemCliInventoryGetBagContents(uint32_t bagSlot, uint32_t out[ITEM_BAG_SIZE_MAX]);
+// For a bag item: the bag slot the bag occupies in the player's inventory
+// (ITEM_BAG_SLOT_NONE: none) and whether it holds items. False for an item
+// that is no bag in use.
+bool     ItemCliGetBagOfItem(uint32_t bagItem, uint32_t* bagSlot, bool* hasContents);
+// Where an item lies: its inventory, bag slot and slot index. False (and
+// ITEM_BAG_SLOT_NONE) for an item in no bag (an equipped one included).
+bool     ItemCliGetItemPlace(uint32_t item, uint32_t* inventory, uint32_t* bagSlot, uint32_t* slot);
+// Whether the item lies in an inventory (in a bag or worn).
+bool     ItemCliIsInInventory(uint32_t item);
+// The number of storage panes (bags of type 4) of the player's inventory.
+uint32_t ItemCliGetStoragePaneCount();
+// The item ids of an inventory's carried bags, then of its equipment, at
+// most max; the count written.
+uint32_t ItemCliInventoryCollect(uint32_t inventory, uint32_t max, uint32_t* out);
+// The next item of the player's carried bags after previous (0: from the
+// start) whose type is the given one; 0 when none.
+uint32_t ItemCliInventoryGetNextItem(uint32_t type, uint32_t previous);
+
+// --- Item facts ---------------------------------------------------------------------
+
+// The material element of an item (ITEM_ELEMENT_NONE: none or unknown).
+uint32_t ItemCliGetElement(uint32_t item);
+// The item's constant flags (ItemCliData::flags); false for an unknown item.
+bool     ItemCliGetConstFlags(uint32_t item, uint32_t* flags);
+// The item's salvage formula (ITEM_FORMULA_NONE: none) and tool class
+// (ITEM_MODIFIER_CLASS_NONE: none), from its detail row.
+constexpr uint32_t ITEM_FORMULA_NONE        = 1498;
+constexpr uint32_t ITEM_MODIFIER_CLASS_NONE = 10;
+uint32_t ItemCliGetFormula(uint32_t item);
+uint32_t ItemCliGetModifierClass(uint32_t item);
+// The equipment slot of an item type (ITEM_EQUIP_SLOT_NONE: none).
+uint32_t ItemCliTypeGetEquipSlot(uint32_t type);
+// The item's weapon-set mask (bit n: set n); 0 when it is in no set.
+uint32_t ItemCliGetEquipSetMask(uint32_t item);
+// Whether an upgrade component (type 8) fits a base item: both known, the
+// base no component itself.
+constexpr uint32_t ITEM_TYPE_UPGRADE = 8;
+bool     ItemCliCanApplyUpgrade(uint32_t baseItem, uint32_t component);
+// Whether the item is listed on the marketplace: the client keeps no
+// listings, so no item is.
+bool     ItemCliIsListed(uint32_t item);
+
+// --- Gold --------------------------------------------------------------------------------
+
+// The gold carried by the player's character and kept in the account storage.
+uint32_t ItemCliGetGold();
+uint32_t ItemCliGetStorageGold();
+// A coded text of a gold amount ("%u" with the gold mark); flag 1 leaves the
+// mark out.
+CodedString ItemCliFormatMoney(uint32_t amount, uint32_t flags);
+
+// --- Requests on the game server ---------------------------------------------------------
+
+// Each request names bags by the bag slot of the player's inventory and
+// sends the bag's id; a request naming an empty or out-of-range bag slot, a
+// slot at or past the bag's size (ITEM_SLOT_ANY aside), item 0 or quantity 0
+// sends nothing and logs a line.
+//
+// Moves a whole stack: message 120 {u32 item, u16 bag id, u8 slot}.
+void ItemCliMoveItem(uint32_t item, uint32_t bagSlot, uint32_t slot);
+// Moves part of a stack (quantity below the stack's): message 123
+// {u32 item, u32 quantity, u16 bag id, u8 slot}.
+void ItemCliSplitStack(uint32_t item, uint32_t quantity, uint32_t bagSlot, uint32_t slot);
+// Moves a bag in use (an empty one) as an item into another bag: message 131
+// {u32 bag item, u16 bag id, u8 slot}. ItemCliMoveBagItem is the same request.
+void ItemCliMoveBag(uint32_t bagItem, uint32_t bagSlot, uint32_t slot);
+void ItemCliMoveBagItem(uint32_t bagItem, uint32_t bagSlot, uint32_t slot);
+// Exchanges two bag slots: message 122 {u8 slot, u8 slot}; nothing when the
+// first is empty or either is out of range.
+void ItemCliSwapBags(uint32_t bagSlot, uint32_t otherBagSlot);
+// Puts a bag item (a known item of type 3 that is no bag in use) into a bag
+// slot (-1: the first free one): message 113 {u32 bag item, u8 bag slot + 1}.
+void ItemCliEquipBag(uint32_t bagItem, uint32_t bagSlot);
+// Moves gold between the character and the storage: message 130 {new
+// character gold, new storage gold}; totals past the limits send nothing.
+void ItemCliMoveGold(uint32_t characterGold, uint32_t storageGold);
+// Destroys an item: message 111 {u32 item}.
+void ItemCliDestroyItem(uint32_t item);
+// Uses an item (message 132 {u32 item}) or an item on another (message 114
+// {u32 source, u32 target}).
+void ItemCliUseItem(uint32_t item);
+void ItemCliUseItemOnItem(uint32_t source, uint32_t target);
+// Takes an item off the marketplace: message 118 {u32 item}.
+void ItemCliMarketplaceRemove(uint32_t item);
+// Accepts the auxiliary bag's items (bag slot 6 only, when it exists):
+// message 121 {u16 bag id}.
+void ItemCliAcceptAuxiliaryBag(uint32_t bagSlot);
+// Answers the server's upgrade offer: accept 136, decline 135.
+void ItemCliAcceptUpgrade();
+void ItemCliDeclineUpgrade();
+// Starts salvaging an item with a kit: message 125 {u16 inventory, u32 kit,
+// u32 target}; picks an offered component (129 {u8 index}) or the materials
+// (128).
+void ItemCliStartSalvage(uint32_t kit, uint32_t inventory, uint32_t target);
+void ItemCliSalvageComponent(uint32_t option);
+void ItemCliSalvageMaterials();
+// Dyes an item with 1..4 dye items: message 112 {u32 item, up to four u32
+// dye items}.
+void ItemCliRequestDye(uint32_t item, uint32_t count, const uint32_t* dyes);
+// Takes a page out of a book into a slot of a bag slot: message 109 {u32 book,
+// u8 page slot (< 18), u16 bag id (0 for bag slot -1 or 21), u8 slot}.
+void ItemCliBookRemovePage(uint32_t book, uint32_t pageSlot, uint32_t bagSlot, uint32_t slot);
+// Where the requests go (bytes, record in word slots); null: the game
+// server's connection.
+void ItemCliSetSendProc(void (*send)(uint32_t bytes, const void* record));
+
+// --- Rows from the game server -----------------------------------------------------------
+
+// The item client reads these rows of the game server (each record in word
+// slots, the code first; u8 and u16 fields take a word each):
+//   312 inventory     {u32 owner agent, u16 inventory, u32 owner flags (bit 0:
+//                      the player's own character; another inventory of the
+//                      player's own than the one kept forgets every table)}
+//   317 item name     {u32 item, coded name of up to 31 characters}
+//   322 bag in slot   {u16 inventory, u8 bag type, u8 bag slot, u16 bag id,
+//                      u8 size, u32 bag item (0: none)}
+//   324 item out      {u16 inventory, u32 item}: the item left its bag slot
+//   325 bag removed   {u16 bag id}: the bag left its slot with its items
+//   326 bag moved     {u16 bag id, u16 bag slot}: the bag lies in that bag
+//                      slot now, the bag that lay there (if any) in its old one
+//   327 bag resized   {u16 bag id, u8 size}: the items past the new size leave
+//   328 bag reloaded  {u16 bag id}: its contents are to be read again
+//   330 equipped      {u16 inventory, u8 equipment slot, u32 item, u32 shown}
+//   331 unequipped    {u16 inventory, u8 equipment slot}
+//   341 gold          {u16 inventory, u32 character gold, u32 storage gold}
+//   343 item in       {u16 inventory, u32 item, u16 bag id, u8 slot}: the item
+//                      lies in that slot now (leaving the one it had)
+//   354 item record   {u32 item, u32 model file, u8 type, u8 look code,
+//                      u16 dye, u16 quantity, u8 element, u32 flags,
+//                      u32 icon file}
+//   355 item changed  {the same fields}: broadcast UI_MSG_ITEM_UPDATED {item}
+//   356 item detail   {u32 item, u32 formula, u32 tool class, coded
+//                      description of up to 63 characters, modifiers}
+//   359 salvage offer {u16 inventory, u32 item, up to three component items}:
+//                      broadcast UI_MSG_SALVAGE_START {inventory, item, items}
+//   366 upgrade offer {u16 inventory, u32 item, up to three values}: broadcast
+//                      UI_MSG_UPGRADE_COMPONENT {inventory, item, values},
+//                      then UI_MSG_UPGRADE_OPEN
+// Indexes from the server are checked before they are used: bag slot < 21,
+// slot < the bag's size, bag size <= ITEM_BAG_SIZE_MAX, equipment slot < 9,
+// element < 41 (or 41), a known inventory and bag id, room in the tables. A
+// row that fails is dropped whole with a log line.
+//
+// Broadcasts (payload words, the inventory first):
+//   UI_MSG_BAG_ADDED            {inventory, bag slot, bag item}
+//   UI_MSG_ITEM_BAG_REMOVED     {inventory, bag slot}, after UI_MSG_ITEM_MOVED
+//                               for each item in it
+//   UI_MSG_ITEM_BAGS_SWAPPED    {inventory, old bag slot, new bag slot}
+//   UI_MSG_ITEM_BAG_RESIZED, UI_MSG_ITEM_BAG_RELOADED {inventory, bag slot}
+//   UI_MSG_ITEM_PLACED          {inventory, item, bag slot, slot}
+//   UI_MSG_ITEM_MOVED           {inventory, item, bag slot, slot}: it left them
+//   UI_MSG_INVENTORY_ITEM_ADDED {inventory, item, equipment slot, shown}
+//   UI_MSG_INVENTORY_ITEM_REMOVED {inventory, item, equipment slot}
+//   UI_MSG_GOLD_CHARACTER_CHANGED, UI_MSG_GOLD_STORAGE_CHANGED {inventory, gold}
+enum : uint32_t {
+    ITEM_MSG_INVENTORY     = 312,
+    ITEM_MSG_NAME          = 317,
+    ITEM_MSG_BAG           = 322,
+    ITEM_MSG_ITEM_OUT      = 324,
+    ITEM_MSG_BAG_REMOVED   = 325,
+    ITEM_MSG_BAG_MOVED     = 326,
+    ITEM_MSG_BAG_RESIZED   = 327,
+    ITEM_MSG_BAG_RELOADED  = 328,
+    ITEM_MSG_EQUIPPED      = 330,
+    ITEM_MSG_UNEQUIPPED    = 331,
+    ITEM_MSG_GOLD          = 341,
+    ITEM_MSG_ITEM_IN       = 343,
+    ITEM_MSG_RECORD        = 354,
+    ITEM_MSG_CHANGED       = 355,
+    ITEM_MSG_DETAIL        = 356,
+    ITEM_MSG_SALVAGE_OFFER = 359,
+    ITEM_MSG_UPGRADE_OFFER = 366,
+    // Requests.
+    ITEM_MSG_MOVE          = 120,
+    ITEM_MSG_SPLIT         = 123,
+    ITEM_MSG_MOVE_BAG      = 131,
+};
+constexpr uint32_t ITEM_NAME_CHARS        = 32;
+constexpr uint32_t ITEM_DESCRIPTION_CHARS = 64;
+constexpr uint32_t ITEM_OFFER_VALUES      = 3;
+
+struct ItemMsgInventory {
+    uint32_t code, agent, inventory, flags;
+};
+struct ItemMsgName {
+    uint32_t code, item;
+    uint16_t name[ITEM_NAME_CHARS];
+};
+struct ItemMsgBag {
+    uint32_t code, inventory, type, bagSlot, bagId, size, bagItem;
+};
+struct ItemMsgItemOut {
+    uint32_t code, inventory, item;
+};
+struct ItemMsgBagRemoved {
+    uint32_t code, bagId;
+};
+struct ItemMsgBagMoved {
+    uint32_t code, bagId, value;   // the bag slot (326) or the size (327)
+};
+struct ItemMsgEquipped {
+    uint32_t code, inventory, slot, item, shown;
+};
+struct ItemMsgUnequipped {
+    uint32_t code, inventory, slot;
+};
+struct ItemMsgGold {
+    uint32_t code, inventory, character, storage;
+};
+struct ItemMsgItemIn {
+    uint32_t code, inventory, item, bagId, slot;
+};
+struct ItemMsgRecord {
+    uint32_t code, item, modelFileId, type, lookCode, dye, quantity, element, flags, iconFileId;
+};
+struct ItemMsgDetail {
+    uint32_t code, item, formula, modifierClass;
+    uint16_t description[ITEM_DESCRIPTION_CHARS];
+};
+struct ItemMsgOffer {
+    uint32_t code, inventory, item, count, values[ITEM_OFFER_VALUES];
+};
+static_assert(sizeof(ItemMsgInventory) == 16, "inventory row");
+static_assert(sizeof(ItemMsgName) == 72, "item name row");
+static_assert(sizeof(ItemMsgBag) == 28, "bag row");
+static_assert(sizeof(ItemMsgItemOut) == 12, "item out row");
+static_assert(sizeof(ItemMsgBagRemoved) == 8, "bag removed row");
+static_assert(sizeof(ItemMsgBagMoved) == 12, "bag moved and resized rows");
+static_assert(sizeof(ItemMsgEquipped) == 20, "equipped row");
+static_assert(sizeof(ItemMsgUnequipped) == 12, "unequipped row");
+static_assert(sizeof(ItemMsgGold) == 16, "gold row");
+static_assert(sizeof(ItemMsgItemIn) == 20, "item in row");
+static_assert(sizeof(ItemMsgRecord) == 40, "item record row");
+static_assert(sizeof(ItemMsgDetail) == 144, "item detail row");
+static_assert(sizeof(ItemMsgOffer) == 28, "offer row");
+
+// The request records (word slots, the code first).
+struct ItemMsgMove {
+    uint32_t code, item, bagId, slot;
+};
+struct ItemMsgSplit {
+    uint32_t code, item, quantity, bagId, slot;
+};
+static_assert(sizeof(ItemMsgMove) == 16, "move request");
+static_assert(sizeof(ItemMsgSplit) == 20, "split request");
+
+// The receive handler of the rows above (its decoded record).
+uint32_t ItemCliDispatchRow(const void* record, void* param);
+// Forgets every inventory and item (a new character or a test).
+void     ItemCliReset();

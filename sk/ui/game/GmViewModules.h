@@ -82,22 +82,19 @@ const wchar_t* GuildCliGetLocalMemberName();
 
 // --- Items ---------------------------------------------------------------------------------
 
-constexpr uint32_t ITEM_FORMULA_NONE = 1498;
-// The item's coded name; null for an item the client does not know.
-CodedString ItemCliGetName(uint32_t item);
-// The item's constant flags; false for an item the client does not know.
-bool        ItemCliGetConstFlags(uint32_t item, uint32_t* flags);
-// The item's salvage formula (ITEM_FORMULA_NONE: none) and modifier class.
-uint32_t    ItemCliGetFormula(uint32_t item);
-uint32_t    ItemCliGetModifierClass(uint32_t item);
-// The salvage requests (cancel, confirm, end): the item client's (ItemCli.h).
+// The item's name, constant flags, formula and tool class, and the salvage
+// requests (cancel, confirm, end): the item client's (ItemCli.h).
 // The upgrade requests: upgrade the item in its inventory; the upgrade item
 // and its component.
 void        ItemCliUpgradeItem(uint32_t item);
 void        ItemCliUpgradeComponent(uint32_t upgradeItem, uint32_t component);
-// Uses an item on an agent; moves a whole stack into a bag slot.
+// Uses an item on an agent; moves an item (all of the quantity, or part of a
+// stack) into a slot of a bag slot of the player's inventory (slot
+// ITEM_SLOT_ANY: any free one); moves the item an agent (the controlled one
+// or a hero) wears in an equipment slot into a bag slot.
 void        GmItemUseOnAgent(uint32_t item, uint32_t agent);
 void        GmItemMoveToBag(uint32_t item, uint32_t quantity, uint32_t bag, uint32_t slot);
+void        GmItemMoveFromAgent(uint32_t agent, uint32_t equipSlot, uint32_t bag, uint32_t slot);
 
 // --- Trade ------------------------------------------------------------------------------
 
@@ -110,8 +107,9 @@ void TradeCliRequest(uint32_t agent);
 
 // The party window (child 89), the hint pop-up (child 270), the
 // quest-complete window (child 8), the score summary (child 100), the
-// redirect (child 90), the book (child 10) and the split-to-bag window
-// (child 107): each reads what the view sends it.
+// redirect (child 90) and the book (child 10): each reads what the view
+// sends it. The split-to-bag window (child 107) is the item quantity dialog
+// (GmItemSplit.h).
 uint32_t GmPartyWindowProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t GmPopupWindowProc(const FrameMsgHdr* hdr, void* param, void* result);
 // The animation monitor ("AnimMonitor", child 0): it takes the

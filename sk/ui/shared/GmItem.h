@@ -2,10 +2,8 @@
 #pragma once
 #include <cstdint>
 
-// Owners of inventories come with the inventory windows; until then the
-// product's stand-in knows the player's own.
 // The agent whose inventory it is: the controlled agent for the player's
-// own; 0 for none (inventory 0 included).
+// own, a hero's agent for that hero's; 0 for none (inventory 0 included).
 uint32_t GmItemGetInventoryAgent(uint32_t inventory);
 // The inventory of an agent: the player's for the controlled agent; 0 for none.
 uint32_t GmItemGetAgentInventory(uint32_t agent);
@@ -15,5 +13,8 @@ bool     GmItemEquipMaskHasWeapon(uint32_t mask);
 bool     GmItemEquipMaskHasArmor(uint32_t mask);
 // The equipment class bits of an item (0 for one that is not worn).
 uint32_t GmItemGetEquipMask(uint32_t item);
-// The gold the player may take out of storage now.
+// The gold the player may take out of storage now (what storage holds, at
+// most the room left under the character's limit) and put into it (the
+// character's gold, at most the room left under the storage's limit).
 uint32_t GmGoldGetMaxWithdraw();
+uint32_t GmGoldGetMaxDeposit();

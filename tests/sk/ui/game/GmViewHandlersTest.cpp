@@ -16,6 +16,7 @@
 #include "sk/char/CharCliTypes.h"
 #include "sk/chat/Chat.h"
 #include "sk/comm/CommCli.h"
+#include "sk/const/Const.h"
 #include "sk/char/CharCliModules.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/party/cli/PartyCli.h"
@@ -446,6 +447,27 @@ TEST_F(GmViewHandlersTest, CommanderRosterFollowsThePartysHeroList) {
     FrameDestroy(spy);
 }
 
+// The party's rows name hero ids as the server sends them: one off the hero
+// table takes no commander slot and no roster index, with one line for its
+// row and none again when the party changes.
+TEST_F(GmViewHandlersTest, HeroIdsOffTheHeroTableTakeNoCommander) {
+    const uint32_t local = MissionCliGetPlayerId();
+    OwnParty(5, true);
+    LoggedWith(L"");
+    HeroJoins(5, 60, local, CONST_HEROES);
+    HeroJoins(5, 61, local, 200);
+    EXPECT_EQ(2u, LoggedWith(L"not in the hero table"));
+    AddHero(3, 40);
+    HeroJoins(5, 40, local, 3);
+    Send(UI_MSG_PARTY_CHANGED, nullptr);
+    EXPECT_EQ(0u, LoggedWith(L"not in the hero table"));
+    EXPECT_EQ(3u, GmHeroCommanderGetBySlot(0));
+    EXPECT_EQ(0u, GmHeroCommanderGetBySlot(1));
+    EXPECT_EQ(nullptr, GmHeroCommanderGet(CONST_HEROES));
+    ASSERT_NE(nullptr, GmHeroCommanderGet(3));
+    EXPECT_EQ(0, GmHeroCommanderGet(3)->rosterIndex) << "the player's first hero of the table";
+}
+
 // Heroes the party listed before the view was made get their commanders
 // with it, and a commander shown when the player left reopens.
 TEST_F(GmViewHandlersTest, AViewMadeAfterThePartysHeroesGivesThemCommanders) {
@@ -526,15 +548,22 @@ TEST_F(GmViewHandlersTest, ItemUpgradeMoveAndBagMessages) {
     GmMoveItemMsg move = {31, 2, 5, 0};
     Send(UI_MSG_MOVE_ITEM, &move);
     move.split = 1;
+    const ItemMsgRecord stack = {ITEM_MSG_RECORD, 31, 0, 21, 0, 0, 5, ITEM_ELEMENT_NONE, 0, 0};
+    ItemCliDispatchRow(&stack, nullptr);   // a stack of 5: the quantity dialog asks
     Send(UI_MSG_MOVE_ITEM, &move);
     EXPECT_NE(0u, FrameGetChild(m_view, 107)) << "the split-to-bag window";
+    uint32_t place[2] = {};
+    FrameSendMsg(FrameGetChild(m_view, 107), 70, nullptr, place);
+    EXPECT_EQ(2u, place[0]);
+    EXPECT_EQ(5u, place[1]);
+    ItemCliReset();
     move.item = 0;
     Send(UI_MSG_MOVE_ITEM, &move);   // no item: dropped
     uint32_t use[2] = {31, 0};
     Send(UI_MSG_EQUIP_ITEM, use);    // no agent: dropped
     use[1] = 8;
     Send(UI_MSG_EQUIP_ITEM, use);
-    EXPECT_EQ((std::vector<std::string>{"move 31 0 2 5", "popup 107 71", "use 31 8"}), s_asked);
+    EXPECT_EQ((std::vector<std::string>{"move 31 0 2 5", "use 31 8"}), s_asked);
 
     uint32_t bag[2] = {0, 2};
     PrefSetFlag(36, 0);
