@@ -162,6 +162,7 @@ public:
                                              L"Selection"))
             FrameSetLayer(selection, -1);
         uint32_t name = FrameCreate(m_frameId, NAME_STYLES, ENTRY_CHILD_NAME, CtlTextMlProc, nullptr, L"TxtName");
+        FrameSetMouseFlags(name, 0, 0xFFFFFFFF);   // the row takes the clicks
         CtlTextMlSetFormat(name, NAME_FORMAT_FIRST);
         CtlTextMlSetLinkColor(name, COLOR_TEXT);
         Refresh();
