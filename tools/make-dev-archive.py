@@ -1181,7 +1181,7 @@ def attribute_strings():
     (tests/support/GcLoopbackRecord.h)."""
     return {
         706: 'Attributes', 27539: 'Factions', 27540: 'Titles', 61659: 'Account',
-        767: '%str1%/%str2%', 776: 'Experience %num1%', 774: '%num1% to the next skill point',
+        776: 'Experience %num1%', 774: '%num1% to the next skill point',
         775: '%num1% to the next skill point.', 768: 'Skill points', 772: 'Level',
         59947: 'Account: %str1%', 68600: 'Account statistics', 68598: 'Characters made',
         2160: 'Northern Crown', 2161: 'Southern Vale', 2162: 'Free Cities', 2163: 'Wardens',
@@ -1190,8 +1190,8 @@ def attribute_strings():
         30909: '%str1%', 32924: '%num1% of %num2%', 27531: '%str1%: the last tier of %str2%.',
         32619: 'Shown from %str1% on.', 33146: '%str1% (rank %str2%)',
         51023: 'Explorer', 25951: 'Cartographer',
-        100910: '%str1% points', 100911: 'Next: %str1% at %str2% points',
-        100912: 'Novice Explorer', 100913: 'Adept Explorer', 100914: 'Master Cartographer',
+        100930: '%str1% points', 100931: 'Next: %str1% at %str2% points',
+        100932: 'Novice Explorer', 100933: 'Adept Explorer', 100934: 'Master Cartographer',
     }
 
 

@@ -21,8 +21,8 @@ constexpr uint32_t GC_LOOPBACK_ATTRIB_POINTS = 7;
 constexpr uint32_t GC_LOOPBACK_FACTION_MAX[4] = {1000, 2000, 5000, 3000};
 // Faction 2's points available: the default script's statistic 11.
 constexpr uint32_t GC_LOOPBACK_FACTION2_POINTS = 110;
-constexpr uint32_t GC_LOOPBACK_TITLE_PROGRESS = 100910, GC_LOOPBACK_TITLE_TIP = 100911;
-constexpr uint32_t GC_LOOPBACK_TIER_NAMES = 100912;  // tiers 1, 2 and 4: 100912..100914
+constexpr uint32_t GC_LOOPBACK_TITLE_PROGRESS = 100930, GC_LOOPBACK_TITLE_TIP = 100931;
+constexpr uint32_t GC_LOOPBACK_TIER_NAMES = 100932;  // tiers 1, 2 and 4: 100932..100934
 
 inline std::vector<CGcRecord> GcLoopbackRecordScript(const GcLoopbackWorld& w) {
     std::vector<CGcRecord> out;
