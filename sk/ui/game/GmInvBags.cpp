@@ -123,6 +123,9 @@ public:
 private:
     uint32_t m_bagItem[INVENTORY_CARRIED_BAGS] = {};
 
+    // A slot with a bag that is no item of its own (the backpack may be
+    // none) is filled all the same.
+    bool SlotFilled(uint32_t c) const { return m_bagItem[c] != 0 || ItemCliGetBagId(c) != 0; }
     void Send(uint32_t c, uint32_t msg, uint32_t value) const {
         FrameSendMsg(FrameGetChild(m_frameId, c), msg, (void*)(uintptr_t)value, nullptr);
     }
@@ -151,7 +154,7 @@ private:
         if (bag && !ItemCliGetBagOfItem(item, &inSlot, &holds))
             inSlot = ITEM_BAG_SLOT_NONE, holds = false;
         const uint32_t worn = ItemCliGetEquipSlot(item);
-        switch (InvBagsDropAction(bag, inSlot, holds, m_bagItem[c] != 0, worn != ITEM_EQUIP_SLOT_NONE)) {
+        switch (InvBagsDropAction(bag, inSlot, holds, SlotFilled(c), worn != ITEM_EQUIP_SLOT_NONE)) {
         case INV_BAGS_DROP_SWAP: ItemCliSwapBags(inSlot, c); break;
         case INV_BAGS_DROP_INTO_BAG: ItemCliMoveBagItem(item, c, ITEM_SLOT_ANY); break;
         case INV_BAGS_DROP_EQUIP_BAG: ItemCliEquipBag(item, c); break;

@@ -26,7 +26,9 @@ constexpr uint32_t MOUSE_FLAG_WINDOW = 0x8;
 constexpr int32_t  INVENTORY_EFFECT_GOLD = 5;
 
 bool IsCarried(uint32_t bag) { return bag < INVENTORY_CARRIED_BAGS; }
-bool HoldsBag(uint32_t bag) { return IsCarried(bag) && ItemCliInventoryGetBagItem(bag) != 0; }
+// A slot holds a bag when the item client knows a bag there, whether or not
+// the bag is an item of its own (the backpack may be none).
+bool HoldsBag(uint32_t bag) { return IsCarried(bag) && ItemCliGetBagId(bag) != 0; }
 
 class CInventoryFrame : public CUiCtlArranged {
 public:

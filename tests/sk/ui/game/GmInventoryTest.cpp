@@ -152,8 +152,8 @@ uint32_t ParentProc(const FrameMsgHdr* hdr, void* param, void* result) {
 
 // The player's inventory 1: the backpack (bag item 100) in bag slot 0 with
 // a sword (200) and an empty spare bag (300) in it, a bag (101) in slot 1
-// holding five cloths (201), slot 2 and 3 empty, the empty equipment pack
-// (104) in slot 4; a helm (400) worn.
+// holding five cloths (201), in slot 2 a bag that is no item, slot 3 empty,
+// the empty equipment pack (104) in slot 4; a helm (400) worn.
 constexpr uint32_t INVENTORY = 1;
 constexpr uint32_t BACKPACK = 100, BAG_1 = 101, PACK = 104, SWORD = 200, CLOTH = 201, SPARE_BAG = 300, HELM = 400;
 constexpr uint32_t HERO_AGENT = 40;
@@ -176,6 +176,7 @@ protected:
         Row(ItemMsgInventory{ITEM_MSG_INVENTORY, GmTestControlled::AGENT, INVENTORY, 1});
         Bag(0, 10, 5, BACKPACK);
         Bag(1, 11, 5, BAG_1);
+        Bag(2, 12, 5, 0);
         Bag(4, 14, 3, PACK);
         Item(BACKPACK, ITEM_TYPE_BAG);
         Item(BAG_1, ITEM_TYPE_BAG);
@@ -257,6 +258,7 @@ TEST_F(GmInventoryTest, TheRememberedBagOpensUnlessItNamesNone) {
         {2, 0, 1}, {5, 0, 4}, {2, 1, INVENTORY_NO_BAG},   // the parent holds the choice
         {0, 0, INVENTORY_NO_BAG}, {0, 1, 4},   // nothing remembered, the parent's choice: the pack
         {4, 0, INVENTORY_NO_BAG},   // slot 3 holds no bag
+        {3, 0, 2},                  // a bag that is no item opens all the same
     };
     for (const auto& c : cases) {
         PrefSetValue(PREF_VALUE_INVENTORY_BAG, c.pref);
@@ -337,7 +339,7 @@ TEST_F(GmInventoryTest, ADropOnTheBagBarAsksForTheMove) {
         {1, SWORD, 0},      // an item: moved by the view
         {1, CLOTH, 1},      // split asked for a stack of 5
         {1, SWORD, 1},      // a single item never splits
-        {2, BAG_1, 0},      // a bag into an empty slot: swapped
+        {2, BAG_1, 0},      // a bag with content: swapped
         {0, PACK, 0},       // an empty bag onto a filled slot: moved into it
         {3, SPARE_BAG, 0},  // a bag in no slot onto an empty one: equipped
     };
@@ -393,7 +395,7 @@ TEST_F(GmInventoryTest, AHerosPanelLocksItsArmourAndHidesWhatItLacks) {
     for (uint32_t code : {(uint32_t)INV_EQUIP_CHILD_GOLD, (uint32_t)INV_EQUIP_CHILD_CAPE, INV_EQUIP_CHILD_FIRST_TOGGLE + 1})
         EXPECT_TRUE(FrameIsShown(FrameGetChild(panel, code))) << code;
     uint32_t selected = 0;
-    FrameBroadcastMsg(UI_MSG_INVENTORY_SELECTED_AGENT, &selected, nullptr);
+    FrameBroadcastMsg(UI_MSG_INVENTORY_SELECTED_AGENT, nullptr, &selected);
     EXPECT_EQ(GmTestControlled::AGENT, selected);
 
     FrameSendMsg(panel, INV_EQUIP_MSG_SET_AGENT, (void*)(uintptr_t)HERO_AGENT, nullptr);
