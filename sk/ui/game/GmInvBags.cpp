@@ -7,6 +7,7 @@
 #include "engine/text/Text.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/ui/controls/GmInvSlot.h"
+#include "sk/ui/controls/GmMarpConfirm.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlSkin.h"
@@ -73,6 +74,12 @@ public:
     void OnNotify(const FrameNotifyMsg* note) override {
         if (!note || note->childCode == INV_BAGS_CHILD_TRASH)
             return;
+        if (note->childCode == INV_BAGS_CHILD_CONFIRM) {
+            if (note->notifyId == GM_MARP_NOTIFY_ACCEPTED && note->param && m_pending < INVENTORY_CARRIED_BAGS)
+                ItemCliEquipBag((uint32_t)note->param, m_pending);
+            m_pending = INVENTORY_NO_BAG;
+            return;
+        }
         if (note->childCode >= INVENTORY_CARRIED_BAGS)
             ErrAssert("bagIndex < arrsize(s_bagMap)", __FILE__, __LINE__);
         const uint32_t c = note->childCode;
@@ -122,6 +129,7 @@ public:
 
 private:
     uint32_t m_bagItem[INVENTORY_CARRIED_BAGS] = {};
+    uint32_t m_pending = INVENTORY_NO_BAG;   // the slot a confirmed bag goes to
 
     // A slot with a bag that is no item of its own (the backpack may be
     // none) is filled all the same.
@@ -157,7 +165,13 @@ private:
         switch (InvBagsDropAction(bag, inSlot, holds, SlotFilled(c), worn != ITEM_EQUIP_SLOT_NONE)) {
         case INV_BAGS_DROP_SWAP: ItemCliSwapBags(inSlot, c); break;
         case INV_BAGS_DROP_INTO_BAG: ItemCliMoveBagItem(item, c, ITEM_SLOT_ANY); break;
-        case INV_BAGS_DROP_EQUIP_BAG: ItemCliEquipBag(item, c); break;
+        case INV_BAGS_DROP_EQUIP_BAG:
+            // A listed bag leaves the marketplace first, if the player agrees.
+            if (GmMarpConfirmIfListed(m_frameId, INV_BAGS_CHILD_CONFIRM, item, 0, GM_MARP_REASON_EQUIP_BAG))
+                m_pending = c;
+            else
+                ItemCliEquipBag(item, c);
+            break;
         case INV_BAGS_DROP_UNEQUIP:
             GmItemMoveFromAgent(GmItemGetInventoryAgent(ItemCliGetInventoryId(item)), worn, c, ITEM_SLOT_ANY);
             break;

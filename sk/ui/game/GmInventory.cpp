@@ -151,7 +151,7 @@ protected:
     void Arrange(float width, float height, FrameSize* wanted) override {
         const FrameSize space = {width, height};
         float           upperWidth = 0;
-        for (uint32_t code = INV_BAGS_CHILD_TRASH; code <= INVENTORY_CHILD_DIVIDER; ++code)
+        for (uint32_t code = INVENTORY_CHILD_BAGS; code <= INVENTORY_CHILD_DIVIDER; ++code)
             if (uint32_t child = FrameGetChild(m_frameId, code))
                 upperWidth = std::max(upperWidth, FrameMeasureSize(child, space).width);
         FrameRect upper = {0, 0, std::min(width, upperWidth), height};

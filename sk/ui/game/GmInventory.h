@@ -61,10 +61,12 @@ uint32_t InventoryProc(const FrameMsgHdr* hdr, void* param, void* result);
 
 // --- The bag bar and the trash --------------------------------------------------------
 
-// Children of the bag bar: the five bag slots ("Slot1".."Slot5") and the
-// trash ("Trash").
+// Children of the bag bar: the five bag slots ("Slot1".."Slot5"), the
+// trash ("Trash") and the marketplace removal confirmation of a listed bag
+// put into a slot (a code of its own, apart from the slots').
 enum : uint32_t {
-    INV_BAGS_CHILD_TRASH = 5,
+    INV_BAGS_CHILD_TRASH   = 5,
+    INV_BAGS_CHILD_CONFIRM = 6,
 };
 // Class message 70 (param: the open bag slot or INVENTORY_NO_BAG) marks the
 // open bag's slot. Notifications to the window: 6 a bag slot was clicked, 7
