@@ -103,14 +103,9 @@ TEST(ClientNpc, TheHintShowsAndTheNpcsDialogueSendsOneAnswer) {
     if (window) {
         std::vector<double> mismatch;
         LogInToTheCharacterSelect(window, fonts);
-        RECT client;
-        GetClientRect(window, &client);
-        Place play = PlayButton(client);
-        Click(window, POINT{play.x + play.width / 2, play.y + play.height / 2});
-        int32_t joined = dev.WaitLine("game: joined", 0, LONG_WAIT);
+        int32_t joined = PlayIntoTheWorld(window, dev);
         ASSERT_LE(0, joined) << dev.Transcript();
-        POINT away = ClientOrigin(window);
-        SetCursorPos(away.x + 8, away.y + 8);   // the cursor off the world and the windows
+        const POINT away = ClientOrigin(window);   // the cursor stands here, off the world and the windows
 
         // The loopback hint (string 100901) in the hint queue.
         EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Press 1 to use", HintCorner}}, 60000, &mismatch))
@@ -118,13 +113,16 @@ TEST(ClientNpc, TheHintShowsAndTheNpcsDialogueSendsOneAnswer) {
 
         // The nearest NPC (V), then the interaction with the target (space).
         SetForegroundWindow(window);
+        // Keys pressed before the game view holds the keyboard are lost, so
+        // they are pressed again until the server hears the approach.
         int32_t addressed = -1;
-        for (int attempt = 0; attempt < 5 && addressed < 0; ++attempt) {
+        TestWaitFor([&] {
             SendKey('V', false);
             SettleProduct(window);
             SendKey(VK_SPACE, false);
             addressed = dev.WaitLine("the NPC is addressed", (size_t)joined, std::chrono::seconds(5));
-        }
+            return addressed >= 0;
+        }, LONG_WAIT);
         ASSERT_LE(0, addressed) << dev.Transcript();
 
         // Its text, then its answers; the first answer twice, then the second.

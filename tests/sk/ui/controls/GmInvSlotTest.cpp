@@ -4,6 +4,7 @@
 // moves; the bag view's slots follow the item client's rows and broadcasts
 // (the item client itself, fed with rows) and its moves go to the game view;
 // the confirmation answers once and ends.
+#include "../UiItemFakes.h"
 #include "../UiTestSupport.h"
 #include "TestChild.h"
 
@@ -21,7 +22,8 @@
 
 namespace {
 
-constexpr uint32_t INV = 7, AGENT = 40, BACKPACK_ID = 30, BELT_ID = 33, SWORD = 500, ARROWS = 502;
+constexpr uint32_t INV = 7, AGENT = 40, HERO = 41, BACKPACK_ID = 30, BELT_ID = 33, SWORD = 500, ARROWS = 502,
+                   SACK = 503, POTION = 504, OLD_COIN = 505, KIT = 506, RUNE = 507;
 
 // The host: notes its children's own notifications as "<code>:<id> <param>"
 // (a slot's click and move by their records).
@@ -57,6 +59,30 @@ uint32_t ViewProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return FrameDefProc(hdr, param, result);
 }
 
+// The inventory window's equipment panel: answers the agent it shows.
+uint32_t PanelProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == UI_MSG_INVENTORY_SELECTED_AGENT && param) {
+        *(uint32_t*)param = HERO;
+        return 0;
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
+// The kind of the drag that ends at the slot.
+uint32_t s_dragKind = 0;
+uint32_t KindProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_DRAG_END && param)
+        s_dragKind = ((const FrameDragSourceMsg*)param)->type;
+    return FrameDefProc(hdr, param, result);
+}
+
+// The item client's requests, as words (the code first).
+std::vector<std::vector<uint32_t>> s_sent;
+void Sent(uint32_t bytes, const void* record) {
+    const uint32_t* w = (const uint32_t*)record;
+    s_sent.push_back(std::vector<uint32_t>(w, w + bytes / 4));
+}
+
 void ToFrames(uint32_t msgId, void* param) { FrameBroadcastMsg(msgId, param, nullptr); }
 template <typename T>
 void Row(const T& row) {
@@ -72,12 +98,17 @@ protected:
         UiTest::SetUp();
         s_notes.clear();
         s_heard.clear();
+        s_sent.clear();
+        g_uiItems = UiItemFake();
         ItemCliReset();
+        ItemCliSetSendProc(Sent);
         m_host = FrameCreate(0, 0, 7, HostProc, nullptr, nullptr);
         FrameSetRect(m_host, {0, 0}, {400, 400});
     }
     void TearDown() override {
         FrameDragCancel();
+        g_uiItems = UiItemFake();
+        ItemCliSetSendProc(nullptr);
         ItemCliSetBroadcastProc(nullptr);
         ItemCliReset();
         UiTest::TearDown();
@@ -116,6 +147,7 @@ MsgConn* GcApiGetGameMsgConn() { return nullptr; }
 
 TEST_F(GmInvSlotTest, APressBecomesADragFromThreeUnitsUnlessLocked) {
     uint32_t slot = Slot(SWORD, GM_INV_BAG_SLOT_FLAGS);
+    FrameSubclass(slot, KindProc, 0);
     Mouse(slot, FRAME_MSG_MOUSE_DOWN, 10, 10);
     Mouse(slot, FRAME_MSG_MOUSE_MOVE, 12, 12);
     EXPECT_FALSE(Dragging(slot)) << "8 squared units: still a press";
@@ -132,7 +164,18 @@ TEST_F(GmInvSlotTest, APressBecomesADragFromThreeUnitsUnlessLocked) {
     EXPECT_FALSE(Dragging(slot));
     EXPECT_EQ((std::vector<std::string>{"3:12 0"}), s_notes) << "the drag's end reaches the parent";
 
+    EXPECT_EQ(GM_DRAG_ITEM, s_dragKind) << "an item that is no bag";
+
     FrameDestroy(slot);
+    g_uiItems.items[SACK] = ItemCliData{0, 0, 0, ITEM_TYPE_BAG};
+    uint32_t sack = Slot(SACK, GM_INV_BAG_SLOT_FLAGS);
+    FrameSubclass(sack, KindProc, 0);
+    Mouse(sack, FRAME_MSG_MOUSE_DOWN, 10, 10);
+    Mouse(sack, FRAME_MSG_MOUSE_MOVE, 10, 14);
+    FrameDragCancel();
+    EXPECT_EQ(GM_DRAG_BAG, s_dragKind) << "a bag";
+
+    FrameDestroy(sack);
     uint32_t locked = Slot(SWORD, GM_INV_SLOT_LOCKED);
     Mouse(locked, FRAME_MSG_MOUSE_DOWN, 10, 10);
     Mouse(locked, FRAME_MSG_MOUSE_MOVE, 30, 30);
@@ -159,6 +202,34 @@ TEST_F(GmInvSlotTest, TheDraggedItemLeavingItsBagCancelsTheDrag) {
     s_notes.clear();
     Mouse(slot, FRAME_MSG_MOUSE_UP, 20, 10);
     EXPECT_TRUE(s_notes.empty()) << "the release after a cancel is no click either";
+}
+
+TEST_F(GmInvSlotTest, HoveringHalfASecondOpensABagButNotThePackForWhatCannotBeWorn) {
+    constexpr uint32_t PACK_ITEM = 600, PACK_ID = 31;
+    Row(ItemMsgInventory{ITEM_MSG_INVENTORY, AGENT, INV, 1});
+    Row(ItemMsgBag{ITEM_MSG_BAG, INV, ITEM_BAG_TYPE_CARRIED, 1, BELT_ID, 4, SACK});
+    Row(ItemMsgBag{ITEM_MSG_BAG, INV, ITEM_BAG_TYPE_PACK, ITEM_BAG_SLOT_PACK, PACK_ID, 5, PACK_ITEM});
+    g_uiItems.items[SACK]      = ItemCliData{0, 0, 0, ITEM_TYPE_BAG};
+    g_uiItems.items[PACK_ITEM] = ItemCliData{0, 0, 0, ITEM_TYPE_BAG};
+    constexpr uint32_t BAR = GM_INV_SLOT_ACCEPT_EMPTY_BAG | GM_INV_SLOT_ACCEPT_FULL_BAG | GM_INV_SLOT_ACCEPT_ITEM;
+    struct Case {
+        uint32_t    bagItem;
+        std::string note;   // what the parent hears after 0.5 s
+    } cases[] = {{SACK, "3:9 503"}, {PACK_ITEM, ""}};
+    for (const Case& c : cases) {
+        s_notes.clear();
+        uint32_t slot = Slot(c.bagItem, BAR);
+        FrameMsgDispatch(FrameLookup(slot), FRAME_MSG_DRAG_TARGET, (void*)(uintptr_t)1, nullptr);
+        uint32_t           arrows = ARROWS;
+        int32_t            effect = -1;
+        FrameDragTargetMsg drag   = {5, 5, GM_DRAG_ITEM, &arrows, &effect, 0, 0};
+        FrameMsgDispatch(FrameLookup(slot), FRAME_MSG_DRAG_OVER, &drag, nullptr);
+        FrameTimerTick(0.4f);
+        EXPECT_TRUE(s_notes.empty()) << c.bagItem;
+        FrameTimerTick(0.2f);
+        EXPECT_EQ(c.note.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.note}, s_notes) << c.bagItem;
+        FrameDestroy(slot);
+    }
 }
 
 TEST_F(GmInvSlotTest, DropsReachTheParentAsMovesWithTheSplitKey) {
@@ -193,6 +264,11 @@ TEST_F(GmInvSlotTest, TheBagViewFollowsTheItemClient) {
     EXPECT_EQ(SWORD, GmInvSlotGetItem(slotOf(3)));
     EXPECT_EQ(ARROWS, GmInvSlotGetItem(slotOf(6)));
     EXPECT_EQ(GM_INV_BAG_SLOT_FLAGS, GmInvSlotGetFlags(slotOf(0)));
+    const uint32_t beltSlot = 1;
+    uint32_t       titled   = FrameCreate(m_host, 0, 1, GmInvBagProc, &beltSlot, nullptr);
+    EXPECT_EQ(20, FrameGetInsets(titled).top) << "the line of the bag's name and key";
+    EXPECT_EQ(0, FrameGetInsets(bag).top);
+    FrameDestroy(titled);
 
     FrameSize wanted = FrameMeasureSize(bag, {300, 300});
     EXPECT_EQ(211, wanted.width);
@@ -229,6 +305,40 @@ TEST_F(GmInvSlotTest, TheBagViewFollowsTheItemClient) {
     uint32_t swapped[3] = {INV, 1, 0};
     FrameBroadcastMsg(UI_MSG_ITEM_BAGS_SWAPPED, swapped, nullptr);
     EXPECT_FALSE(FrameIsValid(bag)) << "its bag was swapped away: the view goes";
+}
+
+TEST_F(GmInvSlotTest, ADoubleClickUsesEquipsOrPutsOnABag) {
+    ItemCliSetBroadcastProc(ToFrames);
+    Row(ItemMsgInventory{ITEM_MSG_INVENTORY, AGENT, INV, 1});
+    Row(ItemMsgBag{ITEM_MSG_BAG, INV, ITEM_BAG_TYPE_CARRIED, 0, BACKPACK_ID, 7, 0});
+    const uint32_t items[] = {SWORD, SACK, POTION, OLD_COIN, KIT, RUNE};
+    const uint32_t types[] = {2, ITEM_TYPE_BAG, 9, 30, 29, 8};
+    for (uint32_t k = 0; k < 6; ++k) {
+        Record(items[k], types[k], 1);
+        Row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INV, items[k], BACKPACK_ID, k});
+        g_uiItems.items[items[k]] = ItemCliData{0, 0, 0, types[k]};
+    }
+    g_uiItems.items[POTION].flags = 0x1000000;   // used by a double click
+    g_uiItems.items[KIT].flags    = 0x1000000;   // a tool the server gave no tool class
+    g_uiItems.items[RUNE].flags   = 0x1000000;   // an upgrade component: picked up to use on another
+    uint32_t view  = FrameCreate(0, 0, 9, ViewProc, nullptr, nullptr);
+    uint32_t panel = FrameCreate(0, 0, 10, PanelProc, nullptr, nullptr);
+    FrameRegisterMsg(view, UI_MSG_EQUIP_ITEM);
+    FrameRegisterMsg(panel, UI_MSG_INVENTORY_SELECTED_AGENT);
+    const uint32_t bagSlot = 0;
+    uint32_t       bag     = FrameCreate(m_host, GM_INV_BAG_NO_TITLE, 0, GmInvBagProc, &bagSlot, nullptr);
+    FramePoint     at      = {0, 0};
+    UiLogReader    log;
+    for (uint32_t k = 0; k < 7; ++k)
+        FrameNotifyParent(FrameGetChild(bag, GM_INV_BAG_CHILD_FIRST_SLOT + k), GM_INV_SLOT_NOTIFY_DOUBLE_CLICK,
+                          (uintptr_t)&at, 0);
+    EXPECT_EQ((std::vector<std::vector<uint32_t>>{{UI_MSG_EQUIP_ITEM, SWORD, HERO}}), s_heard)
+        << "worn by the agent the inventory shows";
+    EXPECT_EQ((std::vector<std::vector<uint32_t>>{{113, SACK, 0}, {132, POTION}}), s_sent)
+        << "the bag into the first free bag slot, the potion used; the coin, the kit and the empty slot nothing";
+    EXPECT_EQ(1u, log.Take().size()) << "the tool without a class is ignored with a line";
+    EXPECT_TRUE(GmInvSlotGetFlags(FrameGetChild(bag, GM_INV_BAG_CHILD_FIRST_SLOT + 5)) & GM_INV_SLOT_DRAGGING)
+        << "the component's slot carries it in a use-on drag";
 }
 
 TEST_F(GmInvSlotTest, TheConfirmationAnswersOnceAndEnds) {
