@@ -130,16 +130,16 @@ public:
         }
     }
 
-    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
         CInvEquipment*  self = static_cast<CInvEquipment*>(ctl);
         const uint32_t* words = (const uint32_t*)param;
         *answer               = 0;
         switch (hdr->msgId) {
         case INV_EQUIP_MSG_SET_AGENT: self->SetAgent((uint32_t)(uintptr_t)param); return true;
-        case UI_MSG_INVENTORY_SELECTED_AGENT:   // the answer in the result word
-            if (!result)
+        case UI_MSG_INVENTORY_SELECTED_AGENT:   // the parameter points to the answer's word
+            if (!param)
                 ErrAssert("selectedAgentId", __FILE__, __LINE__);
-            *(uint32_t*)result = self->m_agent;
+            *(uint32_t*)param = self->m_agent;
             return false;
         case UI_MSG_INVENTORY_ITEM_ADDED:
         case UI_MSG_INVENTORY_ITEM_REMOVED:

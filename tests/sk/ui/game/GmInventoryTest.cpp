@@ -395,7 +395,7 @@ TEST_F(GmInventoryTest, AHerosPanelLocksItsArmourAndHidesWhatItLacks) {
     for (uint32_t code : {(uint32_t)INV_EQUIP_CHILD_GOLD, (uint32_t)INV_EQUIP_CHILD_CAPE, INV_EQUIP_CHILD_FIRST_TOGGLE + 1})
         EXPECT_TRUE(FrameIsShown(FrameGetChild(panel, code))) << code;
     uint32_t selected = 0;
-    FrameBroadcastMsg(UI_MSG_INVENTORY_SELECTED_AGENT, nullptr, &selected);
+    FrameBroadcastMsg(UI_MSG_INVENTORY_SELECTED_AGENT, &selected, nullptr);
     EXPECT_EQ(GmTestControlled::AGENT, selected);
 
     FrameSendMsg(panel, INV_EQUIP_MSG_SET_AGENT, (void*)(uintptr_t)HERO_AGENT, nullptr);
