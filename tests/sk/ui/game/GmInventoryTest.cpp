@@ -319,6 +319,17 @@ TEST_F(GmInventoryTest, AClickOnTheOpenBagKeepsItAndItsRemovalClosesIt) {
     EXPECT_EQ(INVENTORY_NO_BAG, OpenBag());
 }
 
+TEST_F(GmInventoryTest, TheRememberedBagsViewMayGoFirstWhenItsBagGoes) {
+    PrefSetValue(PREF_VALUE_INVENTORY_BAG, 1);
+    Open();
+    ASSERT_EQ(0u, OpenBag());
+    const uint32_t removed[2] = {INVENTORY, 0};
+    FrameBroadcastMsg(UI_MSG_ITEM_BAG_REMOVED, (void*)removed, nullptr);
+    EXPECT_EQ(INVENTORY_NO_BAG, OpenBag());
+    FromBarSlot(1, GM_INV_SLOT_NOTIFY_CLICK);
+    EXPECT_EQ(1u, OpenBag()) << "the window goes on";
+}
+
 TEST_F(GmInventoryTest, ADragRestingOnABagSlotSwitchesBagsUntilItEnds) {
     PrefSetValue(PREF_VALUE_INVENTORY_BAG, 1);
     Open();
