@@ -368,6 +368,8 @@ MAP_MISSIONS = {
     26: (MAP_FRONTIER_WORLD, (550, 100), MAP_NO_RECT, MAP_NO_RECT, 0, None, MAP_NO_MISSION, 0, MAP_FACTION_NONE),
 }
 MAP_CHAPTER_PORTS = {1: 16, 3: 27, 0: 0}
+# The frontier world's missions are its four towns.
+MAP_FRONTIER_GROUP = (23, 4)
 
 
 def fix_map_missions(data):
@@ -438,6 +440,7 @@ def const_data():
         count = rng.randrange(20, 60)
         groups.append((first, count))
         first += count
+    groups[MAP_FRONTIER_WORLD] = MAP_FRONTIER_GROUP
     out.append("\nconst ConstWorldMissions s_worldMissions[CONST_WORLD_GROUPS] = {")
     out.append(rows(groups))
     out.append("};")

@@ -4373,7 +4373,7 @@ const uint32_t s_missionClientData[CONST_MISSIONS][31] = {
 const ConstWorldMissions s_worldMissions[CONST_WORLD_GROUPS] = {
     {0, 30},
     {30, 32},
-    {62, 50},
+    {23, 4},
     {112, 58},
     {170, 46},
     {216, 41},

@@ -175,6 +175,8 @@ void GmMapGetPortList(uint32_t sourceWorld, TArray<uint32_t>* list) {
         AddPort(list, ChapterPort(0));
     }
     uint32_t extraWorld = GmMapGetMissionWorld(GM_MAP_EXTRA_PORT);
+    if (extraWorld >= GM_MAP_WORLDS)
+        return;
     for (uint32_t port : *list) {
         if (GmMapGetMissionWorld(port) == extraWorld && IsUnlocked(GM_MAP_EXTRA_PORT)) {
             list->Add(GM_MAP_EXTRA_PORT);
