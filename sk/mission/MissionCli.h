@@ -43,6 +43,8 @@ constexpr uint32_t MISSION_CLIENT_DATA_FLAGS = 4;
 constexpr uint32_t MISSION_CLIENT_DATA_REGION_TYPE = 2;
 constexpr uint32_t MISSION_CLIENT_DATA_WORLD       = 10;
 constexpr uint32_t MISSION_WORLD_NONE              = 9;
+// The column of the map's name text id: the row's 30th word.
+constexpr uint32_t MISSION_CLIENT_DATA_NAME_TEXT = 29;
 
 // UI_MSG_PLAY_RESULT's record.
 struct MissionPlayResult {

@@ -206,5 +206,6 @@ bool GmMapIsFootprintMap(uint32_t mapKind, uint32_t missionFlags) {
 static_assert(GM_MAP_MISSIONS == CONST_MISSIONS && GM_MAP_WORLDS == WORLDS && GM_MAP_WORLDS == MISSION_WORLD_NONE,
               "the map's counts are the tables'");
 static_assert(GM_MAP_DATA_WORLD == MISSION_CLIENT_DATA_WORLD && GM_MAP_DATA_FLAGS == MISSION_CLIENT_DATA_FLAGS &&
-                  GM_MAP_DATA_REGION_TYPE == MISSION_CLIENT_DATA_REGION_TYPE,
+                  GM_MAP_DATA_REGION_TYPE == MISSION_CLIENT_DATA_REGION_TYPE &&
+                  GM_MAP_DATA_NAME == MISSION_CLIENT_DATA_NAME_TEXT,
               "one row layout");

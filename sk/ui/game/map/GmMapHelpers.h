@@ -26,7 +26,7 @@ enum : uint32_t {
     GM_MAP_DATA_REGION_TYPE      = 2,
     GM_MAP_DATA_FLAGS            = 4,
     GM_MAP_DATA_UNLOCK           = 6,
-    GM_MAP_DATA_NAME             = 7,
+    GM_MAP_DATA_NAME             = 29,
     GM_MAP_DATA_WORLD            = 10,
     GM_MAP_DATA_FACTION_THRESHOLD = 11,
     GM_MAP_DATA_OWNING_FACTION   = 12,
