@@ -58,7 +58,6 @@ GmTestGuideModules& GmTestGuide() {
     static GmTestGuideModules s_guide;
     return s_guide;
 }
-bool CharCliMissionObjectiveEnum(uint32_t* cursor) { return GmTestGuide().objectives && (*cursor)++ == 0; }
 uint32_t GuildCliEnumAllianceGuilds(uint32_t* cursor) {
     return *cursor < GmTestGuide().alliance.size() ? ++*cursor : 0;
 }
