@@ -36,6 +36,7 @@
 #include "GcTestAgents.h"
 #include "GcTestStore.h"
 #include "GcLoopbackWarmup.h"
+#include "GcLoopbackVisibility.h"
 #include "TestDevServers.h"
 
 #include "sk/char/CharCliTypes.h"
@@ -485,6 +486,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                     game.Server().Send(activation);
                 if (r.code == 106)
                     EchoChat(game.Server(), r);
+                for (const CGcRecord& answer : GcLoopbackVisibilityAnswer(r))
+                    game.Server().Send(answer);
                 if (std::string note = npc.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
                 skillUses.Answer(r, sinceJoin, [](const std::string& note) { Print(("game: " + note).c_str()); });
