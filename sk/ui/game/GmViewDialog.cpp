@@ -5,6 +5,7 @@
 #include "sk/ui/game/GmAgentCommander.h"
 #include "sk/ui/game/GmChat.h"
 #include "sk/ui/game/GmHelpGuide.h"
+#include "sk/ui/game/GmInvEquipSet.h"
 #include "sk/ui/game/GmNpc.h"
 #include "sk/ui/game/GmPetCommander.h"
 #include "sk/ui/game/GmView.h"
@@ -43,7 +44,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {STANDIN, L"InvAccount", 0x41, 0x20, 0, 795, NA, NM, 63},
     {STANDIN, L"InvAggregate", 0x59, 0x20, 1, 843, 184, 0, 64},
     {STANDIN, L"InvAuxiliary", 0x41, 0x0, 0, 802, NA, NM, 65},
-    {STANDIN, L"InvEquipSet", 0x41, 0x20, 0, 1161, NA, NM, NP},
+    {InvEquipSetProc, L"InvEquipSet", 0x41, 0x20, 0, 1161, NA, NM, NP},
     {STANDIN, L"InvUpgrade", 0x41, 0x30, 0, 39909, NA, NM, 91},
     {STANDIN, L"MapWindow", 0x59, 0x20, 1, NT, 182, 9, 66},
     {STANDIN, L"MercenaryRoster", 0x41, 0x20, 0, 93655, NA, NM, NP},
