@@ -13,9 +13,14 @@
 // Create parameter: the game view's GmSalvageRecord {name item, the three
 // offered components (0 none), the salvaged item, the kit}.
 uint32_t SalvageProc(const FrameMsgHdr* hdr, void* param, void* result);
-// One option of the list. Create parameter: the component (a pointer-sized
-// word; 0 the materials option, with the salvaged item shown when its data
-// flags have 0x80000: SalvageOptionCreate).
+// One option of the list: a component (its image, name and description) or
+// the materials (the salvaged item's image when its data flags have 0x80000,
+// else the materials picture). Create parameter: a SalvageOptionCreate.
+struct SalvageOptionCreate {
+    uint32_t component;   // 0: the materials
+    uint32_t shownItem;   // the materials option: the item to show, 0 the picture
+};
+static_assert(sizeof(SalvageOptionCreate) == 8, "salvage option record");
 uint32_t SalvageOptionProc(const FrameMsgHdr* hdr, void* param, void* result);
 
 // Children.
