@@ -20,6 +20,11 @@
 namespace {
 
 Place Whole(const RECT& c) { return Place{0, 0, (int32_t)c.right, (int32_t)c.bottom}; }
+// The hint queue's corner (top left) and the help guide's column (the left
+// half): a look over a smaller place is quicker, so the hint's few seconds on
+// screen are read several times however busy the machine.
+Place HintCorner(const RECT& c) { return Place{0, 0, (int32_t)c.right / 2, (int32_t)c.bottom / 3}; }
+Place LeftHalf(const RECT& c) { return Place{0, 0, (int32_t)c.right / 2, (int32_t)c.bottom}; }
 
 // The guide's white title (0xEEEEEE) over the world: the glyphs' grey edges
 // blend with whatever stands behind the window, and over the mid blue wall
@@ -108,8 +113,8 @@ TEST(ClientNpc, TheHintShowsAndTheNpcsDialogueSendsOneAnswer) {
         SetCursorPos(away.x + 8, away.y + 8);   // the cursor off the world and the windows
 
         // The loopback hint (string 100901) in the hint queue.
-        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Press 1 to use", Whole}}, 60000, &mismatch))
-            << "the hint differs by " << mismatch[0];
+        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Press 1 to use", HintCorner}}, 60000, &mismatch))
+            << "the hint differs by " << mismatch[0] << "; " << dev.Transcript();
 
         // The nearest NPC (V), then the interaction with the target (space).
         SetForegroundWindow(window);
@@ -152,7 +157,7 @@ TEST(ClientNpc, TheHintShowsAndTheNpcsDialogueSendsOneAnswer) {
         SetCursorPos(away.x + 8, away.y + 8);
         SetForegroundWindow(window);
         SendKey(VK_F10, false);
-        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Topics", Whole}}, 60000, &mismatch, 0.06, WhiteInk))
+        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Topics", LeftHalf}}, 60000, &mismatch, 0.06, WhiteInk))
             << "the help guide's topics title differs by " << mismatch[0];
         PostMessageA(window, WM_CLOSE, 0, 0);
     }
