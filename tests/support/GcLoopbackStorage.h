@@ -102,3 +102,14 @@ public:
 private:
     uint32_t m_agent, m_inventory, m_carried, m_stored = GC_LOOPBACK_STORAGE_GOLD;
 };
+
+// The player's inventory and carried gold the storage rows name, as the
+// loopback item rows give them.
+constexpr uint32_t GC_LOOPBACK_STORAGE_INVENTORY = 1;
+constexpr uint32_t GC_LOOPBACK_STORAGE_CARRIED   = 500;
+
+// The dev server's one storage, for its whole run.
+inline std::string GcLoopbackStorageHear(CGcTestServer& server, const GcTestRecord& r, const GcLoopbackWorld& w) {
+    static CGcLoopbackStorage storage(w.agent, GC_LOOPBACK_STORAGE_INVENTORY, GC_LOOPBACK_STORAGE_CARRIED);
+    return storage.Hear(server, r);
+}

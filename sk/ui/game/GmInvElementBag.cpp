@@ -52,7 +52,7 @@ void IconsAcquire() {
     wchar_t path[FILE_ID_MAX_PATH];
     EmbedArchiveFileId(INV_ELEMENT_ICON_ART, 0, path);
     const uint32_t imgDims[2] = {INV_ELEMENT_ICON_SIDE, INV_ELEMENT_ICON_SIDE};
-    const uint32_t artDims[2] = {INV_ELEMENT_ICON_SIDE * INV_ELEMENT_ICON_COLUMNS, 80};
+    const uint32_t artDims[2] = {INV_ELEMENT_ICON_PAGE, INV_ELEMENT_ICON_PAGE};
     for (HFrameImageList& list : s_icons.lists)
         list = FrameImageListCreateFromArt(0, 7, 0, imgDims, artDims, path, INV_ELEMENT_ICONS);
 }

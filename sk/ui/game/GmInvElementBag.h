@@ -36,11 +36,12 @@ enum : uint32_t {
 };
 
 // The element icon sheet: 38 icons of 16 x 16, eight to a row, on a
-// 128 x 80 art page.
+// 128 x 128 art page.
 constexpr uint32_t INV_ELEMENT_ICON_ART   = 0x1024A40;
 constexpr uint32_t INV_ELEMENT_ICONS      = 38;
 constexpr uint32_t INV_ELEMENT_ICON_SIDE  = 16;
 constexpr uint32_t INV_ELEMENT_ICON_COLUMNS = 8;
+constexpr uint32_t INV_ELEMENT_ICON_PAGE  = 128;
 
 // The element's display position, or ITEM_ELEMENTS when it has no slot on
 // the page (hidden, without a position, 41 or out of range).

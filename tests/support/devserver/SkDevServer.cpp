@@ -30,6 +30,7 @@
 #include "GcLoopbackCommanders.h"
 #include "GcLoopbackServer.h"
 #include "GcLoopbackNpc.h"
+#include "GcLoopbackStorage.h"
 #include "GcTestCharacters.h"
 #include "GcTestAgents.h"
 #include "GcTestStore.h"
@@ -480,6 +481,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 if (r.code == 106)
                     EchoChat(game.Server(), r);
                 if (std::string note = npc.Hear(game.Server(), r); !note.empty())
+                    Print(("game: " + note).c_str());
+                if (std::string note = GcLoopbackStorageHear(game.Server(), r, world); !note.empty())
                     Print(("game: " + note).c_str());
                 skillUses.Answer(r, sinceJoin, [](const std::string& note) { Print(("game: " + note).c_str()); });
             }
