@@ -1,6 +1,6 @@
 // The item module's messages on the game-server channel (0): 34 messages the client sends (codes
-// 107-141) and 56 it receives (codes 312-369), registered before main. Until the item client exists
-// every received message is accepted as it is, but the item refresh (313, ItemCli.h).
+// 107-141) and 56 it receives (codes 312-369), registered before main. The item client reads the
+// inventory rows and the item refresh (ItemCli.h); the others are accepted as they are.
 #include "sk/item/cli/ItemCli.h"
 #include "sk/net/cli/GcCatalogue.h"
 
@@ -148,26 +148,26 @@ static const MsgField s_recv368[] = { 368 };
 static const MsgField s_recv369[] = { 369, MSG_U8 };
 
 static const MsgRecvDef s_recv[] = {
-    { s_recv312, MSG_ROW_WORDS(s_recv312), MsgDispatchAccept },
+    { s_recv312, MSG_ROW_WORDS(s_recv312), ItemCliDispatchRow },
     { s_recv313, MSG_ROW_WORDS(s_recv313), ItemCliDispatchRefresh },
     { s_recv314, MSG_ROW_WORDS(s_recv314), MsgDispatchAccept },
     { s_recv315, MSG_ROW_WORDS(s_recv315), MsgDispatchAccept },
     { s_recv316, MSG_ROW_WORDS(s_recv316), MsgDispatchAccept },
-    { s_recv317, MSG_ROW_WORDS(s_recv317), MsgDispatchAccept },
+    { s_recv317, MSG_ROW_WORDS(s_recv317), ItemCliDispatchRow },
     { s_recv318, MSG_ROW_WORDS(s_recv318), MsgDispatchAccept },
     { s_recv319, MSG_ROW_WORDS(s_recv319), MsgDispatchAccept },
     { s_recv320, MSG_ROW_WORDS(s_recv320), MsgDispatchAccept },
     { s_recv321, MSG_ROW_WORDS(s_recv321), MsgDispatchAccept },
-    { s_recv322, MSG_ROW_WORDS(s_recv322), MsgDispatchAccept },
+    { s_recv322, MSG_ROW_WORDS(s_recv322), ItemCliDispatchRow },
     { s_recv323, MSG_ROW_WORDS(s_recv323), MsgDispatchAccept },
-    { s_recv324, MSG_ROW_WORDS(s_recv324), MsgDispatchAccept },
-    { s_recv325, MSG_ROW_WORDS(s_recv325), MsgDispatchAccept },
+    { s_recv324, MSG_ROW_WORDS(s_recv324), ItemCliDispatchRow },
+    { s_recv325, MSG_ROW_WORDS(s_recv325), ItemCliDispatchRow },
     { s_recv326, MSG_ROW_WORDS(s_recv326), MsgDispatchAccept },
     { s_recv327, MSG_ROW_WORDS(s_recv327), MsgDispatchAccept },
     { s_recv328, MSG_ROW_WORDS(s_recv328), MsgDispatchAccept },
     { s_recv329, MSG_ROW_WORDS(s_recv329), MsgDispatchAccept },
-    { s_recv330, MSG_ROW_WORDS(s_recv330), MsgDispatchAccept },
-    { s_recv331, MSG_ROW_WORDS(s_recv331), MsgDispatchAccept },
+    { s_recv330, MSG_ROW_WORDS(s_recv330), ItemCliDispatchRow },
+    { s_recv331, MSG_ROW_WORDS(s_recv331), ItemCliDispatchRow },
     { s_recv332, MSG_ROW_WORDS(s_recv332), MsgDispatchAccept },
     { s_recv334, MSG_ROW_WORDS(s_recv334), MsgDispatchAccept },
     { s_recv335, MSG_ROW_WORDS(s_recv335), MsgDispatchAccept },
@@ -176,8 +176,8 @@ static const MsgRecvDef s_recv[] = {
     { s_recv338, MSG_ROW_WORDS(s_recv338), MsgDispatchAccept },
     { s_recv339, MSG_ROW_WORDS(s_recv339), MsgDispatchAccept },
     { s_recv340, MSG_ROW_WORDS(s_recv340), MsgDispatchAccept },
-    { s_recv341, MSG_ROW_WORDS(s_recv341), MsgDispatchAccept },
-    { s_recv343, MSG_ROW_WORDS(s_recv343), MsgDispatchAccept },
+    { s_recv341, MSG_ROW_WORDS(s_recv341), ItemCliDispatchRow },
+    { s_recv343, MSG_ROW_WORDS(s_recv343), ItemCliDispatchRow },
     { s_recv344, MSG_ROW_WORDS(s_recv344), MsgDispatchAccept },
     { s_recv345, MSG_ROW_WORDS(s_recv345), MsgDispatchAccept },
     { s_recv346, MSG_ROW_WORDS(s_recv346), MsgDispatchAccept },
@@ -188,19 +188,19 @@ static const MsgRecvDef s_recv[] = {
     { s_recv351, MSG_ROW_WORDS(s_recv351), MsgDispatchAccept },
     { s_recv352, MSG_ROW_WORDS(s_recv352), MsgDispatchAccept },
     { s_recv353, MSG_ROW_WORDS(s_recv353), MsgDispatchAccept },
-    { s_recv354, MSG_ROW_WORDS(s_recv354), MsgDispatchAccept },
-    { s_recv355, MSG_ROW_WORDS(s_recv355), MsgDispatchAccept },
-    { s_recv356, MSG_ROW_WORDS(s_recv356), MsgDispatchAccept },
+    { s_recv354, MSG_ROW_WORDS(s_recv354), ItemCliDispatchRow },
+    { s_recv355, MSG_ROW_WORDS(s_recv355), ItemCliDispatchRow },
+    { s_recv356, MSG_ROW_WORDS(s_recv356), ItemCliDispatchRow },
     { s_recv357, MSG_ROW_WORDS(s_recv357), MsgDispatchAccept },
     { s_recv358, MSG_ROW_WORDS(s_recv358), MsgDispatchAccept },
-    { s_recv359, MSG_ROW_WORDS(s_recv359), MsgDispatchAccept },
+    { s_recv359, MSG_ROW_WORDS(s_recv359), ItemCliDispatchRow },
     { s_recv360, MSG_ROW_WORDS(s_recv360), MsgDispatchAccept },
     { s_recv361, MSG_ROW_WORDS(s_recv361), MsgDispatchAccept },
     { s_recv362, MSG_ROW_WORDS(s_recv362), MsgDispatchAccept },
     { s_recv363, MSG_ROW_WORDS(s_recv363), MsgDispatchAccept },
     { s_recv364, MSG_ROW_WORDS(s_recv364), MsgDispatchAccept },
     { s_recv365, MSG_ROW_WORDS(s_recv365), MsgDispatchAccept },
-    { s_recv366, MSG_ROW_WORDS(s_recv366), MsgDispatchAccept },
+    { s_recv366, MSG_ROW_WORDS(s_recv366), ItemCliDispatchRow },
     { s_recv367, MSG_ROW_WORDS(s_recv367), MsgDispatchAccept },
     { s_recv368, MSG_ROW_WORDS(s_recv368), MsgDispatchAccept },
     { s_recv369, MSG_ROW_WORDS(s_recv369), MsgDispatchAccept },

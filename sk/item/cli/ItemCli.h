@@ -88,11 +88,13 @@ constexpr uint32_t ITEM_PLAYER_EQUIP_SETS = 4;
 constexpr uint32_t ITEM_EQUIP_CLASS_HANDS = 0x3;
 // The active set: 0 until the server names another.
 uint32_t ItemCliGetActiveEquipSet();
-// A set's two items {weapon, off-hand}, 0 for none (every set is empty until
-// the inventory is kept); false and {0, 0} for a set >= 4.
+// A set's two items {weapon, off-hand}, 0 for none: the active set holds what
+// the player's hands wear, the others are empty; false and {0, 0} for a set
+// >= 4.
 bool     ItemCliGetEquipSetItems(uint32_t set, uint32_t items[2]);
-// Whether the item can be equipped: false for an item the client does not
-// know. Its equipment class: the bit of its slot (1 << slot), 0 when unknown.
+// Whether the item can be equipped: a known item whose type is worn in an
+// equipment slot and that does not wait in the auxiliary bag. Its equipment
+// class: the bit of its type's slot (1 << slot), 0 when unknown or not worn.
 bool     ItemCliCanEquip(uint32_t item);
 uint32_t ItemCliGetEquipClass(uint32_t item);
 // The server's answer to a switch request (character client message 56):

@@ -1,13 +1,22 @@
-// The player's equipment: the slot queries (answered as for an unknown item
-// until the inventory is kept) and the dye request of character creation.
-#include "sk/item/cli/ItemCli.h"
+// The player's equipment: whether an item can be worn, the equipment slots
+// of item types, and the dye request of character creation.
+#include "sk/item/cli/ItemCliPrivate.h"
 
 #include "base/rtl/Log.h"
-#include "net/msg/Msg.h"
-#include "sk/net/cli/GcApi.h"
 
-uint32_t ItemCliGetEquipSlot(uint32_t) { return ITEM_EQUIP_SLOT_NONE; }
-bool     ItemCliCanEquip(uint32_t item) { return ItemCliGetEquipSlot(item) != ITEM_EQUIP_SLOT_NONE; }
+// An item type's kind is the equipment slot it is worn in (kind 9: none).
+uint32_t ItemCliTypeGetEquipSlot(uint32_t type) { return ItemCliGetType(type)->kind; }
+
+bool ItemCliCanEquip(uint32_t item) {
+    const ItemCliItem* it = ItemCliFindItem(item);
+    return it && ItemCliTypeGetEquipSlot(it->data.type) < ITEM_EQUIP_SLOT_NONE &&
+           it->bagSlot != ITEM_BAG_SLOT_AUXILIARY;
+}
+
+uint32_t ItemCliGetEquipClass(uint32_t item) {
+    const ItemCliItem* it = ItemCliFindItem(item);
+    return it ? ItemCliGetKindBit(it->data.type) : 0;
+}
 
 bool ItemCliValidate(uint32_t item) {
     ItemCliData data;
@@ -28,6 +37,5 @@ void ItemCliSetEquipColor(uint32_t slot, uint32_t color) {
         return;
     }
     ItemEquipColorRecord record = {138, slot, color};
-    if (MsgConn* conn = GcApiGetGameMsgConn())
-        MsgConnSend(conn, sizeof(record), &record);
+    ItemCliSend(sizeof(record), &record);
 }

@@ -1,5 +1,5 @@
 // The player's weapon sets: the active one, as the server last confirmed it,
-// and their items (none until the inventory is kept).
+// and its items, the ones the player's hands wear.
 #include "sk/item/cli/ItemCli.h"
 #include "sk/item/cli/ItemCliPrivate.h"
 
@@ -18,15 +18,13 @@ void Answer(uint32_t msgId) {
 uint32_t ItemCliGetActiveEquipSet() { return s_activeSet; }
 
 bool ItemCliGetEquipSetItems(uint32_t set, uint32_t items[2]) {
-    items[0] = items[1] = 0;
+    const bool active = set == s_activeSet;
+    const uint32_t inventory = ItemCliGetPlayerInventoryId();
+    items[0] = active ? ItemCliInventoryGetEquipped(inventory, 0) : 0;
+    items[1] = active ? ItemCliInventoryGetEquipped(inventory, 1) : 0;
     return set < ITEM_PLAYER_EQUIP_SETS;
 }
 
-
-uint32_t ItemCliGetEquipClass(uint32_t item) {
-    uint32_t slot = ItemCliGetEquipSlot(item);
-    return slot < ITEM_EQUIP_SLOT_NONE ? 1u << slot : 0u;
-}
 
 void ItemCliOnEquipSetChanged(uint32_t set) {
     if (set >= ITEM_PLAYER_EQUIP_SETS) {

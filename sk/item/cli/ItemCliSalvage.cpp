@@ -1,15 +1,10 @@
-// The salvage requests: records of the code alone on the game server.
-#include "sk/item/cli/ItemCli.h"
-
-#include "net/msg/Msg.h"
-#include "sk/net/cli/GcApi.h"
+// The salvage requests of the game view's questions: records of the code
+// alone. (Apart from the other requests, so that a test may stand in for them.)
+#include "sk/item/cli/ItemCliPrivate.h"
 
 namespace {
 
-void SendCode(uint32_t code) {
-    if (MsgConn* conn = GcApiGetGameMsgConn())
-        MsgConnSend(conn, sizeof(code), &code);
-}
+void SendCode(uint32_t code) { ItemCliSend(sizeof(code), &code); }
 
 }  // namespace
 

@@ -1,9 +1,8 @@
-// Stand-ins for what the game view's party, hero, item, upgrade, trade,
-// person and pop-up handlers ask of modules not in the product yet. Each
-// logs once. Without them there is no observed party, no party flag or slot
-// list, no recent contact, no person context and no guild
-// member of the player's own, no item name, formula or upgrade request, no
-// move to a bag, the party window and the pop-ups are the dialogs' empty
+// Stand-ins for what the game view's party, hero, upgrade, trade, person and
+// pop-up handlers ask of modules not in the product yet. Each logs once.
+// Without them there is no observed party, no party flag or slot list, no
+// recent contact, no person context and no guild member of the player's own,
+// no upgrade request, the party window and the pop-ups are the dialogs' empty
 // stand-in window and the animation monitor an empty frame.
 #include "sk/char/CharCli.h"
 #include "sk/main/provisional/NotYet.h"
@@ -33,26 +32,8 @@ const wchar_t* GuildCliGetLocalMemberName() {
     NOT_YET("GuildCliGetLocalMemberName");
     return nullptr;
 }
-CodedString ItemCliGetName(uint32_t) {
-    NOT_YET("ItemCliGetName");
-    return nullptr;
-}
-bool ItemCliGetConstFlags(uint32_t, uint32_t* flags) {
-    NOT_YET("ItemCliGetConstFlags");
-    *flags = 0;
-    return false;
-}
-uint32_t ItemCliGetFormula(uint32_t) {
-    NOT_YET("ItemCliGetFormula");
-    return ITEM_FORMULA_NONE;
-}
-uint32_t ItemCliGetModifierClass(uint32_t) {
-    NOT_YET("ItemCliGetModifierClass");
-    return 0;
-}
 void ItemCliUpgradeItem(uint32_t) { NOT_YET("ItemCliUpgradeItem"); }
 void ItemCliUpgradeComponent(uint32_t, uint32_t) { NOT_YET("ItemCliUpgradeComponent"); }
-void GmItemMoveToBag(uint32_t, uint32_t, uint32_t, uint32_t) { NOT_YET("GmItemMoveToBag"); }
 void TradeCliCancel() { NOT_YET("TradeCliCancel"); }
 uint32_t GmStartMenuFindByKey(uint32_t, uint32_t*, uint32_t) {
     NOT_YET("GmStartMenuFindByKey");

@@ -11,6 +11,11 @@
 // row continues the last row of the bags in the slots before this one, so
 // views stacked one below the other read as one grid.
 //
+// A double-clicked item that can be worn goes to the agent the inventory
+// shows: the view broadcasts UI_MSG_INVENTORY_SELECTED_AGENT with a result
+// word preset to the controlled character, which the equipment panel
+// overwrites with its agent.
+//
 // Slot k of the bag is child code k + 2; codes 0 and 1 are the removal
 // confirmations it opens (using an item, equipping a bag). Bag slots from the
 // item client's broadcasts are compared with the view's own; an item or slot

@@ -154,7 +154,6 @@ struct GmInvSlotItem {
     uint32_t equipSlot;      // the slot it is worn in, 9 none
     uint32_t modifierClass;  // tool class, 10 none
     uint32_t formula;        // 1498 none
-    uint32_t targetType;     // the item type a component applies to, 46 none
     bool     ownUsable;      // in the controlled character's inventories and usable
 };
 GmInvSlotItem GmInvSlotReadItem(uint32_t item);
@@ -182,6 +181,9 @@ uint32_t GmInvSlotDisplayBits(uint32_t flags, uint32_t background, uint32_t item
 // The mode word of an upgrade broadcast by the component's data flags.
 uint32_t GmInvSlotUpgradeMode(uint32_t componentFlags);
 
-// The slot's item, flags and drag state (0 for a frame that is no slot).
+// The background art the next list is made from: the second art while the
+// player composite's appearance value 6 is set (its owner tells the slots).
+void     GmInvSlotUseAlternateArt(bool alternate);
+// The slot's item and flags (0 for a frame that is no slot).
 uint32_t GmInvSlotGetItem(uint32_t slotFrame);
 uint32_t GmInvSlotGetFlags(uint32_t slotFrame);

@@ -3,7 +3,7 @@
 // wants to act creates this small dialog as its own child with the item and a
 // reason. It asks whether the listing may be removed, answers its creator
 // with a notification and destroys itself; closing it counts as declining.
-// The item client's listing test (GmMarpIsListed) lists no item, so every
+// The item client's listing test (ItemCliIsListed) lists no item, so every
 // caller acts at once and the dialog is not shown. Game thread only.
 #pragma once
 #include "engine/frame/Frame.h"
@@ -52,8 +52,6 @@ enum : uint32_t {
 // The question's text id of a reason; 0 for reason 1 or one of 10 and up
 // (refused at creation).
 uint32_t GmMarpQuestionText(uint32_t reason);
-// The item client's marketplace listing test: no item is listed.
-bool     GmMarpIsListed(uint32_t item);
 // Opens the confirmation as child code of owner, or answers at once: true
 // when the item is listed and the dialog was created (the owner acts on its
 // notification), false when the owner acts now.

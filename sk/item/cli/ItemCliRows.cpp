@@ -1,0 +1,372 @@
+// The game server's inventory rows: the inventories, their bags, the items
+// in them, the equipment, the gold, the item records, names and details, and
+// the salvage and upgrade offers, each read into the client's tables and
+// passed on to the interface. Every index the server sends is checked before
+// it is used; a row that fails a check is dropped whole with a log line.
+#include "sk/item/cli/ItemCliPrivate.h"
+
+#include "base/rtl/Log.h"
+#include "engine/text/Text.h"
+#include "sk/ui/msg/UiMsg.h"
+
+#include <cstring>
+#include <unordered_map>
+
+namespace {
+
+ItemCliInventory                         s_inventories[ITEM_INVENTORIES_MAX];
+std::unordered_map<uint32_t, ItemCliItem> s_items;
+
+template <typename T>
+T Read(const void* record) {
+    T row;
+    memcpy(&row, record, sizeof(row));
+    return row;
+}
+
+void Send(uint32_t msgId, std::initializer_list<uint32_t> words) {
+    uint32_t payload[5] = {};
+    uint32_t n = 0;
+    for (uint32_t w : words)
+        payload[n++] = w;
+    ItemCliBroadcast(msgId, payload);
+}
+
+bool Drop(uint32_t code, const char* why, uint32_t value) {
+    LogMsg(2, "Item: row %u dropped: %s (%u)", code, why, value);
+    return false;
+}
+
+// A server string of at most n words, zero-terminated within them, as a
+// coded text; false for one that is not a valid coded text.
+bool CodedFromServer(const uint16_t* words, uint32_t n, std::wstring* out) {
+    std::wstring text;
+    for (uint32_t i = 0; i < n && words[i]; ++i)
+        text.push_back((wchar_t)words[i]);
+    if (!text.empty() && !TextValidateCoded(text.c_str()))
+        return false;
+    *out = text;
+    return true;
+}
+
+ItemCliItem* Item(uint32_t item) {
+    auto it = s_items.find(item);
+    return it == s_items.end() ? nullptr : &it->second;
+}
+
+// The bag slot of a bag id within an inventory; ITEM_BAG_SLOT_NONE for none.
+uint32_t BagSlotOf(const ItemCliInventory& inv, uint32_t bagId) {
+    for (uint32_t b = 0; bagId && b < ITEM_BAG_SLOTS; ++b)
+        if (inv.bags[b].id == bagId)
+            return b;
+    return ITEM_BAG_SLOT_NONE;
+}
+
+// Takes the item out of the bag slot it lies in (broadcasting that it left).
+void TakeOutOfBag(ItemCliItem& it, uint32_t item) {
+    ItemCliInventory* inv = ItemCliFindInventory(it.inventory);
+    if (!inv || it.bagSlot >= ITEM_BAG_SLOTS)
+        return;
+    ItemCliBag& bag = inv->bags[it.bagSlot];
+    if (it.slot < bag.size && bag.items[it.slot] == item)
+        bag.items[it.slot] = 0;
+    const uint32_t bagSlot = it.bagSlot, slot = it.slot;
+    it.bagSlot = ITEM_BAG_SLOT_NONE;
+    it.slot = 0;
+    Send(UI_MSG_ITEM_MOVED, {inv->id, item, bagSlot, slot});
+}
+
+void TakeOffEquipment(ItemCliItem& it, uint32_t item) {
+    ItemCliInventory* inv = ItemCliFindInventory(it.inventory);
+    if (!inv || it.equipSlot >= ITEM_EQUIP_SLOT_NONE)
+        return;
+    const uint32_t slot = it.equipSlot;
+    if (inv->equipped[slot] == item) {
+        inv->equipped[slot] = 0;
+        inv->shown[slot] = false;
+    }
+    it.equipSlot = ITEM_EQUIP_SLOT_NONE;
+    Send(UI_MSG_INVENTORY_ITEM_REMOVED, {inv->id, item, slot});
+}
+
+bool OnInventory(const void* record) {
+    const auto row = Read<ItemMsgInventory>(record);
+    if (!row.inventory)
+        return Drop(row.code, "no inventory", 0);
+    ItemCliInventory* free = nullptr;
+    for (ItemCliInventory& inv : s_inventories) {
+        if (inv.id == row.inventory)
+            free = &inv;
+        else if (!free && !inv.id)
+            free = &inv;
+    }
+    if (!free)
+        return Drop(row.code, "no room for another inventory", row.inventory);
+    if (free->id != row.inventory)
+        *free = ItemCliInventory{};
+    free->id = row.inventory;
+    free->agent = row.agent;
+    free->flags = row.flags;
+    if (row.flags & 1)
+        for (ItemCliInventory& inv : s_inventories)
+            if (&inv != free)
+                inv.flags &= ~1u;
+    return true;
+}
+
+bool OnBag(const void* record) {
+    const auto row = Read<ItemMsgBag>(record);
+    ItemCliInventory* inv = ItemCliFindInventory(row.inventory);
+    if (!inv)
+        return Drop(row.code, "unknown inventory", row.inventory);
+    if (row.bagSlot >= ITEM_BAG_SLOTS)
+        return Drop(row.code, "bag slot out of range", row.bagSlot);
+    if (!row.bagId || !row.size || row.size > ITEM_BAG_SIZE_MAX)
+        return Drop(row.code, "bag without an id or of a size out of range", row.size);
+    const uint32_t other = BagSlotOf(*inv, row.bagId);
+    if (other != ITEM_BAG_SLOT_NONE && other != row.bagSlot)
+        return Drop(row.code, "bag id already in another slot", row.bagId);
+    ItemCliBag& bag = inv->bags[row.bagSlot];
+    if (bag.id && bag.id != row.bagId)
+        return Drop(row.code, "bag slot already holds a bag", row.bagSlot);
+    for (uint32_t s = row.size; s < bag.size; ++s)
+        if (ItemCliItem* it = bag.items[s] ? Item(bag.items[s]) : nullptr)
+            TakeOutOfBag(*it, bag.items[s]);
+    bag.id = row.bagId;
+    bag.type = row.type;
+    bag.size = row.size;
+    bag.bagItem = row.bagItem;
+    Send(UI_MSG_BAG_ADDED, {inv->id, row.bagSlot, row.bagItem});
+    return true;
+}
+
+bool OnBagRemoved(const void* record) {
+    const auto row = Read<ItemMsgBagRemoved>(record);
+    for (ItemCliInventory& inv : s_inventories) {
+        const uint32_t b = inv.id ? BagSlotOf(inv, row.bagId) : ITEM_BAG_SLOT_NONE;
+        if (b == ITEM_BAG_SLOT_NONE)
+            continue;
+        ItemCliBag& bag = inv.bags[b];
+        for (uint32_t s = 0; s < bag.size; ++s)
+            if (ItemCliItem* it = bag.items[s] ? Item(bag.items[s]) : nullptr)
+                TakeOutOfBag(*it, bag.items[s]);
+        bag = ItemCliBag{};
+        Send(UI_MSG_ITEM_BAG_REMOVED, {inv.id, b});
+        return true;
+    }
+    return Drop(row.code, "unknown bag", row.bagId);
+}
+
+bool OnItemIn(const void* record) {
+    const auto row = Read<ItemMsgItemIn>(record);
+    ItemCliInventory* inv = ItemCliFindInventory(row.inventory);
+    if (!inv)
+        return Drop(row.code, "unknown inventory", row.inventory);
+    ItemCliItem* it = Item(row.item);
+    if (!it)
+        return Drop(row.code, "unknown item", row.item);
+    const uint32_t b = BagSlotOf(*inv, row.bagId);
+    if (b == ITEM_BAG_SLOT_NONE)
+        return Drop(row.code, "unknown bag", row.bagId);
+    ItemCliBag& bag = inv->bags[b];
+    if (row.slot >= bag.size)
+        return Drop(row.code, "slot past the bag's size", row.slot);
+    if (bag.items[row.slot] && bag.items[row.slot] != row.item)
+        return Drop(row.code, "slot already holds an item", row.slot);
+    TakeOutOfBag(*it, row.item);
+    TakeOffEquipment(*it, row.item);
+    it->inventory = inv->id;
+    it->bagSlot = b;
+    it->slot = row.slot;
+    bag.items[row.slot] = row.item;
+    Send(UI_MSG_ITEM_PLACED, {inv->id, row.item, b, row.slot});
+    return true;
+}
+
+bool OnItemOut(const void* record) {
+    const auto row = Read<ItemMsgItemOut>(record);
+    ItemCliItem* it = Item(row.item);
+    if (!it || it->inventory != row.inventory || it->bagSlot == ITEM_BAG_SLOT_NONE)
+        return Drop(row.code, "item in no bag of that inventory", row.item);
+    TakeOutOfBag(*it, row.item);
+    if (it->equipSlot == ITEM_EQUIP_SLOT_NONE)
+        it->inventory = 0;
+    return true;
+}
+
+bool OnEquipped(const void* record) {
+    const auto row = Read<ItemMsgEquipped>(record);
+    ItemCliInventory* inv = ItemCliFindInventory(row.inventory);
+    if (!inv)
+        return Drop(row.code, "unknown inventory", row.inventory);
+    if (row.slot >= ITEM_EQUIP_SLOT_NONE)
+        return Drop(row.code, "equipment slot out of range", row.slot);
+    ItemCliItem* it = Item(row.item);
+    if (!it)
+        return Drop(row.code, "unknown item", row.item);
+    if (uint32_t worn = inv->equipped[row.slot]; worn && worn != row.item)
+        if (ItemCliItem* old = Item(worn))
+            TakeOffEquipment(*old, worn);
+    TakeOutOfBag(*it, row.item);
+    if (it->equipSlot != row.slot)
+        TakeOffEquipment(*it, row.item);
+    it->inventory = inv->id;
+    it->equipSlot = row.slot;
+    inv->equipped[row.slot] = row.item;
+    inv->shown[row.slot] = row.shown != 0;
+    Send(UI_MSG_INVENTORY_ITEM_ADDED, {inv->id, row.item, row.slot, row.shown ? 1u : 0u});
+    return true;
+}
+
+bool OnUnequipped(const void* record) {
+    const auto row = Read<ItemMsgUnequipped>(record);
+    ItemCliInventory* inv = ItemCliFindInventory(row.inventory);
+    if (!inv)
+        return Drop(row.code, "unknown inventory", row.inventory);
+    if (row.slot >= ITEM_EQUIP_SLOT_NONE)
+        return Drop(row.code, "equipment slot out of range", row.slot);
+    const uint32_t worn = inv->equipped[row.slot];
+    ItemCliItem*   it = worn ? Item(worn) : nullptr;
+    if (!it)
+        return Drop(row.code, "nothing worn in that slot", row.slot);
+    TakeOffEquipment(*it, worn);
+    if (it->bagSlot == ITEM_BAG_SLOT_NONE)
+        it->inventory = 0;
+    return true;
+}
+
+bool OnGold(const void* record) {
+    const auto row = Read<ItemMsgGold>(record);
+    ItemCliInventory* inv = ItemCliFindInventory(row.inventory);
+    if (!inv)
+        return Drop(row.code, "unknown inventory", row.inventory);
+    if (row.character > ITEM_GOLD_CHARACTER_MAX || row.storage > ITEM_GOLD_STORAGE_MAX)
+        return Drop(row.code, "gold past its limit", row.character > ITEM_GOLD_CHARACTER_MAX ? row.character
+                                                                                             : row.storage);
+    if (inv->gold != row.character) {
+        inv->gold = row.character;
+        Send(UI_MSG_GOLD_CHARACTER_CHANGED, {inv->id, inv->gold});
+    }
+    if (inv->storageGold != row.storage) {
+        inv->storageGold = row.storage;
+        Send(UI_MSG_GOLD_STORAGE_CHANGED, {inv->id, inv->storageGold});
+    }
+    return true;
+}
+
+bool OnRecord(const void* record) {
+    const auto row = Read<ItemMsgRecord>(record);
+    if (!row.item)
+        return Drop(row.code, "no item", 0);
+    if (row.element > ITEM_ELEMENT_NONE)
+        return Drop(row.code, "element out of range", row.element);
+    ItemCliItem* it = Item(row.item);
+    if (!it && row.code == ITEM_MSG_CHANGED)
+        return Drop(row.code, "unknown item", row.item);
+    if (!it && s_items.size() >= ITEM_RECORDS_MAX)
+        return Drop(row.code, "no room for another item", row.item);
+    if (!it)
+        it = &s_items[row.item];
+    it->data = ItemCliData{row.item, row.lookCode, row.dye, row.type, row.flags, row.iconFileId, row.modelFileId};
+    it->quantity = row.quantity;
+    it->element = row.element;
+    if (row.code == ITEM_MSG_CHANGED)
+        ItemCliBroadcast(UI_MSG_ITEM_UPDATED, (void*)&row.item);
+    return true;
+}
+
+bool OnName(const void* record) {
+    const auto row = Read<ItemMsgName>(record);
+    ItemCliItem* it = Item(row.item);
+    if (!it)
+        return Drop(row.code, "unknown item", row.item);
+    if (!CodedFromServer(row.name, ITEM_NAME_CHARS, &it->name))
+        return Drop(row.code, "name is no valid coded text", row.item);
+    return true;
+}
+
+bool OnDetail(const void* record) {
+    const auto row = Read<ItemMsgDetail>(record);
+    ItemCliItem* it = Item(row.item);
+    if (!it)
+        return Drop(row.code, "unknown item", row.item);
+    if (row.modifierClass > ITEM_MODIFIER_CLASS_NONE)
+        return Drop(row.code, "tool class out of range", row.modifierClass);
+    std::wstring description;
+    if (!CodedFromServer(row.description, ITEM_DESCRIPTION_CHARS, &description))
+        return Drop(row.code, "description is no valid coded text", row.item);
+    it->formula = row.formula;
+    it->modifierClass = row.modifierClass;
+    it->description = description;
+    return true;
+}
+
+bool OnOffer(const void* record) {
+    const auto row = Read<ItemMsgOffer>(record);
+    if (!ItemCliFindInventory(row.inventory))
+        return Drop(row.code, "unknown inventory", row.inventory);
+    if (!Item(row.item))
+        return Drop(row.code, "unknown item", row.item);
+    uint32_t values[ITEM_OFFER_VALUES] = {};
+    for (uint32_t i = 0; i < row.count && i < ITEM_OFFER_VALUES; ++i)
+        values[i] = row.values[i];
+    if (row.code == ITEM_MSG_SALVAGE_OFFER) {
+        Send(UI_MSG_SALVAGE_START, {row.inventory, row.item, values[0], values[1], values[2]});
+    } else {
+        Send(UI_MSG_UPGRADE_COMPONENT, {row.inventory, row.item, values[0], values[1], values[2]});
+        ItemCliBroadcast(UI_MSG_UPGRADE_OPEN, nullptr);
+    }
+    return true;
+}
+
+}  // namespace
+
+ItemCliInventory* ItemCliFindInventory(uint32_t inventory) {
+    for (ItemCliInventory& inv : s_inventories)
+        if (inventory && inv.id == inventory)
+            return &inv;
+    return nullptr;
+}
+
+const ItemCliItem* ItemCliFindItem(uint32_t item) { return item ? Item(item) : nullptr; }
+
+ItemCliInventory* ItemCliPlayerInventory() {
+    for (ItemCliInventory& inv : s_inventories)
+        if (inv.id && (inv.flags & 1))
+            return &inv;
+    return nullptr;
+}
+
+const ItemCliBag* ItemCliPlayerBag(uint32_t bagSlot) {
+    const ItemCliInventory* inv = ItemCliPlayerInventory();
+    return inv && bagSlot < ITEM_BAG_SLOTS && inv->bags[bagSlot].id ? &inv->bags[bagSlot] : nullptr;
+}
+
+uint32_t ItemCliDispatchRow(const void* record, void*) {
+    uint32_t code;
+    memcpy(&code, record, sizeof(code));
+    switch (code) {
+    case ITEM_MSG_INVENTORY: OnInventory(record); break;
+    case ITEM_MSG_NAME: OnName(record); break;
+    case ITEM_MSG_BAG: OnBag(record); break;
+    case ITEM_MSG_ITEM_OUT: OnItemOut(record); break;
+    case ITEM_MSG_BAG_REMOVED: OnBagRemoved(record); break;
+    case ITEM_MSG_EQUIPPED: OnEquipped(record); break;
+    case ITEM_MSG_UNEQUIPPED: OnUnequipped(record); break;
+    case ITEM_MSG_GOLD: OnGold(record); break;
+    case ITEM_MSG_ITEM_IN: OnItemIn(record); break;
+    case ITEM_MSG_RECORD:
+    case ITEM_MSG_CHANGED: OnRecord(record); break;
+    case ITEM_MSG_DETAIL: OnDetail(record); break;
+    case ITEM_MSG_SALVAGE_OFFER:
+    case ITEM_MSG_UPGRADE_OFFER: OnOffer(record); break;
+    default: LogMsg(2, "Item: row %u is not read here", code); break;
+    }
+    return 1;
+}
+
+void ItemCliReset() {
+    for (ItemCliInventory& inv : s_inventories)
+        inv = ItemCliInventory{};
+    s_items.clear();
+}

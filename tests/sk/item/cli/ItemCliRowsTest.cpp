@@ -1,0 +1,299 @@
+// The item client's reading of the game server's inventory rows, its answers
+// and broadcasts, the rows it drops, and the bytes of its move requests.
+#include "sk/item/cli/ItemCli.h"
+
+#include "base/rtl/Log.h"
+#include "base/rtl/Prop.h"
+#include "engine/text/Text.h"
+#include "sk/ui/msg/UiMsg.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr uint32_t INV = 7, AGENT = 40, HERO_INV = 9;
+constexpr uint32_t PACK_ID = 31, BACKPACK_ID = 30, SWORD = 500, COAT = 501, ARROWS = 502;
+
+struct Heard {
+    uint32_t              msgId;
+    std::vector<uint32_t> words;
+};
+std::vector<Heard>        s_heard;
+std::vector<std::vector<uint32_t>> s_sent;
+std::vector<std::wstring> s_log;
+
+void Broadcast(uint32_t msgId, void* param) {
+    const uint32_t* w = (const uint32_t*)param;
+    s_heard.push_back({msgId, w ? std::vector<uint32_t>(w, w + 4) : std::vector<uint32_t>{}});
+}
+void Sent(uint32_t bytes, const void* record) {
+    const uint32_t* w = (const uint32_t*)record;
+    s_sent.push_back(std::vector<uint32_t>(w, w + bytes / 4));
+}
+void KeepLog(uint32_t, const wchar_t* text) { s_log.push_back(text); }
+
+template <typename T>
+void Row(const T& row) {
+    ItemCliDispatchRow(&row, nullptr);
+}
+void Record(uint32_t item, uint32_t type, uint32_t quantity, uint32_t element = ITEM_ELEMENT_NONE) {
+    Row(ItemMsgRecord{ITEM_MSG_RECORD, item, 0x2000 + item, type, 1, 0, quantity, element, 0x10, 0x3000 + item});
+}
+
+class ItemCliRows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
+        PropContextSet(m_context);
+        static uint8_t bits[200000 / 8] = {};
+        TextSetStringCount(200000, bits);
+        ItemCliReset();
+        ItemCliSetBroadcastProc(Broadcast);
+        ItemCliSetSendProc(Sent);
+        LogSinkRegister(KeepLog);
+        // The player's inventory with a backpack (slot 0, 20 slots) and the
+        // pack (slot 4, 5 slots), a sword, a coat and a stack of 30 arrows.
+        Row(ItemMsgInventory{ITEM_MSG_INVENTORY, AGENT, INV, 1});
+        Row(ItemMsgBag{ITEM_MSG_BAG, INV, ITEM_BAG_TYPE_CARRIED, 0, BACKPACK_ID, 20, 0});
+        Row(ItemMsgBag{ITEM_MSG_BAG, INV, ITEM_BAG_TYPE_PACK, ITEM_BAG_SLOT_PACK, PACK_ID, 5, 600});
+        Record(SWORD, 2, 1);
+        Record(COAT, 7, 1);
+        Record(ARROWS, 21, 30, 12);
+        Row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INV, SWORD, BACKPACK_ID, 3});
+        Row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INV, ARROWS, PACK_ID, 0});
+        Row(ItemMsgEquipped{ITEM_MSG_EQUIPPED, INV, 2, COAT, 1});
+        s_heard.clear();
+        s_sent.clear();
+        s_log.clear();
+    }
+    void TearDown() override {
+        LogSinkUnregister(KeepLog);
+        ItemCliSetBroadcastProc(nullptr);
+        ItemCliSetSendProc(nullptr);
+        ItemCliReset();
+        TextRecycleBuffers();
+        PropContextSet(nullptr);
+        PropContextDestroy(m_context);
+    }
+    PropContext* m_context = nullptr;
+};
+
+TEST_F(ItemCliRows, TheRowsFillBagsItemsAndEquipment) {
+    EXPECT_EQ(INV, ItemCliGetPlayerInventoryId());
+    EXPECT_EQ(BACKPACK_ID, ItemCliGetBagId(0));
+    EXPECT_EQ(0u, ItemCliGetBagId(1));
+    EXPECT_EQ(0u, ItemCliGetBagId(ITEM_BAG_SLOT_NONE));
+    EXPECT_EQ(0u, ItemCliGetBagId(0xffffffff));
+    EXPECT_EQ(600u, ItemCliInventoryGetBagItem(ITEM_BAG_SLOT_PACK));
+    EXPECT_EQ(5u, ItemCliInventoryGetBagSize(ITEM_BAG_SLOT_PACK));
+    EXPECT_EQ(1u, ItemCliInventoryGetBagItemCount(0));
+    uint32_t contents[ITEM_BAG_SIZE_MAX];
+    ASSERT_EQ(20u, ItemCliInventoryGetBagContents(0, contents));
+    EXPECT_EQ(SWORD, contents[3]);
+    EXPECT_EQ(0u, contents[2]);
+
+    ItemCliData data;
+    ASSERT_TRUE(ItemCliGetData(ARROWS, &data));
+    EXPECT_EQ(21u, data.type);
+    EXPECT_EQ(0x10u, data.flags);
+    EXPECT_EQ(0x2000u + ARROWS, data.modelFileId);
+    EXPECT_EQ(0x3000u + ARROWS, data.iconFileId);
+    EXPECT_EQ(30u, ItemCliGetQuantity(ARROWS));
+    EXPECT_EQ(12u, ItemCliGetElement(ARROWS));
+
+    uint32_t inv, bag, slot;
+    ASSERT_TRUE(ItemCliGetItemPlace(SWORD, &inv, &bag, &slot));
+    EXPECT_EQ((std::vector<uint32_t>{INV, 0, 3}), (std::vector<uint32_t>{inv, bag, slot}));
+    EXPECT_FALSE(ItemCliGetItemPlace(COAT, &inv, &bag, &slot));
+    EXPECT_EQ(INV, ItemCliGetInventoryId(COAT));
+    bool shown = false;
+    EXPECT_EQ(COAT, ItemCliInventoryGetEquipped(INV, 2, &shown));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(2u, ItemCliGetEquipSlot(COAT));
+    EXPECT_EQ(ITEM_EQUIP_SLOT_NONE, ItemCliGetEquipSlot(SWORD));
+    EXPECT_TRUE(ItemCliCanEquip(SWORD));
+    EXPECT_EQ(1u, ItemCliGetEquipClass(SWORD));
+    EXPECT_FALSE(ItemCliCanEquip(ARROWS));
+
+    uint32_t bagSlot;
+    bool     full;
+    ASSERT_TRUE(ItemCliGetBagOfItem(600, &bagSlot, &full));
+    EXPECT_EQ(ITEM_BAG_SLOT_PACK, bagSlot);
+    EXPECT_TRUE(full);
+    EXPECT_FALSE(ItemCliGetBagOfItem(SWORD, &bagSlot, &full));
+    EXPECT_EQ(ITEM_BAG_SLOT_NONE, bagSlot);
+}
+
+TEST_F(ItemCliRows, MovesEquipmentAndGoldAreBroadcastInOrder) {
+    Row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INV, SWORD, BACKPACK_ID, 4});
+    Row(ItemMsgEquipped{ITEM_MSG_EQUIPPED, INV, 0, SWORD, 1});
+    Row(ItemMsgUnequipped{ITEM_MSG_UNEQUIPPED, INV, 2});
+    Row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INV, COAT, BACKPACK_ID, 0});
+    Row(ItemMsgGold{ITEM_MSG_GOLD, INV, 250, 1000});
+    Row(ItemMsgGold{ITEM_MSG_GOLD, INV, 250, 900});
+    Row(ItemMsgItemOut{ITEM_MSG_ITEM_OUT, INV, ARROWS});
+    const std::vector<std::pair<uint32_t, std::vector<uint32_t>>> expected = {
+        {UI_MSG_ITEM_MOVED, {INV, SWORD, 0, 3}},
+        {UI_MSG_ITEM_PLACED, {INV, SWORD, 0, 4}},
+        {UI_MSG_ITEM_MOVED, {INV, SWORD, 0, 4}},
+        {UI_MSG_INVENTORY_ITEM_ADDED, {INV, SWORD, 0, 1}},
+        {UI_MSG_INVENTORY_ITEM_REMOVED, {INV, COAT, 2, 0}},
+        {UI_MSG_ITEM_PLACED, {INV, COAT, 0, 0}},
+        {UI_MSG_GOLD_CHARACTER_CHANGED, {INV, 250, 0, 0}},
+        {UI_MSG_GOLD_STORAGE_CHANGED, {INV, 1000, 0, 0}},
+        {UI_MSG_GOLD_STORAGE_CHANGED, {INV, 900, 0, 0}},
+        {UI_MSG_ITEM_MOVED, {INV, ARROWS, ITEM_BAG_SLOT_PACK, 0}},
+    };
+    ASSERT_EQ(expected.size(), s_heard.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(expected[i].first, s_heard[i].msgId) << i;
+        EXPECT_EQ(expected[i].second, s_heard[i].words) << i;
+    }
+    EXPECT_EQ(SWORD, ItemCliInventoryGetEquipped(INV, 0));
+    EXPECT_EQ(0u, ItemCliInventoryGetEquipped(INV, 2));
+    EXPECT_EQ(250u, ItemCliGetGold());
+    EXPECT_EQ(900u, ItemCliGetStorageGold());
+    EXPECT_FALSE(ItemCliIsInInventory(ARROWS));
+
+    // A bag leaving takes its items with it, then the bag's own broadcast.
+    s_heard.clear();
+    Row(ItemMsgBagRemoved{ITEM_MSG_BAG_REMOVED, BACKPACK_ID});
+    ASSERT_EQ(2u, s_heard.size());
+    EXPECT_EQ((uint32_t)UI_MSG_ITEM_MOVED, s_heard[0].msgId);
+    EXPECT_EQ(COAT, s_heard[0].words[1]);
+    EXPECT_EQ((uint32_t)UI_MSG_ITEM_BAG_REMOVED, s_heard[1].msgId);
+    EXPECT_EQ((std::vector<uint32_t>{INV, 0, 0, 0}), s_heard[1].words);
+    EXPECT_EQ(0u, ItemCliGetBagId(0));
+}
+
+// Each row naming an index out of range, an unknown inventory, bag or item,
+// or a full slot is dropped whole, with a log line, and changes nothing.
+TEST_F(ItemCliRows, RowsOutOfBoundsAreDroppedWithALogLine) {
+    struct Bad {
+        const char*           what;
+        std::vector<uint32_t> row;
+    } const bad[] = {
+        {"bag slot 21", {ITEM_MSG_BAG, INV, ITEM_BAG_TYPE_CARRIED, 21, 40, 10, 0}},
+        {"bag slot far out", {ITEM_MSG_BAG, INV, ITEM_BAG_TYPE_CARRIED, 0xffffffff, 40, 10, 0}},
+        {"bag size 0", {ITEM_MSG_BAG, INV, ITEM_BAG_TYPE_CARRIED, 1, 40, 0, 0}},
+        {"bag size past the cap", {ITEM_MSG_BAG, INV, ITEM_BAG_TYPE_CARRIED, 1, 40, ITEM_BAG_SIZE_MAX + 1, 0}},
+        {"bag of an unknown inventory", {ITEM_MSG_BAG, 99, ITEM_BAG_TYPE_CARRIED, 1, 40, 10, 0}},
+        {"bag id twice", {ITEM_MSG_BAG, INV, ITEM_BAG_TYPE_CARRIED, 1, BACKPACK_ID, 10, 0}},
+        {"slot past the bag", {ITEM_MSG_ITEM_IN, INV, SWORD, PACK_ID, 5}},
+        {"slot far out", {ITEM_MSG_ITEM_IN, INV, SWORD, PACK_ID, 0xffff}},
+        {"slot taken", {ITEM_MSG_ITEM_IN, INV, SWORD, PACK_ID, 0}},
+        {"unknown bag", {ITEM_MSG_ITEM_IN, INV, SWORD, 77, 0}},
+        {"unknown item", {ITEM_MSG_ITEM_IN, INV, 9999, BACKPACK_ID, 0}},
+        {"equipment slot 9", {ITEM_MSG_EQUIPPED, INV, 9, SWORD, 1}},
+        {"unequip of an empty slot", {ITEM_MSG_UNEQUIPPED, INV, 1}},
+        {"unequip slot far out", {ITEM_MSG_UNEQUIPPED, INV, 0xffffffff}},
+        {"element 42", {ITEM_MSG_RECORD, 800, 1, 2, 0, 0, 1, 42, 0, 0}},
+        {"record of item 0", {ITEM_MSG_RECORD, 0, 1, 2, 0, 0, 1, 0, 0, 0}},
+        {"change of an unknown item", {ITEM_MSG_CHANGED, 801, 1, 2, 0, 0, 1, 0, 0, 0}},
+        {"gold past the character's limit", {ITEM_MSG_GOLD, INV, ITEM_GOLD_CHARACTER_MAX + 1, 0}},
+        {"gold past the storage's limit", {ITEM_MSG_GOLD, INV, 0, ITEM_GOLD_STORAGE_MAX + 1}},
+        {"gold of an unknown inventory", {ITEM_MSG_GOLD, 99, 5, 5}},
+        {"out of an unknown item", {ITEM_MSG_ITEM_OUT, INV, 9999}},
+        {"removal of an unknown bag", {ITEM_MSG_BAG_REMOVED, 77}},
+        {"offer on an unknown item", {ITEM_MSG_SALVAGE_OFFER, INV, 9999, 0, 0, 0, 0}},
+        {"inventory 0", {ITEM_MSG_INVENTORY, AGENT, 0, 1}},
+    };
+    for (const Bad& b : bad) {
+        s_log.clear();
+        std::vector<uint32_t> row = b.row;
+        row.resize(40);
+        ItemCliDispatchRow(row.data(), nullptr);
+        EXPECT_TRUE(s_heard.empty()) << b.what;
+        ASSERT_EQ(1u, s_log.size()) << b.what;
+        EXPECT_NE(std::wstring::npos, s_log[0].find(L"dropped")) << b.what;
+        s_heard.clear();
+    }
+    EXPECT_EQ(0u, ItemCliGetBagId(1));
+    uint32_t inv, bag, slot;
+    ASSERT_TRUE(ItemCliGetItemPlace(SWORD, &inv, &bag, &slot));
+    EXPECT_EQ(3u, slot);
+    EXPECT_EQ(0u, ItemCliGetGold());
+    ItemCliData data;
+    EXPECT_FALSE(ItemCliGetData(800, &data));
+}
+
+TEST_F(ItemCliRows, NamesDetailsAndOffers) {
+    const CodedString coded = TextEncodeId(100);
+    ItemMsgName name = {ITEM_MSG_NAME, SWORD, {}};
+    for (uint32_t i = 0; coded[i] && i + 1 < ITEM_NAME_CHARS; ++i)
+        name.name[i] = (uint16_t)coded[i];
+    const std::wstring expected(coded);
+    Row(name);
+    ASSERT_TRUE(ItemCliGetName(SWORD));
+    EXPECT_EQ(expected, ItemCliGetName(SWORD));
+    // Without a name of its own the coat is named by its type.
+    EXPECT_EQ(std::wstring(TextEncodeId(ItemCliGetType(7)->nameText)), ItemCliGetName(COAT, 0, 0));
+    EXPECT_EQ(nullptr, ItemCliGetName(9999));
+
+    ItemMsgName bad = {ITEM_MSG_NAME, COAT, {1, 2, 3}};
+    s_log.clear();
+    Row(bad);
+    EXPECT_EQ(1u, s_log.size());
+
+    Row(ItemMsgDetail{ITEM_MSG_DETAIL, SWORD, 77, 3, {}});
+    EXPECT_EQ(77u, ItemCliGetFormula(SWORD));
+    EXPECT_EQ(3u, ItemCliGetModifierClass(SWORD));
+    EXPECT_EQ(ITEM_FORMULA_NONE, ItemCliGetFormula(COAT));
+    EXPECT_EQ(ITEM_MODIFIER_CLASS_NONE, ItemCliGetModifierClass(COAT));
+
+    s_heard.clear();
+    Row(ItemMsgOffer{ITEM_MSG_SALVAGE_OFFER, INV, SWORD, 2, {COAT, ARROWS, 55}});
+    Row(ItemMsgOffer{ITEM_MSG_UPGRADE_OFFER, INV, SWORD, 1, {COAT, 0, 0}});
+    ASSERT_EQ(3u, s_heard.size());
+    EXPECT_EQ((uint32_t)UI_MSG_SALVAGE_START, s_heard[0].msgId);
+    EXPECT_EQ((std::vector<uint32_t>{INV, SWORD, COAT, ARROWS}), s_heard[0].words);
+    EXPECT_EQ((uint32_t)UI_MSG_UPGRADE_COMPONENT, s_heard[1].msgId);
+    EXPECT_EQ((uint32_t)UI_MSG_UPGRADE_OPEN, s_heard[2].msgId);
+}
+
+// The move requests carry the bag's id; a bag slot or slot the client cannot
+// name, item 0 or a split that is no part of the stack send nothing.
+TEST_F(ItemCliRows, MoveSplitAndBagMoveRequests) {
+    ItemCliMoveItem(SWORD, ITEM_BAG_SLOT_PACK, 2);
+    ItemCliMoveItem(SWORD, 0, ITEM_SLOT_ANY);
+    ItemCliSplitStack(ARROWS, 10, 0, 7);
+    ItemCliMoveBag(600, 0, 19);
+    ItemCliMoveItem(SWORD, 1, 0);                       // empty bag slot
+    ItemCliMoveItem(SWORD, ITEM_BAG_SLOTS, 0);           // past the bag slots
+    ItemCliMoveItem(SWORD, ITEM_BAG_SLOT_PACK, 5);       // past the pack's size
+    ItemCliMoveItem(0, 0, 0);
+    ItemCliSplitStack(ARROWS, 30, 0, 1);                 // the whole stack
+    ItemCliSplitStack(ARROWS, 0, 0, 1);
+    ItemCliMoveBag(600, 0, 20);
+    ItemCliSwapBags(0, ITEM_BAG_SLOT_PACK);
+    ItemCliSwapBags(1, 0);                               // the first is empty
+    ItemCliEquipBag(600, 0xffffffff);
+    ItemCliMoveGold(ITEM_GOLD_CHARACTER_MAX + 1, 0);
+    ItemCliMoveGold(5, 10);
+    const std::vector<std::vector<uint32_t>> expected = {
+        {ITEM_MSG_MOVE, SWORD, PACK_ID, 2},
+        {ITEM_MSG_MOVE, SWORD, BACKPACK_ID, ITEM_SLOT_ANY},
+        {ITEM_MSG_SPLIT, ARROWS, 10, BACKPACK_ID, 7},
+        {ITEM_MSG_MOVE_BAG, 600, BACKPACK_ID, 19},
+        {122, 0, ITEM_BAG_SLOT_PACK},
+        {113, 600, 0},
+        {130, 5, 10},
+    };
+    EXPECT_EQ(expected, s_sent);
+    EXPECT_EQ(9u, s_log.size());
+}
+
+TEST_F(ItemCliRows, AHeroInventoryIsNotThePlayers) {
+    Row(ItemMsgInventory{ITEM_MSG_INVENTORY, 41, HERO_INV, 0});
+    Row(ItemMsgEquipped{ITEM_MSG_EQUIPPED, HERO_INV, 0, SWORD, 0});
+    EXPECT_EQ(INV, ItemCliGetPlayerInventoryId());
+    EXPECT_EQ(SWORD, ItemCliInventoryGetEquipped(HERO_INV, 0));
+    EXPECT_EQ(HERO_INV, ItemCliGetInventoryId(SWORD));
+    EXPECT_EQ(0u, ItemCliInventoryGetBagItemCount(0));   // the sword left the player's backpack
+}
+
+}  // namespace
