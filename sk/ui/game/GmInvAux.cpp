@@ -50,6 +50,9 @@ const uint32_t s_bagSlots[ITEM_BAG_SLOTS] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1
 
 bool IsOwn(const uint32_t* words) { return words && words[0] == ItemCliGetPlayerInventoryId(); }
 
+// A name for a text parameter: an unknown item's reads as the empty name.
+CodedString Named(const wchar_t* name) { return name && name[0] ? name : TextEncodeId(ITEM_TEXT_NONE); }
+
 // --- Auxiliary ---------------------------------------------------------------------------
 
 class InvAuxiliary : public CUiCtl {
@@ -139,17 +142,19 @@ public:
                        component = offer ? offer->component : 0;
         const wchar_t* componentName = ItemCliGetName(component, NAME_FLAGS_PLAIN, 0);
         const wchar_t* upgradedName  = ItemCliGetName(upgraded, NAME_FLAGS_TITLE, 0);
-        CodedString    question = TextEncode(TEXT_QUESTION, {TextParam(TEXT_PARAM_CODED1, componentName ? componentName : L""),
-                                                             TextParam(TEXT_PARAM_CODED1 + 1, upgradedName ? upgradedName : L"")});
+        CodedString    question = TextEncode(TEXT_QUESTION, {TextParam(TEXT_PARAM_CODED1, Named(componentName)),
+                                                             TextParam(TEXT_PARAM_CODED1 + 1, Named(upgradedName))});
         FrameCreate(m_frameId, 0, INV_UPGRADE_CHILD_QUESTION, CtlTextMlProc, question, nullptr);
         uint32_t image = FrameCreate(m_frameId, 0, INV_UPGRADE_CHILD_IMAGE, GmCtlItemImageProc, nullptr, nullptr);
         const GmCtlItemImageItem item = {0, offered, GM_CTL_ITEM_INVENTORY};
         FrameSendMsg(image, GMCTLITEMIMAGE_MSG_SET_ITEM, (void*)&item, nullptr);
         uint32_t name = FrameCreate(m_frameId, 0, INV_UPGRADE_CHILD_NAME, CtlTextMlProc,
                                     ItemCliGetName(offered, NAME_FLAGS_TITLE, 0), nullptr);
-        FrameSendMsg(name, CTLTEXT_MSG_SET_FORMAT, (void*)(uintptr_t)NAME_TEXT_STYLE, nullptr);
-        FrameCreate(m_frameId, 0, INV_UPGRADE_CHILD_DESCRIPTION, CtlTextMlProc,
-                    ItemCliGetDescription(offered, DESCRIPTION_FLAGS, 0), nullptr);
+        FrameSendMsg(name, CTL_TEXTML_MSG_SET_FORMAT, (void*)(uintptr_t)NAME_TEXT_STYLE, nullptr);
+        const wchar_t* offeredName = nullptr;
+        const wchar_t* description = nullptr;
+        ItemCliBuildName(offered, DESCRIPTION_FLAGS, ITEM_TYPES, 0, &offeredName, &description);
+        FrameCreate(m_frameId, 0, INV_UPGRADE_CHILD_DESCRIPTION, CtlTextMlProc, description, nullptr);
         FrameCreate(m_frameId, UPGRADE_BUTTON_STYLES, INV_UPGRADE_CHILD_DECLINE, UiCtlBtnProc,
                     TextEncodeId(TEXT_DECLINE), nullptr);
         FrameCreate(m_frameId, UPGRADE_BUTTON_STYLES, INV_UPGRADE_CHILD_ACCEPT, UiCtlBtnProc,

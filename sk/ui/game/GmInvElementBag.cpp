@@ -165,7 +165,7 @@ private:
         uint32_t count = FrameGetChild(m_frameId, INV_ELEMENT_SLOT_CHILD_COUNT);
         FrameSendMsg(count, CTLTEXT_MSG_SET_CODED_TEXT, (void*)Count(), nullptr);
         uint32_t color = InvElementCountColor(m_highlighted, Quantity());
-        FrameSendMsg(count, CTLTEXT_MSG_SET_COLOR, &color, nullptr);
+        FrameSendMsg(count, CTLTEXT_MSG_SET_COLOR, (void*)(uintptr_t)color, nullptr);
         FrameClearContentLayers(m_frameId, 1u << ICON_LAYER);
     }
 

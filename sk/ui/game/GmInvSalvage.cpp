@@ -25,9 +25,6 @@ constexpr uint32_t TEXT_CANCEL        = 24;
 constexpr uint32_t TEXT_ACCEPT        = 25;
 constexpr uint32_t TEXT_DECLINE       = 26;
 constexpr uint32_t TEXT_SALVAGE       = 38526;
-constexpr uint32_t TEXT_ASK_STACK     = 50580;
-constexpr uint32_t TEXT_ASK_COMPONENT = 38527;
-constexpr uint32_t TEXT_ASK_MATERIALS = 51162;
 constexpr uint32_t TEXT_COMPONENT     = 38528;
 constexpr uint32_t TEXT_MATERIALS     = 52136;
 constexpr uint32_t TEXT_MATERIALS_OPTION = 44176;
@@ -38,9 +35,7 @@ constexpr uint32_t CANCEL_STYLES      = 0x20000;
 constexpr uint32_t SALVAGE_STYLES     = 0x20300;
 constexpr uint32_t LIST_STYLES        = 0x18300;
 constexpr uint32_t NAME_TEXT_STYLE    = 7;
-constexpr uint32_t ITEM_NO_MATERIALS  = 0x100 | 0x1000;
 constexpr uint32_t ITEM_SHOWS_ITSELF  = 0x80000;
-constexpr uint32_t KIT_CLASS_NO_MATERIALS = 6;
 constexpr uint32_t TITLE_SALVAGE_A    = 45, TITLE_SALVAGE_B = 46;
 constexpr uint32_t TITLE_WORD_POINTS  = 1, TITLE_WORD_TIER = 2;
 constexpr uint32_t PICTURE_MATERIALS  = 0;
@@ -80,11 +75,11 @@ public:
         const wchar_t* name = nullptr;
         const wchar_t* description = nullptr;
         if (m_item)
-            ItemCliGetNameEx(m_item, NAME_FLAGS_PLAIN, 0, &name, &description);
+            ItemCliBuildName(m_item, NAME_FLAGS_PLAIN, ITEM_TYPES, 0, &name, &description);
         else
             name = TextEncodeId(TEXT_MATERIALS_OPTION);
         uint32_t label = FrameCreate(m_frameId, 0, CHILD_NAME, CtlTextMlProc, name, nullptr);
-        FrameSendMsg(label, CTLTEXT_MSG_SET_FORMAT, (void*)(uintptr_t)NAME_TEXT_STYLE, nullptr);
+        FrameSendMsg(label, CTL_TEXTML_MSG_SET_FORMAT, (void*)(uintptr_t)NAME_TEXT_STYLE, nullptr);
         if (m_item)
             FrameCreate(m_frameId, 0, CHILD_DESCRIPTION, CtlTextMlProc, description, nullptr);
         if (m_item) {
@@ -154,7 +149,7 @@ public:
         FrameCreate(m_frameId, 0, SALVAGE_CHILD_PICTURE, CtlImageListProc, &picture, nullptr);
         CreateOptions();
         CodedString name     = ItemCliGetName(m_nameItem, NAME_FLAGS_ALL, 0);
-        uint32_t    question = m_multiple ? TEXT_ASK_STACK : AnyComponent() ? TEXT_ASK_COMPONENT : TEXT_ASK_MATERIALS;
+        uint32_t    question = InvSalvageQuestion(m_multiple, AnyComponent());
         FrameCreate(m_frameId, 0, SALVAGE_CHILD_QUESTION, CtlTextMlProc,
                     name ? TextEncode(question, {TextParam(TEXT_PARAM_CODED1, name)}) : TextEncodeId(question),
                     nullptr);
@@ -226,8 +221,7 @@ private:
     bool OffersMaterials() const {
         uint32_t flags = 0;
         ItemCliGetConstFlags(m_nameItem, &flags);
-        return !(flags & ITEM_NO_MATERIALS) && ItemCliGetFormula(m_nameItem) != ITEM_FORMULA_NONE &&
-               ItemCliGetModifierClass(m_kit) != KIT_CLASS_NO_MATERIALS;
+        return InvSalvageOffersMaterials(flags, ItemCliGetFormula(m_nameItem), ItemCliGetModifierClass(m_kit));
     }
 
     void CreateOptions() {
@@ -272,32 +266,36 @@ private:
                         : TextEncode(TEXT_COMPONENT, {TextParam(TEXT_PARAM_NUM1, percent)});
         }
         if (explain)
-            FrameSendMsg(explain, CTLTEXT_MSG_SET_CODED_TEXT, (void*)text, nullptr);
+            FrameSendMsg(explain, CTL_TEXTML_MSG_SET_CODED_TEXT, (void*)text, nullptr);
         FrameInvalidateSize(m_frameId);
     }
 
     void Confirm() {
         FrameEnable(m_frameId, 0);
-        if (m_selected != SALVAGE_OPTION_MATERIALS) {
+        switch (InvSalvageOnPress(m_selected, AnyComponent(), ItemCliGetQuantity(m_item))) {
+        case INV_SALVAGE_COMPONENT_CLOSE:
             ItemCliSalvageComponent(m_selected);
             FrameDestroy(m_frameId);
-            return;
-        }
-        if (AnyComponent()) {
-            if (uint32_t old = FrameGetChild(m_frameId, SALVAGE_CHILD_CONFIRM))
-                FrameDestroy(old);
-            uint32_t box = FrameCreate(m_frameId, UICTLMSGBOX_STYLES_CONFIRM, SALVAGE_CHILD_CONFIRM, UiCtlMsgBoxProc,
-                                       TextEncodeId(TEXT_CONFIRM), nullptr);
-            if (!box)
-                return;
-            FrameSubclass(box, UiCtlDlgProc, 0);
-            FrameSendMsg(box, DLG_MSG_MSG_SET_BUTTON6_TEXT, (void*)TextEncodeId(TEXT_ACCEPT), nullptr);
-            FrameSendMsg(box, DLG_MSG_MSG_SET_BUTTON4_TEXT, (void*)TextEncodeId(TEXT_DECLINE), nullptr);
-            return;
-        }
-        ItemCliSalvageMaterials();
-        if (ItemCliGetQuantity(m_item) <= 1)
+            break;
+        case INV_SALVAGE_ASK_FIRST: Ask(); break;
+        case INV_SALVAGE_MATERIALS_OPEN: ItemCliSalvageMaterials(); break;
+        default:
+            ItemCliSalvageMaterials();
             FrameDestroy(m_frameId);
+            break;
+        }
+    }
+
+    void Ask() {
+        if (uint32_t old = FrameGetChild(m_frameId, SALVAGE_CHILD_CONFIRM))
+            FrameDestroy(old);
+        uint32_t box = FrameCreate(m_frameId, UICTLMSGBOX_STYLES_CONFIRM, SALVAGE_CHILD_CONFIRM, UiCtlMsgBoxProc,
+                                   TextEncodeId(TEXT_CONFIRM), nullptr);
+        if (!box)
+            return;
+        FrameSubclass(box, UiCtlDlgProc, 0);
+        FrameSendMsg(box, DLG_MSG_MSG_SET_BUTTON6_TEXT, (void*)TextEncodeId(TEXT_ACCEPT), nullptr);
+        FrameSendMsg(box, DLG_MSG_MSG_SET_BUTTON4_TEXT, (void*)TextEncodeId(TEXT_DECLINE), nullptr);
     }
 
     // Question at the top, the buttons at the bottom right (cancel

@@ -38,6 +38,22 @@ constexpr uint32_t SALVAGE_OPTION_MATERIALS = 3;
 // The salvage picture art: 3 images of 64 x 64 on a 256 x 64 page.
 constexpr uint32_t SALVAGE_PICTURE_ART = 0x1024A41;
 
+// Whether the materials are offered: not for a name item whose data flags
+// have 0x100 or 0x1000, or whose formula is none (1498), nor with a kit of
+// class 6.
+bool     InvSalvageOffersMaterials(uint32_t nameItemFlags, uint32_t formula, uint32_t kitClass);
+// The question: text 50580 for a stack, else 38527 with a component
+// offered, else 51162.
+uint32_t InvSalvageQuestion(bool multiple, bool anyComponent);
+// What the salvage button does with the chosen option.
+enum : uint32_t {
+    INV_SALVAGE_ASK_FIRST       = 0,   // the materials over offered components: confirm first
+    INV_SALVAGE_MATERIALS_OPEN  = 1,   // the materials; more of the stack is left: the window stays
+    INV_SALVAGE_MATERIALS_CLOSE = 2,   // the materials; the window closes
+    INV_SALVAGE_COMPONENT_CLOSE = 3,   // the component; the window closes
+};
+uint32_t InvSalvageOnPress(uint32_t option, bool anyComponent, uint32_t quantityNow);
+
 // The percentage the explanation of a component shows: 0 for a kit of class
 // 6, else trunc((0.5 - 0.03 t) x 100) with 0.03 in single precision (t = 1
 // gives 47), t the ranks of the two salvage titles together; never below 0.

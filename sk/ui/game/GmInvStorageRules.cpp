@@ -20,6 +20,9 @@ constexpr float    ELEMENT_ROW_PITCH   = 20;
 constexpr float    ELEMENT_PAGE_WIDTH  = 208;
 constexpr uint32_t COLOR_WHITE         = 0xffffffff;
 constexpr uint32_t KIT_CLASS_NO_PERCENT = 6;
+constexpr uint32_t ITEM_NO_MATERIALS   = 0x100 | 0x1000;
+constexpr uint32_t FORMULA_NONE        = 1498;
+constexpr uint32_t TEXT_ASK_STACK = 50580, TEXT_ASK_COMPONENT = 38527, TEXT_ASK_MATERIALS = 51162;
 constexpr float    SALVAGE_RANK_STEP   = 0.03f;
 
 const uint32_t s_tabTooltips[INV_STORAGE_PANES + 1] = {47760, 47761, 47762, 47763, 87534, 87535, 87536, 87537,
@@ -90,4 +93,20 @@ uint32_t InvSalvagePercent(uint32_t titleRanks, uint32_t kitClass) {
         return 0;
     const double percent = (0.5 - (double)SALVAGE_RANK_STEP * (double)titleRanks) * 100.0;
     return percent > 0 ? (uint32_t)percent : 0;
+}
+
+bool InvSalvageOffersMaterials(uint32_t nameItemFlags, uint32_t formula, uint32_t kitClass) {
+    return !(nameItemFlags & ITEM_NO_MATERIALS) && formula != FORMULA_NONE && kitClass != KIT_CLASS_NO_PERCENT;
+}
+
+uint32_t InvSalvageQuestion(bool multiple, bool anyComponent) {
+    return multiple ? TEXT_ASK_STACK : anyComponent ? TEXT_ASK_COMPONENT : TEXT_ASK_MATERIALS;
+}
+
+uint32_t InvSalvageOnPress(uint32_t option, bool anyComponent, uint32_t quantityNow) {
+    if (option != SALVAGE_OPTION_MATERIALS)
+        return INV_SALVAGE_COMPONENT_CLOSE;
+    if (anyComponent)
+        return INV_SALVAGE_ASK_FIRST;
+    return quantityNow > 1 ? INV_SALVAGE_MATERIALS_OPEN : INV_SALVAGE_MATERIALS_CLOSE;
 }

@@ -98,6 +98,38 @@ TEST(GmInvStorage, SalvagePercentUsesTheSinglePrecisionStep) {
         EXPECT_EQ(c[2], InvSalvagePercent(c[0], c[1])) << c[0] << " ranks, kit class " << c[1];
 }
 
+TEST(GmInvStorage, SalvageOffersMaterialsAndActsOnTheChoice) {
+    const struct {
+        uint32_t flags, formula, kitClass;
+        bool     offered;
+    } offers[] = {{0, 7, 0, true},    {0x100, 7, 0, false}, {0x1000, 7, 0, false}, {0x80000, 7, 0, true},
+                  {0, 1498, 0, false}, {0, 7, 6, false},    {0, 7, 10, true}};
+    for (const auto& o : offers)
+        EXPECT_EQ(o.offered, InvSalvageOffersMaterials(o.flags, o.formula, o.kitClass))
+            << std::hex << o.flags << std::dec << " " << o.formula << " " << o.kitClass;
+
+    EXPECT_EQ(50580u, InvSalvageQuestion(true, true));
+    EXPECT_EQ(50580u, InvSalvageQuestion(true, false));
+    EXPECT_EQ(38527u, InvSalvageQuestion(false, true));
+    EXPECT_EQ(51162u, InvSalvageQuestion(false, false));
+
+    const struct {
+        uint32_t option;
+        bool     anyComponent;
+        uint32_t quantity, step;
+    } presses[] = {
+        {SALVAGE_OPTION_MATERIALS, false, 1, INV_SALVAGE_MATERIALS_CLOSE},
+        {SALVAGE_OPTION_MATERIALS, false, 3, INV_SALVAGE_MATERIALS_OPEN},   // more of the stack is left
+        {SALVAGE_OPTION_MATERIALS, true, 1, INV_SALVAGE_ASK_FIRST},         // the components would be lost
+        {SALVAGE_OPTION_MATERIALS, true, 3, INV_SALVAGE_ASK_FIRST},
+        {0, true, 3, INV_SALVAGE_COMPONENT_CLOSE},
+        {2, true, 1, INV_SALVAGE_COMPONENT_CLOSE},
+    };
+    for (const auto& p : presses)
+        EXPECT_EQ(p.step, InvSalvageOnPress(p.option, p.anyComponent, p.quantity))
+            << p.option << " " << p.anyComponent << " " << p.quantity;
+}
+
 class GmInvEquipSetTest : public GmViewFrameTest {
 protected:
     uint32_t Check(uint32_t set) { return FrameGetChild(m_window, INV_EQUIP_SET_CHECK + set); }
