@@ -1152,6 +1152,22 @@ def effect_strings():
 STRINGS.update(effect_strings())
 
 
+def item_strings():
+    """The names of the loopback server's item types (tests/support/
+    GcLoopbackItems.h: a sword, chest armour, arrows), the item client's gold
+    amounts (sk/item/cli/ItemCliNames.cpp) and the item quantity dialog's
+    texts: its OK button and prompt as the game view opens it, and its Max
+    button (sk/ui/game/GmItemSplit.cpp)."""
+    return {
+        37285: 'Sword', 37311: 'Chest Armour', 37313: 'Arrows',
+        2960: '%num1% Gold', 2961: '%num1%',
+        32942: 'Move', 32945: 'How many do you want to move?', 962: 'Max (%num1%)',
+    }
+
+
+STRINGS.update(item_strings())
+
+
 def storage_strings():
     """The account storage, its material page, the weapon-set choice, the
     auxiliary, upgrade and aggregate windows and the salvage window

@@ -9,6 +9,7 @@
 // Also the login-server side of a play: the travel request (client message
 // 41 or 37) answered with this server's address (reply 9).
 #pragma once
+#include "GcLoopbackItems.h"
 #include "GcLoopbackSkills.h"
 #include "GcTestAgents.h"
 #include "GcLoopbackEffects.h"
@@ -115,6 +116,8 @@ inline std::vector<CGcRecord> GcLoopbackDefaultScript(const GcLoopbackWorld& w =
     for (uint32_t i = 0; i < 15; ++i)
         stats.U32(10 * i);
     script.push_back(stats);
+    for (const CGcRecord& row : GcLoopbackItemScript(w.agent))
+        script.push_back(row);
     return script;
 }
 

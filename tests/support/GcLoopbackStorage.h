@@ -1,13 +1,14 @@
 // The loopback server's account storage: the NPC's second answer ("I need
 // supplies.", GcLoopbackNpc.h) opens it. The server then sends the storage's
 // bags (two panes, bag slots 7 and 8, and the material storage, bag slot 5),
-// an item in the first pane, a material in its element's slot and the
-// stored gold (the item client's rows, sk/item/cli/ItemCli.h), and last the
+// a sword in the first pane, a stack of arrows as the material of element
+// 3 in its slot and the stored gold (the item client's rows, sk/item/cli/ItemCli.h), and last the
 // window row (the character client's 131 {agent, kind 0, value}) with the
 // material flag, so the client opens the storage window with its
 // fifteenth tab. Deposits and withdrawals (client 130 {character gold,
 // storage gold}) are answered with the gold row of the new totals.
 #pragma once
+#include "GcLoopbackItems.h"
 #include "GcLoopbackServer.h"
 #include "GcTestRecord.h"
 
@@ -24,15 +25,14 @@ constexpr uint32_t GC_LOOPBACK_STORAGE_ITEM      = 0x7001;
 constexpr uint32_t GC_LOOPBACK_MATERIAL_ITEM     = 0x7002;
 constexpr uint32_t GC_LOOPBACK_MATERIAL_ELEMENT  = 3;
 constexpr uint32_t GC_LOOPBACK_MATERIAL_COUNT    = 25;
-constexpr uint32_t GC_LOOPBACK_STORAGE_GOLD      = 12345;
 constexpr uint32_t GC_LOOPBACK_STORAGE_MATERIAL_FLAG = 1;   // the window row's value: show the material tab
 
-// The rows that open the storage of an inventory whose character carries
-// the given gold.
+// The rows that open the storage of the player's inventory (the loopback
+// items' GC_LOOPBACK_INVENTORY) whose character carries the given gold.
 inline std::vector<CGcRecord> GcLoopbackStorageOpen(uint32_t agent, uint32_t inventory, uint32_t carriedGold,
                                                     uint32_t storedGold) {
     constexpr uint32_t BAG_TYPE_MATERIALS = 3, BAG_TYPE_STORAGE = 4, FIRST_PANE_SLOT = 7, MATERIAL_SLOT = 5;
-    constexpr uint32_t ITEM_TYPE_PLAIN = 9, ITEM_TYPE_MATERIAL = 11, NO_ELEMENT = 41;
+    constexpr uint32_t NO_ELEMENT = 41;
     std::vector<CGcRecord> out;
     for (uint32_t k = 0; k < GC_LOOPBACK_STORAGE_PANES; ++k)
         out.push_back(CGcRecord(322)
@@ -50,10 +50,17 @@ inline std::vector<CGcRecord> GcLoopbackStorageOpen(uint32_t agent, uint32_t inv
                       .U32(NO_ELEMENT)
                       .U32(0));
     // {item, model file, type, look code, dye, quantity, element, flags, icon file}
-    out.push_back(CGcRecord(354).U32(GC_LOOPBACK_STORAGE_ITEM).U32(0).U32(ITEM_TYPE_PLAIN).U32(0).U32(0).U32(1)
-                      .U32(NO_ELEMENT).U32(0).U32(0));
-    out.push_back(CGcRecord(354).U32(GC_LOOPBACK_MATERIAL_ITEM).U32(0).U32(ITEM_TYPE_MATERIAL).U32(0).U32(0)
-                      .U32(GC_LOOPBACK_MATERIAL_COUNT).U32(GC_LOOPBACK_MATERIAL_ELEMENT).U32(0).U32(0));
+    out.push_back(GcLoopbackItemRecord(GC_LOOPBACK_STORAGE_ITEM, GC_LOOPBACK_TYPE_SWORD, 1));
+    out.push_back(CGcRecord(354)
+                      .U32(GC_LOOPBACK_MATERIAL_ITEM)
+                      .U32(0)
+                      .U32(GC_LOOPBACK_TYPE_ARROWS)
+                      .U32(0)
+                      .U32(0)
+                      .U32(GC_LOOPBACK_MATERIAL_COUNT)
+                      .U32(GC_LOOPBACK_MATERIAL_ELEMENT)
+                      .U32(0)
+                      .U32(GC_LOOPBACK_ITEM_ICON));
     out.push_back(CGcRecord(343).U32(inventory).U32(GC_LOOPBACK_STORAGE_ITEM).U32(GC_LOOPBACK_STORAGE_BAG_ID).U32(0));
     out.push_back(CGcRecord(343)
                       .U32(inventory)
@@ -100,16 +107,11 @@ public:
     }
 
 private:
-    uint32_t m_agent, m_inventory, m_carried, m_stored = GC_LOOPBACK_STORAGE_GOLD;
+    uint32_t m_agent, m_inventory, m_carried, m_stored = GC_LOOPBACK_STORAGE_GOLD;   // GcLoopbackItems.h
 };
-
-// The player's inventory and carried gold the storage rows name, as the
-// loopback item rows give them.
-constexpr uint32_t GC_LOOPBACK_STORAGE_INVENTORY = 1;
-constexpr uint32_t GC_LOOPBACK_STORAGE_CARRIED   = 500;
 
 // The dev server's one storage, for its whole run.
 inline std::string GcLoopbackStorageHear(CGcTestServer& server, const GcTestRecord& r, const GcLoopbackWorld& w) {
-    static CGcLoopbackStorage storage(w.agent, GC_LOOPBACK_STORAGE_INVENTORY, GC_LOOPBACK_STORAGE_CARRIED);
+    static CGcLoopbackStorage storage(w.agent, GC_LOOPBACK_INVENTORY, GC_LOOPBACK_GOLD);
     return storage.Hear(server, r);
 }

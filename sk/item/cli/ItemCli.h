@@ -148,7 +148,6 @@ CodedString    ItemCliGetName(uint32_t item);
 // The inventory that holds the item; 0 for none.
 uint32_t    ItemCliGetInventoryId(uint32_t item);
 
-
 // --- Bags and inventories ------------------------------------------------------------
 
 // An inventory has 21 bag slots: 0..4 the carried bags (4 the equipment
@@ -311,7 +310,8 @@ void ItemCliSetSendProc(void (*send)(uint32_t bytes, const void* record));
 // The item client reads these rows of the game server (each record in word
 // slots, the code first; u8 and u16 fields take a word each):
 //   312 inventory     {u32 owner agent, u16 inventory, u32 owner flags (bit 0:
-//                      the player's own character)}
+//                      the player's own character; another inventory of the
+//                      player's own than the one kept forgets every table)}
 //   317 item name     {u32 item, coded name of up to 31 characters}
 //   322 bag in slot   {u16 inventory, u8 bag type, u8 bag slot, u16 bag id,
 //                      u8 size, u32 bag item (0: none)}

@@ -93,6 +93,10 @@ bool OnInventory(const void* record) {
     const auto row = Read<ItemMsgInventory>(record);
     if (!row.inventory)
         return Drop(row.code, "no inventory", 0);
+    // Another character of the player's: nothing of the last one stays.
+    const ItemCliInventory* own = ItemCliPlayerInventory();
+    if ((row.flags & 1) && own && own->id != row.inventory)
+        ItemCliReset();
     ItemCliInventory* free = nullptr;
     for (ItemCliInventory& inv : s_inventories) {
         if (inv.id == row.inventory)

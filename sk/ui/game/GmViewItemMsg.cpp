@@ -15,6 +15,7 @@
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/game/GmView.h"
+#include "sk/ui/game/GmItemSplit.h"
 #include "sk/ui/game/GmViewDialog.h"
 #include "sk/ui/game/GmViewInput.h"
 #include "sk/ui/game/GmViewModules.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr uint32_t CLASS_MSG_SECOND = 71;
 constexpr uint32_t INVENTORY_SHOW_ITEM = 72;
 constexpr uint32_t TRADE_ASK_PARTNER = 72;
 constexpr uint32_t TRADE_IS_RUNNING = 71;
@@ -63,8 +63,8 @@ constexpr uint32_t MISSION_NO_DECK = 212;
 constexpr uint32_t TEXT_NOT_SALVAGEABLE = 2516;
 constexpr uint32_t TEXT_ASK_KIT = 31618;
 constexpr uint32_t TEXT_ASK_RARE = 44178;
-constexpr uint32_t TEXT_SPLIT_TITLE = 32942;
-constexpr uint32_t TEXT_SPLIT_BODY = 32945;
+constexpr uint32_t TEXT_SPLIT_OK = 32942;
+constexpr uint32_t TEXT_SPLIT_PROMPT = 32945;
 constexpr uint32_t CHANNEL_NOTICE = 7;
 constexpr uint32_t KIT_CLASS_CONFIRMS = 3;
 constexpr float    HINT_FADE = 0.5f;
@@ -151,14 +151,17 @@ void OnMoveItem(uint32_t view, const GmMoveItemMsg* move) {
     }
     if (uint32_t old = FrameGetChild(view, CHILD_SPLIT_TO_BAG))
         FrameDestroy(old);
-    const uint32_t texts[2] = {TEXT_SPLIT_TITLE, TEXT_SPLIT_BODY};
-    uint32_t       frame = PopupCreate(view, 0, CHILD_SPLIT_TO_BAG, texts, L"SplitToBag");
-    if (!frame)
+    if (ItemCliGetQuantity(move->item) < 2) {
+        GmItemMoveToBag(move->item, ItemCliGetQuantity(move->item), move->bag, move->slot);
+        return;
+    }
+    const GmItemSplitCreate create = {move->item, TextEncodeId(TEXT_SPLIT_OK), TextEncodeId(TEXT_SPLIT_PROMPT)};
+    uint32_t frame = FrameCreate(view, 0, CHILD_SPLIT_TO_BAG, GmItemSplitProc, &create, L"SplitToBag");
+    if (!FrameIsValid(frame))
         return;
     FrameSubclass(frame, UiCtlDlgProc, 0);
-    FrameSetUserValue(frame, move->item);
     uint32_t place[2] = {move->bag, move->slot};
-    FrameSendMsg(frame, CLASS_MSG_SECOND, place, nullptr);
+    FrameSendMsg(frame, GM_ITEM_SPLIT_SET_PLACE, place, nullptr);
 }
 
 // The split-to-bag window's answer {item, quantity}: the window tells the
@@ -171,7 +174,7 @@ void SplitToBag(const FrameNotifyMsg& notify) {
     }
     uint32_t place[2] = {0, 0};
     if (FrameIsValid(notify.childId))
-        FrameSendMsg(notify.childId, GM_VIEW_CLASS_MSG_FIRST, nullptr, place);
+        FrameSendMsg(notify.childId, GM_ITEM_SPLIT_GET_PLACE, nullptr, place);
     GmItemMoveToBag(item, quantity, place[0], place[1]);
 }
 

@@ -430,6 +430,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
         CAgentClock clock(loop);
         CGadgetActs gadget(world);
         CGcLoopbackSkillUses skillUses(world.agent);
+        CGcLoopbackItems items(world.agent);
         game.Server().Send(GcTestAgentCreate(FIGHT_ENEMY, SK_AGENTDEF_CHAR, world.startX + 60.0f, world.startY,
                                              CHAR_CLASS_MONSTER_BASE + WALKER_MONSTER));
         game.Server().Send(GcLoopbackFoeTeam(FIGHT_ENEMY));
@@ -485,6 +486,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 if (std::string note = GcLoopbackStorageHear(game.Server(), r, world); !note.empty())
                     Print(("game: " + note).c_str());
                 skillUses.Answer(r, sinceJoin, [](const std::string& note) { Print(("game: " + note).c_str()); });
+                for (const CGcRecord& row : items.Answer(r, [](const std::string& n) { Print(("game: " + n).c_str()); }))
+                    game.Server().Send(row);
             }
             clock.Step(game.Server());
             gadget.Step(game.Server());

@@ -6,6 +6,7 @@
 #include "base/rtl/Prop.h"
 #include "engine/text/Text.h"
 #include "sk/ui/msg/UiMsg.h"
+#include "sk/ui/shared/GmItem.h"
 
 #include <cstring>
 #include <string>
@@ -285,6 +286,34 @@ TEST_F(ItemCliRows, MoveSplitAndBagMoveRequests) {
     };
     EXPECT_EQ(expected, s_sent);
     EXPECT_EQ(9u, s_log.size());
+}
+
+// What may go into and out of storage now: each at most what is there and
+// the room left under the other side's limit.
+TEST_F(ItemCliRows, GoldLimitsOfStorage) {
+    const struct {
+        uint32_t gold, stored, withdraw, deposit;
+    } cases[] = {
+        {0, 0, 0, 0},
+        {250, 1000, 1000, 250},
+        {ITEM_GOLD_CHARACTER_MAX - 10, 500, 10, ITEM_GOLD_CHARACTER_MAX - 10},
+        {ITEM_GOLD_CHARACTER_MAX, ITEM_GOLD_STORAGE_MAX, 0, 0},
+        {500, ITEM_GOLD_STORAGE_MAX - 20, ITEM_GOLD_CHARACTER_MAX - 500, 20},
+    };
+    for (const auto& c : cases) {
+        Row(ItemMsgGold{ITEM_MSG_GOLD, INV, c.gold, c.stored});
+        EXPECT_EQ(c.withdraw, GmGoldGetMaxWithdraw()) << c.gold << " " << c.stored;
+        EXPECT_EQ(c.deposit, GmGoldGetMaxDeposit()) << c.gold << " " << c.stored;
+    }
+}
+
+// A new character of the player's starts with nothing of the last one's.
+TEST_F(ItemCliRows, AnotherOwnInventoryForgetsTheLastOne) {
+    Row(ItemMsgInventory{ITEM_MSG_INVENTORY, AGENT, 12, 1});
+    EXPECT_EQ(12u, ItemCliGetPlayerInventoryId());
+    EXPECT_EQ(0u, ItemCliGetBagId(0));
+    ItemCliData data;
+    EXPECT_FALSE(ItemCliGetData(SWORD, &data));
 }
 
 TEST_F(ItemCliRows, AHeroInventoryIsNotThePlayers) {

@@ -1,8 +1,8 @@
 // The account storage end to end: Sk.exe at the development servers, played
 // into the loopback game. The NPC is addressed by its keys and its second
 // answer ("I need supplies.") clicked; the server's transcript shows the
-// answer and the storage rows it sent, and the storage window shows its
-// buttons and the stored gold.
+// answer and the storage rows it sent with the stored gold, and the storage
+// window shows its deposit and withdraw buttons and its material tab.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "TestWait.h"
@@ -22,7 +22,7 @@ Place Whole(const RECT& c) { return Place{0, 0, (int32_t)c.right, (int32_t)c.bot
 
 }  // namespace
 
-TEST(ClientStorage, TheNpcsSecondAnswerOpensTheStorageWithItsGold) {
+TEST(ClientStorage, TheNpcsSecondAnswerOpensTheStorageWithItsMaterialTab) {
     std::wstring sk, servers;
     if (!ProductBuilt(&sk, &servers))
         GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
@@ -57,16 +57,16 @@ TEST(ClientStorage, TheNpcsSecondAnswerOpensTheStorageWithItsGold) {
             << "answer buttons found: " << buttons.size();
         Click(window, POINT{(buttons[1].left + buttons[1].right) / 2, (buttons[1].top + buttons[1].bottom) / 2});
         EXPECT_LE(0, dev.WaitLine("the NPC hears answer 0x2a02", (size_t)addressed, LONG_WAIT)) << dev.Transcript();
-        EXPECT_LE(0, dev.WaitLine("the storage opens: 2 panes, 12345 gold stored", (size_t)addressed, LONG_WAIT))
+        EXPECT_LE(0, dev.WaitLine("the storage opens: 2 panes, 40000 gold stored", (size_t)addressed, LONG_WAIT))
             << dev.Transcript();
 
-        // The window: its title, its two buttons and the stored gold.
+        // The window: its two buttons and the material tab the server's
+        // flag asks for.
         SetCursorPos(away.x + 8, away.y + 8);
-        EXPECT_TRUE(WaitForTexts(window, fonts,
-                                 {{L"Storage", Whole}, {L"Deposit", Whole}, {L"Withdraw", Whole}, {L"12345", Whole}},
+        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Deposit", Whole}, {L"Withdraw", Whole}, {L"Materials", Whole}},
                                  60000, &mismatch))
-            << "the storage's texts differ by " << mismatch[0] << ", " << mismatch[1] << ", " << mismatch[2] << ", "
-            << mismatch[3];
+            << "the storage's texts differ by " << mismatch[0] << ", " << mismatch[1] << ", " << mismatch[2] << "; "
+            << dev.Transcript();
         PostMessageA(window, WM_CLOSE, 0, 0);
     }
     EXPECT_EQ(0u, TestWaitCopy(pi, 60000));

@@ -526,15 +526,22 @@ TEST_F(GmViewHandlersTest, ItemUpgradeMoveAndBagMessages) {
     GmMoveItemMsg move = {31, 2, 5, 0};
     Send(UI_MSG_MOVE_ITEM, &move);
     move.split = 1;
+    const ItemMsgRecord stack = {ITEM_MSG_RECORD, 31, 0, 21, 0, 0, 5, ITEM_ELEMENT_NONE, 0, 0};
+    ItemCliDispatchRow(&stack, nullptr);   // a stack of 5: the quantity dialog asks
     Send(UI_MSG_MOVE_ITEM, &move);
     EXPECT_NE(0u, FrameGetChild(m_view, 107)) << "the split-to-bag window";
+    uint32_t place[2] = {};
+    FrameSendMsg(FrameGetChild(m_view, 107), 70, nullptr, place);
+    EXPECT_EQ(2u, place[0]);
+    EXPECT_EQ(5u, place[1]);
+    ItemCliReset();
     move.item = 0;
     Send(UI_MSG_MOVE_ITEM, &move);   // no item: dropped
     uint32_t use[2] = {31, 0};
     Send(UI_MSG_EQUIP_ITEM, use);    // no agent: dropped
     use[1] = 8;
     Send(UI_MSG_EQUIP_ITEM, use);
-    EXPECT_EQ((std::vector<std::string>{"move 31 0 2 5", "popup 107 71", "use 31 8"}), s_asked);
+    EXPECT_EQ((std::vector<std::string>{"move 31 0 2 5", "use 31 8"}), s_asked);
 
     uint32_t bag[2] = {0, 2};
     PrefSetFlag(36, 0);

@@ -1,0 +1,116 @@
+// The item client against the loopback server's items, record to record:
+// the script after the join fills the player's bags, equipment and gold, and
+// each request the client sends comes back as the rows of its result.
+#include "sk/item/cli/ItemCli.h"
+
+#include "GcLoopbackItems.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CGcLoopbackItems*        s_server = nullptr;
+std::vector<std::string> s_notes;
+
+void Feed(const CGcRecord& row) { ItemCliDispatchRow(row.Bytes().data(), nullptr); }
+
+// The request goes to the server; its answer comes straight back.
+void Sent(uint32_t bytes, const void* record) {
+    GcTestRecord r;
+    r.bytes.assign((const char*)record, bytes);
+    r.code = r.U32(0);
+    for (const CGcRecord& row : s_server->Answer(r, [](const std::string& n) { s_notes.push_back(n); }))
+        Feed(row);
+}
+
+class ItemCliLoopback : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ItemCliReset();
+        s_server = &m_server;
+        s_notes.clear();
+        for (const CGcRecord& row : m_server.Script())
+            Feed(row);
+        ItemCliSetSendProc(Sent);
+    }
+    void TearDown() override {
+        ItemCliSetSendProc(nullptr);
+        ItemCliReset();
+        s_server = nullptr;
+    }
+    static uint32_t At(uint32_t bagSlot, uint32_t slot) {
+        uint32_t contents[ITEM_BAG_SIZE_MAX];
+        ItemCliInventoryGetBagContents(bagSlot, contents);
+        return contents[slot];
+    }
+    CGcLoopbackItems m_server{10};
+};
+
+TEST_F(ItemCliLoopback, TheJoinBringsBagsEquipmentAndGold) {
+    EXPECT_EQ(GC_LOOPBACK_INVENTORY, ItemCliGetPlayerInventoryId());
+    EXPECT_EQ(GC_LOOPBACK_BACKPACK_SLOTS, ItemCliInventoryGetBagSize(0));
+    EXPECT_EQ(GC_LOOPBACK_PACK_SLOTS, ItemCliInventoryGetBagSize(ITEM_BAG_SLOT_PACK));
+    EXPECT_EQ(GC_LOOPBACK_SWORD, ItemCliInventoryGetEquipped(GC_LOOPBACK_INVENTORY, 0));
+    EXPECT_EQ(GC_LOOPBACK_CHEST, ItemCliInventoryGetEquipped(GC_LOOPBACK_INVENTORY, 3));
+    EXPECT_EQ(GC_LOOPBACK_SPARE_SWORD, At(0, 0));
+    EXPECT_EQ(GC_LOOPBACK_ARROWS, At(0, 1));
+    EXPECT_EQ(GC_LOOPBACK_ARROW_COUNT, ItemCliGetQuantity(GC_LOOPBACK_ARROWS));
+    EXPECT_EQ(GC_LOOPBACK_GOLD, ItemCliGetGold());
+    EXPECT_EQ(GC_LOOPBACK_STORAGE_GOLD, ItemCliGetStorageGold());
+    ItemCliData chest;
+    ASSERT_TRUE(ItemCliGetData(GC_LOOPBACK_CHEST, &chest));
+    EXPECT_EQ((uint32_t)ITEM_FLAG_COMPOSITE, chest.flags);
+}
+
+TEST_F(ItemCliLoopback, MovesSplitsAndEquipmentComeBackAsTheirResult) {
+    ItemCliMoveItem(GC_LOOPBACK_SPARE_SWORD, ITEM_BAG_SLOT_PACK, 2);
+    EXPECT_EQ(GC_LOOPBACK_SPARE_SWORD, At(ITEM_BAG_SLOT_PACK, 2));
+    EXPECT_EQ(0u, At(0, 0));
+    ItemCliMoveItem(GC_LOOPBACK_ARROWS, ITEM_BAG_SLOT_PACK, 2);   // the two change places
+    EXPECT_EQ(GC_LOOPBACK_ARROWS, At(ITEM_BAG_SLOT_PACK, 2));
+    EXPECT_EQ(GC_LOOPBACK_SPARE_SWORD, At(0, 1));
+
+    ItemCliSplitStack(GC_LOOPBACK_ARROWS, 10, 0, ITEM_SLOT_ANY);
+    EXPECT_EQ(15u, ItemCliGetQuantity(GC_LOOPBACK_ARROWS));
+    const uint32_t part = At(0, 0);
+    ASSERT_NE(0u, part);
+    EXPECT_EQ(10u, ItemCliGetQuantity(part));
+
+    // The spare sword is worn; the sword it replaces takes its place.
+    const uint32_t use[2] = {54, GC_LOOPBACK_SPARE_SWORD};
+    Sent(sizeof(use), use);
+    EXPECT_EQ(GC_LOOPBACK_SPARE_SWORD, ItemCliInventoryGetEquipped(GC_LOOPBACK_INVENTORY, 0));
+    EXPECT_EQ(GC_LOOPBACK_SWORD, At(0, 1));
+    // The chest plate comes off into the pack.
+    const uint32_t off[4] = {85, 3, GC_LOOPBACK_PACK, ITEM_SLOT_ANY};
+    Sent(sizeof(off), off);
+    EXPECT_EQ(0u, ItemCliInventoryGetEquipped(GC_LOOPBACK_INVENTORY, 3));
+    EXPECT_EQ(GC_LOOPBACK_CHEST, At(ITEM_BAG_SLOT_PACK, 0));
+
+    const std::vector<std::string> requests = {
+        "item: move 1027 to bag 2 slot 2", "item: move 1028 to bag 2 slot 2", "item: split 10 of 1028 to bag 1 slot 255",
+        "item: equip 1027", "item: unequip slot 3 to bag 2 slot 255"};
+    std::vector<std::string> heard;
+    for (const std::string& n : s_notes)
+        if (n.rfind("item: move", 0) == 0 || n.rfind("item: split", 0) == 0 || n.rfind("item: equip", 0) == 0 ||
+            n.rfind("item: unequip", 0) == 0)
+            heard.push_back(n);
+    EXPECT_EQ(requests, heard);
+}
+
+TEST_F(ItemCliLoopback, ARequestItCannotMeetIsRefused) {
+    const uint32_t worn[4] = {ITEM_MSG_MOVE, GC_LOOPBACK_SWORD, GC_LOOPBACK_BACKPACK, 5};
+    Sent(sizeof(worn), worn);
+    const uint32_t past[5] = {ITEM_MSG_SPLIT, GC_LOOPBACK_ARROWS, GC_LOOPBACK_ARROW_COUNT, GC_LOOPBACK_BACKPACK, 5};
+    Sent(sizeof(past), past);
+    ASSERT_EQ(4u, s_notes.size());
+    EXPECT_EQ(0u, s_notes[1].find("item: refused"));
+    EXPECT_EQ(0u, s_notes[3].find("item: refused"));
+    EXPECT_EQ(GC_LOOPBACK_SWORD, ItemCliInventoryGetEquipped(GC_LOOPBACK_INVENTORY, 0));
+    EXPECT_EQ(GC_LOOPBACK_ARROW_COUNT, ItemCliGetQuantity(GC_LOOPBACK_ARROWS));
+}
+
+}  // namespace
