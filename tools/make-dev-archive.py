@@ -2416,6 +2416,61 @@ def doll_art():
 ENTRIES += doll_art()
 
 
+# The inventory controls' art (sk/ui/controls/GmInvSlot.h, GmInvBag.cpp). The
+# slot backgrounds: 20 images of 52 x 64 on a page the image list reads as
+# 260 x 256, stored as a 256 x 256 texture (so each image is 51.2 texels
+# wide): a frame round a dark plate whose hue names the image, 13 (the open
+# bag) gold and 16 (a filled equipment slot) bright; the second art of the
+# other appearance is the same in cooler tones. Then the hand and drag
+# cursors (32 x 32), the bag view's panel (32 x 32 nine-grid) and the three
+# use-on cursor images.
+INV_SLOT_ART, INV_SLOT_ART_ALT = 0x1024A30, 0x1024A31
+INV_CURSORS = {0x1024A32: ('hand', (230, 220, 200)), 0x1024A33: ('drag', (120, 220, 120)),
+               0x1024A34: ('drag refused', (230, 80, 70)), 0x1024A35: ('use', (120, 180, 240)),
+               0x1024A36: ('use refused', (230, 80, 70)), 0x1024A37: ('salvage', (240, 200, 90)),
+               0x1024A38: ('second salvage', (240, 150, 60)), 0x1024A39: ('salvage refused', (230, 80, 70)),
+               0x1024A3B: ('use-on image A', (200, 120, 240)), 0x1024A3C: ('use-on image B', (250, 250, 250)),
+               0x1024A3D: ('use-on image C', (120, 240, 220))}
+INV_BAG_PANEL = 0x1024A3A
+
+
+def inventory_slot_art(cool):
+    def pixel(x, y):
+        image = min(int(x / 51.2), 4) + 5 * (y // 64)
+        u, v = int(x - int(x / 51.2) * 51.2), y % 64
+        edge = min(u, v, 50 - u, 63 - v)
+        if image == 13:
+            border = (250, 210, 90)
+        elif image == 16:
+            border = (230, 230, 230)
+        else:
+            border = (90 + 7 * image, 100, 150 - 4 * image) if cool else (140, 110 + 5 * image, 80)
+        if edge < 2:
+            return border
+        return (20, 24, 40) if cool else (32, 28, 24)
+    return atex(256, 256, pixel)
+
+
+def inventory_cursor_art(colour):
+    def pixel(x, y):
+        return colour if x <= y < 24 and x < 16 and (x == 0 or y == 23 or x == y or (4 < x < 12 and y > 16)) else None
+    return atex(32, 32, pixel)
+
+
+def inventory_art():
+    entries = [
+        (INV_SLOT_ART, 'item slot backgrounds: 20 of 52 x 64 on a 260 x 256 page', inventory_slot_art(False)),
+        (INV_SLOT_ART_ALT, 'item slot backgrounds, second appearance', inventory_slot_art(True)),
+        (INV_BAG_PANEL, 'bag view panel: 32 x 32 nine-grid', framed_art(32, 32, (110, 100, 80), (26, 24, 22), edge=3)),
+    ]
+    entries += [(file_id, 'item slot cursor, %s: 32 x 32' % name, inventory_cursor_art(colour))
+                for file_id, (name, colour) in sorted(INV_CURSORS.items())]
+    return entries
+
+
+ENTRIES += inventory_art()
+
+
 # The skill controls' art (sk/ui/controls/GmCtlSkillImage.h and the skill
 # lists). The frame atlas holds twelve 56 x 56 cells at the image's cell
 # places, each a SKILL_FRAME_EDGE-wide border of its own colour

@@ -90,6 +90,10 @@ bool BloatProps(BloatState* s, ByteReader* c) {
     uint32_t place = 0;
     MsChunkWrite(MAP_STAGE_BLOATED, TAG_PROPS, 0, &place, s->out);
     Put(s->out, count);
+    // Every record holds STRIPPED_RECORD bytes at least: a count the chunk
+    // has no room for reserves nothing.
+    if (!c->Fits((uint64_t)count * STRIPPED_RECORD))
+        return false;
     uint32_t first = s->out->Count();
     s->out->Reserve((uint32_t)count * PR_BLOATED_RECORD);
     for (uint32_t i = 0; i < count; ++i) {

@@ -13,6 +13,7 @@
 #include "sk/ui/controls/GmInvSlot.h"
 #include "sk/ui/controls/GmMarpConfirm.h"
 #include "sk/ui/controls/UiCtl.h"
+#include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/shared/UiSound.h"
@@ -36,6 +37,13 @@ constexpr uint32_t SOUND_DYE_PICK    = 91611;
 constexpr uint32_t SOUND_TOOL        = 91612;
 constexpr uint32_t EQUIP_BAG_ANY     = 0xFFFFFFFF;
 constexpr uint32_t LAYERS_CONTENT    = 0xFFFFFFFF;
+constexpr uint32_t TITLE_CHARS       = 64;
+constexpr float    TITLE_HEIGHT      = 20.0f;
+constexpr float    GRID_TITLE_LEFT   = 6.0f;
+constexpr uint32_t TITLE_STYLE       = 20;
+constexpr uint32_t TITLE_LAYOUT      = 0x40;
+constexpr uint32_t TITLE_COLOR       = 0xffffeab8;
+constexpr uint32_t TITLE_LAYER       = 3;
 
 const uint32_t s_messages[] = {UI_MSG_ITEM_BAG_RELOADED, UI_MSG_ITEM_BAGS_SWAPPED, UI_MSG_ITEM_BAG_REMOVED,
                                UI_MSG_ITEM_BAG_RESIZED,  UI_MSG_ITEM_PLACED,       UI_MSG_ITEM_MOVED,
@@ -67,9 +75,27 @@ public:
     }
     void OnPaint(void* record) override {
         const FramePaintMsg* paint = (const FramePaintMsg*)record;
-        if (paint && (paint->layers & PAINT_BACKGROUND) && !(Msg().styles & GM_INV_BAG_CONTINUOUS))
+        if (!paint)
+            return;
+        if ((paint->layers & PAINT_BACKGROUND) && !(Msg().styles & GM_INV_BAG_CONTINUOUS))
             UiArtGrid(m_frameId, paint->frame, BAG_ART, BAG_ART_CELL, BAG_ART_CELL, BAG_ART_LAYER);
+        if ((paint->layers & (1u << TITLE_LAYER)) && !(Msg().styles & GM_INV_BAG_NO_TITLE)) {
+            wchar_t text[TITLE_CHARS];
+            UiCtlDlgFormatTitle(text, TITLE_CHARS, FrameGetTitleText(m_frameId), FrameGetHotkeyText(m_frameId));
+            const FrameRect& r    = paint->frame;
+            const FrameRect  line = {r.left + GRID_TITLE_LEFT, r.top - TITLE_HEIGHT, r.right, r.top};
+            FrameAddText(m_frameId, text, -1, line, TITLE_STYLE, 1, TITLE_LAYOUT, TITLE_COLOR, nullptr, nullptr,
+                         TITLE_LAYER);
+        }
     }
+    // The titled panel: a line above the grid for the bag's name and key.
+    void OnQueryRect(float* insets) override {
+        if (Msg().styles & GM_INV_BAG_NO_TITLE)
+            return;
+        UiSetInsets(insets, 0, 0, 0, TITLE_HEIGHT);
+        Answer(1);
+    }
+    void OnTextReady(void*) override { FrameClearContentLayers(m_frameId, 1u << TITLE_LAYER); }
     void OnKeyRemap() override { RefreshTitle(); }
     void OnSize(void* record) override {
         const FrameSizeMsg* size = (const FrameSizeMsg*)record;
@@ -132,13 +158,15 @@ public:
                 self->ReadAndRefresh();
             return false;
         case UI_MSG_ITEM_BAGS_SWAPPED:
-            if (words[1] == self->m_bagSlot || words[2] == self->m_bagSlot)
-                FrameDestroy(self->m_frameId);
-            return false;
+            if (words[1] != self->m_bagSlot && words[2] != self->m_bagSlot)
+                return false;
+            FrameDestroy(self->m_frameId);
+            return true;
         case UI_MSG_ITEM_BAG_REMOVED:
-            if (words[1] == self->m_bagSlot)
-                FrameDestroy(self->m_frameId);
-            return false;
+            if (words[1] != self->m_bagSlot)
+                return false;
+            FrameDestroy(self->m_frameId);
+            return true;
         case UI_MSG_ITEM_BAG_RESIZED:
             if (words[1] == self->m_bagSlot)
                 self->Rebuild();
@@ -242,7 +270,7 @@ private:
                 Use(item);
         } else if (ItemCliCanEquip(item)) {
             uint32_t agent = CharCliAgentGetControlled();
-            FrameBroadcastMsg(UI_MSG_INVENTORY_SELECTED_AGENT, nullptr, &agent);
+            FrameBroadcastMsg(UI_MSG_INVENTORY_SELECTED_AGENT, &agent, nullptr);
             uint32_t words[2] = {item, agent};
             FrameBroadcastMsg(UI_MSG_EQUIP_ITEM, words, nullptr);
         } else if (data.type == TYPE_BAG) {

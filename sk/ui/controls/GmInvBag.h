@@ -12,9 +12,9 @@
 // views stacked one below the other read as one grid.
 //
 // A double-clicked item that can be worn goes to the agent the inventory
-// shows: the view broadcasts UI_MSG_INVENTORY_SELECTED_AGENT with a result
-// word preset to the controlled character, which the equipment panel
-// overwrites with its agent.
+// shows: the view broadcasts UI_MSG_INVENTORY_SELECTED_AGENT whose parameter
+// points to a word preset to the controlled character, which the equipment
+// panel overwrites with its agent.
 //
 // Slot k of the bag is child code k + 2; codes 0 and 1 are the removal
 // confirmations it opens (using an item, equipping a bag). Bag slots from the
@@ -30,7 +30,7 @@ uint32_t GmInvBagProc(const FrameMsgHdr* hdr, void* param, void* result);
 
 // Frame styles the view reads.
 enum : uint32_t {
-    GM_INV_BAG_NO_TITLE   = 0x1000,  // without it the view wears the titled panel (bag name and key)
+    GM_INV_BAG_NO_TITLE   = 0x1000,  // without it a 20-unit line above the grid shows the bag's name and key
     GM_INV_BAG_WIDE       = 0x2000,  // columns follow the width
     GM_INV_BAG_CONTINUOUS = 0x4000,  // continue the previous bags' last row; no background art
 };

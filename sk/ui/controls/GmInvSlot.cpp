@@ -41,6 +41,9 @@ constexpr uint32_t SOUND_USE           = 91608;
 constexpr uint32_t SOUND_DYE           = 91609;
 constexpr uint32_t SOUND_UPGRADE       = 91610;
 constexpr uint32_t MOUSE_PRESSED = 0x1, MOUSE_DRAGGED = 0x2;
+// A use-on drag starts from a double click whose button is still down: it
+// carries the item until the next press, which picks the target.
+constexpr uint32_t DRAG_DROPS_ON_PRESS = 1;
 // The auxiliary window's upgrade pair (child 0): its notification that the
 // pair was accepted, and its class message that reads the two item ids.
 constexpr uint32_t UPGRADE_PAIR_NOTIFY_ACCEPTED = 11;
@@ -223,7 +226,7 @@ public:
                 self->CancelDrag();
             return false;
         case UI_MSG_ITEM_ICON_RELEASED:
-            if ((uint32_t)(uintptr_t)param == self->m_item && self->m_item)
+            if (param && self->m_item && *(const uint32_t*)param == self->m_item)
                 FrameClearContent(self->m_frameId);
             return false;
         default: return false;
@@ -306,7 +309,7 @@ private:
         if (use.texture)
             m_dragOverlayTexture = (HGrTexture)HandleDuplicate(use.texture);
         SetFlags(m_flags | GM_INV_SLOT_DRAGGING);
-        FrameDragStart(m_frameId, 0, 0, use.kind, &m_item, sizeof(m_item));
+        FrameDragStart(m_frameId, 0, DRAG_DROPS_ON_PRESS, use.kind, &m_item, sizeof(m_item));
     }
 
     static uint32_t DraggedItem(uint32_t kind, const void* data) {

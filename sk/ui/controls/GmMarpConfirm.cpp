@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr uint32_t DIALOG_CLASS_STYLES = 0x30;
+constexpr uint32_t DIALOG_STYLES   = FRAME_STYLE_MODAL | FRAME_STYLE_POPUP;
 constexpr uint32_t STYLES_ACCEPT   = 0x24300;
 constexpr uint32_t STYLES_DECLINE  = 0x22300;
 constexpr uint32_t STYLES_QUESTION = 0x300;
@@ -36,7 +36,7 @@ public:
     uint32_t m_slot[2]    = {0, 0};
     bool     m_answered   = false;
 
-    static void GetBase(FrameGetBaseMsg* base) { *base->styles |= DIALOG_CLASS_STYLES; }
+    static void GetBase(FrameGetBaseMsg* base) { *base->styles |= DIALOG_STYLES; }
 
     void OnCreate(void* record) override {
         const GmMarpConfirmCreate* create = (const GmMarpConfirmCreate*)CreateParam(record);

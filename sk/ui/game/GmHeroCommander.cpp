@@ -3,6 +3,7 @@
 #include "sk/ui/game/GmHeroCommander.h"
 #include "base/rtl/Log.h"
 #include "sk/char/CharCliModules.h"
+#include "sk/const/Const.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/party/cli/PartyCli.h"
 #include "sk/pref/Pref.h"
@@ -37,6 +38,10 @@ GmHeroCommander* Entry(GmContext* c, uint32_t hero) {
 GmHeroCommander* AddEntry(GmContext* c, uint32_t hero) {
     if (GmHeroCommander* found = Entry(c, hero))
         return found;
+    if (hero >= CONST_HEROES) {
+        LogMsg(2, "GmView: hero %u is not in the hero table: it gets no commander", hero);
+        return nullptr;
+    }
     uint32_t slot = 0;
     while (slot < GM_HERO_SLOTS && c->heroCommanderSlot[slot])
         ++slot;
@@ -64,13 +69,15 @@ void FreeEntry(GmContext* c, uint32_t at) {
 }
 
 // Calls visit(rosterIndex, hero id) for each of the local player's heroes in
-// the own party's hero list, in order.
+// the own party's hero list, in order. The list holds the server's hero ids
+// as they came: one off the hero table is no hero (its row was logged when
+// it came) and takes no roster index.
 template <class Visit>
 void EachOwnHero(Visit visit) {
     const uint32_t player = MissionCliGetPlayerId();
     uint32_t       count = 0;
     for (uint32_t i = 0; const PartyCliHero* h = PartyCliGetHero(0, i); ++i) {
-        if (h->owner != player || !h->hero)
+        if (h->owner != player || !h->hero || h->hero >= CONST_HEROES)
             continue;
         if (!visit(count, h->hero))
             return;

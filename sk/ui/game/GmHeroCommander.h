@@ -22,8 +22,9 @@ const GmHeroCommander* GmHeroCommanderGet(uint32_t hero);
 // for a hero the interface does not command (the server names it).
 const GmHeroCommander* GmHeroCommanderWithSlot(uint32_t hero);
 // The hero's entry, else a new one in the lowest free slot with roster
-// index -1. Null for hero 0 and, with a log line, when all seven slots are
-// taken: an eighth hero gets no commander.
+// index -1. Null for hero 0 and, with a log line, for a hero id off the
+// hero table (the server's party rows name them) and when all seven slots
+// are taken: an eighth hero gets no commander.
 const GmHeroCommander* GmHeroCommanderAdd(uint32_t hero);
 // The hero of a slot (0..6); 0 for a free slot or one past the last.
 uint32_t               GmHeroCommanderGetBySlot(uint32_t slot);
@@ -33,8 +34,9 @@ const GmHeroCommander* GmHeroCommanderNext(uint32_t* slot);
 // The entry of the hero at a roster index, or null.
 const GmHeroCommander* GmHeroCommanderAtRosterIndex(uint32_t rosterIndex);
 // The hero's entry (added when absent) with its roster index read again
-// from the own party's hero list, counting only the local player's heroes;
-// a hero not in the list keeps roster index -1 (logged). Null as for Add.
+// from the own party's hero list, counting only the local player's heroes
+// of the hero table; a hero not in the list keeps roster index -1 (logged).
+// Null as for Add.
 const GmHeroCommander* GmHeroCommanderFindInRoster(uint32_t hero);
 // Frees the hero's slot and removes its entry; each remaining hero whose
 // roster index was above the removed one's moves down by one and is

@@ -267,6 +267,12 @@ void GetHudCustomisation(uint32_t view, DlgCustomizeWindows* out) {
     *out = {view, list.count, list.codes, list.flags, list.prefs, FIRST_PLACE_CODE};
 }
 
+// The projection's flags: the plain projection (0) in a cinematic or with
+// the old field of view, else 2.
+uint32_t ProjectionFlags() {
+    return (s_view.flags & GM_VIEW_FLAG_CINEMATIC) || ParamGetFlag(PARAM_OLDFOV) ? 0u : 2u;
+}
+
 // Loads the view transform from the eye at the target and sets the frame's
 // projection; a view volume that reaches beyond a million units is logged.
 void SetCamera(uint32_t frame, const MathVec3& eye, const MathVec3& target, float fov) {
@@ -274,8 +280,7 @@ void SetCamera(uint32_t frame, const MathVec3& eye, const MathVec3& target, floa
     GrTransformLoadIdentity(GR_TRANSFORM_VIEW);
     GrTransformLookAt(GR_TRANSFORM_VIEW, GrVec3{eye.x, eye.y, eye.z}, GrVec3{target.x, target.y, target.z},
                       GrVec3{0, 0, -1});
-    bool plain = (s_view.flags & GM_VIEW_FLAG_CINEMATIC) || ParamGetFlag(PARAM_OLDFOV);
-    FrameSetProjection(frame, fov, GM_VIEW_FAR_PLANE, plain ? 0u : 2u);
+    FrameSetProjection(frame, fov, GM_VIEW_FAR_PLANE, ProjectionFlags());
     GrVec3 corners[8];
     bool   invalid = false;
     for (uint32_t i = 0; i < 8; ++i) {
@@ -543,8 +548,7 @@ void HoverPick(uint32_t frame) {
 void Render(uint32_t frame) {
     ++s_view.renderCount;
     if (HasPose() && MapIsCreated() && !(s_view.flags & (GM_VIEW_FLAG_WORLD_MAP_SHOWN | FLAG_FIRST_CINEMATIC))) {
-        bool plain = (s_view.flags & GM_VIEW_FLAG_CINEMATIC) || ParamGetFlag(PARAM_OLDFOV);
-        GmViewDrawWorld(frame, s_view.eye, s_view.target, s_view.fov, plain ? 0u : 2u, s_view.frameSeconds);
+        GmViewDrawWorld(frame, s_view.eye, s_view.target, s_view.fov, ProjectionFlags(), s_view.frameSeconds);
     }
     HoverPick(frame);
 }
@@ -860,10 +864,9 @@ void GmViewGetSize(float size[2]) {
 bool GmViewProjectPoint(const MathVec3& world, float clip[4]) {
     if (!s_view.frame || !HasPose() || !FrameIsValid(s_view.frame))
         return false;
-    bool plain = (s_view.flags & GM_VIEW_FLAG_CINEMATIC) || ParamGetFlag(PARAM_OLDFOV);
     GrTransformPush(GR_TRANSFORM_PROJECTION);
     GrTransformPush(GR_TRANSFORM_VIEW);
-    FrameSetProjection(s_view.frame, s_view.fov, GM_VIEW_FAR_PLANE, plain ? 0u : 2u);
+    FrameSetProjection(s_view.frame, s_view.fov, GM_VIEW_FAR_PLANE, ProjectionFlags());
     GrTransformLoadIdentity(GR_TRANSFORM_VIEW);
     GrTransformLookAt(GR_TRANSFORM_VIEW, GrVec3{s_view.eye.x, s_view.eye.y, s_view.eye.z},
                       GrVec3{s_view.target.x, s_view.target.y, s_view.target.z}, GrVec3{0, 0, -1});

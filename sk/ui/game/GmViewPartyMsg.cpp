@@ -117,8 +117,10 @@ void OnHeroAdded(uint32_t msg, void* param) {
         LogMsg(2, "GmView: a party hero without its entry: dropped");
         return;
     }
-    if (added->entry[1] == MissionCliGetPlayerId() && !GmHeroCommanderFindInRoster(added->entry[2]))
-        LogMsg(2, "GmView: no commander slot is free for hero %u", added->entry[2]);
+    // A hero that gets no commander (no free slot, or a hero id off the
+    // table) is logged by the roster.
+    if (added->entry[1] == MissionCliGetPlayerId())
+        GmHeroCommanderFindInRoster(added->entry[2]);
 }
 
 void OnHeroRemoved(const uint32_t* words) {

@@ -7,6 +7,7 @@
 #include "engine/map/sight/Sight.h"
 #include "engine/map/services/MsChunk.h"
 #include "engine/model/ModelFile.h"
+#include "base/os/Mem.h"
 #include "base/services/Riff.h"
 #include "tests/engine/gr/GrTestFiles.h"
 #include "tests/engine/map/MapTestSupport.h"
@@ -199,6 +200,9 @@ TEST(Props, StrippedChunkBloatsToVersion17AndImports) {
 }
 
 // Bloated chunks with one fault each are refused whole.
+// The largest heap request seen by the watch.
+size_t s_largestRequest = 0;
+
 TEST(Props, FaultyChunksAreRefused) {
     std::wstring names = Names({L"tree.mdl"});
     auto         good = Bloat(Stripped(17, {{0, 10, 20, 0, {0, 0, 0}, 10, 0, {{1, 1}}}}, {{5, 0}}), names);
@@ -253,6 +257,16 @@ TEST(Props, FaultyChunksAreRefused) {
     badName[8] = 1;
     EXPECT_FALSE(PropsBloat((uint32_t)badName.size(), badName.data(), names.c_str(), nullptr, &out));
     EXPECT_EQ(1u, out.Count());
+    // A count of props the chunk has no room for fails before the output
+    // grows for them.
+    auto counted = stripped;
+    counted[6] = counted[7] = 0xFF;
+    s_largestRequest = 0;
+    MemSetWatchForTest([](size_t bytes) { s_largestRequest = std::max(s_largestRequest, bytes); });
+    EXPECT_FALSE(PropsBloat((uint32_t)counted.size(), counted.data(), names.c_str(), nullptr, &out));
+    MemSetWatchForTest(nullptr);
+    EXPECT_EQ(1u, out.Count());
+    EXPECT_LT(s_largestRequest, (size_t)0xFFFF * PR_BLOATED_RECORD) << "room asked for 65535 records";
 }
 
 // A model file of the archive carrying a collision stream: its path points

@@ -78,14 +78,8 @@ TEST(ClientEffects, TheTimedBuffShowsThenGoesWhenTheServerEndsIt) {
     EXPECT_NE(nullptr, window) << "the window never showed; " << TestProductLockHolder();
     if (window) {
         LogInToTheCharacterSelect(window, fonts);
-        RECT client;
-        GetClientRect(window, &client);
-        Place play = PlayButton(client);
-        Click(window, POINT{play.x + play.width / 2, play.y + play.height / 2});
-        int32_t joined = dev.WaitLine("game: joined", 0, LONG_WAIT);
+        int32_t joined = PlayIntoTheWorld(window, dev);
         ASSERT_LE(0, joined) << dev.Transcript();
-        POINT away = ClientOrigin(window);
-        SetCursorPos(away.x + 8, away.y + 8);   // the cursor off the icons and their tips
 
         auto buff   = [&] { return IconPixels(window, 1, 40, 92); };
         auto upkeep = [&] { return IconPixels(window, 4, 96, 148); };

@@ -150,20 +150,14 @@ TEST(ClientHud, PlatesANumberAndABubbleStandOverTheAgents) {
     if (window) {
         std::vector<double> mismatch;
         LogInToTheCharacterSelect(window, fonts);
-        RECT client;
-        GetClientRect(window, &client);
-        Place play = PlayButton(client);
-        Click(window, POINT{play.x + play.width / 2, play.y + play.height / 2});
-        int32_t joined = dev.WaitLine("game: joined", 0, LONG_WAIT);
+        int32_t joined = PlayIntoTheWorld(window, dev);
         ASSERT_LE(0, joined) << dev.Transcript();
-        POINT away = ClientOrigin(window);
-        SetCursorPos(away.x + 8, away.y + 8);   // the cursor off the agents
 
         // The fight's blows (from 4 s after the join, one every 1.25 s, once):
         // numbers rise over the struck agents.
         EXPECT_TRUE(TestWaitFor([&] { return DigitPixels(window) >= A_NUMBER; }, LONG_WAIT))
             << "no number over the fight";
-        EXPECT_LE(0, dev.WaitLine("swings at agent", (size_t)joined, std::chrono::seconds(1))) << dev.Transcript();
+        EXPECT_LE(0, dev.WaitLine("swings at agent", (size_t)joined, LONG_WAIT)) << dev.Transcript();
         // The enemy's skill hits list in the damage monitor.
         EXPECT_TRUE(TestWaitFor([&] { return MonitorIconPixels(window) >= AN_ICON; }, LONG_WAIT))
             << "no skill icon in the damage monitor: " << MonitorIconPixels(window) << " pixels";

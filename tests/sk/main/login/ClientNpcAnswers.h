@@ -4,6 +4,7 @@
 #include "ClientScreen.h"
 #include "ClientServers.h"
 #include "ClientText.h"
+#include "TestWait.h"
 
 #include <windows.h>
 #include <algorithm>
@@ -52,16 +53,18 @@ inline std::vector<Span> AnswerButtons(HWND window) {
 }
 
 // The nearest NPC (V), then the interaction with the target (space), until
-// the server hears it: the line of the transcript that says so, -1 when
-// five tries went unheard.
+// the server hears it: keys pressed before the game view holds the keyboard
+// are lost, so they are pressed again. The transcript line that says so, -1
+// when the long wait went unheard.
 inline int32_t AddressTheNpc(HWND window, CDevServers& dev, int32_t joined) {
     SetForegroundWindow(window);
     int32_t addressed = -1;
-    for (int attempt = 0; attempt < 5 && addressed < 0; ++attempt) {
+    TestWaitFor([&] {
         SendKey('V', false);
         SettleProduct(window);
         SendKey(VK_SPACE, false);
         addressed = dev.WaitLine("the NPC is addressed", (size_t)joined, std::chrono::seconds(5));
-    }
+        return addressed >= 0;
+    }, LONG_WAIT);
     return addressed;
 }

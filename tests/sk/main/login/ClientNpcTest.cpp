@@ -63,14 +63,9 @@ TEST(ClientNpc, TheHintShowsAndTheNpcsDialogueSendsOneAnswer) {
     if (window) {
         std::vector<double> mismatch;
         LogInToTheCharacterSelect(window, fonts);
-        RECT client;
-        GetClientRect(window, &client);
-        Place play = PlayButton(client);
-        Click(window, POINT{play.x + play.width / 2, play.y + play.height / 2});
-        int32_t joined = dev.WaitLine("game: joined", 0, LONG_WAIT);
+        int32_t joined = PlayIntoTheWorld(window, dev);
         ASSERT_LE(0, joined) << dev.Transcript();
-        POINT away = ClientOrigin(window);
-        SetCursorPos(away.x + 8, away.y + 8);   // the cursor off the world and the windows
+        const POINT away = ClientOrigin(window);   // the cursor stands here, off the world and the windows
 
         // The loopback hint (string 100901) in the hint queue.
         EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Press 1 to use", HintCorner}}, 60000, &mismatch))

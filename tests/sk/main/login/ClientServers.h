@@ -105,6 +105,20 @@ inline void LogInToTheCharacterSelect(HWND window, const CExpectedText& fonts) {
         << "the character select differs by " << mismatch[0];
 }
 
+// At the character select: Play, then the wait for the game server's join,
+// with the cursor moved to the window's corner, off the world and its
+// windows. The join's line in the servers' log; -1 when it never came.
+inline int32_t PlayIntoTheWorld(HWND window, CDevServers& dev) {
+    RECT client;
+    GetClientRect(window, &client);
+    Place play = PlayButton(client);
+    Click(window, POINT{play.x + play.width / 2, play.y + play.height / 2});
+    int32_t joined = dev.WaitLine("game: joined", 0, LONG_WAIT);
+    POINT   away = ClientOrigin(window);
+    SetCursorPos(away.x + 8, away.y + 8);
+    return joined;
+}
+
 // Sk.exe and SkDevServer.exe where the tests are built; false when either is
 // missing.
 inline bool ProductBuilt(std::wstring* sk, std::wstring* servers) {

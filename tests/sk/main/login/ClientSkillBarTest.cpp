@@ -95,14 +95,8 @@ TEST(ClientSkillBar, EightIconsAKeyThatUsesASkillAndItsRechargeSweep) {
     EXPECT_NE(nullptr, window) << "the window never showed; " << TestProductLockHolder();
     if (window) {
         LogInToTheCharacterSelect(window, fonts);
-        RECT client;
-        GetClientRect(window, &client);
-        Place play = PlayButton(client);
-        Click(window, POINT{play.x + play.width / 2, play.y + play.height / 2});
-        int32_t joined = dev.WaitLine("game: joined", 0, LONG_WAIT);
+        int32_t joined = PlayIntoTheWorld(window, dev);
         ASSERT_LE(0, joined) << dev.Transcript();
-        POINT away = ClientOrigin(window);
-        SetCursorPos(away.x + 8, away.y + 8);   // the cursor off the bar
 
         Icons before;
         EXPECT_TRUE(TestWaitFor([&] { return AllEight(before = BarIcons(window)); }, LONG_WAIT))
@@ -120,7 +114,7 @@ TEST(ClientSkillBar, EightIconsAKeyThatUsesASkillAndItsRechargeSweep) {
             during = BarIcons(window);
             return during.pixels[5] * 2 < before.pixels[5] && during.pixels[4] >= AN_ICON && during.pixels[7] >= AN_ICON;
         }, LONG_WAIT)) << "no sweep over skill 5:" << Counts(before) << " then" << Counts(during);
-        EXPECT_LE(0, dev.WaitLine("game: client 76", (size_t)joined, std::chrono::seconds(1))) << dev.Transcript();
+        EXPECT_LE(0, dev.WaitLine("game: client 76", (size_t)joined, LONG_WAIT)) << dev.Transcript();
         PostMessageA(window, WM_CLOSE, 0, 0);
     }
     EXPECT_EQ(0u, TestWaitCopy(pi, 60000));

@@ -40,16 +40,11 @@ TEST(ClientStorage, TheNpcsSecondAnswerOpensTheStorageWithItsMaterialTab) {
     if (window) {
         std::vector<double> mismatch;
         LogInToTheCharacterSelect(window, fonts);
-        RECT client;
-        GetClientRect(window, &client);
-        Place play = PlayButton(client);
-        Click(window, POINT{play.x + play.width / 2, play.y + play.height / 2});
-        int32_t joined = dev.WaitLine("game: joined", 0, LONG_WAIT);
+        int32_t joined = PlayIntoTheWorld(window, dev);
         ASSERT_LE(0, joined) << dev.Transcript();
-        POINT away = ClientOrigin(window);
-        SetCursorPos(away.x + 8, away.y + 8);
+        const POINT away = ClientOrigin(window);
 
-        // The nearest NPC (V), then the interaction with the target (space).
+        // The nearest NPC, addressed by its keys, and its second answer.
         int32_t addressed = AddressTheNpc(window, dev, joined);
         ASSERT_LE(0, addressed) << dev.Transcript();
         std::vector<Span> buttons;

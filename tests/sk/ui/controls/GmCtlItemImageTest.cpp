@@ -2,6 +2,7 @@
 // in each layer, the stack-count override, and the placeholder that waits for
 // the icon file.
 #include "../UiCtlSkinSupport.h"
+#include "../UiItemFakes.h"
 
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
@@ -15,8 +16,8 @@
 
 namespace {
 
-std::map<uint32_t, ItemCliData> s_items;
-std::map<uint32_t, uint32_t>    s_quantities;
+std::map<uint32_t, ItemCliData>& s_items      = g_uiItems.items;
+std::map<uint32_t, uint32_t>&    s_quantities = g_uiItems.quantities;
 
 HGrTexture IconOf(uint32_t fileId) {
     wchar_t path[FILE_ID_MAX_PATH];
@@ -60,12 +61,6 @@ void WriteFile(uint32_t fileId) {
 
 }  // namespace
 
-bool ItemCliGetData(uint32_t itemId, ItemCliData* out) {
-    auto it = s_items.find(itemId);
-    *out    = it == s_items.end() ? ItemCliData{0, 0, 0, ITEM_TYPES} : it->second;
-    return it != s_items.end();
-}
-uint32_t   ItemCliGetQuantity(uint32_t itemId) { return s_quantities[itemId]; }
 uint32_t   CompositeGetItemGeometry(uint32_t id) { return id; }
 HGrTexture UiIconGetItemTexture(uint32_t itemId) { return IconOf(s_items[itemId].iconFileId); }
 HGrTexture UiIconGetPvpItemTexture(uint32_t, uint32_t) { return nullptr; }

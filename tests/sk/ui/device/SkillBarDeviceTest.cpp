@@ -91,7 +91,9 @@ void OnTick(const EventMsg*, const void*) {
         FrameSendMsg(s_seen.bar, GM_SK_BAR_MSG_SET_AGENT, &agent, nullptr);
     } else if (tick == TICK_LIT) {
         Read(s_seen.lit, &s_seen.frame);
-        RechargeStart(AGENT, 2, 0, 20);
+        // An hour's recharge: however slowly the frames come, most of the
+        // icon is still covered when it is read.
+        RechargeStart(AGENT, 2, 0, 3600);
     } else if (tick == TICK_SWEPT) {
         Read(s_seen.swept, nullptr);
         FrameDestroy(s_seen.bar);

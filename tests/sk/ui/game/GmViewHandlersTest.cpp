@@ -16,6 +16,7 @@
 #include "sk/char/CharCliTypes.h"
 #include "sk/chat/Chat.h"
 #include "sk/comm/CommCli.h"
+#include "sk/const/Const.h"
 #include "sk/char/CharCliModules.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/party/cli/PartyCli.h"
@@ -444,6 +445,27 @@ TEST_F(GmViewHandlersTest, CommanderRosterFollowsThePartysHeroList) {
     EXPECT_EQ(2u, GmHeroCommanderGetBySlot(1)) << "back, in the lowest free slot";
     EXPECT_EQ(6, index(2));
     FrameDestroy(spy);
+}
+
+// The party's rows name hero ids as the server sends them: one off the hero
+// table takes no commander slot and no roster index, with one line for its
+// row and none again when the party changes.
+TEST_F(GmViewHandlersTest, HeroIdsOffTheHeroTableTakeNoCommander) {
+    const uint32_t local = MissionCliGetPlayerId();
+    OwnParty(5, true);
+    LoggedWith(L"");
+    HeroJoins(5, 60, local, CONST_HEROES);
+    HeroJoins(5, 61, local, 200);
+    EXPECT_EQ(2u, LoggedWith(L"not in the hero table"));
+    AddHero(3, 40);
+    HeroJoins(5, 40, local, 3);
+    Send(UI_MSG_PARTY_CHANGED, nullptr);
+    EXPECT_EQ(0u, LoggedWith(L"not in the hero table"));
+    EXPECT_EQ(3u, GmHeroCommanderGetBySlot(0));
+    EXPECT_EQ(0u, GmHeroCommanderGetBySlot(1));
+    EXPECT_EQ(nullptr, GmHeroCommanderGet(CONST_HEROES));
+    ASSERT_NE(nullptr, GmHeroCommanderGet(3));
+    EXPECT_EQ(0, GmHeroCommanderGet(3)->rosterIndex) << "the player's first hero of the table";
 }
 
 // Heroes the party listed before the view was made get their commanders

@@ -22,7 +22,6 @@ std::vector<uint32_t> s_modelsAsked;
 
 // Agent 5 has inventory 300; no one has a composite, a look or a guild.
 uint32_t         GmItemGetAgentInventory(uint32_t agent) { return agent == 5 ? 300 : 0; }
-uint32_t         GmGoldGetMaxWithdraw() { return 100; }
 uint32_t         CharCliAgentGetAppearance(uint32_t) { return 0; }
 uint32_t         CharCliAgentGetShownItem(uint32_t, uint32_t) { return 0; }
 uint32_t         CharCliAgentGetShownItemDye(uint32_t, uint32_t) { return 0; }
