@@ -16,6 +16,7 @@
 #include "sk/item/cli/ItemCli.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/controls/GmGold.h"
+#include "sk/ui/controls/GmInvBag.h"
 #include "sk/ui/controls/GmInvSlot.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/game/GmInvAccount.h"
@@ -348,6 +349,38 @@ TEST_F(GmInvStorageWindowTest, AuxiliaryAcceptsOnceAndClosesWithTheLastItem) {
     const FrameRect slot5 = InvAuxiliarySlotRect(200, 5);
     EXPECT_EQ((std::vector<float>{41, 102, 80, 150}),
               (std::vector<float>{slot5.left, slot5.bottom, slot5.right, slot5.top}));
+}
+
+TEST_F(GmInvStorageWindowTest, TheAggregateListsTheCarriedBagsTitledOrJoined) {
+    Bag(ITEM_BAG_TYPE_CARRIED, 0, 0x100, 10);
+    Bag(ITEM_BAG_TYPE_CARRIED, 2, 0x102, 5);
+    Bag(ITEM_BAG_TYPE_PACK, ITEM_BAG_SLOT_PACK, 0x104, 10);
+    PrefSetFlag(INV_AGGREGATE_PREF_CONTINUOUS, 0);
+    m_window = FrameCreate(0, 0, 0, InvAggregateProc, nullptr, nullptr);
+    uint32_t list = InvAggregateGetList(m_window);
+    ASSERT_TRUE(list);
+    auto shown = [&] {
+        std::vector<uint32_t> bags;
+        for (uint32_t bag = 0; bag <= ITEM_BAG_SLOT_PACK; ++bag)
+            if (CtlFrameListGetItemFrameId(list, bag))
+                bags.push_back(bag);
+        return bags;
+    };
+    EXPECT_EQ((std::vector<uint32_t>{0, 2}), shown()) << "the carried bags 0..3 that hold a bag";
+    uint32_t first = CtlFrameListGetItemFrameId(list, 0);
+    EXPECT_TRUE(FrameTestStyles(first, GM_INV_BAG_WIDE));
+    EXPECT_FALSE(FrameTestStyles(first, GM_INV_BAG_CONTINUOUS | GM_INV_BAG_NO_TITLE));
+
+    // The preference rebuilds the list at once, as one grid.
+    PrefSetFlag(INV_AGGREGATE_PREF_CONTINUOUS, 1);
+    const uint32_t changed[2] = {INV_AGGREGATE_PREF_CONTINUOUS, 1};
+    FrameBroadcastMsg(UI_MSG_PREF_FLAG_CHANGED, (void*)changed, nullptr);
+    first = CtlFrameListGetItemFrameId(list, 0);
+    EXPECT_TRUE(FrameTestStyles(first, GM_INV_BAG_CONTINUOUS) && FrameTestStyles(first, GM_INV_BAG_NO_TITLE));
+
+    // A bag that arrives joins the list.
+    Bag(ITEM_BAG_TYPE_CARRIED, 1, 0x101, 5);
+    EXPECT_EQ((std::vector<uint32_t>{0, 1, 2}), shown());
 }
 
 TEST_F(GmInvStorageWindowTest, TheUpgradeIsDeclinedByEveryCloseAndAcceptedOnce) {
