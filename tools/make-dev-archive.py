@@ -1152,6 +1152,49 @@ def effect_strings():
 STRINGS.update(effect_strings())
 
 
+def inventory_strings():
+    """The inventory window's texts (sk/ui/game/GmInventory.cpp and the panels
+    beside it): its title, the trash's question, the equipment panel's
+    buttons and cape tips, and the visibility toggles' tips and options."""
+    return {
+        849: 'Inventory', 51772: '%str1% - %str2%', 793: 'Destroy %str1%?',
+        1160: 'Equipment sets', 50515: 'PvP equipment', 804: 'Guild cape', 805: 'Your guild has no cape yet',
+        810: 'Cape: %str1%', 811: 'Headgear: %str1%', 89052: 'Costume: %str1%', 89053: 'Costume headgear: %str1%',
+        812: 'Shown', 89054: 'Shown', 813: 'Shown in outposts', 814: 'Shown in explorable areas',
+        815: 'Shown in combat', 816: 'Hidden', 817: 'Never shown',
+    }
+
+
+STRINGS.update(inventory_strings())
+
+
+def inventory_forms():
+    """The inventory's bag bar ("Inventory-Bags": the five bag slots in a
+    row, the trash at the right end) and equipment panel
+    ("Inventory-Equipment": the doll on its backdrop between a column of
+    armour slots and a column of the hands, costumes and cape, the
+    visibility toggles under the doll, the buttons and the gold below);
+    their sizes are the panels' measures (sk/ui/game/GmInvBags.cpp,
+    GmInvEquipment.cpp)."""
+    bags = [('DefSize', '300,56')]
+    bags += [('Slot%d' % (k + 1), control(4 + 50 * k, 4, 44, 48, 'LT')) for k in range(5)]
+    bags += [('Trash', control(262, 12, 32, 32, 'LT'))]
+    left = ['Helm', 'ChestArmor', 'Gloves', 'LegArmor', 'Boots']
+    right = ['PrimaryHand', 'SecondaryHand', 'Costume1', 'Costume2', 'Cape']
+    equipment = [('DefSize', '300,330'), ('Background', control(56, 4, 188, 250, 'LT')),
+                 ('Doll', control(56, 4, 188, 250, 'LT'))]
+    equipment += [(name, control(6, 4 + 52 * k, 44, 48, 'LT')) for k, name in enumerate(left)]
+    equipment += [(name, control(250, 4 + 52 * k, 44, 48, 'LT')) for k, name in enumerate(right)]
+    equipment += [(name, control(94 + 30 * k, 262, 24, 24, 'LT'))
+                  for k, name in enumerate(['VisCape', 'VisHelm', 'VisCostume1', 'VisCostume2'])]
+    equipment += [('ConfigEquipSets', control(6, 296, 110, 28, 'LT')), ('PvpItem', control(120, 296, 60, 28, 'LT')),
+                  ('Gold', control(184, 296, 110, 28, 'LT'))]
+    return [('Inventory-Bags', bags), ('Inventory-Equipment', equipment)]
+
+
+FORMS.extend(inventory_forms())
+
+
 def item_strings():
     """The names of the loopback server's item types (tests/support/
     GcLoopbackItems.h: a sword, chest armour, arrows), the item client's gold
@@ -2651,6 +2694,29 @@ def skill_bar_art():
 
 
 ENTRIES += skill_bar_art()
+
+
+def inventory_art():
+    """The inventory's art (sk/ui/game/GmInvBags.cpp, GmInvEquipment.cpp,
+    GmInvVisibility.cpp): the trash, a 32 x 32 nine-grid; the doll's
+    backdrops for the character and for a hero, 256 x 256; the visibility
+    toggles' icons (8 of 24 x 24, in pairs of plain and highlighted: shown,
+    partly shown, hidden in places, hidden), their entries' two backgrounds
+    and the highlight."""
+    icons = [(90, 170, 90), (140, 230, 140), (200, 170, 60), (250, 220, 110),
+             (80, 130, 200), (130, 180, 250), (170, 60, 60), (230, 110, 110)]
+    return [
+        (0x1026C10, 'inventory trash: 32 x 32 nine-grid', framed_art(32, 32, (170, 70, 50), (60, 30, 26), edge=3)),
+        (0x1026C11, 'inventory doll backdrop: 256 x 256', framed_art(256, 256, (120, 104, 72), (30, 32, 42), edge=4)),
+        (0x1026C12, 'inventory hero doll backdrop: 256 x 256',
+         framed_art(256, 256, (90, 110, 140), (28, 34, 46), edge=4)),
+        (0x1026C13, 'visibility icons: 8 of 24 x 24', flat_art(128, 64, (24, 24), icons)),
+        (0x1026C14, 'visibility entry backgrounds: 2 of 24 x 24', flat_art(64, 32, (24, 24), [(40, 40, 48), (70, 70, 84)])),
+        (0x1026C15, 'visibility highlight: 32 x 32', outline_art(32, (230, 200, 120), edge=2)),
+    ]
+
+
+ENTRIES += inventory_art()
 
 
 # The material page's element icons (sk/ui/game/GmInvElementBag.h): 38 of

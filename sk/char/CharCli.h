@@ -194,7 +194,10 @@ uint32_t CharCliUseSkill(uint32_t agent, uint32_t hotKey, uint32_t target, uint3
 bool     CharCliSendSkillAction(uint32_t id);
 bool     CharCliSendGadgetAction(uint32_t value);
 void     CharCliSkillPlace(uint32_t id);
-void     CharCliRequest93(uint32_t a, uint32_t b);
+// Asks the server to set the fields of the visibility word under mask to
+// bits (message 93 {bits, mask}); the word changes only with the server's
+// answer (UI_MSG_VIS_BITS_CHANGED {mask, new word}).
+void     CharCliSetStatVisBits(uint32_t bits, uint32_t mask);
 void     CharCliTitleRequest(uint32_t title);
 void     CharCliTitlesWindowRequest();
 void     CharCliSkillCaptureRequest();

@@ -40,3 +40,6 @@ uint32_t GuildCliDispatch(const void* record, void* param);
 // product answers none.
 uint32_t    GuildCliGetPlayerGuild();
 const void* GuildCliGetGuildCape(uint32_t guild);
+// A guild's standing (0: none or unknown); UI_MSG_GUILD_STANDING_CHANGED
+// {guild, standing} follows a change.
+uint32_t    GuildCliGetGuildStanding(uint32_t guild);

@@ -54,6 +54,7 @@ enum PrefValue : uint32_t {
     PREF_VALUE_CHAT_STATE     = 1,
     PREF_VALUE_CHAT_TAB       = 2,
     PREF_VALUE_FULLSCREEN_GAMMA = 8,
+    PREF_VALUE_INVENTORY_BAG  = 9,   // the inventory's last opened bag slot + 1 (0 none)
     PREF_VALUE_LANGUAGE       = 10,
     PREF_VALUE_LANGUAGE_AUDIO = 11,
     PREF_VALUE_LAST_DEVICE    = 12,

@@ -217,7 +217,7 @@ void CharCliSkillPlace(uint32_t id) {
         CharMsgSendValue(66, id);
 }
 
-void CharCliRequest93(uint32_t a, uint32_t b) { CharMsgSendAgentValue(93, a, b); }
+void CharCliSetStatVisBits(uint32_t bits, uint32_t mask) { CharMsgSendAgentValue(93, bits, mask); }
 void CharCliTitleRequest(uint32_t title) { CharMsgSendValue(94, title); }
 void CharCliTitlesWindowRequest() { CharMsgSendNoFields(95); }
 void CharCliSkillCaptureRequest() { CharMsgSendNoFields(96); }

@@ -1,5 +1,5 @@
 // Stand-ins for what the agent doll asks of modules that do not keep it yet:
-// the guild list and its capes (no guild), and the game controls' highlight
+// the guild list, its capes and standings (no guild), and the game controls' highlight
 // frame (draws nothing). Each logs once.
 #include "sk/guild/GuildCli.h"
 #include "sk/main/provisional/NotYet.h"
@@ -12,6 +12,10 @@ uint32_t GuildCliGetPlayerGuild() {
 const void* GuildCliGetGuildCape(uint32_t) {
     NOT_YET("Guild client: guilds and capes");
     return nullptr;
+}
+uint32_t GuildCliGetGuildStanding(uint32_t) {
+    NOT_YET("Guild client: guilds and capes");
+    return 0;
 }
 
 // A frame that draws nothing.

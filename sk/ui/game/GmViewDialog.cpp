@@ -9,6 +9,7 @@
 #include "sk/ui/game/GmInvAux.h"
 #include "sk/ui/game/GmInvEquipSet.h"
 #include "sk/ui/game/GmInvSalvage.h"
+#include "sk/ui/game/GmInventory.h"
 #include "sk/ui/game/GmNpc.h"
 #include "sk/ui/game/GmPetCommander.h"
 #include "sk/ui/game/GmView.h"
@@ -43,7 +44,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {STANDIN, L"Guild", 0x59, 0x20, 1, 1344, 186, 5, 59},
     {STANDIN, L"HairStyle", 0x41, 0x20, 0, 84433, NA, NM, 60},
     {GmHelpGuideProc, L"HelpGuide", 0x59, 0x20, 1, 69097, 228, 6, 61},
-    {GmInventoryStandInProc, L"Inventory", 0x41, 0x20, 1, NT, 139, 7, 62},
+    {InventoryProc, L"Inventory", 0x41, 0x20, 1, NT, 139, 7, 62},
     {InvAccountProc, L"InvAccount", 0x41, 0x20, 0, 795, NA, NM, 63},
     {InvAggregateProc, L"InvAggregate", 0x59, 0x20, 1, 843, 184, 0, 64},
     {InvAuxiliaryProc, L"InvAuxiliary", 0x41, 0x0, 0, 802, NA, NM, 65},

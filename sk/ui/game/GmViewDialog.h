@@ -136,8 +136,5 @@ bool     GmViewDialogToggleForAction(uint32_t view, uint32_t action);
 // The window of every dialog whose own window is not built yet: an empty
 // dialog frame.
 uint32_t GmDialogStandInProc(const FrameMsgHdr* hdr, void* param, void* result);
-// The inventory's window until the inventory is built: the player's agent
-// doll (its name as tooltip) and the pictures of the nine equipped items.
-uint32_t GmInventoryStandInProc(const FrameMsgHdr* hdr, void* param, void* result);
 // Whether start-menu item 0..16 is available now.
 bool     GmStartMenuIsItemAvailable(uint32_t item);

@@ -19,6 +19,7 @@
 #include "sk/ui/game/GmHeroCommander.h"
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmViewDevOps.h"
+#include "sk/ui/game/GmInventory.h"
 #include "sk/ui/game/GmViewDialog.h"
 #include "sk/ui/game/GmViewHandlers.h"
 #include "sk/ui/game/GmViewModules.h"
@@ -47,7 +48,6 @@ constexpr uint32_t WEAPON_BAR_SELECT = 70;
 constexpr uint32_t WEAPON_BAR_CYCLE = 71;
 constexpr uint32_t COMPASS_HERO_FLAG = 74;
 constexpr uint32_t COMPASS_PARTY_FLAG = 75;
-constexpr uint32_t INVENTORY_OPEN_BAG = 72;
 constexpr uint32_t START_MENU_TOGGLE = 81;
 
 constexpr uint32_t PREF_LABELS_ALL = 89;
@@ -327,7 +327,7 @@ void Action(uint32_t view, uint32_t action, uint32_t modifiers) {
     case 178: case 179: case 180: case 181:
         if (!DialogOpen(DLG_INVENTORY) && GmViewGetDialogHooks() && GmViewGetDialogHooks()->open) {
             GmViewGetDialogHooks()->open(view, DLG_INVENTORY);
-            SendChildWord(view, 18 + DLG_INVENTORY, INVENTORY_OPEN_BAG, action - 178);
+            SendChildWord(view, 18 + DLG_INVENTORY, INVENTORY_MSG_OPEN_BAG, action - INVENTORY_KEY_FIRST_BAG);
         }
         break;
     case 182: ToggleDialog(view, DLG_MAP); break;

@@ -15,6 +15,7 @@
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmChat.h"
 #include "sk/ui/game/GmView.h"
+#include "sk/ui/game/GmInventory.h"
 #include "sk/ui/game/GmViewDialog.h"
 #include "sk/ui/game/GmWalk.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -60,14 +61,6 @@ constexpr uint32_t CHILD_TRADE_DIALOG = 18 + 53;
 constexpr uint32_t COMPASS_DROP = 70;
 constexpr uint32_t TRADE_IS_RUNNING = 71;
 constexpr uint32_t NOTIFY_OK = 6;
-// What the inventory window tells the view, and the messages the view sends
-// it while its aggregate window is up.
-constexpr uint32_t INVENTORY_NOTIFY_BAG_OPENING = 7;
-constexpr uint32_t INVENTORY_NOTIFY_ASK_BAG_CHOICE = 8;  // data: out word, non-zero while the view holds it
-constexpr uint32_t INVENTORY_NOTIFY_EQUIP_SET = 9;
-constexpr uint32_t INVENTORY_NOTIFY_PVP_ITEM = 10;
-constexpr uint32_t INVENTORY_MSG_OPEN_EQUIPMENT = 70;
-constexpr uint32_t INVENTORY_MSG_REOPEN_BAG = 71;
 constexpr uint32_t NOTIFY_YES = 11;
 
 uint32_t s_lastTradeMs;

@@ -35,6 +35,7 @@
 #include "GcTestAgents.h"
 #include "GcTestStore.h"
 #include "GcLoopbackWarmup.h"
+#include "GcLoopbackVisibility.h"
 #include "TestDevServers.h"
 
 #include "sk/char/CharCliTypes.h"
@@ -481,6 +482,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                     game.Server().Send(activation);
                 if (r.code == 106)
                     EchoChat(game.Server(), r);
+                for (const CGcRecord& answer : GcLoopbackVisibilityAnswer(r))
+                    game.Server().Send(answer);
                 if (std::string note = npc.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
                 if (std::string note = GcLoopbackStorageHear(game.Server(), r, world); !note.empty())

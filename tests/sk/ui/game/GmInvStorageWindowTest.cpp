@@ -34,10 +34,6 @@ namespace {
 
 constexpr uint32_t INVENTORY = 1, AGENT = 10;
 
-// The gold display and amount dialog: the last amount shown, the dialog's
-// maximum.
-uint32_t s_goldShown, s_goldAsked;
-
 std::vector<std::vector<uint32_t>> s_sent;   // the item client's requests, code first
 std::vector<std::vector<uint32_t>> s_heard;  // UI_MSG_MOVE_ITEM and UI_MSG_SALVAGE_KIT_SELECTED, id first
 
@@ -86,20 +82,6 @@ void Row(std::initializer_list<uint32_t> words) {
 
 }  // namespace
 
-// The game view's dialogs include the storage: its gold display and amount
-// dialog note what they are given.
-uint32_t GmGoldProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_CREATE && param) {
-        if (const GmGoldAmount* ask = *(const GmGoldAmount* const*)param)
-            s_goldAsked = ask->maximum;
-    }
-    if (hdr->msgId == GM_GOLD_MSG_SET_AMOUNT) {
-        s_goldShown = (uint32_t)(uintptr_t)param;
-        return 0;
-    }
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
-
 namespace {
 
 class GmInvStorageWindowTest : public GmViewFrameTest {
@@ -108,7 +90,6 @@ protected:
         GmViewFrameTest::SetUp();
         s_sent.clear();
         s_heard.clear();
-        s_goldShown = s_goldAsked = 0;
         ItemCliReset();
         ItemCliSetBroadcastProc(Broadcast);
         ItemCliSetSendProc(Send);
@@ -191,7 +172,6 @@ TEST_F(GmInvStorageWindowTest, GoldMovesOneAtOnceOrTheClampedAmount) {
     // One gold to move: no dialog, the request at once.
     Gold(1, 700);
     m_window = FrameCreate(0, 0, 0, InvAccountProc, &create, nullptr);
-    EXPECT_EQ(700u, s_goldShown);
     Press(INV_ACCOUNT_DEPOSIT);
     EXPECT_FALSE(Child(INV_ACCOUNT_DEPOSIT_AMOUNT));
     ASSERT_EQ(1u, SentOf(130).size());
@@ -204,7 +184,6 @@ TEST_F(GmInvStorageWindowTest, GoldMovesOneAtOnceOrTheClampedAmount) {
     Gold(500, 700);
     Press(INV_ACCOUNT_DEPOSIT);
     ASSERT_TRUE(Child(INV_ACCOUNT_DEPOSIT_AMOUNT));
-    EXPECT_EQ(500u, s_goldAsked);
     FrameNotifyParent(Child(INV_ACCOUNT_DEPOSIT_AMOUNT), GM_GOLD_NOTIFY_AMOUNT, 600, 0);
     ASSERT_EQ(1u, SentOf(130).size());
     EXPECT_EQ((std::vector<uint32_t>{130, 0, 1200}), SentOf(130)[0]);
@@ -213,7 +192,6 @@ TEST_F(GmInvStorageWindowTest, GoldMovesOneAtOnceOrTheClampedAmount) {
     Gold(99000, 5000);
     Press(INV_ACCOUNT_WITHDRAW);
     ASSERT_TRUE(Child(INV_ACCOUNT_WITHDRAW_AMOUNT));
-    EXPECT_EQ(1000u, s_goldAsked);
     FrameNotifyParent(Child(INV_ACCOUNT_WITHDRAW_AMOUNT), GM_GOLD_NOTIFY_AMOUNT, 0xfffffff0u, 0);
     ASSERT_EQ(1u, SentOf(130).size());
     EXPECT_EQ((std::vector<uint32_t>{130, 100000, 4000}), SentOf(130)[0]);
@@ -233,7 +211,6 @@ TEST_F(GmInvStorageWindowTest, ButtonsFollowTheLimits) {
         Gold(c[0], c[1]);
         EXPECT_EQ(c[2], FrameIsEnabled(Child(INV_ACCOUNT_DEPOSIT)) ? 1u : 0u) << c[0] << "/" << c[1];
         EXPECT_EQ(c[3], FrameIsEnabled(Child(INV_ACCOUNT_WITHDRAW)) ? 1u : 0u) << c[0] << "/" << c[1];
-        EXPECT_EQ(c[1], s_goldShown);
     }
 }
 

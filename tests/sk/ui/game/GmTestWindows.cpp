@@ -5,6 +5,10 @@
 #include "sk/char/CharCliSeams.h"
 #include "sk/char/CharCliTypes.h"
 #include "engine/frame/Frame.h"
+#include "engine/gr/Gr.h"
+#include "sk/guild/GuildCli.h"
+#include "sk/ui/controls/GmGold.h"
+#include "sk/ui/game/GmInventory.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <map>
@@ -57,6 +61,26 @@ std::vector<std::string>& GmTestLaunchedUrls() { return s_urls; }
 GmTestGuideModules& GmTestGuide() {
     static GmTestGuideModules s_guide;
     return s_guide;
+}
+
+GmTestInventoryModules& GmTestInventory() {
+    static GmTestInventoryModules s_inventory;
+    return s_inventory;
+}
+uint32_t GmPosseRosterProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == GM_POSSE_MSG_GET_AGENT && result)
+        *(uint32_t*)result = GmTestInventory().rosterAgent;
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+uint32_t GmGoldProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+// The bag view tints a dye's cursor; the frame tests' textures have no
+// colours to change.
+void GrTextureAdjustColor(HGrTexture, float, float, float, float, float) {}
+uint32_t GuildCliGetPlayerGuild() { return GmTestInventory().guild; }
+uint32_t GuildCliGetGuildStanding(uint32_t guild) {
+    return guild && guild == GmTestInventory().guild ? GmTestInventory().standing : 0;
 }
 bool CharCliMissionObjectiveEnum(uint32_t* cursor) { return GmTestGuide().objectives && (*cursor)++ == 0; }
 uint32_t GuildCliEnumAllianceGuilds(uint32_t* cursor) {

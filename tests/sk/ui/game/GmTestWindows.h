@@ -23,6 +23,15 @@ struct GmTestGuideModules {
 };
 GmTestGuideModules& GmTestGuide();
 
+// What the inventory window reads of modules that keep none of it yet
+// (GmInventory.h): the agent the posse roster has chosen, the player's guild
+// and its standing; the gold display draws nothing.
+struct GmTestInventoryModules {
+    uint32_t rosterAgent = 0;
+    uint32_t guild = 0, standing = 0;
+};
+GmTestInventoryModules& GmTestInventory();
+
 // For its lifetime: the character client's world and session, made before
 // the property context (whose character context registers its agents with
 // the world); between Enter and Leave, inside the property context, the

@@ -61,10 +61,6 @@ uint32_t GmDialogStandInProc(const FrameMsgHdr* hdr, void* param, void* result) 
     }
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
-// The inventory's window is the same stand-in here.
-uint32_t GmInventoryStandInProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return GmDialogStandInProc(hdr, param, result);
-}
 bool GmStartMenuIsItemAvailable(uint32_t) { return s_menuAvailable && !GmTestSel().menuWithheld; }
 // The icon cache notes the items it was asked to drop (negative: with the
 // broadcast).
@@ -132,19 +128,19 @@ TEST_F(GmViewDialogTest, TheRegistryHasItsRowsCodesAndSharedPreferences) {
 }
 
 TEST_F(GmViewDialogTest, OpeningWithoutAParameterActivatesAndWithOneRecreates) {
-    uint32_t first = Open(DLG_INVENTORY);
+    uint32_t first = Open(DLG_MAP);
     ASSERT_TRUE(first);
-    EXPECT_EQ(first, Open(DLG_INVENTORY)) << "brought to the front, not made again";
+    EXPECT_EQ(first, Open(DLG_MAP)) << "brought to the front, not made again";
     EXPECT_EQ(1u, s_created.size());
 
     uint32_t param = 5;
-    uint32_t second = Open(DLG_INVENTORY, &param);
+    uint32_t second = Open(DLG_MAP, &param);
     ASSERT_TRUE(second);
     EXPECT_NE(first, second);
     EXPECT_FALSE(FrameIsValid(first));
     ASSERT_EQ(2u, s_created.size());
     EXPECT_EQ(&param, s_created.back().param) << "made again with the new parameter";
-    EXPECT_EQ(18u + DLG_INVENTORY, s_created.back().code);
+    EXPECT_EQ(18u + DLG_MAP, s_created.back().code);
 }
 
 TEST_F(GmViewDialogTest, OnlyRememberedRowsKeepTheirShownBitAlsoWhenClosingAClosedOne) {

@@ -131,6 +131,9 @@ void GmItemUseOnAgent(uint32_t item, uint32_t agent) { Ask("use " + Num(item) + 
 void GmItemMoveToBag(uint32_t item, uint32_t quantity, uint32_t bag, uint32_t slot) {
     Ask("move " + Num(item) + " " + Num(quantity) + " " + Num(bag) + " " + Num(slot));
 }
+void GmItemMoveFromAgent(uint32_t agent, uint32_t equipSlot, uint32_t bag, uint32_t slot) {
+    Ask("unequip " + Num(agent) + " " + Num(equipSlot) + " " + Num(bag) + " " + Num(slot));
+}
 void     TradeCliCancel() { Ask("trade cancel"); }
 void     TradeCliRequest(uint32_t agent) { Ask("trade request " + Num(agent)); }
 uint32_t GmStartMenuFindByKey(uint32_t key, uint32_t* out, uint32_t) {
