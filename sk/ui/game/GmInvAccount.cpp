@@ -99,6 +99,8 @@ public:
 // item into the pane.
 class InvAccountTab : public CUiCtl {
 public:
+    static FrameProc BaseProc() { return UiCtlPageTabProc; }
+
     void OnCreate(void*) override {
         FrameSetMouseFlags(m_frameId, FRAME_MOUSE_DRAG_TARGET, 0);
         SetTip();
