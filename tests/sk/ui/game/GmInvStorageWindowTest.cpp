@@ -214,6 +214,40 @@ TEST_F(GmInvStorageWindowTest, ButtonsFollowTheLimits) {
     }
 }
 
+TEST_F(GmInvStorageWindowTest, AnItemDroppedOnATabMovesIntoItsPane) {
+    Bag(ITEM_BAG_TYPE_STORAGE, ITEM_BAG_SLOT_STORAGE, 0x300, 20);
+    Bag(ITEM_BAG_TYPE_STORAGE, ITEM_BAG_SLOT_STORAGE + 1, 0x301, 20);
+    Bag(ITEM_BAG_TYPE_MATERIALS, ITEM_BAG_SLOT_MATERIALS, 0x205, ITEM_ELEMENT_NONE);
+    Item(0x901, 0, 1, ITEM_ELEMENT_NONE);
+    Item(0x902, 11, 5, 4);
+    AccountCliFeatureSetCount(INV_ACCOUNT_FEATURE_PANES, 1);
+    const InvAccountCreate create = {1, 1, 0};
+    m_window = FrameCreate(0, 0, 0, InvAccountProc, &create, nullptr);
+    uint32_t pages = Child(INV_ACCOUNT_PAGES);
+    auto     tab = [&](int32_t t) { return FrameFromId(FrameGetChild(pages, CtlPageButtonCode(t))); };
+    auto     over = [&](int32_t t, uint32_t item) {
+        int32_t            effect = -1;
+        FrameDragTargetMsg m = {0, 0, GM_DRAG_ITEM, &item, &effect, 0, 0};
+        FrameMsgDispatch(tab(t), FRAME_MSG_DRAG_OVER, &m, nullptr);
+        return effect;
+    };
+    EXPECT_EQ(5, over(1, 0x901));
+    EXPECT_EQ(0, over((int32_t)INV_STORAGE_MATERIAL_TAB, 0x901)) << "no element: not for the material tab";
+    EXPECT_EQ(5, over((int32_t)INV_STORAGE_MATERIAL_TAB, 0x902));
+
+    uint32_t           item = 0x901;
+    int32_t            effect = 0;
+    FrameDragTargetMsg drop = {0, 0, GM_DRAG_ITEM, &item, &effect, 0, 0};
+    FrameMsgDispatch(tab(1), FRAME_MSG_DROP, &drop, nullptr);
+    item = 0x902;
+    FrameMsgDispatch(tab((int32_t)INV_STORAGE_MATERIAL_TAB), FRAME_MSG_DROP, &drop, nullptr);
+    const std::vector<std::vector<uint32_t>> want = {
+        {UI_MSG_MOVE_ITEM, 0x901, ITEM_BAG_SLOT_STORAGE + 1, ITEM_SLOT_ANY, 0},
+        {UI_MSG_MOVE_ITEM, 0x902, ITEM_BAG_SLOT_MATERIALS, 4, 0},
+    };
+    EXPECT_EQ(want, s_heard);
+}
+
 // --- The material page ----------------------------------------------------------------
 
 TEST_F(GmInvStorageWindowTest, MaterialsGoToTheirElementsSlot) {
