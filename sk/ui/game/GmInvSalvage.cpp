@@ -12,6 +12,7 @@
 #include "sk/char/CharCli.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/ui/controls/GmCtlItemImage.h"
+#include "sk/ui/controls/GmCtlSelection.h"
 #include "sk/ui/controls/GmTipItem.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
@@ -44,6 +45,7 @@ constexpr float    PICTURE_SIDE       = 64;
 constexpr float    BUTTON_WIDTH       = 100;
 constexpr float    OPTION_HEIGHT      = 64;
 constexpr uint32_t COMPONENTS         = 3;
+constexpr uint32_t OPTION_MSG_DESELECT = 70, OPTION_MSG_SELECT = 71;   // from the frame list
 
 // The picture list (3 images of 64 x 64), made with the first window.
 HFrameImageList s_pictures;
@@ -58,11 +60,12 @@ uint32_t TitleRank(uint32_t title) {
 
 class SalvageOption : public CUiCtl {
 public:
-    enum : uint32_t { CHILD_PICTURE = 0, CHILD_DESCRIPTION = 1, CHILD_NAME = 2 };
+    enum : uint32_t { CHILD_PICTURE = 0, CHILD_DESCRIPTION = 1, CHILD_NAME = 2, CHILD_SELECTION = 3 };
 
     void OnCreate(void* record) override {
         const SalvageOptionCreate* create = (const SalvageOptionCreate*)CreateParam(record);
         m_item = create ? create->component : 0;
+        FrameCreate(m_frameId, 0, CHILD_SELECTION, GmCtlSelectionProc, nullptr, nullptr);
         const uint32_t shown = m_item ? m_item : create ? create->shownItem : 0;
         if (shown) {
             uint32_t image = FrameCreate(m_frameId, 0, CHILD_PICTURE, GmCtlItemImageProc, nullptr, nullptr);
@@ -92,6 +95,18 @@ public:
         FrameNotifyParent(m_frameId, CTL_FRAMELIST_ITEM_NOTIFY_SELECT, 0, 0);
     }
 
+    // The list's selection (class messages 70 deselect, 71 select) shows in
+    // the highlight behind the entry.
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void*, void*, uint32_t* answer) {
+        if (hdr->msgId != OPTION_MSG_DESELECT && hdr->msgId != OPTION_MSG_SELECT)
+            return false;
+        uintptr_t selected = hdr->msgId == OPTION_MSG_SELECT ? 1 : 0;
+        FrameSendMsg(FrameGetChild(ctl->m_frameId, CHILD_SELECTION), GM_CTL_SELECTION_MSG_SET_SELECTED,
+                     (void*)selected, nullptr);
+        *answer = 0;
+        return true;
+    }
+
     void OnSize(void* record) override {
         const FrameSizeMsg* size = (const FrameSizeMsg*)record;
         if (!size)
@@ -99,6 +114,8 @@ public:
         FrameSetRect(FrameGetChild(m_frameId, CHILD_PICTURE), FramePoint{0, 0}, FrameSize{PICTURE_SIDE, PICTURE_SIDE});
         const float left = PICTURE_SIDE + 4, width = size->contentWidth > left ? size->contentWidth - left : 0;
         const float half = size->contentHeight / 2;
+        FrameSetRect(FrameGetChild(m_frameId, CHILD_SELECTION), FramePoint{0, 0},
+                     FrameSize{size->contentWidth, size->contentHeight});
         FrameSetRect(FrameGetChild(m_frameId, CHILD_NAME), FramePoint{left, half}, FrameSize{width, half});
         if (uint32_t description = FrameGetChild(m_frameId, CHILD_DESCRIPTION))
             FrameSetRect(description, FramePoint{left, 0}, FrameSize{width, half});
