@@ -9,6 +9,7 @@
 #include "engine/text/Text.h"
 #include "sk/const/Const.h"
 #include "sk/item/cli/ItemCli.h"
+#include "sk/ui/controls/GmCtlItemImage.h"
 #include "sk/ui/controls/GmInvSlot.h"
 #include "sk/ui/controls/GmTipItem.h"
 #include "sk/ui/controls/UiCtl.h"
@@ -120,6 +121,9 @@ public:
             return;
         ItemCliData data = {};
         ItemCliGetData(m_item, &data);
+        const GmCtlItemImageCreate image = {0, 0, m_item, GM_CTL_ITEM_INVENTORY};
+        FrameDragFrameCreate(0, GmCtlItemImageProc, &image, FrameSize{GM_INV_SLOT_CELL_WIDTH, GM_INV_SLOT_CELL_HEIGHT},
+                             FramePoint{GM_INV_SLOT_CELL_WIDTH / 2, GM_INV_SLOT_CELL_HEIGHT / 2});
         m_state |= STATE_DRAGGING;
         FrameDragStart(m_frameId, 0, 0, GmInvSlotDragKind(data.type), &m_item, sizeof(m_item));
     }
@@ -146,6 +150,7 @@ public:
             break;
         case FRAME_MSG_DRAG_END:
             self->m_state = 0;
+            FrameDragFrameClose();
             FrameNotifyParent(self->m_frameId, INV_ELEMENT_SLOT_NOTIFY_DRAG_ENDED, 0, 0);
             break;
         default: return false;
