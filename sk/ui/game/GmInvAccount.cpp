@@ -3,6 +3,8 @@
 #include "sk/ui/game/GmInvAccount.h"
 
 #include "base/os/Err.h"
+#include "base/rtl/File.h"
+#include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlPage.h"
@@ -27,7 +29,6 @@
 namespace {
 
 constexpr uint32_t TEXT_PANE_TITLE   = 18434;
-constexpr uint32_t TEXT_NUMBER       = 4;
 constexpr uint32_t TEXT_DEPOSIT      = 796;
 constexpr uint32_t TEXT_DEPOSIT_ASK  = 797;
 constexpr uint32_t TEXT_DEPOSIT_BODY = 798;
@@ -40,7 +41,6 @@ constexpr uint32_t BUTTON_STYLES     = 0x20300;
 constexpr uint32_t PAGE_NO_TITLE     = 0x1000;
 constexpr uint32_t DEPOSIT_DLG_STYLES  = 0x1000;
 constexpr uint32_t WITHDRAW_DLG_STYLES = 0x2000;
-constexpr uint32_t TAB_ENTRY_MATERIAL = 14;
 constexpr uint32_t TAB_ICON_UNFADED  = 17;
 constexpr uint32_t TAB_TIP_STYLE     = 10;
 constexpr uint32_t TAB_TIP_POSITION  = 5;
@@ -50,6 +50,7 @@ constexpr uint32_t DRAG_GOLD         = 3;
 constexpr int32_t  EFFECT_DROP       = 5;
 constexpr uint32_t SPLIT_KEY         = 4;
 constexpr float    GOLD_HEIGHT       = 24;
+constexpr uint32_t TAB_ICON_SIDE     = 32, TAB_ICON_PAGE = 256;
 constexpr float    BUTTON_WIDTH      = 120;
 constexpr uint32_t NOTIFY_TAB_DROP   = 9;   // to the page control: an item was dropped on a tab
 
@@ -97,9 +98,21 @@ public:
 // A tab button: the tooltip of its pane, the fade of a locked pane, and an
 // item dragged over it opens its pane after half a second; a drop moves the
 // item into the pane.
+HFrameImageList s_tabIcons;
+
 class InvAccountTab : public CUiCtl {
 public:
     static FrameProc BaseProc() { return UiCtlPageTabProc; }
+    static void      ClassInit() {
+        wchar_t path[FILE_ID_MAX_PATH];
+        EmbedArchiveFileId(INV_ACCOUNT_TAB_ICON_ART, 0, path);
+        const uint32_t imgDims[2] = {TAB_ICON_SIDE, TAB_ICON_SIDE}, artDims[2] = {TAB_ICON_PAGE, TAB_ICON_PAGE};
+        s_tabIcons = FrameImageListCreateFromArt(0, 7, 0, imgDims, artDims, path, INV_ACCOUNT_TAB_ICONS);
+    }
+    static void ClassTerm() {
+        HandleCloseSafe(s_tabIcons);
+        s_tabIcons = nullptr;
+    }
 
     void OnCreate(void*) override {
         FrameSetMouseFlags(m_frameId, FRAME_MOUSE_DRAG_TARGET, 0);
@@ -166,6 +179,10 @@ private:
         if (!pages || Index() > INV_STORAGE_MATERIAL_TAB)
             return;
         uint32_t    entry = InvAccountTabEntry(Index(), pages->m_unlocked, pages->m_bonusPane);
+        if (s_tabIcons) {
+            FrameSendMsg(m_frameId, CTLBTN_MSG_SET_IMAGE_LIST, s_tabIcons, nullptr);
+            FrameSendMsg(m_frameId, CTLBTN_MSG_SET_IMAGE_INDEX, (void*)(uintptr_t)InvAccountTabIcon(entry), nullptr);
+        }
         CodedString tip   = TextEncodeId(InvAccountTabTooltip(entry));
         FrameSetTooltip(m_frameId, 0, UiTipPlainProc, tip, (uint32_t)((wcslen(tip) + 1) * sizeof(wchar_t)));
         FrameSetTooltipStyle(m_frameId, TAB_TIP_STYLE, TAB_TIP_POSITION, FramePoint{0, 0});
@@ -278,8 +295,7 @@ private:
         for (uint32_t tab = 0; tab < INV_STORAGE_PANES; ++tab) {
             const uint32_t bag  = INV_STORAGE_BAG_FIRST + tab;
             const bool     real = tab < panes && ItemCliInventoryGetBagSize(bag);
-            CodedString    label = TextEncode(TEXT_NUMBER, {TextParam(TEXT_PARAM_NUM1, tab + 1)});
-            CtlPageAdd     add = {label, style, (int32_t)tab, real ? GmInvBagProc : InvAccountFillerProc,
+            CtlPageAdd     add = {nullptr, style, (int32_t)tab, real ? GmInvBagProc : InvAccountFillerProc,
                                   real ? (const void*)&s_paneBags[tab] : nullptr};
             uint32_t       page = CtlPageAddPage(pages, add);
             if (!style)
@@ -291,7 +307,7 @@ private:
         }
         if (!material)
             return;
-        CtlPageAdd add = {TextEncodeId(InvAccountTabTooltip(TAB_ENTRY_MATERIAL)), PAGE_NO_TITLE,
+        CtlPageAdd add = {nullptr, PAGE_NO_TITLE,
                           (int32_t)INV_STORAGE_MATERIAL_TAB, InvElementBagProc,
                           (const void*)(uintptr_t)INV_MATERIAL_BAG};
         CtlPageAddPage(pages, add);

@@ -54,6 +54,10 @@ uint32_t InvGoldMaxWithdraw(uint32_t carried, uint32_t stored);
 // The tab table's entry for tab t (tooltip and icon), given the unlocked
 // pane count and the bonus-pane flag; t < 15.
 uint32_t InvAccountTabEntry(uint32_t tab, uint32_t unlocked, bool bonusPane);
+// The tabs' icons: 18 of 32 x 32 on a 256 x 256 art page, made with the
+// first tab and released with the last.
+constexpr uint32_t INV_ACCOUNT_TAB_ICON_ART = 0x1024A42;
+constexpr uint32_t INV_ACCOUNT_TAB_ICONS    = 18;
 uint32_t InvAccountTabTooltip(uint32_t entry);
 uint32_t InvAccountTabIcon(uint32_t entry);
 
