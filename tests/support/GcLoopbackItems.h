@@ -3,7 +3,8 @@
 // backpack (bag slot 0) and the equipment pack (bag slot 4), a sword worn in
 // the weapon hand, a chest plate worn on the chest, a second sword and a
 // stack of arrows in the backpack, and some gold. It answers the client's
-// item moves (120), splits (123) and bag moves (131), the use of a wearable
+// item moves (120), splits (123), bag moves (131), bag swaps (122, answered
+// with the bag's move, 326) and destructions (111), the use of a wearable
 // item (character message 54: it is worn, what was worn goes to its place)
 // and the taking off of a worn item (85) with the rows of the result, and
 // writes one "item: ..." line for each request.
@@ -107,6 +108,14 @@ public:
             snprintf(line, sizeof(line), "item: split %u of %u to bag %u slot %u", count, item, bag, slot);
             note(line);
             Split(server, item, count, bag, slot, note);
+        } else if (r.code == 111) {
+            snprintf(line, sizeof(line), "item: destroy %u", r.U32(4));
+            note(line);
+            Destroy(server, r.U32(4), note);
+        } else if (r.code == 122) {
+            snprintf(line, sizeof(line), "item: swap bag slots %u and %u", r.U32(4), r.U32(8));
+            note(line);
+            SwapBags(server, r.U32(4), r.U32(8), note);
         } else if (r.code == 54) {
             snprintf(line, sizeof(line), "item: equip %u", r.U32(4));
             note(line);
@@ -132,6 +141,7 @@ private:
     uint32_t                 m_agent;
     std::map<uint32_t, Item> m_items;
     uint32_t                 m_nextItem = 0x480;
+    std::map<uint32_t, uint32_t> m_bagSlots = {{0, GC_LOOPBACK_BACKPACK}, {4, GC_LOOPBACK_PACK}};
 
     static uint32_t Size(uint32_t bag) {
         return bag == GC_LOOPBACK_BACKPACK ? GC_LOOPBACK_BACKPACK_SLOTS
@@ -206,6 +216,31 @@ private:
         char line[96];
         snprintf(line, sizeof(line), "item: %u of %u lie in bag %u slot %u as %u", count, item, bag, target, made);
         note(line);
+    }
+
+    // An item in a bag is gone for good.
+    void Destroy(Rows& server, uint32_t item, const Note& note) {
+        auto it = m_items.find(item);
+        if (it == m_items.end() || it->second.worn != NOT_WORN)
+            return Refuse(note, "no such item in a bag");
+        server.Send(GcLoopbackItemOut(item));
+        m_items.erase(it);
+    }
+
+    // The bag of the first bag slot goes to the second; a bag there comes
+    // to the first.
+    void SwapBags(Rows& server, uint32_t from, uint32_t to, const Note& note) {
+        auto bag = m_bagSlots.find(from);
+        if (bag == m_bagSlots.end() || to >= 21 || from == to)
+            return Refuse(note, "no bag in that bag slot");
+        const uint32_t id = bag->second;
+        m_bagSlots.erase(bag);
+        if (auto other = m_bagSlots.find(to); other != m_bagSlots.end()) {
+            m_bagSlots[from] = other->second;
+            m_bagSlots.erase(other);
+        }
+        m_bagSlots[to] = id;
+        server.Send(CGcRecord(326).U32(id).U32(to));
     }
 
     void Equip(Rows& server, uint32_t item, const Note& note) {

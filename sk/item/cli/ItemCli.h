@@ -269,8 +269,8 @@ void ItemCliMoveBagItem(uint32_t bagItem, uint32_t bagSlot, uint32_t slot);
 // Exchanges two bag slots: message 122 {u8 slot, u8 slot}; nothing when the
 // first is empty or either is out of range.
 void ItemCliSwapBags(uint32_t bagSlot, uint32_t otherBagSlot);
-// Puts a bag item into a bag slot (-1: the first free one): message 113
-// {u32 bag item, u8 bag slot + 1}.
+// Puts a bag item (a known item of type 3 that is no bag in use) into a bag
+// slot (-1: the first free one): message 113 {u32 bag item, u8 bag slot + 1}.
 void ItemCliEquipBag(uint32_t bagItem, uint32_t bagSlot);
 // Moves gold between the character and the storage: message 130 {new
 // character gold, new storage gold}; totals past the limits send nothing.
@@ -317,6 +317,10 @@ void ItemCliSetSendProc(void (*send)(uint32_t bytes, const void* record));
 //                      u8 size, u32 bag item (0: none)}
 //   324 item out      {u16 inventory, u32 item}: the item left its bag slot
 //   325 bag removed   {u16 bag id}: the bag left its slot with its items
+//   326 bag moved     {u16 bag id, u16 bag slot}: the bag lies in that bag
+//                      slot now, the bag that lay there (if any) in its old one
+//   327 bag resized   {u16 bag id, u8 size}: the items past the new size leave
+//   328 bag reloaded  {u16 bag id}: its contents are to be read again
 //   330 equipped      {u16 inventory, u8 equipment slot, u32 item, u32 shown}
 //   331 unequipped    {u16 inventory, u8 equipment slot}
 //   341 gold          {u16 inventory, u32 character gold, u32 storage gold}
@@ -342,6 +346,8 @@ void ItemCliSetSendProc(void (*send)(uint32_t bytes, const void* record));
 //   UI_MSG_BAG_ADDED            {inventory, bag slot, bag item}
 //   UI_MSG_ITEM_BAG_REMOVED     {inventory, bag slot}, after UI_MSG_ITEM_MOVED
 //                               for each item in it
+//   UI_MSG_ITEM_BAGS_SWAPPED    {inventory, old bag slot, new bag slot}
+//   UI_MSG_ITEM_BAG_RESIZED, UI_MSG_ITEM_BAG_RELOADED {inventory, bag slot}
 //   UI_MSG_ITEM_PLACED          {inventory, item, bag slot, slot}
 //   UI_MSG_ITEM_MOVED           {inventory, item, bag slot, slot}: it left them
 //   UI_MSG_INVENTORY_ITEM_ADDED {inventory, item, equipment slot, shown}
@@ -353,6 +359,9 @@ enum : uint32_t {
     ITEM_MSG_BAG           = 322,
     ITEM_MSG_ITEM_OUT      = 324,
     ITEM_MSG_BAG_REMOVED   = 325,
+    ITEM_MSG_BAG_MOVED     = 326,
+    ITEM_MSG_BAG_RESIZED   = 327,
+    ITEM_MSG_BAG_RELOADED  = 328,
     ITEM_MSG_EQUIPPED      = 330,
     ITEM_MSG_UNEQUIPPED    = 331,
     ITEM_MSG_GOLD          = 341,
@@ -387,6 +396,9 @@ struct ItemMsgItemOut {
 struct ItemMsgBagRemoved {
     uint32_t code, bagId;
 };
+struct ItemMsgBagMoved {
+    uint32_t code, bagId, value;   // the bag slot (326) or the size (327)
+};
 struct ItemMsgEquipped {
     uint32_t code, inventory, slot, item, shown;
 };
@@ -414,6 +426,7 @@ static_assert(sizeof(ItemMsgName) == 72, "item name row");
 static_assert(sizeof(ItemMsgBag) == 28, "bag row");
 static_assert(sizeof(ItemMsgItemOut) == 12, "item out row");
 static_assert(sizeof(ItemMsgBagRemoved) == 8, "bag removed row");
+static_assert(sizeof(ItemMsgBagMoved) == 12, "bag moved and resized rows");
 static_assert(sizeof(ItemMsgEquipped) == 20, "equipped row");
 static_assert(sizeof(ItemMsgUnequipped) == 12, "unequipped row");
 static_assert(sizeof(ItemMsgGold) == 16, "gold row");

@@ -96,7 +96,11 @@ void ItemCliSwapBags(uint32_t bagSlot, uint32_t otherBagSlot) {
 }
 
 void ItemCliEquipBag(uint32_t bagItem, uint32_t bagSlot) {
-    if (!bagItem || (bagSlot != BAG_SLOT_FIRST_FREE && bagSlot >= ITEM_BAG_SLOTS)) {
+    const ItemCliItem* it = ItemCliFindItem(bagItem);
+    uint32_t           inUse;
+    bool               hasContents;
+    if (!it || it->data.type != ITEM_TYPE_BAG || ItemCliGetBagOfItem(bagItem, &inUse, &hasContents) ||
+        (bagSlot != BAG_SLOT_FIRST_FREE && bagSlot >= ITEM_BAG_SLOTS)) {
         Refuse("bag", bagItem, bagSlot);
         return;
     }

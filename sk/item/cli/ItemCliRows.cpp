@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -89,6 +90,16 @@ void TakeOffEquipment(ItemCliItem& it, uint32_t item) {
     Send(UI_MSG_INVENTORY_ITEM_REMOVED, {inv->id, item, slot});
 }
 
+// The item leaves its bag slot and, unless worn, its inventory.
+void Leave(uint32_t item) {
+    ItemCliItem* it = item ? Item(item) : nullptr;
+    if (!it)
+        return;
+    TakeOutOfBag(*it, item);
+    if (it->equipSlot == ITEM_EQUIP_SLOT_NONE)
+        it->inventory = 0;
+}
+
 bool OnInventory(const void* record) {
     const auto row = Read<ItemMsgInventory>(record);
     if (!row.inventory)
@@ -134,8 +145,7 @@ bool OnBag(const void* record) {
     if (bag.id && bag.id != row.bagId)
         return Drop(row.code, "bag slot already holds a bag", row.bagSlot);
     for (uint32_t s = row.size; s < bag.size; ++s)
-        if (ItemCliItem* it = bag.items[s] ? Item(bag.items[s]) : nullptr)
-            TakeOutOfBag(*it, bag.items[s]);
+        Leave(bag.items[s]);
     bag.id = row.bagId;
     bag.type = row.type;
     bag.size = row.size;
@@ -144,21 +154,77 @@ bool OnBag(const void* record) {
     return true;
 }
 
+// The inventory holding a bag id and the bag slot it lies in; null for none.
+ItemCliInventory* FindBag(uint32_t bagId, uint32_t* bagSlot) {
+    for (ItemCliInventory& inv : s_inventories) {
+        *bagSlot = inv.id ? BagSlotOf(inv, bagId) : ITEM_BAG_SLOT_NONE;
+        if (*bagSlot != ITEM_BAG_SLOT_NONE)
+            return &inv;
+    }
+    return nullptr;
+}
+
 bool OnBagRemoved(const void* record) {
     const auto row = Read<ItemMsgBagRemoved>(record);
-    for (ItemCliInventory& inv : s_inventories) {
-        const uint32_t b = inv.id ? BagSlotOf(inv, row.bagId) : ITEM_BAG_SLOT_NONE;
-        if (b == ITEM_BAG_SLOT_NONE)
-            continue;
-        ItemCliBag& bag = inv.bags[b];
-        for (uint32_t s = 0; s < bag.size; ++s)
-            if (ItemCliItem* it = bag.items[s] ? Item(bag.items[s]) : nullptr)
-                TakeOutOfBag(*it, bag.items[s]);
-        bag = ItemCliBag{};
-        Send(UI_MSG_ITEM_BAG_REMOVED, {inv.id, b});
+    uint32_t          b;
+    ItemCliInventory* inv = FindBag(row.bagId, &b);
+    if (!inv)
+        return Drop(row.code, "unknown bag", row.bagId);
+    ItemCliBag& bag = inv->bags[b];
+    for (uint32_t s = 0; s < bag.size; ++s)
+        Leave(bag.items[s]);
+    bag = ItemCliBag{};
+    Send(UI_MSG_ITEM_BAG_REMOVED, {inv->id, b});
+    return true;
+}
+
+void Reslot(ItemCliBag& bag, uint32_t bagSlot) {
+    for (uint32_t s = 0; s < bag.size; ++s)
+        if (ItemCliItem* it = bag.items[s] ? Item(bag.items[s]) : nullptr)
+            it->bagSlot = bagSlot;
+}
+
+bool OnBagMoved(const void* record) {
+    const auto row = Read<ItemMsgBagMoved>(record);
+    uint32_t          from;
+    ItemCliInventory* inv = FindBag(row.bagId, &from);
+    if (!inv)
+        return Drop(row.code, "unknown bag", row.bagId);
+    if (row.value >= ITEM_BAG_SLOTS)
+        return Drop(row.code, "bag slot out of range", row.value);
+    if (row.value == from)
         return true;
-    }
-    return Drop(row.code, "unknown bag", row.bagId);
+    std::swap(inv->bags[from], inv->bags[row.value]);
+    Reslot(inv->bags[from], from);
+    Reslot(inv->bags[row.value], row.value);
+    Send(UI_MSG_ITEM_BAGS_SWAPPED, {inv->id, from, row.value});
+    return true;
+}
+
+bool OnBagResized(const void* record) {
+    const auto row = Read<ItemMsgBagMoved>(record);
+    uint32_t          b;
+    ItemCliInventory* inv = FindBag(row.bagId, &b);
+    if (!inv)
+        return Drop(row.code, "unknown bag", row.bagId);
+    if (!row.value || row.value > ITEM_BAG_SIZE_MAX)
+        return Drop(row.code, "bag size out of range", row.value);
+    ItemCliBag& bag = inv->bags[b];
+    for (uint32_t s = row.value; s < bag.size; ++s)
+        Leave(bag.items[s]);
+    bag.size = row.value;
+    Send(UI_MSG_ITEM_BAG_RESIZED, {inv->id, b});
+    return true;
+}
+
+bool OnBagReloaded(const void* record) {
+    const auto row = Read<ItemMsgBagRemoved>(record);
+    uint32_t          b;
+    ItemCliInventory* inv = FindBag(row.bagId, &b);
+    if (!inv)
+        return Drop(row.code, "unknown bag", row.bagId);
+    Send(UI_MSG_ITEM_BAG_RELOADED, {inv->id, b});
+    return true;
 }
 
 bool OnItemIn(const void* record) {
@@ -192,9 +258,7 @@ bool OnItemOut(const void* record) {
     ItemCliItem* it = Item(row.item);
     if (!it || it->inventory != row.inventory || it->bagSlot == ITEM_BAG_SLOT_NONE)
         return Drop(row.code, "item in no bag of that inventory", row.item);
-    TakeOutOfBag(*it, row.item);
-    if (it->equipSlot == ITEM_EQUIP_SLOT_NONE)
-        it->inventory = 0;
+    Leave(row.item);
     return true;
 }
 
@@ -355,6 +419,9 @@ uint32_t ItemCliDispatchRow(const void* record, void*) {
     case ITEM_MSG_BAG: OnBag(record); break;
     case ITEM_MSG_ITEM_OUT: OnItemOut(record); break;
     case ITEM_MSG_BAG_REMOVED: OnBagRemoved(record); break;
+    case ITEM_MSG_BAG_MOVED: OnBagMoved(record); break;
+    case ITEM_MSG_BAG_RESIZED: OnBagResized(record); break;
+    case ITEM_MSG_BAG_RELOADED: OnBagReloaded(record); break;
     case ITEM_MSG_EQUIPPED: OnEquipped(record); break;
     case ITEM_MSG_UNEQUIPPED: OnUnequipped(record); break;
     case ITEM_MSG_GOLD: OnGold(record); break;

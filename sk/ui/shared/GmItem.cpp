@@ -14,15 +14,3 @@ uint32_t GmItemGetEquipMask(uint32_t item) {
     const uint32_t slot = ItemCliGetEquipSlot(item);
     return slot < ITEM_EQUIP_SLOT_NONE ? 1u << slot : 0;
 }
-
-uint32_t GmGoldGetMaxWithdraw() {
-    const uint32_t gold = ItemCliGetGold(), stored = ItemCliGetStorageGold();
-    const uint32_t room = gold < ITEM_GOLD_CHARACTER_MAX ? ITEM_GOLD_CHARACTER_MAX - gold : 0;
-    return stored < room ? stored : room;
-}
-
-uint32_t GmGoldGetMaxDeposit() {
-    const uint32_t gold = ItemCliGetGold(), stored = ItemCliGetStorageGold();
-    const uint32_t room = stored < ITEM_GOLD_STORAGE_MAX ? ITEM_GOLD_STORAGE_MAX - stored : 0;
-    return gold < room ? gold : room;
-}

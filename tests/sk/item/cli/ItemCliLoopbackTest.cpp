@@ -101,6 +101,20 @@ TEST_F(ItemCliLoopback, MovesSplitsAndEquipmentComeBackAsTheirResult) {
     EXPECT_EQ(requests, heard);
 }
 
+TEST_F(ItemCliLoopback, BagsSwapTheirSlotsAndADestroyedItemLeaves) {
+    ItemCliSwapBags(0, 2);
+    EXPECT_EQ(0u, ItemCliGetBagId(0));
+    EXPECT_EQ(GC_LOOPBACK_BACKPACK, ItemCliGetBagId(2));
+    EXPECT_EQ(GC_LOOPBACK_SPARE_SWORD, At(2, 0));
+    ItemCliSwapBags(ITEM_BAG_SLOT_PACK, 2);
+    EXPECT_EQ(GC_LOOPBACK_PACK, ItemCliGetBagId(2));
+    EXPECT_EQ(GC_LOOPBACK_BACKPACK, ItemCliGetBagId(ITEM_BAG_SLOT_PACK));
+    EXPECT_EQ((std::vector<std::string>{"item: swap bag slots 0 and 2", "item: swap bag slots 4 and 2"}), s_notes);
+    ItemCliDestroyItem(GC_LOOPBACK_ARROWS);
+    EXPECT_FALSE(ItemCliIsInInventory(GC_LOOPBACK_ARROWS));
+    EXPECT_EQ(0u, ItemCliInventoryGetBagItemCount(2));   // the pack, which held them
+}
+
 TEST_F(ItemCliLoopback, ARequestItCannotMeetIsRefused) {
     const uint32_t worn[4] = {ITEM_MSG_MOVE, GC_LOOPBACK_SWORD, GC_LOOPBACK_BACKPACK, 5};
     Sent(sizeof(worn), worn);

@@ -171,6 +171,34 @@ TEST_F(ItemCliRows, MovesEquipmentAndGoldAreBroadcastInOrder) {
     EXPECT_EQ(0u, ItemCliGetBagId(0));
 }
 
+// A bag moving to another bag slot takes its items along and trades places
+// with the bag there; a bag shrinking lets go of the items past its end.
+TEST_F(ItemCliRows, BagsMoveResizeAndReload) {
+    Row(ItemMsgBagMoved{ITEM_MSG_BAG_MOVED, BACKPACK_ID, 2});
+    Row(ItemMsgBagMoved{ITEM_MSG_BAG_MOVED, PACK_ID, 2});
+    Row(ItemMsgBagMoved{ITEM_MSG_BAG_RESIZED, BACKPACK_ID, 3});
+    Row(ItemMsgBagRemoved{ITEM_MSG_BAG_RELOADED, BACKPACK_ID});
+    const std::vector<std::pair<uint32_t, std::vector<uint32_t>>> expected = {
+        {UI_MSG_ITEM_BAGS_SWAPPED, {INV, 0, 2, 0}},
+        {UI_MSG_ITEM_BAGS_SWAPPED, {INV, ITEM_BAG_SLOT_PACK, 2, 0}},
+        {UI_MSG_ITEM_MOVED, {INV, SWORD, ITEM_BAG_SLOT_PACK, 3}},
+        {UI_MSG_ITEM_BAG_RESIZED, {INV, ITEM_BAG_SLOT_PACK, 0, 0}},
+        {UI_MSG_ITEM_BAG_RELOADED, {INV, ITEM_BAG_SLOT_PACK, 0, 0}},
+    };
+    ASSERT_EQ(expected.size(), s_heard.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(expected[i].first, s_heard[i].msgId) << i;
+        EXPECT_EQ(expected[i].second, s_heard[i].words) << i;
+    }
+    EXPECT_EQ(PACK_ID, ItemCliGetBagId(2));
+    EXPECT_EQ(BACKPACK_ID, ItemCliGetBagId(ITEM_BAG_SLOT_PACK));
+    EXPECT_EQ(3u, ItemCliInventoryGetBagSize(ITEM_BAG_SLOT_PACK));
+    EXPECT_FALSE(ItemCliIsInInventory(SWORD));
+    uint32_t inv, bag, slot;
+    ASSERT_TRUE(ItemCliGetItemPlace(ARROWS, &inv, &bag, &slot));
+    EXPECT_EQ(2u, bag);
+}
+
 // Each row naming an index out of range, an unknown inventory, bag or item,
 // or a full slot is dropped whole, with a log line, and changes nothing.
 TEST_F(ItemCliRows, RowsOutOfBoundsAreDroppedWithALogLine) {
@@ -200,6 +228,11 @@ TEST_F(ItemCliRows, RowsOutOfBoundsAreDroppedWithALogLine) {
         {"gold of an unknown inventory", {ITEM_MSG_GOLD, 99, 5, 5}},
         {"out of an unknown item", {ITEM_MSG_ITEM_OUT, INV, 9999}},
         {"removal of an unknown bag", {ITEM_MSG_BAG_REMOVED, 77}},
+        {"bag moved to bag slot 21", {ITEM_MSG_BAG_MOVED, BACKPACK_ID, 21}},
+        {"unknown bag moved", {ITEM_MSG_BAG_MOVED, 77, 1}},
+        {"bag resized to 0", {ITEM_MSG_BAG_RESIZED, BACKPACK_ID, 0}},
+        {"bag resized past the cap", {ITEM_MSG_BAG_RESIZED, BACKPACK_ID, ITEM_BAG_SIZE_MAX + 1}},
+        {"unknown bag reloaded", {ITEM_MSG_BAG_RELOADED, 77}},
         {"offer on an unknown item", {ITEM_MSG_SALVAGE_OFFER, INV, 9999, 0, 0, 0, 0}},
         {"inventory 0", {ITEM_MSG_INVENTORY, AGENT, 0, 1}},
     };
@@ -272,7 +305,10 @@ TEST_F(ItemCliRows, MoveSplitAndBagMoveRequests) {
     ItemCliMoveBag(600, 0, 20);
     ItemCliSwapBags(0, ITEM_BAG_SLOT_PACK);
     ItemCliSwapBags(1, 0);                               // the first is empty
-    ItemCliEquipBag(600, 0xffffffff);
+    Record(700, ITEM_TYPE_BAG, 1);
+    ItemCliEquipBag(700, 0xffffffff);
+    ItemCliEquipBag(600, 1);                             // in use as the pack
+    ItemCliEquipBag(SWORD, 1);                           // no bag
     ItemCliMoveGold(ITEM_GOLD_CHARACTER_MAX + 1, 0);
     ItemCliMoveGold(5, 10);
     const std::vector<std::vector<uint32_t>> expected = {
@@ -281,11 +317,11 @@ TEST_F(ItemCliRows, MoveSplitAndBagMoveRequests) {
         {ITEM_MSG_SPLIT, ARROWS, 10, BACKPACK_ID, 7},
         {ITEM_MSG_MOVE_BAG, 600, BACKPACK_ID, 19},
         {122, 0, ITEM_BAG_SLOT_PACK},
-        {113, 600, 0},
+        {113, 700, 0},
         {130, 5, 10},
     };
     EXPECT_EQ(expected, s_sent);
-    EXPECT_EQ(9u, s_log.size());
+    EXPECT_EQ(11u, s_log.size());
 }
 
 // What may go into and out of storage now: each at most what is there and
