@@ -39,13 +39,13 @@ constexpr uint32_t STATE_PRESSED   = 1, STATE_DRAGGING = 4;
 constexpr int32_t  EFFECT_MOVE     = GM_DROP_MOVE;
 constexpr uint32_t SPLIT_KEY       = 4;
 
-// The icons of the elements in three looks: highlighted, holding material,
-// empty; made by the first slot, closed with the last.
+// The icons of the elements, made by the first slot, closed with the last.
+// The art has one look of each icon: a slot's count, in its colour, tells a
+// highlighted, a filled and an empty slot apart.
 struct ElementIcons {
-    HFrameImageList lists[3] = {};
+    HFrameImageList list = nullptr;
     uint32_t        users = 0;
 } s_icons;
-enum : uint32_t { ICONS_BRIGHT = 0, ICONS_NORMAL = 1, ICONS_DIM = 2 };
 
 void IconsAcquire() {
     if (s_icons.users++)
@@ -54,17 +54,14 @@ void IconsAcquire() {
     EmbedArchiveFileId(INV_ELEMENT_ICON_ART, 0, path);
     const uint32_t imgDims[2] = {INV_ELEMENT_ICON_SIDE, INV_ELEMENT_ICON_SIDE};
     const uint32_t artDims[2] = {INV_ELEMENT_ICON_PAGE, INV_ELEMENT_ICON_PAGE};
-    for (HFrameImageList& list : s_icons.lists)
-        list = FrameImageListCreateFromArt(0, 7, 0, imgDims, artDims, path, INV_ELEMENT_ICONS);
+    s_icons.list = FrameImageListCreateFromArt(0, 7, 0, imgDims, artDims, path, INV_ELEMENT_ICONS);
 }
 
 void IconsRelease() {
     if (!s_icons.users || --s_icons.users)
         return;
-    for (HFrameImageList& list : s_icons.lists) {
-        HandleCloseSafe(list);
-        list = nullptr;
-    }
+    HandleCloseSafe(s_icons.list);
+    s_icons.list = nullptr;
 }
 
 class InvElementSlot : public CUiCtl {
@@ -81,12 +78,11 @@ public:
         const FramePaintMsg* paint = (const FramePaintMsg*)record;
         if (!paint || !(paint->layers & (1u << ICON_LAYER)) || m_element >= INV_ELEMENT_ICONS)
             return;
-        const uint32_t look = m_highlighted ? ICONS_BRIGHT : Quantity() ? ICONS_NORMAL : ICONS_DIM;
-        if (!s_icons.lists[look])
+        if (!s_icons.list)
             return;
         const float top = paint->frame.top, right = paint->frame.right;
         FrameRect   icon = {right - SLOT_HEIGHT, top - SLOT_HEIGHT, right, top};
-        FrameAddImage(m_frameId, icon, s_icons.lists[look], m_element, ICON_LAYER, nullptr);
+        FrameAddImage(m_frameId, icon, s_icons.list, m_element, ICON_LAYER, nullptr);
     }
 
     void OnSize(void* record) override {
