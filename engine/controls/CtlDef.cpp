@@ -171,7 +171,8 @@ uint32_t CtlDefDlgProc(const FrameMsgHdr* hdr, void* param, void* result) {
 static HGrMaterial CreateColorMaterial(uint32_t color) {
     uint32_t    texOp = 0, layerFlags = 0;
     HGrTexture  texture = GrTextureCreateColorEx(&color, 0);
-    HGrMaterial material = GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, 0x3e0, 0);
+    HGrMaterial material =
+        GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, FRAME_MODEL_MATERIAL_FLAGS, 0);
     HandleCloseSafe(texture);
     return material;
 }

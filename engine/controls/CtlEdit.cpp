@@ -327,22 +327,22 @@ void CtlEdit::Changed() {
 // --- Keys and the mouse (single line; the multi-line form adds its own) ------------
 
 bool CtlEdit::KeyDown(uint32_t styles, const FrameKeyMsg* key) {
-    bool ctrl = key->modifiers & CTLEDIT_MOD_CTRL, shift = key->modifiers & CTLEDIT_MOD_SHIFT;
+    bool ctrl = key->modifiers & EVENT_MODIFIER_CTRL, shift = key->modifiers & EVENT_MODIFIER_SHIFT;
     uint32_t first = SelFirst(), term = SelTerm();
     switch (key->key) {
-    case CTLEDIT_KEY_CAPS_LOCK: return false;
-    case CTLEDIT_KEY_ESCAPE: FrameNotifyParent(m_frameId, CTLEDIT_NOTIFY_ESCAPE, 0, 0); return false;
-    case CTLEDIT_KEY_ENTER:
-    case CTLEDIT_KEY_PAD_ENTER: FrameNotifyParent(m_frameId, CTLEDIT_NOTIFY_ENTER, 0, 0); return false;
-    case CTLEDIT_KEY_TAB: FrameNotifyParent(m_frameId, CTLEDIT_NOTIFY_TAB, 0, 0); return false;
-    case CTLEDIT_KEY_BACKSPACE:
-    case CTLEDIT_KEY_DELETE: {
+    case KEY_CAPS_LOCK: return false;
+    case KEY_ESCAPE: FrameNotifyParent(m_frameId, CTLEDIT_NOTIFY_ESCAPE, 0, 0); return false;
+    case KEY_ENTER:
+    case KEY_PAD_ENTER: FrameNotifyParent(m_frameId, CTLEDIT_NOTIFY_ENTER, 0, 0); return false;
+    case KEY_TAB: FrameNotifyParent(m_frameId, CTLEDIT_NOTIFY_TAB, 0, 0); return false;
+    case KEY_BACKSPACE:
+    case KEY_DELETE: {
         if (m_readOnly)
             return true;
         if (first == term) {
-            if (key->key == CTLEDIT_KEY_BACKSPACE && first)
+            if (key->key == KEY_BACKSPACE && first)
                 --first;
-            else if (key->key == CTLEDIT_KEY_DELETE && term < Length())
+            else if (key->key == KEY_DELETE && term < Length())
                 ++term;
         }
         if (first == term)
@@ -353,11 +353,11 @@ bool CtlEdit::KeyDown(uint32_t styles, const FrameKeyMsg* key) {
         Changed();
         return true;
     }
-    case CTLEDIT_KEY_END: MoveCaret(Length(), shift); return true;
-    case CTLEDIT_KEY_HOME: MoveCaret(0, shift); return true;
-    case CTLEDIT_KEY_LEFT:
-    case CTLEDIT_KEY_RIGHT: {
-        bool right = key->key == CTLEDIT_KEY_RIGHT;
+    case KEY_END: MoveCaret(Length(), shift); return true;
+    case KEY_HOME: MoveCaret(0, shift); return true;
+    case KEY_LEFT:
+    case KEY_RIGHT: {
+        bool right = key->key == KEY_RIGHT;
         if (ctrl)
             MoveCaret(right ? NextWordStart(m_cursor) : PrevWordStart(m_cursor), shift);
         else if (first != term && !shift)
@@ -366,21 +366,21 @@ bool CtlEdit::KeyDown(uint32_t styles, const FrameKeyMsg* key) {
             MoveCaret(right ? std::min(m_cursor + 1, Length()) : (m_cursor ? m_cursor - 1 : 0), shift);
         return true;
     }
-    case CTLEDIT_KEY_A:
+    case KEY_A:
         if (!ctrl)
             return false;
         m_cursor = Length();
         m_term = 0;
         return true;
-    case CTLEDIT_KEY_C:
+    case KEY_C:
         if (ctrl)
             Copy(styles);
         return ctrl;
-    case CTLEDIT_KEY_V:
+    case KEY_V:
         if (ctrl)
             Paste(styles);
         return ctrl;
-    case CTLEDIT_KEY_X:
+    case KEY_X:
         if (!ctrl)
             return false;
         if (!m_readOnly && Copy(styles)) {
@@ -625,7 +625,7 @@ static void CapsUpdate(const FrameMsgHdr* hdr) {
     if (!(hdr->styles & CTLEDIT_STYLE_PASSWORD))
         return;
     uint32_t child = FrameGetChild(hdr->frameId, CHILD_CAPS);
-    bool     on = FrameIsKeyToggled(CTLEDIT_KEY_CAPS_LOCK) && FrameHasKeyFocus(hdr->frameId);
+    bool     on = FrameIsKeyToggled(KEY_CAPS_LOCK) && FrameHasKeyFocus(hdr->frameId);
     if (on && !child) {
         CtlEditCapsText caps = {nullptr, nullptr};
         FrameSendMsg(hdr->frameId, CTLEDIT_MSG_CAPS_TEXT, nullptr, &caps);
@@ -711,7 +711,7 @@ static void MouseDown(CtlEdit* edit, const FrameMouseMsg* mouse) {
         edit->m_term = edit->PrevWordStart(cursor);
         edit->m_cursor = edit->NextWordStart(cursor);
     } else {
-        edit->MoveCaret(cursor, (mouse->modifiers & CTLEDIT_MOD_SHIFT) != 0);
+        edit->MoveCaret(cursor, (mouse->modifiers & EVENT_MODIFIER_SHIFT) != 0);
     }
     edit->Refresh();
 }
@@ -925,7 +925,7 @@ uint32_t CtlEditProc(const FrameMsgHdr* hdr, void* param, void* result) {
         break;
     case FRAME_MSG_KEY_DOWN: {
         const FrameKeyMsg* key = (const FrameKeyMsg*)param;
-        if (key->key == CTLEDIT_KEY_CAPS_LOCK)
+        if (key->key == KEY_CAPS_LOCK)
             CapsUpdate(hdr);
         uint32_t cursor = edit->m_cursor, term = edit->m_term;
         if (edit->KeyDown(hdr->styles, key) && FrameIsValid(hdr->frameId)) {

@@ -133,38 +133,38 @@ void CtlEditMl::Wheel(int32_t value) {
 }
 
 bool CtlEditMl::KeyDown(uint32_t styles, const FrameKeyMsg* key) {
-    bool ctrl = key->modifiers & CTLEDIT_MOD_CTRL, shift = key->modifiers & CTLEDIT_MOD_SHIFT;
+    bool ctrl = key->modifiers & EVENT_MODIFIER_CTRL, shift = key->modifiers & EVENT_MODIFIER_SHIFT;
     switch (key->key) {
-    case CTLEDIT_KEY_ENTER:
-    case CTLEDIT_KEY_PAD_ENTER:
+    case KEY_ENTER:
+    case KEY_PAD_ENTER:
         m_caretX = -1;
         TypeChar(styles, 10);
         if (FrameIsValid(m_frameId))
             FrameNotifyParent(m_frameId, CTLEDIT_NOTIFY_ENTER, 0, 0);
         return true;
-    case CTLEDIT_KEY_END:
-    case CTLEDIT_KEY_HOME: {
+    case KEY_END:
+    case KEY_HOME: {
         m_caretX = -1;
         Layout(styles);
         const CtlEditLine& line = m_lines[LineOf(m_cursor)];
         bool last = &line == &m_lines[m_lines.Count() - 1];
-        uint32_t target = key->key == CTLEDIT_KEY_HOME ? (ctrl ? 0 : line.start)
+        uint32_t target = key->key == KEY_HOME ? (ctrl ? 0 : line.start)
                                                : (ctrl ? Length() : (last ? line.end : line.start + line.drawn));
         MoveCaret(target, shift);
         return true;
     }
-    case CTLEDIT_KEY_PAGE_DOWN:
-    case CTLEDIT_KEY_PAGE_UP:
-    case CTLEDIT_KEY_DOWN:
-    case CTLEDIT_KEY_UP: {
+    case KEY_PAGE_DOWN:
+    case KEY_PAGE_UP:
+    case KEY_DOWN:
+    case KEY_UP: {
         Layout(styles);
         uint32_t       length = 0;
         const wchar_t* text = DisplayText(styles, &length);
         uint32_t       line = LineOf(m_cursor);
         if (m_caretX < 0)
             m_caretX = MeasureTo(text + m_lines[line].start, std::min(m_cursor, length) - m_lines[line].start);
-        int64_t step = key->key == CTLEDIT_KEY_DOWN || key->key == CTLEDIT_KEY_UP ? 1 : VisibleLines();
-        if (key->key == CTLEDIT_KEY_UP || key->key == CTLEDIT_KEY_PAGE_UP)
+        int64_t step = key->key == KEY_DOWN || key->key == KEY_UP ? 1 : VisibleLines();
+        if (key->key == KEY_UP || key->key == KEY_PAGE_UP)
             step = -step;
         int64_t target = std::min<int64_t>(std::max<int64_t>((int64_t)line + step, 0), m_lines.Count() - 1);
         MoveCaret(IndexAtX((uint32_t)target, m_caretX), shift);

@@ -5,33 +5,10 @@
 #pragma once
 #include "engine/controls/CtlLabel.h"
 #include "engine/controls/CtlShared.h"
+#include "base/os/win32/OsInput.h"
+#include "engine/event/Event.h"
 
 #include <functional>
-
-// Engine key codes and modifiers the edit reads.
-enum : uint32_t {
-    CTLEDIT_KEY_CAPS_LOCK = 5,
-    CTLEDIT_KEY_ESCAPE    = 9,
-    CTLEDIT_KEY_BACKSPACE = 18,
-    CTLEDIT_KEY_DELETE    = 19,
-    CTLEDIT_KEY_ENTER     = 20,
-    CTLEDIT_KEY_TAB       = 22,
-    CTLEDIT_KEY_END       = 23,
-    CTLEDIT_KEY_HOME      = 24,
-    CTLEDIT_KEY_PAGE_DOWN = 26,
-    CTLEDIT_KEY_PAGE_UP   = 27,
-    CTLEDIT_KEY_DOWN      = 28,
-    CTLEDIT_KEY_LEFT      = 29,
-    CTLEDIT_KEY_RIGHT     = 30,
-    CTLEDIT_KEY_UP        = 31,
-    CTLEDIT_KEY_A         = 65,
-    CTLEDIT_KEY_C         = 67,
-    CTLEDIT_KEY_V         = 86,
-    CTLEDIT_KEY_X         = 88,
-    CTLEDIT_KEY_PAD_ENTER = 105,
-    CTLEDIT_MOD_CTRL      = 2,
-    CTLEDIT_MOD_SHIFT     = 4,
-};
 
 // Children and content layers (the text in CTL_LAYER_TEXT).
 enum : uint32_t {

@@ -8,7 +8,8 @@
 void CtlAddSolidQuad(uint32_t frameId, const FrameRect& rect, uint32_t color, uint32_t layer) {
     uint32_t   texOp = 0, layerFlags = 0;
     HGrTexture texture = GrTextureCreateColorEx(&color, 0);
-    HGrMaterial material = GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, 0x3e0, 0);
+    HGrMaterial material =
+        GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, FRAME_MODEL_MATERIAL_FLAGS, 0);
     HandleCloseSafe(texture);
     const float texSize[2] = {1, 1}, texOffset[2] = {0, 0};
     FrameAddMaterialQuad(frameId, rect, material, texSize, texOffset, layer, nullptr);

@@ -231,7 +231,8 @@ uint32_t CtlSliderProc(const FrameMsgHdr* hdr, void* param, void* result) {
         uint32_t color = add->kind == CTL_SLIDER_PART_THUMB && FrameIsEnabled(hdr->frameId) ? 0xff808080 : 0xffc8c8c8;
         HGrTexture  texture = GrTextureCreateColorEx(&color, 0);
         uint32_t    op = 0, flags = 0;
-        HGrMaterial material = GrMaterialCreate(1, &texture, &op, &flags, nullptr, nullptr, 0x3e0, 0);
+        HGrMaterial material =
+            GrMaterialCreate(1, &texture, &op, &flags, nullptr, nullptr, FRAME_MODEL_MATERIAL_FLAGS, 0);
         HandleClose(texture);
         const float texSize[2] = {1, 1}, texOffset[2] = {0, 0};
         FrameAddMaterialQuad(hdr->frameId, add->rect, material, texSize, texOffset, add->layer, add->model);

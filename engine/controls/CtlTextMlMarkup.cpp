@@ -761,7 +761,8 @@ HGrMaterial CtlTextMl::ImageMaterialCreate(const wchar_t* filename) {
     if (!texture)
         return nullptr;
     uint32_t    texOp = 7, layerFlags = 410;
-    HGrMaterial material = GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, 992, 0);
+    HGrMaterial material =
+        GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, FRAME_MODEL_MATERIAL_FLAGS, 0);
     HandleClose(texture);
     return material;
 }
@@ -782,6 +783,7 @@ void CtlTextMlSetBulletImage(const wchar_t* filename, const float artSize[2], co
     if (!texture)
         return;
     uint32_t texOp = 7, layerFlags = 18;
-    s_bullet.material = GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, 992, 0);
+    s_bullet.material =
+        GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, FRAME_MODEL_MATERIAL_FLAGS, 0);
     HandleClose(texture);
 }

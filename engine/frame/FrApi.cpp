@@ -69,7 +69,8 @@ uint32_t FrameColorRectProc(const FrameMsgHdr* hdr, void* param, void* result) {
     ASSERT(add.layer < arrsize(s_layerColor));
     uint32_t   texOp = 0, layerFlags = 0;
     HGrTexture texture = GrTextureCreateColorEx(&s_layerColor[add.layer], 0);
-    HGrMaterial material = GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, 0x3e0, 0);
+    HGrMaterial material =
+        GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, FRAME_MODEL_MATERIAL_FLAGS, 0);
     HandleCloseSafe(texture);
     HGrModel model = FrameModelCreateQuad(FrameRectSnap(add.rect), material);
     HandleCloseSafe(material);

@@ -94,7 +94,8 @@ void FrameContentOnCreate(Frame* frame) {
         uint32_t   color   = 0xff000000;
         HGrTexture texture = GrTextureCreateColorEx(&color, 0);
         uint32_t   texOp = 7, layerFlags = 18;
-        s_material = GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, 992, 10);
+        s_material =
+            GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, FRAME_MODEL_MATERIAL_FLAGS, 10);
         HandleCloseSafe(texture);
     }
     ++s_materialUsers;

@@ -13,7 +13,6 @@ namespace {
 constexpr uint32_t KEY_IMAGE_LIST   = HandleKey("fril");
 constexpr uint32_t PAGE_FLAGS       = 112;
 constexpr uint32_t LAYER_FLAGS_PLUS = 0x180;
-constexpr uint32_t MATERIAL_PLUS    = 0x3E0;
 
 uint32_t NextPow2(uint32_t v) {
     uint32_t p = 1;
@@ -105,8 +104,8 @@ public:
             flags[count++]  = m_texFlags[layer];
         }
         ASSERT(count);
-        material = GrMaterialCreate(count, textures, ops, flags, nullptr, nullptr, m_materialFlags | MATERIAL_PLUS,
-                                    m_sortOrder);
+        material = GrMaterialCreate(count, textures, ops, flags, nullptr, nullptr,
+                                    m_materialFlags | FRAME_MODEL_MATERIAL_FLAGS, m_sortOrder);
         return material;
     }
 

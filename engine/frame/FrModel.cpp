@@ -18,9 +18,7 @@
 // Render layer and tag of every frame model.
 constexpr uint32_t FRAME_RENDER_LAYER = 6;
 constexpr uint32_t FRAME_MODEL_TAG    = 0x66726D65;
-// Material flags of every frame model, as image lists and colour quads use
-// them; frame models sort in order 0.
-constexpr uint32_t FRAME_MODEL_MATERIAL_FLAGS = 0x3e0;
+// Frame models take FRAME_MODEL_MATERIAL_FLAGS and sort in order 0.
 
 struct FrameVertex {
     float x, y, z, u, v;

@@ -525,6 +525,9 @@ uint32_t FrameAddColorRect(uint32_t frameId, uint32_t kind, uint32_t value, cons
 // The default colour rectangle: the most basic class of every control. For
 // message 1 it adds a quad of the layer's colour; the rest goes on.
 uint32_t FrameColorRectProc(const FrameMsgHdr* hdr, void* param, void* result);
+// Material flags of every frame model, its image lists and colour quads; a
+// window that builds a material for a frame's quad passes the same.
+constexpr uint32_t FRAME_MODEL_MATERIAL_FLAGS = 0x3e0;
 // A quad of the material over the texture region from texOffset to
 // texOffset + texSize.
 void     FrameAddMaterialQuad(uint32_t frameId, const FrameRect& rect, HGrMaterial material, const float texSize[2],

@@ -191,6 +191,7 @@ enum : uint32_t {
     GR_METRIC_HEIGHT         = 11,
     GR_METRIC_FILTER         = 12,
     GR_METRIC_TEXTURE_LOD    = 13,
+    GR_METRIC_TRILINEAR      = 14,  // filtering between mip levels where the adapter has it
     GR_METRIC_VSYNC          = 15,
     GR_METRIC_BORDERLESS     = 16,  // the windowed variant: a window without frame
     GR_METRIC_DEVICE_ID      = 17,

@@ -396,6 +396,14 @@ uint32_t TextFilesLoadingForTest() {
     return (uint32_t)DecodeData(TextGetContext())->loadingList.size();
 }
 
+uint32_t TextReadsPendingForTest() {
+    const TextDecodeData* data  = DecodeData(TextGetContext());
+    uint32_t              reads = (uint32_t)data->readyList.size();
+    for (const FileEntry* file : data->loadingList)
+        reads += (file->file || !file->waited) ? 1 : 0;
+    return reads;
+}
+
 static void Update(TextContext* context, uint32_t ms) {
     TextDecodeData* data = DecodeData(context);
     data->clock += ms;

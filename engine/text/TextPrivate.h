@@ -60,6 +60,11 @@ struct TextContext {
 TextContext* TextGetContext();
 // Test seam: string files of the current text context still being read.
 uint32_t     TextFilesLoadingForTest();
+// Test seam: what the current text context still has on its way: string
+// files being read or not yet tried, and strings read but not yet served. A
+// string file that is not there (no language's download brings it in a test)
+// does not count once it was tried.
+uint32_t     TextReadsPendingForTest();
 
 // A fresh, empty thread buffer of the current text context.
 CTextBuffer* TextTakeBuffer();

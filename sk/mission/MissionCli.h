@@ -38,6 +38,8 @@ constexpr uint32_t MISSION_MAX_PLAYER_ID = 0x1000;
 // third. MissionCliGetMissionFlags answers it for the current mission; the
 // agent view, which cannot see this header, reads the same word.
 constexpr uint32_t MISSION_CLIENT_DATA_FLAGS = 4;
+// The column of the map's name text id: the row's 30th word.
+constexpr uint32_t MISSION_CLIENT_DATA_NAME_TEXT = 29;
 
 // UI_MSG_PLAY_RESULT's record.
 struct MissionPlayResult {

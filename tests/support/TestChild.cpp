@@ -159,6 +159,7 @@ static void RemoveTree(const std::string& dir) { RemoveTreeW(std::wstring(dir.be
 static std::mutex               s_tempDirsLock;
 static std::vector<std::string> s_tempDirs;
 static std::vector<HArchive*>   s_tempDirArchives;
+static std::vector<std::string> s_archiveDirs;  // folders of closed archives, removed once they can be
 
 // <temp>\sk-test-<pid>-: the start of every folder of that process.
 static std::string TempDirPrefix(DWORD pid) {
@@ -197,9 +198,11 @@ static void AdoptTempDirs(DWORD childPid) {
     FindClose(h);
 }
 
-void TestCloseArchiveAtEnd(HArchive* archive) {
+void TestCloseArchiveAtEnd(HArchive* archive, const std::string& folder) {
     std::lock_guard<std::mutex> hold(s_tempDirsLock);
     s_tempDirArchives.push_back(archive);
+    if (!folder.empty())
+        s_archiveDirs.push_back(folder);
 }
 
 void TestRemoveTempDirs() {
@@ -213,6 +216,14 @@ void TestRemoveTempDirs() {
         *archive = nullptr;
     }
     std::lock_guard<std::mutex> hold(s_tempDirsLock);
+    for (const std::string& dir : s_archiveDirs)
+        TestWaitFor(
+            [&] {
+                RemoveTree(dir);
+                return GetFileAttributesA(dir.c_str()) == INVALID_FILE_ATTRIBUTES;
+            },
+            TEST_WAIT, std::chrono::milliseconds(10));
+    s_archiveDirs.clear();
     for (const std::string& dir : s_tempDirs)
         RemoveTree(dir);
     s_tempDirs.clear();

@@ -53,8 +53,10 @@ void        TestRemoveTempDirs();
 // An archive the tests keep open in a folder for the whole run: the first
 // thing TestRemoveTempDirs does is to close it (on a thread without a
 // property context, where the default archive may end) and clear *archive,
-// since an open file keeps its folder.
-void        TestCloseArchiveAtEnd(HArchive* archive);
+// since an open file keeps its folder. An archive's last writes and the close
+// of its file complete on the I/O thread after its handle went: with its
+// folder given, the removal waits until the folder can go.
+void        TestCloseArchiveAtEnd(HArchive* archive, const std::string& folder = std::string());
 
 // Copies the program exe into folder (under the file name name when given)
 // and starts the copy there (its working folder) with args, sharing this

@@ -41,6 +41,9 @@ enum : uint32_t {
     KEY_F4            = 35,
     KEY_0             = 48,   // digits 48..57
     KEY_A             = 65,   // letters 65..90
+    KEY_C             = 67,
+    KEY_V             = 86,
+    KEY_X             = 88,
     KEY_PAD_ADD       = 91,
     KEY_PAD_DECIMAL   = 92,
     KEY_PAD_DIVIDE    = 93,

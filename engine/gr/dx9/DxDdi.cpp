@@ -230,13 +230,13 @@ static void DxReadMetrics(DxContext* ctx) {
     ctx->metricMask = 0;
     uint32_t mode;
     // Metrics belong to a mode: none are read while the core has none set.
-    if (!ctx->cb.deviceGetMode || !ctx->cb.deviceGetMode(ctx->deviceId, &mode) || mode >= 3)
+    if (!ctx->cb.deviceGetMode || !ctx->cb.deviceGetMode(ctx->deviceId, &mode) || mode >= GR_MODES)
         return;
     ctx->mode = mode;
     if (!ctx->cb.deviceGetMetric)
         return;
-    for (uint32_t metric = 0; metric <= 16; ++metric) {
-        if (metric == 1)
+    for (uint32_t metric = 0; metric <= GR_METRIC_BORDERLESS; ++metric) {
+        if (metric == 1)  // the one metric without a use
             continue;
         uint32_t value;
         if (ctx->cb.deviceGetMetric(ctx->deviceId, metric, &value)) {
@@ -253,17 +253,17 @@ static uint32_t DxMetric(const DxContext* ctx, uint32_t metric, uint32_t fallbac
 static uint32_t s_testKeep[2] = {0xffffffffu, 0xffffffffu}, s_testAdd[2] = {0, 0};
 
 bool DxSetTestMetricMask(uint32_t metric, uint32_t keep, uint32_t add) {
-    if (metric != DX_METRIC_CAPS && metric != DX_METRIC_VIDEO_MEMORY)
+    if (metric != GR_METRIC_CAPS && metric != GR_METRIC_VIDEO_MEMORY)
         return false;
-    uint32_t k = metric == DX_METRIC_CAPS ? 0 : 1;
+    uint32_t k = metric == GR_METRIC_CAPS ? 0 : 1;
     s_testKeep[k] = keep;
     s_testAdd[k] = add;
     return true;
 }
 
 static void DxReport(DxContext* ctx, uint32_t metric, uint32_t value, uint32_t markDirty) {
-    if (metric == DX_METRIC_CAPS || metric == DX_METRIC_VIDEO_MEMORY) {
-        uint32_t k = metric == DX_METRIC_CAPS ? 0 : 1;
+    if (metric == GR_METRIC_CAPS || metric == GR_METRIC_VIDEO_MEMORY) {
+        uint32_t k = metric == GR_METRIC_CAPS ? 0 : 1;
         value = (value & s_testKeep[k]) | s_testAdd[k];
     }
     if (ctx->cb.deviceSetModeMetric)
@@ -286,8 +286,9 @@ static void DxBuildPresentParams(DxContext* ctx) {
     pp.BackBufferCount = 1;
     pp.EnableAutoDepthStencil = TRUE;
     pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-    pp.PresentationInterval = DxMetric(ctx, 15, 0) ? D3DPRESENT_INTERVAL_ONE : D3DPRESENT_INTERVAL_IMMEDIATE;
-    if (DxMetric(ctx, 2, 0))
+    pp.PresentationInterval =
+        DxMetric(ctx, GR_METRIC_VSYNC, 0) ? D3DPRESENT_INTERVAL_ONE : D3DPRESENT_INTERVAL_IMMEDIATE;
+    if (DxMetric(ctx, GR_METRIC_MS_LOCKED, 0))
         pp.Flags |= D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
     D3DDISPLAYMODE display{};
     d3d->GetAdapterDisplayMode(ctx->adapter, &display);
@@ -298,15 +299,15 @@ static void DxBuildPresentParams(DxContext* ctx) {
         pp.BackBufferHeight = client.bottom > 0 ? client.bottom : 1;
         pp.BackBufferFormat = display.Format;
     } else {
-        pp.BackBufferWidth = DxMetric(ctx, 10, display.Width);
-        pp.BackBufferHeight = DxMetric(ctx, 11, display.Height);
-        pp.BackBufferFormat = DxMetric(ctx, 0, 32) == 16 ? D3DFMT_R5G6B5 : D3DFMT_X8R8G8B8;
-        pp.FullScreen_RefreshRateInHz = DxMetric(ctx, 8, 0);
+        pp.BackBufferWidth = DxMetric(ctx, GR_METRIC_WIDTH, display.Width);
+        pp.BackBufferHeight = DxMetric(ctx, GR_METRIC_HEIGHT, display.Height);
+        pp.BackBufferFormat = DxMetric(ctx, GR_METRIC_COLOR_BITS, 32) == 16 ? D3DFMT_R5G6B5 : D3DFMT_X8R8G8B8;
+        pp.FullScreen_RefreshRateInHz = DxMetric(ctx, GR_METRIC_REFRESH, 0);
     }
     if (FAILED(d3d->CheckDepthStencilMatch(ctx->adapter, D3DDEVTYPE_HAL, display.Format, pp.BackBufferFormat,
                                            D3DFMT_D24S8)))
         pp.AutoDepthStencilFormat = D3DFMT_D16;
-    uint32_t samples = DxMetric(ctx, 5, 0);
+    uint32_t samples = DxMetric(ctx, GR_METRIC_MULTISAMPLE, 0);
     if (samples >= 2 && samples <= 16 && !(pp.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) &&
         SUCCEEDED(d3d->CheckDeviceMultiSampleType(ctx->adapter, D3DDEVTYPE_HAL, pp.BackBufferFormat, pp.Windowed,
                                                   (D3DMULTISAMPLE_TYPE)samples, nullptr)))
@@ -320,12 +321,12 @@ static void DxPlaceWindow(DxContext* ctx) {
         ShowWindow(window, SW_HIDE);
         return;
     }
-    uint32_t width = DxMetric(ctx, 10, 800), height = DxMetric(ctx, 11, 600);
+    uint32_t width = DxMetric(ctx, GR_METRIC_WIDTH, 800), height = DxMetric(ctx, GR_METRIC_HEIGHT, 600);
     if (ctx->mode == 0) {
         SetWindowLongA(window, GWL_STYLE, WS_POPUP | WS_VISIBLE);
         SetWindowPos(window, HWND_TOPMOST, 0, 0, width, height, SWP_FRAMECHANGED);
     } else {
-        uint32_t borderless = DxMetric(ctx, 16, 0);
+        uint32_t borderless = DxMetric(ctx, GR_METRIC_BORDERLESS, 0);
         DWORD    style = borderless ? WS_POPUP : WS_OVERLAPPEDWINDOW;
         SetWindowLongA(window, GWL_STYLE, style | WS_VISIBLE);
         SetWindowLongA(window, GWL_EXSTYLE, 0);
@@ -333,8 +334,8 @@ static void DxPlaceWindow(DxContext* ctx) {
         AdjustWindowRect(&rect, style, FALSE);
         RECT now{};
         GetWindowRect(window, &now);
-        int x = (ctx->metricMask & (1u << 6)) ? (int32_t)ctx->metrics[6] : now.left;
-        int y = (ctx->metricMask & (1u << 7)) ? (int32_t)ctx->metrics[7] : now.top;
+        int x = (ctx->metricMask & (1u << GR_METRIC_POS_X)) ? (int32_t)ctx->metrics[GR_METRIC_POS_X] : now.left;
+        int y = (ctx->metricMask & (1u << GR_METRIC_POS_Y)) ? (int32_t)ctx->metrics[GR_METRIC_POS_Y] : now.top;
         SetWindowPos(window, HWND_NOTOPMOST, x, y, rect.right - rect.left, rect.bottom - rect.top,
                      SWP_FRAMECHANGED);
     }
@@ -376,7 +377,7 @@ static void DxRestoreState(DxContext* ctx) {
 }
 
 static void DxReportCaps(DxContext* ctx) {
-    DxReport(ctx, DX_METRIC_CAPS, ctx->capsWord & ~ctx->disabledCaps, 0);
+    DxReport(ctx, GR_METRIC_CAPS, ctx->capsWord & ~ctx->disabledCaps, 0);
 }
 
 // Reports what the adapter and the device are: metrics 17 to 22 and 25.
@@ -388,19 +389,19 @@ static void DxReportAdapter(DxContext* ctx) {
     d3d->GetAdapterDisplayMode(ctx->adapter, &display);
     uint32_t level20, level21;
     DxLevelMetrics(ctx->caps, &level20, &level21);
-    DxReport(ctx, 17, id.DeviceId, 0);
-    DxReport(ctx, 18, id.VendorId, 0);
+    DxReport(ctx, GR_METRIC_DEVICE_ID, id.DeviceId, 0);
+    DxReport(ctx, GR_METRIC_VENDOR_ID, id.VendorId, 0);
     DxReportCaps(ctx);
-    DxReport(ctx, 20, level20, 0);
-    DxReport(ctx, 21, level21, 0);
-    DxReport(ctx, 22, display.RefreshRate, 0);
+    DxReport(ctx, GR_METRIC_RECOMMEND_A, level20, 0);
+    DxReport(ctx, GR_METRIC_RECOMMEND_B, level21, 0);
+    DxReport(ctx, GR_METRIC_DISPLAY_RATE, display.RefreshRate, 0);
     uint32_t memory = DxVideoMemory();
-    DxReport(ctx, DX_METRIC_VIDEO_MEMORY, memory ? memory : ctx->dev->GetAvailableTextureMem(), 0);
+    DxReport(ctx, GR_METRIC_VIDEO_MEMORY, memory ? memory : ctx->dev->GetAvailableTextureMem(), 0);
 }
 
 static void DxReportSize(DxContext* ctx, uint32_t markDirty) {
-    DxReport(ctx, DX_METRIC_WIDTH, ctx->pp.BackBufferWidth, markDirty);
-    DxReport(ctx, DX_METRIC_HEIGHT, ctx->pp.BackBufferHeight, markDirty);
+    DxReport(ctx, GR_METRIC_WIDTH, ctx->pp.BackBufferWidth, markDirty);
+    DxReport(ctx, GR_METRIC_HEIGHT, ctx->pp.BackBufferHeight, markDirty);
 }
 
 static void DxReleaseDefaultPool(DxContext* ctx) {
@@ -476,21 +477,22 @@ static uint32_t DxCreateDevice(uint32_t deviceId, const DdiCmdCreateDevice* cmd)
     }
     ctx->capsWord = DxCapsFromD3d(d3d, ctx->adapter, ctx->caps);
     DxReadMetrics(ctx);
-    if (!(ctx->metricMask & (1u << 10)) || !(ctx->metricMask & (1u << 11))) {
-        ctx->metrics[10] = 800;
-        ctx->metrics[11] = 600;
-        ctx->metricMask |= (1u << 10) | (1u << 11);
+    if (!(ctx->metricMask & (1u << GR_METRIC_WIDTH)) || !(ctx->metricMask & (1u << GR_METRIC_HEIGHT))) {
+        ctx->metrics[GR_METRIC_WIDTH] = 800;
+        ctx->metrics[GR_METRIC_HEIGHT] = 600;
+        ctx->metricMask |= (1u << GR_METRIC_WIDTH) | (1u << GR_METRIC_HEIGHT);
     }
-    if (ctx->metrics[10] < 1 || ctx->metrics[10] > 16384 || ctx->metrics[11] < 1 || ctx->metrics[11] > 16384) {
-        ctx->metrics[10] = 800;
-        ctx->metrics[11] = 600;
+    const uint32_t width = ctx->metrics[GR_METRIC_WIDTH], height = ctx->metrics[GR_METRIC_HEIGHT];
+    if (width < 1 || width > 16384 || height < 1 || height > 16384) {
+        ctx->metrics[GR_METRIC_WIDTH] = 800;
+        ctx->metrics[GR_METRIC_HEIGHT] = 600;
     }
     if (ctx->mode != 0 && (ctx->capsWord & DX_CAPS_NO_WINDOW))
         ctx->mode = 0;
     const char* title = ctx->cb.deviceGetTitle ? ctx->cb.deviceGetTitle(deviceId) : nullptr;
     wchar_t     wide[256];
     OsStrToWide(wide, title ? title : "", 256);
-    ctx->window = (HWND)DxWindowCreate(wide, ctx->metrics[10], ctx->metrics[11], 0);
+    ctx->window = (HWND)DxWindowCreate(wide, ctx->metrics[GR_METRIC_WIDTH], ctx->metrics[GR_METRIC_HEIGHT], 0);
     if (!ctx->window) {
         delete ctx;
         return DDI_RESULT_NO_DEVICE;
@@ -547,16 +549,16 @@ static void DxCheckWindowMoved(DxContext* ctx) {
     RECT now{};
     GetWindowRect(ctx->window, &now);
     if (now.left != ctx->windowRect.left || now.top != ctx->windowRect.top) {
-        DxReport(ctx, 6, (uint32_t)now.left, 1);
-        DxReport(ctx, 7, (uint32_t)now.top, 1);
+        DxReport(ctx, GR_METRIC_POS_X, (uint32_t)now.left, 1);
+        DxReport(ctx, GR_METRIC_POS_Y, (uint32_t)now.top, 1);
     }
     ctx->windowRect = now;
     RECT client{};
     GetClientRect(ctx->window, &client);
     if (client.right > 0 && client.bottom > 0 &&
         ((uint32_t)client.right != ctx->pp.BackBufferWidth || (uint32_t)client.bottom != ctx->pp.BackBufferHeight)) {
-        DxReport(ctx, DX_METRIC_WIDTH, (uint32_t)client.right, 1);
-        DxReport(ctx, DX_METRIC_HEIGHT, (uint32_t)client.bottom, 1);
+        DxReport(ctx, GR_METRIC_WIDTH, (uint32_t)client.right, 1);
+        DxReport(ctx, GR_METRIC_HEIGHT, (uint32_t)client.bottom, 1);
     }
 }
 
@@ -703,7 +705,7 @@ static uint32_t DxSetClipPlanes(DxContext* ctx, const DdiCmdClipPlanes* cmd) {
 static void DxApplyGamma(DxContext* ctx) {
     if (ctx->mode != 0)
         return;
-    uint32_t     gamma = DxMetric(ctx, 4, 0x10000);
+    uint32_t     gamma = DxMetric(ctx, GR_METRIC_GAMMA, 0x10000);
     double       g = gamma ? gamma / 65536.0 : 1.0;
     D3DGAMMARAMP ramp;
     for (int i = 0; i < 256; ++i) {

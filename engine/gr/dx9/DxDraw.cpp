@@ -427,7 +427,7 @@ static void DxSetStageOps(DxContext* ctx, uint32_t stage, const DdiStage& rec) {
 static void DxSetSampler(DxContext* ctx, uint32_t stage, uint32_t flags) {
     DxCountState(ctx)->SetSamplerState(stage, D3DSAMP_ADDRESSU, (flags & 0x80) ? D3DTADDRESS_CLAMP : D3DTADDRESS_WRAP);
     DxCountState(ctx)->SetSamplerState(stage, D3DSAMP_ADDRESSV, (flags & 0x100) ? D3DTADDRESS_CLAMP : D3DTADDRESS_WRAP);
-    bool  aniso = ((flags & 0x20000) || ctx->metrics[DX_METRIC_FILTER] >= 2) &&
+    bool  aniso = ((flags & 0x20000) || ctx->metrics[GR_METRIC_FILTER] >= 2) &&
                  (ctx->caps.TextureFilterCaps & D3DPTFILTERCAPS_MINFANISOTROPIC) && ctx->caps.MaxAnisotropy > 1;
     DWORD filter = (flags & 0x2000) ? (DWORD)D3DTEXF_POINT : aniso ? (DWORD)D3DTEXF_ANISOTROPIC : (DWORD)D3DTEXF_LINEAR;
     DxCountState(ctx)->SetSamplerState(stage, D3DSAMP_MINFILTER, filter);
@@ -436,14 +436,14 @@ static void DxSetSampler(DxContext* ctx, uint32_t stage, uint32_t flags) {
     if (aniso)
         DxCountState(ctx)->SetSamplerState(stage, D3DSAMP_MAXANISOTROPY,
                                            ctx->caps.MaxAnisotropy < 4 ? ctx->caps.MaxAnisotropy : 4);
-    bool  trilinear = ctx->metrics[14] || ctx->metrics[DX_METRIC_FILTER] >= 1;
+    bool  trilinear = ctx->metrics[GR_METRIC_TRILINEAR] || ctx->metrics[GR_METRIC_FILTER] >= 1;
     DWORD mip = (flags & 0x10000) ? (DWORD)D3DTEXF_NONE : trilinear ? (DWORD)D3DTEXF_LINEAR : (DWORD)D3DTEXF_POINT;
     DxCountState(ctx)->SetSamplerState(stage, D3DSAMP_MIPFILTER, mip);
     float bias = (flags & 0x4000) ? 0.5f : (flags & 0x8000) ? -0.5f : 0.0f;
     DWORD biasBits;
     memcpy(&biasBits, &bias, 4);
     DxCountState(ctx)->SetSamplerState(stage, D3DSAMP_MIPMAPLODBIAS, biasBits);
-    uint32_t skip = ctx->metrics[13] < 4 ? ctx->metrics[13] : 4;
+    uint32_t skip = ctx->metrics[GR_METRIC_TEXTURE_LOD] < 4 ? ctx->metrics[GR_METRIC_TEXTURE_LOD] : 4;
     DxCountState(ctx)->SetSamplerState(stage, D3DSAMP_MAXMIPLEVEL, skip);
 }
 

@@ -167,6 +167,7 @@
 //
 // Everything here runs on the one thread that calls IDxDdiProcess.
 #pragma once
+#include "engine/gr/Gr.h"
 #include "engine/gr/GrDdi.h"
 #include "engine/gr/dx9/DxStats.h"
 
@@ -232,14 +233,7 @@ constexpr uint32_t DX_MATERIAL_VERTEX_ARG = 0x80000;
 // the core's order: position, normal, colour, tangent, bitangent, sets).
 constexpr uint32_t DX_MATERIAL_VERTEX_PROGRAM = 0x20000000;
 
-enum : uint32_t { DX_METRICS = 26, DX_MAX_STAGES = 8, DX_MAX_CLIP_PLANES = 6 };
-enum : uint32_t {
-    DX_METRIC_WIDTH        = 10,
-    DX_METRIC_HEIGHT       = 11,
-    DX_METRIC_FILTER       = 12,
-    DX_METRIC_CAPS         = 19,
-    DX_METRIC_VIDEO_MEMORY = 25,
-};
+enum : uint32_t { DX_MAX_STAGES = 8, DX_MAX_CLIP_PLANES = 6 };
 
 struct DxTexture {
     IDirect3DTexture9* tex = nullptr;      // a 2D texture (render targets are 2D)
@@ -320,7 +314,7 @@ struct DxContext {
     D3DCAPS9              caps{};
     uint32_t              capsWord = 0;
     uint32_t              disabledCaps = 0;
-    uint32_t              metrics[DX_METRICS] = {};
+    uint32_t              metrics[GR_METRICS] = {};
     uint32_t              metricMask = 0;
     uint32_t              mode = 2;
     bool                  inScene = false;

@@ -10,6 +10,7 @@
 #include "sk/char/CharData.h"
 #include "sk/const/Const.h"
 #include "sk/const/ConstChar.h"
+#include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/ui/char/UiChSummary.h"
 #include "sk/ui/controls/UiCtl.h"
@@ -106,10 +107,11 @@ void Show(CCharInfoCard* card, const wchar_t* name) {
 
     if (summary.HasLocationInstance())
         SetLine(card, CHARINFO_CHILD_LOCATION, TextEncode(TEXT_LOCATION, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(TEXT_INSTANCE))}));
-    else if (f.map && f.map < CONST_MISSIONS)
+    else if (f.map && f.map < CONST_MISSIONS) {
+        const uint32_t name = ConstMissionGetClientData(f.map)[MISSION_CLIENT_DATA_NAME_TEXT];
         SetLine(card, CHARINFO_CHILD_LOCATION,
-                TextEncode(TEXT_LOCATION, {TextParam(TEXT_PARAM_CODED1,
-                                                     TextEncodeId(ConstMissionGetClientData(f.map)[CLIENT_DATA_NAME_TEXT]))}));
+                TextEncode(TEXT_LOCATION, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(name))}));
+    }
 
     if (f.isPvp) {
         SetLine(card, CHARINFO_CHILD_PLAY_TYPE, TextEncodeAppendId(TextEncodeId(TEXT_PVP), marker));

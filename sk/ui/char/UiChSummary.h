@@ -34,8 +34,8 @@ private:
     CharSummaryFields m_fields;
 };
 
-// The flag of a map's client data that keeps the summary from storing the
-// location, and the column of the map's name text.
+// The column of a map's client data that picks the card art, and the flag
+// that keeps the summary from storing the location (the map's name text is
+// MISSION_CLIENT_DATA_NAME_TEXT).
 constexpr uint32_t CLIENT_DATA_REGION         = 1;  // below 27: picks the card art
-constexpr uint32_t CLIENT_DATA_NAME_TEXT      = 7;
 constexpr uint32_t CLIENT_DATA_FLAG_NO_LOCATION = 0x400;

@@ -30,7 +30,6 @@ constexpr int32_t  NAME_TEXT_STYLE = 8, TAG_TEXT_STYLE = 2;
 constexpr uint32_t TEXT_NONE = 1, TEXT_TAG_903 = 903, TEXT_TAG_904 = 904;
 constexpr uint32_t FLAG_GREYED = 0x1, FLAG_TAG_903 = 0x2, FLAG_TAG_904 = 0x4;
 constexpr float    DRAG_SIDE = 56;
-constexpr uint32_t DRAG_KIND = 8;
 const wchar_t* const FORM_TAG = L"GmCtlSkList-Description-Tag";
 const wchar_t* const FORM_NO_TAG = L"GmCtlSkList-Description-NoTag";
 
@@ -40,11 +39,6 @@ struct AttributeChange {
     uint32_t        agent;
     const uint32_t* attribute;
 };
-
-struct DragPayload {
-    uint32_t skill, agent, kind;
-};
-static_assert(sizeof(DragPayload) == 12, "the skill drag payload");
 
 class GmCtlSkillCard : public CUiCtl {
 public:
@@ -175,21 +169,13 @@ private:
     }
 
     void Drag(uint32_t button) {
-        const uint32_t self = m_frameId;
-        uint32_t allowed = 0;
-        FrameNotifyParent(self, GM_CTL_SKILL_CARD_NOTIFY_DRAG_ALLOW, 0, (uintptr_t)&allowed);
-        if (!allowed || !FrameIsValid(self))
+        FrameSize size;
+        if (!GmCtlSkillImageAskDrag(m_frameId, GM_CTL_SKILL_CARD_NOTIFY_DRAG_ALLOW, GM_CTL_SKILL_CARD_NOTIFY_DRAG_SIZE,
+                                    DRAG_SIDE, &size))
             return;
-        FrameSize size = {DRAG_SIDE, DRAG_SIDE};
-        FrameNotifyParent(self, GM_CTL_SKILL_CARD_NOTIFY_DRAG_SIZE, 0, (uintptr_t)&size);
-        if (!FrameIsValid(self))
-            return;
-        uint32_t drag =
-            FrameDragFrameCreate(0, GmCtlSkillImageProc, nullptr, size, FramePoint{size.width / 2, size.height / 2});
-        if (drag)
-            FrameSendMsg(drag, GM_CTL_SKILL_IMAGE_MSG_SET_SKILL, (void*)(uintptr_t)m_skillId, nullptr);
-        const DragPayload payload = {m_skillId, m_agent, DRAG_KIND};
-        FrameDragStart(self, button, 0, DRAG_KIND, &payload, sizeof(payload));
+        const uint32_t skill = m_skillId;
+        GmCtlSkillImageStartDrag(m_frameId, button, size, {skill, m_agent, GM_SK_DRAG_NO_HOT_KEY},
+                                 [skill](uint32_t image) { GmCtlSkillImageShowSkill(image, skill); });
     }
 };
 

@@ -35,17 +35,11 @@ constexpr uint32_t ENTRY_GREYED = 0x1, ENTRY_TAG_903 = 0x2, ENTRY_TAG_904 = 0x4;
 constexpr uint32_t TEXT_TAG_903 = 903, TEXT_TAG_904 = 904, TEXT_NAME_TAGGED = 31485;
 constexpr uint32_t NO_LIST_STYLE = 4096;
 constexpr float    LARGE = 84, SMALL = 44, ROW_HEIGHT = 26, STAT_WIDTH = 35, DRAG_SIDE = 56;
-constexpr uint32_t DRAG_KIND = 8;
 // The tooltip's anchor and placement flags: an icon's, a row's in the left
 // and in the right half of the screen.
 constexpr uint32_t TIP_ANCHOR_ICON = 12, TIP_PLACE_ICON = 3;
 constexpr uint32_t TIP_ANCHOR_ROW_LEFT = 5, TIP_PLACE_ROW_LEFT = 10;
 constexpr uint32_t TIP_ANCHOR_ROW_RIGHT = 3, TIP_PLACE_ROW_RIGHT = 12;
-
-struct DragPayload {
-    uint32_t skill, agent, kind;
-};
-static_assert(sizeof(DragPayload) == 12, "the skill drag payload");
 
 class GmCtlSkillListEntry : public CUiCtl {
 public:
@@ -198,20 +192,12 @@ private:
         FrameNotifyParent(self, GM_CTL_SKILL_LIST_ENTRY_NOTIFY_SELECT_ME, 0, 0);
         if (!FrameIsValid(self))
             return;
-        uint32_t allowed = 0;
-        FrameNotifyParent(self, GM_CTL_SKILL_LIST_ENTRY_NOTIFY_DRAG_ALLOW, 0, (uintptr_t)&allowed);
-        if (!FrameIsValid(self) || !allowed)
+        FrameSize size;
+        if (!GmCtlSkillImageAskDrag(self, GM_CTL_SKILL_LIST_ENTRY_NOTIFY_DRAG_ALLOW,
+                                    GM_CTL_SKILL_LIST_ENTRY_NOTIFY_DRAG_SIZE, DRAG_SIDE, &size))
             return;
-        FrameSize size = {DRAG_SIDE, DRAG_SIDE};
-        FrameNotifyParent(self, GM_CTL_SKILL_LIST_ENTRY_NOTIFY_DRAG_SIZE, 0, (uintptr_t)&size);
-        if (!FrameIsValid(self))
-            return;
-        uint32_t drag =
-            FrameDragFrameCreate(0, GmCtlSkillImageProc, nullptr, size, FramePoint{size.width / 2, size.height / 2});
-        if (drag)
-            SetUpImage(drag);
-        const DragPayload payload = {m_skillId, m_agent, DRAG_KIND};
-        FrameDragStart(self, button, 0, DRAG_KIND, &payload, sizeof(payload));
+        GmCtlSkillImageStartDrag(self, button, size, {m_skillId, m_agent, GM_SK_DRAG_NO_HOT_KEY},
+                                 [this](uint32_t image) { SetUpImage(image); });
     }
 
     void SetUpImage(uint32_t image) const {

@@ -8,6 +8,7 @@
 #include "sk/const/Const.h"
 #include "sk/const/ConstChar.h"
 #include "sk/ui/controls/GmCtlSkList.h"
+#include "sk/ui/controls/GmSk.h"
 
 #include <cmath>
 #include <string>
@@ -26,7 +27,6 @@ constexpr uint32_t TEXT_INSTANT         = 58920;
 constexpr uint32_t TEXT_ACTIVATION      = 58921;
 constexpr uint32_t TEXT_NOT_ELITE       = 59869;
 constexpr uint32_t TEXT_ELITE           = 59870;
-constexpr uint32_t TEXT_LITERAL         = 0;
 // Profession group titles by sort code: none, primary, secondary, other, a
 // profession of a list without agent (with its name).
 constexpr uint32_t TEXT_PROFESSION[5] = {57818, 57820, 57822, 57819, 57821};
@@ -98,17 +98,6 @@ void CheckMethod(uint32_t method) {
 
 }  // namespace
 
-std::wstring GmCtlSkillQuarters(float seconds) {
-    static const wchar_t FRACTIONS[4] = {0, 0xBC, 0xBD, 0xBE};  // none, a quarter, a half, three quarters
-    double   q      = seconds > 0 ? std::floor((double)seconds * 4 + 0.5) : 0;
-    uint32_t whole  = q >= 4e9 ? 1000000000u : (uint32_t)(q / 4);
-    uint32_t part   = (uint32_t)(q - (double)whole * 4) & 3;
-    std::wstring text = whole || !part ? std::to_wstring(whole) : std::wstring();
-    if (part)
-        text += FRACTIONS[part];
-    return text;
-}
-
 uint32_t SkillListStrikes(uint32_t adrenaline) { return adrenaline / 25 + (adrenaline % 25 != 0); }
 
 SkillListGroupKey SkillListGroupOf(uint32_t method, const SkillListFacts& f, const SkillListAgentProfessions& agent) {
@@ -177,10 +166,8 @@ CodedString SkillListGroupTitle(uint32_t method, const SkillListFacts& f, SkillL
     default: {
         if (!(f.activation > 0))
             return TextEncodeId(TEXT_INSTANT);
-        std::wstring quarters = GmCtlSkillQuarters(f.activation);
-        return TextEncode(TEXT_ACTIVATION,
-                          {TextParam(TEXT_PARAM_CODED1, TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1,
-                                                                                            quarters.c_str())}))});
+        const std::wstring quarters(GmSkFormatQuarters(f.activation));
+        return TextEncode(TEXT_ACTIVATION, {TextParam(TEXT_PARAM_CODED1, quarters.c_str())});
     }
     }
 }

@@ -83,8 +83,6 @@ SkillListGroupKey SkillListGroupOf(uint32_t method, const SkillListFacts& facts,
 CodedString SkillListGroupTitle(uint32_t method, const SkillListFacts& facts, SkillListGroupKey group);
 // The strike count of an adrenaline value: rounded up in units of 25.
 uint32_t SkillListStrikes(uint32_t adrenaline);
-// A time in quarter seconds, rounded to the nearest: "2", "1\u00BD", "\u00BE".
-std::wstring GmCtlSkillQuarters(float seconds);
 
 // A strategy procedure: the group key, sort code, title (thread text
 // buffer) and entry comparator of the skill for the list's agent (0: none);

@@ -7,6 +7,7 @@
 #include "base/rtl/Handle.h"
 #include "engine/controls/Ctl.h"
 #include "sk/ui/controls/GmCtlSkListSort.h"
+#include "sk/ui/controls/GmSk.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiTip.h"
@@ -17,7 +18,7 @@
 namespace {
 
 constexpr uint32_t ART_ICONS = 9131;
-constexpr uint32_t TEXT_NONE = 3, TEXT_NUMBER = 4, TEXT_UPKEEP = 5, TEXT_COST_PHRASE = 858, TEXT_LITERAL = 0;
+constexpr uint32_t TEXT_NONE = 3, TEXT_NUMBER = 4, TEXT_UPKEEP = 5, TEXT_COST_PHRASE = 858;
 constexpr uint32_t ICONS[GM_CTL_SKILL_STAT_TYPES] = {8, 4, 5, 1, 7, 2, 3, 0, 6, 10};
 constexpr uint32_t TIPS[GM_CTL_SKILL_STAT_TYPES]  = {3, 905, 906, 907, 73188, 910, 908, 909, 3, 3};
 constexpr uint32_t CHILD_ICON = 0, CHILD_VALUE = 1;
@@ -137,10 +138,7 @@ CodedString GmCtlSkillStatValue(uint32_t skill, uint32_t kind) {
     case GM_CTL_SKILL_STAT_FIVE: return Phrase(5);
     case GM_CTL_SKILL_STAT_ENERGY: return Number(f.energy);
     case GM_CTL_SKILL_STAT_SACRIFICE: return Phrase(f.healthSacrifice);
-    case GM_CTL_SKILL_STAT_ACTIVATION: {
-        std::wstring quarters = GmCtlSkillQuarters(f.activation);
-        return TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, quarters.c_str())});
-    }
+    case GM_CTL_SKILL_STAT_ACTIVATION: return GmSkFormatQuarters(f.activation >= 0 ? f.activation : 0);
     case GM_CTL_SKILL_STAT_RECHARGE: return Number(f.recharge);
     case GM_CTL_SKILL_STAT_UPKEEP: return TextEncode(TEXT_UPKEEP, {TextParam(TEXT_PARAM_NUM1, 1u)});
     case GM_CTL_SKILL_STAT_SPECIAL: return Number(f.specialCost);

@@ -21,7 +21,6 @@ constexpr uint32_t ART_SPARKLE            = 85012;
 constexpr uint32_t CAPTURE_FVF            = 0x103;  // position, group, one texture coordinate set
 constexpr uint32_t CAPTURE_TEX_OP         = 4;
 constexpr uint32_t CAPTURE_LAYER_FLAGS    = 410;
-constexpr uint32_t CAPTURE_MATERIAL_FLAGS = 0x3E0;
 constexpr uint32_t CAPTURE_RENDER_LAYER   = 6;
 constexpr uint32_t CAPTURE_CONTENT_LAYER  = 4;
 constexpr uint32_t CAPTURE_GROUPS         = 3;
@@ -65,7 +64,7 @@ HGrModel BuildModel() {
                                                          TRANSFORM_INDEX, 0);
     const uint32_t op = CAPTURE_TEX_OP, flags = CAPTURE_LAYER_FLAGS;
     HGrMaterial    material =
-        texture ? GrMaterialCreate(1, &texture, &op, &flags, nullptr, nullptr, CAPTURE_MATERIAL_FLAGS, 0) : nullptr;
+        texture ? GrMaterialCreate(1, &texture, &op, &flags, nullptr, nullptr, FRAME_MODEL_MATERIAL_FLAGS, 0) : nullptr;
     HGrModel model = geoset && material ? GrModelCreate(1, &geoset, &material) : nullptr;
     if (model)
         GrModelSetRenderLayer(model, CAPTURE_RENDER_LAYER);

@@ -763,3 +763,28 @@ GmCtlSkillImageMarks GmCtlSkillImageRequirementRule(const GmCtlSkillImageJudged&
 uint32_t GmCtlSkillImageProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<GmCtlSkillImage>(hdr, param, result);
 }
+
+static_assert(GM_SK_DRAG_NO_HOT_KEY == CHAR_SKILL_HOTKEYS, "a drag from outside a bar names no hot key");
+
+bool GmCtlSkillImageAskDrag(uint32_t frameId, uint32_t allowNotify, uint32_t sizeNotify, float side, FrameSize* size) {
+    uint32_t allowed = 0;
+    FrameNotifyParent(frameId, allowNotify, 0, (uintptr_t)&allowed);
+    if (!allowed || !FrameIsValid(frameId))
+        return false;
+    *size = {side, side};
+    FrameNotifyParent(frameId, sizeNotify, 0, (uintptr_t)size);
+    return FrameIsValid(frameId);
+}
+
+void GmCtlSkillImageShowSkill(uint32_t image, uint32_t skill) {
+    FrameSendMsg(image, GM_CTL_SKILL_IMAGE_MSG_SET_SKILL, (void*)(uintptr_t)skill, nullptr);
+}
+
+void GmCtlSkillImageStartDrag(uint32_t frameId, uint32_t button, FrameSize size, const GmSkDragRecord& record,
+                              const std::function<void(uint32_t image)>& setUp) {
+    uint32_t drag =
+        FrameDragFrameCreate(0, GmCtlSkillImageProc, nullptr, size, FramePoint{size.width / 2, size.height / 2});
+    if (drag)
+        setUp(drag);
+    FrameDragStart(frameId, button, 0, MOUSE_OP_DRAG_SKILL, &record, sizeof(record));
+}

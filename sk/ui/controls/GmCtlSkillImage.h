@@ -23,6 +23,7 @@
 #include "engine/gr/Gr.h"
 
 #include <cstdint>
+#include <functional>
 
 // Frame styles the control reads.
 enum : uint32_t {
@@ -109,6 +110,29 @@ constexpr uint32_t GM_CTL_SKILL_IMAGE_ART_EMPTY_ICON = 265559;
 constexpr uint32_t GM_CTL_SKILL_IMAGE_CACHE_KEPT = 100;
 
 uint32_t GmCtlSkillImageProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// The skill drag (operation 8): {skill, agent, hot key}, the hot key
+// GM_SK_DRAG_NO_HOT_KEY (CHAR_SKILL_HOTKEYS) when the skill comes from
+// outside a bar (a skill card or a skill list's entry).
+constexpr uint32_t MOUSE_OP_DRAG_SKILL   = 8;
+constexpr uint32_t GM_SK_DRAG_NO_HOT_KEY = 8;
+struct GmSkDragRecord {
+    uint32_t skillId, agentId, hotKeyIndex;
+};
+static_assert(sizeof(GmSkDragRecord) == 12, "the skill drag record");
+// A skill card or entry asks its parent whether a press drags it
+// (allowNotify, with a uint32_t the parent sets non-zero) and how large the
+// dragged image is (sizeNotify, with *size, side by side until the parent
+// changes it). False when refused, or when the frame is gone after either
+// question.
+bool GmCtlSkillImageAskDrag(uint32_t frameId, uint32_t allowNotify, uint32_t sizeNotify, float side, FrameSize* size);
+// Shows the skill on the image (GM_CTL_SKILL_IMAGE_MSG_SET_SKILL).
+void GmCtlSkillImageShowSkill(uint32_t image, uint32_t skill);
+// Starts the skill drag of the record from the frame with the mouse button:
+// the dragged frame is a skill image of the size, centred on the mouse,
+// which setUp prepares before the drag starts.
+void GmCtlSkillImageStartDrag(uint32_t frameId, uint32_t button, FrameSize size, const GmSkDragRecord& record,
+                              const std::function<void(uint32_t image)>& setUp);
 
 namespace Controls {
 namespace SkillImage {

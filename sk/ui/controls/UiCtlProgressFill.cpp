@@ -21,7 +21,6 @@ namespace {
 constexpr uint32_t LAYER_FILL = 5, LAYER_ARROWS = 6, LAYER_FRAME = 8;
 constexpr uint32_t FILL_SIDE = 16;
 constexpr float    FILL_FIRST_EDGE = 6, FILL_SECOND_EDGE = 5, MARKER_EDGE = 6;
-constexpr uint32_t FRAME_MODEL_MATERIAL_FLAGS = 0x3e0;  // as every frame model's
 constexpr uint32_t START_COLOR = 0xFFFFFFFF;
 
 struct FillSource {

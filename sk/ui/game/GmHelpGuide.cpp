@@ -39,11 +39,15 @@ constexpr uint32_t GROUP_ORDER[] = {HELP_ENTRY_GROUP_QUESTS, HELP_ENTRY_GROUP_PR
 // The fixed topics: label text, URL id.
 constexpr uint32_t TOPICS[][2] = {{69093, 4}, {69091, 5}, {70158, 19}, {69090, 3}, {91435, 39}};
 constexpr uint32_t HOT_KEYS = 8;
-constexpr uint32_t MISSION_DATA_REGION_TYPE = 2, MISSION_DATA_NAME = 29;
+constexpr uint32_t MISSION_DATA_REGION_TYPE = 2;
 constexpr int32_t  TITLE_TEXT_STYLE = 8;
 constexpr uint32_t SEARCH_BTN_STYLES = 0x20100, SEARCH_BOX_STYLES = 0x100, HEADER_STYLES = 0x2100,
                    VIEW_STYLES = 0x20100, TITLE_STYLES = 0x80300, ENTRY_STYLES = 0x1000;
 constexpr float    SEARCH_GAP = 3, LISTS_GAP = 12, ENTRY_INDENT = 18, MEASURE_HEIGHT = 10000;
+// The lists grow and shrink with their groups and entries after the page was
+// arranged: a change of their size measures and lays out their parent again,
+// up to the view, so the rows that Stack placed move apart.
+constexpr uint32_t LIST_STYLES = FRAME_STYLE_RELAYOUT_PARENT | FRAME_STYLE_REMEASURE_PARENT;
 // The guild client's messages that change the guild or its alliance.
 constexpr uint32_t GUILD_MESSAGES[] = {0x100000c6, 0x100000c7, 0x100000c8, 0x100000c9,
                                        0x100000ca, 0x100000cc, 0x100000d3, 0x100000d4};
@@ -121,7 +125,8 @@ public:
                                           TextEncodeId(HEADER_TEXTS[m_type]), nullptr);
             FrameSendMsg(header, UICTLGROUPHEADER_MSG_SET_OPEN, (void*)(uintptr_t)(open ? 1 : 0), nullptr);
         }
-        uint32_t list = FrameCreate(m_frameId, 0, HELP_GUIDE_GROUP_ENTRIES, CtlFrameListProc, nullptr, nullptr);
+        uint32_t list =
+            FrameCreate(m_frameId, LIST_STYLES, HELP_GUIDE_GROUP_ENTRIES, CtlFrameListProc, nullptr, nullptr);
         if (m_type == HELP_ENTRY_GROUP_QUESTS || m_type == HELP_ENTRY_GROUP_GUILD)
             FrameSendMsg(list, CTL_FRAMELIST_MSG_SET_SORT_FUNC, (void*)ByLabel, nullptr);
         FrameShow(list, open || !FrameGetChild(m_frameId, HELP_GUIDE_GROUP_HEADER) ? 1 : 0);
@@ -225,7 +230,7 @@ private:
         UiWebLinkMission subject = {mission, map};
         CodedString      label = TextEncode(
             TEXT_MISSION_ENTRY,
-            {TextParam(TEXT_PARAM_CODED1, TextEncodeId(row[MISSION_DATA_NAME])),
+            {TextParam(TEXT_PARAM_CODED1, TextEncodeId(row[MISSION_CLIENT_DATA_NAME_TEXT])),
              TextParam(TEXT_PARAM_CODED1 + 1,
                        TextEncodeId(GmHelpGuideMissionKindText(mission, row[MISSION_DATA_REGION_TYPE], map)))});
         AddEntry(UICTLWEBLINK_MSG_SET_MISSION, &subject, label);
@@ -336,8 +341,10 @@ public:
                             TextEncodeId(code == HELP_GUIDE_PAGE_TOPICS_TITLE ? TEXT_TOPICS : TEXT_GROUPS), nullptr);
             FrameSetTextStyle(title, TITLE_TEXT_STYLE);
         }
-        uint32_t topics = FrameCreate(m_frameId, 0, HELP_GUIDE_PAGE_TOPICS, CtlFrameListProc, nullptr, nullptr);
-        uint32_t groups = FrameCreate(m_frameId, 0, HELP_GUIDE_PAGE_GROUPS, CtlFrameListProc, nullptr, nullptr);
+        uint32_t topics =
+            FrameCreate(m_frameId, LIST_STYLES, HELP_GUIDE_PAGE_TOPICS, CtlFrameListProc, nullptr, nullptr);
+        uint32_t groups =
+            FrameCreate(m_frameId, LIST_STYLES, HELP_GUIDE_PAGE_GROUPS, CtlFrameListProc, nullptr, nullptr);
         AddGroup(topics, 0, HELP_ENTRY_GROUP_TOPICS);
         for (uint32_t type : GROUP_ORDER)
             AddGroup(groups, HELP_GUIDE_GROUP_STYLE_HEADER, type);

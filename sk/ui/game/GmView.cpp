@@ -280,7 +280,7 @@ void SetCamera(uint32_t frame, const MathVec3& eye, const MathVec3& target, floa
     GrTransformLoadIdentity(GR_TRANSFORM_VIEW);
     GrTransformLookAt(GR_TRANSFORM_VIEW, GrVec3{eye.x, eye.y, eye.z}, GrVec3{target.x, target.y, target.z},
                       GrVec3{0, 0, -1});
-    FrameSetProjection(frame, fov, GM_VIEW_FAR_PLANE, ProjectionFlags());
+    FrameSetProjection(frame, fov, UI_WORLD_FAR_PLANE, ProjectionFlags());
     GrVec3 corners[8];
     bool   invalid = false;
     for (uint32_t i = 0; i < 8; ++i) {
@@ -866,7 +866,7 @@ bool GmViewProjectPoint(const MathVec3& world, float clip[4]) {
         return false;
     GrTransformPush(GR_TRANSFORM_PROJECTION);
     GrTransformPush(GR_TRANSFORM_VIEW);
-    FrameSetProjection(s_view.frame, s_view.fov, GM_VIEW_FAR_PLANE, ProjectionFlags());
+    FrameSetProjection(s_view.frame, s_view.fov, UI_WORLD_FAR_PLANE, ProjectionFlags());
     GrTransformLoadIdentity(GR_TRANSFORM_VIEW);
     GrTransformLookAt(GR_TRANSFORM_VIEW, GrVec3{s_view.eye.x, s_view.eye.y, s_view.eye.z},
                       GrVec3{s_view.target.x, s_view.target.y, s_view.target.z}, GrVec3{0, 0, -1});

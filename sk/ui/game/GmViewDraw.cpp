@@ -14,7 +14,7 @@ void GmViewDrawWorld(uint32_t frame, const MathVec3& eye, const MathVec3& target
                      float seconds) {
     GrTransformPush(GR_TRANSFORM_PROJECTION);
     GrTransformPush(GR_TRANSFORM_VIEW);
-    FrameSetProjection(frame, fov, GM_VIEW_FAR_PLANE, projFlags);
+    FrameSetProjection(frame, fov, UI_WORLD_FAR_PLANE, projFlags);
     GrTransformLoadIdentity(GR_TRANSFORM_VIEW);
     GrTransformLookAt(GR_TRANSFORM_VIEW, GrVec3{eye.x, eye.y, eye.z}, GrVec3{target.x, target.y, target.z},
                       GrVec3{0, 0, -1});

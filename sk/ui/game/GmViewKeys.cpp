@@ -53,8 +53,6 @@ constexpr uint32_t START_MENU_TOGGLE = 81;
 constexpr uint32_t PREF_LABELS_ALL = 89;
 constexpr uint32_t PREF_LABELS_NEAR = 90;
 
-constexpr uint32_t DIALOG_QUEST = 39;   // the quest log
-
 constexpr uint32_t ACTION_CANCEL = 175;
 constexpr uint32_t ACTION_WORLD_MAP = 140;
 constexpr uint32_t DEV_KEY_CONCISE = 68;
@@ -291,7 +289,7 @@ void Action(uint32_t view, uint32_t action, uint32_t modifiers) {
         break;
     case 138: ToggleDialog(view, DLG_ATTRIBUTES); break;
     case 139: ToggleDialog(view, DLG_INVENTORY); break;
-    case 142: ToggleDialog(view, DIALOG_QUEST); break;
+    case 142: ToggleDialog(view, DLG_QUEST); break;
     case 143: ToggleDialog(view, DLG_DECK_BUILDER); break;
     case 144:
         GmCamSetReverse(1);

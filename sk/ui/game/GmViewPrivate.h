@@ -2,11 +2,9 @@
 // Game thread.
 #pragma once
 #include "base/rtl/Math.h"
+#include "sk/ui/shared/UiWorldView.h"
 
 #include <cstdint>
-
-// The far plane of the world's projection.
-constexpr float GM_VIEW_FAR_PLANE = 48000.0f;
 
 // Draws the map and the agents in it from the eye at the target with the
 // field of view (projection flags as FrameSetProjection takes them), the

@@ -18,6 +18,7 @@
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/shared/UiArt.h"
+#include "sk/ui/shared/UiWorldView.h"
 #include "sk/ui/char/UiChSummary.h"
 
 #include <algorithm>
@@ -35,7 +36,6 @@ constexpr uint32_t MODES_PINNED[]       = {0, 2};
 
 constexpr uint32_t MISSION_NO_PICTURE   = 855;
 constexpr float    MAP_FOV              = 1.308997f;
-constexpr float    MAP_FAR_PLANE        = 48000.0f;
 constexpr uint32_t MAP_PICTURE_MAX      = 1024;
 constexpr uint32_t CLIENT_DATA_LOADING_ART = 8;  // the loading art index of a mission's client data
 
@@ -70,7 +70,6 @@ constexpr float    BAND_SIDE        = 384;
 constexpr float    BAND_ART_WIDTH   = 1024, BAND_ART_HEIGHT = 256;
 constexpr uint32_t BAND_LAYER       = 0;
 
-constexpr uint32_t MATERIAL_FLAGS   = 0x3e0;  // as every frame model's
 constexpr uint32_t LAYER_FLAGS      = 0x192;
 constexpr uint32_t TEX_OP_BLEND     = 7;
 constexpr uint32_t TEX_OP_MODULATE  = 13;
@@ -107,7 +106,8 @@ HGrMaterial PictureMaterial(HGrTexture picture) {
     HGrTexture     textures[2] = {picture, overlay};
     const uint32_t ops[2]      = {TEX_OP_BLEND, TEX_OP_MODULATE};
     const uint32_t flags[2]    = {LAYER_FLAGS, LAYER_FLAGS};
-    HGrMaterial    material    = GrMaterialCreate(2, textures, ops, flags, nullptr, nullptr, MATERIAL_FLAGS, 0);
+    HGrMaterial    material =
+        GrMaterialCreate(2, textures, ops, flags, nullptr, nullptr, FRAME_MODEL_MATERIAL_FLAGS, 0);
     HandleCloseSafe(overlay);
     return material;
 }
@@ -121,7 +121,7 @@ void BuildPicture(uint32_t frame, uint32_t fromMap) {
     float       w     = rect.right - rect.left, h = rect.top - rect.bottom;
     CtlImgImage image = {};
     if (s_ld.mission != MISSION_NO_PICTURE && fromMap && (GrDeviceGetMetric(nullptr, GR_METRIC_CAPS) & GR_CAPS_RENDER_TARGETS)) {
-        HGrTexture picture = UiLoadingRenderMap(MAP_FOV, MAP_FAR_PLANE, h > 0 ? w / h : 1.0f, MAP_PICTURE_MAX);
+        HGrTexture picture = UiLoadingRenderMap(MAP_FOV, UI_WORLD_FAR_PLANE, h > 0 ? w / h : 1.0f, MAP_PICTURE_MAX);
         if (!picture)
             LogMsg(2, "Loading screen: no map to picture");
         if (picture) {
@@ -168,7 +168,7 @@ uint32_t UiLoadingBandProc(const FrameMsgHdr* hdr, void* param, void* result);
 void BuildContent(uint32_t frame) {
     const uint32_t* row  = MissionRow(s_ld.mission);
     uint32_t mission = CreateText(frame, STYLES_MISSION, UI_LOADING_CHILD_MISSION,
-                                  row ? TextEncodeId(row[CLIENT_DATA_NAME_TEXT]) : nullptr, L"Mission");
+                                  row ? TextEncodeId(row[MISSION_CLIENT_DATA_NAME_TEXT]) : nullptr, L"Mission");
     FrameSetTextStyle(mission, 8);
     CtlTextSetColor(mission, 0xFFFFFFFF);
     uint32_t bar = FrameCreate(frame, STYLES_BAR, UI_LOADING_CHILD_BAR, CtlProgressProc, nullptr, nullptr);
@@ -184,7 +184,7 @@ void BuildContent(uint32_t frame) {
     HGrTexture  banner = GrTextureLoad(ArtPath(ART_BANNER, path), 0);
     CtlImgImage image  = {};
     const uint32_t op = TEX_OP_BLEND, layerFlags = LAYER_FLAGS;
-    image.material    = GrMaterialCreate(1, &banner, &op, &layerFlags, nullptr, nullptr, MATERIAL_FLAGS, 0);
+    image.material    = GrMaterialCreate(1, &banner, &op, &layerFlags, nullptr, nullptr, FRAME_MODEL_MATERIAL_FLAGS, 0);
     image.texScale[0] = image.texScale[1] = 1;
     image.artSize[0]  = ART_WIDTH;
     image.artSize[1]  = BAND_HEIGHT;

@@ -4,6 +4,7 @@
 #include "sk/ui/pregame/UiPregame.h"
 #include "sk/ui/cards/UiCardSelect.h"
 #include "sk/ui/shared/UiCharModel.h"
+#include "sk/ui/shared/UiWorldView.h"
 #include "sk/ui/pregame/UiDnStat.h"
 #include "sk/ui/msg/UiState.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -159,7 +160,7 @@ void Reframe(bool poll) {
     PregamePose pose = camera.Pose(true);
     GrTransformPush(GR_TRANSFORM_PROJECTION);
     GrTransformPush(GR_TRANSFORM_VIEW);
-    FrameSetProjection(scene.frame, camera.fov.target, CPregameCamera::FAR_PLANE, ProjectionFlags());
+    FrameSetProjection(scene.frame, camera.fov.target, UI_WORLD_FAR_PLANE, ProjectionFlags());
     GrTransformLookAt(GR_TRANSFORM_VIEW, pose.eye, GrVec3{camera.stand.x, camera.stand.y, pose.lookAt.z}, UP);
     GrVec3 a  = GrTransformScreenToWorld(0.0f, -1.0f, false);
     GrVec3 b  = GrTransformScreenToWorld(0.0f, 1.0f, false);
@@ -607,7 +608,7 @@ void Render(uint32_t frame, float dt) {
     // Every frame's transforms stay within this render.
     GrTransformPush(GR_TRANSFORM_PROJECTION);
     GrTransformPush(GR_TRANSFORM_VIEW);
-    FrameSetProjection(frame, scene.camera.fov.value, CPregameCamera::FAR_PLANE, ProjectionFlags());
+    FrameSetProjection(frame, scene.camera.fov.value, UI_WORLD_FAR_PLANE, ProjectionFlags());
 
     HGrTexture target = PostProcGetTargetTexture(POST_TARGET);
     if (target != scene.postTexture) {
@@ -716,7 +717,7 @@ uint32_t PregameClassMsg(const FrameMsgHdr* hdr, void* param, void* result) {
                 PregamePose pose = scene.camera.Pose(true);
                 GrTransformPush(GR_TRANSFORM_PROJECTION);
                 GrTransformPush(GR_TRANSFORM_VIEW);
-                FrameSetProjection(frame, scene.camera.fov.target, CPregameCamera::FAR_PLANE, ProjectionFlags());
+                FrameSetProjection(frame, scene.camera.fov.target, UI_WORLD_FAR_PLANE, ProjectionFlags());
                 GrTransformLookAt(GR_TRANSFORM_VIEW, pose.eye, pose.lookAt, UP);
                 const GrVec3& s = scene.camera.stand;
                 GrVec3 points[2] = {{s.x, s.y, s.z - refs[0]}, {s.x, s.y, s.z - refs[1]}};

@@ -37,7 +37,6 @@ public:
     static constexpr float ZOOM_MIN     = 85.0f;
     static constexpr float ZOOM_MAX     = 250.0f;
     static constexpr float DRAG_RADIANS = 0.0013962634f;  // per unit of mouse motion
-    static constexpr float FAR_PLANE    = 48000.0f;
     static constexpr float HEIGHT_UNMEASURED = 70.0f;
 
     MathSmoothDamp1State pitch    = {1.0f, 0.0f, 0.0f, 0.0f};

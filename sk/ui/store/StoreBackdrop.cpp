@@ -83,8 +83,9 @@ void CStoreFrame::OnPaint(void* record) {
     UiArtPath(VIGNETTE_FILE, path);
     HGrTexture     texture = GrTextureLoad(path, 48);
     const uint32_t texOp   = 7;
-    HGrMaterial    material =
-        texture ? GrMaterialCreate(1, &texture, &texOp, nullptr, nullptr, nullptr, 0x3E0, 0) : nullptr;
+    HGrMaterial    material = texture ? GrMaterialCreate(1, &texture, &texOp, nullptr, nullptr, nullptr,
+                                                         FRAME_MODEL_MATERIAL_FLAGS, 0)
+                                      : nullptr;
     if (geoset && material)
         m_overlay = GrModelCreate(1, &geoset, &material);
     HandleCloseSafe(material);

@@ -576,7 +576,8 @@ HGrMaterial StoreMaterialFromFile(uint32_t fileId, bool grey) {
     if (grey)
         GrTextureAdjustColor(texture, 0, 1, 0, 0.3f, 0.8f);
     const uint32_t texOp = 7, layerFlags = 18;
-    HGrMaterial material = GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, 992, 0);
+    HGrMaterial material =
+        GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, FRAME_MODEL_MATERIAL_FLAGS, 0);
     HandleClose(texture);
     return material;
 }

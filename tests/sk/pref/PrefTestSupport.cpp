@@ -56,7 +56,7 @@ void PrefTestReset() {
         uint32_t error   = 0;
         s_archive        = ArchiveOpen(arc.c_str(), FILE_OPEN_READ | FILE_OPEN_WRITE, &error, nullptr);
         ArchiveSetDefault(s_archive);
-        TestCloseArchiveAtEnd(&s_archive);
+        TestCloseArchiveAtEnd(&s_archive, dir);
         PrefInitialize();
     }
     PrefSetLocalWriteProc(nullptr);

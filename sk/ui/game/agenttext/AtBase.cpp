@@ -66,7 +66,8 @@ HGrMaterial AtTextureMaterial(HGrTexture texture) {
     if (!texture)
         return nullptr;
     uint32_t    texOp = 0, layerFlags = 0;
-    HGrMaterial material = GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, 0x3e0, 0);
+    HGrMaterial material =
+        GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, FRAME_MODEL_MATERIAL_FLAGS, 0);
     HandleCloseSafe(texture);
     return material;
 }

@@ -24,7 +24,7 @@ constexpr int32_t  TEXT_STYLE = 7;
 constexpr uint32_t TEXT_STYLES = 768, IMAGE_STYLES = CTLIMG_STYLE_CONTAIN;
 constexpr float    IMAGE_SIDE = 96, SKILL_SIDE = 64, PICTURE_GAP = 4, MEASURE_HEIGHT = 10000;
 // The image's texture: loaded with flags 16, one layer of texture op 7.
-constexpr uint32_t TEXTURE_FLAGS = 16, TEXTURE_OP = 7, LAYER_FLAGS = 18, MATERIAL_FLAGS = 992;
+constexpr uint32_t TEXTURE_FLAGS = 16, TEXTURE_OP = 7, LAYER_FLAGS = 18;
 // The picture at the screen-edge side, at the top, taking its width; the
 // text across the rest, from the top.
 constexpr uint32_t PLACE_PICTURE = FRAME_PLACE_CONSUME_H | FRAME_PLACE_TOP;
@@ -40,7 +40,8 @@ HGrMaterial ImageMaterial(uint32_t fileId) {
         LogMsg(2, "Hint: image %u could not be loaded; shown without it", fileId);
         return nullptr;
     }
-    HGrMaterial material = GrMaterialCreate(1, &texture, &TEXTURE_OP, &LAYER_FLAGS, nullptr, nullptr, MATERIAL_FLAGS, 0);
+    HGrMaterial material =
+        GrMaterialCreate(1, &texture, &TEXTURE_OP, &LAYER_FLAGS, nullptr, nullptr, FRAME_MODEL_MATERIAL_FLAGS, 0);
     HandleClose(texture);
     return material;
 }

@@ -66,16 +66,10 @@ struct GmSkBarModeRow {
 const GmSkBarModeRow& GmSkBarModeInfo(const GmSkBarMode& mode);
 constexpr uint32_t GM_SK_BAR_ART_SIDE = 64;
 
-// The skill drag (operation 8): {skill, agent, hot key}, the hot key
-// CHAR_SKILL_HOTKEYS (8) when the skill comes from outside a bar. A slot's
+// The skill drag (MOUSE_OP_DRAG_SKILL, GmCtlSkillImage.h): a slot's
 // drag-over answers GM_SK_DROP_ACCEPTED or GM_SK_DROP_REFUSED; the deck
 // builder answers GM_SK_DROP_DISCARD for a bar skill dragged onto it, which
 // empties the hot key it came from.
-constexpr uint32_t MOUSE_OP_DRAG_SKILL = 8;
-struct GmSkDragRecord {
-    uint32_t skillId, agentId, hotKeyIndex;
-};
-static_assert(sizeof(GmSkDragRecord) == 12, "the skill drag record");
 constexpr int32_t GM_SK_DROP_REFUSED  = 0;
 constexpr int32_t GM_SK_DROP_ACCEPTED = 3;
 constexpr int32_t GM_SK_DROP_DISCARD  = 5;

@@ -390,14 +390,10 @@ void GmSkSlot::Press() {
 void GmSkSlot::StartDrag() {
     if (!m_skillId)
         return;
-    FrameRect r = FrameGetRect(Image());
-    FrameSize size = {r.right - r.left, r.top - r.bottom};
-    uint32_t  drag = FrameDragFrameCreate(0, GmCtlSkillImageProc, nullptr, size,
-                                          FramePoint{size.width / 2, size.height / 2});
-    if (drag)
-        FrameSendMsg(drag, GM_CTL_SKILL_IMAGE_MSG_SET_SKILL, (void*)(uintptr_t)m_skillId, nullptr);
-    const GmSkDragRecord record = {m_skillId, m_agentId, HotKey()};
-    FrameDragStart(m_frameId, 0, 0, MOUSE_OP_DRAG_SKILL, &record, sizeof(record));
+    FrameRect      r = FrameGetRect(Image());
+    const uint32_t skill = m_skillId;
+    GmCtlSkillImageStartDrag(m_frameId, 0, {r.right - r.left, r.top - r.bottom}, {skill, m_agentId, HotKey()},
+                             [skill](uint32_t image) { GmCtlSkillImageShowSkill(image, skill); });
 }
 
 void GmSkSlot::Drop(const GmSkDragRecord& drag) {

@@ -377,7 +377,7 @@ uint32_t LastReported(const FakeCore& core, uint32_t metric) {
 }
 
 TEST_F(DxDdi, ATestMaskChangesTheReportedCapabilitiesAndVideoMemoryOnly) {
-    const uint32_t caps = LastReported(m_core, DX_METRIC_CAPS), memory = LastReported(m_core, DX_METRIC_VIDEO_MEMORY);
+    const uint32_t caps = LastReported(m_core, GR_METRIC_CAPS), memory = LastReported(m_core, GR_METRIC_VIDEO_MEMORY);
     ASSERT_NE(0xdeadbeefu, caps);
     D3DCAPS9 adapter{};
     ASSERT_EQ(S_OK, DxDeviceGet(DEVICE)->GetDeviceCaps(&adapter));
@@ -386,35 +386,35 @@ TEST_F(DxDdi, ATestMaskChangesTheReportedCapabilitiesAndVideoMemoryOnly) {
     EXPECT_EQ(programs ? 0x200u : 0u, caps & 0x200) << "programs where the adapter runs both kinds";
     EXPECT_FALSE(DxSetTestMetricMask(20, 0, 1));
     auto unmask = [] {
-        DxSetTestMetricMask(DX_METRIC_CAPS, 0xffffffffu, 0);
-        DxSetTestMetricMask(DX_METRIC_VIDEO_MEMORY, 0xffffffffu, 0);
+        DxSetTestMetricMask(GR_METRIC_CAPS, 0xffffffffu, 0);
+        DxSetTestMetricMask(GR_METRIC_VIDEO_MEMORY, 0xffffffffu, 0);
     };
     struct Restore {
         void (*unmask)();
         ~Restore() { unmask(); }
     } restore{unmask};
-    ASSERT_TRUE(DxSetTestMetricMask(DX_METRIC_CAPS, ~0x8000u, 0x200));
-    ASSERT_TRUE(DxSetTestMetricMask(DX_METRIC_VIDEO_MEMORY, 0, 0x1000000));
+    ASSERT_TRUE(DxSetTestMetricMask(GR_METRIC_CAPS, ~0x8000u, 0x200));
+    ASSERT_TRUE(DxSetTestMetricMask(GR_METRIC_VIDEO_MEMORY, 0, 0x1000000));
     EXPECT_EQ(0u, RunOne(DDI_CMD_DESTROY_DEVICE, DdiCmdDestroyDevice{}));
     m_core.reported.clear();
     CreateOn(&g_table);
-    EXPECT_EQ((caps & ~0x8000u) | 0x200, LastReported(m_core, DX_METRIC_CAPS));
-    EXPECT_EQ(0x1000000u, LastReported(m_core, DX_METRIC_VIDEO_MEMORY));
+    EXPECT_EQ((caps & ~0x8000u) | 0x200, LastReported(m_core, GR_METRIC_CAPS));
+    EXPECT_EQ(0x1000000u, LastReported(m_core, GR_METRIC_VIDEO_MEMORY));
     // A disabling command reports through the mask as well.
     DdiCmdDisableCaps disable{};
     disable.caps = 0x400000;
     EXPECT_EQ(0u, RunOne(DDI_CMD_DISABLE_CAPS, disable));
-    EXPECT_EQ((caps & ~0x408000u) | 0x200, LastReported(m_core, DX_METRIC_CAPS));
+    EXPECT_EQ((caps & ~0x408000u) | 0x200, LastReported(m_core, GR_METRIC_CAPS));
     unmask();
     EXPECT_EQ(0u, RunOne(DDI_CMD_DESTROY_DEVICE, DdiCmdDestroyDevice{}));
     m_core.reported.clear();
     CreateOn(&g_table);
-    EXPECT_EQ(caps, LastReported(m_core, DX_METRIC_CAPS));
-    EXPECT_EQ(memory, LastReported(m_core, DX_METRIC_VIDEO_MEMORY));
+    EXPECT_EQ(caps, LastReported(m_core, GR_METRIC_CAPS));
+    EXPECT_EQ(memory, LastReported(m_core, GR_METRIC_VIDEO_MEMORY));
     // Without pixel programs 1.1 no program material is drawn.
     disable.caps = 0x8000;
     EXPECT_EQ(0u, RunOne(DDI_CMD_DISABLE_CAPS, disable));
-    EXPECT_EQ(caps & ~0x8200u, LastReported(m_core, DX_METRIC_CAPS));
+    EXPECT_EQ(caps & ~0x8200u, LastReported(m_core, GR_METRIC_CAPS));
 }
 
 TEST_F(DxDdi, HalfWidthViewportClearsTheLeftHalf) {

@@ -58,7 +58,7 @@ protected:
         GrTestSetUp();
         uint32_t keep, add;
         Capabilities(&keep, &add);
-        DxSetTestMetricMask(DX_METRIC_CAPS, keep, add);
+        DxSetTestMetricMask(GR_METRIC_CAPS, keep, add);
         maptest::SetDeviceClockOnce();
         HArchive dev = maptest::OpenDevArchiveCopy("MapGroundDevice");
         ASSERT_NE(nullptr, dev) << "the development archive";
@@ -74,7 +74,7 @@ protected:
         if (MapIsCreated())
             MapDestroy();
         HandleCloseSafe(device);
-        DxSetTestMetricMask(DX_METRIC_CAPS, 0xffffffffu, 0);
+        DxSetTestMetricMask(GR_METRIC_CAPS, 0xffffffffu, 0);
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         }

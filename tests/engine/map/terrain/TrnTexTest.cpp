@@ -9,6 +9,7 @@
 #include "base/rtl/Log.h"
 #include "base/services/Riff.h"
 #include "engine/gr/GrImage.h"
+#include "TestChild.h"
 
 #include <gtest/gtest.h>
 
@@ -213,10 +214,11 @@ std::vector<uint8_t> RawTile(uint32_t side = 256) {
     return std::vector<uint8_t>(file.Ptr(), file.Ptr() + file.Count());
 }
 
+// A scratch file in a folder of its own, which goes with the test run.
 std::wstring TempPath(const wchar_t* name) {
-    wchar_t dir[MAX_PATH];
-    GetTempPathW(MAX_PATH, dir);
-    return std::wstring(dir) + name + std::to_wstring(GetCurrentProcessId());
+    const std::wstring wide(name);
+    const std::string  dir = TestTempDir(std::string(wide.begin(), wide.end()).c_str());
+    return std::wstring(dir.begin(), dir.end()) + L"\\" + wide;
 }
 
 void WriteFile(const std::wstring& path, const std::vector<uint8_t>& bytes) {

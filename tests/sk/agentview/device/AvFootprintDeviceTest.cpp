@@ -92,7 +92,7 @@ protected:
     void Open(uint32_t keep, uint32_t add, uint32_t textureFile) {
         GrTestSetUp();
         AvDeviceSetClockOnce();
-        DxSetTestMetricMask(DX_METRIC_CAPS, keep, add);
+        DxSetTestMetricMask(GR_METRIC_CAPS, keep, add);
         grfix::TestArchive();
         grfix::WriteStream(textureFile, 0, DevStream(textureFile));
         ASSERT_TRUE(grfix::FileOpsDone());
@@ -128,7 +128,7 @@ protected:
         EXPECT_TRUE(grfix::FileOpsDone());
         ground.Uninstall();
         HandleCloseSafe(device);
-        DxSetTestMetricMask(DX_METRIC_CAPS, 0xffffffffu, 0);
+        DxSetTestMetricMask(GR_METRIC_CAPS, 0xffffffffu, 0);
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         }

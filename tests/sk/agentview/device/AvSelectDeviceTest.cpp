@@ -226,7 +226,7 @@ AvModelProcs s_models;
 class SilhouetteDevice : public SelectDevice {
 protected:
     void SetUp() override {
-        DxSetTestMetricMask(DX_METRIC_CAPS, 0xffffffffu, CAP_RENDER_TARGETS);
+        DxSetTestMetricMask(GR_METRIC_CAPS, 0xffffffffu, CAP_RENDER_TARGETS);
         SelectDevice::SetUp();
         if (HasFatalFailure())
             return;
@@ -271,7 +271,7 @@ protected:
             piece = nullptr;
         }
         SelectDevice::TearDown();
-        DxSetTestMetricMask(DX_METRIC_CAPS, 0xffffffffu, 0);
+        DxSetTestMetricMask(GR_METRIC_CAPS, 0xffffffffu, 0);
     }
 };
 

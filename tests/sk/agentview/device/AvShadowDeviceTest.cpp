@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         GrTestSetUp();
         AvDeviceSetClockOnce();
-        DxSetTestMetricMask(DX_METRIC_CAPS, 0xffffffffu, CAP_RENDER_TARGETS);
+        DxSetTestMetricMask(GR_METRIC_CAPS, 0xffffffffu, CAP_RENDER_TARGETS);
         grfix::TestArchive();
         grfix::WriteStream(BLOB_TEXTURE, 0, AvDeviceTestDevFile(BLOB_TEXTURE));
         ASSERT_TRUE(grfix::FileOpsDone());
@@ -83,7 +83,7 @@ protected:
         s_body = nullptr;
         s_texture = nullptr;
         HandleCloseSafe(device);
-        DxSetTestMetricMask(DX_METRIC_CAPS, 0xffffffffu, 0);
+        DxSetTestMetricMask(GR_METRIC_CAPS, 0xffffffffu, 0);
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         }

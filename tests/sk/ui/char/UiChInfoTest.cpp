@@ -97,6 +97,9 @@ TEST_F(UiChInfoTest, TheCardShowsPvePvpInstanceAndInvalidCharacters) {
                                    TextParam(TEXT_PARAM_CODED1 + 1, TextEncodeId(ConstCharGetProfessionName(4)))}),
                   11)),
               Line(card, CHARINFO_CHILD_PROFESSION));
+    EXPECT_EQ(Coded(TextEncode(455, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(ConstMissionGetClientData(5)[29]))})),
+              Line(card, CHARINFO_CHILD_LOCATION))
+        << "the map's name text, the client data's 30th word";
     EXPECT_EQ(2u, Ask(card, CHARINFO_MSG_GET_CHAPTER));
     EXPECT_EQ(0u, Ask(card, CHARINFO_MSG_IS_PVP));
     EXPECT_EQ(2u, Ask(card, CHARINFO_MSG_GET_PROF_PRIMARY));

@@ -26,6 +26,7 @@
 #include "sk/ui/controls/UiCtlGroupHeader.h"
 #include "sk/ui/controls/GmCtlSkList.h"
 #include "sk/ui/controls/GmCtlSkListContext.h"
+#include "sk/ui/controls/GmSk.h"
 #include "sk/ui/controls/GmCtlSkListSort.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -159,14 +160,26 @@ TEST(GmCtlSkListSort, EveryMethodGivesItsKeyAndSortCode) {
     }
 }
 
-TEST(GmCtlSkListSort, StrikesQuartersAndTheTwoOrders) {
+// The activation groups' titles take the skill helpers' quarters; no time is
+// the instant group.
+TEST_F(UiTest, TheActivationGroupsTitleTheirTimeInQuarters) {
+    auto title = [](float seconds) {
+        SkillListFacts f;
+        f.activation = seconds;
+        return std::wstring(SkillListGroupTitle(SKILL_LIST_SORT_ACTIVATION, f,
+                                                SkillListGroupOf(SKILL_LIST_SORT_ACTIVATION, f, {})));
+    };
+    for (float seconds : {0.75f, 1.5f, 2.0f, 3.3f, 0.1f}) {
+        const std::wstring quarters(GmSkFormatQuarters(seconds));
+        EXPECT_EQ(std::wstring(TextEncode(58921, {TextParam(TEXT_PARAM_CODED1, quarters.c_str())})), title(seconds))
+            << seconds;
+    }
+    EXPECT_EQ(std::wstring(TextEncodeId(58920)), title(0));
+}
+
+TEST(GmCtlSkListSort, StrikesAndTheTwoOrders) {
     for (auto c : {std::pair<uint32_t, uint32_t>{0, 0}, {1, 1}, {25, 1}, {26, 2}, {30, 2}, {60, 3}, {250, 10}})
         EXPECT_EQ(c.second, SkillListStrikes(c.first)) << c.first;
-    EXPECT_EQ(L"\u00BE", GmCtlSkillQuarters(0.75f));
-    EXPECT_EQ(L"1\u00BD", GmCtlSkillQuarters(1.5f));
-    EXPECT_EQ(L"2", GmCtlSkillQuarters(2));
-    EXPECT_EQ(L"0", GmCtlSkillQuarters(0));
-    EXPECT_EQ(L"3\u00BC", GmCtlSkillQuarters(3.3f));
 
     // Groups by sort code (unsigned), then by title; entries by name.
     EXPECT_TRUE(SkillListGroupAfter(2, L"a", 1, L"z"));
@@ -342,6 +355,9 @@ TEST_F(UiTest, TheSkillStatShowsItsKindsFigureIconAndTip) {
     EXPECT_EQ(coded(TextEncode(5, {TextParam(TEXT_PARAM_NUM1, 1u)})), coded(GmCtlSkillStatValue(1, 7)));
     std::wstring five = TextEncode(4, {TextParam(TEXT_PARAM_NUM1, 5u)});
     EXPECT_EQ(coded(TextEncode(858, {TextParam(TEXT_PARAM_CODED1, five.c_str())})), coded(GmCtlSkillStatValue(1, 2)));
+    EXPECT_EQ(coded(GmSkFormatQuarters(GmSkGetActivationTime(3))),
+              coded(GmCtlSkillStatValue(3, GM_CTL_SKILL_STAT_ACTIVATION)))
+        << "the skill helpers' quarters";
     // A skill past the table: the empty skill, whose special cost 0 still shows.
     UiLogReader log;
     EXPECT_EQ(coded(TextEncode(4, {TextParam(TEXT_PARAM_NUM1, 0u)})),

@@ -338,22 +338,27 @@ CardRun StartWithCard(const std::wstring& folder, const char* child, bool answer
     PROCESS_INFORMATION pi;
     if (!TestStartCopy(OwnPath(), folder, ChildArgs(child), &pi, CARD_COPY))
         return run;
-    for (int i = 0; i < 1200 && WaitForSingleObject(pi.hProcess, 100) == WAIT_TIMEOUT; ++i) {
-        FindAlert f = {pi.dwProcessId, nullptr};
-        EnumWindows(FindAlertProc, (LPARAM)&f);
-        if (!f.found)
-            continue;
-        run.asked = true;
-        // The question's Yes and No buttons.
-        LPARAM at = answerYes ? MAKELPARAM(258, 178) : MAKELPARAM(342, 178);
-        PostMessageW(f.found, WM_LBUTTONDOWN, MK_LBUTTON, at);
-        PostMessageW(f.found, WM_LBUTTONUP, 0, at);
-        // Clicked once: the question goes, or the program ends.
-        TestWaitFor([&] {
-            return !IsWindowVisible(f.found) || WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0;
-        });
-    }
-    run.exitCode = TestWaitCopy(pi, 1000);
+    auto ended = [&] { return WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; };
+    // Until the program ends, its question is answered whenever it shows.
+    TestWaitFor(
+        [&] {
+            if (ended())
+                return true;
+            FindAlert f = {pi.dwProcessId, nullptr};
+            EnumWindows(FindAlertProc, (LPARAM)&f);
+            if (!f.found)
+                return false;
+            run.asked = true;
+            // The question's Yes and No buttons.
+            LPARAM at = answerYes ? MAKELPARAM(258, 178) : MAKELPARAM(342, 178);
+            PostMessageW(f.found, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            PostMessageW(f.found, WM_LBUTTONUP, 0, at);
+            // Clicked once: the question goes, or the program ends.
+            TestWaitFor([&] { return !IsWindowVisible(f.found) || ended(); });
+            return ended();
+        },
+        std::chrono::milliseconds(4 * TEST_WAIT_MS), std::chrono::milliseconds(100));
+    run.exitCode = TestWaitCopy(pi, TEST_WAIT_MS);
     return run;
 }
 

@@ -13,6 +13,7 @@
 // every chapter.
 #include <gtest/gtest.h>
 #include "TestChild.h"
+#include "TestWait.h"
 #include "UiDeviceSupport.h"
 
 #include "base/os/Exe.h"
@@ -21,6 +22,7 @@
 #include "engine/frame/FrPrivate.h"
 #include "engine/gr/Gr.h"
 #include "engine/text/Text.h"
+#include "engine/text/TextPrivate.h"
 #include "sk/main/Client.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/const/Const.h"
@@ -147,7 +149,8 @@ constexpr uint32_t SELECT_NOTIFY_CREATE = 8;   // the select's "create in this s
 constexpr uint32_t CREATE_NEXT          = 12;  // "StateNext"
 constexpr uint32_t CREATE_STATES        = 6;
 constexpr uint32_t SETTLE_TICKS         = 60;  // at least, on each screen
-constexpr uint32_t QUIET_TICKS          = 60;  // without a new text
+constexpr uint32_t QUIET_TICKS          = 60;  // without a new text or a string on its way
+constexpr uint32_t STEP_SECONDS         = 2 * TEST_WAIT_MS / 1000;  // a generous bound on each screen
 
 struct Walk {
     uint32_t    step = 0, ticks = 0, quiet = 0, state = 0;
@@ -161,18 +164,25 @@ struct Walk {
 uint32_t Game() { return FrameGetChild(FrameGetChild(0, 0), 2); }
 uint32_t Pregame() { return Game() ? FrameGetChild(Game(), CONTROL_PREGAME) : 0; }
 
-void Next(uint32_t seconds = 60) {
-    ++s_walk.step;
+// The walk stays on a screen until it settles; the deadline only bounds a
+// screen that never does.
+void Restart() {
     s_walk.ticks = s_walk.quiet = 0;
-    s_walk.deadline = GetTickCount64() + seconds * 1000ull;
+    s_walk.deadline = GetTickCount64() + STEP_SECONDS * 1000ull;
+}
+void Next() {
+    ++s_walk.step;
+    Restart();
 }
 
-// A screen has settled once no text new to the walk was drawn for a while
-// (texts arrive as their strings are read; cards lay their labels out once
-// they know their size).
+// A screen has settled once the text layer has read every string file there
+// is and served what it read, and no text new to the walk was drawn for a
+// number of frames after that (texts arrive as their strings are read, which
+// takes as long as the machine needs; cards lay their labels out once they
+// know their size).
 bool Settled() {
     ++s_walk.ticks;
-    if (s_checked.size() != s_walk.texts) {
+    if (s_checked.size() != s_walk.texts || TextReadsPendingForTest()) {
         s_walk.texts = s_checked.size();
         s_walk.quiet = 0;
     }
@@ -259,8 +269,7 @@ void Step() {
         w.states |= 1u << w.state;
         if (++w.state < CREATE_STATES) {
             CtlBtnClick(Child(Child(Game(), CONTROL_CHAR_CREATE), CREATE_NEXT));
-            w.ticks = w.quiet = 0;
-            return;
+            return Restart();
         }
         return Next();
     default:
@@ -287,7 +296,7 @@ TEST(UiTextFitDeviceChild, DISABLED_EveryTextOfThePreGameScreensFitsItsBox) {
     std::atomic<bool> stop(false);
     std::thread       server([&] {
         GcTestSession session;
-        if (!GcTestAcceptSession(auth, &session, 90000))
+        if (!GcTestAcceptSession(auth, &session, 3 * TEST_WAIT_MS + 2 * STEP_SECONDS * 1000))
             return;
         while (!stop && auth.Pump(200)) {
             for (const GcTestRecord& r : auth.TakeReceived()) {
@@ -305,7 +314,7 @@ TEST(UiTextFitDeviceChild, DISABLED_EveryTextOfThePreGameScreensFitsItsBox) {
             }
         }
     });
-    s_walk.deadline = GetTickCount64() + 90000;
+    s_walk.deadline = GetTickCount64() + 3 * TEST_WAIT_MS;
     g_uiDeviceTicks = OnWalkTick;
     FrameSetTextDrawnHookForTest(CheckDrawnText);
     wchar_t line[64];
@@ -346,5 +355,7 @@ TEST(UiTextFitDeviceChild, DISABLED_EveryTextOfThePreGameScreensFitsItsBox) {
 }
 
 TEST(UiTextFitDevice, EveryTextOfThePreGameScreensFitsItsBox) {
-    EXPECT_EQ(0u, UiDeviceRunCopy("UiTextFitDeviceChild.DISABLED_EveryTextOfThePreGameScreensFitsItsBox", 240000));
+    // Start-up and every screen within their bounds: ten screens at most.
+    EXPECT_EQ(0u, UiDeviceRunCopy("UiTextFitDeviceChild.DISABLED_EveryTextOfThePreGameScreensFitsItsBox",
+                                  3 * TEST_WAIT_MS + 10 * STEP_SECONDS * 1000));
 }

@@ -2,9 +2,12 @@
 // entries' kind texts, and the window on the frame tests' root over a
 // recording character client: the search, the groups' lists (the recent
 // skills off the bar, at most 10; the bar's skills and professions), a
-// group without pages hidden, and a closed group staying closed.
+// group without pages hidden, a closed group staying closed, and a page
+// whose groups grow keeping its rows apart.
 #include "GmViewTestBase.h"
 #include "GmTestWindows.h"
+
+#include "engine/frame/FrPrivate.h"
 
 #include "base/services/Url.h"
 #include "engine/controls/Ctl.h"
@@ -185,6 +188,70 @@ TEST_F(GmHelpGuideTest, AGroupWithoutPagesIsHiddenAndAClosedGroupStaysClosed) {
     group = Group(HELP_ENTRY_GROUP_TOPICS, HELP_GUIDE_GROUP_STYLE_HEADER);
     EXPECT_FALSE(FrameIsShown(FrameGetChild(group, HELP_GUIDE_GROUP_ENTRIES))) << "still closed";
     FrameNotifyParent(FrameGetChild(group, HELP_GUIDE_GROUP_HEADER), UICTLGROUPHEADER_NOTIFY_OPEN, 1, 0);
+}
+
+// The page's rows from the top: the titles, the topics group and each shown
+// group's header and entries; and every group and entry with the list that
+// holds it.
+struct GuideRows {
+    std::vector<FrameRect> rows;
+    std::vector<std::pair<FrameRect, FrameRect>> inLists;
+};
+GuideRows PageRows(uint32_t page) {
+    GuideRows out;
+    auto children = [](uint32_t parent) {
+        std::vector<uint32_t> shown;
+        for (uint32_t c = FrameGetRelative(parent, FRAME_REL_FIRST_CHILD, 0); c;
+             c = FrameGetRelative(parent, FRAME_REL_NEXT_SIBLING, c))
+            if (FrameIsShown(c))
+                shown.push_back(c);
+        return shown;
+    };
+    auto group = [&](uint32_t g) {
+        out.inLists.push_back({FrameGetRect(g), FrameGetRect(FrameGetParent(g))});
+        for (uint32_t code : {HELP_GUIDE_GROUP_HEADER, HELP_GUIDE_GROUP_ENTRIES}) {
+            uint32_t child = FrameGetChild(g, code);
+            if (!child || !FrameIsShown(child))
+                continue;
+            out.rows.push_back(FrameGetRect(child));
+            if (code == HELP_GUIDE_GROUP_ENTRIES)
+                for (uint32_t entry : children(child))
+                    out.inLists.push_back({FrameGetRect(entry), FrameGetRect(child)});
+        }
+    };
+    out.rows.push_back(FrameGetRect(FrameGetChild(page, HELP_GUIDE_PAGE_TOPICS_TITLE)));
+    for (uint32_t g : children(FrameGetChild(page, HELP_GUIDE_PAGE_TOPICS)))
+        group(g);
+    out.rows.push_back(FrameGetRect(FrameGetChild(page, HELP_GUIDE_PAGE_GROUPS_TITLE)));
+    for (uint32_t g : children(FrameGetChild(page, HELP_GUIDE_PAGE_GROUPS)))
+        group(g);
+    return out;
+}
+
+TEST_F(GmHelpGuideTest, APageWhoseGroupsGrowKeepsItsRowsApart) {
+    m_char->SetBar({1});
+    m_frames.push_back(FrameCreate(0, 0, 5, GmHelpGuidePageProc, nullptr, nullptr));
+    uint32_t page = m_frames.back();
+    FrameSetRect(page, {0, 0}, {300, 900});
+    FrameRectLayoutPass();
+    const size_t before = PageRows(page).inLists.size();
+
+    m_char->SetBar({1, 2, 3, 4, 5, 6, 7, 8});
+    uint32_t agent = GmTestControlled::AGENT;
+    FrameBroadcastMsg(UI_MSG_SKILL_BAR_CHANGED, &agent, nullptr);
+    FrameRectLayoutPass();
+
+    GuideRows after = PageRows(page);
+    EXPECT_EQ(before + 7, after.inLists.size()) << "the bar's seven new skills";
+    for (size_t k = 1; k < after.rows.size(); ++k) {
+        const FrameRect &above = after.rows[k - 1], &below = after.rows[k];
+        EXPECT_LE(below.top, above.bottom) << "row " << k << " (top " << below.top << ") reaches into row " << k - 1
+                                           << " (bottom " << above.bottom << ")";
+    }
+    for (const auto& item : after.inLists)
+        EXPECT_TRUE(item.first.bottom >= item.second.bottom && item.first.top <= item.second.top)
+            << "an item at " << item.first.bottom << ".." << item.first.top << " outside its list at "
+            << item.second.bottom << ".." << item.second.top;
 }
 
 }  // namespace

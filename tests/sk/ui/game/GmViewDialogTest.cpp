@@ -70,8 +70,6 @@ void UiIconReleaseItemNotify(uint32_t item) { s_iconsReleased.push_back(-(int32_
 
 namespace {
 
-constexpr uint32_t DLG_QUEST = 39, DLG_LOAD_EQUIP = 48, DLG_LOAD_SKILL = 49;
-
 class GmViewDialogTest : public GmViewFrameTest {
 protected:
     void SetUp() override {
@@ -207,7 +205,7 @@ TEST_F(GmViewDialogTest, TheTwoTemplateLoadsShareWhereTheyOpen) {
 }
 
 TEST_F(GmViewDialogTest, CloseAllSparesTheTradeWindowAndAWindowThatRefuses) {
-    for (uint32_t d : {(uint32_t)DLG_INVENTORY, (uint32_t)DLG_TRADE, DLG_QUEST, (uint32_t)DLG_MAP})
+    for (uint32_t d : {(uint32_t)DLG_INVENTORY, (uint32_t)DLG_TRADE, (uint32_t)DLG_QUEST, (uint32_t)DLG_MAP})
         Open(d);
     s_refuseClose = 18 + DLG_MAP;
     s_chatMsgs.clear();
