@@ -1063,6 +1063,27 @@ def npc_dialogue_strings():
     }
 
 
+def quest_log_strings():
+    """The quest log's title, headings, button, confirmation and group
+    headers (sk/ui/game/GmQuestLog.cpp, GmQuestList.cpp, GmQuestPages.cpp),
+    and the loopback server's two quests and mission objective
+    (tests/support/GcLoopbackQuests.h): their names and group names are
+    strings of their own, as the quest messages have room for a short coded
+    text only."""
+    return {
+        1116: 'Quest log', 1117: 'Abandon', 1118: 'Abandon this quest?',
+        1119: 'Quests can be abandoned only in an outpost.', 1120: 'Quests', 1121: '%str1% (marked)',
+        1122: 'Mission objectives', 1123: '%str1%', 1124: 'Primary quests', 1125: '%str1%', 1126: '%str1%',
+        1127: '%str1% in %str2%', 1128: 'Details', 71288: '%str1%', 73947: 'This quest cannot be abandoned.',
+        100910: 'Clear the Old Mill', 100911: 'Mill Road',
+        100912: 'Bandits hold the old mill. Drive them out before the harvest.',
+        100913: '{s}Reach the old mill.{sc}Speak with the miller.',
+        100914: 'Gather Marsh Herbs', 100915: 'The Marsh',
+        100916: 'The healer needs herbs from the marsh.', 100917: '{s}Pick five marsh herbs.',
+        100918: 'Hold the gate until dawn.',
+    }
+
+
 def monitor_strings():
     """The damage monitor's hit count beside a skill hit more than once
     (sk/ui/game/hud/GmDmgMonitor.cpp)."""
@@ -1127,6 +1148,7 @@ def skill_text_strings():
 
 STRINGS.update(hud_title_strings())
 STRINGS.update(npc_dialogue_strings())
+STRINGS.update(quest_log_strings())
 STRINGS.update(concise_offer_strings())
 STRINGS.update(monitor_strings())
 STRINGS.update(skill_text_strings())

@@ -155,6 +155,37 @@ const CharClient::TitleTier* CharCliTitleGetTier(uint32_t index);
 CodedString                  CharCliTitleGetTierName(uint32_t index, uint32_t flag, bool withRank);
 CodedString                  CharCliTitleFormatRank(uint32_t flags, uint32_t rank);
 
+// --- The quest log's readings ------------------------------------------------------------------
+//
+// Views of the challenges and keyed texts above as the quest log reads them.
+// The texts point into the client's records (valid until the next server
+// message changes them); an absent text is the empty string. A quest or
+// objective the client does not hold (a context reset empties the tables
+// without removal messages) reads false with empty texts.
+
+struct CharCliQuestInfo {
+    const wchar_t* groupName;   // coded: the area the quest belongs to
+    const wchar_t* codedName;
+    uint32_t       flags;       // CHAR_QUEST_FLAG_*
+};
+struct CharCliQuestDetails {
+    const wchar_t* description;  // coded
+    const wchar_t* objectives;   // coded; its decoded text holds the "{s}"/"{sc}" lines
+    const wchar_t* extra;        // coded
+    uint32_t       mission;      // CHAR_MISSION_NONE for none
+};
+struct CharCliObjectiveInfo {
+    const wchar_t* codedText;
+    uint32_t       flags;        // bit 0 a bullet, bit 1 completed
+};
+bool    CharCliQuestGetInfo(uint32_t id, CharCliQuestInfo* out);
+// False (all texts empty) while the description has not arrived.
+bool    CharCliQuestGetDetails(uint32_t id, CharCliQuestDetails* out);
+// The objectives of the current mission in ascending id order from *cursor
+// 0; -1 after the last.
+int32_t CharCliMissionObjectiveEnum(uint32_t* cursor);
+bool    CharCliMissionObjectiveGetInfo(uint32_t id, CharCliObjectiveInfo* out);
+
 // --- Exploration and mission bits ------------------------------------------------------------
 
 uint32_t                CharCliMissionGetBits(uint32_t mission);
@@ -176,6 +207,11 @@ void     CharCliQuestSetActive(uint32_t id);
 void     CharCliQuestClearActive();
 void     CharCliQuestRequest(uint32_t id);
 void     CharCliQuestChallengeRequest(uint32_t id);
+// The quest log's names of the two above: abandon the quest (message 18;
+// it leaves on the server's UI_MSG_QUEST_REMOVED) and ask for its
+// description (19; UI_MSG_QUEST_DESCRIPTION_FILLED). The quest must exist.
+void     CharCliQuestAbandon(uint32_t id);
+void     CharCliQuestRequestDetails(uint32_t id);
 uint32_t CharCliHeroAdd(uint32_t hero);     // hero 1..37, outposts only
 uint32_t CharCliHeroKick(uint32_t hero);    // hero 1..38, outposts only
 void     CharCliHeroDisable(uint32_t hero);

@@ -21,6 +21,15 @@ constexpr uint32_t CHAR_SKILL_HOTKEYS       = 8;
 constexpr uint32_t CHAR_AI_MODES            = 3;
 constexpr uint32_t CHAR_EQUIPMENT_SLOTS     = 9;
 constexpr uint32_t CHAR_CHALLENGE_FLAG_DESC_FILLED = 1;
+// Challenge flags the quest log reads: the name wrapped in a marker text, a
+// guide, abandoning refused, the mission's group (no abandon button), the
+// primary group, the area group of its own header.
+constexpr uint32_t CHAR_QUEST_FLAG_MARKED     = 0x02;
+constexpr uint32_t CHAR_QUEST_FLAG_GUIDE      = 0x04;
+constexpr uint32_t CHAR_QUEST_FLAG_NO_ABANDON = 0x08;
+constexpr uint32_t CHAR_QUEST_FLAG_MISSION    = 0x10;
+constexpr uint32_t CHAR_QUEST_FLAG_PRIMARY    = 0x20;
+constexpr uint32_t CHAR_QUEST_FLAG_AREA       = 0x40;
 constexpr uint32_t MISSION_MAP_OUTPOST      = 0;
 constexpr uint32_t MISSION_MAP_GAME         = 1;
 constexpr uint32_t CHAR_MISSION_NONE        = 877;

@@ -14,6 +14,8 @@
 #include "sk/const/Const.h"
 #include "sk/ui/msg/UiMsgChat.h"
 
+#include <initializer_list>
+
 using namespace CharClient;
 
 namespace {
@@ -54,6 +56,15 @@ Challenge* FindChallenge(const char* op, uint32_t id) {
     if (!ptr)
         LogMsg(2, "%s (challenge %u): no such challenge", op, id);
     return ptr;
+}
+
+// The quest log decodes a challenge's and an objective's texts: each must be
+// a coded text or empty.
+bool TextsCoded(const char* op, uint32_t id, std::initializer_list<const wchar_t*> texts) {
+    for (const wchar_t* text : texts)
+        if (!CharTextCoded(op, id, text))
+            return false;
+    return true;
 }
 
 void BroadcastChallenge(uint32_t msgId, const Challenge& c, uint32_t flags) {
@@ -208,7 +219,7 @@ void CharCliOnAcctNameNotice(const void* payload) { CharBroadcast(UI_MSG_SHOW_AN
 
 void CharCliOnChallengeSet(uint32_t id, const Point& point, uint32_t mission, uint32_t flags, const wchar_t* name,
                            const wchar_t* text, const wchar_t* text3, uint32_t value) {
-    if (!ChallengeInRange("ChallengeSet", id))
+    if (!ChallengeInRange("ChallengeSet", id) || !TextsCoded("ChallengeSet", id, {name, text, text3}))
         return;
     Context*   context = CharCliContext();
     bool       existed;
@@ -233,7 +244,7 @@ void CharCliOnChallengeAdd(uint32_t id, uint32_t flags, const wchar_t* name, con
         LogMsg(2, "ChallengeAdd (challenge %u): flags 0x%x dropped", id, flags);
         return;
     }
-    if (!ChallengeInRange("ChallengeAdd", id))
+    if (!ChallengeInRange("ChallengeAdd", id) || !TextsCoded("ChallengeAdd", id, {name, text, text3}))
         return;
     bool       existed;
     Challenge& c = CharSortedInsert(CharCliContext()->challengeSortArray, id, ChallengeKey, &existed);
@@ -273,7 +284,7 @@ void CharCliOnChallengeDoneBits(uint32_t bytes, const void* data) {
 
 void CharCliOnChallengeDescription(uint32_t id, const wchar_t* description, const wchar_t* description2) {
     Challenge* ptr = FindChallenge("ChallengeDescription", id);
-    if (!ptr)
+    if (!ptr || !TextsCoded("ChallengeDescription", id, {description, description2}))
         return;
     ptr->flags |= CHAR_CHALLENGE_FLAG_DESC_FILLED;
     ptr->description.Set(description);
@@ -283,7 +294,8 @@ void CharCliOnChallengeDescription(uint32_t id, const wchar_t* description, cons
 
 void CharCliOnChallengeDescription2(uint32_t id, const wchar_t* description2) {
     Challenge* ptr = FindChallenge("ChallengeDescription2", id);
-    if (!ptr || !(ptr->flags & CHAR_CHALLENGE_FLAG_DESC_FILLED))
+    if (!ptr || !(ptr->flags & CHAR_CHALLENGE_FLAG_DESC_FILLED) ||
+        !TextsCoded("ChallengeDescription2", id, {description2}))
         return;
     ptr->description2.Set(description2);
     BroadcastChallenge(UI_MSG_QUEST_DESCRIPTION_FILLED, *ptr, ptr->flags);
@@ -988,6 +1000,8 @@ void CharCliOnValueTextNotice() {
 
 void CharCliOnKeyedTextAdd(uint32_t key, uint32_t value, const wchar_t* text) {
     TArray<KeyedText>& texts = CharCliContext()->keyedTextArray;
+    if (!TextsCoded("KeyedTextAdd", key, {text}))
+        return;
     if (!CharSortedGet(texts, key, KeyedKey) &&
         !CharBoundRoom(CHAR_BOUND_KEYED_TEXTS, texts.Count(), 1, "KeyedTextAdd", key))
         return;
@@ -1013,6 +1027,8 @@ void CharCliOnKeyedTextFlag(uint32_t key) {
 }
 
 void CharCliOnKeyedTextSetText(uint32_t key, const wchar_t* text) {
+    if (!TextsCoded("KeyedTextSetText", key, {text}))
+        return;
     if (KeyedText* entry = CharSortedGet(CharCliContext()->keyedTextArray, key, KeyedKey)) {
         entry->text.Set(text);
         CharBroadcast(UI_MSG_MISSION_OBJECTIVE_CHANGED, (void*)(uintptr_t)key);

@@ -96,12 +96,8 @@ uint32_t UiAccountFeatureGetMax(uint32_t) {
 
 // --- What the help guide lists that no module keeps yet ------------------------------------------
 
-// The character client keeps no mission objectives and the guild client no
-// alliance or name table yet: the guide lists no mission and no guild.
-bool CharCliMissionObjectiveEnum(uint32_t*) {
-    NOT_YET("CharCliMissionObjectiveEnum");
-    return false;
-}
+// The guild client keeps no alliance or name table yet: the guide lists no
+// guild.
 uint32_t GuildCliEnumAllianceGuilds(uint32_t*) {
     NOT_YET("GuildCliEnumAllianceGuilds");
     return 0;

@@ -280,7 +280,7 @@ private:
                 AddValue(UICTLWEBLINK_MSG_SET_QUEST, (uint32_t)id, quest->name.Get());
         }
         uint32_t objectives = 0;
-        if (CharCliMissionObjectiveEnum(&objectives) && MissionCliGetMap() < HELP_GUIDE_MISSION_MAPS)
+        if (CharCliMissionObjectiveEnum(&objectives) >= 0 && MissionCliGetMap() < HELP_GUIDE_MISSION_MAPS)
             AddMission(MissionCliGetMission(), MissionCliGetMap());
     }
     void FillGuild() {

@@ -65,9 +65,6 @@ uint32_t GmHelpGuideMissionKindText(uint32_t missionId, uint32_t regionType, uin
 
 // --- What the guide needs of modules that do not keep it yet ----------------------------------
 
-// The mission objectives of the current map from *cursor 0: false after the
-// last.
-bool           CharCliMissionObjectiveEnum(uint32_t* cursor);
 // The guilds of the player's alliance from *cursor 0 (0 after the last), a
 // guild's name, and the names of the guild module's name table (null after
 // the last).

@@ -12,6 +12,7 @@
 #include "sk/ui/game/GmInventory.h"
 #include "sk/ui/game/GmNpc.h"
 #include "sk/ui/game/GmPetCommander.h"
+#include "sk/ui/game/GmQuest.h"
 #include "sk/ui/game/GmView.h"
 #include "base/os/Err.h"
 #include "engine/text/Text.h"
@@ -66,7 +67,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {GmPetCommanderProc, L"PetCommanderHero5", 0x63, 0x20, 0, NT, 256, NM, 100},
     {GmPetCommanderProc, L"PetCommanderHero6", 0x63, 0x20, 0, NT, 257, NM, 101},
     {STANDIN, L"PvpItemCreate", 0x59, 0x20, 0, 50515, 218, NM, 78},
-    {STANDIN, L"Quest", 0x59, 0x20, 1, 1116, 142, 15, 79},
+    {QuestLogProc, L"Quest", 0x59, 0x20, 1, 1116, 142, 15, 79},
     {SalvageProc, L"Salvage", 0x41, 0x30, 0, 38526, NA, NM, 80},
     {STANDIN, L"ScoreChart", 0x59, 0x20, 1, 1151, 189, 16, 81},
     {STANDIN, L"SelectMission", 0x59, 0x20, 0, 836, NA, NM, 83},

@@ -94,6 +94,51 @@ TEST_F(CharFixture, PlayersByNameAndTheActiveChallenge) {
     EXPECT_EQ(30u, mission);
 }
 
+// The quest log's reading of a challenge and of a keyed text; texts that
+// are not coded never reach the tables the log decodes.
+TEST_F(CharFixture, TheQuestLogReadsChallengesAndObjectives) {
+    const std::wstring name = CharTestCoded(L"name"), group = CharTestCoded(L"group"), extra = CharTestCoded(L"x"),
+                       desc = CharTestCoded(L"desc"), goals = CharTestCoded(L"{s}a{sc}b");
+    CharCliOnChallengeAdd(7, 0x24, name.c_str(), group.c_str(), extra.c_str(), 0);
+    CharCliQuestInfo info;
+    CharCliQuestGetInfo(7, &info);
+    EXPECT_EQ(group, info.groupName);
+    EXPECT_EQ(name, info.codedName);
+    EXPECT_EQ(0x24u, info.flags);
+    CharCliQuestDetails details;
+    EXPECT_FALSE(CharCliQuestGetDetails(7, &details)) << "no description yet";
+    EXPECT_STREQ(L"", details.description);
+    CharCliOnChallengeDescription(7, desc.c_str(), goals.c_str());
+    ASSERT_TRUE(CharCliQuestGetDetails(7, &details));
+    EXPECT_EQ(desc, details.description);
+    EXPECT_EQ(goals, details.objectives);
+    EXPECT_EQ(extra, details.extra);
+    EXPECT_EQ(877u, details.mission);
+
+    CharCliOnKeyedTextAdd(12, 3, goals.c_str());
+    CharCliOnKeyedTextAdd(9, 0, name.c_str());
+    uint32_t cursor = 0;
+    EXPECT_EQ(9, CharCliMissionObjectiveEnum(&cursor));
+    EXPECT_EQ(12, CharCliMissionObjectiveEnum(&cursor));
+    EXPECT_EQ(-1, CharCliMissionObjectiveEnum(&cursor));
+    CharCliObjectiveInfo objective;
+    CharCliMissionObjectiveGetInfo(12, &objective);
+    EXPECT_EQ(goals, objective.codedText);
+    EXPECT_EQ(3u, objective.flags);
+
+    CharCliOnChallengeAdd(8, 0, L"plain", L"", L"", 0);
+    EXPECT_TRUE(Logged(L"ChallengeAdd (8): a text that is no coded text dropped"));
+    CharCliOnChallengeDescription(7, L"plain", L"");
+    EXPECT_TRUE(Logged(L"ChallengeDescription (7): a text that is no coded text dropped"));
+    CharCliOnKeyedTextAdd(13, 0, L"plain");
+    EXPECT_TRUE(Logged(L"KeyedTextAdd (13): a text that is no coded text dropped"));
+    cursor = 0;
+    EXPECT_EQ(7, CharCliQuestEnum(&cursor));
+    EXPECT_EQ(-1, CharCliQuestEnum(&cursor)) << "challenge 8 dropped";
+    ASSERT_TRUE(CharCliQuestGetDetails(7, &details));
+    EXPECT_EQ(desc, details.description) << "the description kept";
+}
+
 TEST_F(CharFixture, TargetRulesForTheControlledCharacter) {
     CChar* self = MakeControlled(1, 100);
     CharCliOnMonsterSet(1, Monster(0x200 | 0x100 | 0x4000 | 0x8), CharTestCoded(L"ally").c_str());

@@ -84,11 +84,12 @@ TEST_F(CharFixture, FullStatsNotifyOnlyChangesOfSetValues) {
 }
 
 TEST_F(CharFixture, ChallengesKeepDescriptionsAndTheActiveOneClears) {
-    CharCliOnChallengeSet(4, Point{1, 2, 0, 0}, 30, 0, L"n", L"t", L"t3", 0);
-    CharCliOnChallengeDescription(4, L"d", L"d2");
-    CharCliOnChallengeAdd(4, 0, L"n2", L"t", L"t3", 0);
+    const std::wstring n = CharTestCoded(L"n"), t = CharTestCoded(L"t"), d = CharTestCoded(L"d");
+    CharCliOnChallengeSet(4, Point{1, 2, 0, 0}, 30, 0, n.c_str(), t.c_str(), L"", 0);
+    CharCliOnChallengeDescription(4, d.c_str(), L"");
+    CharCliOnChallengeAdd(4, 0, t.c_str(), t.c_str(), L"", 0);
     const Challenge* c = CharCliQuestGet(4);
-    EXPECT_STREQ(L"d", c->description.Get());
+    EXPECT_EQ(d, c->description.Get());
     EXPECT_EQ(CharInf(), c->point.x);
     EXPECT_EQ(877u, c->mission);
     EXPECT_EQ(4u, Context()->activeChallenge);

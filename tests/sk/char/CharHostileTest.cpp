@@ -325,7 +325,7 @@ TEST_F(CharHostileTest, ACreatedCharacterWithoutAPlainNameIsARefusal) {
 // list keeps to its bound, says so in one log line however long the storm,
 // and the rows' requests stay within a budget that the unbounded lists pass.
 TEST_F(CharHostileTest, RepeatedRowsKeepTheirListsBounded) {
-    const std::wstring piece(121, L'a'), text(127, L't');
+    const std::wstring piece(121, L'a'), text(127, L't'), coded = CharTestCoded(L"objective");
     const uint32_t     values[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     const uint32_t     past = 0x10000;   // the first agent past the agent tables
     struct RepeatCase {
@@ -351,7 +351,7 @@ TEST_F(CharHostileTest, RepeatedRowsKeepTheirListsBounded) {
         {"106: file ids without end", 20000, [&](uint32_t i) { return CGcRecord(106).U32(i + 1); }, 1 << 19,
          L"the file ids (4096)", [&] { return (uint32_t)CharTest().downloads.size(); }, 0x1000},
         {"188: keyed texts without end", 4000,
-         [&](uint32_t i) { return CGcRecord(188).U32(i).U32(0).Str(text, 128); }, 5 << 20, L"the keyed texts (1024)",
+         [&](uint32_t i) { return CGcRecord(188).U32(i).U32(0).Str(coded, 128); }, 5 << 20, L"the keyed texts (1024)",
          [&] { return Context()->keyedTextArray.Count(); }, 0x400},
         {"186: value texts without end", 5000, [&](uint32_t i) { return CGcRecord(186).Str(text, 128).U32(i); },
          32 << 20, L"the value texts (4096)", [&] { return Context()->valueTextList.Count(); }, 0x1000},

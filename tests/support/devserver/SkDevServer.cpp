@@ -30,6 +30,7 @@
 #include "GcLoopbackCommanders.h"
 #include "GcLoopbackServer.h"
 #include "GcLoopbackNpc.h"
+#include "GcLoopbackQuests.h"
 #include "GcLoopbackStorage.h"
 #include "GcTestCharacters.h"
 #include "GcTestAgents.h"
@@ -428,6 +429,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
         game.Server().Send(GcLoopbackChatLine(10, L"Welcome to the loopback server."));
         CGcLoopbackNpc npc;
         npc.Join(game.Server(), world);
+        GcLoopbackQuestStart(game.Server(), world);
         CAgentClock clock(loop);
         CGadgetActs gadget(world);
         CGcLoopbackSkillUses skillUses(world.agent);
@@ -491,6 +493,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 skillUses.Answer(r, sinceJoin, [](const std::string& note) { Print(("game: " + note).c_str()); });
                 for (const CGcRecord& row : items.Answer(r, [](const std::string& n) { Print(("game: " + n).c_str()); }))
                     game.Server().Send(row);
+                GcLoopbackQuestAnswer(game.Server(), r, [](const std::string& note) { Print(("game: " + note).c_str()); });
             }
             clock.Step(game.Server());
             gadget.Step(game.Server());

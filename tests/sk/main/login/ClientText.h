@@ -128,12 +128,13 @@ inline Place InfoCard(const RECT& c) { return Place{(int32_t)c.right - 272, 56, 
 
 // The share of the text's ink that differs from the screen at the best look
 // and offset inside the place (grown by margin); 1 when it does not fit.
-// Outside its ink a look expects background.
+// Outside its ink a look expects background. best (may be null): the
+// client position of that look's top-left.
 // Whether a pixel of the screen is the text's ink.
 using InkTest = bool (*)(uint32_t pixel);
 
 inline double Mismatch(const Grab& g, POINT origin, Place p, const std::vector<Mask>& looks, int32_t margin,
-                       InkTest isInk = Ink) {
+                       InkTest isInk = Ink, POINT* best = nullptr) {
     // The screen's ink over the place and its margin, read once.
     const int32_t left = p.x - margin, top = p.y - margin;
     const int32_t width = p.width + 2 * margin, height = p.height + 2 * margin;
@@ -155,6 +156,8 @@ inline double Mismatch(const Grab& g, POINT origin, Place p, const std::vector<M
                     for (uint32_t col = 0; col < m.width; ++col)
                         wrong += (screen[col] != 0) != m.ink[at + col];
                 }
+                if (best && wrong < bestWrong)
+                    *best = POINT{left + x, top + y};
                 bestWrong = std::min(bestWrong, wrong);
             }
         }

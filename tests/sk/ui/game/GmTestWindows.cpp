@@ -82,7 +82,6 @@ uint32_t GuildCliGetPlayerGuild() { return GmTestInventory().guild; }
 uint32_t GuildCliGetGuildStanding(uint32_t guild) {
     return guild && guild == GmTestInventory().guild ? GmTestInventory().standing : 0;
 }
-bool CharCliMissionObjectiveEnum(uint32_t* cursor) { return GmTestGuide().objectives && (*cursor)++ == 0; }
 uint32_t GuildCliEnumAllianceGuilds(uint32_t* cursor) {
     return *cursor < GmTestGuide().alliance.size() ? ++*cursor : 0;
 }

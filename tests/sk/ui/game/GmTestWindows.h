@@ -15,10 +15,9 @@ std::vector<std::string>& GmTestLaunchedUrls();
 uint32_t                  GmTestListenForUrls();
 
 // What the help guide reads of modules that keep none of it yet
-// (GmHelpGuide.h): whether the map has mission objectives, the alliance's
-// guild names (guild k + 1) and the guild module's name table.
+// (GmHelpGuide.h): the alliance's guild names (guild k + 1) and the guild
+// module's name table.
 struct GmTestGuideModules {
-    bool                      objectives = false;
     std::vector<std::wstring> alliance, names;
 };
 GmTestGuideModules& GmTestGuide();

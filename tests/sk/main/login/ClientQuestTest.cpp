@@ -1,0 +1,113 @@
+// The quest log end to end: Sk.exe at the development servers, played into
+// the loopback game, whose two quests and mission objective come after the
+// join. The quest key opens the log with both quests' names on screen; a
+// click on the other quest sends it to the server as the active quest
+// exactly once, which the server's transcript shows.
+#include <gtest/gtest.h>
+#include "TestChild.h"
+#include "TestWait.h"
+#include "ClientScreen.h"
+#include "ClientServers.h"
+#include "ClientText.h"
+
+#include <windows.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+Place Whole(const RECT& c) { return Place{0, 0, (int32_t)c.right, (int32_t)c.bottom}; }
+// The hint queue's corner (top left).
+Place HintCorner(const RECT& c) { return Place{0, 0, (int32_t)c.right / 2, (int32_t)c.bottom / 3}; }
+
+size_t CountLines(CDevServers& dev, const std::string& part, size_t from) {
+    std::vector<std::string> lines = dev.Lines();
+    size_t                   n = 0;
+    for (size_t i = from; i < lines.size(); ++i)
+        n += lines[i].find(part) != std::string::npos;
+    return n;
+}
+
+// The log's pale names (0xF0F0F0) over the slate wall behind the window: a
+// glyph's half-covered edge pixels lie halfway between the two, so ink is
+// what is brighter than that.
+bool PaleInk(uint32_t pixel) {
+    uint32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+    return (r * 3 + g * 6 + b) / 10 >= 160;
+}
+constexpr double PALE_MATCH = 0.06;
+
+// Where the text shows now (client pixels of its top-left); false when it
+// does not.
+bool Locate(HWND window, const CExpectedText& fonts, const std::wstring& text, POINT* at) {
+    RECT client;
+    GetClientRect(window, &client);
+    return Mismatch(GrabScreen(), ClientOrigin(window), Whole(client), fonts.Draw(text), 0, PaleInk, at) <= PALE_MATCH;
+}
+
+}  // namespace
+
+TEST(ClientQuest, TheQuestKeyListsTheQuestsAndAClickSendsTheActiveQuestOnce) {
+    std::wstring sk, servers;
+    if (!ProductBuilt(&sk, &servers))
+        GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
+    CExpectedText fonts{OwnFolder() + L"Sk.dat"};
+    ASSERT_TRUE(fonts.Ready()) << "the development archive's font";
+    std::string                  port;
+    std::unique_ptr<CDevServers> started = StartDevServers(servers, &port);
+    ASSERT_TRUE(started) << "the development servers did not start";
+    CDevServers& dev = *started;
+
+    PROCESS_INFORMATION pi;
+    ASSERT_TRUE(StartProductCopy(sk, "client-quest", port, &pi));
+    HWND window = (HWND)TestFindProductWindow(pi, 60000);
+    EXPECT_NE(nullptr, window) << "the window never showed; " << TestProductLockHolder();
+    if (window) {
+        std::vector<double> mismatch;
+        LogInToTheCharacterSelect(window, fonts);
+        RECT client;
+        GetClientRect(window, &client);
+        Place play = PlayButton(client);
+        Click(window, POINT{play.x + play.width / 2, play.y + play.height / 2});
+        int32_t joined = dev.WaitLine("game: joined", 0, LONG_WAIT);
+        ASSERT_LE(0, joined) << dev.Transcript();
+        POINT away = ClientOrigin(window);
+        SetCursorPos(away.x + 8, away.y + 8);
+
+        // The loopback hint shows once the game view is up (a look that
+        // misses its few seconds only costs the wait); then the quest key (L)
+        // until the log's title shows (a key pressed before the game view
+        // holds the keyboard is lost), then both quests' names.
+        WaitForTexts(window, fonts, {{L"Press 1 to use", HintCorner}}, 60000, &mismatch);
+        SetForegroundWindow(window);
+        bool open = false;
+        for (int attempt = 0; attempt < 6 && !open; ++attempt) {
+            SendKey('L', false);
+            open = WaitForTexts(window, fonts, {{L"Quest log", Whole}}, 10000, &mismatch);
+        }
+        EXPECT_TRUE(open) << "the log's title differs by " << mismatch[0] << "; " << dev.Transcript();
+        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Clear the Old Mill", Whole}, {L"Gather Marsh Herbs", Whole}}, 60000,
+                                 &mismatch, PALE_MATCH, PaleInk))
+            << "the active quest's name differs by " << mismatch[0] << ", the other's by " << mismatch[1];
+        EXPECT_EQ(0u, CountLines(dev, "the quest log sets quest", (size_t)joined))
+            << "opening keeps the active quest\n" << dev.Transcript();
+
+        POINT herbs = {0, 0};
+        ASSERT_TRUE(Locate(window, fonts, L"Gather Marsh Herbs", &herbs));
+        Click(window, POINT{herbs.x + 12, herbs.y + 6});
+        int32_t sent = dev.WaitLine("the quest log sets quest 2 active", (size_t)joined, LONG_WAIT);
+        EXPECT_LE(0, sent) << dev.Transcript();
+        // A chat line after the click: the connection keeps the order, so
+        // once the server logs it, it has logged every request sent before.
+        SetCursorPos(away.x + 8, away.y + 8);
+        SendKey(VK_RETURN, false);
+        SettleProduct(window);
+        Type(L"done");
+        SendKey(VK_RETURN, false);
+        EXPECT_LE(0, dev.WaitLine("done\" agent", (size_t)joined, LONG_WAIT)) << dev.Transcript();
+        EXPECT_EQ(1u, CountLines(dev, "the quest log sets quest", (size_t)joined)) << dev.Transcript();
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    }
+    EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
+}
