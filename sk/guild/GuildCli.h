@@ -43,3 +43,19 @@ const void* GuildCliGetGuildCape(uint32_t guild);
 // A guild's standing (0: none or unknown); UI_MSG_GUILD_STANDING_CHANGED
 // {guild, standing} follows a change.
 uint32_t    GuildCliGetGuildStanding(uint32_t guild);
+
+// The frontier world's faction balance, compared with a contested town's
+// threshold, and the alliance that controls a town: its name and tag, its
+// faction (0 or 1; any other value names none), its points and its cape
+// record (a CompositeCapeRecord). The factions are not kept yet: the product
+// answers a balance of 0 and no controller.
+struct GuildTownController {
+    const wchar_t* allianceName;
+    const wchar_t* allianceTag;
+    uint32_t       faction;
+    uint32_t       points;
+    const void*    cape;
+};
+uint32_t GuildCliGetFactionBalance();
+// False when no alliance controls the mission.
+bool     GuildCliGetTownController(uint32_t mission, GuildTownController* out);

@@ -338,6 +338,7 @@ void MissionCliPrepareCharCreate(uint32_t) {
 }
 
 void MissionCliResetAccessCache() { s_process.pvmAccess = s_process.pvpAccess = ACCESS_UNKNOWN; }
+void MissionCliSetPvmAccessForTest(uint32_t mask) { s_process.pvmAccess = mask; }
 
 uint32_t MissionCliGetPlayerId() { return s_game.playerId; }
 void     MissionCliQueryFlags() {}
@@ -400,6 +401,16 @@ uint32_t MissionCliGetMap() { return s_game.map; }
 uint32_t MissionCliGetMission() { return s_game.mission; }
 uint32_t MissionCliGetMissionFlags() {
     return s_game.mission < CONST_MISSIONS ? ConstMissionGetClientData(s_game.mission)[MISSION_CLIENT_DATA_FLAGS] : 0;
+}
+uint32_t MissionCliGetRegionType() {
+    return s_game.mission < CONST_MISSIONS ? ConstMissionGetClientData(s_game.mission)[MISSION_CLIENT_DATA_REGION_TYPE]
+                                           : 0;
+}
+uint32_t MissionCliGetMissionWorld() {
+    if (s_game.mission >= CONST_MISSIONS)
+        return MISSION_WORLD_NONE;
+    uint32_t world = ConstMissionGetClientData(s_game.mission)[MISSION_CLIENT_DATA_WORLD];
+    return world < MISSION_WORLD_NONE ? world : MISSION_WORLD_NONE;
 }
 uint32_t MissionCliTeamGetParty(uint32_t, uint32_t) { return 0; }
 

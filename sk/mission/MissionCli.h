@@ -38,6 +38,11 @@ constexpr uint32_t MISSION_MAX_PLAYER_ID = 0x1000;
 // third. MissionCliGetMissionFlags answers it for the current mission; the
 // agent view, which cannot see this header, reads the same word.
 constexpr uint32_t MISSION_CLIENT_DATA_FLAGS = 4;
+// The region type's and the world's columns of the same row (the world map's
+// world, 0..8; a larger value reads as none, MISSION_WORLD_NONE).
+constexpr uint32_t MISSION_CLIENT_DATA_REGION_TYPE = 2;
+constexpr uint32_t MISSION_CLIENT_DATA_WORLD       = 10;
+constexpr uint32_t MISSION_WORLD_NONE              = 9;
 // The column of the map's name text id: the row's 30th word.
 constexpr uint32_t MISSION_CLIENT_DATA_NAME_TEXT = 29;
 
@@ -135,6 +140,10 @@ uint32_t MissionCliGetPvmAccess();
 // The current mission's flags: the flag word of its constant row (0 for no
 // mission).
 uint32_t MissionCliGetMissionFlags();
+// The current mission's region type (0 for no mission) and world
+// (MISSION_WORLD_NONE for no mission).
+uint32_t MissionCliGetRegionType();
+uint32_t MissionCliGetMissionWorld();
 // Character creation on the game server: message 145 {name (20 units),
 // appearance word, second word}. The answers are broadcast:
 // UI_MSG_CHAR_CREATE_SUCCEEDED (a MissionCharCreated, valid during the
@@ -162,3 +171,5 @@ void     MissionCliLeaveGame();
 // Test seam: the interface broadcasts go to proc (null: the frames again).
 typedef void (*MissionBroadcastProc)(uint32_t msgId, void* param);
 void MissionCliSetBroadcastForTest(MissionBroadcastProc proc);
+// Test seam: the account's PvM access mask, until MissionCliResetAccessCache.
+void MissionCliSetPvmAccessForTest(uint32_t mask);

@@ -53,6 +53,8 @@ enum PrefValue : uint32_t {
     PREF_VALUE_AUTO_TOURN_PARTY_SORT = 0,
     PREF_VALUE_CHAT_STATE     = 1,
     PREF_VALUE_CHAT_TAB       = 2,
+    PREF_VALUE_DISTRICT_LAST_LANGUAGE  = 3,   // DistrictLastVisitedLanguage's first row
+    PREF_VALUE_DISTRICT_LAST_TERRITORY = 4,   // and its second
     PREF_VALUE_FULLSCREEN_GAMMA = 8,
     PREF_VALUE_INVENTORY_BAG  = 9,   // the inventory's last opened bag slot + 1 (0 none)
     PREF_VALUE_LANGUAGE       = 10,

@@ -1,5 +1,6 @@
-// Stand-ins for what the agent doll asks of modules that do not keep it yet:
-// the guild list, its capes and standings (no guild), and the game controls' highlight
+// Stand-ins for what the agent doll and the world map ask of modules that do
+// not keep it yet: the guild list, its capes and standings (no guild), the
+// factions' balance and town controllers (0, none), and the game controls' highlight
 // frame (draws nothing). Each logs once.
 #include "sk/guild/GuildCli.h"
 #include "sk/main/provisional/NotYet.h"
@@ -16,6 +17,15 @@ const void* GuildCliGetGuildCape(uint32_t) {
 uint32_t GuildCliGetGuildStanding(uint32_t) {
     NOT_YET("Guild client: guilds and capes");
     return 0;
+}
+
+uint32_t GuildCliGetFactionBalance() {
+    NOT_YET("Guild client: factions");
+    return 0;
+}
+bool GuildCliGetTownController(uint32_t, GuildTownController*) {
+    NOT_YET("Guild client: factions");
+    return false;
 }
 
 // A frame that draws nothing.

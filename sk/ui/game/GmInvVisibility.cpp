@@ -170,7 +170,11 @@ private:
     void UpdateTip() {
         m_tip = TextEncode(TOGGLES[m_toggle].tip,
                            {TextParam(TEXT_PARAM_CODED1, TextEncodeId(InvVisibilityValueText(m_value)))});
-        FrameSetTooltip(m_frameId, 0, UiTipPlainProc, m_tip.c_str(), (uint32_t)((m_tip.size() + 1) * sizeof(wchar_t)));
+        // On the menu's button, the frame under the mouse.
+        uint32_t button = 0;
+        FrameSendMsg(Menu(), UICTLDROPMENU_MSG_GET_BUTTON, nullptr, &button);
+        FrameSetTooltip(button ? button : m_frameId, 0, UiTipPlainProc, m_tip.c_str(),
+                        (uint32_t)((m_tip.size() + 1) * sizeof(wchar_t)));
     }
 
     // Only into an open list (the menu also asks when it is closed).

@@ -219,7 +219,7 @@ private:
     // or the slot holds no bag.
     void OpenBag(uint32_t bag) {
         if (m_openBag != INVENTORY_NO_BAG)
-            FrameDestroy(FrameGetChild(m_frameId, m_openBag));
+            DestroyView(m_openBag);
         if (bag == m_openBag || !HoldsBag(bag)) {
             m_openBag = INVENTORY_NO_BAG;
             MarkOpenBag();
@@ -236,17 +236,23 @@ private:
     }
 
     void CloseOpenBag() {
-        FrameDestroy(FrameGetChild(m_frameId, m_openBag));
+        DestroyView(m_openBag);
         m_openBag = INVENTORY_NO_BAG;
         MarkOpenBag();
+    }
+
+    // A bag's view, when it has one: a view goes by itself when its bag
+    // leaves, which may be before the window hears of it.
+    void DestroyView(uint32_t bag) {
+        if (uint32_t view = FrameGetChild(m_frameId, bag))
+            FrameDestroy(view);
     }
 
     // A drag ended: views hidden by a hover switch go.
     void DestroyStaleBagViews() {
         for (uint32_t bag = 0; bag <= INVENTORY_CHILD_BAG_LAST; ++bag)
             if (bag != m_openBag)
-                if (uint32_t view = FrameGetChild(m_frameId, bag))
-                    FrameDestroy(view);
+                DestroyView(bag);
     }
 
     void OnBagsNotify(uint32_t notifyId, uint32_t bag) {
@@ -261,8 +267,8 @@ private:
             if (bag == m_openBag || !HoldsBag(bag) || ParentHoldsChoice())
                 return;
             // The dragged item's own view stays until the drag ends, hidden.
-            if (m_openBag != INVENTORY_NO_BAG)
-                FrameShow(FrameGetChild(m_frameId, m_openBag), 0);
+            if (uint32_t view = m_openBag != INVENTORY_NO_BAG ? FrameGetChild(m_frameId, m_openBag) : 0)
+                FrameShow(view, 0);
             m_openBag = INVENTORY_NO_BAG;
             FrameInvalidateSize(m_frameId);
             OpenBag(bag);

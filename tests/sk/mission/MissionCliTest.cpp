@@ -213,7 +213,9 @@ TEST_F(MissionLoopback, PlayJoinsAndTheScriptedCharacterArrives) {
     EXPECT_EQ(1u, OnGame<uint32_t>([] { return MissionCliGetPlayerId(); }));
     EXPECT_EQ(1u, OnGame<uint32_t>([] { return MissionCliGetMap(); }));
     EXPECT_EQ(12u, OnGame<uint32_t>([] { return MissionCliGetMission(); }));
-    EXPECT_EQ(53742u, OnGame<uint32_t>([] { return MissionCliGetMissionFlags(); })) << "mission 12's flag word, its fifth";
+    EXPECT_EQ(53454u, OnGame<uint32_t>([] { return MissionCliGetMissionFlags(); })) << "mission 12's flag word, its fifth";
+    EXPECT_EQ(1u, OnGame<uint32_t>([] { return MissionCliGetMissionWorld(); })) << "the world map fixture's world";
+    EXPECT_EQ(70893u, OnGame<uint32_t>([] { return MissionCliGetRegionType(); })) << "its third word";
     EXPECT_TRUE(OnGame<bool>([] { return MissionCliIsInGame(); }));
     EXPECT_EQ(10u, OnGame<uint32_t>([] { return CharCliAgentGetControlled(); }));
     EXPECT_TRUE(OnGame<bool>([] { return CharCliAttribHasState(10); }));

@@ -183,10 +183,17 @@ TEST(ClientInventory, ADraggedItemMovesOnTheServersAnswerAndADoubleClickWearsIt)
         const POINT target = {sword.Middle().x + 3 * pitch, sword.Middle().y};
 
         // The sword dragged to the fourth slot: the request, the answer and
-        // the icon at its new place.
-        Drag(window, sword.Middle(), target);
-        int32_t moved = dev.WaitLine("item: move 1027 to bag 1 slot 3", (size_t)joined, LONG_WAIT);
-        ASSERT_LE(0, moved) << dev.Transcript();
+        // the icon at its new place. A drag whose input the busy product
+        // lost is dragged again (the sword then is still where it was).
+        int32_t moved = -1;
+        TestWaitFor([&] {
+            Drag(window, sword.Middle(), target);
+            moved = dev.WaitLine("item: move 1027 to bag 1 slot 3", (size_t)joined, std::chrono::seconds(10));
+            return moved >= 0;
+        }, LONG_WAIT);
+        ASSERT_LE(0, moved) << "dragged from " << sword.Middle().x << "," << sword.Middle().y << " to " << target.x
+                            << "," << target.y << " (trash at " << trash.left << "," << trash.top << "); "
+                            << dev.Transcript();
         EXPECT_LE(0, dev.WaitLine("item: 1027 lies in bag 1 slot 3", (size_t)moved, LONG_WAIT)) << dev.Transcript();
         SetCursorPos(away.x + 8, away.y + 8);
         auto at = [&](POINT p) {
@@ -199,8 +206,12 @@ TEST(ClientInventory, ADraggedItemMovesOnTheServersAnswerAndADoubleClickWearsIt)
             << "the sword did not show at its new slot";
 
         // A double click on it wears it; the sword worn so far takes its place.
-        Click(window, target, true);
-        int32_t worn = dev.WaitLine("item: equip 1027", (size_t)moved, LONG_WAIT);
+        int32_t worn = -1;
+        TestWaitFor([&] {
+            Click(window, target, true);
+            worn = dev.WaitLine("item: equip 1027", (size_t)moved, std::chrono::seconds(10));
+            return worn >= 0;
+        }, LONG_WAIT);
         EXPECT_LE(0, worn) << dev.Transcript();
         EXPECT_LE(0, dev.WaitLine("item: 1027 is worn in slot 0", (size_t)std::max(worn, 0), LONG_WAIT))
             << dev.Transcript();

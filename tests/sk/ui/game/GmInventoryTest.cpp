@@ -319,6 +319,17 @@ TEST_F(GmInventoryTest, AClickOnTheOpenBagKeepsItAndItsRemovalClosesIt) {
     EXPECT_EQ(INVENTORY_NO_BAG, OpenBag());
 }
 
+TEST_F(GmInventoryTest, TheRememberedBagsViewMayGoFirstWhenItsBagGoes) {
+    PrefSetValue(PREF_VALUE_INVENTORY_BAG, 1);
+    Open();
+    ASSERT_EQ(0u, OpenBag());
+    const uint32_t removed[2] = {INVENTORY, 0};
+    FrameBroadcastMsg(UI_MSG_ITEM_BAG_REMOVED, (void*)removed, nullptr);
+    EXPECT_EQ(INVENTORY_NO_BAG, OpenBag());
+    FromBarSlot(1, GM_INV_SLOT_NOTIFY_CLICK);
+    EXPECT_EQ(1u, OpenBag()) << "the window goes on";
+}
+
 TEST_F(GmInventoryTest, ADragRestingOnABagSlotSwitchesBagsUntilItEnds) {
     PrefSetValue(PREF_VALUE_INVENTORY_BAG, 1);
     Open();
@@ -416,6 +427,39 @@ TEST_F(GmInventoryTest, AHerosPanelLocksItsArmourAndHidesWhatItLacks) {
     FrameSendMsg(panel, INV_EQUIP_MSG_SET_AGENT, (void*)(uintptr_t)GmTestControlled::AGENT, nullptr);
     FrameNotifyParent(helm, GM_INV_SLOT_NOTIFY_EQUIP, HELM, 0);
     EXPECT_EQ(1u, s_equips.size()) << "the item already in the slot";
+}
+
+// A type whose items are worn in that equipment slot.
+uint32_t TypeWornIn(uint32_t slot) {
+    for (uint32_t type = 0; type < ITEM_TYPES; ++type)
+        if (ItemCliTypeGetEquipSlot(type) == slot)
+            return type;
+    return ITEM_TYPES;
+}
+
+TEST_F(GmInventoryTest, EquipmentSlotsTakeTheirOwnClassAndAHerosArmourSlotsNone) {
+    constexpr uint32_t WEAPON = 500, ARMOUR = 501;
+    Item(WEAPON, TypeWornIn(0));
+    Item(ARMOUR, TypeWornIn(3));
+    Row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INVENTORY, WEAPON, 10, 2});
+    Row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INVENTORY, ARMOUR, 10, 3});
+    Open();
+    uint32_t panel = Equipment();
+    auto     effect = [&](uint32_t item, uint32_t slot) {
+        int32_t            accept = 0;
+        FrameDragTargetMsg drag = {0, 0, GM_DRAG_ITEM, &item, &accept, 0, 0};
+        FrameMsgDispatch(FrameLookup(FrameGetChild(panel, INV_EQUIP_CHILD_FIRST_SLOT + slot)), FRAME_MSG_DRAG_OVER,
+                         &drag, nullptr);
+        return accept;
+    };
+    EXPECT_EQ((int32_t)GM_DROP_EQUIP, effect(WEAPON, 0));
+    EXPECT_NE((int32_t)GM_DROP_EQUIP, effect(WEAPON, 1));
+    EXPECT_EQ((int32_t)GM_DROP_EQUIP, effect(ARMOUR, 3));
+    EXPECT_NE((int32_t)GM_DROP_EQUIP, effect(ARMOUR, 0));
+
+    FrameSendMsg(panel, INV_EQUIP_MSG_SET_AGENT, (void*)(uintptr_t)HERO_AGENT, nullptr);
+    EXPECT_EQ((int32_t)GM_DROP_EQUIP, effect(WEAPON, 0)) << "a hero's hands take weapons";
+    EXPECT_NE((int32_t)GM_DROP_EQUIP, effect(ARMOUR, 3)) << "a hero's armour is locked";
 }
 
 TEST_F(GmInventoryTest, TheCapeFollowsTheGuildsStanding) {

@@ -1,0 +1,36 @@
+// The world map's tests' guild answers and the mission controls' stand-ins.
+#include "GmMapTestFakes.h"
+#include "engine/controls/Ctl.h"
+#include "sk/ui/controls/UiCtlMission.h"
+
+GmMapTestGuild& GmMapTestGuildState() {
+    static GmMapTestGuild s_state;
+    return s_state;
+}
+
+uint32_t GuildCliGetFactionBalance() { return GmMapTestGuildState().balance; }
+
+bool GuildCliGetTownController(uint32_t mission, GuildTownController* out) {
+    if (mission != GmMapTestGuildState().townMission)
+        return false;
+    *out = GmMapTestGuildState().controller;
+    return true;
+}
+
+// The mission controls the product does not have yet: plain frames, and a
+// text control for a list's text item.
+uint32_t UiCtlBorderProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return FrameDefProc(hdr, param, result);
+}
+uint32_t UiCtlMissionThumbProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == UICTLMISSIONTHUMB_MSG_SET_MISSION && param)
+        GmMapTestGuildState().thumbMission = *(const uint32_t*)param;
+    return FrameDefProc(hdr, param, result);
+}
+uint32_t UiCtlTabardProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return FrameDefProc(hdr, param, result);
+}
+uint32_t UiCtlListTextItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    // The list's own class messages to its items are not the text's.
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : CtlTextProc(hdr, param, result);
+}

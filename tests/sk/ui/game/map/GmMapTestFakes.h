@@ -1,0 +1,15 @@
+// What the world map's tests give the modules that keep none of it yet: the
+// factions' balance and the alliance controlling a town; and the last
+// mission a thumbnail was given.
+#pragma once
+#include "sk/guild/GuildCli.h"
+
+#include <cstdint>
+
+struct GmMapTestGuild {
+    uint32_t            balance       = 0;
+    uint32_t            townMission   = 877;   // the town that has a controller
+    GuildTownController controller    = {};
+    uint32_t            thumbMission  = 877;
+};
+GmMapTestGuild& GmMapTestGuildState();
