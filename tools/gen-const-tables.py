@@ -504,7 +504,19 @@ def const_data():
                                       for _ in range(50)) + "},")
     out.append("};")
     flat("const uint32_t s_itemDescription[ITEM_DESCRIPTIONS]", [5000 + i for i in range(354)])
-    table("const uint32_t s_itemElement[ITEM_ELEMENTS][3]", 41, 3)
+    # Elements: {element, flags, display position}. The first 38 are shown
+    # in the material storage at their own position; the last three carry
+    # flag 2 (not shown) and position 41 (none). Bit 0 of the flags keeps
+    # its old draw, and the draws are made as before, so that the tables
+    # after this one come out as before.
+    elements = []
+    for i in range(41):
+        flags, _ = rng.randrange(100000), rng.randrange(100000)
+        shown = i < 38
+        elements.append([i, (flags & 1) | (0 if shown else 2), i if shown else 41])
+    out.append("\nconst uint32_t s_itemElement[ITEM_ELEMENTS][3] = {")
+    out.append(rows(elements))
+    out.append("};")
     table("const uint32_t s_itemFormula[ITEM_FORMULAS][5]", 1498, 5)
     out.append("\nconst uint32_t s_starterItem[MISSION_CHAPTER_COUNT][CHAR_PROFESSIONS][ITEM_STARTER_TYPES][2] = {")
     for c in range(5):

@@ -1257,6 +1257,32 @@ def item_strings():
 STRINGS.update(item_strings())
 
 
+def storage_strings():
+    """The account storage, its material page, the weapon-set choice, the
+    auxiliary, upgrade and aggregate windows and the salvage window
+    (sk/ui/game/GmInvAccount.cpp, GmInvElementBag.cpp, GmInvEquipSet.cpp,
+    GmInvAux.cpp, GmInvSalvage.cpp)."""
+    texts = {
+        795: 'Storage', 796: 'Deposit', 797: 'Deposit gold', 798: 'How much gold do you store?',
+        799: 'Withdraw', 800: 'Withdraw gold', 801: 'How much gold do you take?', 18434: 'Pane %num1%',
+        18435: 'Materials', 100279: 'Bonus pane',
+        1161: 'Weapon sets', 1162: 'The weapon bar offers these sets:', 1163: 'Set %num1%',
+        802: 'Waiting items', 803: 'Accept all', 843: 'All bags',
+        39909: 'Upgrade', 52391: 'Apply %str1% to %str2%?',
+        38526: 'Salvage', 38527: 'What do you take off %str1%?', 50580: 'Salvage one of %str1%?',
+        51162: 'Salvage %str1% for its materials?', 38528: '%num1% percent: %str1%',
+        52136: 'The item breaks down into its materials.', 44176: 'Materials',
+        44177: 'Its upgrades are lost. Salvage the materials?',
+    }
+    for k, tip in enumerate([47760, 47761, 47762, 47763, 87534, 87535, 87536, 87537, 87538,
+                             100282, 100283, 100284, 100285]):
+        texts[tip] = 'Storage pane %d' % (k + 1)
+    return texts
+
+
+STRINGS.update(storage_strings())
+
+
 def string_record(text):
     """One record: {u16 bytes, u16 base, u8 bits per char, u8 0} and the
     characters; plain UTF-16 (base 0, 16 bits); an empty text has none."""
@@ -2748,6 +2774,29 @@ def inventory_art():
 
 
 ENTRIES += inventory_art()
+
+
+# The material page's element icons (sk/ui/game/GmInvElementBag.h): 38 of
+# 16 x 16 in rows of eight on a 128 x 128 page, each a colour of its own; and
+# the salvage window's pictures (sk/ui/game/GmInvSalvage.h): 3 of 64 x 64.
+# The storage's tab icons (sk/ui/game/GmInvAccount.h): 18 of 32 x 32 on a
+# 256 x 256 page, each a colour of its own.
+ELEMENT_ICON_ART, SALVAGE_PICTURE_ART, STORAGE_TAB_ART = 0x1024A40, 0x1024A41, 0x1024A42
+ELEMENT_ICON_COLOURS = tuple(((41 * k + 90) % 256, (67 * k + 150) % 256, (29 * k + 60) % 256) for k in range(38))
+STORAGE_TAB_COLOURS = tuple(((53 * k + 70) % 256, (97 * k + 40) % 256, (31 * k + 170) % 256) for k in range(18))
+
+
+def storage_art():
+    return [
+        (ELEMENT_ICON_ART, 'material page: 38 element icons of 16 x 16',
+         flat_art(128, 128, (16, 16), list(ELEMENT_ICON_COLOURS))),
+        (STORAGE_TAB_ART, 'storage tab icons: 18 of 32 x 32', flat_art(256, 256, (32, 32), list(STORAGE_TAB_COLOURS))),
+        (SALVAGE_PICTURE_ART, 'salvage pictures: 3 of 64 x 64',
+         flat_art(256, 64, (64, 64), [(150, 110, 60), (110, 150, 90), (90, 110, 160)])),
+    ]
+
+
+ENTRIES += storage_art()
 
 
 PORTAL_FILE = 376457  # the portal login library, written beside the program and loaded

@@ -13,3 +13,9 @@ uint32_t AccountCliTemplateGetType(const wchar_t* code);
 // and every unlock counts as missing. Set replaces them all (count words).
 void AccountCliSetUnlockBits(const uint32_t* words, uint32_t count);
 bool AccountCliUnlockTest(uint32_t bit);
+
+// The account's feature counts (feature 100: bought storage panes), as the
+// login server grants them; a feature never granted counts 0. Set replaces
+// one feature's count.
+void     AccountCliFeatureSetCount(uint32_t feature, uint32_t count);
+uint32_t AccountCliFeatureGetCount(uint32_t feature);

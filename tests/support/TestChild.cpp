@@ -62,8 +62,10 @@ static TestChildResult RunChild(const std::string& filter, uint32_t timeoutMs, c
 
     SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, TRUE};
     HANDLE readPipe = nullptr, writePipe = nullptr;
-    if (!CreatePipe(&readPipe, &writePipe, &sa, 0))
+    if (!CreatePipe(&readPipe, &writePipe, &sa, 0)) {
+        result.output = "no pipe for the child's output: error " + std::to_string(GetLastError());
         return result;
+    }
     SetHandleInformation(readPipe, HANDLE_FLAG_INHERIT, 0);
 
     STARTUPINFOA si{};
@@ -76,10 +78,20 @@ static TestChildResult RunChild(const std::string& filter, uint32_t timeoutMs, c
     std::string env = BuildEnvironment(extraEnv);
     std::vector<char> cmdBuf(cmd.begin(), cmd.end());
     cmdBuf.push_back('\0');
-    BOOL ok = CreateProcessA(nullptr, cmdBuf.data(), nullptr, nullptr, TRUE, 0, env.data(), nullptr, &si, &pi);
+    // A loaded machine may refuse a new process for a moment: the start is
+    // tried a few times before the child counts as not started.
+    BOOL  ok = FALSE;
+    DWORD startError = 0;
+    for (int attempt = 0; attempt < 5 && !ok; ++attempt) {
+        if (attempt)
+            Sleep(200u * (uint32_t)attempt);
+        ok = CreateProcessA(nullptr, cmdBuf.data(), nullptr, nullptr, TRUE, 0, env.data(), nullptr, &si, &pi);
+        startError = ok ? 0 : GetLastError();
+    }
     CloseHandle(writePipe);
     if (!ok) {
         CloseHandle(readPipe);
+        result.output = "the child process did not start: error " + std::to_string(startError);
         return result;
     }
 

@@ -6,6 +6,10 @@
 #include "sk/ui/game/GmAttrib.h"
 #include "sk/ui/game/GmChat.h"
 #include "sk/ui/game/GmHelpGuide.h"
+#include "sk/ui/game/GmInvAccount.h"
+#include "sk/ui/game/GmInvAux.h"
+#include "sk/ui/game/GmInvEquipSet.h"
+#include "sk/ui/game/GmInvSalvage.h"
 #include "sk/ui/game/GmInventory.h"
 #include "sk/ui/game/GmNpc.h"
 #include "sk/ui/game/GmPetCommander.h"
@@ -43,11 +47,11 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {STANDIN, L"HairStyle", 0x41, 0x20, 0, 84433, NA, NM, 60},
     {GmHelpGuideProc, L"HelpGuide", 0x59, 0x20, 1, 69097, 228, 6, 61},
     {InventoryProc, L"Inventory", 0x41, 0x20, 1, NT, 139, 7, 62},
-    {STANDIN, L"InvAccount", 0x41, 0x20, 0, 795, NA, NM, 63},
-    {STANDIN, L"InvAggregate", 0x59, 0x20, 1, 843, 184, 0, 64},
-    {STANDIN, L"InvAuxiliary", 0x41, 0x0, 0, 802, NA, NM, 65},
-    {STANDIN, L"InvEquipSet", 0x41, 0x20, 0, 1161, NA, NM, NP},
-    {STANDIN, L"InvUpgrade", 0x41, 0x30, 0, 39909, NA, NM, 91},
+    {InvAccountProc, L"InvAccount", 0x41, 0x20, 0, 795, NA, NM, 63},
+    {InvAggregateProc, L"InvAggregate", 0x59, 0x20, 1, 843, 184, 0, 64},
+    {InvAuxiliaryProc, L"InvAuxiliary", 0x41, 0x0, 0, 802, NA, NM, 65},
+    {InvEquipSetProc, L"InvEquipSet", 0x41, 0x20, 0, 1161, NA, NM, NP},
+    {InvUpgradeProc, L"InvUpgrade", 0x41, 0x30, 0, 39909, NA, NM, 91},
     {STANDIN, L"MapWindow", 0x59, 0x20, 1, NT, 182, 9, 66},
     {STANDIN, L"MercenaryRoster", 0x41, 0x20, 0, 93655, NA, NM, NP},
     {GmNpcInteractProc, L"NPCInteract", 0x1, 0x20, 0, NT, NA, NM, NP},
@@ -65,7 +69,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {GmPetCommanderProc, L"PetCommanderHero6", 0x63, 0x20, 0, NT, 257, NM, 101},
     {STANDIN, L"PvpItemCreate", 0x59, 0x20, 0, 50515, 218, NM, 78},
     {QuestLogProc, L"Quest", 0x59, 0x20, 1, 1116, 142, 15, 79},
-    {STANDIN, L"Salvage", 0x41, 0x30, 0, 38526, NA, NM, 80},
+    {SalvageProc, L"Salvage", 0x41, 0x30, 0, 38526, NA, NM, 80},
     {STANDIN, L"ScoreChart", 0x59, 0x20, 1, 1151, 189, 16, 81},
     {STANDIN, L"SelectMission", 0x59, 0x20, 0, 836, NA, NM, 83},
     {STANDIN, L"DlgSkillCapture", 0x59, 0x20, 0, 860, NA, NM, NP},

@@ -32,6 +32,7 @@
 #include "GcLoopbackNpc.h"
 #include "GcLoopbackQuests.h"
 #include "GcLoopbackRecord.h"
+#include "GcLoopbackStorage.h"
 #include "GcTestCharacters.h"
 #include "GcTestAgents.h"
 #include "GcTestStore.h"
@@ -489,6 +490,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 for (const CGcRecord& answer : GcLoopbackVisibilityAnswer(r))
                     game.Server().Send(answer);
                 if (std::string note = npc.Hear(game.Server(), r); !note.empty())
+                    Print(("game: " + note).c_str());
+                if (std::string note = GcLoopbackStorageHear(game.Server(), r, world); !note.empty())
                     Print(("game: " + note).c_str());
                 skillUses.Answer(r, sinceJoin, [](const std::string& note) { Print(("game: " + note).c_str()); });
                 for (const CGcRecord& row : items.Answer(r, [](const std::string& n) { Print(("game: " + n).c_str()); }))

@@ -10,6 +10,7 @@
 #include "ClientScreen.h"
 #include "ClientServers.h"
 #include "ClientText.h"
+#include "ClientNpcAnswers.h"
 
 #include <windows.h>
 #include <algorithm>
@@ -32,47 +33,6 @@ Place LeftHalf(const RECT& c) { return Place{0, 0, (int32_t)c.right / 2, (int32_
 bool WhiteInk(uint32_t pixel) {
     uint32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
     return (r * 3 + g * 6 + b) / 10 >= 200;
-}
-
-// The answer buttons' border (tools/make-dev-archive.py, NPC_ANSWER_BORDER).
-bool AnswerBorder(uint32_t pixel) {
-    int32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
-    return std::abs(r - 40) <= 12 && std::abs(g - 160) <= 12 && std::abs(b - 200) <= 12;
-}
-
-// The answer buttons, top first: runs of border rows (client pixels), each
-// the span of one button; a button is at least 16 rows high.
-struct Span {
-    int32_t top, bottom, left, right;
-};
-std::vector<Span> AnswerButtons(HWND window) {
-    RECT client;
-    GetClientRect(window, &client);
-    Grab              g = GrabScreen();
-    POINT             o = ClientOrigin(window);
-    std::vector<Span> spans;
-    Span              open = {-1, -1, 0, 0};
-    for (int32_t y = 0; y < client.bottom; ++y) {
-        int32_t left = -1, right = -1, count = 0;
-        for (int32_t x = 0; x < client.right; ++x)
-            if (AnswerBorder(g.At(o.x + x, o.y + y))) {
-                left = left < 0 ? x : left;
-                right = x;
-                ++count;
-            }
-        if (count >= 2) {
-            if (open.top < 0)
-                open = {y, y, left, right};
-            open.bottom = y;
-            open.left = std::min(open.left, left);
-            open.right = std::max(open.right, right);
-        } else if (open.top >= 0) {
-            if (open.bottom - open.top >= 16)
-                spans.push_back(open);
-            open.top = -1;
-        }
-    }
-    return spans;
 }
 
 size_t CountLines(CDevServers& dev, const std::string& part, size_t from) {
@@ -112,17 +72,7 @@ TEST(ClientNpc, TheHintShowsAndTheNpcsDialogueSendsOneAnswer) {
             << "the hint differs by " << mismatch[0] << "; " << dev.Transcript();
 
         // The nearest NPC (V), then the interaction with the target (space).
-        SetForegroundWindow(window);
-        // Keys pressed before the game view holds the keyboard are lost, so
-        // they are pressed again until the server hears the approach.
-        int32_t addressed = -1;
-        TestWaitFor([&] {
-            SendKey('V', false);
-            SettleProduct(window);
-            SendKey(VK_SPACE, false);
-            addressed = dev.WaitLine("the NPC is addressed", (size_t)joined, std::chrono::seconds(5));
-            return addressed >= 0;
-        }, LONG_WAIT);
+        int32_t addressed = AddressTheNpc(window, dev, joined);
         ASSERT_LE(0, addressed) << dev.Transcript();
 
         // Its text, then its answers; the first answer twice, then the second.
