@@ -18,8 +18,6 @@
 namespace {
 
 Place Whole(const RECT& c) { return Place{0, 0, (int32_t)c.right, (int32_t)c.bottom}; }
-// The hint queue's corner (top left).
-Place HintCorner(const RECT& c) { return Place{0, 0, (int32_t)c.right / 2, (int32_t)c.bottom / 3}; }
 
 size_t CountLines(CDevServers& dev, const std::string& part, size_t from) {
     std::vector<std::string> lines = dev.Lines();
@@ -66,26 +64,22 @@ TEST(ClientQuest, TheQuestKeyListsTheQuestsAndAClickSendsTheActiveQuestOnce) {
     if (window) {
         std::vector<double> mismatch;
         LogInToTheCharacterSelect(window, fonts);
-        RECT client;
-        GetClientRect(window, &client);
-        Place play = PlayButton(client);
-        Click(window, POINT{play.x + play.width / 2, play.y + play.height / 2});
-        int32_t joined = dev.WaitLine("game: joined", 0, LONG_WAIT);
+        int32_t joined = PlayIntoTheWorld(window, dev);
         ASSERT_LE(0, joined) << dev.Transcript();
-        POINT away = ClientOrigin(window);
-        SetCursorPos(away.x + 8, away.y + 8);
+        const POINT away = ClientOrigin(window);   // the cursor stands here, off the world and the windows
 
-        // The loopback hint shows once the game view is up (a look that
-        // misses its few seconds only costs the wait); then the quest key (L)
-        // until the log's title shows (a key pressed before the game view
-        // holds the keyboard is lost), then both quests' names.
-        WaitForTexts(window, fonts, {{L"Press 1 to use", HintCorner}}, 60000, &mismatch);
+        // The world holds the keyboard once the weapon bar's key answers (a
+        // key pressed before is lost): only then the quest key (L), once, so
+        // a second press never closes a log that was slow to draw; then its
+        // title and both quests' names.
         SetForegroundWindow(window);
-        bool open = false;
-        for (int attempt = 0; attempt < 6 && !open; ++attempt) {
-            SendKey('L', false);
-            open = WaitForTexts(window, fonts, {{L"Quest log", Whole}}, 10000, &mismatch);
-        }
+        bool answered = TestWaitFor([&] {
+            SendKey(VK_F2, false);
+            return dev.WaitLine("client 56 weapon set 1", (size_t)joined, std::chrono::seconds(2)) >= 0;
+        }, LONG_WAIT);
+        ASSERT_TRUE(answered) << dev.Transcript();
+        SendKey('L', false);
+        bool open = WaitForTexts(window, fonts, {{L"Quest log", Whole}}, 60000, &mismatch);
         EXPECT_TRUE(open) << "the log's title differs by " << mismatch[0] << "; " << dev.Transcript();
         EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Clear the Old Mill", Whole}, {L"Gather Marsh Herbs", Whole}}, 60000,
                                  &mismatch, PALE_MATCH, PaleInk))
