@@ -77,12 +77,7 @@ TEST(ClientAttrib, TheAttributesKeyShowsTheFactionsOfTheServersRecord) {
         SetCursorPos(away.x + 8, away.y + 8);
         // The world is up once the weapon bar's key answers: a key pressed
         // before the game view takes the keyboard is lost.
-        SetForegroundWindow(window);
-        bool answered = TestWaitFor([&] {
-            SendKey(VK_F2, false);
-            return dev.WaitLine("client 56 weapon set 1", (size_t)joined, std::chrono::seconds(2)) >= 0;
-        }, LONG_WAIT);
-        ASSERT_TRUE(answered) << dev.Transcript();
+        ASSERT_TRUE(WaitForTheWorldsKeyboard(window, dev, joined)) << dev.Transcript();
         EXPECT_GT(MismatchNow(window, fonts, Experience(), Whole, LightInk), 0.06) << "the experience before the key";
 
         SendKey('H', false);

@@ -71,12 +71,7 @@ TEST(ClientCommander, TheCommanderKeyOpensAndClosesTheHerosWindow) {
         // The world is up once the weapon bar's key answers: a key pressed
         // before the game view takes the keyboard is lost, so it is pressed
         // again until the answer comes.
-        SetForegroundWindow(window);
-        bool answered = TestWaitFor([&] {
-            SendKey(VK_F2, false);
-            return dev.WaitLine("client 56 weapon set 1", (size_t)joined, std::chrono::seconds(2)) >= 0;
-        }, LONG_WAIT);
-        ASSERT_TRUE(answered) << dev.Transcript();
+        ASSERT_TRUE(WaitForTheWorldsKeyboard(window, dev, joined)) << dev.Transcript();
         EXPECT_LT(FacePixels(window), THREE_FACES) << "a commander before the key";
 
         SendKey(VK_OEM_PLUS, false);

@@ -161,12 +161,7 @@ TEST(ClientInventory, ADraggedItemMovesOnTheServersAnswerAndADoubleClickWearsIt)
         // before the game view takes the keyboard is lost, so it is pressed
         // again until the answer comes. Then the inventory key (I) shows the
         // window with its trash.
-        SetForegroundWindow(window);
-        bool answered = TestWaitFor([&] {
-            SendKey(VK_F2, false);
-            return dev.WaitLine("client 56 weapon set 1", (size_t)joined, std::chrono::seconds(2)) >= 0;
-        }, LONG_WAIT);
-        ASSERT_TRUE(answered) << dev.Transcript();
+        ASSERT_TRUE(WaitForTheWorldsKeyboard(window, dev, joined)) << dev.Transcript();
         SendKey('I', false);
         Box trash = {};
         ASSERT_TRUE(TestWaitFor([&] { return FindTrash(window, &trash); }, LONG_WAIT))

@@ -72,12 +72,7 @@ TEST(ClientQuest, TheQuestKeyListsTheQuestsAndAClickSendsTheActiveQuestOnce) {
         // key pressed before is lost): only then the quest key (L), once, so
         // a second press never closes a log that was slow to draw; then its
         // title and both quests' names.
-        SetForegroundWindow(window);
-        bool answered = TestWaitFor([&] {
-            SendKey(VK_F2, false);
-            return dev.WaitLine("client 56 weapon set 1", (size_t)joined, std::chrono::seconds(2)) >= 0;
-        }, LONG_WAIT);
-        ASSERT_TRUE(answered) << dev.Transcript();
+        ASSERT_TRUE(WaitForTheWorldsKeyboard(window, dev, joined)) << dev.Transcript();
         SendKey('L', false);
         bool open = WaitForTexts(window, fonts, {{L"Quest log", Whole}}, 60000, &mismatch);
         EXPECT_TRUE(open) << "the log's title differs by " << mismatch[0] << "; " << dev.Transcript();

@@ -119,6 +119,17 @@ inline int32_t PlayIntoTheWorld(HWND window, CDevServers& dev) {
     return joined;
 }
 
+// Whether the world holds the keyboard: a key pressed before the game view
+// takes it is lost, so the weapon bar's key (F2) is pressed again until the
+// server logs the switch it sends.
+inline bool WaitForTheWorldsKeyboard(HWND window, CDevServers& dev, int32_t joined) {
+    SetForegroundWindow(window);
+    return TestWaitFor([&] {
+        SendKey(VK_F2, false);
+        return dev.WaitLine("client 56 weapon set 1", (size_t)joined, std::chrono::seconds(2)) >= 0;
+    }, LONG_WAIT);
+}
+
 // Sk.exe and SkDevServer.exe where the tests are built; false when either is
 // missing.
 inline bool ProductBuilt(std::wstring* sk, std::wstring* servers) {
