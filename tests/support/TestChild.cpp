@@ -79,15 +79,14 @@ static TestChildResult RunChild(const std::string& filter, uint32_t timeoutMs, c
     std::vector<char> cmdBuf(cmd.begin(), cmd.end());
     cmdBuf.push_back('\0');
     // A loaded machine may refuse a new process for a moment: the start is
-    // tried a few times before the child counts as not started.
+    // tried again until it is taken or the tests' generous wait is over.
     BOOL  ok = FALSE;
     DWORD startError = 0;
-    for (int attempt = 0; attempt < 5 && !ok; ++attempt) {
-        if (attempt)
-            Sleep(200u * (uint32_t)attempt);
+    TestWaitFor([&] {
         ok = CreateProcessA(nullptr, cmdBuf.data(), nullptr, nullptr, TRUE, 0, env.data(), nullptr, &si, &pi);
         startError = ok ? 0 : GetLastError();
-    }
+        return ok != FALSE;
+    }, TEST_WAIT, std::chrono::milliseconds(100));
     CloseHandle(writePipe);
     if (!ok) {
         CloseHandle(readPipe);

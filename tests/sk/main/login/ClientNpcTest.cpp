@@ -35,14 +35,6 @@ bool WhiteInk(uint32_t pixel) {
     return (r * 3 + g * 6 + b) / 10 >= 200;
 }
 
-size_t CountLines(CDevServers& dev, const std::string& part, size_t from) {
-    std::vector<std::string> lines = dev.Lines();
-    size_t                   n = 0;
-    for (size_t i = from; i < lines.size(); ++i)
-        n += lines[i].find(part) != std::string::npos;
-    return n;
-}
-
 }  // namespace
 
 TEST(ClientNpc, TheHintShowsAndTheNpcsDialogueSendsOneAnswer) {

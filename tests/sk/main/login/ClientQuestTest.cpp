@@ -19,14 +19,6 @@ namespace {
 
 Place Whole(const RECT& c) { return Place{0, 0, (int32_t)c.right, (int32_t)c.bottom}; }
 
-size_t CountLines(CDevServers& dev, const std::string& part, size_t from) {
-    std::vector<std::string> lines = dev.Lines();
-    size_t                   n = 0;
-    for (size_t i = from; i < lines.size(); ++i)
-        n += lines[i].find(part) != std::string::npos;
-    return n;
-}
-
 // The log's pale names (0xF0F0F0) over the slate wall behind the window: a
 // glyph's half-covered edge pixels lie halfway between the two, so ink is
 // what is brighter than that.

@@ -119,6 +119,15 @@ inline int32_t PlayIntoTheWorld(HWND window, CDevServers& dev) {
     return joined;
 }
 
+// How many of the servers' transcript lines from `from` on hold `part`.
+inline size_t CountLines(CDevServers& dev, const std::string& part, size_t from) {
+    std::vector<std::string> lines = dev.Lines();
+    size_t                   n = 0;
+    for (size_t i = from; i < lines.size(); ++i)
+        n += lines[i].find(part) != std::string::npos;
+    return n;
+}
+
 // Whether the world holds the keyboard: a key pressed before the game view
 // takes it is lost, so the weapon bar's key (F2) is pressed again until the
 // server logs the switch it sends.
