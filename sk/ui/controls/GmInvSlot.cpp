@@ -20,8 +20,6 @@
 namespace {
 
 constexpr uint32_t TYPE_BAG          = ITEM_TYPE_BAG;
-constexpr uint32_t TYPE_DYE          = 10;
-constexpr uint32_t FLAG_NOT_USABLE   = 0x200;
 constexpr uint32_t EQUIP_PACK_SLOT   = 4;
 constexpr uint32_t SPLIT_MODIFIER    = 4;   // shift held at the drop
 constexpr float    HOVER_SECONDS     = 0.5f;
@@ -441,8 +439,7 @@ GmInvSlotItem GmInvSlotReadItem(uint32_t item) {
         facts.bagSlot = ITEM_BAG_SLOT_NONE;
     facts.modifierClass = ItemCliGetModifierClass(item);
     facts.formula       = ItemCliGetFormula(item);
-    facts.ownUsable     = GmItemGetInventoryAgent(ItemCliGetInventoryId(item)) != 0 &&
-                      !(facts.flags & FLAG_NOT_USABLE) && facts.type != TYPE_DYE;
+    facts.ownUsable     = GmItemIsOwnUsable(item);
     return facts;
 }
 
