@@ -37,7 +37,6 @@ constexpr uint32_t BACKGROUND_LAYER    = 0;
 constexpr uint32_t DRAG_FRAME_STYLES   = 0;
 constexpr uint32_t SOUND_USE           = 91608;
 constexpr uint32_t SOUND_DYE           = 91609;
-constexpr uint32_t SOUND_UPGRADE       = 91610;
 constexpr uint32_t MOUSE_PRESSED = 0x1, MOUSE_DRAGGED = 0x2;
 // A use-on drag starts from a double click whose button is still down: it
 // carries the item until the next press, which picks the target.
@@ -395,7 +394,7 @@ private:
     void ApplyUpgrade(uint32_t target, uint32_t component) {
         uint32_t flags = 0;
         ItemCliGetConstFlags(component, &flags);
-        UiSoundPlayFile(SOUND_UPGRADE, 0);
+        UiSoundPlayFile(GmInvSlotUpgradeSound(ItemCliGetTargetItemType(component), flags), 0);
         uint32_t words[4] = {0, GmInvSlotUpgradeMode(flags), target, component};
         FrameBroadcastMsg(UI_MSG_UPGRADE_REQUEST, words, nullptr);
     }
@@ -426,7 +425,7 @@ private:
 
 GmInvSlotItem GmInvSlotReadItem(uint32_t item) {
     GmInvSlotItem facts = {item, ITEM_TYPES, 0, ITEM_BAG_SLOT_NONE, false, false, 0, ITEM_EQUIP_SLOT_NONE,
-                           ITEM_MODIFIER_CLASS_NONE, ITEM_FORMULA_NONE, false};
+                           ITEM_MODIFIER_CLASS_NONE, ITEM_FORMULA_NONE, false, 0};
     ItemCliData data;
     if (!item || !ItemCliGetData(item, &data))
         return facts;
@@ -440,6 +439,7 @@ GmInvSlotItem GmInvSlotReadItem(uint32_t item) {
     facts.modifierClass = ItemCliGetModifierClass(item);
     facts.formula       = ItemCliGetFormula(item);
     facts.ownUsable     = GmItemIsOwnUsable(item);
+    facts.targetType    = ItemCliGetTargetItemType(item);
     return facts;
 }
 
