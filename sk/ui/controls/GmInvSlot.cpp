@@ -47,16 +47,15 @@ constexpr uint32_t UPGRADE_PAIR_NOTIFY_ACCEPTED = 11;
 constexpr uint32_t UPGRADE_PAIR_MSG_GET_ITEMS   = 80;
 
 // The background list: made with the first live slot, closed with the last,
-// from the art GmInvSlotUseAlternateArt chose.
+// from the art of the controlled character's appearance at that moment.
 HFrameImageList s_backgroundImageList;
 uint32_t        s_backgroundRefs;
-bool            s_alternateArt;
 
 void BackgroundsAcquire() {
     if (s_backgroundRefs++)
         return;
     wchar_t path[FILE_ID_MAX_PATH];
-    UiArtPath(s_alternateArt ? GM_INV_SLOT_ART_ALT : GM_INV_SLOT_ART, path);
+    UiArtPath(GmInvSlotBackgroundArt(CharCliAgentGetAppearance(CharCliAgentGetControlled())), path);
     const uint32_t imgDims[2] = {(uint32_t)GM_INV_SLOT_BACKGROUND_WIDTH, (uint32_t)GM_INV_SLOT_BACKGROUND_HEIGHT};
     const uint32_t artDims[2] = {260, 256};
     s_backgroundImageList = FrameImageListCreateFromArt(0, 7, 0, imgDims, artDims, path, GM_INV_SLOT_BACKGROUNDS);
@@ -447,7 +446,6 @@ uint32_t GmInvSlotProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<GmInvSlot>(hdr, param, result);
 }
 
-void GmInvSlotUseAlternateArt(bool alternate) { s_alternateArt = alternate; }
 
 uint32_t GmInvSlotGetItem(uint32_t slotFrame) {
     const GmInvSlot* slot = UiCtlFind<GmInvSlot>(slotFrame);

@@ -188,9 +188,10 @@ uint32_t GmInvSlotUpgradeMode(uint32_t componentFlags);
 constexpr uint32_t GM_INV_SLOT_SOUND_UPGRADE = 91610;
 uint32_t GmInvSlotUpgradeSound(uint32_t targetType, uint32_t componentFlags);
 
-// The background art the next list is made from: the second art while the
-// player composite's appearance value 6 is set (its owner tells the slots).
-void     GmInvSlotUseAlternateArt(bool alternate);
+// The background art of a player whose appearance word is given: the second
+// art while its value 6 (the sex) is set. The list is made from the
+// controlled character's when the first slot of a while is created.
+uint32_t GmInvSlotBackgroundArt(uint32_t appearance);
 // The slot's item and flags (0 for a frame that is no slot).
 uint32_t GmInvSlotGetItem(uint32_t slotFrame);
 uint32_t GmInvSlotGetFlags(uint32_t slotFrame);

@@ -3,6 +3,7 @@
 // into a drag, the item image's display bits and the upgrade mode.
 #include "sk/ui/controls/GmInvSlot.h"
 
+#include "sk/char/CharData.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/ui/controls/GmCtlItemImage.h"
 
@@ -178,4 +179,8 @@ uint32_t GmInvSlotUpgradeSound(uint32_t targetType, uint32_t componentFlags) {
         if (targetType == g.types[0] || targetType == g.types[1])
             return g.sounds[variant];
     return GM_INV_SLOT_SOUND_UPGRADE;
+}
+
+uint32_t GmInvSlotBackgroundArt(uint32_t appearance) {
+    return CharDataAppearanceUnpack(CHAR_APPEARANCE_SEX, appearance) ? GM_INV_SLOT_ART_ALT : GM_INV_SLOT_ART;
 }

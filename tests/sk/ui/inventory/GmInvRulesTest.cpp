@@ -3,6 +3,7 @@
 // turns into a drag and of which kind, the image's display bits, the bag
 // grid's columns, offsets and cells for a few widths, and what a use of an
 // item starts.
+#include "sk/char/CharData.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/ui/controls/GmCtlItemImage.h"
 #include "sk/ui/controls/GmInvBag.h"
@@ -209,6 +210,16 @@ TEST(GmInvSlotRules, DragStartKindBitsAndUpgradeMode) {
     EXPECT_EQ(1u, GmInvSlotUpgradeMode(0x100000 | 0x4000000));
     EXPECT_EQ(2u, GmInvSlotUpgradeMode(0x4000000));
     EXPECT_EQ(3u, GmInvSlotUpgradeMode(0));
+}
+
+// The slot backgrounds of a player whose appearance value 6 is set are the
+// second art; the other values do not count.
+TEST(GmInvSlotRules, TheSecondBackgroundArtFollowsAppearanceValueSix) {
+    const uint32_t others = CharDataAppearancePack(CHAR_APPEARANCE_PROFESSION, 3) |
+                            CharDataAppearancePack(CHAR_APPEARANCE_RACE, 1) | CharDataAppearancePack(0, 5);
+    EXPECT_EQ(GM_INV_SLOT_ART, GmInvSlotBackgroundArt(0));
+    EXPECT_EQ(GM_INV_SLOT_ART, GmInvSlotBackgroundArt(others));
+    EXPECT_EQ(GM_INV_SLOT_ART_ALT, GmInvSlotBackgroundArt(others | CharDataAppearancePack(CHAR_APPEARANCE_SEX, 1)));
 }
 
 // Each group of target types has its two sounds by the component's flags;
