@@ -17,6 +17,7 @@
 #include "sk/chat/Chat.h"
 #include "sk/comm/CommCli.h"
 #include "sk/const/Const.h"
+#include "sk/item/cli/ItemCli.h"
 #include "sk/char/CharCliModules.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/party/cli/PartyCli.h"
@@ -572,6 +573,41 @@ TEST_F(GmViewHandlersTest, ItemUpgradeMoveAndBagMessages) {
     PrefSetFlag(36, 0);
     Send(UI_MSG_BAG_ADDED, bag);
     EXPECT_EQ(1u, PrefGetFlag(36));
+}
+
+// An item picked up in a mission that opens the inventory opens it on the
+// carried bag the item went into (the window's message takes a bag slot,
+// not the item's words), once: the preference goes off.
+TEST_F(GmViewHandlersTest, AnAcquiredItemOpensTheInventoryOnItsBag) {
+    constexpr uint32_t INV = 7, BACKPACK = 30, SIDE_BAG = 32, BOOTS = 500, BUNDLE = 501;
+    auto row = [](const auto& r) { ItemCliDispatchRow(&r, nullptr); };
+    row(ItemMsgInventory{ITEM_MSG_INVENTORY, 0, INV, 1});
+    row(ItemMsgBag{ITEM_MSG_BAG, INV, ITEM_BAG_TYPE_CARRIED, 0, BACKPACK, 20, 0});
+    row(ItemMsgBag{ITEM_MSG_BAG, INV, ITEM_BAG_TYPE_CARRIED, 2, SIDE_BAG, 10, 0});
+    row(ItemMsgRecord{ITEM_MSG_RECORD, BOOTS, 0, 2, 0, 0, 1, ITEM_ELEMENT_NONE, 0, 0});
+    row(ItemMsgRecord{ITEM_MSG_RECORD, BUNDLE, 0, 6, 0, 0, 1, ITEM_ELEMENT_NONE, 0, 0});
+    row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INV, BOOTS, SIDE_BAG, 3});
+    row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INV, BUNDLE, BACKPACK, 0});
+    uint32_t opening = 0;
+    for (uint32_t m = 1; m < CONST_MISSIONS && !opening; ++m)
+        if (ConstMissionGetClientData(m)[0] == 1)
+            opening = m;
+    ASSERT_NE(0u, opening) << "a mission whose kind opens the inventory";
+    GmTestInstance instance;
+    instance.Enter(opening, MISSION_MAP_GAME);
+
+    PrefSetFlag(48, 1);
+    uint32_t bundle = BUNDLE;
+    Send(UI_MSG_ITEM_ACQUIRED, &bundle);
+    EXPECT_FALSE(IsOpen(DLG_INVENTORY)) << "a bundle opens nothing";
+    EXPECT_EQ(1u, PrefGetFlag(48)) << "and leaves the preference on";
+    uint32_t boots = BOOTS;
+    Send(UI_MSG_ITEM_ACQUIRED, &boots);
+    ASSERT_TRUE(IsOpen(DLG_INVENTORY));
+    uint32_t view = FrameGetChild(DialogGetFrame(m_view, DLG_INVENTORY), 2);
+    EXPECT_TRUE(view && FrameIsShown(view)) << "the side bag's view shows";
+    EXPECT_EQ(0u, PrefGetFlag(48));
+    ItemCliReset();
 }
 
 TEST_F(GmViewHandlersTest, TradeWithAnAgentAsksOrSwitchesPartner) {
