@@ -2537,6 +2537,31 @@ def doll_art():
 ENTRIES += doll_art()
 
 
+# The attribute rank buttons (sk/ui/game/GmAttrib.h): 8 images of 32 x 32 on
+# a 128 x 64 page, the lowering button's four states (plain, under the mouse,
+# pushed, disabled) in the top row and the raising button's below, each a
+# framed plate: red-brown for lowering, green for raising, lighter under the
+# mouse, darker pushed, grey disabled.
+ATTRIB_RANK_BUTTONS = 109042
+
+
+def attribute_rank_button_art():
+    plates = [[(150, 70, 50), (190, 100, 70), (110, 50, 35), (80, 80, 80)],
+              [(60, 130, 60), (90, 170, 90), (40, 95, 40), (80, 80, 80)]]
+
+    def pixel(x, y):
+        plate = plates[y // 32][x // 32]
+        u, v = x % 32, y % 32
+        edge = min(u, v, 31 - u, 31 - v)
+        if edge < 2:
+            return (200, 190, 160) if plate != (80, 80, 80) else (120, 120, 120)
+        return plate
+    return [(ATTRIB_RANK_BUTTONS, 'attribute rank buttons: 8 of 32 x 32 on 128 x 64', atex(128, 64, pixel))]
+
+
+ENTRIES += attribute_rank_button_art()
+
+
 # The inventory controls' art (sk/ui/controls/GmInvSlot.h, GmInvBag.cpp). The
 # slot backgrounds: 20 images of 52 x 64 on a page the image list reads as
 # 260 x 256, stored as a 256 x 256 texture (so each image is 51.2 texels
