@@ -87,18 +87,23 @@ void SetTextureTransform(HGrModel model, uint32_t stage, float tx, float ty, flo
 
 // One quad {x0, y0, x1, y1} (render space) whose top-left corner has uv
 // (0, 0) and bottom-right the scale.
-HGrGeoset QuadGeoset(const float rect[4], const float uvScale[2], float inset[2]) {
+HGrGeoset QuadGeoset(const GrRect& rect, const float uvScale[2], float inset[2]) {
     const float u0 = inset ? inset[0] : 0, v0 = inset ? inset[1] : 0;
     const float u1 = uvScale[0] - u0, v1 = uvScale[1] - v0;
-    const QuadVertex vertices[4] = {{rect[0], rect[3], 0, u0, v0}, {rect[2], rect[3], 0, u1, v0},
-                                    {rect[0], rect[1], 0, u0, v1}, {rect[2], rect[1], 0, u1, v1}};
+    const QuadVertex vertices[4] = {{rect.x0, rect.y1, 0, u0, v0}, {rect.x1, rect.y1, 0, u1, v0},
+                                    {rect.x0, rect.y0, 0, u0, v1}, {rect.x1, rect.y0, 0, u1, v1}};
     static const uint16_t INDICES[6] = {0, 1, 2, 2, 1, 3};
     return GrGeosetCreate(4, VERTEX_POS_TEX, vertices, 6, INDICES, 0);
 }
 
 }  // namespace
 
-HGrModel GmMapViewBuildQuadModel(const float rect[4], HGrMaterial material, const float uvScale[2]) {
+GrRect GmMapGetWorldRect(uint32_t world) {
+    const ConstWorldData* row = ConstWorldGetData(world);
+    return {(float)row->offsetX, (float)row->offsetY, (float)row->width, (float)row->height};
+}
+
+HGrModel GmMapViewBuildQuadModel(const GrRect& rect, HGrMaterial material, const float uvScale[2]) {
     HGrGeoset geoset = QuadGeoset(rect, uvScale, nullptr);
     if (!geoset)
         return nullptr;
@@ -109,21 +114,21 @@ HGrModel GmMapViewBuildQuadModel(const float rect[4], HGrMaterial material, cons
     return model;
 }
 
-HGrModel GmMapBuildTileGridModel(const float rect[4], uint32_t columns, uint32_t rows, const uint32_t textureSize[2],
+HGrModel GmMapBuildTileGridModel(const GrRect& rect, uint32_t columns, uint32_t rows, const uint32_t textureSize[2],
                                  uint32_t overlap, const HGrMaterial* materials) {
     const uint32_t count = columns * rows;
     if (!count)
         return nullptr;
-    const float texelW = (rect[2] - rect[0]) / (float)(columns * textureSize[0]);
-    const float texelH = (rect[3] - rect[1]) / (float)(rows * textureSize[1]);
+    const float texelW = (rect.x1 - rect.x0) / (float)(columns * textureSize[0]);
+    const float texelH = (rect.y1 - rect.y0) / (float)(rows * textureSize[1]);
     const float tileW = texelW * (float)(textureSize[0] - overlap), tileH = texelH * (float)(textureSize[1] - overlap);
     float       inset[2] = {0.5f / (float)textureSize[0], 0.5f / (float)textureSize[1]};
     const float one[2] = {1, 1};
     std::vector<HGrGeoset> geosets;
     for (uint32_t i = 0; i < rows; ++i) {
         for (uint32_t j = 0; j < columns; ++j) {
-            const float top = rect[3] - tileH * (float)i, left = rect[0] + tileW * (float)j;
-            const float tile[4] = {left, top - tileH, left + tileW, top};
+            const float  top = rect.y1 - tileH * (float)i, left = rect.x0 + tileW * (float)j;
+            const GrRect tile = {left, top - tileH, left + tileW, top};
             geosets.push_back(QuadGeoset(tile, one, inset));
         }
     }
@@ -173,7 +178,9 @@ HGrGeoset BorderGeoset(const GrRect& outer, const GrRect& inset, float band) {
     return GrGeosetCreate(16, VERTEX_POS_TEX, vertices, n, indices, 0);
 }
 
-HGrModel CreateBorderModel(const GrRect& outer, const GrRect& inset, float band) {
+}  // namespace
+
+HGrModel GmMapCreateBorderModel(const GrRect& outer, float band, const GrRect& inset) {
     std::vector<uint8_t> ramp(RAMP_SIZE * RAMP_SIZE);
     for (uint32_t i = 0; i < RAMP_SIZE; ++i)
         memset(&ramp[i * RAMP_SIZE], 255 - (int)std::floor((float)i / (RAMP_SIZE - 1) * 255.0f), RAMP_SIZE);
@@ -194,6 +201,16 @@ HGrModel CreateBorderModel(const GrRect& outer, const GrRect& inset, float band)
     return model;
 }
 
+void GmMapUpdateBorderModel(HGrModel border, const GrRect& outer, float band, const GrRect& inset) {
+    HGrGeoset geoset = border ? BorderGeoset(outer, inset, band) : nullptr;
+    if (geoset) {
+        GrModelSetGeosets(border, 1, &geoset);
+        HandleClose(geoset);
+    }
+}
+
+namespace {
+
 bool Overlaps(const GrRect& a, const GrRect& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
 
 GrRect ToRender(const GrRect& r) { return {r.x0, -r.y1, r.x1, -r.y0}; }
@@ -204,18 +221,12 @@ void CGmMapView::BuildBorderModel() {
     const float inset = 4.0f * (float)(std::max(m_parchmentCX, m_parchmentCY) - 1);
     const GrRect in = {m_worldRect.x0 + inset, m_worldRect.y0 + inset, m_worldRect.x1 - inset,
                        m_worldRect.y1 - inset};
-    const ConstWorldData* row = ConstWorldGetData(m_world);
-    const GrRect rowRect = ToRender({(float)row->offsetX, (float)row->offsetY, (float)row->width, (float)row->height});
-    const float band = Overlaps(m_worldRect, rowRect) ? BORDER_BAND_ON_WORLD : BORDER_BAND_APART;
-    if (!m_border) {
-        m_border = CreateBorderModel(m_borderRect, in, band);
-        return;
-    }
-    HGrGeoset geoset = BorderGeoset(m_borderRect, in, band);
-    if (geoset) {
-        GrModelSetGeosets(m_border, 1, &geoset);
-        HandleClose(geoset);
-    }
+    const GrRect rowRect = ToRender(GmMapGetWorldRect(m_world));
+    const float  band = Overlaps(m_worldRect, rowRect) ? BORDER_BAND_ON_WORLD : BORDER_BAND_APART;
+    if (!m_border)
+        m_border = GmMapCreateBorderModel(m_borderRect, band, in);
+    else
+        GmMapUpdateBorderModel(m_border, m_borderRect, band, in);
 }
 
 // --- Pictures ----------------------------------------------------------------------------------
@@ -232,7 +243,7 @@ void CGmMapView::BuildParchmentModel() {
             HandleCloseSafe(texture);
         }
     }
-    const float    area[4] = {0, -(float)(m_chunkCY * GM_MAP_CHUNK_SIZE), (float)(m_chunkCX * GM_MAP_CHUNK_SIZE), 0};
+    const GrRect   area = {0, -(float)(m_chunkCY * GM_MAP_CHUNK_SIZE), (float)(m_chunkCX * GM_MAP_CHUNK_SIZE), 0};
     const ConstWorldData* row = ConstWorldGetData(m_world);
     const uint32_t tile[2] = {row->tileSize, row->tileSize};
     m_parchmentModel = GmMapBuildTileGridModel(area, m_parchmentCX, m_parchmentCY, tile, 1, materials.data());
@@ -260,7 +271,7 @@ void CGmMapView::BuildSatelliteModel() {
         }
     }
     UpdateSatelliteAlpha(0, 0, m_satelliteCX * m_satelliteSize, m_satelliteCY * m_satelliteSize);
-    const float area[4] = {0, -(float)(m_chunkCY * GM_MAP_CHUNK_SIZE), (float)(m_chunkCX * GM_MAP_CHUNK_SIZE), 0};
+    const GrRect area = {0, -(float)(m_chunkCY * GM_MAP_CHUNK_SIZE), (float)(m_chunkCX * GM_MAP_CHUNK_SIZE), 0};
     m_satelliteModel = GmMapBuildTileGridModel(area, m_satelliteCX, m_satelliteCY, size, 0, materials.data());
     for (HGrMaterial m : materials)
         HandleCloseSafe(m);
@@ -296,7 +307,7 @@ void CGmMapView::UpdateSatelliteAlpha(uint32_t x0, uint32_t y0, uint32_t x1, uin
 }
 
 void CGmMapView::BuildBackground() {
-    const float area[4] = {0, -(float)(m_chunkCY * GM_MAP_CHUNK_SIZE), (float)(m_chunkCX * GM_MAP_CHUNK_SIZE), 0};
+    const GrRect area = {0, -(float)(m_chunkCY * GM_MAP_CHUNK_SIZE), (float)(m_chunkCX * GM_MAP_CHUNK_SIZE), 0};
     const float scale[2] = {1, (float)m_chunkCY / (float)std::max(m_chunkCX, 1u)};
     if (m_flags & GMMAPVIEW_FLAG_ANIMATED) {
         HGrTexture     textures[2] = {LoadArt(ART_ANIMATED_A, 0), LoadArt(ART_ANIMATED_B, 0)};
@@ -335,7 +346,7 @@ CGmMapView::CGmMapView(uint32_t world, uint32_t flags) : m_world(world), m_flags
     m_chunkCX     = row->chunkCX;
     m_chunkCY     = row->chunkCY;
     m_satelliteSize = m_satelliteCX ? (m_chunkCX * GM_MAP_CHUNK_SIZE / GM_MAP_SATELLITE_UNITS) / m_satelliteCX : 0;
-    m_worldRect  = ToRender({(float)row->offsetX, (float)row->offsetY, (float)row->width, (float)row->height});
+    m_worldRect  = ToRender(GmMapGetWorldRect(world));
     m_borderRect = m_worldRect;
     m_marker[0] = m_marker[1] = {UNSET, UNSET};
 
@@ -361,7 +372,8 @@ CGmMapView::CGmMapView(uint32_t world, uint32_t flags) : m_world(world), m_flags
     HGrTexture  markerArt = LoadArt(ART_QUEST_MARKER, 0);
     HGrMaterial marker = markerArt ? OneLayer(markerArt, OP_BLEND, 0, MARKER_FLAGS, 0) : nullptr;
     HandleCloseSafe(markerArt);
-    const float unit[4] = {-0.5f, -0.5f, 0.5f, 0.5f}, one[2] = {1, 1};
+    const GrRect unit = {-0.5f, -0.5f, 0.5f, 0.5f};
+    const float  one[2] = {1, 1};
     for (HGrModel& m : m_markerModel) {
         m = GmMapViewBuildQuadModel(unit, marker, one);
         if (m) {

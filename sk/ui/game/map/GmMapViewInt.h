@@ -73,16 +73,6 @@ constexpr uint32_t GM_MAP_CHUNK_INDICES  = GM_MAP_CHUNK_BLOCKS * GM_MAP_CHUNK_BL
 void GmMapViewFillChunkGeometry(const GmMapBlockGrid& grid, uint32_t cx, uint32_t cy, GmMapChunkVertex* vertices,
                                 uint16_t* indices);
 
-// Models on the graphics core, each with an identity placement: one quad
-// {x0, y0, x1, y1} (render space) with uv from (0, 0) at its top-left corner
-// to uvScale; a grid of columns x rows tiles in rows from the top-left, one
-// material each, a texel covering rect width / (columns x tw) units, a tile
-// (tw - overlap) x (th - overlap) texels, uv half a texel inside each tile.
-// Null when a part cannot be made.
-HGrModel GmMapViewBuildQuadModel(const float rect[4], HGrMaterial material, const float uvScale[2]);
-HGrModel GmMapBuildTileGridModel(const float rect[4], uint32_t columns, uint32_t rows, const uint32_t textureSize[2],
-                                 uint32_t overlap, const HGrMaterial* materials);
-
 // The chunk files and the device's verdict on the chunk material; the
 // product's reads the archive and asks the default device. A file is an
 // opaque handle (null: none).
