@@ -51,7 +51,10 @@ void GmMapGetBlockCorners(uint32_t n, float corners[4]) {
     }
 }
 
-void GmMapEncodeAlphaBlock(uint32_t n, uint8_t alpha[8]) {
+namespace {
+
+// The alpha half of a block with the given neighbourhood, from the corners.
+void BlendAlphaBlock(uint32_t n, uint8_t alpha[8]) {
     if (!(n & 0x1ff)) {
         memset(alpha, 0, 8);
         return;
@@ -68,6 +71,24 @@ void GmMapEncodeAlphaBlock(uint32_t n, uint8_t alpha[8]) {
         alpha[2 * r + 1] = (uint8_t)(nibbles[2] | nibbles[3] << 4);
     }
 }
+
+// Every neighbourhood's alpha half, worked out once: a block is then one
+// look-up of its nine bits.
+struct AlphaTable {
+    uint8_t blocks[512][8];
+    AlphaTable() {
+        for (uint32_t n = 0; n < 512; ++n)
+            BlendAlphaBlock(n, blocks[n]);
+    }
+};
+const AlphaTable& Table() {
+    static const AlphaTable s_table;
+    return s_table;
+}
+
+}  // namespace
+
+void GmMapEncodeAlphaBlock(uint32_t n, uint8_t alpha[8]) { memcpy(alpha, Table().blocks[n & 0x1ff], 8); }
 
 void GmMapEncodeSatellitePatch(const GmMapBlockGrid& grid, uint32_t blockX, uint32_t blockY, uint32_t blocksX,
                                uint32_t blocksY, uint8_t* out) {
