@@ -675,7 +675,6 @@ void PushViewProjection(const GrRect& r) {
     GrTransformLoadIdentity(GR_TRANSFORM_VIEW);
     GrTransformTranslate(GR_TRANSFORM_VIEW, GrVec3{-r.x0, r.y1, 0});
     const GrRect box = {0, 0, r.x1 - r.x0, r.y1 - r.y0};
-    GrTransformLoadIdentity(GR_TRANSFORM_PROJECTION);
     GrTransformOrtho(GR_TRANSFORM_PROJECTION, &box, 1.0f);
 }
 

@@ -16,7 +16,9 @@
 // rectangle (SetRenderRect), the zoom amount, the opacity and the markers;
 // calls Update every frame with the frame's seconds, which is the view's
 // only clock, and Render, then RenderQuestMarker, from its custom render
-// message. Chunk files are read asynchronously by the archive layer: the
+// message. Both draw the render rectangle through the projection in place:
+// the owner loads its frame's mapping first (FrameProjectOntoFrame), or an
+// identity to cover the whole target. Chunk files are read asynchronously by the archive layer: the
 // very first request loads what it finds at once, later ones become
 // textures at most one per Update, fading in over 0.25 s; a chunk out of
 // view for 10 s is released. When the device refuses the chunks' two-stage
