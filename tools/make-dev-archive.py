@@ -438,7 +438,11 @@ def game_view_forms():
     stand at a queue's nearer edges."""
     return [('GmView', [('DefSize', '800,600'),
                         ('NpcDialogue1', control(460, 80, 330, 200, 'RT')),
-                        ('NpcDialogue2', control(460, 290, 330, 200, 'RT'))])]
+                        ('NpcDialogue2', control(460, 290, 330, 200, 'RT')),
+                        ('StartMenuBar', control(4, 4, 84, 21, 'LT')),
+                        ('LevelProgress', control(200, 590, 400, 8, 'LB')),
+                        ('MissionProgress', control(560, 120, 230, 150, 'RT')),
+                        ('NotifyText', control(200, 140, 400, 60, 'T'))])]
 
 
 FORMS.extend(game_view_forms())
@@ -1314,6 +1318,20 @@ def gold_forms():
 
 
 FORMS.extend(gold_forms())
+
+def start_menu_strings():
+    """The start menu's bar, its items' labels and the HUD's notices
+    (sk/ui/game/GmStartMenu.cpp, GmStartMenuBar.cpp, GmLevelProgress.cpp)."""
+    return {
+        842: 'Menu', 844: 'Attributes', 35893: 'Skills', 78943: 'Skills and heroes', 846: 'Leave', 847: 'Friends',
+        848: 'Guild', 69098: 'Help', 850: 'World map', 851: 'Map', 852: 'Observe', 853: 'Stop observing',
+        854: 'Options', 855: 'Party', 47732: 'Party search', 856: 'Quest log', 1151: 'Score chart',
+        821: 'Level %num1%', 822: 'Attribute points to spend',
+    }
+
+
+STRINGS.update(start_menu_strings())
+
 
 def string_record(text):
     """One record: {u16 bytes, u16 base, u8 bits per char, u8 0} and the
@@ -2988,6 +3006,27 @@ def map_view_art():
 
 
 ENTRIES += map_view_art()
+def start_menu_art():
+    """The bar (four 128 x 27 images: plain, lit, pushed, both), the list's
+    nine-grid, the 72 icons of 24 x 24 and the progress items' nine-grid."""
+    icon_colours = [((60 + 37 * k) % 200 + 40, (90 + 53 * k) % 180 + 50, (140 + 29 * k) % 160 + 60)
+                    for k in range(18)]
+    icons = []
+    for colour in icon_colours:
+        lit = tuple(min(255, c + 50) for c in colour)
+        dark = tuple(c // 2 for c in colour)
+        icons += [colour, lit, dark, lit]
+    return [
+        (143780, 'start menu bar: 4 of 128 x 27',
+         flat_art(128, 128, (128, 27), [(70, 62, 48), (110, 96, 70), (44, 40, 34), (90, 80, 58)])),
+        (143778, 'start menu list: 128 x 128 nine-grid',
+         framed_art(128, 128, (150, 130, 90), (24, 26, 34), edge=3)),
+        (143781, 'start menu icons: 72 of 24 x 24', flat_art(256, 256, (24, 24), icons)),
+        (143005, 'mission progress item: 32 x 32 nine-grid', framed_art(32, 32, (120, 110, 90), (22, 24, 30))),
+    ]
+
+
+ENTRIES += start_menu_art()
 
 
 PORTAL_FILE = 376457  # the portal login library, written beside the program and loaded
