@@ -1301,6 +1301,26 @@ def gold_strings():
 STRINGS.update(gold_strings())
 
 
+def trade_strings():
+    """The trade window, its carts and its chat lines (sk/ui/game/GmTrade.cpp,
+    GmTradeCart.cpp): the texts' break and list separator, the prompt's
+    buttons, the offer and accept captions, the partner's status lines and
+    the exchange's report."""
+    return {
+        2: '\n', 9: ', ', 19: 'Decline', 75295: '%str1%',
+        1097: 'Offer', 1098: 'How many do you offer?',
+        1099: 'Trade with %str1%', 1100: '%str1% gave you: %str2%', 1101: 'You gave %str1%: %str2%',
+        1102: 'Change offer', 1103: '%str1% asks you to look at the offer.', 1104: "%str1%'s offer",
+        1105: '%str1% is changing the offer (%num1% items)', 1106: 'Your offer', 1107: 'Submit offer',
+        1108: '%str1% wants to trade with you.', 1109: 'View', 1110: 'Customised items: %str1%',
+        1113: 'The trade was cancelled.', 40466: 'The offer was changed!',
+        73528: '%str1% is putting an offer together (%num1% items)',
+        77619: 'Items bound to you once traded: %str1%', 77620: 'Accept the trade?',
+    }
+
+
+STRINGS.update(trade_strings())
+
 def gold_forms():
     """The gold amount edit ("GmGoldEdit": platinum, its arrows and coin,
     then gold, its arrows and coin, in one row) and the gold amount dialog
@@ -1332,6 +1352,16 @@ def start_menu_strings():
 
 STRINGS.update(start_menu_strings())
 
+def trade_forms():
+    """The game view's trade layouts ("GmView-Trade": the trade window on the
+    left and the inventory beside it; "GmView-Trade-Prompt": the invitation
+    in the middle)."""
+    return [('GmView-Trade', [('DefSize', '800,600'), ('DlgTrade', control(10, 60, 390, 480, 'LT')),
+                              ('Inventory', control(410, 60, 380, 480, 'LT'))]),
+            ('GmView-Trade-Prompt', [('DefSize', '800,600'), ('DlgTrade', control(250, 220, 300, 140, ''))])]
+
+
+FORMS.extend(trade_forms())
 
 def string_record(text):
     """One record: {u16 bytes, u16 base, u8 bits per char, u8 0} and the
