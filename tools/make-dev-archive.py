@@ -2858,7 +2858,7 @@ def attribute_art():
 ENTRIES += attribute_art()
 
 
-def inventory_art():
+def inventory_window_art():
     """The inventory's art (sk/ui/game/GmInvBags.cpp, GmInvEquipment.cpp,
     GmInvVisibility.cpp): the trash, a 32 x 32 nine-grid; the doll's
     backdrops for the character and for a hero, 256 x 256; the visibility
@@ -2878,7 +2878,7 @@ def inventory_art():
     ]
 
 
-ENTRIES += inventory_art()
+ENTRIES += inventory_window_art()
 
 
 # The material page's element icons (sk/ui/game/GmInvElementBag.h): 38 of
