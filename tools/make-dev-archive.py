@@ -3059,6 +3059,19 @@ def start_menu_art():
 ENTRIES += start_menu_art()
 
 
+def gold_art():
+    """The coins of the gold display and the gold amount edit
+    (sk/ui/controls/GmGold.h): platinum and gold, 32 x 32 each, side by
+    side; and the cursor over a coin that can be dragged."""
+    return [
+        (122674, 'gold coins: platinum and gold, 2 of 32 x 32', flat_art(64, 32, (32, 32), [(200, 210, 225), (235, 190, 60)])),
+        (134684, 'cursor: a hand over a coin', inventory_cursor_art((235, 190, 60))),
+    ]
+
+
+ENTRIES += gold_art()
+
+
 PORTAL_FILE = 376457  # the portal login library, written beside the program and loaded
 
 
