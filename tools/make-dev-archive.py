@@ -1347,6 +1347,7 @@ def start_menu_strings():
         848: 'Guild', 69098: 'Help', 850: 'World map', 851: 'Map', 852: 'Observe', 853: 'Stop observing',
         854: 'Options', 855: 'Party', 47732: 'Party search', 856: 'Quest log', 1151: 'Score chart',
         821: 'Level %num1%', 822: 'Attribute points to spend',
+        100950: 'Shrines claimed', 100951: 'Claim the three shrines of the loopback field',
     }
 
 
@@ -3053,23 +3054,13 @@ def start_menu_art():
          framed_art(128, 128, (150, 130, 90), (24, 26, 34), edge=3)),
         (143781, 'start menu icons: 72 of 24 x 24', flat_art(256, 256, (24, 24), icons)),
         (143005, 'mission progress item: 32 x 32 nine-grid', framed_art(32, 32, (120, 110, 90), (22, 24, 30))),
+        (205430, 'experience bar fill: 16 x 16', flat_art(16, 16, (16, 16), [(212, 0, 120)])),
     ]
 
 
 ENTRIES += start_menu_art()
 
 
-def gold_art():
-    """The coins of the gold display and the gold amount edit
-    (sk/ui/controls/GmGold.h): platinum and gold, 32 x 32 each, side by
-    side; and the cursor over a coin that can be dragged."""
-    return [
-        (122674, 'gold coins: platinum and gold, 2 of 32 x 32', flat_art(64, 32, (32, 32), [(200, 210, 225), (235, 190, 60)])),
-        (134684, 'cursor: a hand over a coin', inventory_cursor_art((235, 190, 60))),
-    ]
-
-
-ENTRIES += gold_art()
 
 
 PORTAL_FILE = 376457  # the portal login library, written beside the program and loaded
