@@ -1084,6 +1084,21 @@ def quest_log_strings():
     }
 
 
+def party_strings():
+    """The party window, its roster's headers and the party client's
+    refusals (sk/ui/game/party, sk/party/cli/PartyCli.h), the party-search
+    categories and the mission select window (sk/ui/game/GmSelectMission.cpp)."""
+    return {
+        1207: 'Party', 52068: 'Party (%num1% of %num2%)', 2655: '%str1% (%num1%)',
+        56559: 'Allies', 51862: 'Pets',
+        52101: 'Only the party leader can do that.', 52102: 'Please wait for the last request to be answered.',
+        52103: 'That cannot be done now.',
+        57782: 'Hunting', 57784: 'Missions', 57785: 'Quests', 57786: 'Trading', 57833: 'Guild',
+        836: 'Select a mission', 837: 'Foes:', 838: 'Random', 839: 'The foes are chosen at random.',
+        840: 'A random mission', 841: 'One of the missions above', 31436: 'OK',
+    }
+
+
 def monitor_strings():
     """The damage monitor's hit count beside a skill hit more than once
     (sk/ui/game/hud/GmDmgMonitor.cpp)."""
@@ -1152,6 +1167,7 @@ STRINGS.update(quest_log_strings())
 STRINGS.update(concise_offer_strings())
 STRINGS.update(monitor_strings())
 STRINGS.update(skill_text_strings())
+STRINGS.update(party_strings())
 
 
 def effect_strings():
