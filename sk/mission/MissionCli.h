@@ -151,6 +151,9 @@ const void*    MissionCliTeamPartyGetCape(uint32_t party);
 uint32_t       MissionCliTeamPartyGetTeam(uint32_t party);
 uint32_t MissionCliGetPvpAccess();
 uint32_t MissionCliGetPvmAccess();
+// The PvM chapter bits the account's content words grant (bit n: chapter
+// n), without the all-content word's widening to every bit.
+uint32_t MissionCliGetPvmAccessBase();
 // The current mission's flags: the flag word of its constant row (0 for no
 // mission).
 uint32_t MissionCliGetMissionFlags();

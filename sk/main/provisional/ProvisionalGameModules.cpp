@@ -5,6 +5,7 @@
 // dialogs' empty stand-in window and the animation monitor an empty frame.
 #include "sk/char/CharCli.h"
 #include "sk/main/provisional/NotYet.h"
+#include "sk/party/cli/PartyCli.h"
 #include "sk/ui/game/GmViewDialog.h"
 #include "sk/ui/game/GmViewModules.h"
 #include "sk/ui/game/party/PtFrame.h"
@@ -18,11 +19,6 @@ const wchar_t* GuildCliGetLocalMemberName() {
 }
 void ItemCliUpgradeItem(uint32_t) { NOT_YET("ItemCliUpgradeItem"); }
 void ItemCliUpgradeComponent(uint32_t, uint32_t) { NOT_YET("ItemCliUpgradeComponent"); }
-void TradeCliCancel() { NOT_YET("TradeCliCancel"); }
-uint32_t GmStartMenuFindByKey(uint32_t, uint32_t*, uint32_t) {
-    NOT_YET("GmStartMenuFindByKey");
-    return 0;
-}
 
 uint32_t GmPopupWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == FRAME_MSG_CREATE)

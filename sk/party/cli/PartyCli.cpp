@@ -591,7 +591,6 @@ uint32_t PartyCliDispatch(const void* record, void* param) {
 uint32_t PartyCliGetPartyId() { return s_party.own; }
 bool     PartyCliIsLeader() { return PartyCliGetFlagBit(PARTY_CLI_FLAG_LEADER); }
 bool     PartyCliGetFlagBit(uint32_t bit) { return bit < 32 && (s_party.flags >> bit & 1) != 0; }
-bool     PartyCliIsAltMode() { return PartyCliGetFlagBit(PARTY_CLI_FLAG_ALT_MODE); }
 bool     PartyCliIsQueued() { return PartyCliGetFlagBit(PARTY_CLI_FLAG_QUEUED); }
 bool     PartyCliIsObserveReady() { return PartyCliGetFlagBit(PARTY_CLI_FLAG_OBSERVE); }
 bool     PartyCliIsMembershipLocked() { return s_party.lockCount > 0; }

@@ -256,6 +256,7 @@ constexpr uint32_t PARTY_CLI_FLAG_QUEUED      = 6;
 constexpr uint32_t PARTY_CLI_FLAG_LEADER      = 7;
 constexpr uint32_t PARTY_CLI_FLAG_OBSERVE     = 8;
 bool PartyCliGetFlagBit(uint32_t bit);
+// Flag bit 4: the party plays in its alternate mode.
 bool PartyCliIsAltMode();
 bool PartyCliIsQueued();
 bool PartyCliIsObserveReady();

@@ -1,5 +1,6 @@
-// What the game view asks of the party client: the observed party, the
-// flags, the own party's slots and the own player's entry.
+// What the game view and the map ask of the party client: the observed
+// party, the flags, the play mode, the own party's slots and the own
+// player's entry.
 #include "sk/party/cli/PartyCli.h"
 #include "sk/party/cli/PartyCliPrivate.h"
 
@@ -14,6 +15,7 @@ uint32_t OwnPlayer() { return s_ownPlayer ? s_ownPlayer() : 0; }
 uint32_t PartyCliGetObservedPartyId() { return PartyCliFirstOtherParty(); }
 
 bool PartyCliGetFlag(uint32_t flag) { return PartyCliGetFlagBit(flag); }
+bool PartyCliIsAltMode() { return PartyCliGetFlagBit(PARTY_CLI_FLAG_ALT_MODE); }
 
 uint32_t PartyCliGetSlots(PartyCliSlot* out, uint32_t max) {
     uint32_t n = 0;
