@@ -448,6 +448,16 @@ def game_view_forms():
 FORMS.extend(game_view_forms())
 
 
+def party_forms():
+    """The party window's place until the player moves it ("GmView-Party",
+    applied to the game view, sk/ui/game/GmViewPartyMsg.cpp): on the left,
+    clear of the chat below it and of the NPC dialogue on the right."""
+    return [('GmView-Party', [('DefSize', '800,600'), ('Party', control(8, 170, 200, 200, 'LT'))])]
+
+
+FORMS.extend(party_forms())
+
+
 def hint_form_controls():
     """The hint queue of the game view's form (child 95, "Hint"), on the left
     under the top edge; a hint stands at the queue's nearer edges."""

@@ -1,7 +1,8 @@
 // The loopback server's party (the party client's reading of the party
 // rows, sk/party/cli/PartyCli.h): after the player's own party (439) the
 // player itself as its leader (452 "Hero", before the other players), a
-// henchman (an agent of the player's team, 464 {party, agent, level}), the
+// presence of both players in the map (466 {party, player}), a henchman
+// (an agent of the player's team, 464 {party, agent, level}), the
 // player's pet as a team agent (468 {party, agent}) and the other player's
 // called target (480 {player, agent}). In an outpost also a hero pool of
 // two more heroes (115), an invitation from another party (457, its leader
@@ -62,6 +63,8 @@ inline CGcRecord GcLoopbackReadyRequest() {
 inline std::vector<CGcRecord> GcLoopbackPartyScript(const GcLoopbackWorld& w, uint32_t party, uint32_t otherPlayer,
                                                     uint32_t calledTarget, uint32_t henchmanClass) {
     std::vector<CGcRecord> out = {
+        CGcRecord(466).U32(party).U32(w.playerId),
+        CGcRecord(466).U32(party).U32(otherPlayer),
         GcTestAgentCreate(GC_LOOPBACK_HENCHMAN_AGENT, SK_AGENTDEF_CHAR, w.startX - GC_LOOPBACK_HERO_BEHIND,
                           w.startY + 60.0f, henchmanClass),
         CGcRecord(AGENT_MSG_SET_TEAM).U32(GC_LOOPBACK_HENCHMAN_AGENT).U32(w.teamToken),

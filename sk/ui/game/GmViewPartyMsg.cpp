@@ -339,8 +339,10 @@ void GmViewShowPartyWindow(uint32_t view, bool show) {
         uint32_t one = 1;
         FrameSendMsg(frame, PARTY_WINDOW_MISSIONS, &one, nullptr);
     }
+    // Until the player moves it, the window stands where the form puts it.
     FrameApplyForm(view, L"GmView-Party");
-    GmViewDialogPlace(frame, true, false, GM_DIALOG_PREF_PARTY);
+    if (!PrefGetWindowDefault(GM_DIALOG_PREF_PARTY))
+        GmViewDialogPlace(frame, true, false, GM_DIALOG_PREF_PARTY);
 }
 
 void GmViewTogglePartyWindow(uint32_t view) {
