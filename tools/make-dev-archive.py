@@ -448,6 +448,16 @@ def game_view_forms():
 FORMS.extend(game_view_forms())
 
 
+def party_forms():
+    """The party window's place until the player moves it ("GmView-Party",
+    applied to the game view, sk/ui/game/GmViewPartyMsg.cpp): on the left,
+    clear of the chat below it and of the NPC dialogue on the right."""
+    return [('GmView-Party', [('DefSize', '800,600'), ('Party', control(8, 170, 200, 200, 'LT'))])]
+
+
+FORMS.extend(party_forms())
+
+
 def hint_form_controls():
     """The hint queue of the game view's form (child 95, "Hint"), on the left
     under the top edge; a hint stands at the queue's nearer edges."""
@@ -1088,6 +1098,21 @@ def quest_log_strings():
     }
 
 
+def party_strings():
+    """The party window, its roster's headers and the party client's
+    refusals (sk/ui/game/party, sk/party/cli/PartyCli.h), the party-search
+    categories and the mission select window (sk/ui/game/GmSelectMission.cpp)."""
+    return {
+        1207: 'Party', 52068: 'Party (%num1% of %num2%)', 2655: '%str1% (%num1%)',
+        56559: 'Allies', 51862: 'Pets',
+        52101: 'Only the party leader can do that.', 52102: 'Please wait for the last request to be answered.',
+        52103: 'That cannot be done now.',
+        57782: 'Hunting', 57784: 'Missions', 57785: 'Quests', 57786: 'Trading', 57833: 'Guild',
+        836: 'Select a mission', 837: 'Foes:', 838: 'Random', 839: 'The foes are chosen at random.',
+        840: 'A random mission', 841: 'One of the missions above', 31436: 'OK',
+    }
+
+
 def monitor_strings():
     """The damage monitor's hit count beside a skill hit more than once
     (sk/ui/game/hud/GmDmgMonitor.cpp)."""
@@ -1156,6 +1181,7 @@ STRINGS.update(quest_log_strings())
 STRINGS.update(concise_offer_strings())
 STRINGS.update(monitor_strings())
 STRINGS.update(skill_text_strings())
+STRINGS.update(party_strings())
 
 
 def effect_strings():

@@ -28,7 +28,10 @@
 // walker says a line now and then (an NPC's dialogue bubble). The login
 // server keeps the account's preferences the client uploads and sends them
 // at the next login; with --concise-offer they start as a new account's,
-// whose concise skill text offer is still to be shown. Both serve one client at a time, again
+// whose concise skill text offer is still to be shown. The player leads a
+// party with a hero, a henchman and a pet (tests/support/GcLoopbackParty.h);
+// with --outpost the game is an outpost where the party forms (a hero pool,
+// an invitation from another party, a choice of two missions). Both serve one client at a time, again
 // and again, until the program is ended. A line "close game" on the standard
 // input closes the game connection being served, as a server that goes down
 // would (the tests' end-to-end run asks for it with the player in the world);
@@ -39,6 +42,7 @@
 #include "GcLoopbackServer.h"
 #include "GcLoopbackNpc.h"
 #include "GcLoopbackProgress.h"
+#include "GcLoopbackParty.h"
 #include "GcLoopbackQuests.h"
 #include "GcLoopbackRecord.h"
 #include "GcLoopbackStorage.h"
@@ -104,6 +108,11 @@ constexpr uint32_t SPEECH_EVERY_MS = 7000;
 constexpr uint32_t NPC_LINE_EVERY_MS = 11000;
 const wchar_t      NPC_NAME[] = L"Walker";
 const wchar_t      NPC_LINE[] = L"The fields are quiet today.";
+
+// The world the games play: a game map, or with --outpost the outpost of
+// the fixture (mission 13), where the party forms.
+GcLoopbackWorld    s_world;
+constexpr uint32_t OUTPOST_MISSION = 13;
 
 // The next game is a character-creation game (its travel asked for one).
 std::atomic<bool> s_creationGame{false};
@@ -270,6 +279,7 @@ void StartAgents(CGcTestServer& server, CGcTestAgentLoop& loop, const GcLoopback
     server.Send(GcLoopbackGadget(GADGET_AGENT, GC_LOOPBACK_GADGET_MODEL, GADGET_KIND_TARGETABLE, 100, L"Lever"));
     // The player leads a party with the first other player in it.
     server.Send(GcLoopbackOwnParty(GC_LOOPBACK_PARTY, true));
+    server.Send(GcLoopbackPartyPlayer(GC_LOOPBACK_PARTY, world.playerId, L"Hero"));
     server.Send(GcLoopbackPartyPlayer(GC_LOOPBACK_PARTY, s_others[0].playerId, s_others[0].name));
     for (const CGcRecord& r : GcLoopbackCommanderScript(world.playerId, GC_LOOPBACK_PARTY, world.agent, world.teamToken,
                                                         world.startX, world.startY,
@@ -282,6 +292,9 @@ void StartAgents(CGcTestServer& server, CGcTestAgentLoop& loop, const GcLoopback
         server.Send(GcTestAgentCreate(o.agent, SK_AGENTDEF_CHAR, world.startX + o.dx, world.startY + o.dy,
                                       CHAR_CLASS_PLAYER_BASE + o.playerId));
     }
+    for (const CGcRecord& r : GcLoopbackPartyScript(world, GC_LOOPBACK_PARTY, s_others[0].playerId, FIGHT_ENEMY,
+                                                    CHAR_CLASS_MONSTER_BASE + WALKER_MONSTER))
+        server.Send(r);
     char line[160];
     snprintf(line, sizeof(line),
              "game: %u walkers created (agents %u..%u), the player's character is agent %u, the gadget agent %u",
@@ -424,7 +437,7 @@ void ServeCreation(CGcLoopbackGameServer& game, const GcLoopbackWorld& world) {
 // One game after another: the join, the script and the agents, then the
 // agents' clock and the client's messages.
 void ServeGames(CGcLoopbackGameServer& game) {
-    GcLoopbackWorld world;
+    GcLoopbackWorld world = s_world;
     for (;;) {
         bool creation = false;
         auto choose   = [&] {
@@ -452,6 +465,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
         GcLoopbackCompassState compass;
         CAgentClock clock(loop);
         CGadgetActs gadget(world);
+        CGcLoopbackParty party(GC_LOOPBACK_PARTY);
         CGcLoopbackSkillUses skillUses(world.agent);
         CGcLoopbackItems items(world.agent);
         CGcLoopbackTrade trade(s_tradeInvite);
@@ -535,7 +549,12 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 for (const CGcRecord& row : items.Answer(r, [](const std::string& n) { Print(("game: " + n).c_str()); }))
                     game.Server().Send(row);
                 GcLoopbackQuestAnswer(game.Server(), r, [](const std::string& note) { Print(("game: " + note).c_str()); });
+                for (const CGcRecord& row :
+                     party.Answer(r, sinceJoin, [](const std::string& n) { Print(("game: " + n).c_str()); }))
+                    game.Server().Send(row);
             }
+            for (const CGcRecord& row : party.Step(sinceJoin))
+                game.Server().Send(row);
             clock.Step(game.Server());
             gadget.Step(game.Server());
             skillUses.Step(game.Server(), sinceJoin);
@@ -585,10 +604,14 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--concise-offer"))
             s_accountPrefs = NewAccountPrefs();
+        else if (!strcmp(argv[i], "--outpost"))
+            s_world.mapKind = 0, s_world.mission = OUTPOST_MISSION;
         else if (!strcmp(argv[i], "--trade-invite"))
             s_tradeInvite = true;
     }
     std::unique_ptr<CGcLoopbackGameServer> game = BindGameServer(gamePort);
+    if (game)
+        game->script = GcLoopbackDefaultScript(s_world);
     if (!game) {
         fprintf(stderr, "game server: %s-%s:%u are all taken\n", DevHostText(DEV_GAME_HOST_FIRST).c_str(),
                 DevHostText(DEV_GAME_HOST_FIRST + DEV_GAME_HOSTS - 1).c_str(), gamePort);
