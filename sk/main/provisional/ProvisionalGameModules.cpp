@@ -39,10 +39,6 @@ const wchar_t* GuildCliGetLocalMemberName() {
 }
 void ItemCliUpgradeItem(uint32_t) { NOT_YET("ItemCliUpgradeItem"); }
 void ItemCliUpgradeComponent(uint32_t, uint32_t) { NOT_YET("ItemCliUpgradeComponent"); }
-uint32_t GmStartMenuFindByKey(uint32_t, uint32_t*, uint32_t) {
-    NOT_YET("GmStartMenuFindByKey");
-    return 0;
-}
 
 
 uint32_t GmPartyWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
