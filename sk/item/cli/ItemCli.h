@@ -38,9 +38,11 @@ struct ItemCliData {
     uint32_t flags = 0;        // 0x4 (ITEM_FLAG_COMPOSITE): the file ids are item composite ids; colour bits
     uint32_t iconFileId = 0;   // the icon's archive file
     uint32_t modelFileId = 0;  // the model's archive file (an item composite id under ITEM_FLAG_COMPOSITE)
+    uint32_t value = 0;        // the base value in gold (row 353; 0 until it came)
 };
 enum : uint32_t {
     ITEM_FLAG_COMPOSITE = 0x4,
+    ITEM_FLAG_STACKABLE = 0x80000,   // the item stacks (up to 250)
 };
 // False and a record of type 46 for an item the client does not know.
 bool     ItemCliGetData(uint32_t item, ItemCliData* out);
@@ -330,6 +332,9 @@ void ItemCliSetSendProc(void (*send)(uint32_t bytes, const void* record));
 //                      u16 dye, u16 quantity, u8 element, u32 flags,
 //                      u32 icon file}
 //   355 item changed  {the same fields}: broadcast UI_MSG_ITEM_UPDATED {item}
+//   353 item value    {u32 item, u32 value}: the item's base value in gold,
+//                      what a merchant pays for it (kept across its record
+//                      rows; an unknown item is dropped)
 //   356 item detail   {u32 item, u32 formula, u32 tool class, coded
 //                      description of up to 63 characters, modifiers}
 //   359 salvage offer {u16 inventory, u32 item, up to three component items}:
@@ -366,6 +371,7 @@ enum : uint32_t {
     ITEM_MSG_UNEQUIPPED    = 331,
     ITEM_MSG_GOLD          = 341,
     ITEM_MSG_ITEM_IN       = 343,
+    ITEM_MSG_VALUE         = 353,
     ITEM_MSG_RECORD        = 354,
     ITEM_MSG_CHANGED       = 355,
     ITEM_MSG_DETAIL        = 356,
@@ -414,6 +420,9 @@ struct ItemMsgItemIn {
 struct ItemMsgRecord {
     uint32_t code, item, modelFileId, type, lookCode, dye, quantity, element, flags, iconFileId;
 };
+struct ItemMsgValue {
+    uint32_t code, item, value;
+};
 struct ItemMsgDetail {
     uint32_t code, item, formula, modifierClass;
     uint16_t description[ITEM_DESCRIPTION_CHARS];
@@ -432,6 +441,7 @@ static_assert(sizeof(ItemMsgUnequipped) == 12, "unequipped row");
 static_assert(sizeof(ItemMsgGold) == 16, "gold row");
 static_assert(sizeof(ItemMsgItemIn) == 20, "item in row");
 static_assert(sizeof(ItemMsgRecord) == 40, "item record row");
+static_assert(sizeof(ItemMsgValue) == 12, "item value row");
 static_assert(sizeof(ItemMsgDetail) == 144, "item detail row");
 static_assert(sizeof(ItemMsgOffer) == 28, "offer row");
 
