@@ -27,12 +27,16 @@
 // and again, until the program is ended. A line "close game" on the standard
 // input closes the game connection being served, as a server that goes down
 // would (the tests' end-to-end run asks for it with the player in the world).
+// A merchant beside the start point offers its services
+// (tests/support/GcLoopbackVendor.h); with --vendor-refuse N it refuses every
+// transaction with that reason; with --merchant-only the NPC stays away.
 #include "GcLoopbackCommanders.h"
 #include "GcLoopbackServer.h"
 #include "GcLoopbackNpc.h"
 #include "GcLoopbackQuests.h"
 #include "GcLoopbackRecord.h"
 #include "GcLoopbackStorage.h"
+#include "GcLoopbackVendor.h"
 #include "GcTestCharacters.h"
 #include "GcTestAgents.h"
 #include "GcTestStore.h"
@@ -99,6 +103,11 @@ const wchar_t      NPC_LINE[] = L"The fields are quiet today.";
 std::atomic<bool> s_creationGame{false};
 // The game being served is to be closed (a "close game" line came).
 std::atomic<bool> s_closeGame{false};
+// --vendor-refuse N: the merchant refuses every transaction with reason N.
+uint32_t          s_vendorRefuse = 0;
+// --merchant-only: the merchant stands beside the start without the NPC,
+// so that the nearest-character key picks it.
+bool              s_merchantOnly = false;
 
 // The characters created in creation games, listed by the login server
 // after the scripted ones (a name created again replaces its record).
@@ -431,7 +440,10 @@ void ServeGames(CGcLoopbackGameServer& game) {
         StartAgents(game.Server(), loop, world);
         game.Server().Send(GcLoopbackChatLine(10, L"Welcome to the loopback server."));
         CGcLoopbackNpc npc;
-        npc.Join(game.Server(), world);
+        if (!s_merchantOnly)
+            npc.Join(game.Server(), world);
+        CGcLoopbackVendor vendor(s_vendorRefuse, GC_LOOPBACK_GOLD);
+        vendor.Join(game.Server(), world);
         GcLoopbackQuestStart(game.Server(), world);
         CAgentClock clock(loop);
         CGadgetActs gadget(world);
@@ -493,6 +505,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                     Print(("game: " + note).c_str());
                 if (std::string note = GcLoopbackStorageHear(game.Server(), r, world); !note.empty())
                     Print(("game: " + note).c_str());
+                if (std::string note = vendor.Hear(game.Server(), r); !note.empty())
+                    Print(("game: " + note).c_str());
                 skillUses.Answer(r, sinceJoin, [](const std::string& note) { Print(("game: " + note).c_str()); });
                 for (const CGcRecord& row : items.Answer(r, [](const std::string& n) { Print(("game: " + n).c_str()); }))
                     game.Server().Send(row);
@@ -541,10 +555,14 @@ int main(int argc, char** argv) {
             store.checkoutRetries = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--store-purchase"))
             store.purchaseResult = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--vendor-refuse"))
+            s_vendorRefuse = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
     }
     for (int i = 1; i < argc; ++i)
         if (!strcmp(argv[i], "--concise-offer"))
             s_accountPrefs = NewAccountPrefs();
+        else if (!strcmp(argv[i], "--merchant-only"))
+            s_merchantOnly = true;
     std::unique_ptr<CGcLoopbackGameServer> game = BindGameServer(gamePort);
     if (!game) {
         fprintf(stderr, "game server: %s-%s:%u are all taken\n", DevHostText(DEV_GAME_HOST_FIRST).c_str(),

@@ -86,6 +86,7 @@ constexpr uint32_t TEXT_BUY         = 964;
 constexpr uint32_t TEXT_EXIT        = 967;
 constexpr uint32_t COLOR_LABEL      = 0xffffeab8;
 constexpr uint32_t ITEM_RECORD_OF_ID = 1;   // an item record is its id word
+constexpr FrameSize PAGE_SIZE = {360, 420};   // the design size of "VnBuy"
 
 // --- The buy entry ------------------------------------------------------------------------------
 
@@ -195,6 +196,13 @@ public:
         FrameCreate(m_frameId, 0x20000, PAGE_BTN_EXIT, UiCtlBtnProc, TextEncodeId(TEXT_EXIT), L"BtnExit");
         AddItems(*offer);
         FrameApplyForm(m_frameId, L"VnBuy");
+    }
+
+    void OnMeasure(void* record) override {
+        FrameMeasureMsg* measure = (FrameMeasureMsg*)record;
+        if (measure && measure->wanted)
+            *measure->wanted = PAGE_SIZE;
+        Answer(1);
     }
 
     void OnNotify(const FrameNotifyMsg* n) override {

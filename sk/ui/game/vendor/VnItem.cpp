@@ -29,6 +29,16 @@ constexpr int32_t  DETAIL_NAME_STYLE  = 7;
 constexpr int32_t  SELECTION_LAYER    = -1;
 constexpr uint32_t TEXT_EMPTY         = 1;   // ""
 constexpr uint32_t TIP_ALL_FLAGS      = 255;
+// The design sizes of the forms ("VnItem", "VnItem-Detail", "VnQuantity").
+constexpr FrameSize LIST_SIZE     = {320, 44};
+constexpr FrameSize DETAIL_SIZE   = {344, 100};
+constexpr FrameSize QUANTITY_SIZE = {160, 26};
+
+void Measure(void* record, FrameSize size) {
+    FrameMeasureMsg* measure = (FrameMeasureMsg*)record;
+    if (measure && measure->wanted)
+        *measure->wanted = size;
+}
 
 }  // namespace
 
@@ -43,7 +53,9 @@ void CVnItem::Create(const void* createParam) {
     FrameRegisterMsg(m_frameId, UI_MSG_ITEM_ICON_RELEASED);
     FrameRegisterMsg(m_frameId, UI_MSG_ITEM_UPDATED);
     const GmCtlItemImageCreate image = {IMAGE_FLAGS, 0, 0, GM_CTL_ITEM_INVENTORY};
-    FrameCreate(m_frameId, CHILD_STYLES, VN_ITEM_CHILD_IMAGE, GmCtlItemImageProc, &image, L"ImgItem");
+    // The entry takes the presses on its icon and name: a press selects it.
+    uint32_t icon = FrameCreate(m_frameId, CHILD_STYLES, VN_ITEM_CHILD_IMAGE, GmCtlItemImageProc, &image, L"ImgItem");
+    FrameSetMouseFlags(icon, 0, 0xFFFFFFFF);
     uint32_t name = FrameCreate(m_frameId, CHILD_STYLES, VN_ITEM_CHILD_NAME, CtlTextMlProc, nullptr, L"TxtName");
     FrameSetMouseFlags(name, 0, 0xFFFFFFFF);
     if (m_detail)
@@ -108,16 +120,20 @@ void CVnItem::SetTooltip() {
 
 void CVnItem::OnMouseDown(void* record) {
     const FrameMouseMsg* mouse = (const FrameMouseMsg*)record;
-    if (mouse && mouse->button == 0 && mouse->over)
+    if (mouse && mouse->button == 0)
         FrameNotifyParent(m_frameId, mouse->doubleClick ? VN_ITEM_NOTIFY_DOUBLE : VN_ITEM_NOTIFY_PRESSED, 0, 0);
 }
 
-void CVnItem::OnMouseFocus(void* record) {
-    const FrameMouseFocusMsg* focus = (const FrameMouseFocusMsg*)record;
-    if (m_detail || !focus)
-        return;
-    uintptr_t hovered = focus->newFocusId == m_frameId ? 1 : 0;
-    FrameSendMsg(Child(VN_ITEM_CHILD_SELECTION), GM_CTL_SELECTION_MSG_SET_HOVERED, (void*)hovered, nullptr);
+// Message 35's parameter: non-zero when the mouse came over the entry.
+void CVnItem::OnMouseFocus(void* entered) {
+    if (!m_detail)
+        FrameSendMsg(Child(VN_ITEM_CHILD_SELECTION), GM_CTL_SELECTION_MSG_SET_HOVERED,
+                     (void*)(uintptr_t)(entered ? 1 : 0), nullptr);
+}
+
+void CVnItem::OnMeasure(void* record) {
+    Measure(record, m_detail ? DETAIL_SIZE : LIST_SIZE);
+    Answer(1);
 }
 
 // The tooltip opens on the side of the screen with more room.
@@ -223,6 +239,11 @@ public:
         }
         WriteText();
         FrameApplyForm(m_frameId, L"VnQuantity");
+    }
+
+    void OnMeasure(void* record) override {
+        Measure(record, QUANTITY_SIZE);
+        Answer(1);
     }
 
     void OnNotify(const FrameNotifyMsg* n) override {

@@ -54,6 +54,7 @@ public:
     void OnMouseDown(void* record) override;
     void OnMouseFocus(void* record) override;
     void OnRectChanged(void* record) override;
+    void OnMeasure(void* record) override;
     static bool ClassMsg(CUiCtl* self, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer);
 
     // Registers the entry's broadcasts, makes its children, applies its form

@@ -11,6 +11,7 @@
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlPage.h"
 #include "engine/controls/CtlView.h"
+#include "engine/frame/FrPrivate.h"
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliTypes.h"
 #include "sk/item/cli/ItemCli.h"
@@ -391,6 +392,17 @@ TEST_F(VnBuyTest, TheSelectedItemIsBoughtWithItsTotalAndTheFirstOutcomeIsThePage
     EXPECT_FALSE(FrameIsShown(Detail()));
     EXPECT_EQ(0u, UiCtlQuery74(Detail()));
     EXPECT_FALSE(BuyEnabled());
+}
+
+TEST_F(VnBuyTest, APressSelectsAnEntryAndADoubleClickBuysIt) {
+    uint32_t entry = CtlFrameListGetItemFrameId(List(), ARROWS);
+    FrameMsgDispatch(FrameLookup(entry), FRAME_MSG_MOUSE_FOCUS, (void*)(uintptr_t)1, nullptr);   // hovered first
+    FrameMouseMsg press = {0, 0, 10, 10, 1, 1, 0};
+    FrameMsgDispatch(FrameLookup(entry), FRAME_MSG_MOUSE_DOWN, &press, nullptr);
+    EXPECT_EQ(ARROWS, UiCtlQuery74(Detail()));
+    press.doubleClick = 1;
+    FrameMsgDispatch(FrameLookup(entry), FRAME_MSG_MOUSE_DOWN, &press, nullptr);
+    EXPECT_EQ((std::vector<std::vector<uint32_t>>{{15, ARROWS, 1}}), Buys());
 }
 
 TEST_F(VnBuyTest, AnItemWithoutARepresentablePriceCannotBeBought) {
