@@ -1390,6 +1390,67 @@ def trade_forms():
 
 FORMS.extend(trade_forms())
 
+def vendor_strings():
+    """The vendor window (sk/ui/game/vendor): the pages' tab titles, the buy
+    page's texts, the quantity label and the refusal texts by reason."""
+    return {
+        58765: 'Account name', 964: 'Buy', 968: 'Collect', 972: 'Craft', 977: 'Customize', 980: 'Guild services',
+        1008: 'Faction', 1023: 'Register guild', 1036: 'Guild cape', 1038: 'Learn skills', 1045: 'Sell',
+        1049: 'Trader', 1056: 'Sell to trader', 36206: 'Heroes', 1071: 'Unlock items', 1077: 'Unlock skills',
+        965: 'Pick an item and how many you want.', 967: 'Exit', 1043: 'Your gold:', 1044: 'Quantity',
+        1046: 'Pick an item of yours to sell.', 36303: 'Sell %str1%? It is worn or customised.',
+        58771: 'That name is not available.', 58770: 'That name is already taken.',
+        1033: 'That guild name or tag is taken.', 1083: 'You cannot afford that.',
+        1084: 'The merchant cannot do that now.', 1085: 'Your inventory is full.', 1086: 'That item is not offered.',
+        1087: 'That item cannot be sold.', 1088: 'You are too far away.', 1089: 'You are not in a guild.',
+        1090: 'Your guild rank does not allow that.', 1091: 'That is already unlocked.',
+        1092: 'You do not have enough points.', 1093: 'That is not available to this character.',
+        1055: 'The trader has no more of that.', 1064: 'The quote has run out.', 1035: 'Your guild has a cape already.',
+        1034: 'The guild tag %str1% is taken.',
+    }
+
+
+STRINGS.update(vendor_strings())
+
+
+def vendor_forms():
+    """The vendor pages and their entries (sk/ui/game/vendor/VnBuy.cpp,
+    VnItem.cpp): the buy page's help at the top, the merchant's list, the
+    selected item's detail under it and the gold and buttons at the bottom;
+    an entry's icon on the left, its name beside it and its price on the
+    right; the quantity editor's label, edit and spinner in a row. The
+    sizes are the pages' and entries' measures."""
+    buy = [('DefSize', '360,420'),
+           ('TxtHelp', control(8, 4, 344, 32, 'LTR')),
+           ('ListItems', control(8, 40, 344, 228, 'LTRB')),
+           ('Detail', control(8, 272, 344, 100, 'LRB')),
+           ('TxtGold', control(8, 384, 80, 20, 'LB')),
+           ('GoldInv', control(90, 384, 110, 20, 'LB')),
+           ('BtnBuy', control(212, 378, 68, 30, 'RB')),
+           ('BtnExit', control(284, 378, 68, 30, 'RB'))]
+    entry = [('DefSize', '320,44'),
+             ('Selection', control(0, 0, 320, 44, 'LTRB')),
+             ('ImgItem', control(2, 2, 40, 40, 'LT')),
+             ('TxtName', control(48, 4, 180, 36, 'LTR')),
+             ('Gold', control(232, 12, 84, 20, 'RT'))]
+    detail = [('DefSize', '344,100'),
+              ('Selection', control(0, 0, 344, 100, 'LTRB')),
+              ('ImgItem', control(2, 2, 40, 40, 'LT')),
+              ('TxtName', control(48, 2, 292, 20, 'LTR')),
+              ('TxtDesc', control(48, 24, 292, 40, 'LTR')),
+              ('QuantityEdit', control(48, 70, 160, 26, 'LB')),
+              ('Gold', control(220, 72, 120, 20, 'RB'))]
+    quantity = [('DefSize', '160,26'),
+                ('TxtLabel', control(0, 3, 70, 20, 'LT')),
+                ('Edit', control(72, 0, 60, 26, 'LT')),
+                ('Spinner', control(134, 0, 24, 26, 'LT'))]
+    return [('VnBuy', buy), ('VnBuy-Item', entry), ('VnItem', entry), ('VnBuy-Item-Detail', detail),
+            ('VnItem-Detail', detail), ('VnQuantity', quantity)]
+
+
+FORMS.extend(vendor_forms())
+
+
 def string_record(text):
     """One record: {u16 bytes, u16 base, u8 bits per char, u8 0} and the
     characters; plain UTF-16 (base 0, 16 bits); an empty text has none."""

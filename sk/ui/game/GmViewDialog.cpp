@@ -17,6 +17,7 @@
 #include "sk/ui/game/GmSelectMission.h"
 #include "sk/ui/game/GmTrade.h"
 #include "sk/ui/game/GmView.h"
+#include "sk/ui/game/vendor/Vn.h"
 #include "base/os/Err.h"
 #include "engine/text/Text.h"
 #include "sk/const/ConstText.h"
@@ -85,8 +86,8 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {STANDIN, L"TempltSaveEquip", 0x59, 0x20, 0, 50530, 212, NM, 88},
     {STANDIN, L"TempltSaveSkill", 0x59, 0x20, 0, 50531, 213, NM, 89},
     {GmTradeDlgProc, L"DlgTrade", 0x41, 0x20, 0, NT, NA, NM, 90},
-    {STANDIN, L"Vendor", 0x59, 0x20, 0, NT, NA, NM, NP},
-    {STANDIN, L"NPCInteract", 0x41, 0x20, 0, NT, NA, NM, NP},
+    {VnFrameProc, L"Vendor", 0x59, 0x20, 0, NT, NA, NM, NP},
+    {VnFrameProc, L"NPCInteract", 0x41, 0x20, 0, NT, NA, NM, NP},
     {STANDIN, L"Vote", 0x0, 0x30, 0, NT, NA, NM, NP},
 };
 static_assert(sizeof(s_floatingDialogs) / sizeof(s_floatingDialogs[0]) == GM_DIALOGS, "one row per dialog");

@@ -37,6 +37,9 @@
 // would (the tests' end-to-end run asks for it with the player in the world);
 // a line "progress" takes the game's next progress step at once
 // (GcLoopbackProgress.h: experience, a progress entry, a quest completed).
+// A merchant beside the start point offers its services
+// (tests/support/GcLoopbackVendor.h); with --vendor-refuse N it refuses every
+// transaction with that reason; with --merchant-only the NPC stays away.
 #include "GcLoopbackCommanders.h"
 #include "GcLoopbackCompass.h"
 #include "GcLoopbackServer.h"
@@ -47,6 +50,7 @@
 #include "GcLoopbackRecord.h"
 #include "GcLoopbackStorage.h"
 #include "GcLoopbackTrade.h"
+#include "GcLoopbackVendor.h"
 #include "GcTestCharacters.h"
 #include "GcTestAgents.h"
 #include "GcTestStore.h"
@@ -122,6 +126,11 @@ bool s_tradeInvite = false;
 std::atomic<bool> s_closeGame{false};
 // The progress takes its next step now (a "progress" line came).
 std::atomic<bool> s_progressNow{false};
+// --vendor-refuse N: the merchant refuses every transaction with reason N.
+uint32_t          s_vendorRefuse = 0;
+// --merchant-only: the merchant stands beside the start without the NPC,
+// so that the nearest-character key picks it.
+bool              s_merchantOnly = false;
 
 // The characters created in creation games, listed by the login server
 // after the scripted ones (a name created again replaces its record).
@@ -458,7 +467,10 @@ void ServeGames(CGcLoopbackGameServer& game) {
         StartAgents(game.Server(), loop, world);
         game.Server().Send(GcLoopbackChatLine(10, L"Welcome to the loopback server."));
         CGcLoopbackNpc npc;
-        npc.Join(game.Server(), world);
+        if (!s_merchantOnly)
+            npc.Join(game.Server(), world);
+        CGcLoopbackVendor vendor(s_vendorRefuse, GC_LOOPBACK_GOLD);
+        vendor.Join(game.Server(), world);
         GcLoopbackQuestStart(game.Server(), world);
         for (const CGcRecord& r : GcLoopbackCompassScript(world.startX, world.startY))
             game.Server().Send(r);
@@ -545,6 +557,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                     Print(("game: " + note).c_str());
                 if (std::string note = trade.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
+                if (std::string note = vendor.Hear(game.Server(), r); !note.empty())
+                    Print(("game: " + note).c_str());
                 skillUses.Answer(r, sinceJoin, [](const std::string& note) { Print(("game: " + note).c_str()); });
                 for (const CGcRecord& row : items.Answer(r, [](const std::string& n) { Print(("game: " + n).c_str()); }))
                     game.Server().Send(row);
@@ -600,6 +614,8 @@ int main(int argc, char** argv) {
             store.checkoutRetries = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--store-purchase"))
             store.purchaseResult = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--vendor-refuse"))
+            s_vendorRefuse = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
     }
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--concise-offer"))
@@ -608,6 +624,8 @@ int main(int argc, char** argv) {
             s_world.mapKind = 0, s_world.mission = OUTPOST_MISSION;
         else if (!strcmp(argv[i], "--trade-invite"))
             s_tradeInvite = true;
+        else if (!strcmp(argv[i], "--merchant-only"))
+            s_merchantOnly = true;
     }
     std::unique_ptr<CGcLoopbackGameServer> game = BindGameServer(gamePort);
     if (game)
