@@ -32,6 +32,7 @@ bool DdsProbe(const void* data, uint32_t bytes, EGrFormat* format, Coord2u* dims
 const GrImageReader GR_IMAGE_READERS[] = {
     {ImgAtexProbe, ImgAtexDecode},
     {DdsProbe, ImgDdsDecode},
+    {ImgBmpProbe, ImgBmpDecode},
     {ImgDcxProbe, ImgDcxDecode},
     {ImgPcxProbe, ImgPcxDecode},
 };
@@ -44,9 +45,11 @@ struct GrImageWriter {
 const GrImageWriter GR_IMAGE_WRITERS[] = {
     {L"atex", ImgAtexEncodeAtex},
     {L"attx", ImgAtexEncodeAttx},
+    {L"bmp", ImgBmpEncodeBmp},
     {L"dcx", ImgDcxEncode},
     {L"dds", ImgDdsEncode},
     {L"pcx", ImgPcxEncode},
+    {L"rle", ImgBmpEncodeRle},
 };
 
 bool IsPaletted(EGrFormat format) { return (ImgFmtClassify(format) & IMG_FMT_PALETTED) != 0; }
