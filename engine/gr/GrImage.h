@@ -7,8 +7,8 @@
 // true-colour and how level counts are capped.
 //
 // Recognised files, probed in this order: the own texture container ("ATEX",
-// "ATTX"), DDS, BMP, DCX, PCX. Written extensions: "atex", "attx", "bmp",
-// "dcx", "dds", "pcx", "rle".
+// "ATTX"), DDS, BMP, DCX, PCX, PSD, TGA. Written extensions: "atex", "attx",
+// "bmp", "dcx", "dds", "pcx", "psd", "raw", "rle", "tga".
 // Cube maps come from DDS files only.
 //
 // File bytes are outside input. A probe that accepts data does not make it

@@ -28,7 +28,9 @@ TEST(GrImageFiles, WrittenFilesDecodeThroughTheFrontEnd) {
         EGrFormat      format;
     } cases[] = {
         {L"bmp", GR_FORMAT_XRGB8888}, {L"bmp", GR_FORMAT_RGB888}, {L"bmp", GR_FORMAT_RGB565},
-        {L"bmp", GR_FORMAT_P8},       {L"rle", GR_FORMAT_P8},
+        {L"bmp", GR_FORMAT_P8},       {L"rle", GR_FORMAT_P8},      {L"psd", GR_FORMAT_ARGB8888},
+        {L"psd", GR_FORMAT_L8},       {L"psd", GR_FORMAT_P8},      {L"tga", GR_FORMAT_ARGB1555},
+        {L"tga", GR_FORMAT_A8},       {L"tga", GR_FORMAT_P8},      {L"tga", GR_FORMAT_RGB888},
     };
     for (const Case& c : cases) {
         for (Coord2u dims : {Coord2u{1, 1}, Coord2u{64, 32}, Coord2u{13, 7}}) {
@@ -57,7 +59,8 @@ TEST(GrImageFiles, WrittenFilesDecodeThroughTheFrontEnd) {
 }
 
 TEST(GrImageFiles, CutFilesGiveNothing) {
-    for (const wchar_t* extension : {L"bmp", L"rle"}) {
+    // (A cut run-length TGA reads with zeros after its data.)
+    for (const wchar_t* extension : {L"bmp", L"rle", L"psd"}) {
         Picture source(GR_FORMAT_P8, {9, 5});
         source.Fill(2);
         std::vector<uint8_t> file = Encode(extension, source);
