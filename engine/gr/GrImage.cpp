@@ -50,6 +50,7 @@ const GrImageWriter GR_IMAGE_WRITERS[] = {
     {L"bmp", ImgBmpEncodeBmp},
     {L"dcx", ImgDcxEncode},
     {L"dds", ImgDdsEncode},
+    {L"jpg", ImgJpegEncode},
     {L"pcx", ImgPcxEncode},
     {L"psd", ImgPsdEncode},
     {L"raw", ImgRawEncode},

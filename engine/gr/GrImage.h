@@ -8,7 +8,8 @@
 //
 // Recognised files, probed in this order: the own texture container ("ATEX",
 // "ATTX"), DDS, BMP, DCX, PCX, PSD, TGA. Written extensions: "atex", "attx",
-// "bmp", "dcx", "dds", "pcx", "psd", "raw", "rle", "tga".
+// "bmp", "dcx", "dds", "jpg" (written only), "pcx", "psd", "raw", "rle",
+// "tga".
 // Cube maps come from DDS files only.
 //
 // File bytes are outside input. A probe that accepts data does not make it
