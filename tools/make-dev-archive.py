@@ -1317,6 +1317,32 @@ def trade_strings():
 
 STRINGS.update(trade_strings())
 
+def dye_strings():
+    """The dye window (sk/ui/game/GmDye.cpp): its title, Apply and the
+    warnings in the order they are tested."""
+    return {
+        56399: 'Dye', 56283: 'Apply',
+        56451: 'Drop an item to dye on the preview.', 56450: 'Drop a dye into a slot.',
+        56400: 'Single-colour and mixed dyes do not mix.', 56453: 'The dyes are all the same colour.',
+        56452: 'The item already has these colours.',
+    }
+
+
+STRINGS.update(dye_strings())
+
+
+def dye_forms():
+    """The dye window ("GmView-Dye": the four dye slots in a row, the preview
+    below, the warning and the buttons at the foot)."""
+    form = [('DefSize', '400,600')]
+    form += [('Dye%d' % (k + 1), control(40 + 82 * k, 20, 52, 64, 'LT')) for k in range(4)]
+    form += [('Preview', control(20, 100, 360, 400, 'LT')), ('MixWarning', control(20, 510, 360, 30, 'LB')),
+             ('Apply', control(80, 550, 110, 30, 'LB')), ('Cancel', control(210, 550, 110, 30, 'LB'))]
+    return [('GmView-Dye', form)]
+
+
+FORMS.extend(dye_forms())
+
 def gold_forms():
     """The gold amount edit ("GmGoldEdit": platinum, its arrows and coin,
     then gold, its arrows and coin, in one row) and the gold amount dialog
