@@ -1343,6 +1343,19 @@ def dye_forms():
 
 FORMS.extend(dye_forms())
 
+def attribute_tip_strings():
+    """The attribute rows' tooltips (sk/ui/game/GmTipCharAttrib.cpp)."""
+    return {
+        707: '%str1%: level %num1%', 708: '%str1%: level %num1% (%num2% with bonuses)',
+        709: 'Lowering %str1% from %num2% to %num3% returns %num1% points.',
+        710: ' Lowering it here takes effect at once.',
+        711: 'Raising %str1% from %num2% to %num3% costs %num1% points.',
+        712: ' You need %num1% more points to raise %str1%.',
+    }
+
+
+STRINGS.update(attribute_tip_strings())
+
 def gold_forms():
     """The gold amount edit ("GmGoldEdit": platinum, its arrows and coin,
     then gold, its arrows and coin, in one row) and the gold amount dialog
