@@ -17,6 +17,7 @@
 #include "sk/chat/Chat.h"
 #include "sk/comm/CommCli.h"
 #include "sk/const/Const.h"
+#include "sk/item/cli/ItemCli.h"
 #include "sk/char/CharCliModules.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/party/cli/PartyCli.h"
@@ -67,7 +68,6 @@ std::vector<GmPartySlot> s_slots;
 bool                     s_ownRecord;
 uint32_t                 s_itemFlags, s_formula = ITEM_FORMULA_NONE, s_kitClass;
 bool                     s_itemKnown;
-uint32_t                 s_startMenuKey, s_startMenuItem;
 
 }  // namespace
 
@@ -136,12 +136,6 @@ void GmItemMoveFromAgent(uint32_t agent, uint32_t equipSlot, uint32_t bag, uint3
     Ask("unequip " + Num(agent) + " " + Num(equipSlot) + " " + Num(bag) + " " + Num(slot));
 }
 void     TradeCliRequest(uint32_t agent) { Ask("trade request " + Num(agent)); }
-uint32_t GmStartMenuFindByKey(uint32_t key, uint32_t* out, uint32_t) {
-    if (key != s_startMenuKey)
-        return 0;
-    out[0] = s_startMenuItem;
-    return 1;
-}
 // The windows the view makes: they note class messages 70 and 71.
 uint32_t GmPartyWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
@@ -196,7 +190,6 @@ protected:
         s_itemFlags = s_kitClass = 0;
         s_formula = ITEM_FORMULA_NONE;
         s_itemKnown = true;
-        s_startMenuKey = 0;
         s_controlled = 0;
         s_master = false;
         s_session = CharCliGetSession();
@@ -574,6 +567,41 @@ TEST_F(GmViewHandlersTest, ItemUpgradeMoveAndBagMessages) {
     EXPECT_EQ(1u, PrefGetFlag(36));
 }
 
+// An item picked up in a mission that opens the inventory opens it on the
+// carried bag the item went into (the window's message takes a bag slot,
+// not the item's words), once: the preference goes off.
+TEST_F(GmViewHandlersTest, AnAcquiredItemOpensTheInventoryOnItsBag) {
+    constexpr uint32_t INV = 7, BACKPACK = 30, SIDE_BAG = 32, BOOTS = 500, BUNDLE = 501;
+    auto row = [](const auto& r) { ItemCliDispatchRow(&r, nullptr); };
+    row(ItemMsgInventory{ITEM_MSG_INVENTORY, 0, INV, 1});
+    row(ItemMsgBag{ITEM_MSG_BAG, INV, ITEM_BAG_TYPE_CARRIED, 0, BACKPACK, 20, 0});
+    row(ItemMsgBag{ITEM_MSG_BAG, INV, ITEM_BAG_TYPE_CARRIED, 2, SIDE_BAG, 10, 0});
+    row(ItemMsgRecord{ITEM_MSG_RECORD, BOOTS, 0, 2, 0, 0, 1, ITEM_ELEMENT_NONE, 0, 0});
+    row(ItemMsgRecord{ITEM_MSG_RECORD, BUNDLE, 0, 6, 0, 0, 1, ITEM_ELEMENT_NONE, 0, 0});
+    row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INV, BOOTS, SIDE_BAG, 3});
+    row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INV, BUNDLE, BACKPACK, 0});
+    uint32_t opening = 0;
+    for (uint32_t m = 1; m < CONST_MISSIONS && !opening; ++m)
+        if (ConstMissionGetClientData(m)[0] == 1)
+            opening = m;
+    ASSERT_NE(0u, opening) << "a mission whose kind opens the inventory";
+    GmTestInstance instance;
+    instance.Enter(opening, MISSION_MAP_GAME);
+
+    PrefSetFlag(48, 1);
+    uint32_t bundle = BUNDLE;
+    Send(UI_MSG_ITEM_ACQUIRED, &bundle);
+    EXPECT_FALSE(IsOpen(DLG_INVENTORY)) << "a bundle opens nothing";
+    EXPECT_EQ(1u, PrefGetFlag(48)) << "and leaves the preference on";
+    uint32_t boots = BOOTS;
+    Send(UI_MSG_ITEM_ACQUIRED, &boots);
+    ASSERT_TRUE(IsOpen(DLG_INVENTORY));
+    uint32_t view = FrameGetChild(DialogGetFrame(m_view, DLG_INVENTORY), 2);
+    EXPECT_TRUE(view && FrameIsShown(view)) << "the side bag's view shows";
+    EXPECT_EQ(0u, PrefGetFlag(48));
+    ItemCliReset();
+}
+
 TEST_F(GmViewHandlersTest, TradeWithAnAgentAsksOrSwitchesPartner) {
     GmTestSel().agentPlayers = {{7, 0}, {8, 3}, {9, 4}};
     uint32_t agent = 0;
@@ -756,9 +784,7 @@ TEST_F(GmViewHandlersTest, HeroSkillAndStartMenuKeys) {
     EXPECT_EQ(0u, FrameGetChild(m_view, GM_VIEW_PARTY_MAIN));
 
     // A key bound to a start-menu item that is not available does nothing,
-    // though it is an action too.
-    s_startMenuKey = 191;
-    s_startMenuItem = 13;
+    // though it is an action too (191 carries items 13 and 14).
     GmTestSel().menuWithheld = true;
     Press(191);
     EXPECT_EQ(0u, FrameGetChild(m_view, GM_VIEW_PARTY_MAIN));
