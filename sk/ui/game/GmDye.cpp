@@ -22,7 +22,7 @@ constexpr uint32_t TEXT_APPLY = 56283, TEXT_CANCEL = 24, TEXT_EMPTY = 1;
 constexpr uint32_t BUTTON_STYLE = 0x20000, PREVIEW_STYLE = 0x1040;
 constexpr uint32_t WARN_COLOR = 0xFFFC423B;
 constexpr uint32_t SOUND_DYE = 0x10167ef;
-constexpr uint32_t ITEM_FLAG_NOT_USABLE = 0x200, ITEM_FLAG_DYED = 0x20000000;
+constexpr uint32_t ITEM_FLAG_DYED = 0x20000000;
 constexpr uint32_t SLOT_STYLE = 1024, SLOT_DRAG_OVER = 0x800;
 constexpr uint32_t SLOT_MOUSE_FLAGS = 25, PREVIEW_MOUSE_FLAGS = 9;
 constexpr uint32_t DRAG_DYE = 2, DRAG_ITEM = 5;
@@ -410,14 +410,6 @@ uint32_t GmDyePlace(uint32_t slots[GM_DYE_SLOTS], uint32_t slot, uint32_t dye, u
     }
     slots[slot] = dye;
     return emptied;
-}
-
-bool GmItemIsOwnUsable(uint32_t item) {
-    ItemCliData data;
-    if (!item || !ItemCliGetData(item, &data) || (data.flags & ITEM_FLAG_NOT_USABLE) || data.type == GM_DYE_ITEM_TYPE)
-        return false;
-    const uint32_t owner = GmItemGetInventoryAgent(ItemCliGetInventoryId(item));
-    return owner && owner == CharCliAgentGetControlled();
 }
 
 uint32_t GmDyeProc(const FrameMsgHdr* hdr, void* param, void* result) {

@@ -68,6 +68,3 @@ uint32_t GmDyeWarning(uint32_t item, bool dyed, uint32_t itemColour, const uint3
 // earlier slots that hold the same stack so that no more slots hold it than
 // it has dyes; the bits of the slots emptied.
 uint32_t GmDyePlace(uint32_t slots[GM_DYE_SLOTS], uint32_t slot, uint32_t dye, uint32_t quantity);
-// An item the player may use on the own character's things: known, not
-// flagged 0x200, no dye, in an inventory of the controlled agent.
-bool     GmItemIsOwnUsable(uint32_t item);

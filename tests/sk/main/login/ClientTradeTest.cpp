@@ -55,51 +55,32 @@ int32_t ClickUntil(HWND window, const CExpectedText& fonts, const std::wstring& 
 }  // namespace
 
 TEST(ClientTrade, KestrelsInvitationIsAnsweredAndTheTradeIsCarriedOutByClicks) {
-    std::wstring sk, servers;
-    if (!ProductBuilt(&sk, &servers))
+    CProductInTheWorld game;
+    if (!game.Built())
         GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
-    CExpectedText fonts{OwnFolder() + L"Sk.dat"};
-    ASSERT_TRUE(fonts.Ready()) << "the development archive's font";
-    std::string                  port;
-    std::unique_ptr<CDevServers> started = StartDevServers(servers, &port, L" --trade-invite");
-    ASSERT_TRUE(started) << "the development servers did not start";
-    CDevServers& dev = *started;
+    ASSERT_TRUE(game.Start("client-trade", L" --trade-invite"));
+    HWND                 window = game.Window();
+    CDevServers&         dev = game.Dev();
+    const CExpectedText& fonts = game.Fonts();
 
-    PROCESS_INFORMATION pi;
-    ASSERT_TRUE(StartProductCopy(sk, "client-trade", port, &pi));
-    HWND window = (HWND)TestFindProductWindow(pi, 60000);
-    EXPECT_NE(nullptr, window) << "the window never showed; " << TestProductLockHolder();
-    if (window) {
-        LogInToTheCharacterSelect(window, fonts);
-        int32_t joined = PlayIntoTheWorld(window, dev);
-        ASSERT_LE(0, joined) << dev.Transcript();
-        ASSERT_TRUE(WaitForTheWorldsKeyboard(window, dev, joined)) << dev.Transcript();
+    // Kestrel asks; the client answers the invitation at once.
+    const int32_t answered = dev.WaitLine("trade: the player answers Kestrel's invitation", game.Joined(), LONG_WAIT);
+    ASSERT_LE(0, answered) << dev.Transcript();
 
-        // Kestrel asks; the client answers the invitation at once.
-        const int32_t answered = dev.WaitLine("trade: the player answers Kestrel's invitation", (size_t)joined,
-                                              LONG_WAIT);
-        ASSERT_LE(0, answered) << dev.Transcript();
+    // View: the offer phase, with the inventory beside it.
+    POINT view, submit;
+    ASSERT_TRUE(TestWaitFor([&] { return FindText(window, fonts, L"View", &view); }, LONG_WAIT))
+        << "the invitation's View never showed";
+    ASSERT_TRUE(TestWaitFor([&] {
+        if (FindText(window, fonts, L"Submit offer", &submit))
+            return true;
+        if (FindText(window, fonts, L"View", &view))
+            Click(window, view);
+        return false;
+    }, LONG_WAIT)) << "View opened no offer";
 
-        // View: the offer phase, with the inventory beside it.
-        POINT view;
-        ASSERT_TRUE(TestWaitFor([&] { return FindText(window, fonts, L"View", &view); }, LONG_WAIT))
-            << "the invitation's View never showed";
-        POINT submit;
-        ASSERT_TRUE(TestWaitFor([&] {
-            if (FindText(window, fonts, L"Submit offer", &submit))
-                return true;
-            if (FindText(window, fonts, L"View", &view))
-                Click(window, view);
-            return false;
-        }, LONG_WAIT)) << "View opened no offer";
-
-        // Submit (3), then Accept (7): Kestrel accepts and the trade is done.
-        const int32_t submitted = ClickUntil(window, fonts, L"Submit offer", dev, "trade: client 3 submit",
-                                             (size_t)answered);
-        ASSERT_LE(0, submitted) << dev.Transcript();
-        const int32_t done = ClickUntil(window, fonts, L"OK", dev, "trade: client 7 accept", (size_t)submitted);
-        EXPECT_LE(0, done) << dev.Transcript();
-        PostMessageA(window, WM_CLOSE, 0, 0);
-    }
-    EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
+    // Submit (3), then Accept (7): Kestrel accepts and the trade is done.
+    const int32_t submitted = ClickUntil(window, fonts, L"Submit offer", dev, "trade: client 3 submit", (size_t)answered);
+    ASSERT_LE(0, submitted) << dev.Transcript();
+    EXPECT_LE(0, ClickUntil(window, fonts, L"OK", dev, "trade: client 7 accept", (size_t)submitted)) << dev.Transcript();
 }
