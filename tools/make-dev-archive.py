@@ -1303,11 +1303,11 @@ STRINGS.update(gold_strings())
 
 def trade_strings():
     """The trade window, its carts and its chat lines (sk/ui/game/GmTrade.cpp,
-    GmTradeCart.cpp): the texts' break and list separator, the prompt's
+    GmTradeCart.cpp): the list separator, the prompt's
     buttons, the offer and accept captions, the partner's status lines and
     the exchange's report."""
     return {
-        2: '\n', 9: ', ', 19: 'Decline', 75295: '%str1%',
+        9: ', ', 19: 'Decline', 75295: '%str1%',
         1097: 'Offer', 1098: 'How many do you offer?',
         1099: 'Trade with %str1%', 1100: '%str1% gave you: %str2%', 1101: 'You gave %str1%: %str2%',
         1102: 'Change offer', 1103: '%str1% asks you to look at the offer.', 1104: "%str1%'s offer",
