@@ -1329,11 +1329,11 @@ STRINGS.update(gold_strings())
 
 def trade_strings():
     """The trade window, its carts and its chat lines (sk/ui/game/GmTrade.cpp,
-    GmTradeCart.cpp): the texts' break and list separator, the prompt's
+    GmTradeCart.cpp): the list separator, the prompt's
     buttons, the offer and accept captions, the partner's status lines and
     the exchange's report."""
     return {
-        2: '\n', 9: ', ', 19: 'Decline', 75295: '%str1%',
+        9: ', ', 19: 'Decline', 75295: '%str1%',
         1097: 'Offer', 1098: 'How many do you offer?',
         1099: 'Trade with %str1%', 1100: '%str1% gave you: %str2%', 1101: 'You gave %str1%: %str2%',
         1102: 'Change offer', 1103: '%str1% asks you to look at the offer.', 1104: "%str1%'s offer",
@@ -1346,6 +1346,45 @@ def trade_strings():
 
 
 STRINGS.update(trade_strings())
+
+def dye_strings():
+    """The dye window (sk/ui/game/GmDye.cpp): its title, Apply and the
+    warnings in the order they are tested."""
+    return {
+        56399: 'Dye', 56283: 'Apply',
+        56451: 'Drop an item to dye on the preview.', 56450: 'Drop a dye into a slot.',
+        56400: 'Single-colour and mixed dyes do not mix.', 56453: 'The dyes are all the same colour.',
+        56452: 'The item already has these colours.',
+    }
+
+
+STRINGS.update(dye_strings())
+
+
+def dye_forms():
+    """The dye window ("GmView-Dye": the four dye slots in a row, the preview
+    below, the warning and the buttons at the foot)."""
+    form = [('DefSize', '400,600')]
+    form += [('Dye%d' % (k + 1), control(40 + 82 * k, 20, 52, 64, 'LT')) for k in range(4)]
+    form += [('Preview', control(20, 100, 360, 400, 'LT')), ('MixWarning', control(20, 510, 360, 30, 'LB')),
+             ('Apply', control(80, 550, 110, 30, 'LB')), ('Cancel', control(210, 550, 110, 30, 'LB'))]
+    return [('GmView-Dye', form)]
+
+
+FORMS.extend(dye_forms())
+
+def attribute_tip_strings():
+    """The attribute rows' tooltips (sk/ui/game/GmTipCharAttrib.cpp)."""
+    return {
+        707: '%str1%: level %num1%', 708: '%str1%: level %num1% (%num2% with bonuses)',
+        709: 'Lowering %str1% from %num2% to %num3% returns %num1% points.',
+        710: ' Lowering it here takes effect at once.',
+        711: 'Raising %str1% from %num2% to %num3% costs %num1% points.',
+        712: ' You need %num1% more points to raise %str1%.',
+    }
+
+
+STRINGS.update(attribute_tip_strings())
 
 def gold_forms():
     """The gold amount edit ("GmGoldEdit": platinum, its arrows and coin,
