@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace {
@@ -139,9 +141,15 @@ TEST_F(GmInvStorageWindowTest, PanesBeyondTheUnlockedAndTheAccountsAreLocked) {
         m_window = FrameCreate(0, 0, 0, InvAccountProc, &create, nullptr);
         uint32_t pages = Child(INV_ACCOUNT_PAGES);
         ASSERT_TRUE(pages);
-        for (int32_t tab = 0; tab < (int32_t)INV_STORAGE_PANES; ++tab)
+        for (int32_t tab = 0; tab < (int32_t)INV_STORAGE_PANES; ++tab) {
             EXPECT_EQ(tab < (int32_t)c.open, CtlPageIsPageEnabled(pages, tab) != 0)
                 << c.panes << " panes, " << c.bought << " bought, tab " << tab;
+            // Past the unlocked panes the tab fades, whether the account has
+            // the pane or not.
+            const uint32_t unlocked = 1 + std::min(c.bought, 9u) + (c.bonus ? 1 : 0);
+            EXPECT_FLOAT_EQ((uint32_t)tab < unlocked ? 1.0f : 0.5f, FrameGetOpacity(FrameGetChild(pages, ~(uint32_t)tab)))
+                << c.panes << " panes, " << c.bought << " bought, tab " << tab;
+        }
         EXPECT_FALSE(CtlPageGetPageFrame(pages, (int32_t)INV_STORAGE_MATERIAL_TAB)) << "no material flag";
         FrameDestroy(m_window);
         m_window = 0;
@@ -157,6 +165,8 @@ TEST_F(GmInvStorageWindowTest, TheMaterialTabAndTheLastTabComeBack) {
     m_window = FrameCreate(0, 0, 0, InvAccountProc, &create, nullptr);
     uint32_t pages = Child(INV_ACCOUNT_PAGES);
     ASSERT_TRUE(CtlPageGetPageFrame(pages, (int32_t)INV_STORAGE_MATERIAL_TAB)) << "the material flag's tab";
+    EXPECT_FLOAT_EQ(1.0f, FrameGetOpacity(FrameGetChild(pages, ~INV_STORAGE_MATERIAL_TAB))) << "its icon is never faded";
+    EXPECT_FLOAT_EQ(0.5f, FrameGetOpacity(FrameGetChild(pages, ~13u)));
     CtlPageSelectPage(pages, 1);
     FrameNotifyParent(pages, CTL_PAGE_NOTIFY_SELECTED, 1, 0);
     EXPECT_EQ(1u, PrefGetValue(INV_ACCOUNT_PREF_TAB));
