@@ -7,6 +7,7 @@
 // a close.
 #include "GmViewTestBase.h"
 
+#include "base/rtl/Handle.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlPage.h"
@@ -78,7 +79,7 @@ void Broadcast(uint32_t msgId, void* param) { FrameBroadcastMsg(msgId, param, nu
 
 void Row(std::initializer_list<uint32_t> words) {
     std::vector<uint32_t> record(words);
-    record.resize(64, 0);
+    record.resize(sizeof(ItemMsgDetail) / 4, 0);   // room for the largest row
     ItemCliDispatchRow(record.data(), nullptr);
 }
 
@@ -334,6 +335,16 @@ TEST_F(GmInvSalvageTest, AComponentGoesWithItsIndexAndEndsTheSession) {
     EXPECT_EQ(1u, SentOf(129)[0].at(1));
     EXPECT_FALSE(FrameIsValid(m_window));
     EXPECT_EQ((std::vector<std::vector<uint32_t>>{{UI_MSG_SALVAGE_KIT_SELECTED, 0, 0}}), s_heard);
+}
+
+// The materials option shows its picture of the options' own eleven.
+TEST_F(GmInvSalvageTest, TheMaterialsOptionShowsItsOwnPicture) {
+    const SalvageOptionCreate materials = {0, 0};
+    m_window = FrameCreate(0, 0, 0, SalvageOptionProc, &materials, nullptr);
+    const CtlImageListImage picture = CtlImageListGetImage(FrameGetChild(m_window, 0));
+    EXPECT_EQ((int32_t)SALVAGE_OPTION_PICTURE_MATERIALS, picture.index);
+    EXPECT_TRUE(picture.imageList);
+    HandleCloseSafe(picture.imageList);
 }
 
 TEST_F(GmInvSalvageTest, TheKitsLeavingClosesAndAStackKeepsTheSession) {
