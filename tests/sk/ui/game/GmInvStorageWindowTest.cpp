@@ -298,6 +298,42 @@ TEST_F(GmInvStorageWindowTest, MaterialsGoToTheirElementsSlot) {
     EXPECT_EQ(0, effect);
 }
 
+// An element slot draws its icon in one of three looks: dimmed while empty,
+// plain with material, brightened while a drag highlights it.
+TEST_F(GmInvStorageWindowTest, AnElementsIconHasALookForEmptyFilledAndHighlighted) {
+    Bag(ITEM_BAG_TYPE_MATERIALS, ITEM_BAG_SLOT_MATERIALS, 0x205, ITEM_ELEMENT_NONE);
+    Item(0x501, 11, 25, 3);
+    m_window = FrameCreate(0, 0x1000, 0, InvElementBagProc, (void*)(uintptr_t)ITEM_BAG_SLOT_MATERIALS, nullptr);
+    FrameSetRect(m_window, {0, 0}, {208, 300});
+    uint32_t slot = 0;
+    for (uint32_t code = 1; code <= ITEM_ELEMENTS && !slot; ++code)
+        if (uint32_t child = FrameGetChild(m_window, code))
+            slot = child;
+    ASSERT_TRUE(slot);
+    // The texture the slot's icon is drawn from.
+    auto picture = [&]() -> uint32_t {
+        FrameRectLayoutPass();
+        FrameContentUpdate(0);
+        const auto& layers = FrameLookup(slot)->content.m_layers;
+        if (layers.Count() <= 8)
+            return 0;
+        for (HGrModel m : layers[8])
+            if (GrTestObject* model = GrTestObjectOf(m))
+                if (model->material && !model->material->textures.empty() && model->material->textures[0])
+                    return model->material->textures[0]->serial;
+        return 0;
+    };
+    const uint32_t empty = picture();
+    FrameSendMsg(slot, INV_ELEMENT_SLOT_MSG_SET_ITEM, (void*)(uintptr_t)0x501, nullptr);
+    const uint32_t filled = picture();
+    FrameSendMsg(slot, INV_ELEMENT_SLOT_MSG_HIGHLIGHT, (void*)(uintptr_t)1, nullptr);
+    const uint32_t bright = picture();
+    EXPECT_NE(0u, empty);
+    EXPECT_NE(empty, filled);
+    EXPECT_NE(filled, bright);
+    EXPECT_NE(empty, bright);
+}
+
 // --- Salvage ------------------------------------------------------------------------
 //
 // The game view's tests stand in for the item client's salvage facts and its
