@@ -22,6 +22,7 @@
 #include "sk/mission/MissionCli.h"
 #include "sk/party/cli/PartyCli.h"
 #include "sk/pref/Pref.h"
+#include "sk/trade/TradeCli.h"
 #include "sk/ui/game/GmContext.h"
 #include "sk/ui/game/GmHeroCommander.h"
 #include "sk/ui/game/GmView.h"
@@ -135,7 +136,6 @@ void GmItemMoveToBag(uint32_t item, uint32_t quantity, uint32_t bag, uint32_t sl
 void GmItemMoveFromAgent(uint32_t agent, uint32_t equipSlot, uint32_t bag, uint32_t slot) {
     Ask("unequip " + Num(agent) + " " + Num(equipSlot) + " " + Num(bag) + " " + Num(slot));
 }
-void     TradeCliCancel() { Ask("trade cancel"); }
 void     TradeCliRequest(uint32_t agent) { Ask("trade request " + Num(agent)); }
 uint32_t GmStartMenuFindByKey(uint32_t key, uint32_t* out, uint32_t) {
     if (key != s_startMenuKey)
@@ -621,7 +621,15 @@ TEST_F(GmViewHandlersTest, TradeWithAnAgentAsksOrSwitchesPartner) {
     // With a trade window open: an agent no player controls is dropped; the
     // window's partner is another player, so it goes and the new one is
     // asked.
-    ASSERT_NE(0u, GmViewDialogOpen(m_view, DLG_TRADE, true, nullptr));
+    TradeCliReset();
+    TradeCliSetSendProc([](uint32_t, const void* record) {
+        if (*(const uint32_t*)record == 1)
+            Ask("trade cancel");
+    });
+    const uint32_t opened[2] = {5, 3};
+    TradeCliDispatch(opened, nullptr);
+    const TradeCliStartMsg start = {0, 3};
+    ASSERT_NE(0u, GmViewDialogOpen(m_view, DLG_TRADE, true, &start));
     s_asked.clear();
     agent = 7;
     Send(UI_MSG_TRADE_WITH_AGENT, &agent);
@@ -631,6 +639,8 @@ TEST_F(GmViewHandlersTest, TradeWithAnAgentAsksOrSwitchesPartner) {
     Send(UI_MSG_TRADE_WITH_AGENT, &agent);
     EXPECT_EQ((std::vector<std::string>{"trade cancel", "trade request 9"}), s_asked);
     EXPECT_FALSE(IsOpen(DLG_TRADE));
+    TradeCliSetSendProc(nullptr);
+    TradeCliReset();
 }
 
 TEST_F(GmViewHandlersTest, HintPopupsReplaceEachOtherAtTheirPlaces) {
