@@ -1,8 +1,8 @@
-// Stand-ins for what the game view's party, hero, upgrade, person and
-// pop-up handlers ask of modules not in the product yet. Each logs once.
+// Stand-ins for what the game view's party, hero, person and pop-up
+// handlers ask of modules not in the product yet. Each logs once.
 // Without them the party never plays its alternate mode, there is no observed party, no party flag or slot list, no
 // recent contact, no person context and no guild member of the player's own,
-// no upgrade request, the party window and the pop-ups are the dialogs' empty
+// the party window and the pop-ups are the dialogs' empty
 // stand-in window and the animation monitor an empty frame.
 #include "sk/char/CharCli.h"
 #include "sk/main/provisional/NotYet.h"
@@ -37,8 +37,6 @@ const wchar_t* GuildCliGetLocalMemberName() {
     NOT_YET("GuildCliGetLocalMemberName");
     return nullptr;
 }
-void ItemCliUpgradeItem(uint32_t) { NOT_YET("ItemCliUpgradeItem"); }
-void ItemCliUpgradeComponent(uint32_t, uint32_t) { NOT_YET("ItemCliUpgradeComponent"); }
 uint32_t GmStartMenuFindByKey(uint32_t, uint32_t*, uint32_t) {
     NOT_YET("GmStartMenuFindByKey");
     return 0;
