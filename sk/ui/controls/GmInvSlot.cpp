@@ -456,6 +456,10 @@ uint32_t GmInvSlotGetItem(uint32_t slotFrame) {
     const GmInvSlot* slot = UiCtlFind<GmInvSlot>(slotFrame);
     return slot ? slot->m_item : 0;
 }
+bool GmInvSlotIsMarked(uint32_t slotFrame) {
+    const GmInvSlot* slot = UiCtlFind<GmInvSlot>(slotFrame);
+    return slot && slot->m_marked;
+}
 uint32_t GmInvSlotGetFlags(uint32_t slotFrame) {
     const GmInvSlot* slot = UiCtlFind<GmInvSlot>(slotFrame);
     return slot ? slot->m_flags : 0;

@@ -197,6 +197,8 @@ uint32_t GmInvSlotBackgroundArt(uint32_t appearance);
 // an item or bag drag (kinds 5 and 6) accepted or refused.
 void     GmInvSlotSetHandCursor(uint32_t frameId, bool filled);
 void     GmInvSlotSetDragCursor(uint32_t frameId, bool accepted);
-// The slot's item and flags (0 for a frame that is no slot).
+// The slot's item and flags (0 for a frame that is no slot), and whether
+// its parent marked it (an item offered in a trade).
 uint32_t GmInvSlotGetItem(uint32_t slotFrame);
 uint32_t GmInvSlotGetFlags(uint32_t slotFrame);
+bool     GmInvSlotIsMarked(uint32_t slotFrame);
