@@ -1,7 +1,6 @@
-// Stand-ins for the floating dialogs' windows, the start menu, the
-// inventory's roster and its equipment templates' menu, which come with the
-// screens of their own subsystems.
-// Each logs once.
+// Stand-ins for the floating dialogs' windows, the inventory's roster and
+// its equipment templates' menu, which come with the screens of their own
+// subsystems. Each logs once.
 #include "sk/char/CharCli.h"
 #include "sk/main/provisional/NotYet.h"
 #include "sk/ui/game/GmInventory.h"
@@ -42,11 +41,4 @@ uint32_t TemplatesStorageMenuProc(const FrameMsgHdr* hdr, void* param, void* res
     if (hdr->msgId == GM_TEMPLATES_MENU_MSG_SET_AGENT || hdr->msgId == GM_TEMPLATES_MENU_MSG_SET_EQUIPMENT)
         return 0;
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
-
-// Without the start menu nothing is withheld: every item counts as
-// available, so a remembered window comes back with the view.
-bool GmStartMenuIsItemAvailable(uint32_t) {
-    NOT_YET("GmStartMenuIsItemAvailable");
-    return true;
 }

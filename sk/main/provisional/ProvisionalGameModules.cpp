@@ -37,10 +37,6 @@ const wchar_t* GuildCliGetLocalMemberName() {
     NOT_YET("GuildCliGetLocalMemberName");
     return nullptr;
 }
-uint32_t GmStartMenuFindByKey(uint32_t, uint32_t*, uint32_t) {
-    NOT_YET("GmStartMenuFindByKey");
-    return 0;
-}
 
 
 uint32_t GmPartyWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {

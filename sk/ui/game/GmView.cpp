@@ -25,6 +25,7 @@
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmChat.h"
 #include "sk/ui/game/GmHud.h"
+#include "sk/ui/game/GmStartMenu.h"
 #include "sk/ui/game/GmViewReports.h"
 #include "sk/ui/game/GmViewDialog.h"
 #include "sk/ui/game/GmViewDialogMsg.h"
@@ -198,6 +199,16 @@ void CreateDistrictChooser(uint32_t view) {
     FrameSendMsg(chooser, UICTLDISTRICT_MSG_SET_CURRENT, &here, nullptr);
 }
 
+// The icons the player left on the screen for start-menu items (children
+// 114 + item), last item first.
+constexpr uint32_t CHILD_START_MENU_ICONS = 114;
+void CreateStartMenuIcons(uint32_t view) {
+    for (uint32_t item = START_MENU_ITEMS; item-- > 0;)
+        if (GmStartMenuIsItemVisible(item) && GmStartMenuHasIcon(item) &&
+            !FrameGetChild(view, CHILD_START_MENU_ICONS + item))
+            GmStartMenuCreateItem(item, view, CHILD_START_MENU_ICONS + item);
+}
+
 void CreateHud(uint32_t view) {
     if (Observing()) {
         CreateHudChild(view, {86, L"ObserveAuto", 0, 0, 743, nullptr});
@@ -224,9 +235,10 @@ void CreateHud(uint32_t view) {
     if (ParamGetFlag(PARAM_PERF))
         CreateHudChild(view, {GM_VIEW_PERF, L"Perf", 0, 8, 0, nullptr});
     CreateHudChild(view, {102, L"SkillMonitor", 0, 1, 746, GmSkMonitorProc});
-    CreateHudChild(view, {110, L"StartMenuBar", 0x20, 7, 749, nullptr});
+    CreateHudChild(view, {110, L"StartMenuBar", 0x20, 7, 749, GmStartMenuBarProc});
     CreateHudChild(view, {111, L"Target", 0, 0, 750, GmAgentSelectionProc});
     GmAgentStatusPlaceDefaults(view);
+    CreateStartMenuIcons(view);
 }
 
 // The customisation lists: child code, window preference and whether the

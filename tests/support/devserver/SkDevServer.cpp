@@ -10,6 +10,9 @@
 // player's party; the other is the account's friend) and a few walkers
 // on the map, keeps the agents' clock going by
 // the real time (pausing it once for 2 s) and prints what the client sends.
+// Kestrel trades: a trade request with Kestrel's character opens the trade
+// with Kestrel's offer (an item and 250 gold), and with --trade-invite Kestrel
+// asks first (tests/support/GcLoopbackTrade.h).
 // The login server also answers the in-game store (tests/support/GcTestStore.h)
 // for an account without a store account (--store-status 0: with one, 11:
 // refused), with --store-retries checkouts answered "try again" (34) first and
@@ -36,6 +39,7 @@
 #include "GcLoopbackQuests.h"
 #include "GcLoopbackRecord.h"
 #include "GcLoopbackStorage.h"
+#include "GcLoopbackTrade.h"
 #include "GcTestCharacters.h"
 #include "GcTestAgents.h"
 #include "GcTestStore.h"
@@ -100,6 +104,8 @@ const wchar_t      NPC_LINE[] = L"The fields are quiet today.";
 
 // The next game is a character-creation game (its travel asked for one).
 std::atomic<bool> s_creationGame{false};
+// Kestrel asks the player to trade after the join (--trade-invite).
+bool s_tradeInvite = false;
 // The game being served is to be closed (a "close game" line came).
 std::atomic<bool> s_closeGame{false};
 
@@ -443,6 +449,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
         CGadgetActs gadget(world);
         CGcLoopbackSkillUses skillUses(world.agent);
         CGcLoopbackItems items(world.agent);
+        CGcLoopbackTrade trade(s_tradeInvite);
         game.Server().Send(GcTestAgentCreate(FIGHT_ENEMY, SK_AGENTDEF_CHAR, world.startX + 60.0f, world.startY,
                                              CHAR_CLASS_MONSTER_BASE + WALKER_MONSTER));
         game.Server().Send(GcLoopbackFoeTeam(FIGHT_ENEMY));
@@ -478,6 +485,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
             }
             if (std::string note = npc.Step(game.Server(), sinceJoin); !note.empty())
                 Print(("game: " + note).c_str());
+            if (std::string note = trade.Step(game.Server(), sinceJoin); !note.empty())
+                Print(("game: " + note).c_str());
             if (std::chrono::steady_clock::now() - lastSpeech > std::chrono::milliseconds(SPEECH_EVERY_MS)) {
                 lastSpeech = std::chrono::steady_clock::now();
                 game.Server().Send(GcLoopbackChatFromPlayer(3, L"Well met, Hero!", s_others[0].playerId));
@@ -506,6 +515,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 if (std::string note = npc.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
                 if (std::string note = GcLoopbackStorageHear(game.Server(), r, world); !note.empty())
+                    Print(("game: " + note).c_str());
+                if (std::string note = trade.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
                 skillUses.Answer(r, sinceJoin, [](const std::string& note) { Print(("game: " + note).c_str()); });
                 for (const CGcRecord& row : items.Answer(r, [](const std::string& n) { Print(("game: " + n).c_str()); }))
@@ -556,9 +567,12 @@ int main(int argc, char** argv) {
         else if (!strcmp(argv[i], "--store-purchase"))
             store.purchaseResult = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
     }
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--concise-offer"))
             s_accountPrefs = NewAccountPrefs();
+        else if (!strcmp(argv[i], "--trade-invite"))
+            s_tradeInvite = true;
+    }
     std::unique_ptr<CGcLoopbackGameServer> game = BindGameServer(gamePort);
     if (!game) {
         fprintf(stderr, "game server: %s-%s:%u are all taken\n", DevHostText(DEV_GAME_HOST_FIRST).c_str(),
