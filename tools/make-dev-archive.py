@@ -3010,11 +3010,15 @@ ENTRIES += inventory_window_art()
 
 # The material page's element icons (sk/ui/game/GmInvElementBag.h): 38 of
 # 16 x 16 in rows of eight on a 128 x 128 page, each a colour of its own; and
-# the salvage window's pictures (sk/ui/game/GmInvSalvage.h): 3 of 64 x 64.
+# the salvage window's pictures (sk/ui/game/GmInvSalvage.h): 3 of 64 x 64,
+# and its options' own: 11 of 64 x 64 on a page read as 256 x 192 (stored as
+# a 256 x 256 texture, each image 85 texels high).
 # The storage's tab icons (sk/ui/game/GmInvAccount.h): 18 of 32 x 32 on a
 # 256 x 256 page, each a colour of its own.
 ELEMENT_ICON_ART, SALVAGE_PICTURE_ART, STORAGE_TAB_ART = 0x1024A40, 0x1024A41, 0x1024A42
 ELEMENT_ICON_COLOURS = tuple(((41 * k + 90) % 256, (67 * k + 150) % 256, (29 * k + 60) % 256) for k in range(38))
+SALVAGE_OPTION_ART = 0x1024A43
+SALVAGE_OPTION_COLOURS = tuple(((37 * k + 120) % 256, (59 * k + 90) % 256, (23 * k + 140) % 256) for k in range(11))
 STORAGE_TAB_COLOURS = tuple(((53 * k + 70) % 256, (97 * k + 40) % 256, (31 * k + 170) % 256) for k in range(18))
 
 
@@ -3025,6 +3029,9 @@ def storage_art():
         (STORAGE_TAB_ART, 'storage tab icons: 18 of 32 x 32', flat_art(256, 256, (32, 32), list(STORAGE_TAB_COLOURS))),
         (SALVAGE_PICTURE_ART, 'salvage pictures: 3 of 64 x 64',
          flat_art(256, 64, (64, 64), [(150, 110, 60), (110, 150, 90), (90, 110, 160)])),
+        (SALVAGE_OPTION_ART, 'salvage option pictures: 11 of 64 x 64 on 256 x 192',
+         atex(256, 256, lambda x, y: SALVAGE_OPTION_COLOURS[(y * 3 // 256) * 4 + x // 64]
+              if (y * 3 // 256) * 4 + x // 64 < len(SALVAGE_OPTION_COLOURS) else None)),
     ]
 
 

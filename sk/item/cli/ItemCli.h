@@ -294,6 +294,13 @@ void ItemCliAcceptAuxiliaryBag(uint32_t bagSlot);
 // Answers the server's upgrade offer: accept 136, decline 135.
 void ItemCliAcceptUpgrade();
 void ItemCliDeclineUpgrade();
+// Asks to upgrade an item: message 134 {u16 the item's inventory, u32 item},
+// which the server answers with its upgrade offer (row 366); then applies
+// the upgrade item with the component chosen: message 115 {u32 upgrade
+// item, u32 component}. Nothing is sent for item 0 or an item in no known
+// inventory (logged).
+void ItemCliUpgradeItem(uint32_t item);
+void ItemCliUpgradeComponent(uint32_t upgradeItem, uint32_t component);
 // Starts salvaging an item with a kit: message 125 {u16 inventory, u32 kit,
 // u32 target}; picks an offered component (129 {u8 index}) or the materials
 // (128).

@@ -1,8 +1,8 @@
-// Stand-ins for what the game view's hero, upgrade, trade, person and
-// pop-up handlers ask of modules not in the product yet. Each logs once.
-// Without them there is no recent contact, no person context and no guild
-// member of the player's own, no upgrade request, the pop-ups are the
-// dialogs' empty stand-in window and the animation monitor an empty frame.
+// Stand-ins for what the game view's hero, person and pop-up handlers ask
+// of modules not in the product yet. Each logs once. Without them there is
+// no recent contact, no person context and no guild member of the player's
+// own, the pop-ups are the dialogs' empty stand-in window and the animation
+// monitor an empty frame.
 #include "sk/char/CharCli.h"
 #include "sk/main/provisional/NotYet.h"
 #include "sk/party/cli/PartyCli.h"
@@ -17,8 +17,6 @@ const wchar_t* GuildCliGetLocalMemberName() {
     NOT_YET("GuildCliGetLocalMemberName");
     return nullptr;
 }
-void ItemCliUpgradeItem(uint32_t) { NOT_YET("ItemCliUpgradeItem"); }
-void ItemCliUpgradeComponent(uint32_t, uint32_t) { NOT_YET("ItemCliUpgradeComponent"); }
 
 uint32_t GmPopupWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == FRAME_MSG_CREATE)

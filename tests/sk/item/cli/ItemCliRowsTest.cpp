@@ -305,6 +305,21 @@ TEST_F(ItemCliRows, NamesDetailsAndOffers) {
     EXPECT_EQ((uint32_t)UI_MSG_UPGRADE_OPEN, s_heard[2].msgId);
 }
 
+// An upgrade names the item with its inventory, then the upgrade item with
+// the component; an item the client holds in no inventory, or a missing
+// id, sends nothing.
+TEST_F(ItemCliRows, UpgradeRequestsNameTheItemsInventory) {
+    ItemCliUpgradeItem(SWORD);
+    ItemCliUpgradeItem(COAT);            // worn: still in the inventory
+    ItemCliUpgradeItem(9999);
+    ItemCliUpgradeItem(0);
+    ItemCliUpgradeComponent(SWORD, 700);
+    ItemCliUpgradeComponent(SWORD, 0);
+    const std::vector<std::vector<uint32_t>> expected = {{134, INV, SWORD}, {134, INV, COAT}, {115, SWORD, 700}};
+    EXPECT_EQ(expected, s_sent);
+    EXPECT_EQ(3u, s_log.size());
+}
+
 // The move requests carry the bag's id; a bag slot or slot the client cannot
 // name, item 0 or a split that is no part of the stack send nothing.
 TEST_F(ItemCliRows, MoveSplitAndBagMoveRequests) {
