@@ -49,6 +49,8 @@ struct PartyCliHeroAddedMsg {
     const uint32_t* entry;
 };
 
+// Whether the party plays in its alternate mode.
+bool PartyCliIsAltMode();
 bool PartyCliFindAgent(uint32_t party, uint32_t agent);
 bool PartyCliFindPlayer(uint32_t party, uint32_t playerId);
 void PartyCliAddAgent(uint32_t party, uint32_t agent);

@@ -14,6 +14,7 @@
 #include "sk/ui/game/GmNpc.h"
 #include "sk/ui/game/GmPetCommander.h"
 #include "sk/ui/game/GmQuest.h"
+#include "sk/ui/game/GmTrade.h"
 #include "sk/ui/game/GmView.h"
 #include "base/os/Err.h"
 #include "engine/text/Text.h"
@@ -82,7 +83,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {STANDIN, L"TempltManage", 0x59, 0x20, 0, 54203, 211, NM, 87},
     {STANDIN, L"TempltSaveEquip", 0x59, 0x20, 0, 50530, 212, NM, 88},
     {STANDIN, L"TempltSaveSkill", 0x59, 0x20, 0, 50531, 213, NM, 89},
-    {STANDIN, L"DlgTrade", 0x41, 0x20, 0, NT, NA, NM, 90},
+    {GmTradeDlgProc, L"DlgTrade", 0x41, 0x20, 0, NT, NA, NM, 90},
     {STANDIN, L"Vendor", 0x59, 0x20, 0, NT, NA, NM, NP},
     {STANDIN, L"NPCInteract", 0x41, 0x20, 0, NT, NA, NM, NP},
     {STANDIN, L"Vote", 0x0, 0x30, 0, NT, NA, NM, NP},

@@ -10,6 +10,9 @@
 // player's party; the other is the account's friend) and a few walkers
 // on the map, keeps the agents' clock going by
 // the real time (pausing it once for 2 s) and prints what the client sends.
+// Kestrel trades: a trade request with Kestrel's character opens the trade
+// with Kestrel's offer (an item and 250 gold), and with --trade-invite Kestrel
+// asks first (tests/support/GcLoopbackTrade.h).
 // The login server also answers the in-game store (tests/support/GcTestStore.h)
 // for an account without a store account (--store-status 0: with one, 11:
 // refused), with --store-retries checkouts answered "try again" (34) first and
@@ -19,7 +22,9 @@
 // confirmed for each request, each dye answered with its item's refresh and
 // the character created on the create request (tests/support/GcLoopbackServer.h);
 // from then on the login server lists the created character with the
-// scripted ones, so the next login's character select shows it. The first
+// scripted ones, so the next login's character select shows it. The compass and
+// the maps get the world's exploration as the player walks, its markers and
+// Kestrel's lines and pings (GcLoopbackCompass.h). The first
 // walker says a line now and then (an NPC's dialogue bubble). The login
 // server keeps the account's preferences the client uploads and sends them
 // at the next login; with --concise-offer they start as a new account's,
@@ -30,12 +35,14 @@
 // a line "progress" takes the game's next progress step at once
 // (GcLoopbackProgress.h: experience, a progress entry, a quest completed).
 #include "GcLoopbackCommanders.h"
+#include "GcLoopbackCompass.h"
 #include "GcLoopbackServer.h"
 #include "GcLoopbackNpc.h"
 #include "GcLoopbackProgress.h"
 #include "GcLoopbackQuests.h"
 #include "GcLoopbackRecord.h"
 #include "GcLoopbackStorage.h"
+#include "GcLoopbackTrade.h"
 #include "GcTestCharacters.h"
 #include "GcTestAgents.h"
 #include "GcTestStore.h"
@@ -100,6 +107,8 @@ const wchar_t      NPC_LINE[] = L"The fields are quiet today.";
 
 // The next game is a character-creation game (its travel asked for one).
 std::atomic<bool> s_creationGame{false};
+// Kestrel asks the player to trade after the join (--trade-invite).
+bool s_tradeInvite = false;
 // The game being served is to be closed (a "close game" line came).
 std::atomic<bool> s_closeGame{false};
 // The progress takes its next step now (a "progress" line came).
@@ -438,10 +447,14 @@ void ServeGames(CGcLoopbackGameServer& game) {
         CGcLoopbackNpc npc;
         npc.Join(game.Server(), world);
         GcLoopbackQuestStart(game.Server(), world);
+        for (const CGcRecord& r : GcLoopbackCompassScript(world.startX, world.startY))
+            game.Server().Send(r);
+        GcLoopbackCompassState compass;
         CAgentClock clock(loop);
         CGadgetActs gadget(world);
         CGcLoopbackSkillUses skillUses(world.agent);
         CGcLoopbackItems items(world.agent);
+        CGcLoopbackTrade trade(s_tradeInvite);
         CGcLoopbackProgress progress;
         for (const CGcRecord& row : progress.Start())
             game.Server().Send(row);
@@ -485,6 +498,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 Print(("game: " + progressNote).c_str());
             if (std::string note = npc.Step(game.Server(), sinceJoin); !note.empty())
                 Print(("game: " + note).c_str());
+            if (std::string note = trade.Step(game.Server(), sinceJoin); !note.empty())
+                Print(("game: " + note).c_str());
             if (std::chrono::steady_clock::now() - lastSpeech > std::chrono::milliseconds(SPEECH_EVERY_MS)) {
                 lastSpeech = std::chrono::steady_clock::now();
                 game.Server().Send(GcLoopbackChatFromPlayer(3, L"Well met, Hero!", s_others[0].playerId));
@@ -494,8 +509,16 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 game.Server().Send(GcLoopbackNpcLine(loop.Id(0), NPC_NAME, NPC_LINE, true));
                 Print("game: the first walker says a line");
             }
+            for (const CGcRecord& r : GcLoopbackCompassStep(&compass, sinceJoin, world.startX + s_others[0].dx,
+                                                            world.startY + s_others[0].dy))
+                game.Server().Send(r);
             for (const GcTestRecord& r : game.Server().TakeReceived()) {
                 Print(("game: " + GcLoopbackDescribe(r)).c_str());
+                std::string compassNote;
+                for (const CGcRecord& answer : GcLoopbackCompassHear(&compass, r, &compassNote))
+                    game.Server().Send(answer);
+                if (!compassNote.empty())
+                    Print(("game: " + compassNote).c_str());
                 for (const CGcRecord& activation : GcLoopbackSkillActivation(r, world.agent))
                     game.Server().Send(activation);
                 if (r.code == 106)
@@ -505,6 +528,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 if (std::string note = npc.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
                 if (std::string note = GcLoopbackStorageHear(game.Server(), r, world); !note.empty())
+                    Print(("game: " + note).c_str());
+                if (std::string note = trade.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
                 skillUses.Answer(r, sinceJoin, [](const std::string& note) { Print(("game: " + note).c_str()); });
                 for (const CGcRecord& row : items.Answer(r, [](const std::string& n) { Print(("game: " + n).c_str()); }))
@@ -557,9 +582,12 @@ int main(int argc, char** argv) {
         else if (!strcmp(argv[i], "--store-purchase"))
             store.purchaseResult = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
     }
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--concise-offer"))
             s_accountPrefs = NewAccountPrefs();
+        else if (!strcmp(argv[i], "--trade-invite"))
+            s_tradeInvite = true;
+    }
     std::unique_ptr<CGcLoopbackGameServer> game = BindGameServer(gamePort);
     if (!game) {
         fprintf(stderr, "game server: %s-%s:%u are all taken\n", DevHostText(DEV_GAME_HOST_FIRST).c_str(),

@@ -1,6 +1,6 @@
 // What the world map's tests give the modules that keep none of it yet: the
-// factions' balance and the alliance controlling a town; and the last
-// mission a thumbnail was given.
+// factions' balance, the alliance controlling a town and the party's play
+// mode; and the last mission a thumbnail was given.
 #pragma once
 #include "sk/guild/GuildCli.h"
 
@@ -13,3 +13,5 @@ struct GmMapTestGuild {
     uint32_t            thumbMission  = 877;
 };
 GmMapTestGuild& GmMapTestGuildState();
+// Whether the party plays in its alternate mode (PartyCliIsAltMode).
+bool& GmMapTestAltMode();
