@@ -30,7 +30,7 @@ bool Near(uint32_t pixel, int32_t r, int32_t g, int32_t b) {
 bool BarArt(uint32_t p) { return Near(p, 70, 62, 48) || Near(p, 110, 96, 70); }
 bool InventoryIcon(uint32_t p) { return Near(p, 137, 193, 69) || Near(p, 187, 243, 119); }
 bool TrashFill(uint32_t p) { return Near(p, 60, 30, 26); }
-bool ExperienceFill(uint32_t p) { return Near(p, 212, 0, 120); }
+bool ExperienceFill(uint32_t p) { return Near(p, 60, 0, 40); }
 
 // The bounds (client pixels) of the pixels that match inside the area, and
 // how many match.
