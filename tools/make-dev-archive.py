@@ -448,6 +448,16 @@ def game_view_forms():
 FORMS.extend(game_view_forms())
 
 
+def party_forms():
+    """The party window's place until the player moves it ("GmView-Party",
+    applied to the game view, sk/ui/game/GmViewPartyMsg.cpp): on the left,
+    clear of the chat below it and of the NPC dialogue on the right."""
+    return [('GmView-Party', [('DefSize', '800,600'), ('Party', control(8, 170, 200, 200, 'LT'))])]
+
+
+FORMS.extend(party_forms())
+
+
 def hint_form_controls():
     """The hint queue of the game view's form (child 95, "Hint"), on the left
     under the top edge; a hint stands at the queue's nearer edges."""
@@ -1088,6 +1098,21 @@ def quest_log_strings():
     }
 
 
+def party_strings():
+    """The party window, its roster's headers and the party client's
+    refusals (sk/ui/game/party, sk/party/cli/PartyCli.h), the party-search
+    categories and the mission select window (sk/ui/game/GmSelectMission.cpp)."""
+    return {
+        1207: 'Party', 52068: 'Party (%num1% of %num2%)', 2655: '%str1% (%num1%)',
+        56559: 'Allies', 51862: 'Pets',
+        52101: 'Only the party leader can do that.', 52102: 'Please wait for the last request to be answered.',
+        52103: 'That cannot be done now.',
+        57782: 'Hunting', 57784: 'Missions', 57785: 'Quests', 57786: 'Trading', 57833: 'Guild',
+        836: 'Select a mission', 837: 'Foes:', 838: 'Random', 839: 'The foes are chosen at random.',
+        840: 'A random mission', 841: 'One of the missions above', 31436: 'OK',
+    }
+
+
 def monitor_strings():
     """The damage monitor's hit count beside a skill hit more than once
     (sk/ui/game/hud/GmDmgMonitor.cpp)."""
@@ -1156,6 +1181,7 @@ STRINGS.update(quest_log_strings())
 STRINGS.update(concise_offer_strings())
 STRINGS.update(monitor_strings())
 STRINGS.update(skill_text_strings())
+STRINGS.update(party_strings())
 
 
 def effect_strings():
@@ -1363,6 +1389,67 @@ def trade_forms():
 
 
 FORMS.extend(trade_forms())
+
+def vendor_strings():
+    """The vendor window (sk/ui/game/vendor): the pages' tab titles, the buy
+    page's texts, the quantity label and the refusal texts by reason."""
+    return {
+        58765: 'Account name', 964: 'Buy', 968: 'Collect', 972: 'Craft', 977: 'Customize', 980: 'Guild services',
+        1008: 'Faction', 1023: 'Register guild', 1036: 'Guild cape', 1038: 'Learn skills', 1045: 'Sell',
+        1049: 'Trader', 1056: 'Sell to trader', 36206: 'Heroes', 1071: 'Unlock items', 1077: 'Unlock skills',
+        965: 'Pick an item and how many you want.', 967: 'Exit', 1043: 'Your gold:', 1044: 'Quantity',
+        1046: 'Pick an item of yours to sell.', 36303: 'Sell %str1%? It is worn or customised.',
+        58771: 'That name is not available.', 58770: 'That name is already taken.',
+        1033: 'That guild name or tag is taken.', 1083: 'You cannot afford that.',
+        1084: 'The merchant cannot do that now.', 1085: 'Your inventory is full.', 1086: 'That item is not offered.',
+        1087: 'That item cannot be sold.', 1088: 'You are too far away.', 1089: 'You are not in a guild.',
+        1090: 'Your guild rank does not allow that.', 1091: 'That is already unlocked.',
+        1092: 'You do not have enough points.', 1093: 'That is not available to this character.',
+        1055: 'The trader has no more of that.', 1064: 'The quote has run out.', 1035: 'Your guild has a cape already.',
+        1034: 'The guild tag %str1% is taken.',
+    }
+
+
+STRINGS.update(vendor_strings())
+
+
+def vendor_forms():
+    """The vendor pages and their entries (sk/ui/game/vendor/VnBuy.cpp,
+    VnItem.cpp): the buy page's help at the top, the merchant's list, the
+    selected item's detail under it and the gold and buttons at the bottom;
+    an entry's icon on the left, its name beside it and its price on the
+    right; the quantity editor's label, edit and spinner in a row. The
+    sizes are the pages' and entries' measures."""
+    buy = [('DefSize', '360,420'),
+           ('TxtHelp', control(8, 4, 344, 32, 'LTR')),
+           ('ListItems', control(8, 40, 344, 228, 'LTRB')),
+           ('Detail', control(8, 272, 344, 100, 'LRB')),
+           ('TxtGold', control(8, 384, 80, 20, 'LB')),
+           ('GoldInv', control(90, 384, 110, 20, 'LB')),
+           ('BtnBuy', control(212, 378, 68, 30, 'RB')),
+           ('BtnExit', control(284, 378, 68, 30, 'RB'))]
+    entry = [('DefSize', '320,44'),
+             ('Selection', control(0, 0, 320, 44, 'LTRB')),
+             ('ImgItem', control(2, 2, 40, 40, 'LT')),
+             ('TxtName', control(48, 4, 180, 36, 'LTR')),
+             ('Gold', control(232, 12, 84, 20, 'RT'))]
+    detail = [('DefSize', '344,100'),
+              ('Selection', control(0, 0, 344, 100, 'LTRB')),
+              ('ImgItem', control(2, 2, 40, 40, 'LT')),
+              ('TxtName', control(48, 2, 292, 20, 'LTR')),
+              ('TxtDesc', control(48, 24, 292, 40, 'LTR')),
+              ('QuantityEdit', control(48, 70, 160, 26, 'LB')),
+              ('Gold', control(220, 72, 120, 20, 'RB'))]
+    quantity = [('DefSize', '160,26'),
+                ('TxtLabel', control(0, 3, 70, 20, 'LT')),
+                ('Edit', control(72, 0, 60, 26, 'LT')),
+                ('Spinner', control(134, 0, 24, 26, 'LT'))]
+    return [('VnBuy', buy), ('VnBuy-Item', entry), ('VnItem', entry), ('VnBuy-Item-Detail', detail),
+            ('VnItem-Detail', detail), ('VnQuantity', quantity)]
+
+
+FORMS.extend(vendor_forms())
+
 
 def string_record(text):
     """One record: {u16 bytes, u16 base, u8 bits per char, u8 0} and the
@@ -3059,6 +3146,8 @@ def start_menu_art():
 
 
 ENTRIES += start_menu_art()
+
+
 
 
 PORTAL_FILE = 376457  # the portal login library, written beside the program and loaded

@@ -28,12 +28,15 @@ bool DdsProbe(const void* data, uint32_t bytes, EGrFormat* format, Coord2u* dims
     return ImgDdsProbe(data, bytes, format, dims, levels, nullptr);
 }
 
-// DCX before PCX: a DCX page is a PCX file.
+// DCX before PCX: a DCX page is a PCX file. TGA has no signature: last.
 const GrImageReader GR_IMAGE_READERS[] = {
     {ImgAtexProbe, ImgAtexDecode},
     {DdsProbe, ImgDdsDecode},
+    {ImgBmpProbe, ImgBmpDecode},
     {ImgDcxProbe, ImgDcxDecode},
     {ImgPcxProbe, ImgPcxDecode},
+    {ImgPsdProbe, ImgPsdDecode},
+    {ImgTgaProbe, ImgTgaDecode},
 };
 
 struct GrImageWriter {
@@ -44,9 +47,15 @@ struct GrImageWriter {
 const GrImageWriter GR_IMAGE_WRITERS[] = {
     {L"atex", ImgAtexEncodeAtex},
     {L"attx", ImgAtexEncodeAttx},
+    {L"bmp", ImgBmpEncodeBmp},
     {L"dcx", ImgDcxEncode},
     {L"dds", ImgDdsEncode},
+    {L"jpg", ImgJpegEncode},
     {L"pcx", ImgPcxEncode},
+    {L"psd", ImgPsdEncode},
+    {L"raw", ImgRawEncode},
+    {L"rle", ImgBmpEncodeRle},
+    {L"tga", ImgTgaEncode},
 };
 
 bool IsPaletted(EGrFormat format) { return (ImgFmtClassify(format) & IMG_FMT_PALETTED) != 0; }

@@ -7,8 +7,9 @@
 // true-colour and how level counts are capped.
 //
 // Recognised files, probed in this order: the own texture container ("ATEX",
-// "ATTX"), DDS, DCX, PCX. Written extensions: "atex", "attx", "dcx", "dds",
-// "pcx". Other formats join the two tables with their readers and writers.
+// "ATTX"), DDS, BMP, DCX, PCX, PSD, TGA. Written extensions: "atex", "attx",
+// "bmp", "dcx", "dds", "jpg" (written only), "pcx", "psd", "raw", "rle",
+// "tga".
 // Cube maps come from DDS files only.
 //
 // File bytes are outside input. A probe that accepts data does not make it

@@ -419,6 +419,14 @@ uint32_t MissionCliGetMissionWorld() {
 }
 uint32_t MissionCliTeamGetParty(uint32_t, uint32_t) { return 0; }
 
+void           MissionCliEnumTeams(std::vector<uint32_t>*) {}
+const wchar_t* MissionCliTeamPartyGetName(uint32_t) { return nullptr; }
+uint32_t       MissionCliTeamPartyGetRating(uint32_t) { return 0; }
+uint32_t       MissionCliTeamPartyGetStanding(uint32_t) { return 0; }
+uint32_t       MissionCliTeamPartyGetTerritory(uint32_t) { return MISSION_TERRITORY_NONE; }
+const void*    MissionCliTeamPartyGetCape(uint32_t) { return nullptr; }
+uint32_t       MissionCliTeamPartyGetTeam(uint32_t) { return 0; }
+
 void MissionCliSendTravelGuid(const uint8_t target[16], uint32_t flag) {
     (void)target, (void)flag;
     LogMsg(1, "Mission: travel within a game is not served by this client");

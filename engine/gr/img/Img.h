@@ -1,8 +1,8 @@
 // Image library: pixel formats, image memory, the converter registry with its
 // whole-image and rectangle blits, the DXT block codec with its constant
 // tables, palettes, mip maps, colour adjustment, alpha sampling and
-// unpacking, bicubic scaling, and the PCX, DCX, DDS and own texture container
-// files.
+// unpacking, bicubic scaling, and the PCX, DCX, DDS, BMP, PSD, raw, TGA, JPEG
+// and own texture container files.
 //
 // Every picture in memory is one heap block (ImgBits): a null-terminated table
 // of level addresses, an optional 256-entry palette and the pixels of every mip
@@ -361,6 +361,56 @@ bool ImgDcxDecode(const void* data, uint32_t bytes, EGrFormat format, const Coor
                   const ImgLevel* bits, uint32_t* palette);
 bool ImgDcxEncode(const ImgLevel* bits, const uint32_t* palette, EGrFormat format, const Coord2u& dims,
                   uint32_t levels, TArray<uint8_t>* out);
+
+// ---------------------------------------------------------------------------
+// BMP, PSD, raw, TGA and JPEG files
+//
+// Readers follow the PCX rules above: the probe checks every size the decoder
+// relies on, and a decoder handed bytes that do not match the description
+// returns false with one log line. Run-length data never writes past a row
+// or the image, nor reads past its end. Writers append one level-0 file.
+
+// BMP: 8-, 16-, 24- and 32-bit files, channel masks and 8-bit run length
+// (bottom-up only). Written: XRGB 8888 and RGB 565 with masks, RGB 888,
+// RGB 555, P 8; run length (8-bit only) is kept when it is smaller.
+bool ImgBmpProbe(const void* data, uint32_t bytes, EGrFormat* format, Coord2u* dims, uint32_t* levels);
+bool ImgBmpDecode(const void* data, uint32_t bytes, EGrFormat format, const Coord2u& dims, uint32_t levels,
+                  const ImgLevel* bits, uint32_t* palette);
+bool ImgBmpEncode(const ImgLevel* bits, const uint32_t* palette, EGrFormat format, const Coord2u& dims,
+                  uint32_t levels, bool runLength, TArray<uint8_t>* out);
+// Writer entries by extension: "bmp" and "rle".
+bool ImgBmpEncodeBmp(const ImgLevel* bits, const uint32_t* palette, EGrFormat format, const Coord2u& dims,
+                     uint32_t levels, TArray<uint8_t>* out);
+bool ImgBmpEncodeRle(const ImgLevel* bits, const uint32_t* palette, EGrFormat format, const Coord2u& dims,
+                     uint32_t levels, TArray<uint8_t>* out);
+
+// PSD: flattened 8-bit greyscale (L 8, first channel), indexed (P 8, one
+// channel), RGB (RGB 888) and RGB with alpha (ARGB 8888, 4 or more channels),
+// raw or PackBits rows. Written raw: ARGB 8888, RGB 888, L 8, P 8.
+bool ImgPsdProbe(const void* data, uint32_t bytes, EGrFormat* format, Coord2u* dims, uint32_t* levels);
+bool ImgPsdDecode(const void* data, uint32_t bytes, EGrFormat format, const Coord2u& dims, uint32_t levels,
+                  const ImgLevel* bits, uint32_t* palette);
+bool ImgPsdEncode(const ImgLevel* bits, const uint32_t* palette, EGrFormat format, const Coord2u& dims,
+                  uint32_t levels, TArray<uint8_t>* out);
+// Level 0 as bare pixel bytes; false for a paletted format. There is no reader.
+bool ImgRawEncode(const ImgLevel* bits, const uint32_t* palette, EGrFormat format, const Coord2u& dims,
+                  uint32_t levels, TArray<uint8_t>* out);
+
+// TGA: colour-mapped (P 8), true-colour and greyscale, raw or run length,
+// with the optional footer. Pixels past the end of run-length data read as 0.
+// Written: ARGB 8888, ARGB 1555, RGB 888, RGB 555, L 8, A 8, P 8, run length
+// when that is smaller, always with the footer.
+bool ImgTgaProbe(const void* data, uint32_t bytes, EGrFormat* format, Coord2u* dims, uint32_t* levels);
+bool ImgTgaDecode(const void* data, uint32_t bytes, EGrFormat format, const Coord2u& dims, uint32_t levels,
+                  const ImgLevel* bits, uint32_t* palette);
+bool ImgTgaEncode(const ImgLevel* bits, const uint32_t* palette, EGrFormat format, const Coord2u& dims,
+                  uint32_t levels, TArray<uint8_t>* out);
+
+// JPEG, written only, through the system's "gdiplus.dll" (loaded from the
+// system folder on first use, quality 95). XRGB 8888, one level and a size
+// that is not 0 x 0 only; false when the system cannot encode.
+bool ImgJpegEncode(const ImgLevel* bits, const uint32_t* palette, EGrFormat format, const Coord2u& dims,
+                   uint32_t levels, TArray<uint8_t>* out);
 
 // ---------------------------------------------------------------------------
 // Own texture container ("ATEX", and "ATTX" for terrain textures)

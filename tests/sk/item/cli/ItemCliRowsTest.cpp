@@ -378,3 +378,22 @@ TEST_F(ItemCliRows, AHeroInventoryIsNotThePlayers) {
 }
 
 }  // namespace
+
+// Row 353: an item's base value, kept when its record comes again or
+// changes; a value for an item the client does not know is dropped.
+TEST_F(ItemCliRows, AnItemsValueOutlivesItsRecordRowsAndNeedsAKnownItem) {
+    ItemCliData data;
+    ItemCliGetData(SWORD, &data);
+    EXPECT_EQ(0u, data.value) << "none before its row";
+    Row(ItemMsgValue{ITEM_MSG_VALUE, SWORD, 33});
+    Record(SWORD, 2, 1);
+    Row(ItemMsgRecord{ITEM_MSG_CHANGED, SWORD, 0, 2, 1, 0, 1, ITEM_ELEMENT_NONE, 0x80000, 0});
+    ItemCliGetData(SWORD, &data);
+    EXPECT_EQ(33u, data.value);
+    EXPECT_EQ((uint32_t)ITEM_FLAG_STACKABLE, data.flags);
+
+    s_log.clear();
+    Row(ItemMsgValue{ITEM_MSG_VALUE, 9999, 5});
+    EXPECT_EQ(1u, s_log.size());
+    EXPECT_FALSE(ItemCliGetData(9999, &data));
+}

@@ -22,6 +22,9 @@
 #include "GmTestSelection.h"
 #include "GmViewTestBase.h"
 
+#include "engine/controls/CtlPage.h"
+#include "sk/ui/game/vendor/Vn.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -332,7 +335,8 @@ TEST_F(GmViewDialogTest, WindowAndTemplateMessagesOpenTheirDialogs) {
 }
 
 TEST_F(GmViewDialogTest, AMerchantSwitchesToItsBigFormOnceAndTheSmallFormIsItsOwnWindow) {
-    uint32_t buy[4] = {1, 9, 0, 1};
+    // The buy offer with no items (its list pointer null in the last words).
+    uint32_t buy[8] = {1, 9, 0, 1, 0, 0, 0, 0};
     FrameBroadcastMsg(UI_MSG_NPC_TRANSACTION, buy, nullptr);
     uint32_t merchant = DialogGetFrame(m_view, DLG_VENDOR);
     ASSERT_TRUE(merchant);
@@ -345,7 +349,9 @@ TEST_F(GmViewDialogTest, AMerchantSwitchesToItsBigFormOnceAndTheSmallFormIsItsOw
     EXPECT_EQ(1u, FrameGetUserValue(merchant)) << "now big";
     FrameBroadcastMsg(UI_MSG_NPC_TRANSACTION, big, nullptr);
     EXPECT_EQ(1u, FrameGetUserValue(merchant));
-    EXPECT_EQ(3u, s_records) << "every record reaches the window";
+    const uint32_t pages = FrameGetChild(merchant, VN_CHILD_PAGES);
+    EXPECT_TRUE(CtlPageGetPageFrame(pages, 2) && !CtlPageGetPageFrame(pages, 3))
+        << "every record reaches the window as a page";
 
     uint32_t small[4] = {6, 11, 0, 1};
     FrameBroadcastMsg(UI_MSG_NPC_TRANSACTION, small, nullptr);
