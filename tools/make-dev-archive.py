@@ -3187,7 +3187,7 @@ def start_menu_art():
          framed_art(128, 128, (150, 130, 90), (24, 26, 34), edge=3)),
         (143781, 'start menu icons: 72 of 24 x 24', flat_art(256, 256, (24, 24), icons)),
         (143005, 'mission progress item: 32 x 32 nine-grid', framed_art(32, 32, (120, 110, 90), (22, 24, 30))),
-        (205430, 'experience bar fill: 16 x 16', flat_art(16, 16, (16, 16), [(212, 0, 120)])),
+        (205430, 'stat bar fill of skin 4 (the experience): 16 x 16, dark under light text', flat_art(16, 16, (16, 16), [(60, 0, 40)])),
     ]
 
 

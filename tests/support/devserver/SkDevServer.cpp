@@ -36,7 +36,8 @@
 // input closes the game connection being served, as a server that goes down
 // would (the tests' end-to-end run asks for it with the player in the world);
 // a line "progress" takes the game's next progress step at once
-// (GcLoopbackProgress.h: experience, a progress entry, a quest completed).
+// (GcLoopbackProgress.h: experience, a progress entry, a quest completed);
+// with --progress-clock (make run) the steps also come every 10 s.
 // A merchant beside the start point offers its services
 // (tests/support/GcLoopbackVendor.h); with --vendor-refuse N it refuses every
 // transaction with that reason; with --merchant-only the NPC stays away.
@@ -124,8 +125,10 @@ std::atomic<bool> s_creationGame{false};
 bool s_tradeInvite = false;
 // The game being served is to be closed (a "close game" line came).
 std::atomic<bool> s_closeGame{false};
-// The progress takes its next step now (a "progress" line came).
+// The progress takes its next step now (a "progress" line came), and its
+// steps come on the game's clock too (--progress-clock).
 std::atomic<bool> s_progressNow{false};
+bool              s_progressClock = false;
 // --vendor-refuse N: the merchant refuses every transaction with reason N.
 uint32_t          s_vendorRefuse = 0;
 // --merchant-only: the merchant stands beside the start without the NPC,
@@ -518,7 +521,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                     Print(("game: " + fight[fightNext].note).c_str());
             }
             std::string progressNote;
-            for (const CGcRecord& row : progress.Step(sinceJoin, s_progressNow.exchange(false), &progressNote))
+            for (const CGcRecord& row :
+                 progress.Step(s_progressClock ? sinceJoin : 0, s_progressNow.exchange(false), &progressNote))
                 game.Server().Send(row);
             if (!progressNote.empty())
                 Print(("game: " + progressNote).c_str());
@@ -624,6 +628,8 @@ int main(int argc, char** argv) {
             s_world.mapKind = 0, s_world.mission = OUTPOST_MISSION;
         else if (!strcmp(argv[i], "--trade-invite"))
             s_tradeInvite = true;
+        else if (!strcmp(argv[i], "--progress-clock"))
+            s_progressClock = true;
         else if (!strcmp(argv[i], "--merchant-only"))
             s_merchantOnly = true;
     }
