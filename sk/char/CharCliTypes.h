@@ -123,6 +123,8 @@ struct Challenge {
     CText    description, description2;
 };
 
+// A map marker as the server's row sets it: valueA the colour id (0 none),
+// valueB the flags (CHAR_MARKER_FLAG_*), valueC the image's archive file id.
 struct Marker {
     uint32_t id = 0;
     Point    point{};
