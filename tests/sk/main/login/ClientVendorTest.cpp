@@ -50,69 +50,39 @@ int32_t AddressTheMerchant(HWND window, CDevServers& dev, int32_t joined) {
     return addressed;
 }
 
-// Logs in, plays into the world, opens the merchant's window and clicks
-// Buy; the transcript line of the merchant's answer to it (-1: none).
-struct Bought {
-    int32_t line = -1;
-    bool    windowShown = false;
-};
-Bought BuyFromTheMerchant(HWND window, CDevServers& dev, const CExpectedText& fonts) {
-    Bought out;
-    LogInToTheCharacterSelect(window, fonts);
-    int32_t joined = PlayIntoTheWorld(window, dev);
-    EXPECT_LE(0, joined) << dev.Transcript();
-    if (joined < 0 || !WaitForTheWorldsKeyboard(window, dev, joined))
-        return out;
-    int32_t addressed = AddressTheMerchant(window, dev, joined);
-    EXPECT_LE(0, addressed) << dev.Transcript();
-    if (addressed < 0)
-        return out;
-    const POINT away = ClientOrigin(window);
-    SetCursorPos(away.x + 8, away.y + 8);
-    std::vector<double> mismatch;
-    out.windowShown = WaitForTexts(window, fonts, {{L"Sell", Whole}, {L"Craft", Whole}}, 60000, &mismatch);
-    EXPECT_TRUE(out.windowShown) << "the vendor window's tabs differ by " << mismatch[0] << ", " << mismatch[1]
-                                 << "; " << dev.Transcript();
-    std::vector<Box> icons;
-    EXPECT_TRUE(TestWaitFor([&] { return (icons = ListIcons(window)).size() >= 3; }, LONG_WAIT))
-        << "item icons found: " << icons.size();
-    if (!out.windowShown || icons.size() < 3)
-        return out;
-    const POINT arrows = {icons[1].right + 40, icons[1].Middle().y};   // on its name
-    // A double click on the entry presses Buy; again until the server hears
-    // it (the busy product may lose one).
-    TestWaitFor([&] {
-        Click(window, arrows, true);
-        out.line = dev.WaitLine("the merchant hears 83", (size_t)addressed, std::chrono::seconds(5));
-        return out.line >= 0;
-    }, LONG_WAIT);
-    return out;
-}
-
 }  // namespace
 
-TEST(ClientVendor, TheMerchantsBuyButtonSendsTheTransactionAndTheStackLandsInTheBackpack) {
-    std::wstring sk, servers;
-    if (!ProductBuilt(&sk, &servers))
+TEST(ClientVendor, ADoubleClickOnAMerchantsItemBuysItIntoTheBackpack) {
+    CProductInTheWorld game;
+    if (!game.Built())
         GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
-    CExpectedText fonts{OwnFolder() + L"Sk.dat"};
-    ASSERT_TRUE(fonts.Ready()) << "the development archive's font";
-    std::string                  port;
-    std::unique_ptr<CDevServers> started = StartDevServers(servers, &port, L" --merchant-only");
-    ASSERT_TRUE(started) << "the development servers did not start";
-    CDevServers& dev = *started;
+    ASSERT_TRUE(game.Start("client-vendor", L" --merchant-only"));
+    HWND                 window = game.Window();
+    CDevServers&         dev = game.Dev();
+    const CExpectedText& fonts = game.Fonts();
 
-    PROCESS_INFORMATION pi;
-    ASSERT_TRUE(StartProductCopy(sk, "client-vendor", port, &pi));
-    HWND window = (HWND)TestFindProductWindow(pi, 60000);
-    EXPECT_NE(nullptr, window) << "the window never showed; " << TestProductLockHolder();
-    if (window) {
-        Bought bought = BuyFromTheMerchant(window, dev, fonts);
-        ASSERT_LE(0, bought.line) << dev.Transcript();
-        const std::string line = dev.Lines()[bought.line];
-        EXPECT_NE(std::string::npos, line.find("service 1, 1 of item 0x6002 for 15 gold")) << line;
-        EXPECT_NE(std::string::npos, line.find("bought as item 0x6100, 1235 gold left")) << line;
-        PostMessageA(window, WM_CLOSE, 0, 0);
-    }
-    EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
+    int32_t addressed = AddressTheMerchant(window, dev, (int32_t)game.Joined());
+    ASSERT_LE(0, addressed) << dev.Transcript();
+    const POINT away = game.Away();
+    SetCursorPos(away.x, away.y);
+    std::vector<double> mismatch;
+    ASSERT_TRUE(WaitForTexts(window, fonts, {{L"Sell", Whole}, {L"Craft", Whole}}, 60000, &mismatch))
+        << "the vendor window's tabs differ by " << mismatch[0] << ", " << mismatch[1] << "; " << dev.Transcript();
+    std::vector<Box> icons;
+    ASSERT_TRUE(TestWaitFor([&] { return (icons = ListIcons(window)).size() >= 3; }, LONG_WAIT))
+        << "item icons found: " << icons.size();
+
+    // A double click on the arrows' name presses Buy; again until the server
+    // hears it (the busy product may lose one).
+    const POINT arrows = {icons[1].right + 40, icons[1].Middle().y};
+    int32_t     heard = -1;
+    TestWaitFor([&] {
+        Click(window, arrows, true);
+        heard = dev.WaitLine("the merchant hears 83", (size_t)addressed, std::chrono::seconds(5));
+        return heard >= 0;
+    }, LONG_WAIT);
+    ASSERT_LE(0, heard) << dev.Transcript();
+    const std::string line = dev.Lines()[heard];
+    EXPECT_NE(std::string::npos, line.find("service 1, 1 of item 0x6002 for 15 gold")) << line;
+    EXPECT_NE(std::string::npos, line.find("bought as item 0x6100, 1235 gold left")) << line;
 }
