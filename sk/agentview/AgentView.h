@@ -91,6 +91,13 @@ constexpr uint32_t AV_TYPE_GADGET = 0x200;
 constexpr uint32_t AV_TYPE_ITEM   = 0x400;
 uint32_t AvGetType(uint32_t agentId);
 uint32_t AvGetAllegiance(uint32_t agentId);
+// The colour (0xAARRGGBB) of an agent's dot on the compass and the maps,
+// pinned by its allegiance: 1 own side green 0xFF40E048, 2 neutral creature
+// grey 0xFFC8C8C8, 3 hostile red 0xFFF03C28, 4 non-combatant of the own team
+// blue 0xFF50A0FF, 5 own-team monster pale green 0xFF90F0A0, 6 neutral team
+// yellow 0xFFF0D23C; any view without a character's allegiance (gadgets,
+// items, an agent without a view) white 0xFFFFFFFF.
+uint32_t AvGetAgentColor(uint32_t agentId);
 // The allegiances a character view answers: none known, and hostile.
 constexpr uint32_t AV_ALLEGIANCE_UNKNOWN = 0;
 constexpr uint32_t AV_ALLEGIANCE_HOSTILE = 3;

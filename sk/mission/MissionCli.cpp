@@ -353,6 +353,8 @@ uint32_t MissionCliGetPvmAccess() {
     return s_process.pvmAccess;
 }
 
+uint32_t MissionCliGetPvmAccessBase() { return (uint32_t)(GcApiGetAccountContentFlags(1) & ~CONTENT_ALL_ACCESS); }
+
 uint32_t MissionCliGetPvpAccess() {
     if (s_process.pvpAccess == ACCESS_UNKNOWN)
         s_process.pvpAccess = AccessFrom(GcApiGetAccountContentFlags(1) | GcApiGetAccountUnlockFlags(1));

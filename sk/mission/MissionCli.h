@@ -137,6 +137,9 @@ uint32_t MissionCliGetMission();
 uint32_t MissionCliTeamGetParty(uint32_t team, uint32_t index);
 uint32_t MissionCliGetPvpAccess();
 uint32_t MissionCliGetPvmAccess();
+// The PvM chapter bits the account's content words grant (bit n: chapter
+// n), without the all-content word's widening to every bit.
+uint32_t MissionCliGetPvmAccessBase();
 // The current mission's flags: the flag word of its constant row (0 for no
 // mission).
 uint32_t MissionCliGetMissionFlags();

@@ -1,14 +1,19 @@
 // Stand-ins for what the game view's party, hero, upgrade, trade, person and
 // pop-up handlers ask of modules not in the product yet. Each logs once.
-// Without them there is no observed party, no party flag or slot list, no
+// Without them the party never plays its alternate mode, there is no observed party, no party flag or slot list, no
 // recent contact, no person context and no guild member of the player's own,
 // no upgrade request, the party window and the pop-ups are the dialogs' empty
 // stand-in window and the animation monitor an empty frame.
 #include "sk/char/CharCli.h"
 #include "sk/main/provisional/NotYet.h"
+#include "sk/party/cli/PartyCli.h"
 #include "sk/ui/game/GmViewDialog.h"
 #include "sk/ui/game/GmViewModules.h"
 
+bool PartyCliIsAltMode() {
+    NOT_YET("PartyCliIsAltMode");
+    return false;
+}
 uint32_t PartyCliGetObservedPartyId() {
     NOT_YET("PartyCliGetObservedPartyId");
     return 0;

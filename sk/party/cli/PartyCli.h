@@ -72,6 +72,9 @@ uint32_t PartyCliGetPlayers(uint32_t party, uint32_t* out, uint32_t max);
 // last, and for a party the client does not hold.
 const PartyCliHero* PartyCliGetHero(uint32_t party, uint32_t index);
 uint32_t            PartyCliGetHeroCount(uint32_t party);
+// Whether the party plays in its alternate mode (false until the party
+// client keeps its flag word).
+bool                PartyCliIsAltMode();
 // The names of the own party's players (the player's own among them) one
 // by one from *cursor 0; null after the last.
 const wchar_t* PartyCliNextOwnName(uint32_t* cursor);

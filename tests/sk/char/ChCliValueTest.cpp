@@ -1,6 +1,7 @@
 // Agent value updates in their order: pools, the record, the context, the
 // view; and the exploration bitmap and mission bits.
 #include "CharTestSupport.h"
+#include "GcLoopbackCompass.h"
 
 using namespace CharClient;
 
@@ -120,6 +121,27 @@ TEST_F(CharFixture, ExplorationRunsDecodeInBlocksOfSixteenRows) {
     // Runs longer than the data or the block stop at their ends.
     MapData(32, 16, {200, 0, 0, 255, 255, 255, 255});
     EXPECT_EQ(0xFFFFu, ExploredRows(c));
+}
+
+// The loopback server's encoder against the decoder: a grid with runs
+// longer than 255, single cells and a revealed first cell comes back cell
+// for cell.
+TEST_F(CharFixture, TheLoopbackServersEncodedGridDecodesCellForCell) {
+    constexpr uint32_t COLUMNS = 32, ROWS = 32;
+    std::vector<bool>  cells(COLUMNS * ROWS, false);
+    cells[0] = true;
+    for (uint32_t y = 4; y < 7; ++y)
+        for (uint32_t x = 3; x < 6; ++x)
+            cells[y * COLUMNS + x] = true;
+    cells[17 * COLUMNS + 31] = true;
+    for (uint32_t i = 20 * COLUMNS; i < 30 * COLUMNS; ++i)
+        cells[i] = true;
+    MapData(COLUMNS, ROWS, GcLoopbackEncodeBlocks(cells, COLUMNS));
+    CharClient::Context* c = Context();
+    ASSERT_EQ(COLUMNS, c->mapDims[0]);
+    for (uint32_t y = 0; y < ROWS; ++y)
+        for (uint32_t x = 0; x < COLUMNS; ++x)
+            ASSERT_EQ(cells[y * COLUMNS + x], Cell(c, x, y)) << "cell " << x << ", " << y;
 }
 
 TEST_F(CharFixture, ExploringMarksTheNeighbourhoodInsideTheMap) {

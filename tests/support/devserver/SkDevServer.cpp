@@ -19,7 +19,9 @@
 // confirmed for each request, each dye answered with its item's refresh and
 // the character created on the create request (tests/support/GcLoopbackServer.h);
 // from then on the login server lists the created character with the
-// scripted ones, so the next login's character select shows it. The first
+// scripted ones, so the next login's character select shows it. The compass and
+// the maps get the world's exploration as the player walks, its markers and
+// Kestrel's lines and pings (GcLoopbackCompass.h). The first
 // walker says a line now and then (an NPC's dialogue bubble). The login
 // server keeps the account's preferences the client uploads and sends them
 // at the next login; with --concise-offer they start as a new account's,
@@ -28,6 +30,7 @@
 // input closes the game connection being served, as a server that goes down
 // would (the tests' end-to-end run asks for it with the player in the world).
 #include "GcLoopbackCommanders.h"
+#include "GcLoopbackCompass.h"
 #include "GcLoopbackServer.h"
 #include "GcLoopbackNpc.h"
 #include "GcLoopbackQuests.h"
@@ -433,6 +436,9 @@ void ServeGames(CGcLoopbackGameServer& game) {
         CGcLoopbackNpc npc;
         npc.Join(game.Server(), world);
         GcLoopbackQuestStart(game.Server(), world);
+        for (const CGcRecord& r : GcLoopbackCompassScript(world.startX, world.startY))
+            game.Server().Send(r);
+        GcLoopbackCompassState compass;
         CAgentClock clock(loop);
         CGadgetActs gadget(world);
         CGcLoopbackSkillUses skillUses(world.agent);
@@ -481,8 +487,16 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 game.Server().Send(GcLoopbackNpcLine(loop.Id(0), NPC_NAME, NPC_LINE, true));
                 Print("game: the first walker says a line");
             }
+            for (const CGcRecord& r : GcLoopbackCompassStep(&compass, sinceJoin, world.startX + s_others[0].dx,
+                                                            world.startY + s_others[0].dy))
+                game.Server().Send(r);
             for (const GcTestRecord& r : game.Server().TakeReceived()) {
                 Print(("game: " + GcLoopbackDescribe(r)).c_str());
+                std::string compassNote;
+                for (const CGcRecord& answer : GcLoopbackCompassHear(&compass, r, &compassNote))
+                    game.Server().Send(answer);
+                if (!compassNote.empty())
+                    Print(("game: " + compassNote).c_str());
                 for (const CGcRecord& activation : GcLoopbackSkillActivation(r, world.agent))
                     game.Server().Send(activation);
                 if (r.code == 106)
