@@ -396,6 +396,7 @@ bool     MissionCliIsInGame() { return s_game.inGame && !s_game.creating; }
 bool     MissionCliIsLeaving() { return s_game.leaving; }
 bool     MissionCliIsObserving() { return (s_game.playerFlags & 1) != 0; }
 bool     MissionCliIsPvpFlagged() { return (s_game.playerFlags & 2) != 0; }
+bool     MissionCliIsPlayerFlag2() { return (s_game.playerFlags & 4) != 0; }
 uint32_t MissionCliGetPlayerMission() { return s_game.playerMission; }
 uint32_t MissionCliGetGameType(uint32_t, uint32_t flag) { return flag ? 2 : 1; }
 uint32_t MissionCliGetClientDataType(uint32_t) { return 0; }

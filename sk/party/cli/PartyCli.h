@@ -75,6 +75,8 @@ uint32_t            PartyCliGetHeroCount(uint32_t party);
 // Whether the party plays in its alternate mode (false until the party
 // client keeps its flag word).
 bool                PartyCliIsAltMode();
+// Henchmen of a party (0: the own party). Not kept yet: the product answers 0.
+uint32_t            PartyCliGetHenchmanCount(uint32_t party);
 // The names of the own party's players (the player's own among them) one
 // by one from *cursor 0; null after the last.
 const wchar_t* PartyCliNextOwnName(uint32_t* cursor);
