@@ -22,13 +22,6 @@ void GmApiGetOverviewCameraPose(const float point[2], float yaw, float eye[3], f
     target[0] = t.x, target[1] = t.y, target[2] = t.z;
 }
 
-void GmApiGetCameraPose(MathVec3* eye, MathVec3* look) {
-    float fov = 0;
-    GmCamGetPose(eye, look, &fov);
-}
-
-void GmApiGetCameraViewVector(MathVec3* vector, uint32_t reversed) { GmCamGetViewVector(vector, reversed); }
-
 float GmApiGetMapZoom() {
     const GmContext* context = GmContextFind();
     return context ? context->worldMapZoom : 1.0f;

@@ -6,7 +6,6 @@
 #include "base/rtl/Math.h"
 #include "engine/frame/Frame.h"
 #include "engine/gr/Gr.h"
-#include "engine/map/services/MapCurrent.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/char/CharCli.h"
 #include "sk/const/Const.h"
@@ -56,8 +55,7 @@ GmMapViewportInit GmMapViewportInitCurrent(uint32_t frameId) {
     init.frameId = frameId;
     const uint32_t mission = MissionCliGetMission();
     init.world = GmMapGetMissionWorld(mission);
-    if (MapIsCreated())
-        MapGetRect(init.gameRect);
+    GmMapGetCurrentGameRect(init.gameRect);
     if (GmMapIsParchmentMode()) {
         const float w = (init.gameRect[2] - init.gameRect[0]) / GM_MAP_GAME_UNITS,
                     h = (init.gameRect[3] - init.gameRect[1]) / GM_MAP_GAME_UNITS;
