@@ -1283,6 +1283,38 @@ def storage_strings():
 STRINGS.update(storage_strings())
 
 
+def gold_strings():
+    """The gold display's coin tips and label, the gold amount edit's tips
+    and the gold amount dialog's Max button and the game view's gold drop
+    question (sk/ui/controls/GmGold.cpp, sk/ui/game/GmGoldEdit.cpp,
+    GmGoldSplit.cpp, GmViewGoldDrop.cpp)."""
+    return {
+        765: 'Gold', 766: 'Platinum', 31685: 'Gold', 963: 'Max (%str1%)',
+        808: 'Drop', 809: 'How much gold do you drop?',
+    }
+
+
+STRINGS.update(gold_strings())
+
+
+def gold_forms():
+    """The gold amount edit ("GmGoldEdit": platinum, its arrows and coin,
+    then gold, its arrows and coin, in one row) and the gold amount dialog
+    ("GmGoldSplit": the question, the edit, Max, then OK and Cancel)."""
+    edit = [('DefSize', '220,32'),
+            ('EditPlat', control(0, 2, 60, 28, 'LT')), ('SpinPlat', control(60, 2, 14, 28, 'LT')),
+            ('IconPlat', control(76, 2, 28, 28, 'LT')),
+            ('EditGold', control(110, 2, 48, 28, 'LT')), ('SpinGold', control(158, 2, 14, 28, 'LT')),
+            ('IconGold', control(174, 2, 28, 28, 'LT'))]
+    split = [('DefSize', '300,150'),
+             ('TxtPrompt', control(10, 10, 280, 30, 'LTR')),
+             ('GoldEdit', control(10, 46, 220, 32, 'LT')), ('BtnMax', control(236, 48, 54, 28, 'LT')),
+             ('BtnOk', control(60, 110, 100, 30, 'LB')), ('BtnCancel', control(170, 110, 100, 30, 'LB'))]
+    return [('GmGoldEdit', edit), ('GmGoldSplit', split)]
+
+
+FORMS.extend(gold_forms())
+
 def string_record(text):
     """One record: {u16 bytes, u16 base, u8 bits per char, u8 0} and the
     characters; plain UTF-16 (base 0, 16 bits); an empty text has none."""
@@ -2798,6 +2830,18 @@ def storage_art():
 
 ENTRIES += storage_art()
 
+
+def gold_art():
+    """The coins of the gold display and the gold amount edit
+    (sk/ui/controls/GmGold.h): platinum and gold, 32 x 32 each, side by
+    side; and the cursor over a coin that can be dragged."""
+    return [
+        (122674, 'gold coins: platinum and gold, 2 of 32 x 32', flat_art(64, 32, (32, 32), [(200, 210, 225), (235, 190, 60)])),
+        (134684, 'cursor: a hand over a coin', inventory_cursor_art((235, 190, 60))),
+    ]
+
+
+ENTRIES += gold_art()
 
 PORTAL_FILE = 376457  # the portal login library, written beside the program and loaded
 

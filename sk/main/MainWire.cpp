@@ -25,6 +25,7 @@
 #include "sk/net/cli/GcApi.h"
 #include "sk/party/cli/PartyCli.h"
 #include "sk/pref/Pref.h"
+#include "sk/trade/TradeCli.h"
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmViewDevOps.h"
 #include "sk/ui/game/GmWalkHost.h"
@@ -103,6 +104,8 @@ void MainWireModules() {
     GuildCliSetNamesChangedProc(ChatEditRefreshNames);
     ItemCliSetBroadcastProc(Broadcast);
     GadgetCliSetBroadcastProc(Broadcast);
+    TradeCliSetBroadcastProc(Broadcast);
+    TradeCliSetSendProc(SendToGameServer);
     GmCamSetWorld(MainCamWorld());
     SndSetMapQueries(MainSoundMap());
     PrefSetCharUploadProc(CharCliPrefUpload);

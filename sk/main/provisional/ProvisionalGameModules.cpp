@@ -1,4 +1,4 @@
-// Stand-ins for what the game view's party, hero, upgrade, trade, person and
+// Stand-ins for what the game view's party, hero, upgrade, person and
 // pop-up handlers ask of modules not in the product yet. Each logs once.
 // Without them the party never plays its alternate mode, there is no observed party, no party flag or slot list, no
 // recent contact, no person context and no guild member of the player's own,
@@ -39,7 +39,6 @@ const wchar_t* GuildCliGetLocalMemberName() {
 }
 void ItemCliUpgradeItem(uint32_t) { NOT_YET("ItemCliUpgradeItem"); }
 void ItemCliUpgradeComponent(uint32_t, uint32_t) { NOT_YET("ItemCliUpgradeComponent"); }
-void TradeCliCancel() { NOT_YET("TradeCliCancel"); }
 uint32_t GmStartMenuFindByKey(uint32_t, uint32_t*, uint32_t) {
     NOT_YET("GmStartMenuFindByKey");
     return 0;

@@ -11,10 +11,12 @@
 #include "sk/item/cli/ItemCli.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/pref/Pref.h"
+#include "sk/trade/TradeCli.h"
 #include "sk/ui/shared/UiIcon.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/game/GmView.h"
+#include "sk/ui/game/GmInventory.h"
 #include "sk/ui/game/GmItemSplit.h"
 #include "sk/ui/game/GmViewDialog.h"
 #include "sk/ui/game/GmViewInput.h"
@@ -25,7 +27,6 @@
 
 namespace {
 
-constexpr uint32_t INVENTORY_SHOW_ITEM = 72;
 constexpr uint32_t TRADE_ASK_PARTNER = 72;
 constexpr uint32_t TRADE_IS_RUNNING = 71;
 
@@ -117,8 +118,12 @@ void OnItemAcquired(uint32_t view, const uint32_t* words) {
     const uint32_t* row = GmViewGetMissionRow();
     if (row && row[MISSION_DATA_KIND] == MISSION_KIND_OPENS_INVENTORY && data.type != ITEM_TYPE_BUNDLE &&
         data.type != ITEM_TYPE_QUIET) {
-        if (uint32_t inventory = GmViewDialogOpen(view, DLG_INVENTORY, true, nullptr))
-            FrameSendMsg(inventory, INVENTORY_SHOW_ITEM, (void*)words, nullptr);
+        // The inventory opens the carried bag the item went into (its class
+        // message takes a bag slot); an item elsewhere only opens the window.
+        uint32_t inventory = GmViewDialogOpen(view, DLG_INVENTORY, true, nullptr);
+        uint32_t owner = 0, bag = ITEM_BAG_SLOT_NONE, slot = 0;
+        if (inventory && ItemCliGetItemPlace(words[0], &owner, &bag, &slot) && ItemCliIsBagSlotCarried(bag))
+            FrameSendMsg(inventory, INVENTORY_MSG_OPEN_BAG, (void*)(uintptr_t)bag, nullptr);
     } else if (row && row[MISSION_DATA_KIND] == MISSION_KIND_OPENS_INVENTORY) {
         return;   // a bundle or a quiet item leaves the preference on
     }

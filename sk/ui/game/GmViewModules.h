@@ -98,9 +98,8 @@ void        GmItemMoveFromAgent(uint32_t agent, uint32_t equipSlot, uint32_t bag
 
 // --- Trade ------------------------------------------------------------------------------
 
-// Cancels the trade that runs; asks the agent's player to trade (game-server
-// client message 79).
-void TradeCliCancel();
+// Asks the agent's player to trade (game-server client message 79); the
+// trade that runs is cancelled with the trade client (sk/trade/TradeCli.h).
 void TradeCliRequest(uint32_t agent);
 
 // --- Windows the view creates ---------------------------------------------------------
