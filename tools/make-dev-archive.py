@@ -2843,6 +2843,130 @@ def gold_art():
 
 ENTRIES += gold_art()
 
+
+# The world map of mission 12's world (sk/ui/game/map/GmMapView.h): its map
+# chunks, parchment and satellite tiles (the file ids of world 1's rows in
+# sk/const/ConstData.cpp, made by tools/gen-const-tables.py), the reveal ramp,
+# the background layers, the footprint dot, the quest markers; and the
+# location tags' cursor and their 58 image lists (GmMapCtlLocationTag.cpp).
+MAP_VIEW_WORLD = 1
+MAP_TAG_OWN_ART = 0x1025300
+MAP_TAG_LIST_ART = {0: 55410, 1: 79517, 3: 164508, 7: 175139, 14: 175153, 24: 265592, 49: 284001, 50: 284003}
+MAP_TAG_COMPACT_LISTS = (1, 2)
+MAP_TAG_MARK_LISTS = (9, 10, 18, 19, 20, 31, 32, 33, 40, 41, 42, 52, 53, 54)
+
+
+def world_files(kind, world):
+    """The file ids of a world's chunk, parchment or satellite tiles, in row order."""
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'sk', 'const', 'ConstData.cpp')) as f:
+        text = f.read()
+    head = 's_world%sFiles%d[' % (kind, world)
+    start = text.index(head)
+    body = text[text.index('{', start) + 1:text.index('}', start)]
+    return [int(v) for v in body.replace('\n', ' ').split(',') if v.strip()]
+
+
+def dds(width, height, four_cc, blocks):
+    """A DDS file of one level of 4 x 4 blocks."""
+    head = struct.pack('<7I', 124, 0x81007, height, width, len(blocks), 0, 1) + bytes(44)
+    pixel_format = struct.pack('<2I4s5I', 32, 0x4, four_cc, 0, 0, 0, 0, 0)
+    caps = struct.pack('<5I', 0x1000, 0, 0, 0, 0)
+    return b'DDS ' + head + pixel_format + caps + bytes(blocks)
+
+
+def block_dxt1(colour):
+    c = rgb565(colour)
+    return struct.pack('<HHI', c, c, 0)
+
+
+def map_chunk_image(cx, cy):
+    """512 x 512 texels of ground in the chunk's own hue, with a darker line
+    every 64 texels."""
+    base = [(70, 110, 60), (110, 100, 60), (60, 100, 110), (100, 80, 110)][(cy * 2 + cx) % 4]
+    line = tuple(v // 2 for v in base)
+    plain, dark = block_dxt1(base), block_dxt1(line)
+    rows = []
+    for by in range(128):
+        rows.append(b''.join(dark if by % 16 == 0 or bx % 16 == 0 else plain for bx in range(128)))
+    return dds(512, 512, b'DXT1', b''.join(rows))
+
+
+def map_parchment_image(k):
+    blocks = b''.join(block_dxt1((200 - by // 4 - 10 * k, 180 - by // 4, 130)) * 128 for by in range(128))
+    return dds(512, 512, b'DXT1', blocks)
+
+
+def map_satellite_image(side):
+    """Satellite texels, opaque (the view writes their alpha)."""
+    blocks = b''
+    for by in range(side // 4):
+        for bx in range(side // 4):
+            c = rgb565((60 + bx % 8 * 8, 90 + by % 8 * 6, 50))
+            blocks += b'\xff' * 8 + struct.pack('<HHI', c, c, 0)
+    return dds(side, side, b'DXT3', blocks)
+
+
+def map_reveal_ramp():
+    """64 x 64 white texels whose alpha grows with x: looked up at (v, v) it
+    gives v."""
+    blocks = b''
+    white = rgb565((255, 255, 255))
+    for by in range(16):
+        for bx in range(16):
+            nibbles = [min(15, (15 * (4 * bx + c)) // 63) for c in range(4)]
+            row = nibbles[0] | nibbles[1] << 4 | nibbles[2] << 8 | nibbles[3] << 12
+            blocks += struct.pack('<4H', row, row, row, row) + struct.pack('<HHI', white, white, 0)
+    return dds(64, 64, b'DXT3', blocks)
+
+
+def sparse_art(colour, step):
+    """64 x 64, transparent but for a dot every step texels."""
+    return atex(64, 64, lambda x, y: colour if x % step == 0 and y % step == 0 else None)
+
+
+def map_tag_list_art(index):
+    hue = ((53 * index + 80) % 200 + 40, (97 * index + 30) % 200 + 40, (31 * index + 150) % 200 + 40)
+    bright = tuple(min(255, v + 60) for v in hue)
+    if index in MAP_TAG_COMPACT_LISTS:
+        colours = [((17 * k + hue[0]) % 256, hue[1], (29 * k + hue[2]) % 256) for k in range(16)]
+        return flat_art(64, 64, (16, 16), colours), '16 of 16 x 16'
+    if index in MAP_TAG_MARK_LISTS:
+        return flat_art(32, 16, (16, 16), [hue, bright]), '2 of 16 x 16'
+    return flat_art(64, 32, (32, 32), [hue, bright]), '2 of 32 x 32'
+
+
+def map_view_art():
+    entries = []
+    for k, file_id in enumerate(world_files('Chunk', MAP_VIEW_WORLD)):
+        entries.append((file_id, 'world map chunk (%d, %d): 512 x 512' % (k % 2, k // 2), map_chunk_image(k % 2, k // 2)))
+    for k, file_id in enumerate(world_files('Parchment', MAP_VIEW_WORLD)):
+        entries.append((file_id, 'world map parchment tile %d: 512 x 512' % k, map_parchment_image(k)))
+    for file_id in world_files('Satellite', MAP_VIEW_WORLD):
+        entries.append((file_id, 'world map satellite tile: 128 x 128', map_satellite_image(128)))
+    entries += [
+        (52024, 'world map reveal ramp: 64 x 64', map_reveal_ramp()),
+        (78881, 'world map animated layer, first texture', sparse_art((200, 200, 220), 16)),
+        (78880, 'world map animated layer, second texture', sparse_art((220, 220, 200), 12)),
+        (72304, 'world map second animated layer', sparse_art((180, 200, 220), 20)),
+        (72168, 'world map tiled layer', sparse_art((90, 80, 60), 8)),
+        (66630, 'world map footprint dot: 16 x 16',
+         atex(16, 16, lambda x, y: (120, 70, 40) if (x - 7.5) ** 2 + (y - 7.5) ** 2 < 36 else None)),
+        (111829, 'world map quest markers: the spinning ring, then the arrow',
+         atex(64, 32, lambda x, y: ((250, 210, 60) if x < 32 and 100 < (x - 15.5) ** 2 + (y - 15.5) ** 2 < 196
+                                    else (250, 210, 60) if x >= 32 and abs(y - 15.5) < (x - 32) / 2 else None))),
+        (36880, 'location tag cursor: 32 x 32',
+         atex(32, 32, lambda x, y: (240, 230, 200) if x < 16 and y < 16 and x >= y // 2 else None)),
+    ]
+    for index in range(58):
+        art, what = map_tag_list_art(index)
+        entries.append((MAP_TAG_LIST_ART.get(index, MAP_TAG_OWN_ART + index), 'location tag list %d: %s' % (index, what),
+                        art))
+    return entries
+
+
+ENTRIES += map_view_art()
+
+
 PORTAL_FILE = 376457  # the portal login library, written beside the program and loaded
 
 

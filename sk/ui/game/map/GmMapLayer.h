@@ -42,8 +42,9 @@ struct GmMapViewportInit {
 // from (0, 0), else the mission's rectangle on the world map (its icon
 // position when all zero) within its world's rectangle when they overlap.
 GmMapViewportInit GmMapViewportInitCurrent(uint32_t frameId);
-// A world's rectangle {x0, y0, x1, y1} from its row (all zero for none).
-GmMapRect GmMapGetWorldRect(uint32_t world);
+
+// A world's rectangle in whole map units (all zero for none).
+GmMapRect GmMapWorldRectOf(uint32_t world);
 
 class CGmMapViewport {
 public:

@@ -107,7 +107,10 @@ public:
         }
     }
 
-    void Render() override { m_view.Render(); }
+    void Render() override {
+        FrameProjectOntoFrame(m_viewport->FrameId());
+        m_view.Render();
+    }
     void RenderOverlay() override { m_view.RenderQuestMarker(); }
 
 private:
@@ -439,33 +442,8 @@ private:
 // --- The image layer ------------------------------------------------------------------------------
 
 constexpr uint32_t TILE_TEXTURE_FLAGS = 32, TILE_TEXOP = 7, TILE_MATERIAL_FLAGS = 410;
-constexpr uint32_t FVF_POSITION_UV = 0x101;
 
-// One quad per tile in row order from the area's top-left corner, one
-// material each, each tile's texture coordinates half a texel inside.
-HGrModel BuildTileGrid(const GrRect& area, uint32_t columns, uint32_t rows, const HGrMaterial* materials) {
-    struct Vertex {
-        float x, y, z, u, v;
-    };
-    const float tw = (area.x1 - area.x0) / (float)columns, th = (area.y1 - area.y0) / (float)rows;
-    const float lo = 0.5f / GM_MAP_TILE_SIZE, hi = 1.0f - lo;
-    static const uint16_t INDICES[6] = {0, 1, 2, 2, 1, 3};
-    std::vector<HGrGeoset> geosets;
-    for (uint32_t r = 0; r < rows; ++r) {
-        for (uint32_t c = 0; c < columns; ++c) {
-            const float  x0 = area.x0 + (float)c * tw, x1 = x0 + tw, y1 = area.y1 - (float)r * th, y0 = y1 - th;
-            const Vertex v[4] = {{x0, y1, 0, lo, lo}, {x1, y1, 0, hi, lo}, {x0, y0, 0, lo, hi}, {x1, y0, 0, hi, hi}};
-            geosets.push_back(GrGeosetCreate(4, FVF_POSITION_UV, v, 6, INDICES, 0));
-        }
-    }
-    bool complete = true;
-    for (HGrGeoset g : geosets)
-        complete = complete && g;
-    HGrModel model = complete ? GrModelCreate((uint32_t)geosets.size(), geosets.data(), materials) : nullptr;
-    for (HGrGeoset g : geosets)
-        HandleCloseSafe(g);
-    return model;
-}
+constexpr float    BORDER_WIDTH = 32;
 
 class CGmMapImageLayer : public CGmMapLayer {
 public:
@@ -488,13 +466,36 @@ public:
         Build(bits[0], dims);
         GrImageFree(bits);
     }
-    ~CGmMapImageLayer() override { HandleCloseSafe(m_image); }
+    ~CGmMapImageLayer() override {
+        HandleCloseSafe(m_border);
+        HandleCloseSafe(m_image);
+    }
+
+    // The border darkens what lies beyond the map's bounds, rebuilt when the
+    // view leaves the rectangle it was last made for.
+    void Update(float) override {
+        const float      zoom = m_viewport->GetZoom();
+        const float      w = m_viewport->Width() / zoom, h = m_viewport->Height() / zoom;
+        const GmMapPoint c = m_viewport->Centre();
+        const GrRect     visible = {c.x - w / 2, -c.y - h / 2, c.x + w / 2, h / 2 - c.y};
+        if (visible.x0 >= m_cached.x0 && visible.y0 >= m_cached.y0 && visible.x1 <= m_cached.x1 &&
+            visible.y1 <= m_cached.y1)
+            return;
+        m_cached = visible;
+        const GmMapRect& b = m_viewport->Bounds();
+        const GrRect     bounds = {(float)b.x0, -(float)b.y1, (float)b.x1, -(float)b.y0};
+        if (!m_border)
+            m_border = GmMapCreateBorderModel(m_cached, BORDER_WIDTH, bounds);
+        else
+            GmMapUpdateBorderModel(m_border, m_cached, BORDER_WIDTH, bounds);
+    }
 
     void Render() override {
         if (!m_image)
             return;
         m_viewport->ApplyMapTransforms();
-        Draw(1, &m_image);
+        HGrModel models[2] = {m_image, m_border};
+        Draw(m_border ? 2 : 1, models);
     }
 
 private:
@@ -520,13 +521,15 @@ private:
             complete = complete && m;
         if (complete) {
             const GrRect area = {0, -(float)(rows * GM_MAP_TILE_SIZE), (float)(columns * GM_MAP_TILE_SIZE), 0};
-            m_image = BuildTileGrid(area, columns, rows, materials.data());
+            m_image = GmMapBuildTileGridModel(area, columns, rows, tileDims, 0, materials.data());
         }
         for (HGrMaterial m : materials)
             HandleCloseSafe(m);
     }
 
     CGmMapViewport* m_viewport;
+    HGrModel        m_border = nullptr;
+    GrRect          m_cached = {0, 0, 0, 0};
     HGrModel        m_image = nullptr;
 };
 

@@ -16,7 +16,9 @@
 // rectangle (SetRenderRect), the zoom amount, the opacity and the markers;
 // calls Update every frame with the frame's seconds, which is the view's
 // only clock, and Render, then RenderQuestMarker, from its custom render
-// message. Chunk files are read asynchronously by the archive layer: the
+// message. Both draw the render rectangle through the projection in place:
+// the owner loads its frame's mapping first (FrameProjectOntoFrame), or an
+// identity to cover the whole target. Chunk files are read asynchronously by the archive layer: the
 // very first request loads what it finds at once, later ones become
 // textures at most one per Update, fading in over 0.25 s; a chunk out of
 // view for 10 s is released. When the device refuses the chunks' two-stage
@@ -39,6 +41,27 @@ constexpr uint32_t GM_MAP_SATELLITE_UNITS = 8;   // map units of a satellite tex
 
 // Constructor flags.
 constexpr uint32_t GMMAPVIEW_FLAG_ANIMATED = 0x1;   // the two animated background layers
+
+// The world's rectangle {x0, y0, x1, y1} in map units (its world row).
+GrRect GmMapGetWorldRect(uint32_t world);
+
+// Models the map's windows build their pictures from, on the graphics core,
+// each with an identity placement; null when a part cannot be made. Their
+// rectangles are in render space (x = map x, y = -map y), {x0, y0, x1, y1}
+// with y0 below y1.
+//
+// One quad whose top-left corner has uv (0, 0) and bottom-right uvScale.
+HGrModel GmMapViewBuildQuadModel(const GrRect& rect, HGrMaterial material, const float uvScale[2]);
+// columns x rows tiles in rows from the top-left, one material each (the
+// model keeps its own references): a texel covers rect width / (columns x
+// tw) units, a tile spans (tw - overlap) x (th - overlap) texels, and each
+// tile's uv runs from half a texel inside its corners.
+HGrModel GmMapBuildTileGridModel(const GrRect& rect, uint32_t columns, uint32_t rows, const uint32_t textureSize[2],
+                                 uint32_t overlap, const HGrMaterial* materials);
+// The darkening frame: from outer in to inner in the ramp's darkest row, then
+// a band of the given width inside inner shading from dark to clear.
+HGrModel GmMapCreateBorderModel(const GrRect& outer, float width, const GrRect& inner);
+void     GmMapUpdateBorderModel(HGrModel border, const GrRect& outer, float width, const GrRect& inner);
 
 class CGmMapChunkCache;
 class CGmMapFrontierSet;

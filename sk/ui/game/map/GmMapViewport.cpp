@@ -8,10 +8,10 @@
 #include "engine/gr/Gr.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/char/CharCli.h"
-#include "sk/const/Const.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/controls/UiTip.h"
 #include "sk/ui/game/api/GmApi.h"
+#include "sk/ui/game/map/GmMapView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,11 +43,12 @@ float Clamp1(float p, float low, float high, float visible) {
 
 }  // namespace
 
-GmMapRect GmMapGetWorldRect(uint32_t world) {
+GmMapRect GmMapWorldRectOf(uint32_t world) {
     if (world >= GM_MAP_WORLDS)
         return {0, 0, 0, 0};
-    const ConstWorldData* row = ConstWorldGetData(world);
-    return {row->offsetX, row->offsetY, row->width, row->height};
+    const GrRect r = GmMapGetWorldRect(world);
+    auto whole = [](float v) { return v > 0 ? (uint32_t)v : 0u; };
+    return {whole(r.x0), whole(r.y0), whole(r.x1), whole(r.y1)};
 }
 
 GmMapViewportInit GmMapViewportInitCurrent(uint32_t frameId) {
@@ -69,7 +70,7 @@ GmMapViewportInit GmMapViewportInitCurrent(uint32_t frameId) {
         uint32_t   x = icon.x > 0 ? (uint32_t)icon.x : 0, y = icon.y > 0 ? (uint32_t)icon.y : 0;
         init.mapRect = {x, y, x, y};
     }
-    GmMapRect world = GmMapGetWorldRect(init.world);
+    GmMapRect world = GmMapWorldRectOf(init.world);
     init.bounds = !IsZero(world) && Overlaps(world, init.mapRect) ? world : init.mapRect;
     return init;
 }

@@ -95,7 +95,7 @@ public:
         const uint32_t* world = (const uint32_t*)CreateParam(record);
         m_world = world && *world < GM_MAP_WORLDS ? *world : 0;
         m_view.reset(new CGmMapView(m_world, GMMAPVIEW_FLAG_ANIMATED));
-        m_camera.worldRect = GmMapGetWorldRect(m_world);
+        m_camera.worldRect = GmMapWorldRectOf(m_world);
         Create();
     }
 
@@ -198,8 +198,11 @@ public:
     void OnRenderCustom(void*) override {
         if (!m_view)
             return;
+        GrTransformPush(GR_TRANSFORM_PROJECTION);
+        FrameProjectOntoFrame(m_frameId);
         m_view->Render();
         m_view->RenderQuestMarker();
+        GrTransformPop(GR_TRANSFORM_PROJECTION, 1);
     }
 
     void OnSize(void* record) override {

@@ -1,11 +1,13 @@
 // The graphics calls of the map windows that the game view tests' graphics
-// stand-ins do not make: vertex set indices, image files (none can be read), geometry swaps,
+// stand-ins do not make: vertex set indices, image files (none decodes), footprints (none can be read), geometry swaps,
 // the scale transforms and the two-stage material (refused). Nothing is
 // drawn.
 #include "../../../../engine/frame/FrameTestSupport.h"
+#include "base/os/Mem.h"
 #include "engine/gr/GrImage.h"
 #include "engine/gr/grdyn/GrDyn.h"
 #include "engine/gr/grmodel/GrModel.h"
+#include "sk/agentview/AgentView.h"
 
 #include <vector>
 
@@ -14,7 +16,22 @@ uint32_t GrImageLoadFile(const wchar_t*, ImgBits* bits, uint32_t**, EGrFormat*, 
         *bits = nullptr;
     return 0;
 }
-void GrImageFree(ImgBits) {}
+// Image blocks are the image library's own.
+void    GrImageFree(ImgBits bits) { MemFree(bits); }
+ImgBits GrImageAlloc(EGrFormat format, const Coord2u& dims, uint32_t levels, uint32_t** palette) {
+    return ImgMemAlloc(format, dims, levels, palette);
+}
+uint32_t GrImageDecode(uint32_t, const void*, ImgBits* bits, uint32_t**, EGrFormat*, Coord2u*, uint32_t*) {
+    if (bits)
+        *bits = nullptr;
+    return 0;
+}
+void GrDynasetSetIndices(HGrDynaset, uint32_t, const uint16_t*) {}
+// No footprints were walked.
+const uint16_t* AvGetFootprintGrid(uint32_t* width, uint32_t* height) {
+    *width = *height = 0;
+    return nullptr;
+}
 
 uint16_t* GrDynasetLockIndices(HGrDynaset, uint32_t count) {
     static std::vector<uint16_t> s_indices;

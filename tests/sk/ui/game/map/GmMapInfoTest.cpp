@@ -138,7 +138,7 @@ TEST_F(GmMapInfoTest, APortListMissionWithoutPortsShowsNoDialog) {
 
 TEST_F(GmMapInfoTest, ATownNamesItsAllianceOrNone) {
     GmMapTestGuildState().townMission = 25;
-    GmMapTestGuildState().controller  = {L"Wardens", L"WRD", 1, 1200, nullptr};
+    GmMapTestGuildState().controller  = {L"Wardens", L"WRD", 1, 1200, nullptr, 0};
     uint32_t dialog = Open(25);
     EXPECT_TRUE(FrameIsShown(FrameGetChild(dialog, GMMAPINFO_CHILD_TABARD))) << "a controlled town";
     FrameDestroy(dialog);

@@ -1,6 +1,7 @@
 // What the world map's tests give the modules that keep none of it yet: the
-// factions' balance, the alliance controlling a town, the guild's hall,
-// the henchmen and the marker the view follows; and the last mission a thumbnail was given.
+// factions' balance, the alliance controlling a town, the party's play mode,
+// the guild's hall, the henchmen and the marker the view follows; and the
+// last mission a thumbnail was given.
 #pragma once
 #include "sk/guild/GuildCli.h"
 
@@ -17,3 +18,5 @@ struct GmMapTestGuild {
     uint32_t            viewMarker    = 0;     // the marker the view follows
 };
 GmMapTestGuild& GmMapTestGuildState();
+// Whether the party plays in its alternate mode (PartyCliIsAltMode).
+bool& GmMapTestAltMode();
