@@ -73,7 +73,7 @@ void CGmMapMarkerLayer::ReleasePage(uint32_t slot) {
 void CGmMapMarkerLayer::AddPage() {
     const uint32_t dims[2] = {GM_MAP_MARKER_PAGE_SIZE, GM_MAP_MARKER_PAGE_SIZE};
     Page           page = {};
-    page.texture = GrTextureCreateBlank(GR_PIXEL_ARGB8888, dims, 1, PAGE_TEXTURE_FLAGS);
+    page.texture = GrTextureCreateBlank(GR_PIXEL_ARGB8888, dims, 0, PAGE_TEXTURE_FLAGS);
     const uint32_t op = PAGE_TEXOP;
     if (page.texture)
         page.material = GrMaterialCreate(1, &page.texture, &op, nullptr, nullptr, nullptr, PAGE_MATERIAL_FLAGS, 0);

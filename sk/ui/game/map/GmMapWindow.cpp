@@ -30,6 +30,7 @@ constexpr int32_t  DRAG_CURSOR_HOT = 6;
 constexpr uint32_t TEXOP_ALPHA_BLEND = 7;
 constexpr uint32_t FVF_POSITION = 0x1, FVF_POSITION_UV = 0x101;
 constexpr float    PARCHMENT_ZOOM = 2.5f;
+constexpr float    DEFAULT_SIZE = 320;
 constexpr float    MOVED_SQUARED = 0.0004f;
 constexpr float    DRAG_ZOOM_PER_UNIT = 0.25f;
 constexpr uint32_t MODIFIERS_TELEPORT = 0x3;
@@ -177,6 +178,16 @@ public:
             return;
         m_viewport->SetFrameSize(size->contentWidth, size->contentHeight);
         m_viewport->SetCentre(m_viewport->Target(), true);
+    }
+
+    // Until the player sizes it: a square of the default size, within the
+    // room there is.
+    void OnMeasure(void* record) override {
+        const FrameMeasureMsg* measure = (const FrameMeasureMsg*)record;
+        if (!measure || !measure->wanted)
+            return;
+        auto fit = [](float room, float size) { return room > 0 && room < size ? room : size; };
+        *measure->wanted = {fit(measure->width, DEFAULT_SIZE), fit(measure->height, DEFAULT_SIZE)};
     }
 
     void OnRender(void* record) override {
