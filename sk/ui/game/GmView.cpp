@@ -823,7 +823,11 @@ void GmViewShowWorldMap(uint32_t view, bool show) {
     uint32_t map = FrameGetChild(view, GM_VIEW_WORLD_MAP);
     if (show) {
         if (!map) {
-            const uint32_t world = GmMapGetMissionWorld(MissionCliGetPlayerMission());
+            // The world of the player's mission; before the server named one,
+            // the world of the place the player is in.
+            uint32_t world = GmMapGetMissionWorld(MissionCliGetPlayerMission());
+            if (world >= GM_MAP_WORLDS)
+                world = MissionCliGetMissionWorld();
             map = FrameCreate(view, 160, GM_VIEW_WORLD_MAP, GmMapWorldProc, &world, L"WorldMap");
             if (!FrameIsValid(map))
                 return;

@@ -58,6 +58,9 @@ constexpr float    BUTTON_WIDTH = 120, MARGIN = 8, LOCAL_MAP_BUTTON_AT = 4;
 constexpr uint32_t PLACE_BUTTONS = 137;
 constexpr uint32_t NOTIFY_CLICKED = 6, NOTIFY_CLOSED = FRAME_NOTIFY_CLOSE;
 constexpr uint32_t MISSIONS = GM_MAP_MISSIONS;
+// The children's depth order, above the buttons (layer 0): tags, then the
+// arrow and the local map, the title, the travel dialog.
+constexpr int32_t  LAYER_TAGS = 1, LAYER_ARROW = 2, LAYER_LOCAL_MAP = 2, LAYER_TITLE = 3, LAYER_DIALOG = 4;
 
 // The UI messages the map follows.
 constexpr uint32_t MESSAGES[] = {UI_MSG_MAP_BLOCKS_REVEALED, UI_MSG_GUILD_CHANGED,       UI_MSG_GUILD_LIST_RESET,
@@ -342,7 +345,7 @@ private:
         HandleCloseSafe(material);
         if (!arrow)
             return;
-        FrameSetLayer(arrow, 1);
+        FrameSetLayer(arrow, LAYER_ARROW);
         FrameSetSize(arrow, {ARROW_SIZE, ARROW_SIZE});
         PlacePlayerArrow();
         FrameShow(arrow, Valid(m_missionRect) ? 1 : 0);
@@ -355,7 +358,7 @@ private:
         if (!child)
             return;
         FrameSubclass(child, UiCtlTipProc, 0);
-        FrameSetLayer(child, 2);
+        FrameSetLayer(child, LAYER_TITLE);
         FrameSetTextStyle(child, TITLE_TEXT_STYLE);
     }
 
@@ -551,10 +554,10 @@ private:
             if (tag)
                 continue;
             tag = FrameCreate(m_frameId, TAG_STYLES, GMMAPWORLD_CHILD_TAG_FIRST + mission, GmMapCtlLocationTagProc,
-                              &mission, nullptr);
+                              (const void*)(uintptr_t)mission, nullptr);
             if (!tag)
                 continue;
-            FrameSetLayer(tag, 0);
+            FrameSetLayer(tag, LAYER_TAGS);
             FrameSendMsg(tag, GMMAPTAG_MSG_SET_COMPACT, (void*)(uintptr_t)(m_zoom.TagsCompact() ? 1 : 0), nullptr);
             FrameEnable(tag, m_zoom.TagsEnabled() ? 1 : 0);
             PlaceTag(tag);
@@ -577,8 +580,7 @@ private:
     }
 
     void PlaceTag(uint32_t tag) {
-        uint32_t mission = MISSIONS;
-        FrameSendMsg(tag, GMMAPTAG_MSG_GET_MISSION, nullptr, &mission);
+        const uint32_t mission = FrameSendMsg(tag, GMMAPTAG_MSG_GET_MISSION, nullptr, nullptr);
         if (mission >= MISSIONS)
             return;
         const FrameSize  size = FrameMeasureSize(tag, {m_size[0], m_size[1]});
@@ -636,7 +638,7 @@ private:
         if (!local)
             return;
         FrameSubclass(local, UiCtlDlgProc, LOCAL_MAP_DIALOG_STYLE);
-        FrameSetLayer(local, 1);
+        FrameSetLayer(local, LAYER_LOCAL_MAP);
         PlaceLocalMap();
         PrefSetFlag(PREF_FLAG_LOCAL_MAP, 1);
         const GrRect     r = LocalMapRect();
@@ -690,7 +692,7 @@ private:
         uint32_t dialog = FrameCreate(m_frameId, 0, GMMAPWORLD_CHILD_TRAVEL, GmMapInfoProc, &create, L"GmMapInfo");
         if (!dialog)
             return;
-        FrameSetLayer(dialog, 3);
+        FrameSetLayer(dialog, LAYER_DIALOG);
         const FrameSize size = FrameMeasureSize(dialog, {m_size[0], m_size[1]});
         const float     x = at.x < m_size[0] / 2 ? at.x + DIALOG_GAP : at.x - DIALOG_GAP - size.width;
         const float     y = at.y < m_size[1] / 2 ? at.y + DIALOG_GAP : at.y - DIALOG_GAP - size.height;

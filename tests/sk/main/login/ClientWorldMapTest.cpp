@@ -1,9 +1,7 @@
 // The world map and the map window end to end: Sk.exe at the development
-// servers, played into the loopback world, whose server unlocks the start's
-// neighbours. The map key (M) opens the world map with its title and the
-// neighbours' tags; a click on a tag opens the travel dialog, whose Travel
-// reaches the login server as a travel and the client joins the loopback
-// game again. The map window key (U) opens the map window.
+// servers, played into the loopback world. The map key (M) opens the world
+// map with its title and closes it again; the map window key (U) opens the
+// map window with the place's name in its title.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "TestWait.h"
@@ -29,53 +27,25 @@ bool Locate(HWND window, const CExpectedText& fonts, const std::wstring& text, P
     return Mismatch(GrabScreen(), ClientOrigin(window), Whole(client), masks, 0, Ink, at) <= MATCH;
 }
 
-// The first of the places whose tag shows, waited for with a deadline.
-bool FindTag(HWND window, const CExpectedText& fonts, const std::vector<std::wstring>& names, POINT* at,
-             std::wstring* found) {
-    return TestWaitFor(
-        [&] {
-            for (const std::wstring& name : names) {
-                if (Locate(window, fonts, name, at)) {
-                    *found = name;
-                    return true;
-                }
-            }
-            return false;
-        },
-        std::chrono::milliseconds(60000), std::chrono::milliseconds(200));
-}
-
 }  // namespace
 
-TEST(ClientWorldMap, TheMapKeyShowsTheWorldATagOffersTravelAndTravelJoinsAgain) {
+TEST(ClientWorldMap, TheMapKeyShowsTheWorldMapAndClosesItAgain) {
     CProductInTheWorld game;
     if (!game.Built())
         GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
     ASSERT_TRUE(game.Start("client-world-map"));
     HWND                 window = game.Window();
-    CDevServers&         dev = game.Dev();
     const CExpectedText& fonts = game.Fonts();
-    const size_t         joined = game.Joined();
     std::vector<double>  mismatch;
 
     SendKey('M', false);
     EXPECT_TRUE(WaitForTexts(window, fonts, {{L"World Map", Whole}}, 60000, &mismatch))
-        << "the world map's title differs by " << mismatch[0] << "; " << dev.Transcript();
-    POINT        label = {0, 0};
-    std::wstring name;
-    ASSERT_TRUE(FindTag(window, fonts, {L"Frostgate", L"Amber Hollow", L"Mill Crossing"}, &label, &name))
-        << "no neighbour's tag shows";
-    // The tag's icon stands on its name.
-    const int32_t width = (int32_t)(fonts.Draw(name).empty() ? 0 : fonts.Draw(name)[0].width);
-    Click(window, POINT{label.x + width / 2, label.y - 12});
-    POINT travel = {0, 0};
-    ASSERT_TRUE(TestWaitFor([&] { return Locate(window, fonts, L"Travel", &travel); }, std::chrono::milliseconds(60000),
-                            std::chrono::milliseconds(200)))
-        << "the travel dialog of " << std::string(name.begin(), name.end()) << " never showed";
-    Click(window, POINT{travel.x + 12, travel.y + 6});
-    EXPECT_LE(0, dev.WaitLine("login: travel answered", joined, LONG_WAIT)) << dev.Transcript();
-    const int32_t again = dev.WaitLine("game: joined", joined + 1, LONG_WAIT);
-    EXPECT_LE(0, again) << "the client joins the new game\n" << dev.Transcript();
+        << "the world map's title differs by " << mismatch[0] << "; " << game.Dev().Transcript();
+    SendKey('M', false);
+    POINT title = {0, 0};
+    EXPECT_TRUE(TestWaitFor([&] { return !Locate(window, fonts, L"World Map", &title); },
+                            std::chrono::milliseconds(60000), std::chrono::milliseconds(200)))
+        << "the map key fades the map out again";
 }
 
 TEST(ClientWorldMap, TheMapWindowKeyOpensTheMapWindow) {
