@@ -439,10 +439,24 @@ def game_view_forms():
     stand at a queue's nearer edges."""
     return [('GmView', [('DefSize', '800,600'),
                         ('NpcDialogue1', control(460, 80, 330, 200, 'RT')),
-                        ('NpcDialogue2', control(460, 290, 330, 200, 'RT'))])]
+                        ('NpcDialogue2', control(460, 290, 330, 200, 'RT')),
+                        ('StartMenuBar', control(4, 4, 84, 21, 'LT')),
+                        ('LevelProgress', control(200, 590, 400, 8, 'LB')),
+                        ('MissionProgress', control(560, 120, 230, 150, 'RT')),
+                        ('NotifyText', control(200, 140, 400, 60, 'T'))])]
 
 
 FORMS.extend(game_view_forms())
+
+
+def party_forms():
+    """The party window's place until the player moves it ("GmView-Party",
+    applied to the game view, sk/ui/game/GmViewPartyMsg.cpp): on the left,
+    clear of the chat below it and of the NPC dialogue on the right."""
+    return [('GmView-Party', [('DefSize', '800,600'), ('Party', control(8, 170, 200, 200, 'LT'))])]
+
+
+FORMS.extend(party_forms())
 
 
 def hint_form_controls():
@@ -1105,6 +1119,21 @@ def quest_log_strings():
     }
 
 
+def party_strings():
+    """The party window, its roster's headers and the party client's
+    refusals (sk/ui/game/party, sk/party/cli/PartyCli.h), the party-search
+    categories and the mission select window (sk/ui/game/GmSelectMission.cpp)."""
+    return {
+        1207: 'Party', 52068: 'Party (%num1% of %num2%)', 2655: '%str1% (%num1%)',
+        56559: 'Allies', 51862: 'Pets',
+        52101: 'Only the party leader can do that.', 52102: 'Please wait for the last request to be answered.',
+        52103: 'That cannot be done now.',
+        57782: 'Hunting', 57784: 'Missions', 57785: 'Quests', 57786: 'Trading', 57833: 'Guild',
+        836: 'Select a mission', 837: 'Foes:', 838: 'Random', 839: 'The foes are chosen at random.',
+        840: 'A random mission', 841: 'One of the missions above', 31436: 'OK',
+    }
+
+
 def monitor_strings():
     """The damage monitor's hit count beside a skill hit more than once
     (sk/ui/game/hud/GmDmgMonitor.cpp)."""
@@ -1173,6 +1202,7 @@ STRINGS.update(quest_log_strings())
 STRINGS.update(concise_offer_strings())
 STRINGS.update(monitor_strings())
 STRINGS.update(skill_text_strings())
+STRINGS.update(party_strings())
 
 
 def effect_strings():
@@ -1318,6 +1348,26 @@ def gold_strings():
 STRINGS.update(gold_strings())
 
 
+def trade_strings():
+    """The trade window, its carts and its chat lines (sk/ui/game/GmTrade.cpp,
+    GmTradeCart.cpp): the texts' break and list separator, the prompt's
+    buttons, the offer and accept captions, the partner's status lines and
+    the exchange's report."""
+    return {
+        2: '\n', 9: ', ', 19: 'Decline', 75295: '%str1%',
+        1097: 'Offer', 1098: 'How many do you offer?',
+        1099: 'Trade with %str1%', 1100: '%str1% gave you: %str2%', 1101: 'You gave %str1%: %str2%',
+        1102: 'Change offer', 1103: '%str1% asks you to look at the offer.', 1104: "%str1%'s offer",
+        1105: '%str1% is changing the offer (%num1% items)', 1106: 'Your offer', 1107: 'Submit offer',
+        1108: '%str1% wants to trade with you.', 1109: 'View', 1110: 'Customised items: %str1%',
+        1113: 'The trade was cancelled.', 40466: 'The offer was changed!',
+        73528: '%str1% is putting an offer together (%num1% items)',
+        77619: 'Items bound to you once traded: %str1%', 77620: 'Accept the trade?',
+    }
+
+
+STRINGS.update(trade_strings())
+
 def gold_forms():
     """The gold amount edit ("GmGoldEdit": platinum, its arrows and coin,
     then gold, its arrows and coin, in one row) and the gold amount dialog
@@ -1335,6 +1385,31 @@ def gold_forms():
 
 
 FORMS.extend(gold_forms())
+
+def start_menu_strings():
+    """The start menu's bar, its items' labels and the HUD's notices
+    (sk/ui/game/GmStartMenu.cpp, GmStartMenuBar.cpp, GmLevelProgress.cpp)."""
+    return {
+        842: 'Menu', 844: 'Attributes', 35893: 'Skills', 78943: 'Skills and heroes', 846: 'Leave', 847: 'Friends',
+        848: 'Guild', 69098: 'Help', 850: 'World map', 851: 'Map', 852: 'Observe', 853: 'Stop observing',
+        854: 'Options', 855: 'Party', 47732: 'Party search', 856: 'Quest log', 1151: 'Score chart',
+        821: 'Level %num1%', 822: 'Attribute points to spend',
+        100950: 'Shrines claimed', 100951: 'Claim the three shrines of the loopback field',
+    }
+
+
+STRINGS.update(start_menu_strings())
+
+def trade_forms():
+    """The game view's trade layouts ("GmView-Trade": the trade window on the
+    left and the inventory beside it; "GmView-Trade-Prompt": the invitation
+    in the middle)."""
+    return [('GmView-Trade', [('DefSize', '800,600'), ('DlgTrade', control(10, 60, 390, 480, 'LT')),
+                              ('Inventory', control(410, 60, 380, 480, 'LT'))]),
+            ('GmView-Trade-Prompt', [('DefSize', '800,600'), ('DlgTrade', control(250, 220, 300, 140, ''))])]
+
+
+FORMS.extend(trade_forms())
 
 def string_record(text):
     """One record: {u16 bytes, u16 base, u8 bits per char, u8 0} and the
@@ -2558,6 +2633,31 @@ def doll_art():
 ENTRIES += doll_art()
 
 
+# The attribute rank buttons (sk/ui/game/GmAttrib.h): 8 images of 32 x 32 on
+# a 128 x 64 page, the lowering button's four states (plain, under the mouse,
+# pushed, disabled) in the top row and the raising button's below, each a
+# framed plate: red-brown for lowering, green for raising, lighter under the
+# mouse, darker pushed, grey disabled.
+ATTRIB_RANK_BUTTONS = 109042
+
+
+def attribute_rank_button_art():
+    plates = [[(150, 70, 50), (190, 100, 70), (110, 50, 35), (80, 80, 80)],
+              [(60, 130, 60), (90, 170, 90), (40, 95, 40), (80, 80, 80)]]
+
+    def pixel(x, y):
+        plate = plates[y // 32][x // 32]
+        u, v = x % 32, y % 32
+        edge = min(u, v, 31 - u, 31 - v)
+        if edge < 2:
+            return (200, 190, 160) if plate != (80, 80, 80) else (120, 120, 120)
+        return plate
+    return [(ATTRIB_RANK_BUTTONS, 'attribute rank buttons: 8 of 32 x 32 on 128 x 64', atex(128, 64, pixel))]
+
+
+ENTRIES += attribute_rank_button_art()
+
+
 # The inventory controls' art (sk/ui/controls/GmInvSlot.h, GmInvBag.cpp). The
 # slot backgrounds: 20 images of 52 x 64 on a page the image list reads as
 # 260 x 256, stored as a 256 x 256 texture (so each image is 51.2 texels
@@ -2806,7 +2906,7 @@ def attribute_art():
 ENTRIES += attribute_art()
 
 
-def inventory_art():
+def inventory_window_art():
     """The inventory's art (sk/ui/game/GmInvBags.cpp, GmInvEquipment.cpp,
     GmInvVisibility.cpp): the trash, a 32 x 32 nine-grid; the doll's
     backdrops for the character and for a hero, 256 x 256; the visibility
@@ -2826,7 +2926,7 @@ def inventory_art():
     ]
 
 
-ENTRIES += inventory_art()
+ENTRIES += inventory_window_art()
 
 
 # The material page's element icons (sk/ui/game/GmInvElementBag.h): 38 of
@@ -2863,8 +2963,6 @@ def gold_art():
 
 
 ENTRIES += gold_art()
-
-
 # The world map of mission 12's world (sk/ui/game/map/GmMapView.h): its map
 # chunks, parchment and satellite tiles (the file ids of world 1's rows in
 # sk/const/ConstData.cpp, made by tools/gen-const-tables.py), the reveal ramp,
@@ -2986,6 +3084,30 @@ def map_view_art():
 
 
 ENTRIES += map_view_art()
+def start_menu_art():
+    """The bar (four 128 x 27 images: plain, lit, pushed, both), the list's
+    nine-grid, the 72 icons of 24 x 24 and the progress items' nine-grid."""
+    icon_colours = [((60 + 37 * k) % 200 + 40, (90 + 53 * k) % 180 + 50, (140 + 29 * k) % 160 + 60)
+                    for k in range(18)]
+    icons = []
+    for colour in icon_colours:
+        lit = tuple(min(255, c + 50) for c in colour)
+        dark = tuple(c // 2 for c in colour)
+        icons += [colour, lit, dark, lit]
+    return [
+        (143780, 'start menu bar: 4 of 128 x 27',
+         flat_art(128, 128, (128, 27), [(70, 62, 48), (110, 96, 70), (44, 40, 34), (90, 80, 58)])),
+        (143778, 'start menu list: 128 x 128 nine-grid',
+         framed_art(128, 128, (150, 130, 90), (24, 26, 34), edge=3)),
+        (143781, 'start menu icons: 72 of 24 x 24', flat_art(256, 256, (24, 24), icons)),
+        (143005, 'mission progress item: 32 x 32 nine-grid', framed_art(32, 32, (120, 110, 90), (22, 24, 30))),
+        (205430, 'experience bar fill: 16 x 16', flat_art(16, 16, (16, 16), [(212, 0, 120)])),
+    ]
+
+
+ENTRIES += start_menu_art()
+
+
 
 
 PORTAL_FILE = 376457  # the portal login library, written beside the program and loaded

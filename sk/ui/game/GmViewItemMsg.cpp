@@ -23,6 +23,7 @@
 #include "sk/ui/game/GmViewModules.h"
 #include "sk/ui/game/GmViewPartyPrivate.h"
 #include "sk/ui/game/GmViewReports.h"
+#include "sk/ui/game/GmStartMenu.h"
 #include "sk/ui/msg/UiMsg.h"
 
 namespace {
@@ -278,6 +279,32 @@ void OnHint(uint32_t view, uint32_t kind, const void* param) {
     }
 }
 
+// The start menu's screen icons: the bar's dropped item leaves one; an
+// icon's click performs its item, dropping it on the bar removes it and
+// dropping it elsewhere moves it.
+void StartMenuIconDropped(uint32_t view, const GmStartMenuDrop& drop) {
+    if (drop.item < START_MENU_ITEMS)
+        GmStartMenuCreateIcon(drop.item, view, CHILD_START_MENU_BUTTONS + drop.item, drop.point);
+}
+
+void StartMenuIconNotify(uint32_t view, const FrameNotifyMsg& notify) {
+    const uint32_t item = notify.childCode - CHILD_START_MENU_BUTTONS;
+    switch (notify.notifyId) {
+    case GM_START_MENU_ICON_NOTIFY_CLICKED:
+        GmViewStartMenuActivate(view, item);
+        break;
+    case GM_START_MENU_ICON_NOTIFY_REMOVE:
+        GmStartMenuRemoveIcon(item, view, notify.childCode);
+        break;
+    case GM_START_MENU_ICON_NOTIFY_MOVE:
+        if (notify.data)
+            GmStartMenuCreateIcon(item, view, notify.childCode, *(const FramePoint*)notify.data);
+        break;
+    default:
+        break;
+    }
+}
+
 void OnCompletionNotice(uint32_t view, uint32_t msg, void* param) {
     if (FrameGetChild(view, CHILD_QUEST_COMPLETE))
         return;
@@ -464,6 +491,7 @@ uint32_t GmViewCreateNotice(uint32_t view, uint32_t childCode, CodedString text)
 }
 
 void GmViewHandlersOnNotify(uint32_t view, const FrameNotifyMsg& notify) {
+    GmViewPartyOnNotify(view, notify);
     switch (notify.childCode) {
     case GM_VIEW_SALVAGE_ASK_KIT:
     case GM_VIEW_SALVAGE_ASK_RARE:
@@ -485,11 +513,12 @@ void GmViewHandlersOnNotify(uint32_t view, const FrameNotifyMsg& notify) {
     case CHILD_START_MENU:
         if (notify.notifyId == NOTIFY_START_MENU_ITEM)
             GmViewStartMenuActivate(view, (uint32_t)notify.data);
+        else if (notify.notifyId == GM_START_MENU_NOTIFY_DROP && notify.data)
+            StartMenuIconDropped(view, *(const GmStartMenuDrop*)notify.data);
         break;
     default:
-        if (notify.childCode >= CHILD_START_MENU_BUTTONS && notify.childCode < CHILD_START_MENU_BUTTONS + GM_START_MENU_ITEMS &&
-            notify.notifyId == NOTIFY_OK)
-            GmViewStartMenuActivate(view, notify.childCode - CHILD_START_MENU_BUTTONS);
+        if (notify.childCode >= CHILD_START_MENU_BUTTONS && notify.childCode < CHILD_START_MENU_BUTTONS + GM_START_MENU_ITEMS)
+            StartMenuIconNotify(view, notify);
         break;
     }
 }

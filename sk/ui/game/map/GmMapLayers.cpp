@@ -571,7 +571,7 @@ bool GmMapFlagIsNearMarker(GmMapPoint game) {
         const float dx = marker->point.x - game.x, dy = marker->point.y - game.y;
         if (dx * dx + dy * dy >= FLAG_NEAR_SQUARED)
             continue;
-        if ((marker->valueB & CHAR_MARKER_FLAG_ALWAYS_SHOWN) || GmMapIsParchmentMode() ||
+        if ((marker->valueA & CharClient::CHAR_MARKER_FLAG_UNREVEALED) || GmMapIsParchmentMode() ||
             GmMapIsBlockRevealed(GmMapGameToWorld(GmMapGetMissionRect(MissionCliGetMission()),
                                                   {marker->point.x, marker->point.y})))
             return true;

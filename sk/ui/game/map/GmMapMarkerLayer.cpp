@@ -100,7 +100,7 @@ void CGmMapMarkerLayer::Refresh(uint32_t id) {
         return;
     }
     const GmMapPoint position = m_viewport->GameToMap({marker.point.x, marker.point.y});
-    const uint32_t   visible = (marker.valueB & CHAR_MARKER_FLAG_ALWAYS_SHOWN) || GmMapIsParchmentMode() ||
+    const uint32_t   visible = (marker.valueA & CharClient::CHAR_MARKER_FLAG_UNREVEALED) || GmMapIsParchmentMode() ||
                              GmMapIsBlockRevealed(position);
     if (entry.id) {
         if (visible != entry.visible) {
@@ -113,7 +113,7 @@ void CGmMapMarkerLayer::Refresh(uint32_t id) {
         entry = {id, m_slots++, visible};
         ReleasePage(entry.slot);
     }
-    CopyImage(entry.slot, marker.valueC, marker.valueA);
+    CopyImage(entry.slot, marker.valueC, marker.valueB);
 }
 
 void CGmMapMarkerLayer::CopyImage(uint32_t slot, uint32_t imageFile, uint32_t colorId) {

@@ -8,7 +8,7 @@
 // was released (a marker added, shown or hidden, or a zoom change); the
 // model only when a page is added.
 //
-// A marker shows when its flags say so (CHAR_MARKER_FLAG_ALWAYS_SHOWN), in
+// A marker shows when its flags say so (CHAR_MARKER_FLAG_UNREVEALED), in
 // parchment mode, or when its block of the map is revealed; one outside the
 // revealed grid stays hidden. Marker ids come from the server: ids at
 // GM_MAP_MARKER_ID_TERM or above are dropped with a log line, so the tables

@@ -163,9 +163,9 @@ inline bool StartProductCopy(const std::wstring& sk, const char* name, const std
 }
 
 // The product played into the loopback world with the world holding the
-// keyboard: the development servers (with `options`, e.g. L" --outpost"), a
-// copy of Sk.exe in the scratch folder `name`, logged in with the test
-// account and joined. A test reads:
+// keyboard (unless `keyboard` is false: then only joined): the development
+// servers (with `options`, e.g. L" --outpost"), a copy of Sk.exe in the
+// scratch folder `name`, logged in with the test account. A test reads:
 //     CProductInTheWorld game;
 //     if (!game.Built())
 //         GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
@@ -187,7 +187,7 @@ public:
 
     bool Built() const { return m_built; }
 
-    bool Start(const char* name, const std::wstring& options = std::wstring()) {
+    bool Start(const char* name, const std::wstring& options = std::wstring(), bool keyboard = true) {
         if (!m_fonts.Ready()) {
             ADD_FAILURE() << "the development archive's font";
             return false;
@@ -214,7 +214,7 @@ public:
             ADD_FAILURE() << "the game server never logged the join\n" << m_dev->Transcript();
             return false;
         }
-        if (!WaitForTheWorldsKeyboard(m_window, *m_dev, m_joined)) {
+        if (keyboard && !WaitForTheWorldsKeyboard(m_window, *m_dev, m_joined)) {
             ADD_FAILURE() << "the world never took the keyboard\n" << m_dev->Transcript();
             return false;
         }

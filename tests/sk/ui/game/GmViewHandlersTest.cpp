@@ -68,7 +68,6 @@ std::vector<GmPartySlot> s_slots;
 bool                     s_ownRecord;
 uint32_t                 s_itemFlags, s_formula = ITEM_FORMULA_NONE, s_kitClass;
 bool                     s_itemKnown;
-uint32_t                 s_startMenuKey, s_startMenuItem;
 
 }  // namespace
 
@@ -137,12 +136,6 @@ void GmItemMoveFromAgent(uint32_t agent, uint32_t equipSlot, uint32_t bag, uint3
     Ask("unequip " + Num(agent) + " " + Num(equipSlot) + " " + Num(bag) + " " + Num(slot));
 }
 void     TradeCliRequest(uint32_t agent) { Ask("trade request " + Num(agent)); }
-uint32_t GmStartMenuFindByKey(uint32_t key, uint32_t* out, uint32_t) {
-    if (key != s_startMenuKey)
-        return 0;
-    out[0] = s_startMenuItem;
-    return 1;
-}
 // The windows the view makes: they note class messages 70 and 71.
 uint32_t GmPartyWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
@@ -197,7 +190,6 @@ protected:
         s_itemFlags = s_kitClass = 0;
         s_formula = ITEM_FORMULA_NONE;
         s_itemKnown = true;
-        s_startMenuKey = 0;
         s_controlled = 0;
         s_master = false;
         s_session = CharCliGetSession();
@@ -784,7 +776,10 @@ TEST_F(GmViewHandlersTest, HeroSkillAndStartMenuKeys) {
     EXPECT_TRUE(s_sentWords.empty());
     s_asked.clear();
 
-    // Key 191 outside outposts toggles the party window.
+    // The own party's arrival opened the party window; closed, key 191
+    // outside outposts toggles it.
+    EXPECT_NE(0u, FrameGetChild(m_view, GM_VIEW_PARTY_MAIN));
+    GmViewShowPartyWindow(m_view, false);
     OwnParty(5, false);
     Press(191);
     EXPECT_NE(0u, FrameGetChild(m_view, GM_VIEW_PARTY_MAIN));
@@ -792,9 +787,7 @@ TEST_F(GmViewHandlersTest, HeroSkillAndStartMenuKeys) {
     EXPECT_EQ(0u, FrameGetChild(m_view, GM_VIEW_PARTY_MAIN));
 
     // A key bound to a start-menu item that is not available does nothing,
-    // though it is an action too.
-    s_startMenuKey = 191;
-    s_startMenuItem = 13;
+    // though it is an action too (191 carries items 13 and 14).
     GmTestSel().menuWithheld = true;
     Press(191);
     EXPECT_EQ(0u, FrameGetChild(m_view, GM_VIEW_PARTY_MAIN));
@@ -870,9 +863,13 @@ TEST_F(GmViewHandlersTest, RecentContactsAreOtherPlayersInTheWorldWithoutTheirTa
     }
     s_controlled = 20;
     OwnParty(5, false);
+    // The party client's own broadcasts of these players are not what this
+    // test reads: the view's answer to the party's change is.
+    PartyCliSetBroadcastProc(nullptr);
     for (uint32_t player : {2, 3, 4, 5})
         PartyCliDispatch(CGcRecord(452).U32(5).U32(player).Str(L"P" + std::to_wstring(player), 20).U32(0).U32(0)
                              .Bytes().data(), nullptr);
+    PartyCliSetBroadcastProc([](uint32_t msg, void* param) { FrameBroadcastMsg(msg, param, nullptr); });
     uint32_t party[1] = {0};
     Send(UI_MSG_PARTY_CHANGED, party);
     EXPECT_EQ(std::vector<std::string>{"contact 3 Kestrel"}, s_asked);

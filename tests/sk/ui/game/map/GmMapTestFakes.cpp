@@ -22,7 +22,6 @@ bool GuildCliGetTownController(uint32_t mission, GuildTownController* out) {
 
 uint32_t          GuildCliGetGuildHallMission() { return GmMapTestGuildState().hallMission; }
 GuildTravelTarget GuildCliGetTravelTarget() { return GmMapTestGuildState().hallTarget; }
-uint32_t          PartyCliGetHenchmanCount(uint32_t) { return GmMapTestGuildState().henchmen; }
 
 uint32_t AvGetAgentColor(uint32_t) { return 0xFFFFFFFF; }
 uint32_t AvGetViewMarker() { return GmMapTestGuildState().viewMarker; }
@@ -62,3 +61,14 @@ bool PartyCliIsAltMode() { return GmMapTestAltMode(); }
 // tests' stand-ins of the graphics core: nothing to change there.
 void GrTextureRemoveLevel(HGrTexture, uint32_t) {}
 void GrTextureUnpack(HGrTexture, uint32_t) {}
+
+std::vector<FrameNotifyMsg>& GmMapTestNotes() {
+    static std::vector<FrameNotifyMsg> s_notes;
+    return s_notes;
+}
+
+uint32_t GmMapTestParentProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_NOTIFY && param)
+        GmMapTestNotes().push_back(*(const FrameNotifyMsg*)param);
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}

@@ -187,9 +187,9 @@ protected:
         GmMapViewportTest::TearDown();
     }
     // A marker at map point (x, y).
-    static void Set(uint32_t id, float x, float y, uint32_t flags = CHAR_MARKER_FLAG_ALWAYS_SHOWN,
+    static void Set(uint32_t id, float x, float y, uint32_t flags = CharClient::CHAR_MARKER_FLAG_UNREVEALED,
                     const wchar_t* text = L"") {
-        CharCliOnMarkerSet(id, CharClient::Point{x * 96, 9600 - y * 96, 0, 0}, 0, flags, 0, text);
+        CharCliOnMarkerSet(id, CharClient::Point{x * 96, 9600 - y * 96, 0, 0}, flags, 0, 0, text);
     }
 
     std::unique_ptr<GmTestInstance>     m_instance;
@@ -234,7 +234,7 @@ TEST_F(GmMapMarkerTest, SlotsFillPagesOfSixteenAndAreNeverGivenTwice) {
 TEST_F(GmMapMarkerTest, AMarkerShowsWhenItsBlockIsRevealedOrItsFlagSaysSo) {
     CharCliOnMapInitStart(32, 4, 0);   // blocks of 32 units: the map's 100 x 100 in 4 x 4
     Set(1, 10, 10, 0);                 // block (0, 0)
-    Set(2, 80, 80, CHAR_MARKER_FLAG_ALWAYS_SHOWN);
+    Set(2, 80, 80, CharClient::CHAR_MARKER_FLAG_UNREVEALED);
     Set(3, 40, 200, 0);                // outside the grid
     CGmMapMarkerLayer layer(m_viewport.get());
     EXPECT_EQ(0u, layer.FindEntry(1)->visible);
