@@ -39,6 +39,7 @@ bytes are linked ids of one stream.
 import importlib.util
 import math
 import os
+import re
 import struct
 import sys
 import zlib
@@ -1028,6 +1029,26 @@ def credits_strings():
 
 
 STRINGS.update(credits_strings())
+
+
+def world_map_strings():
+    """The world map's title, hint and buttons and the map window's title
+    (sk/ui/game/map/GmMapWorld.cpp, GmMapWindow.cpp), and the names of world
+    1's places the loopback character has unlocked (their name ids are
+    column 29 of their rows in sk/const/ConstData.cpp)."""
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'sk', 'const', 'ConstData.cpp')) as f:
+        text = f.read()
+    body = text[text.index('{', text.index('s_missionClientData[')) + 1:]
+    rows = re.findall(r'\{([^{}]*)\}', body[:400000])
+    names = {12: 'Mill Crossing', 13: 'Frostgate', 14: 'Amber Hollow'}
+    out = {2: ' ', 688: 'World Map: %str1%', 689: 'Observer Map', 698: '- click a place to travel there',
+           699: 'Map', 512: 'Leave Hall', 55784: '%str1%: %str2%'}
+    for mission, name in names.items():
+        out[int(rows[mission].split(',')[29])] = name
+    return out
+
+
+STRINGS.update(world_map_strings())
 
 
 def hud_title_strings():

@@ -106,6 +106,8 @@ bool     MissionCliIsInGame();
 bool     MissionCliIsLeaving();
 // The player observes a match, or is flagged for player-versus-player.
 bool     MissionCliIsObserving();
+// Bit 2 (value 4) of the instance's player flags: map clicks may teleport.
+bool     MissionCliIsPlayerFlag2();
 // The current map lets chat use every character class.
 bool     MissionCliIsTextUnrestricted();
 bool     MissionCliIsPvpFlagged();

@@ -19,6 +19,7 @@
 #include "sk/ui/game/GmTrade.h"
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/vendor/Vn.h"
+#include "sk/ui/game/map/GmMapWindow.h"
 #include "base/os/Err.h"
 #include "engine/text/Text.h"
 #include "sk/const/ConstText.h"
@@ -56,7 +57,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {InvAuxiliaryProc, L"InvAuxiliary", 0x41, 0x0, 0, 802, NA, NM, 65},
     {InvEquipSetProc, L"InvEquipSet", 0x41, 0x20, 0, 1161, NA, NM, NP},
     {InvUpgradeProc, L"InvUpgrade", 0x41, 0x30, 0, 39909, NA, NM, 91},
-    {STANDIN, L"MapWindow", 0x59, 0x20, 1, NT, 182, 9, 66},
+    {GmMapWindowProc, L"MapWindow", 0x59, 0x20, 1, NT, 182, 9, 66},
     {STANDIN, L"MercenaryRoster", 0x41, 0x20, 0, 93655, NA, NM, NP},
     {GmNpcInteractProc, L"NPCInteract", 0x1, 0x20, 0, NT, NA, NM, NP},
     {STANDIN, L"ObserveSelect", 0x59, 0x20, 1, 827, 194, 10, 68},

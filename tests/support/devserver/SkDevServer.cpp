@@ -24,7 +24,8 @@
 // from then on the login server lists the created character with the
 // scripted ones, so the next login's character select shows it. The compass and
 // the maps get the world's exploration as the player walks, its markers and
-// Kestrel's lines and pings (GcLoopbackCompass.h). The first
+// Kestrel's lines and pings (GcLoopbackCompass.h), and the world map the
+// missions the character has unlocked (GcLoopbackMap.h). The first
 // walker says a line now and then (an NPC's dialogue bubble). The login
 // server keeps the account's preferences the client uploads and sends them
 // at the next login; with --concise-offer they start as a new account's,
@@ -43,6 +44,7 @@
 // transaction with that reason; with --merchant-only the NPC stays away.
 #include "GcLoopbackCommanders.h"
 #include "GcLoopbackCompass.h"
+#include "GcLoopbackMap.h"
 #include "GcLoopbackServer.h"
 #include "GcLoopbackNpc.h"
 #include "GcLoopbackProgress.h"
@@ -477,6 +479,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
         GcLoopbackQuestStart(game.Server(), world);
         for (const CGcRecord& r : GcLoopbackCompassScript(world.startX, world.startY))
             game.Server().Send(r);
+        game.Server().Send(GcLoopbackMapUnlocks());
         GcLoopbackCompassState compass;
         CAgentClock clock(loop);
         CGadgetActs gadget(world);

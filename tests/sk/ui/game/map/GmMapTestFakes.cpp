@@ -1,6 +1,7 @@
 // The world map's tests' guild answers and the mission controls' stand-ins.
 #include "GmMapTestFakes.h"
 #include "engine/controls/Ctl.h"
+#include "sk/agentview/AgentView.h"
 #include "engine/gr/Gr.h"
 #include "sk/party/cli/PartyCli.h"
 #include "sk/ui/controls/UiCtlMission.h"
@@ -17,6 +18,18 @@ bool GuildCliGetTownController(uint32_t mission, GuildTownController* out) {
         return false;
     *out = GmMapTestGuildState().controller;
     return true;
+}
+
+uint32_t          GuildCliGetGuildHallMission() { return GmMapTestGuildState().hallMission; }
+GuildTravelTarget GuildCliGetTravelTarget() { return GmMapTestGuildState().hallTarget; }
+
+uint32_t AvGetAgentColor(uint32_t) { return 0xFFFFFFFF; }
+uint32_t AvGetViewMarker() { return GmMapTestGuildState().viewMarker; }
+
+// The game view tests have no map (MapIsCreated answers false).
+void MapGetRect(float rect[4]) {
+    for (int i = 0; i < 4; ++i)
+        rect[i] = 0;
 }
 
 // The mission controls the product does not have yet: plain frames, and a

@@ -1,7 +1,8 @@
 // What the world map's tests give the modules that keep none of it yet: the
-// factions' balance, the alliance controlling a town and the party's play
-// mode; the last mission a thumbnail was given; and a stand-in world map
-// that keeps its children's notifications.
+// factions' balance, the alliance controlling a town, the party's play mode,
+// the guild's hall and the marker the view follows; the last mission a
+// thumbnail was given; and a stand-in world map that keeps its children's
+// notifications.
 #pragma once
 #include "engine/frame/Frame.h"
 #include "sk/guild/GuildCli.h"
@@ -14,6 +15,9 @@ struct GmMapTestGuild {
     uint32_t            townMission   = 877;   // the town that has a controller
     GuildTownController controller    = {};
     uint32_t            thumbMission  = 877;
+    uint32_t            hallMission   = 877;   // the guild's hall
+    GuildTravelTarget   hallTarget    = {};
+    uint32_t            viewMarker    = 0;     // the marker the view follows
 };
 GmMapTestGuild& GmMapTestGuildState();
 // Whether the party plays in its alternate mode (PartyCliIsAltMode).
