@@ -372,7 +372,15 @@ MAP_CHAPTER_PORTS = {1: 16, 3: 27, 0: 0}
 MAP_FRONTIER_GROUP = (23, 4)
 
 
+# Column 20: the archive file of the mission's parchment image (the map
+# drawn as one picture on the compass and the map window); the development
+# data has none.
+MAP_PARCHMENT_COLUMN = 20
+
+
 def fix_map_missions(data):
+    for row in data:
+        row[MAP_PARCHMENT_COLUMN] = 0
     for m, fields in MAP_MISSIONS.items():
         world, icon, outpost, game, flags, region, successor = fields[:7]
         threshold, owner = fields[7:] if len(fields) > 7 else (0, MAP_FACTION_NONE)

@@ -6,6 +6,14 @@
 
 #include <cwchar>
 
+void GmApiGetCameraViewVector(float out[3]) {
+    MathVec3 v = {};
+    GmCamGetViewVector(&v, 0);
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+}
+
 void GmApiSetCameraFov(float degrees) {
     GmCamSetFov(degrees);
 }

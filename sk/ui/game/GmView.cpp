@@ -35,6 +35,7 @@
 #include "sk/ui/controls/UiFrameQueue.h"
 #include "sk/ui/dialog/DlgOptions.h"
 #include "sk/ui/game/agenttext/AgentText.h"
+#include "sk/ui/game/compass/Compass.h"
 #include "sk/ui/game/hud/GmAgentStatus.h"
 #include "sk/ui/game/hud/GmDmgMonitor.h"
 #include "sk/ui/game/hud/GmSkMonitor.h"
@@ -159,7 +160,7 @@ void CreatePlayerHud(uint32_t view) {
         {92, L"NpcDialogue1", 0, 0, 731, UiFrameQueueProc, npcQueue},
         {93, L"NpcDialogue2", 0, 0, 732, UiFrameQueueProc, npcQueue},
         {11, L"Bundle", 0, 2, 734, nullptr},
-        {13, L"Compass", 0, -1, 735, nullptr},
+        {COMPASS_CHILD, L"Compass", 0, -1, 735, CompassProc},
         {75, L"Effects", GM_EFFECT_STYLE_HUD, -2, 737, GmEffectProc},
         {95, L"Hint", 0, 0, 741, UiFrameQueueProc, hintQueue},
         {79, L"LevelProgress", 0, 0, 739, nullptr},

@@ -15,6 +15,9 @@ void GmApiSetCameraRotationSpeed(float factor);
 // The camera overlooking a map point {x, y} from the yaw (radians): 400
 // units away, 0.224 rad above the horizontal, looking at 80 above the ground.
 void GmApiGetOverviewCameraPose(const float point[2], float yaw, float eye[3], float target[3]);
+// The camera's view vector, from its position to what it looks at (zero
+// before the camera has a pose).
+void GmApiGetCameraViewVector(float out[3]);
 // Seconds a floating text stays: 1 + 0.075 x its length in characters.
 float GmApiGetTextDisplayTime(const wchar_t* text);
 // The choice pairs of a value preference (16, 17, 18); any other gives no

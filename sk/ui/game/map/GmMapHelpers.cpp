@@ -199,6 +199,14 @@ uint32_t GmMapGetMissionFaction(uint32_t mission) {
 
 uint32_t GmMapFactionToColor(uint32_t faction) { return faction == 0 ? 1 : faction == 1 ? 2 : 5; }
 
+bool GmMapIsParchmentMode() {
+    if (MissionCliIsObserving())
+        return true;
+    const uint32_t* row = GmMapMissionRow(MissionCliGetMission());
+    return row && row[GM_MAP_DATA_PARCHMENT] && (MissionCliGetMissionFlags() & GM_MAP_FLAG_NO_FOOTPRINTS) &&
+           MissionCliGetMap() != MAP_OUTPOST;
+}
+
 bool GmMapIsFootprintMap(uint32_t mapKind, uint32_t missionFlags) {
     return mapKind != MAP_OUTPOST && !(missionFlags & GM_MAP_FLAG_NO_FOOTPRINTS);
 }

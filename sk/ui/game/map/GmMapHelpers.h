@@ -34,6 +34,7 @@ enum : uint32_t {
     GM_MAP_DATA_ICON_X           = 14,
     GM_MAP_DATA_ICON_Y           = 15,
     GM_MAP_DATA_OUTPOST_RECT     = 16,   // four words
+    GM_MAP_DATA_PARCHMENT        = 20,   // archive file of the map drawn as one image; 0 none
     GM_MAP_DATA_GAME_RECT        = 22,   // four words
     GM_MAP_DATA_DESCRIPTION      = 26,
 };
@@ -102,5 +103,9 @@ void     GmMapGetPortList(uint32_t sourceWorld, TArray<uint32_t>* list);
 uint32_t GmMapGetMissionFaction(uint32_t mission);
 // Team colour id of a faction: 0 -> 1, 1 -> 2, else 5.
 uint32_t GmMapFactionToColor(uint32_t faction);
+// The maps draw the current map from its parchment image rather than the
+// world map: while observing, or in a game map of a mission that has one
+// and flag GM_MAP_FLAG_NO_FOOTPRINTS.
+bool     GmMapIsParchmentMode();
 // Footprints are drawn outside outposts unless the mission forbids them.
 bool     GmMapIsFootprintMap(uint32_t mapKind, uint32_t missionFlags);
