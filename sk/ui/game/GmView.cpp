@@ -416,8 +416,12 @@ void Create(uint32_t frame, const void* param) {
         GmViewShowMatchBanner();
         effects = FrameCreate(frame, 0x80, GM_VIEW_CINEMATIC_EFFECTS, GmHudWindowProc, nullptr, L"CinematicEffects");
     }
-    if (FrameIsValid(effects))
+    // The cinematic layer draws over the world and its windows but takes no
+    // mouse input: a click goes to the window or the world under it.
+    if (FrameIsValid(effects)) {
         FrameSetLayer(effects, 5);
+        FrameSetMouseFlags(effects, 0, ~0u);
+    }
     if (PrefGetFlag(89))
         s_view.flags |= GM_VIEW_FLAG_LABELS_ALL;
     if (PrefGetFlag(90))

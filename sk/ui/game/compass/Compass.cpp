@@ -1,9 +1,9 @@
 // The compass frame (Compass.h): its parts, the flag ring, the markers,
 // the agent dots, the quest marker and what the party draws.
 //
-// Content layers: 4 the ground disc, the lines, the dots and the target
-// ring; 5 the face and the ring; 8 pings, flag markers, the quest marker and
-// the arrow; 9 the map markers.
+// Content layers: 4 the ground disc; 5 the lines, the dots and the target
+// ring; 6 the face and the flag ring; 8 pings, flag markers, the quest
+// marker and the arrow; 9 the map markers.
 #include "sk/ui/game/compass/Compass.h"
 
 #include "base/rtl/Log.h"
@@ -150,6 +150,7 @@ public:
             Update(*(const float*)param);
     }
     void OnMeasure(void* param) override {
+        // The room the frame is given, to the compass's aspect.
         FrameMeasureMsg* m = (FrameMeasureMsg*)param;
         if (m && m->wanted) {
             CompassMeasure(m->width, m->height, &m->wanted->width, &m->wanted->height);
@@ -606,9 +607,9 @@ void Compass::OnPaint(void* param) {
         uint32_t layer;
     };
     const Layered content[] = {
-        {m_map->Base(), 4},       {m_map->Model(), 4},       {m_ribbon->Model(), 4},  {m_dots->Model(), 4},
-        {m_targetRing->Model(), 4}, {m_rose->Model(), 5},    {m_face->Model(), 5},    {m_ring->Model(), 5},
-        {m_buttons->Model(), 5},  {m_pingRings->Model(), 8}, {m_pings->Model(), 8},   {m_flagQuads->Model(), 8},
+        {m_map->Base(), 4},       {m_map->Model(), 4},       {m_ribbon->Model(), 5},  {m_dots->Model(), 5},
+        {m_targetRing->Model(), 5}, {m_rose->Model(), 6},    {m_face->Model(), 6},    {m_ring->Model(), 6},
+        {m_buttons->Model(), 6},  {m_pingRings->Model(), 8}, {m_pings->Model(), 8},   {m_flagQuads->Model(), 8},
         {m_quest->Model(), 8},    {m_arrow->Model(), 8},
     };
     for (const Layered& l : content)

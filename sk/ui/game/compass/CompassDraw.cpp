@@ -81,8 +81,9 @@ void CCompassQuads::Commit() {
     if (!m_set)
         return;
     const uint32_t count = (uint32_t)m_vertices.size();
+    // An empty batch is locked and unlocked as well: it draws nothing.
     CompassVertex* v = (CompassVertex*)GrDynasetLockVertices(m_set, count);
-    if (!v)
+    if (!v && count)
         return;
     float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
     for (uint32_t k = 0; k < count; ++k) {
