@@ -372,15 +372,7 @@ MAP_CHAPTER_PORTS = {1: 16, 3: 27, 0: 0}
 MAP_FRONTIER_GROUP = (23, 4)
 
 
-# Column 20: the archive file of the mission's parchment image (the map
-# drawn as one picture on the compass and the map window); the development
-# data has none.
-MAP_PARCHMENT_COLUMN = 20
-
-
 def fix_map_missions(data):
-    for row in data:
-        row[MAP_PARCHMENT_COLUMN] = 0
     for m, fields in MAP_MISSIONS.items():
         world, icon, outpost, game, flags, region, successor = fields[:7]
         threshold, owner = fields[7:] if len(fields) > 7 else (0, MAP_FACTION_NONE)
@@ -460,6 +452,10 @@ def const_data():
         sx, sy = rng.randrange(1, 4), rng.randrange(1, 4)
         worlds.append((w, cx, cy, px, py, 512, sx, sy, rng.randrange(0, 4096), rng.randrange(0, 4096),
                        cx * 512 * 16, cy * 512 * 16))
+    # Mission 12's world is its chunk grid: 2 x 2 chunks under one satellite
+    # tile and two parchment tiles, its rectangle the grid's 1024 x 1024 units.
+    w, cx, cy, px, py, tile, sx, sy = worlds[MAP_WORLD][:8]
+    worlds[MAP_WORLD] = (w, cx, cy, px, py, tile, sx, sy, 0, 0, cx * 512, cy * 512)
     out.append("\nconst ConstWorldData s_worldData[WORLDS] = {")
     out.append(rows(worlds))
     out.append("};")

@@ -438,10 +438,24 @@ def game_view_forms():
     stand at a queue's nearer edges."""
     return [('GmView', [('DefSize', '800,600'),
                         ('NpcDialogue1', control(460, 80, 330, 200, 'RT')),
-                        ('NpcDialogue2', control(460, 290, 330, 200, 'RT'))])]
+                        ('NpcDialogue2', control(460, 290, 330, 200, 'RT')),
+                        ('StartMenuBar', control(4, 4, 84, 21, 'LT')),
+                        ('LevelProgress', control(200, 590, 400, 8, 'LB')),
+                        ('MissionProgress', control(560, 120, 230, 150, 'RT')),
+                        ('NotifyText', control(200, 140, 400, 60, 'T'))])]
 
 
 FORMS.extend(game_view_forms())
+
+
+def party_forms():
+    """The party window's place until the player moves it ("GmView-Party",
+    applied to the game view, sk/ui/game/GmViewPartyMsg.cpp): on the left,
+    clear of the chat below it and of the NPC dialogue on the right."""
+    return [('GmView-Party', [('DefSize', '800,600'), ('Party', control(8, 170, 200, 200, 'LT'))])]
+
+
+FORMS.extend(party_forms())
 
 
 def hint_form_controls():
@@ -1094,6 +1108,21 @@ def quest_log_strings():
     }
 
 
+def party_strings():
+    """The party window, its roster's headers and the party client's
+    refusals (sk/ui/game/party, sk/party/cli/PartyCli.h), the party-search
+    categories and the mission select window (sk/ui/game/GmSelectMission.cpp)."""
+    return {
+        1207: 'Party', 52068: 'Party (%num1% of %num2%)', 2655: '%str1% (%num1%)',
+        56559: 'Allies', 51862: 'Pets',
+        52101: 'Only the party leader can do that.', 52102: 'Please wait for the last request to be answered.',
+        52103: 'That cannot be done now.',
+        57782: 'Hunting', 57784: 'Missions', 57785: 'Quests', 57786: 'Trading', 57833: 'Guild',
+        836: 'Select a mission', 837: 'Foes:', 838: 'Random', 839: 'The foes are chosen at random.',
+        840: 'A random mission', 841: 'One of the missions above', 31436: 'OK',
+    }
+
+
 def monitor_strings():
     """The damage monitor's hit count beside a skill hit more than once
     (sk/ui/game/hud/GmDmgMonitor.cpp)."""
@@ -1162,6 +1191,7 @@ STRINGS.update(quest_log_strings())
 STRINGS.update(concise_offer_strings())
 STRINGS.update(monitor_strings())
 STRINGS.update(skill_text_strings())
+STRINGS.update(party_strings())
 
 
 def effect_strings():
@@ -1292,6 +1322,83 @@ def storage_strings():
 
 STRINGS.update(storage_strings())
 
+
+def gold_strings():
+    """The gold display's coin tips and label, the gold amount edit's tips
+    and the gold amount dialog's Max button and the game view's gold drop
+    question (sk/ui/controls/GmGold.cpp, sk/ui/game/GmGoldEdit.cpp,
+    GmGoldSplit.cpp, GmViewGoldDrop.cpp)."""
+    return {
+        765: 'Gold', 766: 'Platinum', 31685: 'Gold', 963: 'Max (%str1%)',
+        808: 'Drop', 809: 'How much gold do you drop?',
+    }
+
+
+STRINGS.update(gold_strings())
+
+
+def trade_strings():
+    """The trade window, its carts and its chat lines (sk/ui/game/GmTrade.cpp,
+    GmTradeCart.cpp): the texts' break and list separator, the prompt's
+    buttons, the offer and accept captions, the partner's status lines and
+    the exchange's report."""
+    return {
+        2: '\n', 9: ', ', 19: 'Decline', 75295: '%str1%',
+        1097: 'Offer', 1098: 'How many do you offer?',
+        1099: 'Trade with %str1%', 1100: '%str1% gave you: %str2%', 1101: 'You gave %str1%: %str2%',
+        1102: 'Change offer', 1103: '%str1% asks you to look at the offer.', 1104: "%str1%'s offer",
+        1105: '%str1% is changing the offer (%num1% items)', 1106: 'Your offer', 1107: 'Submit offer',
+        1108: '%str1% wants to trade with you.', 1109: 'View', 1110: 'Customised items: %str1%',
+        1113: 'The trade was cancelled.', 40466: 'The offer was changed!',
+        73528: '%str1% is putting an offer together (%num1% items)',
+        77619: 'Items bound to you once traded: %str1%', 77620: 'Accept the trade?',
+    }
+
+
+STRINGS.update(trade_strings())
+
+def gold_forms():
+    """The gold amount edit ("GmGoldEdit": platinum, its arrows and coin,
+    then gold, its arrows and coin, in one row) and the gold amount dialog
+    ("GmGoldSplit": the question, the edit, Max, then OK and Cancel)."""
+    edit = [('DefSize', '220,32'),
+            ('EditPlat', control(0, 2, 60, 28, 'LT')), ('SpinPlat', control(60, 2, 14, 28, 'LT')),
+            ('IconPlat', control(76, 2, 28, 28, 'LT')),
+            ('EditGold', control(110, 2, 48, 28, 'LT')), ('SpinGold', control(158, 2, 14, 28, 'LT')),
+            ('IconGold', control(174, 2, 28, 28, 'LT'))]
+    split = [('DefSize', '300,150'),
+             ('TxtPrompt', control(10, 10, 280, 30, 'LTR')),
+             ('GoldEdit', control(10, 46, 220, 32, 'LT')), ('BtnMax', control(236, 48, 54, 28, 'LT')),
+             ('BtnOk', control(60, 110, 100, 30, 'LB')), ('BtnCancel', control(170, 110, 100, 30, 'LB'))]
+    return [('GmGoldEdit', edit), ('GmGoldSplit', split)]
+
+
+FORMS.extend(gold_forms())
+
+def start_menu_strings():
+    """The start menu's bar, its items' labels and the HUD's notices
+    (sk/ui/game/GmStartMenu.cpp, GmStartMenuBar.cpp, GmLevelProgress.cpp)."""
+    return {
+        842: 'Menu', 844: 'Attributes', 35893: 'Skills', 78943: 'Skills and heroes', 846: 'Leave', 847: 'Friends',
+        848: 'Guild', 69098: 'Help', 850: 'World map', 851: 'Map', 852: 'Observe', 853: 'Stop observing',
+        854: 'Options', 855: 'Party', 47732: 'Party search', 856: 'Quest log', 1151: 'Score chart',
+        821: 'Level %num1%', 822: 'Attribute points to spend',
+        100950: 'Shrines claimed', 100951: 'Claim the three shrines of the loopback field',
+    }
+
+
+STRINGS.update(start_menu_strings())
+
+def trade_forms():
+    """The game view's trade layouts ("GmView-Trade": the trade window on the
+    left and the inventory beside it; "GmView-Trade-Prompt": the invitation
+    in the middle)."""
+    return [('GmView-Trade', [('DefSize', '800,600'), ('DlgTrade', control(10, 60, 390, 480, 'LT')),
+                              ('Inventory', control(410, 60, 380, 480, 'LT'))]),
+            ('GmView-Trade-Prompt', [('DefSize', '800,600'), ('DlgTrade', control(250, 220, 300, 140, ''))])]
+
+
+FORMS.extend(trade_forms())
 
 def string_record(text):
     """One record: {u16 bytes, u16 base, u8 bits per char, u8 0} and the
@@ -2515,6 +2622,31 @@ def doll_art():
 ENTRIES += doll_art()
 
 
+# The attribute rank buttons (sk/ui/game/GmAttrib.h): 8 images of 32 x 32 on
+# a 128 x 64 page, the lowering button's four states (plain, under the mouse,
+# pushed, disabled) in the top row and the raising button's below, each a
+# framed plate: red-brown for lowering, green for raising, lighter under the
+# mouse, darker pushed, grey disabled.
+ATTRIB_RANK_BUTTONS = 109042
+
+
+def attribute_rank_button_art():
+    plates = [[(150, 70, 50), (190, 100, 70), (110, 50, 35), (80, 80, 80)],
+              [(60, 130, 60), (90, 170, 90), (40, 95, 40), (80, 80, 80)]]
+
+    def pixel(x, y):
+        plate = plates[y // 32][x // 32]
+        u, v = x % 32, y % 32
+        edge = min(u, v, 31 - u, 31 - v)
+        if edge < 2:
+            return (200, 190, 160) if plate != (80, 80, 80) else (120, 120, 120)
+        return plate
+    return [(ATTRIB_RANK_BUTTONS, 'attribute rank buttons: 8 of 32 x 32 on 128 x 64', atex(128, 64, pixel))]
+
+
+ENTRIES += attribute_rank_button_art()
+
+
 # The inventory controls' art (sk/ui/controls/GmInvSlot.h, GmInvBag.cpp). The
 # slot backgrounds: 20 images of 52 x 64 on a page the image list reads as
 # 260 x 256, stored as a 256 x 256 texture (so each image is 51.2 texels
@@ -2763,7 +2895,7 @@ def attribute_art():
 ENTRIES += attribute_art()
 
 
-def inventory_art():
+def inventory_window_art():
     """The inventory's art (sk/ui/game/GmInvBags.cpp, GmInvEquipment.cpp,
     GmInvVisibility.cpp): the trash, a 32 x 32 nine-grid; the doll's
     backdrops for the character and for a hero, 256 x 256; the visibility
@@ -2783,7 +2915,7 @@ def inventory_art():
     ]
 
 
-ENTRIES += inventory_art()
+ENTRIES += inventory_window_art()
 
 
 # The material page's element icons (sk/ui/game/GmInvElementBag.h): 38 of
@@ -2816,9 +2948,9 @@ ENTRIES += storage_art()
 # without a flag), the flag markers (256682: 8 of 32 x 32, flags 0-3 and
 # the same on a map marker), the dots and lines (50465: a disc left, a
 # diamond right), the target ring (50466), the ping and its ring (50468,
-# 49225), the player's arrow (23867, 158487 while observing), the quest
-# marker (111829: inside left, outside right), the face's rim (143015) and
-# rose (143016), and the loopback markers' icon (0x1093C01).
+# 49225), the player's arrow (23867, 158487 while observing), the face's rim
+# (143015) and rose (143016), and the loopback markers' icon (0x1093C01); the
+# quest marker is the world map's (111829).
 COMPASS_FLAG_COLOURS = [(80, 150, 240), (230, 90, 70), (90, 200, 90), (230, 200, 80)]
 
 
@@ -2885,12 +3017,6 @@ def compass_art():
             return colour if 2 <= y <= 29 and abs(x + 0.5 - 16) <= half else None
         return pixel
 
-    def quest(x, y):
-        u, v = x % 32, y
-        if x < 32:
-            return (255, 190, 40) if abs(u - 15.5) + abs(v - 15.5) < 12 else None
-        return (255, 190, 40) if 4 <= v <= 26 and abs(u + 0.5 - 16) <= (v - 4) / 2.0 else None
-
     def face(x, y):
         d = math.hypot(x + 0.5 - 128, y + 0.5 - 128)
         if 104 <= d < 110:
@@ -2920,7 +3046,6 @@ def compass_art():
         (49225, 'compass ping ring: 64 x 64', atex(64, 64, ping_ring)),
         (23867, 'compass player arrow: 32 x 32', atex(32, 32, arrow((250, 250, 250)))),
         (158487, 'compass observed arrow: 32 x 32', atex(32, 32, arrow((120, 200, 250)))),
-        (111829, 'compass quest marker: inside and outside, 64 x 32', atex(64, 32, quest)),
         (143015, 'compass face rim: 256 x 256', atex(256, 256, face)),
         (143016, 'compass rose: 256 x 256', atex(256, 256, rose)),
         (0x1093C01, 'loopback marker icon: 32 x 32', atex(32, 32, icon)),
@@ -2928,6 +3053,162 @@ def compass_art():
 
 
 ENTRIES += compass_art()
+
+def gold_art():
+    """The coins of the gold display and the gold amount edit
+    (sk/ui/controls/GmGold.h): platinum and gold, 32 x 32 each, side by
+    side; and the cursor over a coin that can be dragged."""
+    return [
+        (122674, 'gold coins: platinum and gold, 2 of 32 x 32', flat_art(64, 32, (32, 32), [(200, 210, 225), (235, 190, 60)])),
+        (134684, 'cursor: a hand over a coin', inventory_cursor_art((235, 190, 60))),
+    ]
+
+
+ENTRIES += gold_art()
+# The world map of mission 12's world (sk/ui/game/map/GmMapView.h): its map
+# chunks, parchment and satellite tiles (the file ids of world 1's rows in
+# sk/const/ConstData.cpp, made by tools/gen-const-tables.py), the reveal ramp,
+# the background layers, the footprint dot, the quest markers; and the
+# location tags' cursor and their 58 image lists (GmMapCtlLocationTag.cpp).
+MAP_VIEW_WORLD = 1
+MAP_TAG_OWN_ART = 0x1025300
+MAP_TAG_LIST_ART = {0: 55410, 1: 79517, 3: 164508, 7: 175139, 14: 175153, 24: 265592, 49: 284001, 50: 284003}
+MAP_TAG_COMPACT_LISTS = (1, 2)
+MAP_TAG_MARK_LISTS = (9, 10, 18, 19, 20, 31, 32, 33, 40, 41, 42, 52, 53, 54)
+
+
+def world_files(kind, world):
+    """The file ids of a world's chunk, parchment or satellite tiles, in row order."""
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'sk', 'const', 'ConstData.cpp')) as f:
+        text = f.read()
+    head = 's_world%sFiles%d[' % (kind, world)
+    start = text.index(head)
+    body = text[text.index('{', start) + 1:text.index('}', start)]
+    return [int(v) for v in body.replace('\n', ' ').split(',') if v.strip()]
+
+
+def dds(width, height, four_cc, blocks):
+    """A DDS file of one level of 4 x 4 blocks."""
+    head = struct.pack('<7I', 124, 0x81007, height, width, len(blocks), 0, 1) + bytes(44)
+    pixel_format = struct.pack('<2I4s5I', 32, 0x4, four_cc, 0, 0, 0, 0, 0)
+    caps = struct.pack('<5I', 0x1000, 0, 0, 0, 0)
+    return b'DDS ' + head + pixel_format + caps + bytes(blocks)
+
+
+def block_dxt1(colour):
+    c = rgb565(colour)
+    return struct.pack('<HHI', c, c, 0)
+
+
+def map_chunk_image(cx, cy):
+    """512 x 512 texels of ground in the chunk's own hue, with a darker line
+    every 64 texels."""
+    base = [(70, 110, 60), (110, 100, 60), (60, 100, 110), (100, 80, 110)][(cy * 2 + cx) % 4]
+    line = tuple(v // 2 for v in base)
+    plain, dark = block_dxt1(base), block_dxt1(line)
+    rows = []
+    for by in range(128):
+        rows.append(b''.join(dark if by % 16 == 0 or bx % 16 == 0 else plain for bx in range(128)))
+    return dds(512, 512, b'DXT1', b''.join(rows))
+
+
+def map_parchment_image(k):
+    blocks = b''.join(block_dxt1((200 - by // 4 - 10 * k, 180 - by // 4, 130)) * 128 for by in range(128))
+    return dds(512, 512, b'DXT1', blocks)
+
+
+def map_satellite_image(side):
+    """Satellite texels, opaque (the view writes their alpha)."""
+    blocks = b''
+    for by in range(side // 4):
+        for bx in range(side // 4):
+            c = rgb565((60 + bx % 8 * 8, 90 + by % 8 * 6, 50))
+            blocks += b'\xff' * 8 + struct.pack('<HHI', c, c, 0)
+    return dds(side, side, b'DXT3', blocks)
+
+
+def map_reveal_ramp():
+    """64 x 64 white texels whose alpha grows with x: looked up at (v, v) it
+    gives v."""
+    blocks = b''
+    white = rgb565((255, 255, 255))
+    for by in range(16):
+        for bx in range(16):
+            nibbles = [min(15, (15 * (4 * bx + c)) // 63) for c in range(4)]
+            row = nibbles[0] | nibbles[1] << 4 | nibbles[2] << 8 | nibbles[3] << 12
+            blocks += struct.pack('<4H', row, row, row, row) + struct.pack('<HHI', white, white, 0)
+    return dds(64, 64, b'DXT3', blocks)
+
+
+def sparse_art(colour, step):
+    """64 x 64, transparent but for a dot every step texels."""
+    return atex(64, 64, lambda x, y: colour if x % step == 0 and y % step == 0 else None)
+
+
+def map_tag_list_art(index):
+    hue = ((53 * index + 80) % 200 + 40, (97 * index + 30) % 200 + 40, (31 * index + 150) % 200 + 40)
+    bright = tuple(min(255, v + 60) for v in hue)
+    if index in MAP_TAG_COMPACT_LISTS:
+        colours = [((17 * k + hue[0]) % 256, hue[1], (29 * k + hue[2]) % 256) for k in range(16)]
+        return flat_art(64, 64, (16, 16), colours), '16 of 16 x 16'
+    if index in MAP_TAG_MARK_LISTS:
+        return flat_art(32, 16, (16, 16), [hue, bright]), '2 of 16 x 16'
+    return flat_art(64, 32, (32, 32), [hue, bright]), '2 of 32 x 32'
+
+
+def map_view_art():
+    entries = []
+    for k, file_id in enumerate(world_files('Chunk', MAP_VIEW_WORLD)):
+        entries.append((file_id, 'world map chunk (%d, %d): 512 x 512' % (k % 2, k // 2), map_chunk_image(k % 2, k // 2)))
+    for k, file_id in enumerate(world_files('Parchment', MAP_VIEW_WORLD)):
+        entries.append((file_id, 'world map parchment tile %d: 512 x 512' % k, map_parchment_image(k)))
+    for file_id in world_files('Satellite', MAP_VIEW_WORLD):
+        entries.append((file_id, 'world map satellite tile: 128 x 128', map_satellite_image(128)))
+    entries += [
+        (52024, 'world map reveal ramp: 64 x 64', map_reveal_ramp()),
+        (78881, 'world map animated layer, first texture', sparse_art((200, 200, 220), 16)),
+        (78880, 'world map animated layer, second texture', sparse_art((220, 220, 200), 12)),
+        (72304, 'world map second animated layer', sparse_art((180, 200, 220), 20)),
+        (72168, 'world map tiled layer', sparse_art((90, 80, 60), 8)),
+        (66630, 'world map footprint dot: 16 x 16',
+         atex(16, 16, lambda x, y: (120, 70, 40) if (x - 7.5) ** 2 + (y - 7.5) ** 2 < 36 else None)),
+        (111829, 'world map quest markers: the spinning ring, then the arrow',
+         atex(64, 32, lambda x, y: ((250, 210, 60) if x < 32 and 100 < (x - 15.5) ** 2 + (y - 15.5) ** 2 < 196
+                                    else (250, 210, 60) if x >= 32 and abs(y - 15.5) < (x - 32) / 2 else None))),
+        (36880, 'location tag cursor: 32 x 32',
+         atex(32, 32, lambda x, y: (240, 230, 200) if x < 16 and y < 16 and x >= y // 2 else None)),
+    ]
+    for index in range(58):
+        art, what = map_tag_list_art(index)
+        entries.append((MAP_TAG_LIST_ART.get(index, MAP_TAG_OWN_ART + index), 'location tag list %d: %s' % (index, what),
+                        art))
+    return entries
+
+
+ENTRIES += map_view_art()
+def start_menu_art():
+    """The bar (four 128 x 27 images: plain, lit, pushed, both), the list's
+    nine-grid, the 72 icons of 24 x 24 and the progress items' nine-grid."""
+    icon_colours = [((60 + 37 * k) % 200 + 40, (90 + 53 * k) % 180 + 50, (140 + 29 * k) % 160 + 60)
+                    for k in range(18)]
+    icons = []
+    for colour in icon_colours:
+        lit = tuple(min(255, c + 50) for c in colour)
+        dark = tuple(c // 2 for c in colour)
+        icons += [colour, lit, dark, lit]
+    return [
+        (143780, 'start menu bar: 4 of 128 x 27',
+         flat_art(128, 128, (128, 27), [(70, 62, 48), (110, 96, 70), (44, 40, 34), (90, 80, 58)])),
+        (143778, 'start menu list: 128 x 128 nine-grid',
+         framed_art(128, 128, (150, 130, 90), (24, 26, 34), edge=3)),
+        (143781, 'start menu icons: 72 of 24 x 24', flat_art(256, 256, (24, 24), icons)),
+        (143005, 'mission progress item: 32 x 32 nine-grid', framed_art(32, 32, (120, 110, 90), (22, 24, 30))),
+        (205430, 'experience bar fill: 16 x 16', flat_art(16, 16, (16, 16), [(212, 0, 120)])),
+    ]
+
+
+ENTRIES += start_menu_art()
+
 
 
 

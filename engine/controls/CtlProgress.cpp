@@ -139,7 +139,7 @@ uint32_t OnClassMsg(const FrameMsgHdr* hdr, void* param, void* result) {
         if (!text) {
             rec->coded.SetPlain(hdr->frameId, L"");
             rec->display.Trim(0);
-            FrameClearContentLayers(hdr->frameId, CTL_LAYER_TEXT_BIT);
+            CtlProgressRebuild(hdr->frameId, CTL_PROGRESS_REBUILD_TEXT);
             return 1;
         }
         const wchar_t* have = rec->coded.Coded();
@@ -226,7 +226,9 @@ uint32_t CtlProgressProc(const FrameMsgHdr* hdr, void* param, void* result) {
         const wchar_t* text = rec->coded.Decoded();
         rec->display.Trim(0);
         rec->display.Append(text, CtlTextLength(text) + 1);
-        FrameClearContentLayers(hdr->frameId, CTL_LAYER_TEXT_BIT);
+        // Through the rebuild request: a skin that draws the text in a layer
+        // of its own clears that one.
+        CtlProgressRebuild(hdr->frameId, CTL_PROGRESS_REBUILD_TEXT);
         break;
     }
     case FRAME_MSG_TIME:

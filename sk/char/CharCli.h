@@ -131,6 +131,12 @@ uint32_t CharCliGetStatVisBits();
 uint32_t CharCliGetServerPair(uint32_t i);
 void     CharCliGetGuidePoint(CharClient::Point* out);
 void     CharCliExperienceGetSkillRange(uint32_t experience, uint32_t* low, uint32_t* high);
+// The experience at which the level holding experience begins and the one
+// at which the next begins (0xFFFFFFFF at the last level).
+void     CharCliLevelGetBounds(uint32_t experience, uint32_t* levelStart, uint32_t* levelTerm);
+// The score history's next team entry with samples from *cursor (0 first),
+// counted from 1; 0 when none is left.
+uint32_t CharCliScoreEnumNext(uint32_t* cursor);
 uint32_t CharCliAppearancePack(uint32_t slot, uint32_t value);
 uint32_t CharCliAppearanceUnpack(uint32_t slot, uint32_t word);
 bool     CharCliSkillFind(uint32_t key, uint32_t key2, uint32_t* cursor, uint32_t* outIndex);
@@ -152,6 +158,17 @@ const CharClient::Challenge* CharCliQuestGet(uint32_t id);
 bool                         CharCliQuestGetActive(uint32_t* outId, CharClient::Point* outPoint, uint32_t* outMission);
 const CharClient::KeyedText* CharCliKeyedTextGet(uint32_t key);
 bool                         CharCliMarkerGet(uint32_t markerId, CharClient::Marker* out);
+// Marker flags (valueB): shown even where the map is not revealed; shown on
+// the compass.
+enum : uint32_t {
+    CHAR_MARKER_FLAG_ALWAYS_SHOWN = 0x1,
+    CHAR_MARKER_FLAG_COMPASS      = 0x2,
+};
+// The revealed-block grid of the map: {width, height} in blocks of 32 map
+// units (width 0: no grid) and its bits, row by row, width / 32 words a row;
+// *wordCount gets the number of words (null allowed).
+void            CharCliMapBlockGetDims(uint32_t dims[2]);
+const uint32_t* CharCliMapBlockGetBits(uint32_t* wordCount);
 const CharClient::Title*     CharCliTitleGet(uint32_t index);
 uint32_t                     CharCliTitleGetValue(uint32_t index);
 const CharClient::TitleTier* CharCliTitleGetTier(uint32_t index);

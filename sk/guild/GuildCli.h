@@ -55,6 +55,7 @@ struct GuildTownController {
     uint32_t       faction;
     uint32_t       points;
     const void*    cape;
+    uint32_t       emblem;   // the alliance's emblem index
 };
 uint32_t GuildCliGetFactionBalance();
 // False when no alliance controls the mission.

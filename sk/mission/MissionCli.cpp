@@ -146,6 +146,7 @@ void OnJoin(const GcApiJoinResult& r) {
 
 void ResetGame() {
     s_game = GameState();
+    MissionProgressReset();
 }
 
 void OnGameClosed(uint32_t code) {
@@ -255,6 +256,8 @@ uint32_t OnMissionRow(const void* record, void*) {
         OnCreateRow(r, code);
         return 1;
     }
+    if (code == 421 || code == 422)
+        return MissionProgressOnRow(r, Broadcast);
     if (s_game.joining)
         Enter();
     if (code == 414) {
@@ -415,6 +418,14 @@ uint32_t MissionCliGetMissionWorld() {
     return world < MISSION_WORLD_NONE ? world : MISSION_WORLD_NONE;
 }
 uint32_t MissionCliTeamGetParty(uint32_t, uint32_t) { return 0; }
+
+void           MissionCliEnumTeams(std::vector<uint32_t>*) {}
+const wchar_t* MissionCliTeamPartyGetName(uint32_t) { return nullptr; }
+uint32_t       MissionCliTeamPartyGetRating(uint32_t) { return 0; }
+uint32_t       MissionCliTeamPartyGetStanding(uint32_t) { return 0; }
+uint32_t       MissionCliTeamPartyGetTerritory(uint32_t) { return MISSION_TERRITORY_NONE; }
+const void*    MissionCliTeamPartyGetCape(uint32_t) { return nullptr; }
+uint32_t       MissionCliTeamPartyGetTeam(uint32_t) { return 0; }
 
 void MissionCliSendTravelGuid(const uint8_t target[16], uint32_t flag) {
     (void)target, (void)flag;

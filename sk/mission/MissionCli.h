@@ -29,6 +29,7 @@
 #include "base/os/win32/exe/ExeAddr.h"
 
 #include <cstdint>
+#include <vector>
 
 constexpr uint32_t MISSION_NONE         = 877;
 constexpr uint32_t MISSION_MAP_NONE     = 2;
@@ -135,6 +136,19 @@ void MissionCliGetGameServerAddress(uint8_t address[24]);
 uint32_t MissionCliGetMap();
 uint32_t MissionCliGetMission();
 uint32_t MissionCliTeamGetParty(uint32_t team, uint32_t index);
+// The teams of the current game and their parties: the team ids are
+// appended to *teams (none until the server's team rows are read); a
+// party's display name (coded; null when the game names no such party),
+// rating number (0 none), standing (0 none), territory (7 none), guild cape
+// record (null none) and team colour id (0 none).
+constexpr uint32_t MISSION_TERRITORY_NONE = 7;
+void           MissionCliEnumTeams(std::vector<uint32_t>* teams);
+const wchar_t* MissionCliTeamPartyGetName(uint32_t party);
+uint32_t       MissionCliTeamPartyGetRating(uint32_t party);
+uint32_t       MissionCliTeamPartyGetStanding(uint32_t party);
+uint32_t       MissionCliTeamPartyGetTerritory(uint32_t party);
+const void*    MissionCliTeamPartyGetCape(uint32_t party);
+uint32_t       MissionCliTeamPartyGetTeam(uint32_t party);
 uint32_t MissionCliGetPvpAccess();
 uint32_t MissionCliGetPvmAccess();
 // The PvM chapter bits the account's content words grant (bit n: chapter
@@ -166,6 +180,30 @@ struct MissionCharCreated {
     const uint8_t* summary;
 };
 void MissionCliCreateCharacter(const wchar_t* name, const uint32_t words[2]);
+
+// Mission progress entries, which the game server defines: row 421 sets
+// entry {u8 index, str122 coded label, str122 coded tooltip (empty: none),
+// u8 fill kind, u32 fill speed (float bits: the bar's share per second),
+// u32 value (float bits, 0..1), u32 fill colour, u32 border colour}, adding
+// it (UI_MSG_MISSION_PROGRESS_ADDED) or changing it
+// (UI_MSG_MISSION_PROGRESS_CHANGED); row 422 {u8 index} removes it
+// (UI_MSG_MISSION_PROGRESS_REMOVED). Each message's payload is the index
+// (the value itself). A row with an index of MISSION_PROGRESS_ENTRIES or
+// more, without a label, or with a value or speed that is not a finite
+// number is dropped with a log line. The entries end with the game.
+constexpr uint32_t MISSION_PROGRESS_ENTRIES = 16;
+struct MissionCliProgress {
+    uint32_t       index;
+    const wchar_t* label;     // coded, never null for an entry
+    const wchar_t* tooltip;   // coded, or null
+    uint32_t       fillKind;
+    float          speed;
+    float          value;
+    uint32_t       fillColor, borderColor;
+};
+// True and the entry (its texts valid until the entry next changes); false
+// and a zeroed record when there is no such entry.
+bool MissionCliGetProgress(uint32_t index, MissionCliProgress* out);
 
 // Leaves the current game: the game server is told (message 9) and the
 // connection closes; the rest follows the closure.

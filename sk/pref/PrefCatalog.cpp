@@ -311,13 +311,14 @@ const uint32_t s_defaultKeys[] = {
 };
 static_assert(arrsize(s_defaultKeys) == KEYS, "default keys");
 
-// General clamp bounds by value row; rows not listed are unbounded.
+// General clamp bounds by value row; rows not listed are unbounded. The
+// storage's last tab (20) runs over its 14 panes and the material tab, 0..14.
 struct ClampBounds {
     uint32_t pref, low, high;
 };
 const ClampBounds s_clampBounds[] = {
     {7, 0, 100},         {8, 0, 0x38000},    {9, 0, 5},   {12, 0, 0xffff}, {14, 640, 0xffffffff},
-    {15, 480, 0xffffffff}, {19, 0, 4},       {20, 0, 7},  {21, 0, 6},      {22, 0, 2},
+    {15, 480, 0xffffffff}, {19, 0, 4},       {20, 0, 14}, {21, 0, 6},      {22, 0, 2},
     {40, 0, 2},          {24, 0, 100},       {25, 0, 100}, {26, 0, 100},   {27, 0, 100},
     {28, 0, 100},        {30, 0, 0x7fffffff}, {31, 0, 0x7fffffff}, {32, 20, 0xffffffff},
     {33, 20, 0xffffffff}, {36, 50, 100},     {37, 25, 175},

@@ -1,7 +1,7 @@
 // The trade module's messages on the game-server channel (0): 8 messages the client sends (codes 0-7)
-// and 10 it receives (codes 0-9), registered before main. Until the trade client exists every received
-// message is accepted as it is.
+// and 10 it receives (codes 0-9), registered before main; the trade client reads them (TradeCli.h).
 #include "sk/net/cli/GcCatalogue.h"
+#include "sk/trade/TradeCli.h"
 
 // Client to server.
 static const MsgField s_send0[] = { 0, MSG_U32 };
@@ -37,16 +37,16 @@ static const MsgField s_recv8[] = { 8 };
 static const MsgField s_recv9[] = { 9 };
 
 static const MsgRecvDef s_recv[] = {
-    { s_recv0, MSG_ROW_WORDS(s_recv0), MsgDispatchAccept },
-    { s_recv1, MSG_ROW_WORDS(s_recv1), MsgDispatchAccept },
-    { s_recv2, MSG_ROW_WORDS(s_recv2), MsgDispatchAccept },
-    { s_recv3, MSG_ROW_WORDS(s_recv3), MsgDispatchAccept },
-    { s_recv4, MSG_ROW_WORDS(s_recv4), MsgDispatchAccept },
-    { s_recv5, MSG_ROW_WORDS(s_recv5), MsgDispatchAccept },
-    { s_recv6, MSG_ROW_WORDS(s_recv6), MsgDispatchAccept },
-    { s_recv7, MSG_ROW_WORDS(s_recv7), MsgDispatchAccept },
-    { s_recv8, MSG_ROW_WORDS(s_recv8), MsgDispatchAccept },
-    { s_recv9, MSG_ROW_WORDS(s_recv9), MsgDispatchAccept },
+    { s_recv0, MSG_ROW_WORDS(s_recv0), TradeCliDispatch },
+    { s_recv1, MSG_ROW_WORDS(s_recv1), TradeCliDispatch },
+    { s_recv2, MSG_ROW_WORDS(s_recv2), TradeCliDispatch },
+    { s_recv3, MSG_ROW_WORDS(s_recv3), TradeCliDispatch },
+    { s_recv4, MSG_ROW_WORDS(s_recv4), TradeCliDispatch },
+    { s_recv5, MSG_ROW_WORDS(s_recv5), TradeCliDispatch },
+    { s_recv6, MSG_ROW_WORDS(s_recv6), TradeCliDispatch },
+    { s_recv7, MSG_ROW_WORDS(s_recv7), TradeCliDispatch },
+    { s_recv8, MSG_ROW_WORDS(s_recv8), TradeCliDispatch },
+    { s_recv9, MSG_ROW_WORDS(s_recv9), TradeCliDispatch },
 };
 
 const GcCatalogue GC_TRADE_MSG_CATALOGUE = { "Trade", s_send, GC_ROWS(s_send), s_recv, GC_ROWS(s_recv) };

@@ -116,6 +116,20 @@ void CharCliOnMapExplore(uint32_t x, uint32_t y) {
     CharBroadcast(UI_MSG_MAP_BLOCKS_REVEALED, nullptr);
 }
 
+void CharCliMapBlockGetDims(uint32_t dims[2]) {
+    const Context* context = CharCliContext();
+    const bool     grid = context->mapBits.Count() != 0;
+    dims[0] = grid ? context->mapDims[0] : 0;
+    dims[1] = grid ? context->mapDims[1] : 0;
+}
+
+const uint32_t* CharCliMapBlockGetBits(uint32_t* wordCount) {
+    Context* context = CharCliContext();
+    if (wordCount)
+        *wordCount = context->mapBits.Count();
+    return context->mapBits.Count() ? context->mapBits.Ptr() : nullptr;
+}
+
 void CharCliOnMissionBits(const uint32_t counts[5], const uint8_t* const blocks[5]) {
     Context*   context = CharCliContext();
     CBitArray* sets[5] = {&context->missionBits[0], &context->missionBits[1], &context->missionBits[2],

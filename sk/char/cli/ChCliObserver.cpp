@@ -245,6 +245,11 @@ int32_t ScoreEnumColumns(uint32_t* cursor) {
     return -1;
 }
 
+uint32_t CharCliScoreEnumNext(uint32_t* cursor) {
+    const int32_t column = ScoreEnumColumns(cursor);
+    return column < 0 ? 0 : (uint32_t)column + 1;
+}
+
 void ScoreGetColumn(uint32_t column, uint32_t valueIndex, TArray<uint32_t>* out) {
     Context* context = CharCliContext();
     ASSERT(valueIndex < 3);

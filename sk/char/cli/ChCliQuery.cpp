@@ -336,6 +336,10 @@ void CharCliExperienceGetSkillRange(uint32_t experience, uint32_t* low, uint32_t
     CharDataExperienceGetSkillRange(experience, low, high);
 }
 
+void CharCliLevelGetBounds(uint32_t experience, uint32_t* levelStart, uint32_t* levelTerm) {
+    CharDataExperienceGetSkillRange(experience, levelStart, levelTerm);
+}
+
 uint32_t CharCliAppearancePack(uint32_t slot, uint32_t value) { return CharDataAppearancePack(slot, value); }
 uint32_t CharCliAppearanceUnpack(uint32_t slot, uint32_t word) { return CharDataAppearanceUnpack(slot, word); }
 

@@ -229,6 +229,9 @@ constexpr uint32_t ITEM_FORMULA_NONE        = 1498;
 constexpr uint32_t ITEM_MODIFIER_CLASS_NONE = 10;
 uint32_t ItemCliGetFormula(uint32_t item);
 uint32_t ItemCliGetModifierClass(uint32_t item);
+// The item type an upgrade component applies to, from its detail row's
+// modifier ITEM_MODIFIER_TARGET_TYPE; 0 when it has none (or is unknown).
+uint32_t ItemCliGetTargetItemType(uint32_t item);
 // The equipment slot of an item type (ITEM_EQUIP_SLOT_NONE: none).
 uint32_t ItemCliTypeGetEquipSlot(uint32_t type);
 // The item's weapon-set mask (bit n: set n); 0 when it is in no set.
@@ -331,7 +334,13 @@ void ItemCliSetSendProc(void (*send)(uint32_t bytes, const void* record));
 //                      u32 icon file}
 //   355 item changed  {the same fields}: broadcast UI_MSG_ITEM_UPDATED {item}
 //   356 item detail   {u32 item, u32 formula, u32 tool class, coded
-//                      description of up to 63 characters, modifiers}
+//                      description of up to 63 characters, u32 count, up to
+//                      64 modifier words}. A modifier word holds its id in
+//                      the upper 12 bits and its value in the lower 20; the
+//                      client reads modifier ITEM_MODIFIER_TARGET_TYPE (the
+//                      item type a component applies to, < 46), ignores
+//                      other ids and drops a row whose target type is out of
+//                      range.
 //   359 salvage offer {u16 inventory, u32 item, up to three component items}:
 //                      broadcast UI_MSG_SALVAGE_START {inventory, item, items}
 //   366 upgrade offer {u16 inventory, u32 item, up to three values}: broadcast
@@ -414,9 +423,15 @@ struct ItemMsgItemIn {
 struct ItemMsgRecord {
     uint32_t code, item, modelFileId, type, lookCode, dye, quantity, element, flags, iconFileId;
 };
+constexpr uint32_t ITEM_DETAIL_MODIFIERS      = 64;
+constexpr uint32_t ITEM_MODIFIER_ID_SHIFT     = 20;
+constexpr uint32_t ITEM_MODIFIER_VALUE_MASK   = 0xFFFFF;
+constexpr uint32_t ITEM_MODIFIER_TARGET_TYPE  = 602;
 struct ItemMsgDetail {
     uint32_t code, item, formula, modifierClass;
     uint16_t description[ITEM_DESCRIPTION_CHARS];
+    uint32_t modifierCount;
+    uint32_t modifiers[ITEM_DETAIL_MODIFIERS];
 };
 struct ItemMsgOffer {
     uint32_t code, inventory, item, count, values[ITEM_OFFER_VALUES];
@@ -432,7 +447,7 @@ static_assert(sizeof(ItemMsgUnequipped) == 12, "unequipped row");
 static_assert(sizeof(ItemMsgGold) == 16, "gold row");
 static_assert(sizeof(ItemMsgItemIn) == 20, "item in row");
 static_assert(sizeof(ItemMsgRecord) == 40, "item record row");
-static_assert(sizeof(ItemMsgDetail) == 144, "item detail row");
+static_assert(sizeof(ItemMsgDetail) == 404, "item detail row");
 static_assert(sizeof(ItemMsgOffer) == 28, "offer row");
 
 // The request records (word slots, the code first).

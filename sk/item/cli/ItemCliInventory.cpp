@@ -51,6 +51,11 @@ uint32_t ItemCliGetElement(uint32_t item) {
 }
 
 
+uint32_t ItemCliGetTargetItemType(uint32_t item) {
+    const ItemCliItem* it = ItemCliFindItem(item);
+    return it ? it->targetType : 0;
+}
+
 uint32_t ItemCliGetEquipSetMask(uint32_t item) {
     uint32_t mask = 0;
     for (uint32_t set = 0; item && set < ITEM_PLAYER_EQUIP_SETS; ++set) {

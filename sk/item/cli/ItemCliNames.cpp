@@ -5,10 +5,6 @@
 
 namespace {
 
-// The string files' gold amount ("%num1%" and the gold mark) and the bare number.
-constexpr uint32_t TEXT_MONEY        = 2960;
-constexpr uint32_t TEXT_MONEY_NUMBER = 2961;
-
 CodedString TypeName(uint32_t type) {
     const ItemType* t = ItemCliGetType(type);
     return t->nameText != ITEM_TEXT_NONE ? TextEncodeId(t->nameText) : nullptr;
@@ -60,8 +56,4 @@ const wchar_t* ItemCliGetName(uint32_t item, uint32_t, uint32_t) {
 const wchar_t* ItemCliGetDescription(uint32_t item, uint32_t, uint32_t) {
     const ItemCliItem* it = ItemCliFindItem(item);
     return it ? DescriptionOf(*it) : nullptr;
-}
-
-CodedString ItemCliFormatMoney(uint32_t amount, uint32_t flags) {
-    return TextEncode(flags & 1 ? TEXT_MONEY_NUMBER : TEXT_MONEY, {TextParam(TEXT_PARAM_NUM1, amount)});
 }

@@ -1,6 +1,5 @@
-// Stand-ins for the floating dialogs' windows, the start menu and the
-// inventory's roster, which come with the screens of their own subsystems.
-// Each logs once.
+// Stand-ins for the floating dialogs' windows and the inventory's roster,
+// which come with the screens of their own subsystems. Each logs once.
 #include "sk/char/CharCli.h"
 #include "sk/main/provisional/NotYet.h"
 #include "sk/ui/game/GmInventory.h"
@@ -31,11 +30,4 @@ uint32_t GmPosseRosterProc(const FrameMsgHdr* hdr, void* param, void* result) {
         return 0;
     }
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
-
-// Without the start menu nothing is withheld: every item counts as
-// available, so a remembered window comes back with the view.
-bool GmStartMenuIsItemAvailable(uint32_t) {
-    NOT_YET("GmStartMenuIsItemAvailable");
-    return true;
 }

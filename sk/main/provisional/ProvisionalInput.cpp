@@ -1,5 +1,5 @@
 // Stand-ins for what the game view's keys and mouse ask of windows and
-// modules not in the product yet: the drop dialogs, and the server's answer
+// modules not in the product yet: the item drop dialogs, and the server's answer
 // to a weapon-set switch, which the item client does not read yet: the
 // switch is taken as made.
 #include "sk/item/cli/ItemCli.h"
@@ -7,7 +7,7 @@
 #include "sk/ui/game/GmViewInput.h"
 #include "sk/ui/game/hud/GmWeaponBar.h"
 
-void GmViewOpenGoldDropDialog(uint32_t, uint32_t) { NOT_YET("gold drop dialog"); }
+
 void GmViewOpenSplitDialog(uint32_t, uint32_t, uint32_t) { NOT_YET("item split dialog"); }
 void GmViewOpenDropConfirm(uint32_t, uint32_t, uint32_t) { NOT_YET("item drop confirmation"); }
 

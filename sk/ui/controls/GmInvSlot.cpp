@@ -20,8 +20,6 @@
 namespace {
 
 constexpr uint32_t TYPE_BAG          = ITEM_TYPE_BAG;
-constexpr uint32_t TYPE_DYE          = 10;
-constexpr uint32_t FLAG_NOT_USABLE   = 0x200;
 constexpr uint32_t EQUIP_PACK_SLOT   = 4;
 constexpr uint32_t SPLIT_MODIFIER    = 4;   // shift held at the drop
 constexpr float    HOVER_SECONDS     = 0.5f;
@@ -39,7 +37,6 @@ constexpr uint32_t BACKGROUND_LAYER    = 0;
 constexpr uint32_t DRAG_FRAME_STYLES   = 0;
 constexpr uint32_t SOUND_USE           = 91608;
 constexpr uint32_t SOUND_DYE           = 91609;
-constexpr uint32_t SOUND_UPGRADE       = 91610;
 constexpr uint32_t MOUSE_PRESSED = 0x1, MOUSE_DRAGGED = 0x2;
 // A use-on drag starts from a double click whose button is still down: it
 // carries the item until the next press, which picks the target.
@@ -50,16 +47,15 @@ constexpr uint32_t UPGRADE_PAIR_NOTIFY_ACCEPTED = 11;
 constexpr uint32_t UPGRADE_PAIR_MSG_GET_ITEMS   = 80;
 
 // The background list: made with the first live slot, closed with the last,
-// from the art GmInvSlotUseAlternateArt chose.
+// from the art of the controlled character's appearance at that moment.
 HFrameImageList s_backgroundImageList;
 uint32_t        s_backgroundRefs;
-bool            s_alternateArt;
 
 void BackgroundsAcquire() {
     if (s_backgroundRefs++)
         return;
     wchar_t path[FILE_ID_MAX_PATH];
-    UiArtPath(s_alternateArt ? GM_INV_SLOT_ART_ALT : GM_INV_SLOT_ART, path);
+    UiArtPath(GmInvSlotBackgroundArt(CharCliAgentGetAppearance(CharCliAgentGetControlled())), path);
     const uint32_t imgDims[2] = {(uint32_t)GM_INV_SLOT_BACKGROUND_WIDTH, (uint32_t)GM_INV_SLOT_BACKGROUND_HEIGHT};
     const uint32_t artDims[2] = {260, 256};
     s_backgroundImageList = FrameImageListCreateFromArt(0, 7, 0, imgDims, artDims, path, GM_INV_SLOT_BACKGROUNDS);
@@ -397,7 +393,7 @@ private:
     void ApplyUpgrade(uint32_t target, uint32_t component) {
         uint32_t flags = 0;
         ItemCliGetConstFlags(component, &flags);
-        UiSoundPlayFile(SOUND_UPGRADE, 0);
+        UiSoundPlayFile(GmInvSlotUpgradeSound(ItemCliGetTargetItemType(component), flags), 0);
         uint32_t words[4] = {0, GmInvSlotUpgradeMode(flags), target, component};
         FrameBroadcastMsg(UI_MSG_UPGRADE_REQUEST, words, nullptr);
     }
@@ -428,7 +424,7 @@ private:
 
 GmInvSlotItem GmInvSlotReadItem(uint32_t item) {
     GmInvSlotItem facts = {item, ITEM_TYPES, 0, ITEM_BAG_SLOT_NONE, false, false, 0, ITEM_EQUIP_SLOT_NONE,
-                           ITEM_MODIFIER_CLASS_NONE, ITEM_FORMULA_NONE, false};
+                           ITEM_MODIFIER_CLASS_NONE, ITEM_FORMULA_NONE, false, 0};
     ItemCliData data;
     if (!item || !ItemCliGetData(item, &data))
         return facts;
@@ -441,8 +437,8 @@ GmInvSlotItem GmInvSlotReadItem(uint32_t item) {
         facts.bagSlot = ITEM_BAG_SLOT_NONE;
     facts.modifierClass = ItemCliGetModifierClass(item);
     facts.formula       = ItemCliGetFormula(item);
-    facts.ownUsable     = GmItemGetInventoryAgent(ItemCliGetInventoryId(item)) != 0 &&
-                      !(facts.flags & FLAG_NOT_USABLE) && facts.type != TYPE_DYE;
+    facts.ownUsable     = GmItemIsOwnUsable(item);
+    facts.targetType    = ItemCliGetTargetItemType(item);
     return facts;
 }
 
@@ -450,7 +446,6 @@ uint32_t GmInvSlotProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<GmInvSlot>(hdr, param, result);
 }
 
-void GmInvSlotUseAlternateArt(bool alternate) { s_alternateArt = alternate; }
 
 uint32_t GmInvSlotGetItem(uint32_t slotFrame) {
     const GmInvSlot* slot = UiCtlFind<GmInvSlot>(slotFrame);

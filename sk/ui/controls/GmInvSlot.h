@@ -155,6 +155,7 @@ struct GmInvSlotItem {
     uint32_t modifierClass;  // tool class, 10 none
     uint32_t formula;        // 1498 none
     bool     ownUsable;      // in the controlled character's inventories and usable
+    uint32_t targetType;     // the item type it applies to as a component, 0 none
 };
 GmInvSlotItem GmInvSlotReadItem(uint32_t item);
 
@@ -180,10 +181,17 @@ uint32_t GmInvSlotDragKind(uint32_t itemType);
 uint32_t GmInvSlotDisplayBits(uint32_t flags, uint32_t background, uint32_t item, bool highlight, bool marked);
 // The mode word of an upgrade broadcast by the component's data flags.
 uint32_t GmInvSlotUpgradeMode(uint32_t componentFlags);
+// The sound an upgrade plays: one per group of target item types ({2}, {5},
+// {15}, {26}, {27, 32}, {35, 36}) for a component with data flag 0x10000,
+// another for one with 0x100000 (0x10000 counts first); every other
+// component plays GM_INV_SLOT_SOUND_UPGRADE.
+constexpr uint32_t GM_INV_SLOT_SOUND_UPGRADE = 91610;
+uint32_t GmInvSlotUpgradeSound(uint32_t targetType, uint32_t componentFlags);
 
-// The background art the next list is made from: the second art while the
-// player composite's appearance value 6 is set (its owner tells the slots).
-void     GmInvSlotUseAlternateArt(bool alternate);
+// The background art of a player whose appearance word is given: the second
+// art while its value 6 (the sex) is set. The list is made from the
+// controlled character's when the first slot of a while is created.
+uint32_t GmInvSlotBackgroundArt(uint32_t appearance);
 // The slot's item and flags (0 for a frame that is no slot).
 uint32_t GmInvSlotGetItem(uint32_t slotFrame);
 uint32_t GmInvSlotGetFlags(uint32_t slotFrame);

@@ -3,6 +3,7 @@
 // into a drag, the item image's display bits and the upgrade mode.
 #include "sk/ui/controls/GmInvSlot.h"
 
+#include "sk/char/CharData.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/ui/controls/GmCtlItemImage.h"
 
@@ -42,7 +43,8 @@ bool HoldsPackBag(const GmInvSlotState& slot) {
 
 uint32_t SalvageEffect(const GmInvSlotState& slot, const GmInvSlotItem& kit) {
     const GmInvSlotItem& item = slot.held;
-    if (!HoldsOther(slot, kit) || (item.flags & FLAG_PVP) || item.type == ITEM_TYPE_UPGRADE)
+    // A component that applies to an item type is no salvage target.
+    if (!HoldsOther(slot, kit) || (item.flags & FLAG_PVP) || item.targetType)
         return GM_DROP_NONE;
     switch (item.type) {
     case TYPE_TOOL: case TYPE_9: case TYPE_31: case TYPE_18: case TYPE_BAG: return GM_DROP_NONE;
@@ -159,4 +161,26 @@ uint32_t GmInvSlotUpgradeMode(uint32_t componentFlags) {
     if (componentFlags & FLAG_UPGRADE_1)
         return 1;
     return componentFlags & FLAG_UPGRADE_2 ? 2 : 3;
+}
+
+uint32_t GmInvSlotUpgradeSound(uint32_t targetType, uint32_t componentFlags) {
+    // The sounds by group, with flag 0x10000 and with 0x100000.
+    static const struct {
+        uint32_t types[2];
+        uint32_t sounds[2];
+    } groups[] = {
+        {{2, 2}, {91611, 91612}},   {{5, 5}, {91613, 91614}},   {{15, 15}, {91615, 91616}},
+        {{26, 26}, {91617, 91618}}, {{27, 32}, {91619, 91620}}, {{35, 36}, {91621, 91622}},
+    };
+    const int variant = componentFlags & FLAG_UPGRADE_0 ? 0 : componentFlags & FLAG_UPGRADE_1 ? 1 : -1;
+    if (variant < 0)
+        return GM_INV_SLOT_SOUND_UPGRADE;
+    for (const auto& g : groups)
+        if (targetType == g.types[0] || targetType == g.types[1])
+            return g.sounds[variant];
+    return GM_INV_SLOT_SOUND_UPGRADE;
+}
+
+uint32_t GmInvSlotBackgroundArt(uint32_t appearance) {
+    return CharDataAppearanceUnpack(CHAR_APPEARANCE_SEX, appearance) ? GM_INV_SLOT_ART_ALT : GM_INV_SLOT_ART;
 }

@@ -23,6 +23,7 @@
 #include "sk/ui/game/GmAgentDoll.h"
 #include "sk/ui/msg/UiMsg.h"
 
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -146,23 +147,60 @@ class CGmAttribStatsPage : public CUiCtlArranged {
 public:
     void OnCreate(void*) override {
         FrameCreate(m_frameId, TEXT_STYLES, GM_ATTRIB_STATS_CHILD_ACCOUNT, CtlTextProc, nullptr, nullptr);
+        uint32_t note = FrameCreate(m_frameId, TEXT_STYLES, GM_ATTRIB_STATS_CHILD_NOTE, CtlTextProc, nullptr, nullptr);
+        FrameShow(note, 0);
+        LookForNote();
         uint32_t title = FrameCreate(m_frameId, TEXT_STYLES, GM_ATTRIB_STATS_CHILD_SECTION, CtlTextProc, nullptr, nullptr);
         FrameSetTextStyle(title, NAME_TEXT_STYLE);
         CtlTextSetCodedText(title, TextEncodeId(TEXT_SECTION));
         uint32_t row = FrameCreate(m_frameId, 0, GM_ATTRIB_STATS_CHILD_ROW, UiCtlStatProc, nullptr, nullptr);
         FrameSendMsg(row, UICTLSTAT_MSG_SET_NAME, (void*)TextEncodeId(TEXT_ROW), nullptr);
         Refresh();
-        for (uint32_t msg : {UI_MSG_ACCOUNT_NAME_DATA_SET, UI_MSG_ACCOUNT_NAME_CHANGED, UI_MSG_ACCOUNT_NAME_DATA_CHANGED})
+        for (uint32_t msg : std::initializer_list<uint32_t>{UI_MSG_ACCOUNT_NAME_DATA_SET, UI_MSG_ACCOUNT_NAME_CHANGED,
+                                                             UI_MSG_ACCOUNT_NAME_DATA_CHANGED, UI_MSG_HERO_DATA_ADDED,
+                                                             UI_MSG_CHAR_UNLOCKS_CHANGED, MSG_MAP_UNLOCKED})
             FrameRegisterMsg(m_frameId, msg);
     }
-    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void*, void*, uint32_t*) {
-        if (hdr->msgId == UI_MSG_ACCOUNT_NAME_DATA_SET || hdr->msgId == UI_MSG_ACCOUNT_NAME_CHANGED ||
-            hdr->msgId == UI_MSG_ACCOUNT_NAME_DATA_CHANGED)
-            static_cast<CGmAttribStatsPage*>(ctl)->Refresh();
+    void OnDestroy() override { TextDecodeCancel(NoteDecoded, m_frameId); }
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {
+        CGmAttribStatsPage* self = static_cast<CGmAttribStatsPage*>(ctl);
+        const uint32_t*     words = (const uint32_t*)param;
+        switch (hdr->msgId) {
+        case UI_MSG_ACCOUNT_NAME_DATA_SET:
+        case UI_MSG_ACCOUNT_NAME_CHANGED:
+        case UI_MSG_ACCOUNT_NAME_DATA_CHANGED: self->Refresh(); break;
+        case MSG_MAP_UNLOCKED:
+            if (words && words[0] == GM_ATTRIB_NOTE_MAP)
+                self->LookForNote();
+            break;
+        case UI_MSG_HERO_DATA_ADDED:
+        case UI_MSG_CHAR_UNLOCKS_CHANGED: self->LookForNote(); break;
+        default: break;
+        }
         return false;
     }
 
 private:
+    // The character client's map unlock {map, value} (the hero unlock
+    // notice's id).
+    static constexpr uint32_t MSG_MAP_UNLOCKED = UI_MSG_UNLOCK_NOTICE_HERO;
+
+    // The note shows exactly when the string file has its text: a missing
+    // string decodes to the empty text.
+    void LookForNote() {
+        TextDecodeCancel(NoteDecoded, m_frameId);
+        TextDecode(TextEncodeId(GM_ATTRIB_TEXT_NOTE), NoteDecoded, m_frameId);
+    }
+    static void NoteDecoded(uintptr_t frameId, const wchar_t* text) {
+        uint32_t note = FrameGetChild((uint32_t)frameId, GM_ATTRIB_STATS_CHILD_NOTE);
+        if (!note)
+            return;
+        const bool shown = text && text[0];
+        FrameShow(note, shown ? 1 : 0);
+        if (shown)
+            CtlTextSetCodedText(note, TextEncodeId(GM_ATTRIB_TEXT_NOTE));
+        FrameInvalidateSize((uint32_t)frameId);
+    }
     void Refresh() {
         const wchar_t* name = CharCliGetAccountNameData();
         uint32_t       account = FrameGetChild(m_frameId, GM_ATTRIB_STATS_CHILD_ACCOUNT);
@@ -176,7 +214,8 @@ private:
     void Arrange(float width, float height, FrameSize* wanted) override {
         const float font = FrameGetFontHeight(m_frameId);
         float       top = height, used = 0;
-        for (uint32_t code : {GM_ATTRIB_STATS_CHILD_ACCOUNT, GM_ATTRIB_STATS_CHILD_SECTION, GM_ATTRIB_STATS_CHILD_ROW}) {
+        for (uint32_t code : {GM_ATTRIB_STATS_CHILD_ACCOUNT, GM_ATTRIB_STATS_CHILD_NOTE, GM_ATTRIB_STATS_CHILD_SECTION,
+                              GM_ATTRIB_STATS_CHILD_ROW}) {
             uint32_t child = FrameGetChild(m_frameId, code);
             if (!FrameIsShown(child))
                 continue;

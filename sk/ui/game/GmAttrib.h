@@ -38,9 +38,14 @@ enum : int32_t {
     GM_ATTRIB_PAGE_ATTRIBUTES = 3,
 };
 // Children of the account statistics page: the account line, shown while
-// the account name record holds a name, the section's title and its row.
+// the account name record holds a name, the account's note (text
+// GM_ATTRIB_TEXT_NOTE, shown while the string file holds it: looked at again
+// when a hero is added, the unlocks change or map GM_ATTRIB_NOTE_MAP is
+// unlocked), the section's title and its row.
+constexpr uint32_t GM_ATTRIB_TEXT_NOTE = 59946, GM_ATTRIB_NOTE_MAP = 549;
 enum : uint32_t {
     GM_ATTRIB_STATS_CHILD_ACCOUNT = 1,
+    GM_ATTRIB_STATS_CHILD_NOTE    = 2,
     GM_ATTRIB_STATS_CHILD_SECTION = 4,
     GM_ATTRIB_STATS_CHILD_ROW     = 5,
 };
@@ -112,6 +117,19 @@ GmAttribBtnState GmAttribDecreaseState(const CharClient::AttribEntry& entry, uin
 constexpr uint32_t GM_ATTRIB_MISSION_NO_RAISE = 0x40000;
 GmAttribBtnState GmAttribIncreaseState(const CharClient::AttribEntry& entry, int32_t points, uint32_t mapKind,
                                        uint32_t missionFlags);
+// How a rank button draws: the image of the art (its image index x 4 + the
+// state: 3 disabled, 2 pushed, 1 under the mouse or with the key focus, 0),
+// the label's colour (grey disabled, light with the mouse or key focus) and
+// its nudge (x, y; y up) inside the 32 x 32 box: lowering (-1, 0), raising
+// (-2, 0) or (-3, 0) pushed; one up under the mouse; disabled one more up,
+// the raising label one more left.
+constexpr uint32_t GM_ATTRIB_BTN_IMAGE_DEC = 0, GM_ATTRIB_BTN_IMAGE_INC = 1;
+constexpr uint32_t GM_ATTRIB_ART_RANK_BUTTONS = 109042;  // 8 images of 32 x 32 on 128 x 64
+struct GmAttribBtnLook {
+    uint32_t image, color;
+    float    dx, dy;
+};
+GmAttribBtnLook GmAttribBtnLookFor(uint32_t imageIndex, bool enabled, bool pushed, bool hovered, bool keyFocus);
 // The rank display's number (a negative rank reads 0) and colour.
 uint32_t GmAttribRankShown(const CharClient::AttribEntry& entry);
 uint32_t GmAttribRankColor(const CharClient::AttribEntry& entry);

@@ -5,6 +5,9 @@
 // applies them at once and sends the request.
 #include "sk/ui/game/GmAttrib.h"
 #include "base/os/Err.h"
+#include "base/rtl/File.h"
+#include "base/rtl/Handle.h"
+#include "engine/controls/CtlShared.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlView.h"
@@ -17,6 +20,7 @@
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/msg/UiMsg.h"
+#include "sk/ui/shared/UiArt.h"
 
 namespace {
 
@@ -39,13 +43,74 @@ struct AttribChange {
 
 // --- Rank buttons ----------------------------------------------------------------------------
 
+// The inner engine button of a rank button, drawn from the rank button art:
+// its image by state, its label centred in the image's box. Its image index
+// (0 lower, 1 raise) is set by the rank button that makes it.
+HFrameImageList s_rankButtonArt;
+
+class CGmAttribBtnDraw : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return CtlBtnProc; }
+    static void      ClassInit() {
+        wchar_t path[FILE_ID_MAX_PATH];
+        UiArtPath(GM_ATTRIB_ART_RANK_BUTTONS, path);
+        const uint32_t imgDims[2] = {(uint32_t)BUTTON, (uint32_t)BUTTON}, artDims[2] = {128, 64};
+        s_rankButtonArt = FrameImageListCreateFromArt(17, 7, 18, imgDims, artDims, path, RANK_BUTTON_IMAGES);
+    }
+    static void ClassTerm() {
+        HandleCloseSafe(s_rankButtonArt);
+        s_rankButtonArt = nullptr;
+    }
+    void SetImage(uint32_t image) {
+        m_image = image;
+        FrameClearContent(m_frameId);
+    }
+    void OnPaint(void* record) override {
+        const FramePaintMsg* paint = (const FramePaintMsg*)record;
+        if (paint && (paint->layers & (1u << IMAGE_LAYER)) && s_rankButtonArt)
+            FrameAddImage(m_frameId, Box(0, 0), s_rankButtonArt, Look().image, IMAGE_LAYER, nullptr);
+    }
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        if (hdr->msgId != CTLBTN_MSG_DRAW_LABEL || !param)
+            return false;
+        CGmAttribBtnDraw*   self = static_cast<CGmAttribBtnDraw*>(ctl);
+        const FrameTextMsg* text = (const FrameTextMsg*)param;
+        const GmAttribBtnLook look = self->Look();
+        FrameAddText(self->m_frameId, text->text, text->count, self->Box(look.dx, look.dy), text->layoutFlags, -1,
+                     text->fontFlags, look.color, nullptr, nullptr, CTL_LAYER_TEXT);
+        *answer = 1;
+        return true;
+    }
+
+private:
+    static constexpr uint32_t IMAGE_LAYER = 4, RANK_BUTTON_IMAGES = 8;
+    GmAttribBtnLook Look() const {
+        return GmAttribBtnLookFor(m_image, FrameIsEnabled(m_frameId) != 0, CtlBtnIsPushed(m_frameId) != 0,
+                                  FrameHasMouseFocus(m_frameId) != 0, FrameHasKeyFocus(m_frameId) != 0);
+    }
+    // The 32 x 32 box centred in the content, moved by (dx, dy).
+    FrameRect Box(float dx, float dy) const {
+        const FrameRect c = FrameGetContentRect(m_frameId);
+        const float     x = (c.right - c.left - BUTTON) / 2 + dx, y = (c.top - c.bottom - BUTTON) / 2 + dy;
+        return FrameRect{x, y, x + BUTTON, y + BUTTON};
+    }
+    uint32_t m_image = GM_ATTRIB_BTN_IMAGE_DEC;
+};
+
+uint32_t GmAttribBtnDrawProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CGmAttribBtnDraw>(hdr, param, result);
+}
+
 class CGmAttribBtn : public CUiCtl {
 public:
     void OnCreate(void* record) override {
         const GmAttribRef* ref = (const GmAttribRef*)CreateParam(record);
         ASSERT(ref && "msg.createParam");
         m_ref = *ref;
-        FrameCreate(m_frameId, INNER_STYLES, GM_ATTRIB_BTN_CHILD_INNER, UiCtlBtnProc, nullptr, nullptr);
+        uint32_t inner = FrameCreate(m_frameId, INNER_STYLES, GM_ATTRIB_BTN_CHILD_INNER, GmAttribBtnDrawProc,
+                                     nullptr, nullptr);
+        if (CGmAttribBtnDraw* draw = UiCtlFind<CGmAttribBtnDraw>(inner))
+            draw->SetImage(ImageIndex());
         Update();
         FrameRegisterMsg(m_frameId, UI_MSG_ATTRIB_POINTS_AVAIL_CHANGED);
         FrameRegisterMsg(m_frameId, UI_MSG_AGENT_SKILLBAR_CHANGED);
@@ -80,6 +145,7 @@ public:
     }
 
 protected:
+    virtual uint32_t         ImageIndex() const = 0;
     virtual GmAttribBtnState State(const CharClient::AttribEntry& entry) const = 0;
     virtual void             Press(const GmAttribRef& ref) = 0;
 
@@ -95,6 +161,7 @@ protected:
 };
 
 class CGmAttribBtnDec : public CGmAttribBtn {
+    uint32_t         ImageIndex() const override { return GM_ATTRIB_BTN_IMAGE_DEC; }
     GmAttribBtnState State(const CharClient::AttribEntry& entry) const override {
         return GmAttribDecreaseState(entry, MissionCliGetMap(), MissionCliIsPvpFlagged());
     }
@@ -102,6 +169,7 @@ class CGmAttribBtnDec : public CGmAttribBtn {
 };
 
 class CGmAttribBtnInc : public CGmAttribBtn {
+    uint32_t         ImageIndex() const override { return GM_ATTRIB_BTN_IMAGE_INC; }
     GmAttribBtnState State(const CharClient::AttribEntry& entry) const override {
         return GmAttribIncreaseState(entry, CharCliAttribGetPointsAvail(m_ref.agent), MissionCliGetMap(),
                                      MissionCliGetMissionFlags());
@@ -283,4 +351,21 @@ uint32_t GmAttribBtnIncProc(const FrameMsgHdr* hdr, void* param, void* result) {
 }
 uint32_t GmAttribLevelProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<CGmAttribLevel>(hdr, param, result);
+}
+
+GmAttribBtnLook GmAttribBtnLookFor(uint32_t imageIndex, bool enabled, bool pushed, bool hovered, bool keyFocus) {
+    const bool      raise = imageIndex == GM_ATTRIB_BTN_IMAGE_INC;
+    const uint32_t  state = !enabled ? 3 : pushed ? 2 : hovered || keyFocus ? 1 : 0;
+    GmAttribBtnLook look  = {imageIndex * 4 + state, 0xfff0f0f0, !raise ? -1.0f : pushed ? -3.0f : -2.0f, 0};
+    if (!enabled)
+        look.color = 0xffa0a0a0;
+    else if (hovered || keyFocus)
+        look.color = 0xfffff5df;
+    if (hovered)
+        look.dy += 1;
+    if (!enabled) {
+        look.dy += 1;
+        look.dx -= raise ? 1 : 0;
+    }
+    return look;
 }

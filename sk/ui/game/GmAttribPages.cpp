@@ -32,6 +32,7 @@ namespace {
 constexpr uint32_t FACTION_AVAILABLE[GM_ATTRIB_FACTIONS] = {1, 3, 11, 5};
 constexpr uint32_t FACTION_TOTAL[GM_ATTRIB_FACTIONS] = {2, 4, 12, 6};
 constexpr uint32_t FACTION_TIP[GM_ATTRIB_FACTIONS] = {695, 696, 27708, 95124};
+constexpr uint32_t BAR_SKIN = 6;   // the pages' bars
 constexpr uint32_t FACTION_ALWAYS = 2, MISSION_KIND_COLUMN = 2, MISSION_KIND_FACTIONS = 2;
 constexpr uint32_t TEXT_FACTION_BAR = 31262, TEXT_POINTS_OF_NEXT = 32924, TEXT_NO_RANK = 30909,
                    TEXT_LAST_TIER_TIP = 27531, TEXT_DISPLAY_TIER_TIP = 32619, TEXT_LINE_BREAK = 7;
@@ -71,6 +72,14 @@ void FlagsUpdate(uint32_t list) {
             flags |= GM_ATTRIB_ENTRY_LAST;
         FrameSendMsg(e, GM_ATTRIB_ENTRY_MSG_SET_FLAGS, (void*)(uintptr_t)flags, nullptr);
     }
+}
+
+// An entry's bar: the stat bar in its page skin, its label (the points)
+// drawn over the fill.
+uint32_t MakeBar(uint32_t entry, uint32_t code) {
+    uint32_t bar = FrameCreate(entry, 0, code, UiCtlProgressStatProc, nullptr, nullptr);
+    FrameSendMsg(bar, UICTL_STAT_MSG_SET_SKIN, (void*)(uintptr_t)BAR_SKIN, nullptr);
+    return bar;
 }
 
 // The page's scroll view of a frame list, framed.
@@ -164,9 +173,7 @@ public:
         uint32_t name = FrameCreate(m_frameId, NAME_STYLES, GM_ATTRIB_FACTION_CHILD_NAME, CtlTextProc, nullptr, nullptr);
         CtlTextSetColor(name, NAME_COLOR);
         CtlTextSetCodedText(name, TextEncodeId(ConstCharGetFactionName(m_faction)));
-        // The engine's bar: a stat bar's label does not show reliably
-        // inside the pages (its skins' art, its one-line height).
-        FrameCreate(m_frameId, 0, GM_ATTRIB_FACTION_CHILD_BAR, CtlProgressProc, nullptr, nullptr);
+        MakeBar(m_frameId, GM_ATTRIB_FACTION_CHILD_BAR);
         CtlImageListImage icon = {s_factionIcons[m_faction], 0};
         FrameCreate(m_frameId, ICON_STYLES, GM_ATTRIB_FACTION_CHILD_ICON, CtlImageListProc,
                     s_factionIcons[m_faction] ? &icon : nullptr, nullptr);
@@ -355,9 +362,7 @@ public:
         ASSERT(title && "msg.createParam");
         m_title = *title;
         FrameCreate(m_frameId, CHECK_STYLES, GM_ATTRIB_TITLE_CHILD_CHECK, UiCtlBtnProc, nullptr, nullptr);
-        // The engine's bar: a stat bar's label does not show reliably
-        // inside the pages (its skins' art, its one-line height).
-        FrameCreate(m_frameId, 0, GM_ATTRIB_TITLE_CHILD_BAR, CtlProgressProc, nullptr, nullptr);
+        MakeBar(m_frameId, GM_ATTRIB_TITLE_CHILD_BAR);
         FrameCreate(m_frameId, NAME_STYLES, GM_ATTRIB_TITLE_CHILD_TIER, CtlTextProc, nullptr, nullptr);
         MakeDivider(GM_ATTRIB_TITLE_CHILD_DIVIDER);
         const TitleTipCreate tip = {{MakeTitleTip}, m_title};

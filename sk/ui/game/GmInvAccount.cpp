@@ -21,6 +21,7 @@
 
 #include <cwchar>
 #include "sk/ui/controls/GmGold.h"
+#include "sk/ui/game/GmGoldSplit.h"
 #include "sk/ui/controls/GmInvBag.h"
 #include "sk/ui/controls/GmInvSlot.h"
 #include "sk/ui/controls/UiCtlDlg.h"
@@ -343,11 +344,12 @@ private:
         const uint32_t code = deposit ? INV_ACCOUNT_DEPOSIT_AMOUNT : INV_ACCOUNT_WITHDRAW_AMOUNT;
         if (uint32_t open = FrameGetChild(m_frameId, code))
             FrameDestroy(open);
-        GmGoldAmount ask = {deposit ? TEXT_DEPOSIT_ASK : TEXT_WITHDRAW_ASK,
-                            deposit ? TEXT_DEPOSIT_BODY : TEXT_WITHDRAW_BODY, most};
+        const GmGoldSplitCreate ask = {TextEncodeId(deposit ? TEXT_DEPOSIT_BODY : TEXT_WITHDRAW_BODY),
+                                       TextEncodeId(deposit ? TEXT_DEPOSIT : TEXT_WITHDRAW)};
         uint32_t dialog = FrameCreate(m_frameId, deposit ? DEPOSIT_DLG_STYLES : WITHDRAW_DLG_STYLES, code,
-                                      GmGoldProc, &ask, nullptr);
+                                      GmGoldSplitProc, &ask, nullptr);
         FrameSubclass(dialog, UiCtlDlgProc, 0);
+        FrameSetTitle(dialog, TextEncodeId(deposit ? TEXT_DEPOSIT_ASK : TEXT_WITHDRAW_ASK));
     }
 
     // The amount is clamped to what may move now, so that neither total

@@ -25,6 +25,9 @@
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmChat.h"
 #include "sk/ui/game/GmHud.h"
+#include "sk/ui/game/GmStartMenu.h"
+#include "sk/ui/game/GmLevelProgress.h"
+#include "sk/ui/game/hud/GmMissionProgress.h"
 #include "sk/ui/game/GmViewReports.h"
 #include "sk/ui/game/GmViewDialog.h"
 #include "sk/ui/game/GmViewDialogMsg.h"
@@ -163,8 +166,8 @@ void CreatePlayerHud(uint32_t view) {
         {COMPASS_CHILD, L"Compass", 0, -1, 735, CompassProc},
         {75, L"Effects", GM_EFFECT_STYLE_HUD, -2, 737, GmEffectProc},
         {95, L"Hint", 0, 0, 741, UiFrameQueueProc, hintQueue},
-        {79, L"LevelProgress", 0, 0, 739, nullptr},
-        {84, L"MissionProgress", 0, 0, 742, nullptr},
+        {79, L"LevelProgress", 0, 0, 739, GmLevelProgressProc},
+        {84, L"MissionProgress", 0, 0, 742, GmMissionProgressProc},
         {101, L"SkillBar", SkillBarStyles(outpost), 0, 745, GmSkBarProc},
         {104, L"SkillWarmup", 0, 1, 747, GmSkWarmupProc},
         {103, L"SkillUpkeep", GM_EFFECT_STYLE_HUD | GM_EFFECT_STYLE_UPKEEP, 0, 748, GmEffectProc},
@@ -199,6 +202,16 @@ void CreateDistrictChooser(uint32_t view) {
     FrameSendMsg(chooser, UICTLDISTRICT_MSG_SET_CURRENT, &here, nullptr);
 }
 
+// The icons the player left on the screen for start-menu items (children
+// 114 + item), last item first.
+constexpr uint32_t CHILD_START_MENU_ICONS = 114;
+void CreateStartMenuIcons(uint32_t view) {
+    for (uint32_t item = START_MENU_ITEMS; item-- > 0;)
+        if (GmStartMenuIsItemVisible(item) && GmStartMenuHasIcon(item) &&
+            !FrameGetChild(view, CHILD_START_MENU_ICONS + item))
+            GmStartMenuCreateItem(item, view, CHILD_START_MENU_ICONS + item);
+}
+
 void CreateHud(uint32_t view) {
     if (Observing()) {
         CreateHudChild(view, {86, L"ObserveAuto", 0, 0, 743, nullptr});
@@ -214,20 +227,23 @@ void CreateHud(uint32_t view) {
     for (const HudRow& row : before)
         CreateHudChild(view, row);
     CreateDistrictChooser(view);
+    // The notices of the map queue behind the hints, of priority 1.
+    const void* noticeQueue = (const void*)(uintptr_t)1;
     const HudRow rows[] = {
         {77, L"DnStat", 0, 0, 57883, nullptr},
         {15, L"StClock", 0x800, 9, 78872, nullptr},
         {85, L"MissionStatus", 0, 4, 59866, nullptr},
-        {96, L"NotifyText", 0, 0, 51771, nullptr},
+        {96, L"NotifyText", 0, 0, 51771, UiFrameQueueProc, noticeQueue},
     };
     for (const HudRow& row : rows)
         CreateHudChild(view, row);
     if (ParamGetFlag(PARAM_PERF))
         CreateHudChild(view, {GM_VIEW_PERF, L"Perf", 0, 8, 0, nullptr});
     CreateHudChild(view, {102, L"SkillMonitor", 0, 1, 746, GmSkMonitorProc});
-    CreateHudChild(view, {110, L"StartMenuBar", 0x20, 7, 749, nullptr});
+    CreateHudChild(view, {110, L"StartMenuBar", 0x20, 7, 749, GmStartMenuBarProc});
     CreateHudChild(view, {111, L"Target", 0, 0, 750, GmAgentSelectionProc});
     GmAgentStatusPlaceDefaults(view);
+    CreateStartMenuIcons(view);
 }
 
 // The customisation lists: child code, window preference and whether the

@@ -14,6 +14,8 @@
 #include "sk/ui/game/GmNpc.h"
 #include "sk/ui/game/GmPetCommander.h"
 #include "sk/ui/game/GmQuest.h"
+#include "sk/ui/game/GmSelectMission.h"
+#include "sk/ui/game/GmTrade.h"
 #include "sk/ui/game/GmView.h"
 #include "base/os/Err.h"
 #include "engine/text/Text.h"
@@ -71,7 +73,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {QuestLogProc, L"Quest", 0x59, 0x20, 1, 1116, 142, 15, 79},
     {SalvageProc, L"Salvage", 0x41, 0x30, 0, 38526, NA, NM, 80},
     {STANDIN, L"ScoreChart", 0x59, 0x20, 1, 1151, 189, 16, 81},
-    {STANDIN, L"SelectMission", 0x59, 0x20, 0, 836, NA, NM, 83},
+    {GmSelectMissionProc, L"SelectMission", 0x59, 0x20, 0, 836, NA, NM, 83},
     {STANDIN, L"DlgSkillCapture", 0x59, 0x20, 0, 860, NA, NM, NP},
     {STANDIN, L"DlgSkillPlace", 0x1, 0x20, 0, NT, NA, NM, NP},
     {STANDIN, L"SkillTome", 0x59, 0x20, 0, NT, NA, NM, 84},
@@ -82,7 +84,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {STANDIN, L"TempltManage", 0x59, 0x20, 0, 54203, 211, NM, 87},
     {STANDIN, L"TempltSaveEquip", 0x59, 0x20, 0, 50530, 212, NM, 88},
     {STANDIN, L"TempltSaveSkill", 0x59, 0x20, 0, 50531, 213, NM, 89},
-    {STANDIN, L"DlgTrade", 0x41, 0x20, 0, NT, NA, NM, 90},
+    {GmTradeDlgProc, L"DlgTrade", 0x41, 0x20, 0, NT, NA, NM, 90},
     {STANDIN, L"Vendor", 0x59, 0x20, 0, NT, NA, NM, NP},
     {STANDIN, L"NPCInteract", 0x41, 0x20, 0, NT, NA, NM, NP},
     {STANDIN, L"Vote", 0x0, 0x30, 0, NT, NA, NM, NP},

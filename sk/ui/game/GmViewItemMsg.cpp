@@ -11,21 +11,23 @@
 #include "sk/item/cli/ItemCli.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/pref/Pref.h"
+#include "sk/trade/TradeCli.h"
 #include "sk/ui/shared/UiIcon.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/game/GmView.h"
+#include "sk/ui/game/GmInventory.h"
 #include "sk/ui/game/GmItemSplit.h"
 #include "sk/ui/game/GmViewDialog.h"
 #include "sk/ui/game/GmViewInput.h"
 #include "sk/ui/game/GmViewModules.h"
 #include "sk/ui/game/GmViewPartyPrivate.h"
 #include "sk/ui/game/GmViewReports.h"
+#include "sk/ui/game/GmStartMenu.h"
 #include "sk/ui/msg/UiMsg.h"
 
 namespace {
 
-constexpr uint32_t INVENTORY_SHOW_ITEM = 72;
 constexpr uint32_t TRADE_ASK_PARTNER = 72;
 constexpr uint32_t TRADE_IS_RUNNING = 71;
 
@@ -117,8 +119,12 @@ void OnItemAcquired(uint32_t view, const uint32_t* words) {
     const uint32_t* row = GmViewGetMissionRow();
     if (row && row[MISSION_DATA_KIND] == MISSION_KIND_OPENS_INVENTORY && data.type != ITEM_TYPE_BUNDLE &&
         data.type != ITEM_TYPE_QUIET) {
-        if (uint32_t inventory = GmViewDialogOpen(view, DLG_INVENTORY, true, nullptr))
-            FrameSendMsg(inventory, INVENTORY_SHOW_ITEM, (void*)words, nullptr);
+        // The inventory opens the carried bag the item went into (its class
+        // message takes a bag slot); an item elsewhere only opens the window.
+        uint32_t inventory = GmViewDialogOpen(view, DLG_INVENTORY, true, nullptr);
+        uint32_t owner = 0, bag = ITEM_BAG_SLOT_NONE, slot = 0;
+        if (inventory && ItemCliGetItemPlace(words[0], &owner, &bag, &slot) && ItemCliIsBagSlotCarried(bag))
+            FrameSendMsg(inventory, INVENTORY_MSG_OPEN_BAG, (void*)(uintptr_t)bag, nullptr);
     } else if (row && row[MISSION_DATA_KIND] == MISSION_KIND_OPENS_INVENTORY) {
         return;   // a bundle or a quiet item leaves the preference on
     }
@@ -270,6 +276,32 @@ void OnHint(uint32_t view, uint32_t kind, const void* param) {
     if (!old) {
         FrameSetOpacity(frame, 0.0f);
         FrameFade(frame, 0.0f, 1.0f, HINT_FADE, FRAME_FADE_FROM_SOURCE);
+    }
+}
+
+// The start menu's screen icons: the bar's dropped item leaves one; an
+// icon's click performs its item, dropping it on the bar removes it and
+// dropping it elsewhere moves it.
+void StartMenuIconDropped(uint32_t view, const GmStartMenuDrop& drop) {
+    if (drop.item < START_MENU_ITEMS)
+        GmStartMenuCreateIcon(drop.item, view, CHILD_START_MENU_BUTTONS + drop.item, drop.point);
+}
+
+void StartMenuIconNotify(uint32_t view, const FrameNotifyMsg& notify) {
+    const uint32_t item = notify.childCode - CHILD_START_MENU_BUTTONS;
+    switch (notify.notifyId) {
+    case GM_START_MENU_ICON_NOTIFY_CLICKED:
+        GmViewStartMenuActivate(view, item);
+        break;
+    case GM_START_MENU_ICON_NOTIFY_REMOVE:
+        GmStartMenuRemoveIcon(item, view, notify.childCode);
+        break;
+    case GM_START_MENU_ICON_NOTIFY_MOVE:
+        if (notify.data)
+            GmStartMenuCreateIcon(item, view, notify.childCode, *(const FramePoint*)notify.data);
+        break;
+    default:
+        break;
     }
 }
 
@@ -459,6 +491,7 @@ uint32_t GmViewCreateNotice(uint32_t view, uint32_t childCode, CodedString text)
 }
 
 void GmViewHandlersOnNotify(uint32_t view, const FrameNotifyMsg& notify) {
+    GmViewPartyOnNotify(view, notify);
     switch (notify.childCode) {
     case GM_VIEW_SALVAGE_ASK_KIT:
     case GM_VIEW_SALVAGE_ASK_RARE:
@@ -480,11 +513,12 @@ void GmViewHandlersOnNotify(uint32_t view, const FrameNotifyMsg& notify) {
     case CHILD_START_MENU:
         if (notify.notifyId == NOTIFY_START_MENU_ITEM)
             GmViewStartMenuActivate(view, (uint32_t)notify.data);
+        else if (notify.notifyId == GM_START_MENU_NOTIFY_DROP && notify.data)
+            StartMenuIconDropped(view, *(const GmStartMenuDrop*)notify.data);
         break;
     default:
-        if (notify.childCode >= CHILD_START_MENU_BUTTONS && notify.childCode < CHILD_START_MENU_BUTTONS + GM_START_MENU_ITEMS &&
-            notify.notifyId == NOTIFY_OK)
-            GmViewStartMenuActivate(view, notify.childCode - CHILD_START_MENU_BUTTONS);
+        if (notify.childCode >= CHILD_START_MENU_BUTTONS && notify.childCode < CHILD_START_MENU_BUTTONS + GM_START_MENU_ITEMS)
+            StartMenuIconNotify(view, notify);
         break;
     }
 }

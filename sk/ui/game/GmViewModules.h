@@ -15,23 +15,9 @@
 
 // --- Party client ---------------------------------------------------------------------
 
-// The own party, its players and its leader come from the party client
-// (PartyCli.h); while observing, the observed party.
-uint32_t PartyCliGetObservedPartyId();
-// A party client flag (flag 6: a battle is being arranged).
-bool     PartyCliGetFlag(uint32_t flag);
-// One slot of the own party's list: players, henchmen, heroes, then the
-// fourth group. State 0: a player's slot (the player's agent may be 0);
-// state 1: an agent's.
-struct GmPartySlot {
-    uint32_t state;
-    uint32_t player;
-    uint32_t agent;
-};
-// Up to max slots into out; the count written.
-uint32_t PartyCliGetSlots(GmPartySlot* out, uint32_t max);
-// The own party's record {., agent}; false when the party client has none.
-bool     PartyCliGetOwnRecord(uint32_t record[2]);
+// The own party, its players, its flags, its slots and, while observing,
+// the observed party come from the party client (PartyCli.h).
+using GmPartySlot = PartyCliSlot;
 
 // --- Friend module ----------------------------------------------------------------------
 
@@ -98,9 +84,8 @@ void        GmItemMoveFromAgent(uint32_t agent, uint32_t equipSlot, uint32_t bag
 
 // --- Trade ------------------------------------------------------------------------------
 
-// Cancels the trade that runs; asks the agent's player to trade (game-server
-// client message 79).
-void TradeCliCancel();
+// Asks the agent's player to trade (game-server client message 79); the
+// trade that runs is cancelled with the trade client (sk/trade/TradeCli.h).
 void TradeCliRequest(uint32_t agent);
 
 // --- Windows the view creates ---------------------------------------------------------

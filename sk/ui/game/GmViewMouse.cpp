@@ -61,6 +61,7 @@ constexpr uint32_t CHILD_TRADE_DIALOG = 18 + 53;
 constexpr uint32_t COMPASS_DROP = 70;
 constexpr uint32_t TRADE_IS_RUNNING = 71;
 constexpr uint32_t NOTIFY_OK = 6;
+constexpr uint32_t NOTIFY_TRADE_OFFERING = 7;
 constexpr uint32_t NOTIFY_YES = 11;
 
 uint32_t s_lastTradeMs;
@@ -412,8 +413,14 @@ void GmViewChildNotify(uint32_t view, const FrameNotifyMsg& notify) {
     }
     switch (notify.childCode) {
     case CHILD_TRADE_DIALOG:
-        if (notify.notifyId == NOTIFY_OK)
+        if (notify.notifyId == NOTIFY_OK) {
             s_lastTradeMs = TimeGetMs();
+        } else if (notify.notifyId == NOTIFY_TRADE_OFFERING) {
+            // The invited side looks at the offer: the inventory opens beside it.
+            GmViewDialogOpen(view, DLG_INVENTORY, true, nullptr);
+            GmViewSetTradeButtonHidden(view, true);
+            FrameApplyForm(view, L"GmView-Trade");
+        }
         break;
     case CHILD_LEVEL_PROGRESS:
         if (notify.notifyId == NOTIFY_OK)

@@ -7,6 +7,10 @@
 uint32_t GmItemGetInventoryAgent(uint32_t inventory);
 // The inventory of an agent: the player's for the controlled agent; 0 for none.
 uint32_t GmItemGetAgentInventory(uint32_t agent);
+// Whether the player may use the item on his own things: a known item, not
+// flagged 0x200 and no dye (type 10), that lies in an inventory the
+// controlled agent owns. False for item 0 and while no agent is controlled.
+bool     GmItemIsOwnUsable(uint32_t item);
 // Equipment class bits (bit n: slot n): the first two slots hold weapons
 // and off-hands, the rest armour.
 bool     GmItemEquipMaskHasWeapon(uint32_t mask);

@@ -137,4 +137,31 @@ TEST_F(CtlProgressTest, DrawsTheFilledPartAndTheTextOnlyWhereItFits) {
     EXPECT_EQ(L"100%", Texts(wide));
 }
 
+// A skin of the bar notes the rebuild requests it gets.
+std::vector<uint32_t> s_rebuilds;
+uint32_t SkinProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_GET_BASE) {
+        *((FrameGetBaseMsg*)param)->baseProc = CtlProgressProc;
+        return 1;
+    }
+    if (hdr->msgId == CTL_PROGRESS_MSG_REBUILD)
+        s_rebuilds.push_back((uint32_t)(uintptr_t)param);
+    return FrameDefProc(hdr, param, result);
+}
+
+// A coded label decoded later, or a label taken away, reaches a skin as a
+// text rebuild: a skin that draws the label in a layer of its own redraws it.
+TEST_F(CtlProgressTest, ALabelDecodedLaterAsksTheSkinToRedrawTheText) {
+    uint32_t bar = FrameCreate(parent, 0, 0, SkinProc, nullptr, nullptr);
+    const wchar_t coded[] = {0x0105, 0};
+    s_rebuilds.clear();
+    CtlProgressSetCodedText(bar, coded);
+    DecodePump();
+    EXPECT_EQ(std::vector<uint32_t>{CTL_PROGRESS_REBUILD_TEXT}, s_rebuilds) << "decoded";
+    s_rebuilds.clear();
+    CtlProgressSetCodedText(bar, nullptr);
+    EXPECT_EQ(std::vector<uint32_t>{CTL_PROGRESS_REBUILD_TEXT}, s_rebuilds) << "taken away";
+    FrameDestroy(bar);
+}
+
 }  // namespace

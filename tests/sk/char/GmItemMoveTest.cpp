@@ -97,3 +97,31 @@ TEST_F(CharFixture, AnItemMovesToABagWholeInPartAsABagOrOffItsWearer) {
     ItemCliSetSendProc(nullptr);
     ItemCliReset();
 }
+
+// What the player may use on his own things: his character's items, not a
+// hero's, not one flagged 0x200, no dye, nothing unknown.
+TEST_F(CharFixture, OwnUsableItemsLieWithTheControlledCharacter) {
+    const uint32_t values[5] = {1, 2, 3, 4, 5};
+    MakeControlled(1, 100);
+    HeroDataAdd(3, 10, values, 0, 1, values, values, L"Hero");
+    HeroActivate(3, 40, HERO_INV, 1);
+    ItemCliReset();
+    Row(ItemMsgInventory{ITEM_MSG_INVENTORY, 100, INV, 1});
+    Row(ItemMsgInventory{ITEM_MSG_INVENTORY, 40, HERO_INV, 0});
+    Row(ItemMsgBag{ITEM_MSG_BAG, INV, ITEM_BAG_TYPE_CARRIED, 0, BACKPACK, 20, 0});
+    Record(SWORD, 2, 1);
+    Record(HELM, 2, 1);
+    Record(ARROWS, 10, 1);   // a dye
+    Row(ItemMsgRecord{ITEM_MSG_RECORD, COAT, 0, 2, 0, 0, 1, ITEM_ELEMENT_NONE, 0x200, 0});
+    Row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INV, SWORD, BACKPACK, 0});
+    Row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INV, ARROWS, BACKPACK, 1});
+    Row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INV, COAT, BACKPACK, 2});
+    Row(ItemMsgEquipped{ITEM_MSG_EQUIPPED, HERO_INV, 7, HELM, 1});
+    struct {
+        uint32_t item;
+        bool     usable;
+    } const cases[] = {{SWORD, true}, {HELM, false}, {ARROWS, false}, {COAT, false}, {9999, false}, {0, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.usable, GmItemIsOwnUsable(c.item)) << c.item;
+    ItemCliReset();
+}

@@ -108,6 +108,7 @@ TEST(PrefCatalog, GeneralClampGivesTheLowerBoundOnEitherSide) {
         {36, 101, 50}, {36, 0xffffffff, 50}, {36, 75, 75}, {36, 100, 100}, {37, 24, 25}, {37, 176, 25},
         {14, 639, 640}, {14, 4000, 4000}, {33, 19, 20}, {24, 101, 0}, {24, 100, 100}, {8, 0x38001, 0},
         {12, 0x10000, 0}, {30, 0x80000000, 0}, {39, 150, 150}, {1, 0xffffffff, 0xffffffff}, {40, 3, 0},
+        {20, 14, 14}, {20, 8, 8}, {20, 15, 0},   // the storage's tabs: 14 panes and the materials
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.out, PrefClampGeneral(c.pref, c.in)) << c.pref << " " << c.in;

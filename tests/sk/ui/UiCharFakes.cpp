@@ -41,6 +41,7 @@ CharClient::TitleTier* s_tier  = new CharClient::TitleTier[RECORDS];
 }  // namespace
 
 uint32_t                      CharCliAgentGetControlled() { return g_uiChar.controlled; }
+uint32_t                      CharCliAgentGetAppearance(uint32_t) { return 0; }
 const CharClient::HeroActive* CharCliAgentGetHero(uint32_t agent) {
     auto it = g_uiChar.heroes.find(agent);
     return it == g_uiChar.heroes.end() ? nullptr : &it->second;

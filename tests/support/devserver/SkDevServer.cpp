@@ -10,6 +10,9 @@
 // player's party; the other is the account's friend) and a few walkers
 // on the map, keeps the agents' clock going by
 // the real time (pausing it once for 2 s) and prints what the client sends.
+// Kestrel trades: a trade request with Kestrel's character opens the trade
+// with Kestrel's offer (an item and 250 gold), and with --trade-invite Kestrel
+// asks first (tests/support/GcLoopbackTrade.h).
 // The login server also answers the in-game store (tests/support/GcTestStore.h)
 // for an account without a store account (--store-status 0: with one, 11:
 // refused), with --store-retries checkouts answered "try again" (34) first and
@@ -25,17 +28,25 @@
 // walker says a line now and then (an NPC's dialogue bubble). The login
 // server keeps the account's preferences the client uploads and sends them
 // at the next login; with --concise-offer they start as a new account's,
-// whose concise skill text offer is still to be shown. Both serve one client at a time, again
+// whose concise skill text offer is still to be shown. The player leads a
+// party with a hero, a henchman and a pet (tests/support/GcLoopbackParty.h);
+// with --outpost the game is an outpost where the party forms (a hero pool,
+// an invitation from another party, a choice of two missions). Both serve one client at a time, again
 // and again, until the program is ended. A line "close game" on the standard
 // input closes the game connection being served, as a server that goes down
-// would (the tests' end-to-end run asks for it with the player in the world).
+// would (the tests' end-to-end run asks for it with the player in the world);
+// a line "progress" takes the game's next progress step at once
+// (GcLoopbackProgress.h: experience, a progress entry, a quest completed).
 #include "GcLoopbackCommanders.h"
 #include "GcLoopbackCompass.h"
 #include "GcLoopbackServer.h"
 #include "GcLoopbackNpc.h"
+#include "GcLoopbackProgress.h"
+#include "GcLoopbackParty.h"
 #include "GcLoopbackQuests.h"
 #include "GcLoopbackRecord.h"
 #include "GcLoopbackStorage.h"
+#include "GcLoopbackTrade.h"
 #include "GcTestCharacters.h"
 #include "GcTestAgents.h"
 #include "GcTestStore.h"
@@ -98,10 +109,19 @@ constexpr uint32_t NPC_LINE_EVERY_MS = 11000;
 const wchar_t      NPC_NAME[] = L"Walker";
 const wchar_t      NPC_LINE[] = L"The fields are quiet today.";
 
+// The world the games play: a game map, or with --outpost the outpost of
+// the fixture (mission 13), where the party forms.
+GcLoopbackWorld    s_world;
+constexpr uint32_t OUTPOST_MISSION = 13;
+
 // The next game is a character-creation game (its travel asked for one).
 std::atomic<bool> s_creationGame{false};
+// Kestrel asks the player to trade after the join (--trade-invite).
+bool s_tradeInvite = false;
 // The game being served is to be closed (a "close game" line came).
 std::atomic<bool> s_closeGame{false};
+// The progress takes its next step now (a "progress" line came).
+std::atomic<bool> s_progressNow{false};
 
 // The characters created in creation games, listed by the login server
 // after the scripted ones (a name created again replaces its record).
@@ -259,6 +279,7 @@ void StartAgents(CGcTestServer& server, CGcTestAgentLoop& loop, const GcLoopback
     server.Send(GcLoopbackGadget(GADGET_AGENT, GC_LOOPBACK_GADGET_MODEL, GADGET_KIND_TARGETABLE, 100, L"Lever"));
     // The player leads a party with the first other player in it.
     server.Send(GcLoopbackOwnParty(GC_LOOPBACK_PARTY, true));
+    server.Send(GcLoopbackPartyPlayer(GC_LOOPBACK_PARTY, world.playerId, L"Hero"));
     server.Send(GcLoopbackPartyPlayer(GC_LOOPBACK_PARTY, s_others[0].playerId, s_others[0].name));
     for (const CGcRecord& r : GcLoopbackCommanderScript(world.playerId, GC_LOOPBACK_PARTY, world.agent, world.teamToken,
                                                         world.startX, world.startY,
@@ -271,6 +292,9 @@ void StartAgents(CGcTestServer& server, CGcTestAgentLoop& loop, const GcLoopback
         server.Send(GcTestAgentCreate(o.agent, SK_AGENTDEF_CHAR, world.startX + o.dx, world.startY + o.dy,
                                       CHAR_CLASS_PLAYER_BASE + o.playerId));
     }
+    for (const CGcRecord& r : GcLoopbackPartyScript(world, GC_LOOPBACK_PARTY, s_others[0].playerId, FIGHT_ENEMY,
+                                                    CHAR_CLASS_MONSTER_BASE + WALKER_MONSTER))
+        server.Send(r);
     char line[160];
     snprintf(line, sizeof(line),
              "game: %u walkers created (agents %u..%u), the player's character is agent %u, the gadget agent %u",
@@ -413,7 +437,7 @@ void ServeCreation(CGcLoopbackGameServer& game, const GcLoopbackWorld& world) {
 // One game after another: the join, the script and the agents, then the
 // agents' clock and the client's messages.
 void ServeGames(CGcLoopbackGameServer& game) {
-    GcLoopbackWorld world;
+    GcLoopbackWorld world = s_world;
     for (;;) {
         bool creation = false;
         auto choose   = [&] {
@@ -441,8 +465,13 @@ void ServeGames(CGcLoopbackGameServer& game) {
         GcLoopbackCompassState compass;
         CAgentClock clock(loop);
         CGadgetActs gadget(world);
+        CGcLoopbackParty party(GC_LOOPBACK_PARTY);
         CGcLoopbackSkillUses skillUses(world.agent);
         CGcLoopbackItems items(world.agent);
+        CGcLoopbackTrade trade(s_tradeInvite);
+        CGcLoopbackProgress progress;
+        for (const CGcRecord& row : progress.Start())
+            game.Server().Send(row);
         game.Server().Send(GcTestAgentCreate(FIGHT_ENEMY, SK_AGENTDEF_CHAR, world.startX + 60.0f, world.startY,
                                              CHAR_CLASS_MONSTER_BASE + WALKER_MONSTER));
         game.Server().Send(GcLoopbackFoeTeam(FIGHT_ENEMY));
@@ -476,7 +505,14 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 if (!fight[fightNext].note.empty())
                     Print(("game: " + fight[fightNext].note).c_str());
             }
+            std::string progressNote;
+            for (const CGcRecord& row : progress.Step(sinceJoin, s_progressNow.exchange(false), &progressNote))
+                game.Server().Send(row);
+            if (!progressNote.empty())
+                Print(("game: " + progressNote).c_str());
             if (std::string note = npc.Step(game.Server(), sinceJoin); !note.empty())
+                Print(("game: " + note).c_str());
+            if (std::string note = trade.Step(game.Server(), sinceJoin); !note.empty())
                 Print(("game: " + note).c_str());
             if (std::chrono::steady_clock::now() - lastSpeech > std::chrono::milliseconds(SPEECH_EVERY_MS)) {
                 lastSpeech = std::chrono::steady_clock::now();
@@ -507,11 +543,18 @@ void ServeGames(CGcLoopbackGameServer& game) {
                     Print(("game: " + note).c_str());
                 if (std::string note = GcLoopbackStorageHear(game.Server(), r, world); !note.empty())
                     Print(("game: " + note).c_str());
+                if (std::string note = trade.Hear(game.Server(), r); !note.empty())
+                    Print(("game: " + note).c_str());
                 skillUses.Answer(r, sinceJoin, [](const std::string& note) { Print(("game: " + note).c_str()); });
                 for (const CGcRecord& row : items.Answer(r, [](const std::string& n) { Print(("game: " + n).c_str()); }))
                     game.Server().Send(row);
                 GcLoopbackQuestAnswer(game.Server(), r, [](const std::string& note) { Print(("game: " + note).c_str()); });
+                for (const CGcRecord& row :
+                     party.Answer(r, sinceJoin, [](const std::string& n) { Print(("game: " + n).c_str()); }))
+                    game.Server().Send(row);
             }
+            for (const CGcRecord& row : party.Step(sinceJoin))
+                game.Server().Send(row);
             clock.Step(game.Server());
             gadget.Step(game.Server());
             skillUses.Step(game.Server(), sinceJoin);
@@ -537,6 +580,8 @@ void ReadCommands() {
     while (fgets(line, sizeof(line), stdin)) {
         if (!strncmp(line, "close game", 10))
             s_closeGame = true;
+        else if (!strncmp(line, "progress", 8))
+            s_progressNow = true;
     }
 }
 
@@ -556,10 +601,17 @@ int main(int argc, char** argv) {
         else if (!strcmp(argv[i], "--store-purchase"))
             store.purchaseResult = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
     }
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--concise-offer"))
             s_accountPrefs = NewAccountPrefs();
+        else if (!strcmp(argv[i], "--outpost"))
+            s_world.mapKind = 0, s_world.mission = OUTPOST_MISSION;
+        else if (!strcmp(argv[i], "--trade-invite"))
+            s_tradeInvite = true;
+    }
     std::unique_ptr<CGcLoopbackGameServer> game = BindGameServer(gamePort);
+    if (game)
+        game->script = GcLoopbackDefaultScript(s_world);
     if (!game) {
         fprintf(stderr, "game server: %s-%s:%u are all taken\n", DevHostText(DEV_GAME_HOST_FIRST).c_str(),
                 DevHostText(DEV_GAME_HOST_FIRST + DEV_GAME_HOSTS - 1).c_str(), gamePort);

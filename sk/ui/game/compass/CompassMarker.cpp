@@ -10,9 +10,6 @@
 
 #include <cmath>
 
-using CharClient::CHAR_MARKER_FLAG_COMPASS;
-using CharClient::CHAR_MARKER_FLAG_UNREVEALED;
-
 namespace {
 
 constexpr float    HIT_RADIUS2 = 0.002197265625f;   // (0.046875)^2 of the side
@@ -24,7 +21,7 @@ bool LiveMarker(uint32_t id, CompassMarkerInfo* out) {
         *out = CompassMarkerInfo{false, {0, 0}, 0, 0};
         return false;
     }
-    *out = CompassMarkerInfo{true, {m.point.x, m.point.y}, m.valueA, m.valueC};
+    *out = CompassMarkerInfo{true, {m.point.x, m.point.y}, m.valueB, m.valueC};
     return true;
 }
 
@@ -69,7 +66,7 @@ bool CCompassMarkers::IsVisible(const CompassMarkerInfo& marker, bool log, uint3
         return false;
     CompassMarkerWorld w{};
     m_world(&w);
-    if ((marker.flags & CHAR_MARKER_FLAG_UNREVEALED) || w.parchmentMode || !w.gridWidth)
+    if ((marker.flags & CHAR_MARKER_FLAG_ALWAYS_SHOWN) || w.parchmentMode || !w.gridWidth)
         return true;
     const bool  empty = w.blockRect[0] >= w.blockRect[2] || w.blockRect[1] >= w.blockRect[3];
     const float tx = empty ? (float)w.blockRect[0] : (marker.point.x - w.mapRect[0]) / 96.0f + w.blockRect[0];

@@ -2,6 +2,8 @@
 // conversion, travel access, the port list and the frontier factions.
 #include "sk/ui/game/map/GmMapHelpers.h"
 #include "base/os/Err.h"
+#include "base/rtl/Log.h"
+#include "base/rtl/Math.h"
 #include "sk/char/CharCli.h"
 #include "sk/const/Const.h"
 #include "sk/guild/GuildCli.h"
@@ -199,6 +201,10 @@ uint32_t GmMapGetMissionFaction(uint32_t mission) {
 
 uint32_t GmMapFactionToColor(uint32_t faction) { return faction == 0 ? 1 : faction == 1 ? 2 : 5; }
 
+bool GmMapIsFootprintMap(uint32_t mapKind, uint32_t missionFlags) {
+    return mapKind != MAP_OUTPOST && !(missionFlags & GM_MAP_FLAG_NO_FOOTPRINTS);
+}
+
 bool GmMapIsParchmentMode() {
     if (MissionCliIsObserving())
         return true;
@@ -207,8 +213,26 @@ bool GmMapIsParchmentMode() {
            MissionCliGetMap() != MAP_OUTPOST;
 }
 
-bool GmMapIsFootprintMap(uint32_t mapKind, uint32_t missionFlags) {
-    return mapKind != MAP_OUTPOST && !(missionFlags & GM_MAP_FLAG_NO_FOOTPRINTS);
+bool GmMapIsBlockRevealed(GmMapPoint point) {
+    uint32_t dims[2];
+    CharCliMapBlockGetDims(dims);
+    if (!dims[0])
+        return true;
+    const float x = point.x / GM_MAP_BLOCK_UNITS, y = point.y / GM_MAP_BLOCK_UNITS;
+    if (!(x >= 0 && y >= 0 && x < (float)dims[0] && y < (float)dims[1])) {
+        // One line per grid: a caller may ask every frame.
+        static uint32_t s_loggedDims[2];
+        if (s_loggedDims[0] == dims[0] && s_loggedDims[1] == dims[1])
+            return false;
+        s_loggedDims[0] = dims[0];
+        s_loggedDims[1] = dims[1];
+        LogMsg(2, "Map block of (%.1f, %.1f) outside the revealed grid of %u x %u", point.x, point.y, dims[0], dims[1]);
+        return false;
+    }
+    const uint32_t bit = MathFloatToUnsignedFloor(x) + MathFloatToUnsignedFloor(y) * dims[0];
+    uint32_t        words = 0;
+    const uint32_t* bits = CharCliMapBlockGetBits(&words);
+    return bits && bit / 32 < words && (bits[bit / 32] >> (bit % 32) & 1);
 }
 
 static_assert(GM_MAP_MISSIONS == CONST_MISSIONS && GM_MAP_WORLDS == WORLDS && GM_MAP_WORLDS == MISSION_WORLD_NONE,

@@ -20,6 +20,7 @@ constexpr uint32_t GM_MAP_MISSIONS       = 877;
 constexpr uint32_t GM_MAP_WORLDS         = 9;
 constexpr uint32_t GM_MAP_FRONTIER_WORLD = 2;   // the only world whose towns change hands
 constexpr float    GM_MAP_GAME_UNITS     = 96.0f;
+constexpr float    GM_MAP_BLOCK_UNITS    = 32.0f;   // a revealed block's side in map units
 
 // Columns of a mission's client data row read by the map.
 enum : uint32_t {
@@ -34,9 +35,9 @@ enum : uint32_t {
     GM_MAP_DATA_ICON_X           = 14,
     GM_MAP_DATA_ICON_Y           = 15,
     GM_MAP_DATA_OUTPOST_RECT     = 16,   // four words
-    GM_MAP_DATA_PARCHMENT        = 20,   // archive file of the map drawn as one image; 0 none
     GM_MAP_DATA_GAME_RECT        = 22,   // four words
     GM_MAP_DATA_DESCRIPTION      = 26,
+    GM_MAP_DATA_PARCHMENT        = 30,   // archive file id of the parchment image; 0 none
 };
 // Flags of the row's flag word.
 enum : uint32_t {
@@ -103,9 +104,13 @@ void     GmMapGetPortList(uint32_t sourceWorld, TArray<uint32_t>* list);
 uint32_t GmMapGetMissionFaction(uint32_t mission);
 // Team colour id of a faction: 0 -> 1, 1 -> 2, else 5.
 uint32_t GmMapFactionToColor(uint32_t faction);
-// The maps draw the current map from its parchment image rather than the
-// world map: while observing, or in a game map of a mission that has one
-// and flag GM_MAP_FLAG_NO_FOOTPRINTS.
-bool     GmMapIsParchmentMode();
 // Footprints are drawn outside outposts unless the mission forbids them.
 bool     GmMapIsFootprintMap(uint32_t mapKind, uint32_t missionFlags);
+// The local map is drawn from the mission's own parchment image (and every
+// marker shows): for an observer, or in a game map of a mission with a
+// parchment image and GM_MAP_FLAG_NO_FOOTPRINTS.
+bool     GmMapIsParchmentMode();
+// Whether the revealed-block grid (blocks of 32 map units from the grid's
+// corner) has the block of a map point. Without a grid everything counts as
+// revealed; a point outside the grid is not revealed (logged once a grid).
+bool     GmMapIsBlockRevealed(GmMapPoint point);

@@ -273,11 +273,27 @@ TEST_F(ItemCliRows, NamesDetailsAndOffers) {
     Row(bad);
     EXPECT_EQ(1u, s_log.size());
 
-    Row(ItemMsgDetail{ITEM_MSG_DETAIL, SWORD, 77, 3, {}});
+    Row(ItemMsgDetail{ITEM_MSG_DETAIL, SWORD, 77, 3, {}, 0, {}});
     EXPECT_EQ(77u, ItemCliGetFormula(SWORD));
     EXPECT_EQ(3u, ItemCliGetModifierClass(SWORD));
     EXPECT_EQ(ITEM_FORMULA_NONE, ItemCliGetFormula(COAT));
     EXPECT_EQ(ITEM_MODIFIER_CLASS_NONE, ItemCliGetModifierClass(COAT));
+    // The target type of a component comes from its modifier words; other
+    // ids are passed over, a type past the table or a count past the room
+    // drops the row and keeps what the item had.
+    auto modifier = [](uint32_t id, uint32_t value) { return id << ITEM_MODIFIER_ID_SHIFT | value; };
+    ItemMsgDetail detail = {ITEM_MSG_DETAIL, COAT, 5, 10, {}, 2, {modifier(614, 40), modifier(ITEM_MODIFIER_TARGET_TYPE, 27)}};
+    Row(detail);
+    EXPECT_EQ(27u, ItemCliGetTargetItemType(COAT));
+    EXPECT_EQ(0u, ItemCliGetTargetItemType(SWORD)) << "no modifier: no target type";
+    s_log.clear();
+    detail.modifiers[1] = modifier(ITEM_MODIFIER_TARGET_TYPE, ITEM_TYPES);
+    Row(detail);
+    detail.modifiers[1] = modifier(ITEM_MODIFIER_TARGET_TYPE, 2);
+    detail.modifierCount = ITEM_DETAIL_MODIFIERS + 1;
+    Row(detail);
+    EXPECT_EQ(2u, s_log.size());
+    EXPECT_EQ(27u, ItemCliGetTargetItemType(COAT));
 
     s_heard.clear();
     Row(ItemMsgOffer{ITEM_MSG_SALVAGE_OFFER, INV, SWORD, 2, {COAT, ARROWS, 55}});

@@ -50,38 +50,17 @@ constexpr uint32_t THREE_FACES = 40;
 }  // namespace
 
 TEST(ClientCommander, TheCommanderKeyOpensAndClosesTheHerosWindow) {
-    std::wstring sk, servers;
-    if (!ProductBuilt(&sk, &servers))
+    CProductInTheWorld game;
+    if (!game.Built())
         GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
-    CExpectedText fonts{OwnFolder() + L"Sk.dat"};
-    ASSERT_TRUE(fonts.Ready()) << "the development archive's font";
-    std::string                  port;
-    std::unique_ptr<CDevServers> started = StartDevServers(servers, &port);
-    ASSERT_TRUE(started) << "the development servers did not start";
-    CDevServers& dev = *started;
-
-    PROCESS_INFORMATION pi;
-    ASSERT_TRUE(StartProductCopy(sk, "client-commander", port, &pi));
-    HWND window = (HWND)TestFindProductWindow(pi, 60000);
-    EXPECT_NE(nullptr, window) << "the window never showed; " << TestProductLockHolder();
-    if (window) {
-        LogInToTheCharacterSelect(window, fonts);
-        int32_t joined = PlayIntoTheWorld(window, dev);
-        ASSERT_LE(0, joined) << dev.Transcript();
-        // The world is up once the weapon bar's key answers: a key pressed
-        // before the game view takes the keyboard is lost, so it is pressed
-        // again until the answer comes.
-        ASSERT_TRUE(WaitForTheWorldsKeyboard(window, dev, joined)) << dev.Transcript();
-        EXPECT_LT(FacePixels(window), THREE_FACES) << "a commander before the key";
-
-        SendKey(VK_OEM_PLUS, false);
-        uint32_t faces = 0;
-        EXPECT_TRUE(TestWaitFor([&] { return (faces = FacePixels(window)) >= THREE_FACES; }, LONG_WAIT))
-            << "the key opened no commander: " << faces;
-        SendKey(VK_OEM_PLUS, false);
-        EXPECT_TRUE(TestWaitFor([&] { return (faces = FacePixels(window)) < THREE_FACES; }, LONG_WAIT))
-            << "the key again left the commander open: " << faces;
-        PostMessageA(window, WM_CLOSE, 0, 0);
-    }
-    EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
+    ASSERT_TRUE(game.Start("client-commander"));
+    HWND                 window = game.Window();
+    EXPECT_LT(FacePixels(window), THREE_FACES) << "a commander before the key";
+    SendKey(VK_OEM_PLUS, false);
+    uint32_t faces = 0;
+    EXPECT_TRUE(TestWaitFor([&] { return (faces = FacePixels(window)) >= THREE_FACES; }, LONG_WAIT))
+        << "the key opened no commander: " << faces;
+    SendKey(VK_OEM_PLUS, false);
+    EXPECT_TRUE(TestWaitFor([&] { return (faces = FacePixels(window)) < THREE_FACES; }, LONG_WAIT))
+        << "the key again left the commander open: " << faces;
 }

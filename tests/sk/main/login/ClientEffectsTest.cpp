@@ -62,37 +62,23 @@ constexpr uint32_t AN_ICON = 300;
 }  // namespace
 
 TEST(ClientEffects, TheTimedBuffShowsThenGoesWhenTheServerEndsIt) {
-    std::wstring sk, servers;
-    if (!ProductBuilt(&sk, &servers))
+    CProductInTheWorld game;
+    if (!game.Built())
         GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
-    CExpectedText fonts{OwnFolder() + L"Sk.dat"};
-    ASSERT_TRUE(fonts.Ready()) << "the development archive's font";
-    std::string                  port;
-    std::unique_ptr<CDevServers> started = StartDevServers(servers, &port);
-    ASSERT_TRUE(started) << "the development servers did not start";
-    CDevServers& dev = *started;
+    ASSERT_TRUE(game.Start("client-effects", std::wstring(), false));
+    HWND                 window = game.Window();
+    CDevServers&         dev = game.Dev();
+    const size_t         joined = game.Joined();
 
-    PROCESS_INFORMATION pi;
-    ASSERT_TRUE(StartProductCopy(sk, "client-effects", port, &pi));
-    HWND window = (HWND)TestFindProductWindow(pi, 60000);
-    EXPECT_NE(nullptr, window) << "the window never showed; " << TestProductLockHolder();
-    if (window) {
-        LogInToTheCharacterSelect(window, fonts);
-        int32_t joined = PlayIntoTheWorld(window, dev);
-        ASSERT_LE(0, joined) << dev.Transcript();
-
-        auto buff   = [&] { return IconPixels(window, 1, 40, 92); };
-        auto upkeep = [&] { return IconPixels(window, 4, 96, 148); };
-        Seen seen;
-        EXPECT_TRUE(TestWaitFor([&] { return (seen = buff()).count >= AN_ICON; }, LONG_WAIT))
-            << "no icon of the buff: " << seen;
-        EXPECT_TRUE(TestWaitFor([&] { return (seen = upkeep()).count >= AN_ICON; }, LONG_WAIT))
-            << "no icon of the kept-up effect: " << seen;
-        EXPECT_LE(0, dev.WaitLine("the 20 s buff ends", (size_t)joined, LONG_WAIT)) << dev.Transcript();
-        EXPECT_TRUE(TestWaitFor([&] { return (seen = buff()).count == 0; }, LONG_WAIT))
-            << "the ended buff's icon stayed: " << seen;
-        EXPECT_GE((seen = upkeep()).count, AN_ICON) << "the kept-up effect stays: " << seen;
-        PostMessageA(window, WM_CLOSE, 0, 0);
-    }
-    EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
+    auto buff   = [&] { return IconPixels(window, 1, 40, 92); };
+    auto upkeep = [&] { return IconPixels(window, 4, 96, 148); };
+    Seen seen;
+    EXPECT_TRUE(TestWaitFor([&] { return (seen = buff()).count >= AN_ICON; }, LONG_WAIT))
+        << "no icon of the buff: " << seen;
+    EXPECT_TRUE(TestWaitFor([&] { return (seen = upkeep()).count >= AN_ICON; }, LONG_WAIT))
+        << "no icon of the kept-up effect: " << seen;
+    EXPECT_LE(0, dev.WaitLine("the 20 s buff ends", joined, LONG_WAIT)) << dev.Transcript();
+    EXPECT_TRUE(TestWaitFor([&] { return (seen = buff()).count == 0; }, LONG_WAIT))
+        << "the ended buff's icon stayed: " << seen;
+    EXPECT_GE((seen = upkeep()).count, AN_ICON) << "the kept-up effect stays: " << seen;
 }

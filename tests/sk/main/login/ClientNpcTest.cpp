@@ -38,68 +38,55 @@ bool WhiteInk(uint32_t pixel) {
 }  // namespace
 
 TEST(ClientNpc, TheHintShowsAndTheNpcsDialogueSendsOneAnswer) {
-    std::wstring sk, servers;
-    if (!ProductBuilt(&sk, &servers))
+    CProductInTheWorld game;
+    if (!game.Built())
         GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
-    CExpectedText fonts{OwnFolder() + L"Sk.dat"};
-    ASSERT_TRUE(fonts.Ready()) << "the development archive's font";
-    std::string                  port;
-    std::unique_ptr<CDevServers> started = StartDevServers(servers, &port);
-    ASSERT_TRUE(started) << "the development servers did not start";
-    CDevServers& dev = *started;
+    ASSERT_TRUE(game.Start("client-npc", std::wstring(), false));
+    HWND                 window = game.Window();
+    CDevServers&         dev = game.Dev();
+    const CExpectedText& fonts = game.Fonts();
+    const size_t         joined = game.Joined();
+    std::vector<double> mismatch;
+    const POINT away = ClientOrigin(window);   // the cursor stands here, off the world and the windows
 
-    PROCESS_INFORMATION pi;
-    ASSERT_TRUE(StartProductCopy(sk, "client-npc", port, &pi));
-    HWND window = (HWND)TestFindProductWindow(pi, 60000);
-    EXPECT_NE(nullptr, window) << "the window never showed; " << TestProductLockHolder();
-    if (window) {
-        std::vector<double> mismatch;
-        LogInToTheCharacterSelect(window, fonts);
-        int32_t joined = PlayIntoTheWorld(window, dev);
-        ASSERT_LE(0, joined) << dev.Transcript();
-        const POINT away = ClientOrigin(window);   // the cursor stands here, off the world and the windows
+    // The loopback hint (string 100901) in the hint queue.
+    EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Press 1 to use", HintCorner}}, 60000, &mismatch))
+        << "the hint differs by " << mismatch[0] << "; " << dev.Transcript();
 
-        // The loopback hint (string 100901) in the hint queue.
-        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Press 1 to use", HintCorner}}, 60000, &mismatch))
-            << "the hint differs by " << mismatch[0] << "; " << dev.Transcript();
+    // The nearest NPC (V), then the interaction with the target (space).
+    int32_t addressed = AddressTheNpc(window, dev, joined);
+    ASSERT_LE(0, addressed) << dev.Transcript();
 
-        // The nearest NPC (V), then the interaction with the target (space).
-        int32_t addressed = AddressTheNpc(window, dev, joined);
-        ASSERT_LE(0, addressed) << dev.Transcript();
-
-        // Its text, then its answers; the first answer twice, then the second.
-        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Well met,", Whole}}, 60000, &mismatch))
-            << "the NPC's text differs by " << mismatch[0];
-        std::vector<Span> buttons;
-        EXPECT_TRUE(TestWaitFor([&] { return (buttons = AnswerButtons(window)).size() >= 3; }, LONG_WAIT))
-            << "answer buttons found: " << buttons.size();
-        if (buttons.size() >= 3) {
-            auto middle = [](const Span& s) { return POINT{(s.left + s.right) / 2, (s.top + s.bottom) / 2}; };
-            Click(window, middle(buttons[0]));
-            EXPECT_LE(0, dev.WaitLine("the NPC hears answer 0x2a01", (size_t)addressed, LONG_WAIT)) << dev.Transcript();
-            Click(window, middle(buttons[0]));
-            Click(window, middle(buttons[1]));
-            // A chat line after the clicks: the connection keeps the order,
-            // so once the server logs it, it has logged every answer sent.
-            SetCursorPos(away.x + 8, away.y + 8);
-            SendKey(VK_RETURN, false);
-            SettleProduct(window);
-            Type(L"done");
-            SendKey(VK_RETURN, false);
-            EXPECT_LE(0, dev.WaitLine("done\" agent", (size_t)addressed, LONG_WAIT)) << dev.Transcript();
-            EXPECT_EQ(1u, CountLines(dev, "client 65 ", (size_t)addressed)) << dev.Transcript();
-            EXPECT_EQ(1u, CountLines(dev, "the NPC hears answer", (size_t)addressed)) << dev.Transcript();
-            // The farewell (value 128) closes the window unsent.
-            Click(window, middle(buttons[2]));
-            EXPECT_TRUE(TestWaitFor([&] { return AnswerButtons(window).empty(); }, LONG_WAIT)) << "the window stayed";
-        }
-        // The help guide by its key (F10): the title of its topics.
+    // Its text, then its answers; the first answer twice, then the second.
+    EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Well met,", Whole}}, 60000, &mismatch))
+        << "the NPC's text differs by " << mismatch[0];
+    std::vector<Span> buttons;
+    EXPECT_TRUE(TestWaitFor([&] { return (buttons = AnswerButtons(window)).size() >= 3; }, LONG_WAIT))
+        << "answer buttons found: " << buttons.size();
+    if (buttons.size() >= 3) {
+        auto middle = [](const Span& s) { return POINT{(s.left + s.right) / 2, (s.top + s.bottom) / 2}; };
+        Click(window, middle(buttons[0]));
+        EXPECT_LE(0, dev.WaitLine("the NPC hears answer 0x2a01", (size_t)addressed, LONG_WAIT)) << dev.Transcript();
+        Click(window, middle(buttons[0]));
+        Click(window, middle(buttons[1]));
+        // A chat line after the clicks: the connection keeps the order,
+        // so once the server logs it, it has logged every answer sent.
         SetCursorPos(away.x + 8, away.y + 8);
-        SetForegroundWindow(window);
-        SendKey(VK_F10, false);
-        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Topics", LeftHalf}}, 60000, &mismatch, 0.06, WhiteInk))
-            << "the help guide's topics title differs by " << mismatch[0];
-        PostMessageA(window, WM_CLOSE, 0, 0);
+        SendKey(VK_RETURN, false);
+        SettleProduct(window);
+        Type(L"done");
+        SendKey(VK_RETURN, false);
+        EXPECT_LE(0, dev.WaitLine("done\" agent", (size_t)addressed, LONG_WAIT)) << dev.Transcript();
+        EXPECT_EQ(1u, CountLines(dev, "client 65 ", (size_t)addressed)) << dev.Transcript();
+        EXPECT_EQ(1u, CountLines(dev, "the NPC hears answer", (size_t)addressed)) << dev.Transcript();
+        // The farewell (value 128) closes the window unsent.
+        Click(window, middle(buttons[2]));
+        EXPECT_TRUE(TestWaitFor([&] { return AnswerButtons(window).empty(); }, LONG_WAIT)) << "the window stayed";
     }
-    EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
+    // The help guide by its key (F10): the title of its topics.
+    SetCursorPos(away.x + 8, away.y + 8);
+    SetForegroundWindow(window);
+    SendKey(VK_F10, false);
+    EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Topics", LeftHalf}}, 60000, &mismatch, 0.06, WhiteInk))
+        << "the help guide's topics title differs by " << mismatch[0];
 }

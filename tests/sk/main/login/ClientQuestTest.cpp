@@ -39,56 +39,41 @@ bool Locate(HWND window, const CExpectedText& fonts, const std::wstring& text, P
 }  // namespace
 
 TEST(ClientQuest, TheQuestKeyListsTheQuestsAndAClickSendsTheActiveQuestOnce) {
-    std::wstring sk, servers;
-    if (!ProductBuilt(&sk, &servers))
+    CProductInTheWorld game;
+    if (!game.Built())
         GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
-    CExpectedText fonts{OwnFolder() + L"Sk.dat"};
-    ASSERT_TRUE(fonts.Ready()) << "the development archive's font";
-    std::string                  port;
-    std::unique_ptr<CDevServers> started = StartDevServers(servers, &port);
-    ASSERT_TRUE(started) << "the development servers did not start";
-    CDevServers& dev = *started;
+    ASSERT_TRUE(game.Start("client-quest"));
+    HWND                 window = game.Window();
+    CDevServers&         dev = game.Dev();
+    const CExpectedText& fonts = game.Fonts();
+    const size_t         joined = game.Joined();
+    const POINT          away = game.Away();
+    std::vector<double>  mismatch;
 
-    PROCESS_INFORMATION pi;
-    ASSERT_TRUE(StartProductCopy(sk, "client-quest", port, &pi));
-    HWND window = (HWND)TestFindProductWindow(pi, 60000);
-    EXPECT_NE(nullptr, window) << "the window never showed; " << TestProductLockHolder();
-    if (window) {
-        std::vector<double> mismatch;
-        LogInToTheCharacterSelect(window, fonts);
-        int32_t joined = PlayIntoTheWorld(window, dev);
-        ASSERT_LE(0, joined) << dev.Transcript();
-        const POINT away = ClientOrigin(window);   // the cursor stands here, off the world and the windows
+    // The quest key (L) once the world holds the keyboard, and only once, so
+    // a second press never closes a log that was slow to draw; then its title
+    // and both quests' names.
+    SendKey('L', false);
+    bool open = WaitForTexts(window, fonts, {{L"Quest log", Whole}}, 60000, &mismatch);
+    EXPECT_TRUE(open) << "the log's title differs by " << mismatch[0] << "; " << dev.Transcript();
+    EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Clear the Old Mill", Whole}, {L"Gather Marsh Herbs", Whole}}, 60000,
+                             &mismatch, PALE_MATCH, PaleInk))
+        << "the active quest's name differs by " << mismatch[0] << ", the other's by " << mismatch[1];
+    EXPECT_EQ(0u, CountLines(dev, "the quest log sets quest", joined))
+        << "opening keeps the active quest\n" << dev.Transcript();
 
-        // The world holds the keyboard once the weapon bar's key answers (a
-        // key pressed before is lost): only then the quest key (L), once, so
-        // a second press never closes a log that was slow to draw; then its
-        // title and both quests' names.
-        ASSERT_TRUE(WaitForTheWorldsKeyboard(window, dev, joined)) << dev.Transcript();
-        SendKey('L', false);
-        bool open = WaitForTexts(window, fonts, {{L"Quest log", Whole}}, 60000, &mismatch);
-        EXPECT_TRUE(open) << "the log's title differs by " << mismatch[0] << "; " << dev.Transcript();
-        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Clear the Old Mill", Whole}, {L"Gather Marsh Herbs", Whole}}, 60000,
-                                 &mismatch, PALE_MATCH, PaleInk))
-            << "the active quest's name differs by " << mismatch[0] << ", the other's by " << mismatch[1];
-        EXPECT_EQ(0u, CountLines(dev, "the quest log sets quest", (size_t)joined))
-            << "opening keeps the active quest\n" << dev.Transcript();
-
-        POINT herbs = {0, 0};
-        ASSERT_TRUE(Locate(window, fonts, L"Gather Marsh Herbs", &herbs));
-        Click(window, POINT{herbs.x + 12, herbs.y + 6});
-        int32_t sent = dev.WaitLine("the quest log sets quest 2 active", (size_t)joined, LONG_WAIT);
-        EXPECT_LE(0, sent) << dev.Transcript();
-        // A chat line after the click: the connection keeps the order, so
-        // once the server logs it, it has logged every request sent before.
-        SetCursorPos(away.x + 8, away.y + 8);
-        SendKey(VK_RETURN, false);
-        SettleProduct(window);
-        Type(L"done");
-        SendKey(VK_RETURN, false);
-        EXPECT_LE(0, dev.WaitLine("done\" agent", (size_t)joined, LONG_WAIT)) << dev.Transcript();
-        EXPECT_EQ(1u, CountLines(dev, "the quest log sets quest", (size_t)joined)) << dev.Transcript();
-        PostMessageA(window, WM_CLOSE, 0, 0);
-    }
-    EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
+    POINT herbs = {0, 0};
+    ASSERT_TRUE(Locate(window, fonts, L"Gather Marsh Herbs", &herbs));
+    Click(window, POINT{herbs.x + 12, herbs.y + 6});
+    int32_t sent = dev.WaitLine("the quest log sets quest 2 active", joined, LONG_WAIT);
+    EXPECT_LE(0, sent) << dev.Transcript();
+    // A chat line after the click: the connection keeps the order, so once
+    // the server logs it, it has logged every request sent before.
+    SetCursorPos(away.x + 8, away.y + 8);
+    SendKey(VK_RETURN, false);
+    SettleProduct(window);
+    Type(L"done");
+    SendKey(VK_RETURN, false);
+    EXPECT_LE(0, dev.WaitLine("done\" agent", joined, LONG_WAIT)) << dev.Transcript();
+    EXPECT_EQ(1u, CountLines(dev, "the quest log sets quest", joined)) << dev.Transcript();
 }

@@ -5,6 +5,8 @@
 #pragma once
 #include <winsock2.h>
 
+#include <gtest/gtest.h>
+
 #include "TestChild.h"
 #include "TestDevServers.h"
 #include "TestWait.h"
@@ -159,3 +161,82 @@ inline bool StartProductCopy(const std::wstring& sk, const char* name, const std
     return CopyFileW((bin + L"Sk.dat").c_str(), (folder + L"Sk.dat").c_str(), FALSE) &&
            TestStartCopy(sk, folder, L"-authsrv=127.0.0.1:" + Widen(port), pi);
 }
+
+// The product played into the loopback world with the world holding the
+// keyboard (unless `keyboard` is false: then only joined): the development
+// servers (with `options`, e.g. L" --outpost"), a copy of Sk.exe in the
+// scratch folder `name`, logged in with the test account. A test reads:
+//     CProductInTheWorld game;
+//     if (!game.Built())
+//         GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
+//     ASSERT_TRUE(game.Start("client-quest"));
+// Start is false at the first stage that fails, whose failure says which. At
+// the end the window is closed and the copy must end cleanly.
+class CProductInTheWorld {
+public:
+    CProductInTheWorld() : m_built(ProductBuilt(&m_sk, &m_servers)), m_fonts(OwnFolder() + L"Sk.dat") {}
+    ~CProductInTheWorld() {
+        if (m_window)
+            PostMessageA(m_window, WM_CLOSE, 0, 0);
+        if (m_copy) {
+            EXPECT_EQ(0u, TestWaitCopy(m_pi, 60000));
+        }
+    }
+    CProductInTheWorld(const CProductInTheWorld&) = delete;
+    CProductInTheWorld& operator=(const CProductInTheWorld&) = delete;
+
+    bool Built() const { return m_built; }
+
+    bool Start(const char* name, const std::wstring& options = std::wstring(), bool keyboard = true) {
+        if (!m_fonts.Ready()) {
+            ADD_FAILURE() << "the development archive's font";
+            return false;
+        }
+        std::string port;
+        m_dev = StartDevServers(m_servers, &port, options);
+        if (!m_dev) {
+            ADD_FAILURE() << "the development servers did not start";
+            return false;
+        }
+        m_copy = StartProductCopy(m_sk, name, port, &m_pi);
+        if (!m_copy) {
+            ADD_FAILURE() << "Sk.exe did not start";
+            return false;
+        }
+        m_window = (HWND)TestFindProductWindow(m_pi, 60000);
+        if (!m_window) {
+            ADD_FAILURE() << "the window never showed; " << TestProductLockHolder();
+            return false;
+        }
+        LogInToTheCharacterSelect(m_window, m_fonts);
+        m_joined = PlayIntoTheWorld(m_window, *m_dev);
+        if (m_joined < 0) {
+            ADD_FAILURE() << "the game server never logged the join\n" << m_dev->Transcript();
+            return false;
+        }
+        if (keyboard && !WaitForTheWorldsKeyboard(m_window, *m_dev, m_joined)) {
+            ADD_FAILURE() << "the world never took the keyboard\n" << m_dev->Transcript();
+            return false;
+        }
+        return true;
+    }
+
+    HWND                Window() const { return m_window; }
+    CDevServers&        Dev() { return *m_dev; }
+    const CExpectedText& Fonts() const { return m_fonts; }
+    // The join's line in the servers' transcript: where the world's lines start.
+    size_t Joined() const { return (size_t)m_joined; }
+    // The window's top-left corner on screen, where the cursor stands off the
+    // world and its windows.
+    POINT Away() const { return ClientOrigin(m_window); }
+
+private:
+    std::wstring                 m_sk, m_servers;   // before m_built, which fills them
+    bool                         m_built;
+    CExpectedText                m_fonts;
+    std::unique_ptr<CDevServers> m_dev;
+    PROCESS_INFORMATION          m_pi = {};
+    bool                         m_copy = false;
+    HWND                         m_window = nullptr;
+    int32_t                      m_joined = -1;
+};

@@ -79,43 +79,29 @@ std::string Counts(const Icons& icons) {
 }  // namespace
 
 TEST(ClientSkillBar, EightIconsAKeyThatUsesASkillAndItsRechargeSweep) {
-    std::wstring sk, servers;
-    if (!ProductBuilt(&sk, &servers))
+    CProductInTheWorld game;
+    if (!game.Built())
         GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
-    CExpectedText fonts{OwnFolder() + L"Sk.dat"};
-    ASSERT_TRUE(fonts.Ready()) << "the development archive's font";
-    std::string                  port;
-    std::unique_ptr<CDevServers> started = StartDevServers(servers, &port);
-    ASSERT_TRUE(started) << "the development servers did not start";
-    CDevServers& dev = *started;
+    ASSERT_TRUE(game.Start("client-skill-bar", std::wstring(), false));
+    HWND                 window = game.Window();
+    CDevServers&         dev = game.Dev();
+    const size_t         joined = game.Joined();
 
-    PROCESS_INFORMATION pi;
-    ASSERT_TRUE(StartProductCopy(sk, "client-skill-bar", port, &pi));
-    HWND window = (HWND)TestFindProductWindow(pi, 60000);
-    EXPECT_NE(nullptr, window) << "the window never showed; " << TestProductLockHolder();
-    if (window) {
-        LogInToTheCharacterSelect(window, fonts);
-        int32_t joined = PlayIntoTheWorld(window, dev);
-        ASSERT_LE(0, joined) << dev.Transcript();
+    Icons before;
+    EXPECT_TRUE(TestWaitFor([&] { return AllEight(before = BarIcons(window)); }, LONG_WAIT))
+        << "not every icon on the bar:" << Counts(before);
 
-        Icons before;
-        EXPECT_TRUE(TestWaitFor([&] { return AllEight(before = BarIcons(window)); }, LONG_WAIT))
-            << "not every icon on the bar:" << Counts(before);
-
-        // Key 5 uses the fifth hot key's skill, 5 (skills 1-4 are of a kind
-        // the client does not send).
-        SetForegroundWindow(window);
-        SendKey('5', false);
-        EXPECT_LE(0, dev.WaitLine("the client uses skill 5 copy 0", (size_t)joined, LONG_WAIT)) << dev.Transcript();
-        // Its recharge (20 s, after the half second of its activation) covers
-        // the icon at first and uncovers it clockwise; the others stay lit.
-        Icons during;
-        EXPECT_TRUE(TestWaitFor([&] {
-            during = BarIcons(window);
-            return during.pixels[5] * 2 < before.pixels[5] && during.pixels[4] >= AN_ICON && during.pixels[7] >= AN_ICON;
-        }, LONG_WAIT)) << "no sweep over skill 5:" << Counts(before) << " then" << Counts(during);
-        EXPECT_LE(0, dev.WaitLine("game: client 76", (size_t)joined, LONG_WAIT)) << dev.Transcript();
-        PostMessageA(window, WM_CLOSE, 0, 0);
-    }
-    EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
+    // Key 5 uses the fifth hot key's skill, 5 (skills 1-4 are of a kind
+    // the client does not send).
+    SetForegroundWindow(window);
+    SendKey('5', false);
+    EXPECT_LE(0, dev.WaitLine("the client uses skill 5 copy 0", joined, LONG_WAIT)) << dev.Transcript();
+    // Its recharge (20 s, after the half second of its activation) covers
+    // the icon at first and uncovers it clockwise; the others stay lit.
+    Icons during;
+    EXPECT_TRUE(TestWaitFor([&] {
+        during = BarIcons(window);
+        return during.pixels[5] * 2 < before.pixels[5] && during.pixels[4] >= AN_ICON && during.pixels[7] >= AN_ICON;
+    }, LONG_WAIT)) << "no sweep over skill 5:" << Counts(before) << " then" << Counts(during);
+    EXPECT_LE(0, dev.WaitLine("game: client 76", joined, LONG_WAIT)) << dev.Transcript();
 }

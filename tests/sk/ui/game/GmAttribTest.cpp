@@ -85,6 +85,32 @@ TEST(GmAttribRules, RankButtonsByRankPointsMapAndFlags) {
     }
 }
 
+// The rank buttons' art: four images per button by state, disabled over
+// pushed over the focus; the label's colour and nudge by the same states.
+TEST(GmAttribRules, RankButtonsDrawTheirStateFromTheArt) {
+    constexpr uint32_t DEC = GM_ATTRIB_BTN_IMAGE_DEC, INC = GM_ATTRIB_BTN_IMAGE_INC, LIGHT = 0xfffff5df,
+                       PLAIN = 0xfff0f0f0, GREY = 0xffa0a0a0;
+    struct {
+        uint32_t index;
+        bool     enabled, pushed, hovered, keyFocus;
+        uint32_t image, color;
+        float    dx, dy;
+    } const cases[] = {
+        {DEC, true, false, false, false, 0, PLAIN, -1, 0}, {DEC, true, false, true, false, 1, LIGHT, -1, 1},
+        {DEC, true, false, false, true, 1, LIGHT, -1, 0},  {DEC, true, true, true, false, 2, LIGHT, -1, 1},
+        {DEC, false, true, false, false, 3, GREY, -1, 1},  {INC, true, false, false, false, 4, PLAIN, -2, 0},
+        {INC, true, true, false, false, 6, PLAIN, -3, 0},  {INC, true, false, true, false, 5, LIGHT, -2, 1},
+        {INC, false, false, false, false, 7, GREY, -3, 1},
+    };
+    for (const auto& c : cases) {
+        const GmAttribBtnLook look = GmAttribBtnLookFor(c.index, c.enabled, c.pushed, c.hovered, c.keyFocus);
+        EXPECT_EQ(c.image, look.image) << c.index << c.enabled << c.pushed << c.hovered << c.keyFocus;
+        EXPECT_EQ(c.color, look.color) << c.index << c.enabled << c.pushed << c.hovered << c.keyFocus;
+        EXPECT_EQ(c.dx, look.dx) << c.index << c.enabled << c.pushed << c.hovered << c.keyFocus;
+        EXPECT_EQ(c.dy, look.dy) << c.index << c.enabled << c.pushed << c.hovered << c.keyFocus;
+    }
+}
+
 TEST(GmAttribRules, TheRankReadsAgainstTheBaseRank) {
     EXPECT_EQ(GM_ATTRIB_RANK_ABOVE, GmAttribRankColor(AttribEntry{1, 3, 5, 0, 0})) << "raised by items";
     EXPECT_EQ(GM_ATTRIB_RANK_BELOW, GmAttribRankColor(AttribEntry{1, 3, 1, 0, 0})) << "lowered";

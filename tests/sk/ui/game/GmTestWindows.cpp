@@ -7,7 +7,6 @@
 #include "engine/frame/Frame.h"
 #include "engine/gr/Gr.h"
 #include "sk/guild/GuildCli.h"
-#include "sk/ui/controls/GmGold.h"
 #include "sk/ui/game/GmInventory.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -70,9 +69,6 @@ GmTestInventoryModules& GmTestInventory() {
 uint32_t GmPosseRosterProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == GM_POSSE_MSG_GET_AGENT && result)
         *(uint32_t*)result = GmTestInventory().rosterAgent;
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
-uint32_t GmGoldProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
 // The bag view tints a dye's cursor; the frame tests' textures have no

@@ -24,7 +24,7 @@ GmTestGuideModules& GmTestGuide();
 
 // What the inventory window reads of modules that keep none of it yet
 // (GmInventory.h): the agent the posse roster has chosen, the player's guild
-// and its standing; the gold display draws nothing.
+// and its standing.
 struct GmTestInventoryModules {
     uint32_t rosterAgent = 0;
     uint32_t guild = 0, standing = 0;

@@ -12,6 +12,7 @@
 #include "sk/pref/Pref.h"
 #include "sk/ui/game/GmChat.h"
 #include "sk/ui/game/GmContext.h"
+#include "sk/ui/game/GmStartMenu.h"
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmViewDialog.h"
 #include "sk/ui/game/GmViewDialogMsg.h"
@@ -61,7 +62,10 @@ uint32_t GmDialogStandInProc(const FrameMsgHdr* hdr, void* param, void* result) 
     }
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
-bool GmStartMenuIsItemAvailable(uint32_t) { return s_menuAvailable && !GmTestSel().menuWithheld; }
+// Every test of the view program sees the start menu's items as available
+// unless a test withholds them.
+static bool MenuAvailable(uint32_t) { return s_menuAvailable && !GmTestSel().menuWithheld; }
+[[maybe_unused]] static const bool s_menuSeam = (GmStartMenuSetAvailableForTest(MenuAvailable), true);
 // The icon cache notes the items it was asked to drop (negative: with the
 // broadcast).
 std::vector<int32_t> s_iconsReleased;

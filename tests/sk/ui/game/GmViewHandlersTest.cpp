@@ -17,10 +17,12 @@
 #include "sk/chat/Chat.h"
 #include "sk/comm/CommCli.h"
 #include "sk/const/Const.h"
+#include "sk/item/cli/ItemCli.h"
 #include "sk/char/CharCliModules.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/party/cli/PartyCli.h"
 #include "sk/pref/Pref.h"
+#include "sk/trade/TradeCli.h"
 #include "sk/ui/game/GmContext.h"
 #include "sk/ui/game/GmHeroCommander.h"
 #include "sk/ui/game/GmView.h"
@@ -66,7 +68,6 @@ std::vector<GmPartySlot> s_slots;
 bool                     s_ownRecord;
 uint32_t                 s_itemFlags, s_formula = ITEM_FORMULA_NONE, s_kitClass;
 bool                     s_itemKnown;
-uint32_t                 s_startMenuKey, s_startMenuItem;
 
 }  // namespace
 
@@ -134,14 +135,7 @@ void GmItemMoveToBag(uint32_t item, uint32_t quantity, uint32_t bag, uint32_t sl
 void GmItemMoveFromAgent(uint32_t agent, uint32_t equipSlot, uint32_t bag, uint32_t slot) {
     Ask("unequip " + Num(agent) + " " + Num(equipSlot) + " " + Num(bag) + " " + Num(slot));
 }
-void     TradeCliCancel() { Ask("trade cancel"); }
 void     TradeCliRequest(uint32_t agent) { Ask("trade request " + Num(agent)); }
-uint32_t GmStartMenuFindByKey(uint32_t key, uint32_t* out, uint32_t) {
-    if (key != s_startMenuKey)
-        return 0;
-    out[0] = s_startMenuItem;
-    return 1;
-}
 // The windows the view makes: they note class messages 70 and 71.
 uint32_t GmPartyWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
@@ -196,7 +190,6 @@ protected:
         s_itemFlags = s_kitClass = 0;
         s_formula = ITEM_FORMULA_NONE;
         s_itemKnown = true;
-        s_startMenuKey = 0;
         s_controlled = 0;
         s_master = false;
         s_session = CharCliGetSession();
@@ -574,6 +567,41 @@ TEST_F(GmViewHandlersTest, ItemUpgradeMoveAndBagMessages) {
     EXPECT_EQ(1u, PrefGetFlag(36));
 }
 
+// An item picked up in a mission that opens the inventory opens it on the
+// carried bag the item went into (the window's message takes a bag slot,
+// not the item's words), once: the preference goes off.
+TEST_F(GmViewHandlersTest, AnAcquiredItemOpensTheInventoryOnItsBag) {
+    constexpr uint32_t INV = 7, BACKPACK = 30, SIDE_BAG = 32, BOOTS = 500, BUNDLE = 501;
+    auto row = [](const auto& r) { ItemCliDispatchRow(&r, nullptr); };
+    row(ItemMsgInventory{ITEM_MSG_INVENTORY, 0, INV, 1});
+    row(ItemMsgBag{ITEM_MSG_BAG, INV, ITEM_BAG_TYPE_CARRIED, 0, BACKPACK, 20, 0});
+    row(ItemMsgBag{ITEM_MSG_BAG, INV, ITEM_BAG_TYPE_CARRIED, 2, SIDE_BAG, 10, 0});
+    row(ItemMsgRecord{ITEM_MSG_RECORD, BOOTS, 0, 2, 0, 0, 1, ITEM_ELEMENT_NONE, 0, 0});
+    row(ItemMsgRecord{ITEM_MSG_RECORD, BUNDLE, 0, 6, 0, 0, 1, ITEM_ELEMENT_NONE, 0, 0});
+    row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INV, BOOTS, SIDE_BAG, 3});
+    row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INV, BUNDLE, BACKPACK, 0});
+    uint32_t opening = 0;
+    for (uint32_t m = 1; m < CONST_MISSIONS && !opening; ++m)
+        if (ConstMissionGetClientData(m)[0] == 1)
+            opening = m;
+    ASSERT_NE(0u, opening) << "a mission whose kind opens the inventory";
+    GmTestInstance instance;
+    instance.Enter(opening, MISSION_MAP_GAME);
+
+    PrefSetFlag(48, 1);
+    uint32_t bundle = BUNDLE;
+    Send(UI_MSG_ITEM_ACQUIRED, &bundle);
+    EXPECT_FALSE(IsOpen(DLG_INVENTORY)) << "a bundle opens nothing";
+    EXPECT_EQ(1u, PrefGetFlag(48)) << "and leaves the preference on";
+    uint32_t boots = BOOTS;
+    Send(UI_MSG_ITEM_ACQUIRED, &boots);
+    ASSERT_TRUE(IsOpen(DLG_INVENTORY));
+    uint32_t view = FrameGetChild(DialogGetFrame(m_view, DLG_INVENTORY), 2);
+    EXPECT_TRUE(view && FrameIsShown(view)) << "the side bag's view shows";
+    EXPECT_EQ(0u, PrefGetFlag(48));
+    ItemCliReset();
+}
+
 TEST_F(GmViewHandlersTest, TradeWithAnAgentAsksOrSwitchesPartner) {
     GmTestSel().agentPlayers = {{7, 0}, {8, 3}, {9, 4}};
     uint32_t agent = 0;
@@ -585,7 +613,15 @@ TEST_F(GmViewHandlersTest, TradeWithAnAgentAsksOrSwitchesPartner) {
     // With a trade window open: an agent no player controls is dropped; the
     // window's partner is another player, so it goes and the new one is
     // asked.
-    ASSERT_NE(0u, GmViewDialogOpen(m_view, DLG_TRADE, true, nullptr));
+    TradeCliReset();
+    TradeCliSetSendProc([](uint32_t, const void* record) {
+        if (*(const uint32_t*)record == 1)
+            Ask("trade cancel");
+    });
+    const uint32_t opened[2] = {5, 3};
+    TradeCliDispatch(opened, nullptr);
+    const TradeCliStartMsg start = {0, 3};
+    ASSERT_NE(0u, GmViewDialogOpen(m_view, DLG_TRADE, true, &start));
     s_asked.clear();
     agent = 7;
     Send(UI_MSG_TRADE_WITH_AGENT, &agent);
@@ -595,6 +631,8 @@ TEST_F(GmViewHandlersTest, TradeWithAnAgentAsksOrSwitchesPartner) {
     Send(UI_MSG_TRADE_WITH_AGENT, &agent);
     EXPECT_EQ((std::vector<std::string>{"trade cancel", "trade request 9"}), s_asked);
     EXPECT_FALSE(IsOpen(DLG_TRADE));
+    TradeCliSetSendProc(nullptr);
+    TradeCliReset();
 }
 
 TEST_F(GmViewHandlersTest, HintPopupsReplaceEachOtherAtTheirPlaces) {
@@ -738,7 +776,10 @@ TEST_F(GmViewHandlersTest, HeroSkillAndStartMenuKeys) {
     EXPECT_TRUE(s_sentWords.empty());
     s_asked.clear();
 
-    // Key 191 outside outposts toggles the party window.
+    // The own party's arrival opened the party window; closed, key 191
+    // outside outposts toggles it.
+    EXPECT_NE(0u, FrameGetChild(m_view, GM_VIEW_PARTY_MAIN));
+    GmViewShowPartyWindow(m_view, false);
     OwnParty(5, false);
     Press(191);
     EXPECT_NE(0u, FrameGetChild(m_view, GM_VIEW_PARTY_MAIN));
@@ -746,9 +787,7 @@ TEST_F(GmViewHandlersTest, HeroSkillAndStartMenuKeys) {
     EXPECT_EQ(0u, FrameGetChild(m_view, GM_VIEW_PARTY_MAIN));
 
     // A key bound to a start-menu item that is not available does nothing,
-    // though it is an action too.
-    s_startMenuKey = 191;
-    s_startMenuItem = 13;
+    // though it is an action too (191 carries items 13 and 14).
     GmTestSel().menuWithheld = true;
     Press(191);
     EXPECT_EQ(0u, FrameGetChild(m_view, GM_VIEW_PARTY_MAIN));
@@ -824,9 +863,13 @@ TEST_F(GmViewHandlersTest, RecentContactsAreOtherPlayersInTheWorldWithoutTheirTa
     }
     s_controlled = 20;
     OwnParty(5, false);
+    // The party client's own broadcasts of these players are not what this
+    // test reads: the view's answer to the party's change is.
+    PartyCliSetBroadcastProc(nullptr);
     for (uint32_t player : {2, 3, 4, 5})
         PartyCliDispatch(CGcRecord(452).U32(5).U32(player).Str(L"P" + std::to_wstring(player), 20).U32(0).U32(0)
                              .Bytes().data(), nullptr);
+    PartyCliSetBroadcastProc([](uint32_t msg, void* param) { FrameBroadcastMsg(msg, param, nullptr); });
     uint32_t party[1] = {0};
     Send(UI_MSG_PARTY_CHANGED, party);
     EXPECT_EQ(std::vector<std::string>{"contact 3 Kestrel"}, s_asked);

@@ -52,8 +52,9 @@ public:
         if (m_channel)
             MsgChannelRelease(m_channel);
     }
-    void Enter(uint32_t mission, uint32_t mapKind) {
-        uint32_t record[16] = {414, 1, mission, mapKind, 3, 0};
+    // Player flags: bit 0 observing.
+    void Enter(uint32_t mission, uint32_t mapKind, uint32_t playerFlags = 0) {
+        uint32_t record[16] = {414, 1, mission, mapKind, 3, playerFlags};
         if (m_row414 && m_row414->dispatch)
             m_row414->dispatch(record, nullptr);
     }

@@ -3,6 +3,7 @@
 // turns into a drag and of which kind, the image's display bits, the bag
 // grid's columns, offsets and cells for a few widths, and what a use of an
 // item starts.
+#include "sk/char/CharData.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/ui/controls/GmCtlItemImage.h"
 #include "sk/ui/controls/GmInvBag.h"
@@ -14,7 +15,7 @@ namespace {
 
 GmInvSlotItem Item(uint32_t id, uint32_t type = 0) {
     return {id, type, 0, ITEM_BAG_SLOT_NONE, false, false, 0, ITEM_EQUIP_SLOT_NONE, ITEM_MODIFIER_CLASS_NONE,
-            ITEM_FORMULA_NONE, false};
+            ITEM_FORMULA_NONE, false, 0};
 }
 GmInvSlotItem Wearable(uint32_t id, uint32_t classes) {
     GmInvSlotItem item = Item(id);
@@ -46,6 +47,10 @@ GmInvSlotItem Usable(uint32_t id) {
 GmInvSlotItem Target(uint32_t formula, uint32_t flags, uint32_t type = 0) {
     GmInvSlotItem item = Flagged(Item(50, type), flags);
     item.formula       = formula;
+    return item;
+}
+GmInvSlotItem Component(GmInvSlotItem item, uint32_t targetType) {
+    item.targetType = targetType;
     return item;
 }
 GmInvSlotItem Kit(uint32_t toolClass) {
@@ -149,7 +154,8 @@ TEST(GmInvSlotRules, SalvageKitEffects) {
         {"type 18", Target(5, 0, 18), 2, GM_DROP_NONE},
         {"type 31", Target(5, 0, 31), 2, GM_DROP_NONE},
         {"a bag", Target(5, 0, 3), 2, GM_DROP_NONE},
-        {"an upgrade component", Target(5, 0, 8), 2, GM_DROP_NONE},
+        {"a component that applies to a type", Component(Target(5, 0, 8), 26), 2, GM_DROP_NONE},
+        {"a component of no target type", Target(5, 0, 8), 2, GM_DROP_SALVAGE_ALT},
     };
     for (const Case& c : cases) {
         uint32_t pending = 0;
@@ -204,6 +210,32 @@ TEST(GmInvSlotRules, DragStartKindBitsAndUpgradeMode) {
     EXPECT_EQ(1u, GmInvSlotUpgradeMode(0x100000 | 0x4000000));
     EXPECT_EQ(2u, GmInvSlotUpgradeMode(0x4000000));
     EXPECT_EQ(3u, GmInvSlotUpgradeMode(0));
+}
+
+// The slot backgrounds of a player whose appearance value 6 is set are the
+// second art; the other values do not count.
+TEST(GmInvSlotRules, TheSecondBackgroundArtFollowsAppearanceValueSix) {
+    const uint32_t others = CharDataAppearancePack(CHAR_APPEARANCE_PROFESSION, 3) |
+                            CharDataAppearancePack(CHAR_APPEARANCE_RACE, 1) | CharDataAppearancePack(0, 5);
+    EXPECT_EQ(GM_INV_SLOT_ART, GmInvSlotBackgroundArt(0));
+    EXPECT_EQ(GM_INV_SLOT_ART, GmInvSlotBackgroundArt(others));
+    EXPECT_EQ(GM_INV_SLOT_ART_ALT, GmInvSlotBackgroundArt(others | CharDataAppearancePack(CHAR_APPEARANCE_SEX, 1)));
+}
+
+// Each group of target types has its two sounds by the component's flags;
+// other types and components with neither flag share the default.
+TEST(GmInvSlotRules, UpgradeSoundsFollowTheTargetTypeAndFlags) {
+    struct {
+        uint32_t type, flags, sound;
+    } const cases[] = {
+        {2, 0x10000, 91611},  {2, 0x100000, 91612},  {5, 0x10000, 91613},   {15, 0x100000, 91616},
+        {26, 0x10000, 91617}, {27, 0x10000, 91619},  {32, 0x100000, 91620}, {35, 0x10000, 91621},
+        {36, 0x100000, 91622}, {2, 0x110000, 91611}, {2, 0, GM_INV_SLOT_SOUND_UPGRADE},
+        {3, 0x10000, GM_INV_SLOT_SOUND_UPGRADE}, {0, 0x100000, GM_INV_SLOT_SOUND_UPGRADE},
+        {28, 0x10000, GM_INV_SLOT_SOUND_UPGRADE},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.sound, GmInvSlotUpgradeSound(c.type, c.flags)) << c.type << " " << std::hex << c.flags;
 }
 
 TEST(GmInvBagRules, GridColumnsOffsetsCellsAndSizes) {

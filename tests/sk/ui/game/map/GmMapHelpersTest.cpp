@@ -146,4 +146,22 @@ TEST_F(GmMapRulesTest, FactionsOnlyOnTheFrontierWorld) {
         EXPECT_EQ(c[1], GmMapFactionToColor(c[0])) << c[0];
 }
 
+// A 64 x 32 grid with the 3 x 3 blocks around block (10, 20) explored.
+TEST_F(GmMapRulesTest, BlocksAreRevealedByTheGridAndOutsideItNever) {
+    EXPECT_TRUE(GmMapIsBlockRevealed({5000, 5000})) << "no grid: everything shows";
+    CharCliOnMapInitStart(64, 32, 0);
+    CharCliOnMapExplore(10, 20);
+    struct Case {
+        GmMapPoint point;
+        bool       want;
+    } cases[] = {
+        {{10 * 32 + 1, 20 * 32 + 1}, true}, {{9 * 32, 19 * 32}, true}, {{11 * 32 + 31.9f, 21 * 32 + 31.9f}, true},
+        {{12 * 32, 20 * 32}, false},        {{10 * 32, 18 * 32 + 31}, false},
+        {{-1, 0}, false},                   {{64 * 32, 0}, false},    {{0, 32 * 32}, false},   // outside the grid
+        {{NAN, 0}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.want, GmMapIsBlockRevealed(c.point)) << c.point.x << ", " << c.point.y;
+}
+
 }  // namespace

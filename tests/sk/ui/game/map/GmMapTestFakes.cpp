@@ -1,6 +1,8 @@
 // The world map's tests' guild answers and the mission controls' stand-ins.
 #include "GmMapTestFakes.h"
 #include "engine/controls/Ctl.h"
+#include "engine/gr/Gr.h"
+#include "sk/party/cli/PartyCli.h"
 #include "sk/ui/controls/UiCtlMission.h"
 
 GmMapTestGuild& GmMapTestGuildState() {
@@ -33,4 +35,27 @@ uint32_t UiCtlTabardProc(const FrameMsgHdr* hdr, void* param, void* result) {
 uint32_t UiCtlListTextItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
     // The list's own class messages to its items are not the text's.
     return hdr->msgId >= FRAME_MSG_EX ? 0 : CtlTextProc(hdr, param, result);
+}
+
+// The party's play mode, which the party client does not keep yet.
+bool& GmMapTestAltMode() {
+    static bool s_alt;
+    return s_alt;
+}
+bool PartyCliIsAltMode() { return GmMapTestAltMode(); }
+
+// The emblem's texture changes of a tag's faction fill, beside the frame
+// tests' stand-ins of the graphics core: nothing to change there.
+void GrTextureRemoveLevel(HGrTexture, uint32_t) {}
+void GrTextureUnpack(HGrTexture, uint32_t) {}
+
+std::vector<FrameNotifyMsg>& GmMapTestNotes() {
+    static std::vector<FrameNotifyMsg> s_notes;
+    return s_notes;
+}
+
+uint32_t GmMapTestParentProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_NOTIFY && param)
+        GmMapTestNotes().push_back(*(const FrameNotifyMsg*)param);
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }

@@ -1,10 +1,13 @@
 // What the world map's tests give the modules that keep none of it yet: the
-// factions' balance and the alliance controlling a town; and the last
-// mission a thumbnail was given.
+// factions' balance, the alliance controlling a town and the party's play
+// mode; the last mission a thumbnail was given; and a stand-in world map
+// that keeps its children's notifications.
 #pragma once
+#include "engine/frame/Frame.h"
 #include "sk/guild/GuildCli.h"
 
 #include <cstdint>
+#include <vector>
 
 struct GmMapTestGuild {
     uint32_t            balance       = 0;
@@ -13,3 +16,10 @@ struct GmMapTestGuild {
     uint32_t            thumbMission  = 877;
 };
 GmMapTestGuild& GmMapTestGuildState();
+// Whether the party plays in its alternate mode (PartyCliIsAltMode).
+bool& GmMapTestAltMode();
+
+// The world map's stand-in: a frame procedure that keeps the notifications
+// its children send (GmMapTestNotes, cleared by the tests).
+uint32_t                     GmMapTestParentProc(const FrameMsgHdr* hdr, void* param, void* result);
+std::vector<FrameNotifyMsg>& GmMapTestNotes();
