@@ -1,5 +1,5 @@
 // The compass end to end: Sk.exe at the development servers, played into
-// the loopback game. The compass stands at the left of the world, its
+// the loopback game. The compass stands at the top of the world, its
 // face's rim round the ground; a click in it draws a red ping where it was
 // clicked, read back from the screen wine's Direct3D 9 presented, and sends
 // the click to the party as one compass drawing of a single knot (message
@@ -29,7 +29,7 @@ bool RedPixel(uint32_t p) {
     return r >= 170 && g <= 90 && b <= 90;
 }
 
-// The rim's bounding box in the client's left third (client pixels); false
+// The rim's bounding box in the middle of the client's upper half (client pixels); false
 // while fewer than a few hundred of its pixels show.
 bool FindRim(HWND window, RECT* box) {
     RECT client;
@@ -37,8 +37,8 @@ bool FindRim(HWND window, RECT* box) {
     const POINT origin = ClientOrigin(window);
     const Grab  g = GrabScreen();
     LONG        x0 = client.right, y0 = client.bottom, x1 = -1, y1 = -1, count = 0;
-    for (LONG y = client.bottom / 4; y < client.bottom * 3 / 4; ++y)
-        for (LONG x = 0; x < client.right / 3; ++x)
+    for (LONG y = 0; y < client.bottom / 2; ++y)
+        for (LONG x = client.right / 4; x < client.right * 3 / 4; ++x)
             if (RimPixel(g.At(origin.x + x, origin.y + y))) {
                 x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
                 ++count;
@@ -60,44 +60,29 @@ size_t RedNear(HWND window, POINT at, LONG radius) {
 }  // namespace
 
 TEST(ClientCompass, AClickOnTheCompassPingsThereAndSendsOneKnotToTheParty) {
-    std::wstring sk, servers;
-    if (!ProductBuilt(&sk, &servers))
+    CProductInTheWorld game;
+    if (!game.Built())
         GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
-    CExpectedText fonts{OwnFolder() + L"Sk.dat"};
-    ASSERT_TRUE(fonts.Ready()) << "the development archive's font";
-    std::string                  port;
-    std::unique_ptr<CDevServers> started = StartDevServers(servers, &port);
-    ASSERT_TRUE(started) << "the development servers did not start";
-    CDevServers& dev = *started;
+    ASSERT_TRUE(game.Start("client-compass"));
+    HWND         window = game.Window();
+    CDevServers& dev = game.Dev();
+    const size_t joined = game.Joined();
 
-    PROCESS_INFORMATION pi;
-    ASSERT_TRUE(StartProductCopy(sk, "client-compass", port, &pi));
-    HWND window = (HWND)TestFindProductWindow(pi, 60000);
-    EXPECT_NE(nullptr, window) << "the window never showed; " << TestProductLockHolder();
-    if (window) {
-        LogInToTheCharacterSelect(window, fonts);
-        int32_t joined = PlayIntoTheWorld(window, dev);
-        ASSERT_LE(0, joined) << dev.Transcript();
-        ASSERT_TRUE(WaitForTheWorldsKeyboard(window, dev, joined)) << dev.Transcript();
+    // The face is round: its rim's box is about square.
+    RECT rim = {};
+    ASSERT_TRUE(TestWaitFor([&] { return FindRim(window, &rim); }, LONG_WAIT)) << "no compass rim on screen";
+    const LONG w = rim.right - rim.left, h = rim.bottom - rim.top;
+    EXPECT_GE(w, 60);
+    EXPECT_LE(std::abs(w - h), 4) << w << " x " << h;
 
-        // The face is round: its rim's box is about square.
-        RECT rim = {};
-        ASSERT_TRUE(TestWaitFor([&] { return FindRim(window, &rim); }, LONG_WAIT)) << "no compass rim on screen";
-        const LONG w = rim.right - rim.left, h = rim.bottom - rim.top;
-        EXPECT_GE(w, 60);
-        EXPECT_LE(std::abs(w - h), 4) << w << " x " << h;
-
-        // A click a little above the middle, off the flag ring.
-        const POINT at = {(rim.left + rim.right) / 2, (rim.top + rim.bottom) / 2 - h / 6};
-        EXPECT_EQ(0u, RedNear(window, at, 6)) << "red before the click";
-        Click(window, at);
-        EXPECT_TRUE(TestWaitFor([&] { return RedNear(window, at, 6) >= 12; }, std::chrono::seconds(20)))
-            << "no red ping where the compass was clicked";
-        const int32_t sent = dev.WaitLine("the compass draws line", (size_t)joined, LONG_WAIT);
-        ASSERT_LE(0, sent) << dev.Transcript();
-        EXPECT_NE(std::string::npos, dev.Lines()[(size_t)sent].find("with 1 knots:")) << dev.Lines()[(size_t)sent];
-        EXPECT_EQ(1u, CountLines(dev, "the compass draws line", (size_t)joined)) << dev.Transcript();
-        PostMessageA(window, WM_CLOSE, 0, 0);
-    }
-    EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
+    // A click a little above the middle, off the flag ring.
+    const POINT at = {(rim.left + rim.right) / 2, (rim.top + rim.bottom) / 2 - h / 6};
+    EXPECT_EQ(0u, RedNear(window, at, 6)) << "red before the click";
+    Click(window, at);
+    EXPECT_TRUE(TestWaitFor([&] { return RedNear(window, at, 6) >= 12; }, std::chrono::seconds(20)))
+        << "no red ping where the compass was clicked";
+    const int32_t sent = dev.WaitLine("the compass draws line", joined, LONG_WAIT);
+    ASSERT_LE(0, sent) << dev.Transcript();
+    EXPECT_NE(std::string::npos, dev.Lines()[(size_t)sent].find("with 1 knots:")) << dev.Lines()[(size_t)sent];
+    EXPECT_EQ(1u, CountLines(dev, "the compass draws line", joined)) << dev.Transcript();
 }
