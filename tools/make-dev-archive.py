@@ -469,9 +469,8 @@ dict(FORMS)['GmView'].extend(hint_form_controls())
 
 def compass_form_controls():
     """The compass (child 13, "Compass") in the game view's form: 160 x 176
-    at the top, centred between the hint queue on the left and the NPC
-    dialogue queues on the right (the party window takes the left side)."""
-    return [('Compass', control(320, 30, 160, 176, 'T', 160, 176))]
+    at the top right, under the window buttons."""
+    return [('Compass', control(630, 30, 160, 176, 'RT', 160, 176))]
 
 
 dict(FORMS)['GmView'].extend(compass_form_controls())

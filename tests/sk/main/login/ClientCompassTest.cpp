@@ -1,5 +1,5 @@
 // The compass end to end: Sk.exe at the development servers, played into
-// the loopback game. The compass stands at the top of the world, its
+// the loopback game. The compass stands at the top right of the world, its
 // face's rim round the ground; a click in it draws a red ping where it was
 // clicked, read back from the screen wine's Direct3D 9 presented, and sends
 // the click to the party as one compass drawing of a single knot (message
@@ -29,7 +29,7 @@ bool RedPixel(uint32_t p) {
     return r >= 170 && g <= 90 && b <= 90;
 }
 
-// The rim's bounding box in the middle of the client's upper half (client pixels); false
+// The rim's bounding box in the client's top right (client pixels); false
 // while fewer than a few hundred of its pixels show.
 bool FindRim(HWND window, RECT* box) {
     RECT client;
@@ -37,8 +37,8 @@ bool FindRim(HWND window, RECT* box) {
     const POINT origin = ClientOrigin(window);
     const Grab  g = GrabScreen();
     LONG        x0 = client.right, y0 = client.bottom, x1 = -1, y1 = -1, count = 0;
-    for (LONG y = 0; y < client.bottom / 2; ++y)
-        for (LONG x = client.right / 4; x < client.right * 3 / 4; ++x)
+    for (LONG y = 0; y < client.bottom / 3; ++y)
+        for (LONG x = client.right * 2 / 3; x < client.right; ++x)
             if (RimPixel(g.At(origin.x + x, origin.y + y))) {
                 x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
                 ++count;
@@ -75,8 +75,9 @@ TEST(ClientCompass, AClickOnTheCompassPingsThereAndSendsOneKnotToTheParty) {
     EXPECT_GE(w, 60);
     EXPECT_LE(std::abs(w - h), 4) << w << " x " << h;
 
-    // A click a little above the middle, off the flag ring.
-    const POINT at = {(rim.left + rim.right) / 2, (rim.top + rim.bottom) / 2 - h / 6};
+    // A click near the circle's top, above the NPC dialogue queue beside
+    // it and off the flag ring.
+    const POINT at = {(rim.left + rim.right) / 2, (rim.top + rim.bottom) / 2 - h * 2 / 5};
     EXPECT_EQ(0u, RedNear(window, at, 6)) << "red before the click";
     Click(window, at);
     EXPECT_TRUE(TestWaitFor([&] { return RedNear(window, at, 6) >= 12; }, std::chrono::seconds(20)))
