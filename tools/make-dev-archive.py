@@ -468,6 +468,15 @@ def hint_form_controls():
 dict(FORMS)['GmView'].extend(hint_form_controls())
 
 
+def compass_form_controls():
+    """The compass (child 13, "Compass") in the game view's form: 160 x 176
+    at the top right, under the window buttons."""
+    return [('Compass', control(630, 30, 160, 176, 'RT', 160, 176))]
+
+
+dict(FORMS)['GmView'].extend(compass_form_controls())
+
+
 def skill_card_forms():
     """The skill card's two forms (sk/ui/controls/GmCtlSkCard.cpp): the icon
     top left, the name beside it over the stat row (cost, activation,
@@ -3058,6 +3067,119 @@ def storage_art():
 
 ENTRIES += storage_art()
 
+
+# The compass (sk/ui/game/compass): the ground's fill where no map is known
+# (9153), the flag ring (256680) with its buttons (256681: 32 images of
+# 64 x 64 in rows of four: flags 0-3 plain, hovered, placed, hovered and
+# placed, selected, unavailable, then the clear button plain, hovered and
+# without a flag), the flag markers (256682: 8 of 32 x 32, flags 0-3 and
+# the same on a map marker), the dots and lines (50465: a disc left, a
+# diamond right), the target ring (50466), the ping and its ring (50468,
+# 49225), the player's arrow (23867, 158487 while observing), the face's rim
+# (143015) and rose (143016), and the loopback markers' icon (0x1093C01); the
+# quest marker is the world map's (111829).
+COMPASS_FLAG_COLOURS = [(80, 150, 240), (230, 90, 70), (90, 200, 90), (230, 200, 80)]
+
+
+def compass_disc(size, radius, colour, rim=None, rim_width=1.5):
+    def pixel(x, y):
+        d = math.hypot(x + 0.5 - size / 2.0, y + 0.5 - size / 2.0)
+        if d > radius:
+            return None
+        return rim if rim and d > radius - rim_width else colour
+    return pixel
+
+
+def compass_art():
+    def fill(x, y):
+        return (46, 58, 44) if (x // 8 + y // 8) % 2 else (38, 50, 38)
+
+    def ring(x, y):
+        e, f = (x + 0.5) / 256 - 0.5, 0.5 - (y + 0.5) / 256
+        r2 = e * e + f * f
+        return (150, 120, 70) if 0.1295 < r2 < 0.2345 and f < 0 else None
+
+    def buttons(x, y):
+        k, u, v = (y // 64) * 4 + x // 64, x % 64, y % 64
+        d = math.hypot(u + 0.5 - 32, v + 0.5 - 32)
+        if d > 22:
+            return None
+        if k >= 24:
+            base = {24: (200, 200, 200), 25: (255, 255, 255), 26: (90, 90, 90)}.get(k)
+            if base is None:
+                return None
+            return (60, 20, 20) if abs(u - v) < 3 or abs(u + v - 63) < 3 else base
+        flag, state = k % 4, k // 4
+        c = COMPASS_FLAG_COLOURS[flag]
+        c = {0: c, 1: tuple(min(255, v2 + 60) for v2 in c), 2: tuple(v2 // 2 + 100 for v2 in c),
+             3: (255, 255, 255), 4: (255, 240, 120), 5: (70, 70, 70)}[state]
+        return (20, 20, 20) if d > 19 else c
+
+    def markers(x, y):
+        k, u, v = (y // 32) * 4 + x // 32, x % 32, y % 32
+        c = COMPASS_FLAG_COLOURS[k % 4]
+        if 8 <= u <= 10 and 4 <= v <= 28:
+            return (230, 230, 230)
+        if 10 < u <= 24 and 4 <= v <= 14:
+            return (255, 255, 255) if k >= 4 and (u in (11, 24) or v in (4, 14)) else c
+        return None
+
+    def dots(x, y):
+        u, v = x % 32, y % 32
+        if x < 32:
+            return compass_disc(32, 13, (255, 255, 255))(u, v)
+        return (255, 255, 255) if abs(u - 15.5) + abs(v - 15.5) < 14 else None
+
+    def rings(x, y):
+        d = math.hypot(x % 32 + 0.5 - 16, y % 32 + 0.5 - 16)
+        return (255, 255, 255) if 11 < d < 15 else None
+
+    def ping_ring(x, y):
+        d = math.hypot(x + 0.5 - 32, y + 0.5 - 32)
+        return (255, 255, 255) if 27 < d < 31 else None
+
+    def arrow(colour):
+        def pixel(x, y):
+            half = (y - 2) / 2.0
+            return colour if 2 <= y <= 29 and abs(x + 0.5 - 16) <= half else None
+        return pixel
+
+    def face(x, y):
+        d = math.hypot(x + 0.5 - 128, y + 0.5 - 128)
+        if 104 <= d < 110:
+            return (200, 80, 170)
+        if 100 <= d < 104:
+            return (60, 50, 30)
+        return None
+
+    def rose(x, y):
+        # A red north mark inside the rim, pointing up.
+        if 6 <= y <= 22 and abs(x + 0.5 - 128) <= (y - 6) / 2.0 + 1:
+            return (220, 50, 40)
+        return None
+
+    def icon(x, y):
+        return (250, 220, 60) if abs(x - 15.5) + abs(y - 15.5) < 12 else (
+            (40, 30, 10) if abs(x - 15.5) + abs(y - 15.5) < 14 else None)
+
+    return [
+        (9153, 'compass ground fill: 64 x 64', atex(64, 64, fill)),
+        (256680, 'compass flag ring: 256 x 256', atex(256, 256, ring)),
+        (256681, 'compass flag buttons: 32 of 64 x 64 in 256 x 512', atex(256, 512, buttons)),
+        (256682, 'compass flag markers: 8 of 32 x 32 in 128 x 64', atex(128, 64, markers)),
+        (50465, 'compass dots and lines: 64 x 32', atex(64, 32, dots)),
+        (50466, 'compass target ring: 64 x 32', atex(64, 32, rings)),
+        (50468, 'compass ping: 32 x 32', atex(32, 32, compass_disc(32, 8, (255, 255, 255)))),
+        (49225, 'compass ping ring: 64 x 64', atex(64, 64, ping_ring)),
+        (23867, 'compass player arrow: 32 x 32', atex(32, 32, arrow((250, 250, 250)))),
+        (158487, 'compass observed arrow: 32 x 32', atex(32, 32, arrow((120, 200, 250)))),
+        (143015, 'compass face rim: 256 x 256', atex(256, 256, face)),
+        (143016, 'compass rose: 256 x 256', atex(256, 256, rose)),
+        (0x1093C01, 'loopback marker icon: 32 x 32', atex(32, 32, icon)),
+    ]
+
+
+ENTRIES += compass_art()
 
 def gold_art():
     """The coins of the gold display and the gold amount edit

@@ -93,13 +93,6 @@ uint32_t AvGetAllegiance(uint32_t agentId) {
     return view ? ((IAgentView::CChar*)view)->GetAllegiance() : 7;
 }
 
-uint32_t AvGetAgentColor(uint32_t agentId) {
-    static const uint32_t s_colors[8] = {0xFFFFFFFF, 0xFF40E048, 0xFFC8C8C8, 0xFFF03C28,
-                                         0xFF50A0FF, 0xFF90F0A0, 0xFFF0D23C, 0xFFFFFFFF};
-    uint32_t allegiance = AvGetAllegiance(agentId);
-    return s_colors[allegiance < 8 ? allegiance : 0];
-}
-
 uint32_t AvGetCharPlayer(uint32_t agentId) {
     IAgentView::CAgent* view = AvFindChar(agentId);
     return view ? ((IAgentView::CChar*)view)->GetPlayerNumber() : 0;

@@ -39,6 +39,7 @@
 #include "sk/ui/controls/UiFrameQueue.h"
 #include "sk/ui/dialog/DlgOptions.h"
 #include "sk/ui/game/agenttext/AgentText.h"
+#include "sk/ui/game/compass/Compass.h"
 #include "sk/ui/game/hud/GmAgentStatus.h"
 #include "sk/ui/game/hud/GmDmgMonitor.h"
 #include "sk/ui/game/hud/GmSkMonitor.h"
@@ -165,7 +166,7 @@ void CreatePlayerHud(uint32_t view) {
         {92, L"NpcDialogue1", 0, 0, 731, UiFrameQueueProc, npcQueue},
         {93, L"NpcDialogue2", 0, 0, 732, UiFrameQueueProc, npcQueue},
         {11, L"Bundle", 0, 2, 734, nullptr},
-        {13, L"Compass", 0, -1, 735, nullptr},
+        {COMPASS_CHILD, L"Compass", 0, -1, 735, CompassProc},
         {75, L"Effects", GM_EFFECT_STYLE_HUD, -2, 737, GmEffectProc},
         {95, L"Hint", 0, 0, 741, UiFrameQueueProc, hintQueue},
         {79, L"LevelProgress", 0, 0, 739, GmLevelProgressProc},
@@ -456,8 +457,12 @@ void Create(uint32_t frame, const void* param) {
         GmViewShowMatchBanner();
         effects = FrameCreate(frame, 0x80, GM_VIEW_CINEMATIC_EFFECTS, GmHudWindowProc, nullptr, L"CinematicEffects");
     }
-    if (FrameIsValid(effects))
+    // The cinematic layer draws over the world and its windows but takes no
+    // mouse input: a click goes to the window or the world under it.
+    if (FrameIsValid(effects)) {
         FrameSetLayer(effects, 5);
+        FrameSetMouseFlags(effects, 0, ~0u);
+    }
     if (PrefGetFlag(89))
         s_view.flags |= GM_VIEW_FLAG_LABELS_ALL;
     if (PrefGetFlag(90))
