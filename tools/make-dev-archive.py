@@ -1375,6 +1375,7 @@ def start_menu_strings():
         848: 'Guild', 69098: 'Help', 850: 'World map', 851: 'Map', 852: 'Observe', 853: 'Stop observing',
         854: 'Options', 855: 'Party', 47732: 'Party search', 856: 'Quest log', 1151: 'Score chart',
         821: 'Level %num1%', 822: 'Attribute points to spend',
+        100950: 'Shrines claimed', 100951: 'Claim the three shrines of the loopback field',
     }
 
 
@@ -2886,7 +2887,7 @@ def attribute_art():
 ENTRIES += attribute_art()
 
 
-def inventory_art():
+def inventory_window_art():
     """The inventory's art (sk/ui/game/GmInvBags.cpp, GmInvEquipment.cpp,
     GmInvVisibility.cpp): the trash, a 32 x 32 nine-grid; the doll's
     backdrops for the character and for a hero, 256 x 256; the visibility
@@ -2906,7 +2907,7 @@ def inventory_art():
     ]
 
 
-ENTRIES += inventory_art()
+ENTRIES += inventory_window_art()
 
 
 # The material page's element icons (sk/ui/game/GmInvElementBag.h): 38 of
@@ -3081,10 +3082,13 @@ def start_menu_art():
          framed_art(128, 128, (150, 130, 90), (24, 26, 34), edge=3)),
         (143781, 'start menu icons: 72 of 24 x 24', flat_art(256, 256, (24, 24), icons)),
         (143005, 'mission progress item: 32 x 32 nine-grid', framed_art(32, 32, (120, 110, 90), (22, 24, 30))),
+        (205430, 'experience bar fill: 16 x 16', flat_art(16, 16, (16, 16), [(212, 0, 120)])),
     ]
 
 
 ENTRIES += start_menu_art()
+
+
 
 
 PORTAL_FILE = 376457  # the portal login library, written beside the program and loaded

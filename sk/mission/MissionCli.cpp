@@ -146,6 +146,7 @@ void OnJoin(const GcApiJoinResult& r) {
 
 void ResetGame() {
     s_game = GameState();
+    MissionProgressReset();
 }
 
 void OnGameClosed(uint32_t code) {
@@ -255,6 +256,8 @@ uint32_t OnMissionRow(const void* record, void*) {
         OnCreateRow(r, code);
         return 1;
     }
+    if (code == 421 || code == 422)
+        return MissionProgressOnRow(r, Broadcast);
     if (s_game.joining)
         Enter();
     if (code == 414) {

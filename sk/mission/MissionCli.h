@@ -181,6 +181,30 @@ struct MissionCharCreated {
 };
 void MissionCliCreateCharacter(const wchar_t* name, const uint32_t words[2]);
 
+// Mission progress entries, which the game server defines: row 421 sets
+// entry {u8 index, str122 coded label, str122 coded tooltip (empty: none),
+// u8 fill kind, u32 fill speed (float bits: the bar's share per second),
+// u32 value (float bits, 0..1), u32 fill colour, u32 border colour}, adding
+// it (UI_MSG_MISSION_PROGRESS_ADDED) or changing it
+// (UI_MSG_MISSION_PROGRESS_CHANGED); row 422 {u8 index} removes it
+// (UI_MSG_MISSION_PROGRESS_REMOVED). Each message's payload is the index
+// (the value itself). A row with an index of MISSION_PROGRESS_ENTRIES or
+// more, without a label, or with a value or speed that is not a finite
+// number is dropped with a log line. The entries end with the game.
+constexpr uint32_t MISSION_PROGRESS_ENTRIES = 16;
+struct MissionCliProgress {
+    uint32_t       index;
+    const wchar_t* label;     // coded, never null for an entry
+    const wchar_t* tooltip;   // coded, or null
+    uint32_t       fillKind;
+    float          speed;
+    float          value;
+    uint32_t       fillColor, borderColor;
+};
+// True and the entry (its texts valid until the entry next changes); false
+// and a zeroed record when there is no such entry.
+bool MissionCliGetProgress(uint32_t index, MissionCliProgress* out);
+
 // Leaves the current game: the game server is told (message 9) and the
 // connection closes; the rest follows the closure.
 void     MissionCliLeaveGame();

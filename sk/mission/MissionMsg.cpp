@@ -1,6 +1,7 @@
 // The mission module's messages on the game-server channel (0): 15 messages the client sends (codes
-// 142-157) and 67 it receives (codes 371-438), registered before main. The instance (414) and map-load
-// (425) rows go to the mission client's handler; every other received message is accepted as it is.
+// 142-157) and 67 it receives (codes 371-438), registered before main. The instance (414), map-load
+// (425) and progress (421, 422) rows go to the mission client's handler; every other received message is
+// accepted as it is.
 #include "sk/mission/MissionMsg.h"
 #include "sk/net/cli/GcCatalogue.h"
 
@@ -190,8 +191,8 @@ static const MsgRecvDef s_recv[] = {
     { s_recv418, MSG_ROW_WORDS(s_recv418), MsgDispatchAccept },
     { s_recv419, MSG_ROW_WORDS(s_recv419), MsgDispatchAccept },
     { s_recv420, MSG_ROW_WORDS(s_recv420), MsgDispatchAccept },
-    { s_recv421, MSG_ROW_WORDS(s_recv421), MsgDispatchAccept },
-    { s_recv422, MSG_ROW_WORDS(s_recv422), MsgDispatchAccept },
+    { s_recv421, MSG_ROW_WORDS(s_recv421), MissionMsgOnRow },
+    { s_recv422, MSG_ROW_WORDS(s_recv422), MissionMsgOnRow },
     { s_recv423, MSG_ROW_WORDS(s_recv423), MsgDispatchAccept },
     { s_recv424, MSG_ROW_WORDS(s_recv424), MsgDispatchAccept },
     { s_recv425, MSG_ROW_WORDS(s_recv425), MissionMsgOnRow },

@@ -5,3 +5,9 @@
 #include "net/msg/Msg.h"
 
 void MissionMsgSetHandler(MsgDispatchProc handler);
+
+// The progress entries' rows (421 set, 422 remove), read by MissionProgress.cpp;
+// a broadcast goes through proc. Reset drops every entry.
+typedef void (*MissionProgressBroadcast)(uint32_t msgId, void* param);
+uint32_t MissionProgressOnRow(const void* record, MissionProgressBroadcast broadcast);
+void     MissionProgressReset();

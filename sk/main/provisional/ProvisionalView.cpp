@@ -7,8 +7,8 @@
 // chapter of the current mission. The HUD windows of later screens and the
 // map name label come with their screens; so do the floating labels, the
 // match banner and the account feature counts. Post-processing has no flash,
-// brightness fade or glow yet. The frames the notice and unlock
-// queues show come with their screens. The mission client does
+// brightness fade or glow yet. The frames the unlock queue shows
+// come with their screen. The mission client does
 // not keep the district the player is in yet.
 #include "base/rtl/Log.h"
 #include "engine/agent/Agent.h"
@@ -117,7 +117,7 @@ void GmViewScreenFlash(float) { NOT_YET("the screen flash"); }
 void GmViewScreenBrightness(float, float) { NOT_YET("the brightness fade"); }
 void GmViewScreenGlow(float, float, float) { NOT_YET("the glow"); }
 
-// --- The queued frames of the notice and unlock queues ------------------------------------------
+// --- The queued frames of the unlock queue ------------------------------------------------------
 
 // An empty frame that goes as soon as its queue shows it: the queues show
 // one frame at a time across all of them, and one that stayed would hold
@@ -132,10 +132,6 @@ uint32_t EmptyFrame(const FrameMsgHdr* hdr, void* param, void* result) {
 }
 }  // namespace
 
-uint32_t GmNotifyItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    NOT_YET("GmNotifyItemProc");
-    return EmptyFrame(hdr, param, result);
-}
 uint32_t GmUnlockItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
     NOT_YET("GmUnlockItemProc");
     return EmptyFrame(hdr, param, result);

@@ -26,6 +26,8 @@
 #include "sk/ui/game/GmChat.h"
 #include "sk/ui/game/GmHud.h"
 #include "sk/ui/game/GmStartMenu.h"
+#include "sk/ui/game/GmLevelProgress.h"
+#include "sk/ui/game/hud/GmMissionProgress.h"
 #include "sk/ui/game/GmViewReports.h"
 #include "sk/ui/game/GmViewDialog.h"
 #include "sk/ui/game/GmViewDialogMsg.h"
@@ -163,8 +165,8 @@ void CreatePlayerHud(uint32_t view) {
         {13, L"Compass", 0, -1, 735, nullptr},
         {75, L"Effects", GM_EFFECT_STYLE_HUD, -2, 737, GmEffectProc},
         {95, L"Hint", 0, 0, 741, UiFrameQueueProc, hintQueue},
-        {79, L"LevelProgress", 0, 0, 739, nullptr},
-        {84, L"MissionProgress", 0, 0, 742, nullptr},
+        {79, L"LevelProgress", 0, 0, 739, GmLevelProgressProc},
+        {84, L"MissionProgress", 0, 0, 742, GmMissionProgressProc},
         {101, L"SkillBar", SkillBarStyles(outpost), 0, 745, GmSkBarProc},
         {104, L"SkillWarmup", 0, 1, 747, GmSkWarmupProc},
         {103, L"SkillUpkeep", GM_EFFECT_STYLE_HUD | GM_EFFECT_STYLE_UPKEEP, 0, 748, GmEffectProc},
@@ -224,11 +226,13 @@ void CreateHud(uint32_t view) {
     for (const HudRow& row : before)
         CreateHudChild(view, row);
     CreateDistrictChooser(view);
+    // The notices of the map queue behind the hints, of priority 1.
+    const void* noticeQueue = (const void*)(uintptr_t)1;
     const HudRow rows[] = {
         {77, L"DnStat", 0, 0, 57883, nullptr},
         {15, L"StClock", 0x800, 9, 78872, nullptr},
         {85, L"MissionStatus", 0, 4, 59866, nullptr},
-        {96, L"NotifyText", 0, 0, 51771, nullptr},
+        {96, L"NotifyText", 0, 0, 51771, UiFrameQueueProc, noticeQueue},
     };
     for (const HudRow& row : rows)
         CreateHudChild(view, row);

@@ -4,6 +4,7 @@
 // members, the credits, the animation monitor and the skill list's share. Words of the records come from the game modules; values the server
 // chose (presets, features, modes) are checked before they index anything.
 #include "sk/ui/game/GmViewWorldMsg.h"
+#include "sk/ui/game/hud/GmNotifyText.h"
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
@@ -599,7 +600,7 @@ bool GmViewWorldOnUiMsg(uint32_t view, uint32_t msgId, const void* param) {
         return true;
     case UI_MSG_NOTIFY_TEXT:
         if (uint32_t queue = param ? FrameGetChild(view, CHILD_NOTIFY) : 0)
-            Enqueue(queue, 0, GmNotifyItemProc, 0, param);
+            Enqueue(queue, 0, GmNotifyTextProc, 0, param);
         return true;
     case UI_MSG_CHAT_FORWARD:
         if (uint32_t chat = FrameGetChild(view, CHILD_CHAT))

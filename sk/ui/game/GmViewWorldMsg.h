@@ -51,10 +51,8 @@ void GmViewScreenResurrected(bool observing);
 // line that is no valid coded text is dropped with a log line.
 using GmNpcDialogueMsg = UiMsgNpcDialogue;
 // UI_MSG_NOTIFY_TEXT's record is the coded text itself.
-// The hint queue shows GmHintProc's frames (GmHint.h); the frames the notice
-// queue shows (create parameter: the message record) come with their
-// screen: a stand-in.
-uint32_t GmNotifyItemProc(const FrameMsgHdr* hdr, void* param, void* result);
+// The hint queue shows GmHintProc's frames (GmHint.h); the notice queue
+// GmNotifyTextProc's (GmNotifyText.h; create parameter: the coded text).
 // The unlock notices (skill, item, hero, account: kinds 0..3) queue in
 // "UnlockBlurb" (child 97, made when missing) with this create parameter,
 // which lives for the queueing: the frame copies what it keeps.

@@ -34,12 +34,15 @@
 // an invitation from another party, a choice of two missions). Both serve one client at a time, again
 // and again, until the program is ended. A line "close game" on the standard
 // input closes the game connection being served, as a server that goes down
-// would (the tests' end-to-end run asks for it with the player in the world).
+// would (the tests' end-to-end run asks for it with the player in the world);
+// a line "progress" takes the game's next progress step at once
+// (GcLoopbackProgress.h: experience, a progress entry, a quest completed).
 #include "GcLoopbackCommanders.h"
 #include "GcLoopbackCompass.h"
 #include "GcLoopbackServer.h"
 #include "GcLoopbackNpc.h"
 #include "GcLoopbackParty.h"
+#include "GcLoopbackProgress.h"
 #include "GcLoopbackQuests.h"
 #include "GcLoopbackRecord.h"
 #include "GcLoopbackStorage.h"
@@ -117,6 +120,8 @@ std::atomic<bool> s_creationGame{false};
 bool s_tradeInvite = false;
 // The game being served is to be closed (a "close game" line came).
 std::atomic<bool> s_closeGame{false};
+// The progress takes its next step now (a "progress" line came).
+std::atomic<bool> s_progressNow{false};
 
 // The characters created in creation games, listed by the login server
 // after the scripted ones (a name created again replaces its record).
@@ -464,6 +469,9 @@ void ServeGames(CGcLoopbackGameServer& game) {
         CGcLoopbackSkillUses skillUses(world.agent);
         CGcLoopbackItems items(world.agent);
         CGcLoopbackTrade trade(s_tradeInvite);
+        CGcLoopbackProgress progress;
+        for (const CGcRecord& row : progress.Start())
+            game.Server().Send(row);
         game.Server().Send(GcTestAgentCreate(FIGHT_ENEMY, SK_AGENTDEF_CHAR, world.startX + 60.0f, world.startY,
                                              CHAR_CLASS_MONSTER_BASE + WALKER_MONSTER));
         game.Server().Send(GcLoopbackFoeTeam(FIGHT_ENEMY));
@@ -497,6 +505,11 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 if (!fight[fightNext].note.empty())
                     Print(("game: " + fight[fightNext].note).c_str());
             }
+            std::string progressNote;
+            for (const CGcRecord& row : progress.Step(sinceJoin, s_progressNow.exchange(false), &progressNote))
+                game.Server().Send(row);
+            if (!progressNote.empty())
+                Print(("game: " + progressNote).c_str());
             if (std::string note = npc.Step(game.Server(), sinceJoin); !note.empty())
                 Print(("game: " + note).c_str());
             if (std::string note = trade.Step(game.Server(), sinceJoin); !note.empty())
@@ -567,6 +580,8 @@ void ReadCommands() {
     while (fgets(line, sizeof(line), stdin)) {
         if (!strncmp(line, "close game", 10))
             s_closeGame = true;
+        else if (!strncmp(line, "progress", 8))
+            s_progressNow = true;
     }
 }
 

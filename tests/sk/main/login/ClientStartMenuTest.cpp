@@ -1,8 +1,11 @@
-// The start menu end to end: Sk.exe at the development servers, played into
-// the loopback game. A click on the start menu bar (top left) opens its list;
-// a click on the inventory's entry closes the list and opens the inventory,
-// whose trash shows. Read back from the screen by the development archive's
-// flat colours (tools/make-dev-archive.py: start_menu_art, inventory_art).
+// The start menu and the experience bar end to end: Sk.exe at the
+// development servers, played into the loopback game. A click on the start
+// menu bar (top left) opens its list; a click on the inventory's entry closes
+// the list and opens the inventory, whose trash shows. The loopback server's
+// next progress step (asked for by its "progress" command rather than waited
+// for) adds experience, and the experience bar at the bottom fills further.
+// Read back from the screen by the development archive's flat colours
+// (tools/make-dev-archive.py: start_menu_art, inventory_art).
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "TestWait.h"
@@ -28,6 +31,7 @@ bool Near(uint32_t pixel, int32_t r, int32_t g, int32_t b) {
 bool BarArt(uint32_t p) { return Near(p, 70, 62, 48) || Near(p, 110, 96, 70); }
 bool InventoryIcon(uint32_t p) { return Near(p, 137, 193, 69) || Near(p, 187, 243, 119); }
 bool TrashFill(uint32_t p) { return Near(p, 60, 30, 26); }
+bool ExperienceFill(uint32_t p) { return Near(p, 212, 0, 120); }
 
 // The bounds (client pixels) of the pixels that match inside the area, and
 // how many match.
@@ -58,10 +62,14 @@ RECT TopLeft(HWND window) {
     RECT c = Client(window);
     return RECT{0, 0, c.right / 3, c.bottom / 4};
 }
+RECT Bottom(HWND window) {
+    RECT c = Client(window);
+    return RECT{0, c.bottom - c.bottom / 8, c.right, c.bottom};
+}
 
 }  // namespace
 
-TEST(ClientStartMenu, TheBarsListOpensTheInventoryByAClick) {
+TEST(ClientStartMenu, TheBarsListOpensTheInventoryAndTheExperienceBarGrows) {
     std::wstring sk, servers;
     if (!ProductBuilt(&sk, &servers))
         GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
@@ -85,7 +93,7 @@ TEST(ClientStartMenu, TheBarsListOpensTheInventoryByAClick) {
         Found bar = {};
         ASSERT_TRUE(TestWaitFor([&] { return (bar = FindPixels(window, TopLeft(window), BarArt)).count > 200; },
                                 LONG_WAIT))
-            << "no start menu bar at the top left";
+            << "no start menu bar at the top left; " << dev.Transcript();
 
         // The click opens the list; a click that the busy product lost is
         // made again (the list then still is not there).
@@ -107,6 +115,19 @@ TEST(ClientStartMenu, TheBarsListOpensTheInventoryByAClick) {
         EXPECT_TRUE(TestWaitFor([&] { return FindPixels(window, Client(window), InventoryIcon).count == 0; },
                                 LONG_WAIT))
             << "the list stays open after a choice";
+
+        // The experience bar's fill, then the server's next step.
+        uint32_t before = 0;
+        ASSERT_TRUE(TestWaitFor([&] { return (before = FindPixels(window, Bottom(window), ExperienceFill).count) > 0; },
+                                LONG_WAIT))
+            << "no experience bar at the bottom";
+        const size_t asked = dev.Lines().size();
+        ASSERT_TRUE(dev.Say("progress"));
+        EXPECT_LE(0, dev.WaitLine("game: progress step", asked, LONG_WAIT)) << dev.Transcript();
+        uint32_t after = 0;
+        EXPECT_TRUE(TestWaitFor([&] { return (after = FindPixels(window, Bottom(window), ExperienceFill).count) > before; },
+                                LONG_WAIT))
+            << "the experience bar stays at " << before << " pixels (" << after << ")";
         PostMessageA(window, WM_CLOSE, 0, 0);
     }
     EXPECT_EQ(0u, TestWaitCopy(pi, 60000));

@@ -25,6 +25,7 @@
 #include "sk/ui/controls/UiFrameQueue.h"
 #include "sk/ui/game/GmViewWorldMsg.h"
 #include "sk/ui/game/hud/GmHint.h"
+#include "sk/ui/game/hud/GmNotifyText.h"
 #include "sk/ui/game/hud/GmAgentDialogue.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -43,8 +44,6 @@ void     PostProcFadeTint(float, const uint32_t*, float) {}
 void GmViewScreenFlash(float) {}
 void GmViewScreenBrightness(float, float) {}
 void GmViewScreenGlow(float, float, float) {}
-// The queued frames are named by their procedures.
-uint32_t GmNotifyItemProc(const FrameMsgHdr*, void*, void*) { return 0; }
 // An unlock notice notes its kind when it is made.
 std::vector<uint32_t> s_unlocks;
 uint32_t GmUnlockItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
@@ -155,7 +154,7 @@ void Shown(uint32_t msgId, void* param) {
 // ("enqueue CODE STYLES PROC", "dequeue CODE", "chat"); it holds hint 5.
 std::vector<std::string> s_queued;
 std::string ProcName(FrameProc proc) {
-    return proc == GmAgentDialogueProc ? "npc" : proc == GmHintProc ? "hint" : proc == GmNotifyItemProc ? "notify" : "?";
+    return proc == GmAgentDialogueProc ? "npc" : proc == GmHintProc ? "hint" : proc == GmNotifyTextProc ? "notify" : "?";
 }
 uint32_t QueueProc(const FrameMsgHdr* hdr, void* param, void* result) {
     const uint32_t code = hdr->frameId ? FrameGetChildCode(hdr->frameId) : 0;
