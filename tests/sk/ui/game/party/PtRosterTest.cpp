@@ -219,6 +219,19 @@ TEST_F(PtRosterTest, AnIncomingOnlyRosterSelectsTheFirstInvitationThenTheNextOrT
     EXPECT_EQ(2u, PtRosterGetTotal(own)) << "player 1 and the invitation";
 }
 
+// A player who arrives absent has a dimmed label that follows it again once
+// the player is present.
+TEST_F(PtRosterTest, APlayersLabelIsInactiveWhileThePlayerIsAbsent) {
+    uint32_t roster = Roster();
+    Row(Join(PARTY, 2));
+    uint32_t name = FrameGetChild(Item(roster, PT_ROSTER_CHILD_PLAYERS, 2), PT_ENTRY_CHILD_NAME);
+    EXPECT_TRUE(GmAgentStatusGetFlags(name) & AGENT_STATUS_INACTIVE);
+    Row(Pair(466, PARTY, 2));
+    EXPECT_FALSE(GmAgentStatusGetFlags(name) & AGENT_STATUS_INACTIVE);
+    Row(Pair(467, PARTY, 2));
+    EXPECT_TRUE(GmAgentStatusGetFlags(name) & AGENT_STATUS_INACTIVE);
+}
+
 TEST_F(PtRosterTest, ThePetsHeaderShowsWithTheFirstPetAndHidesWhenTheListEmpties) {
     uint32_t roster = Roster();
     uint32_t header = FrameGetChild(roster, PT_ROSTER_CHILD_PETS_HEAD);
