@@ -1140,6 +1140,8 @@ def party_strings():
         57782: 'Hunting', 57784: 'Missions', 57785: 'Quests', 57786: 'Trading', 57833: 'Guild',
         836: 'Select a mission', 837: 'Foes:', 838: 'Random', 839: 'The foes are chosen at random.',
         840: 'A random mission', 841: 'One of the missions above', 31436: 'OK',
+        1209: 'Remove', 1211: 'Withdraw the invitation', 1212: 'Leave party', 39942: 'Leave your party',
+        79358: 'More', 79355: 'More', 57810: 'Search', 52266: 'Party search',
     }
 
 

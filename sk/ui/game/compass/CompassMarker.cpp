@@ -66,7 +66,7 @@ bool CCompassMarkers::IsVisible(const CompassMarkerInfo& marker, bool log, uint3
         return false;
     CompassMarkerWorld w{};
     m_world(&w);
-    if ((marker.flags & CHAR_MARKER_FLAG_ALWAYS_SHOWN) || w.parchmentMode || !w.gridWidth)
+    if ((marker.flags & CHAR_MARKER_FLAG_UNREVEALED) || w.parchmentMode || !w.gridWidth)
         return true;
     const bool  empty = w.blockRect[0] >= w.blockRect[2] || w.blockRect[1] >= w.blockRect[3];
     const float tx = empty ? (float)w.blockRect[0] : (marker.point.x - w.mapRect[0]) / 96.0f + w.blockRect[0];

@@ -1,6 +1,6 @@
 // The map markers on the compass: every marker of the character client
 // whose flags have CHAR_MARKER_FLAG_COMPASS, drawn with its icon where its
-// block of the map is revealed (or anywhere with CHAR_MARKER_FLAG_ALWAYS_SHOWN,
+// block of the map is revealed (or anywhere with CHAR_MARKER_FLAG_UNREVEALED,
 // in parchment mode, or while there is no revealed-block grid). A marker
 // beyond the circle sits on its rim.
 //

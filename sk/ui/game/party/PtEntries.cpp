@@ -168,12 +168,15 @@ public:
         }
         case UI_MSG_PARTY_PLAYER_PRESENT:
         case UI_MSG_PARTY_PLAYER_ABSENT: {
+            // The label takes the player again when present: active once
+            // more, so that its name follows the player again.
             const PartyCliEntryMsg* msg = (const PartyCliEntryMsg*)param;
-            if (msg && msg->entry && msg->entry[0] == self->m_player)
-                FrameSendMsg(self->Name(),
-                             hdr->msgId == UI_MSG_PARTY_PLAYER_PRESENT ? AGENT_STATUS_MSG_SET_PLAYER
-                                                                       : AGENT_STATUS_MSG_SET_ACTIVE,
-                             Word(hdr->msgId == UI_MSG_PARTY_PLAYER_PRESENT ? self->m_player : 0), nullptr);
+            if (!msg || !msg->entry || msg->entry[0] != self->m_player)
+                return true;
+            const bool present = hdr->msgId == UI_MSG_PARTY_PLAYER_PRESENT;
+            FrameSendMsg(self->Name(), AGENT_STATUS_MSG_SET_ACTIVE, Word(present ? 1 : 0), nullptr);
+            if (present)
+                FrameSendMsg(self->Name(), AGENT_STATUS_MSG_SET_PLAYER, Word(self->m_player), nullptr);
             return true;
         }
         default: return false;

@@ -10,9 +10,11 @@
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlView.h"
 #include "sk/char/CharCliModules.h"
+#include "sk/char/CharCliSeams.h"
 #include "sk/party/cli/PartyCli.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/game/hud/GmAgentStatus.h"
+#include "sk/ui/game/party/PtButton.h"
 #include "sk/ui/game/party/PtEntries.h"
 #include "sk/ui/game/party/PtFrame.h"
 #include "sk/ui/game/party/PtRoster.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -216,6 +219,19 @@ TEST_F(PtRosterTest, AnIncomingOnlyRosterSelectsTheFirstInvitationThenTheNextOrT
     EXPECT_EQ(2u, PtRosterGetTotal(own)) << "player 1 and the invitation";
 }
 
+// A player who arrives absent has a dimmed label that follows it again once
+// the player is present.
+TEST_F(PtRosterTest, APlayersLabelIsInactiveWhileThePlayerIsAbsent) {
+    uint32_t roster = Roster();
+    Row(Join(PARTY, 2));
+    uint32_t name = FrameGetChild(Item(roster, PT_ROSTER_CHILD_PLAYERS, 2), PT_ENTRY_CHILD_NAME);
+    EXPECT_TRUE(GmAgentStatusGetFlags(name) & AGENT_STATUS_INACTIVE);
+    Row(Pair(466, PARTY, 2));
+    EXPECT_FALSE(GmAgentStatusGetFlags(name) & AGENT_STATUS_INACTIVE);
+    Row(Pair(467, PARTY, 2));
+    EXPECT_TRUE(GmAgentStatusGetFlags(name) & AGENT_STATUS_INACTIVE);
+}
+
 TEST_F(PtRosterTest, ThePetsHeaderShowsWithTheFirstPetAndHidesWhenTheListEmpties) {
     uint32_t roster = Roster();
     uint32_t header = FrameGetChild(roster, PT_ROSTER_CHILD_PETS_HEAD);
@@ -281,6 +297,76 @@ TEST_F(PtRosterTest, ThePartyWindowHoldsTheRosterInAGameMapAndTheFormationInAnOu
     EXPECT_EQ(0u, FrameGetChild(window, PT_FRAME_CHILD_ROSTER_VIEW));
     EXPECT_NE(0u, FrameGetChild(window, PT_FRAME_CHILD_FORMATION));
     FrameDestroy(window);
+}
+
+TEST(PtButtonRules, RemoveAndLeaveFollowTheSelectionLeadershipAndLock) {
+    constexpr uint32_t LOCAL = 1;
+    const struct {
+        PtSelection selection;
+        bool        leader, locked, removes;
+    } cases[] = {
+        {{MEMBER_TYPE_HERO, 1, LOCAL << 16 | 60}, false, false, true},    // an own hero, without leading
+        {{MEMBER_TYPE_HERO, 1, 2u << 16 | 61}, true, false, false},       // another player's hero
+        {{MEMBER_TYPE_PLAYER, 1, LOCAL}, true, false, false},             // never the player itself
+        {{MEMBER_TYPE_PLAYER, 1, 2}, true, false, true},
+        {{MEMBER_TYPE_PLAYER, 1, 2}, false, false, false},
+        {{MEMBER_TYPE_HENCHMAN, 1, 40}, true, false, true},
+        {{MEMBER_TYPE_HENCHMAN, 1, 40}, false, false, false},
+        {{MEMBER_TYPE_INVITE_OUT, 1, 30}, true, false, true},
+        {{MEMBER_TYPE_HENCHMAN, 0, 40}, true, false, false},              // not active
+        {{MEMBER_TYPE_HENCHMAN, 1, 40}, true, true, false},               // locked
+        {{MEMBER_TYPE_HERO, 1, LOCAL << 16 | 60}, false, true, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.removes, PtButtonCanRemove(c.selection, LOCAL, c.leader, c.locked))
+            << c.selection.memberType << "/" << c.selection.id << " leader " << c.leader << " locked " << c.locked;
+    EXPECT_FALSE(PtButtonCanLeave(1, false));
+    EXPECT_TRUE(PtButtonCanLeave(2, false));
+    EXPECT_FALSE(PtButtonCanLeave(3, true));
+}
+
+std::vector<Words> s_sent;
+
+// In an outpost the formation's remove button kicks the selected henchman
+// (175) and its leave button leaves (169) and sends the heroes away (36
+// {38}).
+TEST_F(PtRosterTest, TheFormationsButtonsRemoveTheSelectedHenchmanAndLeaveTheParty) {
+    m_instance->Enter(MISSION, MISSION_MAP_OUTPOST);
+    PartyCliSetSendProc([](const void* record, uint32_t bytes) {
+        Words w(bytes / 4);
+        memcpy(w.data(), record, w.size() * 4);
+        s_sent.push_back(w);
+    });
+    s_sent.clear();
+    Row(Join(PARTY, 1));
+    Row(CGcRecord(464).U32(PARTY).U32(40).U32(20));
+    uint32_t formation = FrameCreate(m_parent, 0, 1, PtFormationProc, nullptr, nullptr);
+    uint32_t roster = FrameGetChild(formation, 0), remove = FrameGetChild(formation, 1), leave = FrameGetChild(formation, 2);
+    EXPECT_FALSE(FrameIsEnabled(remove)) << "nothing selected";
+    EXPECT_TRUE(FrameIsShown(leave)) << "the player and the henchman";
+    ClickName(Item(roster, PT_ROSTER_CHILD_HENCHMEN, 40));
+    EXPECT_TRUE(FrameIsEnabled(remove));
+    FrameSendMsg(remove, PT_BUTTON_MSG_CLICK, nullptr, nullptr);
+    EXPECT_EQ((std::vector<Words>{{175, 40}}), s_sent);
+    EXPECT_FALSE(FrameIsEnabled(remove)) << "the selection is spent";
+    Row(Pair(465, PARTY, 40));
+    EXPECT_FALSE(FrameIsShown(leave)) << "alone again";
+
+    // The character client sends the heroes away in outposts only.
+    static CharCliSession session, before;
+    before = CharCliGetSession();
+    session = before;
+    session.missionGetMap = [] { return (uint32_t)MISSION_MAP_OUTPOST; };
+    CharCliSetSession(&session);
+    Row(Join(PARTY, 2));
+    s_sent.clear();
+    m_char->Clear();
+    FrameSendMsg(leave, PT_BUTTON_MSG_CLICK, nullptr, nullptr);
+    EXPECT_EQ((std::vector<Words>{{169}}), s_sent);
+    ASSERT_EQ(1u, m_char->SentOf(36).size());
+    EXPECT_EQ(38u, m_char->SentOf(36)[0].U32(4));
+    CharCliSetSession(&before);
+    PartyCliSetSendProc(nullptr);
 }
 
 }  // namespace
