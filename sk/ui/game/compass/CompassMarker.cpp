@@ -62,11 +62,11 @@ float CompassMarkerAlpha(float g, bool hovered) {
 }
 
 bool CCompassMarkers::IsVisible(const CompassMarkerInfo& marker, bool log, uint32_t id) {
-    if (!(marker.flags & CHAR_MARKER_FLAG_COMPASS))
+    if (!(marker.flags & CharClient::CHAR_MARKER_FLAG_COMPASS))
         return false;
     CompassMarkerWorld w{};
     m_world(&w);
-    if ((marker.flags & CHAR_MARKER_FLAG_UNREVEALED) || w.parchmentMode || !w.gridWidth)
+    if ((marker.flags & CharClient::CHAR_MARKER_FLAG_UNREVEALED) || w.parchmentMode || !w.gridWidth)
         return true;
     const bool  empty = w.blockRect[0] >= w.blockRect[2] || w.blockRect[1] >= w.blockRect[3];
     const float tx = empty ? (float)w.blockRect[0] : (marker.point.x - w.mapRect[0]) / 96.0f + w.blockRect[0];
@@ -109,7 +109,7 @@ void CCompassMarkers::AddOrUpdate(uint32_t id) {
     }
     slot.world = info.point;
     slot.visible = IsVisible(info, true, id);
-    if (!slot.visible && !(info.flags & CHAR_MARKER_FLAG_COMPASS))
+    if (!slot.visible && !(info.flags & CharClient::CHAR_MARKER_FLAG_COMPASS))
         return;
     if (slot.cell == ~0u)
         slot.cell = m_nextCell++;
