@@ -271,6 +271,7 @@ struct GrImage;
 
 enum : uint32_t {
     GR_PIXEL_ARGB8888 = 0, // 32-bit ARGB
+    GR_PIXEL_XRGB8888 = 1, // 32-bit RGB, the top byte unused
     GR_PIXEL_RGB888   = 4, // 24-bit RGB
 };
 

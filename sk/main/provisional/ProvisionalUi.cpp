@@ -15,7 +15,6 @@
 #include "sk/ui/root/UiGame.h"
 #include "sk/ui/shared/UiIcon.h"
 #include "sk/ui/dialog/UiReconnect.h"
-#include "sk/ui/root/UiScreenshot.h"
 #include "sk/ui/account/ActDialogs.h"
 #include "sk/ui/account/UiAccount.h"
 #include "sk/ui/account/UiLogin.h"
@@ -49,11 +48,6 @@ bool MissionCliIsGameMaster() {
 }
 void MissionCliSetTextLanguage(uint32_t) { NOT_YET("MissionCliSetTextLanguage"); }
 void MissionCliSetAudioLanguage(uint32_t) { NOT_YET("MissionCliSetAudioLanguage"); }
-
-// --- Interface services: screenshots ------------------------------------------
-
-void UiScreenshotBegin(uint32_t) { NOT_YET("UiScreenshotBegin"); }
-void UiScreenshotFinish() { NOT_YET("UiScreenshotFinish"); }
 
 // --- Screens and dialogs ---------------------------------------------------------------
 
