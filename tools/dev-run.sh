@@ -10,7 +10,8 @@
 # (also shown on the terminal). SK_DEV_SERVER_ARGS passes options to the
 # servers (the store's answers: --store-status 11, --store-retries 2, ...;
 # --concise-offer: the test account starts as a new one, with the concise
-# skill text offer to show after its first login).
+# skill text offer to show after its first login). The game's progress runs
+# on the server's clock here (--progress-clock: experience every 10 s).
 set -u
 build=$1; shift
 tools=$(cd "$(dirname "$0")" && pwd)
@@ -27,7 +28,7 @@ fi
 
 log="$build/devserver.log"
 : > "$log"
-"$WINE64" "$build/bin/SkDevServer.exe" ${SK_DEV_SERVER_ARGS:-} > "$log" 2>&1 &
+"$WINE64" "$build/bin/SkDevServer.exe" --progress-clock ${SK_DEV_SERVER_ARGS:-} > "$log" 2>&1 &
 server=$!
 tail -n +1 -f "$log" &
 tailer=$!

@@ -39,6 +39,7 @@ bytes are linked ids of one stream.
 import importlib.util
 import math
 import os
+import re
 import struct
 import sys
 import zlib
@@ -446,6 +447,16 @@ def game_view_forms():
 
 
 FORMS.extend(game_view_forms())
+
+
+def party_forms():
+    """The party window's place until the player moves it ("GmView-Party",
+    applied to the game view, sk/ui/game/GmViewPartyMsg.cpp): on the left,
+    clear of the chat below it and of the NPC dialogue on the right."""
+    return [('GmView-Party', [('DefSize', '800,600'), ('Party', control(8, 170, 200, 200, 'LT'))])]
+
+
+FORMS.extend(party_forms())
 
 
 def hint_form_controls():
@@ -1020,6 +1031,26 @@ def credits_strings():
 STRINGS.update(credits_strings())
 
 
+def world_map_strings():
+    """The world map's title, hint and buttons and the map window's title
+    (sk/ui/game/map/GmMapWorld.cpp, GmMapWindow.cpp), and the names of world
+    1's places the loopback character has unlocked (their name ids are
+    column 29 of their rows in sk/const/ConstData.cpp)."""
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'sk', 'const', 'ConstData.cpp')) as f:
+        text = f.read()
+    body = text[text.index('{', text.index('s_missionClientData[')) + 1:]
+    rows = re.findall(r'\{([^{}]*)\}', body[:400000])
+    names = {12: 'Mill Crossing', 13: 'Frostgate', 14: 'Amber Hollow'}
+    out = {2: ' ', 688: 'World Map: %str1%', 689: 'Observer Map', 698: '- click a place to travel there',
+           699: 'Map', 512: 'Leave Hall', 55784: '%str1%: %str2%'}
+    for mission, name in names.items():
+        out[int(rows[mission].split(',')[29])] = name
+    return out
+
+
+STRINGS.update(world_map_strings())
+
+
 def hud_title_strings():
     """The titles of the game view's HUD windows, which the options' window
     layout page lists (sk/ui/game/GmView.cpp)."""
@@ -1085,6 +1116,21 @@ def quest_log_strings():
         100914: 'Gather Marsh Herbs', 100915: 'The Marsh',
         100916: 'The healer needs herbs from the marsh.', 100917: '{s}Pick five marsh herbs.',
         100918: 'Hold the gate until dawn.',
+    }
+
+
+def party_strings():
+    """The party window, its roster's headers and the party client's
+    refusals (sk/ui/game/party, sk/party/cli/PartyCli.h), the party-search
+    categories and the mission select window (sk/ui/game/GmSelectMission.cpp)."""
+    return {
+        1207: 'Party', 52068: 'Party (%num1% of %num2%)', 2655: '%str1% (%num1%)',
+        56559: 'Allies', 51862: 'Pets',
+        52101: 'Only the party leader can do that.', 52102: 'Please wait for the last request to be answered.',
+        52103: 'That cannot be done now.',
+        57782: 'Hunting', 57784: 'Missions', 57785: 'Quests', 57786: 'Trading', 57833: 'Guild',
+        836: 'Select a mission', 837: 'Foes:', 838: 'Random', 839: 'The foes are chosen at random.',
+        840: 'A random mission', 841: 'One of the missions above', 31436: 'OK',
     }
 
 
@@ -1156,6 +1202,7 @@ STRINGS.update(quest_log_strings())
 STRINGS.update(concise_offer_strings())
 STRINGS.update(monitor_strings())
 STRINGS.update(skill_text_strings())
+STRINGS.update(party_strings())
 
 
 def effect_strings():
@@ -1303,11 +1350,11 @@ STRINGS.update(gold_strings())
 
 def trade_strings():
     """The trade window, its carts and its chat lines (sk/ui/game/GmTrade.cpp,
-    GmTradeCart.cpp): the texts' break and list separator, the prompt's
+    GmTradeCart.cpp): the list separator, the prompt's
     buttons, the offer and accept captions, the partner's status lines and
     the exchange's report."""
     return {
-        2: '\n', 9: ', ', 19: 'Decline', 75295: '%str1%',
+        9: ', ', 19: 'Decline', 75295: '%str1%',
         1097: 'Offer', 1098: 'How many do you offer?',
         1099: 'Trade with %str1%', 1100: '%str1% gave you: %str2%', 1101: 'You gave %str1%: %str2%',
         1102: 'Change offer', 1103: '%str1% asks you to look at the offer.', 1104: "%str1%'s offer",
@@ -1320,6 +1367,45 @@ def trade_strings():
 
 
 STRINGS.update(trade_strings())
+
+def dye_strings():
+    """The dye window (sk/ui/game/GmDye.cpp): its title, Apply and the
+    warnings in the order they are tested."""
+    return {
+        56399: 'Dye', 56283: 'Apply',
+        56451: 'Drop an item to dye on the preview.', 56450: 'Drop a dye into a slot.',
+        56400: 'Single-colour and mixed dyes do not mix.', 56453: 'The dyes are all the same colour.',
+        56452: 'The item already has these colours.',
+    }
+
+
+STRINGS.update(dye_strings())
+
+
+def dye_forms():
+    """The dye window ("GmView-Dye": the four dye slots in a row, the preview
+    below, the warning and the buttons at the foot)."""
+    form = [('DefSize', '400,600')]
+    form += [('Dye%d' % (k + 1), control(40 + 82 * k, 20, 52, 64, 'LT')) for k in range(4)]
+    form += [('Preview', control(20, 100, 360, 400, 'LT')), ('MixWarning', control(20, 510, 360, 30, 'LB')),
+             ('Apply', control(80, 550, 110, 30, 'LB')), ('Cancel', control(210, 550, 110, 30, 'LB'))]
+    return [('GmView-Dye', form)]
+
+
+FORMS.extend(dye_forms())
+
+def attribute_tip_strings():
+    """The attribute rows' tooltips (sk/ui/game/GmTipCharAttrib.cpp)."""
+    return {
+        707: '%str1%: level %num1%', 708: '%str1%: level %num1% (%num2% with bonuses)',
+        709: 'Lowering %str1% from %num2% to %num3% returns %num1% points.',
+        710: ' Lowering it here takes effect at once.',
+        711: 'Raising %str1% from %num2% to %num3% costs %num1% points.',
+        712: ' You need %num1% more points to raise %str1%.',
+    }
+
+
+STRINGS.update(attribute_tip_strings())
 
 def gold_forms():
     """The gold amount edit ("GmGoldEdit": platinum, its arrows and coin,
@@ -1363,6 +1449,67 @@ def trade_forms():
 
 
 FORMS.extend(trade_forms())
+
+def vendor_strings():
+    """The vendor window (sk/ui/game/vendor): the pages' tab titles, the buy
+    page's texts, the quantity label and the refusal texts by reason."""
+    return {
+        58765: 'Account name', 964: 'Buy', 968: 'Collect', 972: 'Craft', 977: 'Customize', 980: 'Guild services',
+        1008: 'Faction', 1023: 'Register guild', 1036: 'Guild cape', 1038: 'Learn skills', 1045: 'Sell',
+        1049: 'Trader', 1056: 'Sell to trader', 36206: 'Heroes', 1071: 'Unlock items', 1077: 'Unlock skills',
+        965: 'Pick an item and how many you want.', 967: 'Exit', 1043: 'Your gold:', 1044: 'Quantity',
+        1046: 'Pick an item of yours to sell.', 36303: 'Sell %str1%? It is worn or customised.',
+        58771: 'That name is not available.', 58770: 'That name is already taken.',
+        1033: 'That guild name or tag is taken.', 1083: 'You cannot afford that.',
+        1084: 'The merchant cannot do that now.', 1085: 'Your inventory is full.', 1086: 'That item is not offered.',
+        1087: 'That item cannot be sold.', 1088: 'You are too far away.', 1089: 'You are not in a guild.',
+        1090: 'Your guild rank does not allow that.', 1091: 'That is already unlocked.',
+        1092: 'You do not have enough points.', 1093: 'That is not available to this character.',
+        1055: 'The trader has no more of that.', 1064: 'The quote has run out.', 1035: 'Your guild has a cape already.',
+        1034: 'The guild tag %str1% is taken.',
+    }
+
+
+STRINGS.update(vendor_strings())
+
+
+def vendor_forms():
+    """The vendor pages and their entries (sk/ui/game/vendor/VnBuy.cpp,
+    VnItem.cpp): the buy page's help at the top, the merchant's list, the
+    selected item's detail under it and the gold and buttons at the bottom;
+    an entry's icon on the left, its name beside it and its price on the
+    right; the quantity editor's label, edit and spinner in a row. The
+    sizes are the pages' and entries' measures."""
+    buy = [('DefSize', '360,420'),
+           ('TxtHelp', control(8, 4, 344, 32, 'LTR')),
+           ('ListItems', control(8, 40, 344, 228, 'LTRB')),
+           ('Detail', control(8, 272, 344, 100, 'LRB')),
+           ('TxtGold', control(8, 384, 80, 20, 'LB')),
+           ('GoldInv', control(90, 384, 110, 20, 'LB')),
+           ('BtnBuy', control(212, 378, 68, 30, 'RB')),
+           ('BtnExit', control(284, 378, 68, 30, 'RB'))]
+    entry = [('DefSize', '320,44'),
+             ('Selection', control(0, 0, 320, 44, 'LTRB')),
+             ('ImgItem', control(2, 2, 40, 40, 'LT')),
+             ('TxtName', control(48, 4, 180, 36, 'LTR')),
+             ('Gold', control(232, 12, 84, 20, 'RT'))]
+    detail = [('DefSize', '344,100'),
+              ('Selection', control(0, 0, 344, 100, 'LTRB')),
+              ('ImgItem', control(2, 2, 40, 40, 'LT')),
+              ('TxtName', control(48, 2, 292, 20, 'LTR')),
+              ('TxtDesc', control(48, 24, 292, 40, 'LTR')),
+              ('QuantityEdit', control(48, 70, 160, 26, 'LB')),
+              ('Gold', control(220, 72, 120, 20, 'RB'))]
+    quantity = [('DefSize', '160,26'),
+                ('TxtLabel', control(0, 3, 70, 20, 'LT')),
+                ('Edit', control(72, 0, 60, 26, 'LT')),
+                ('Spinner', control(134, 0, 24, 26, 'LT'))]
+    return [('VnBuy', buy), ('VnBuy-Item', entry), ('VnItem', entry), ('VnBuy-Item-Detail', detail),
+            ('VnItem-Detail', detail), ('VnQuantity', quantity)]
+
+
+FORMS.extend(vendor_forms())
+
 
 def string_record(text):
     """One record: {u16 bytes, u16 base, u8 bits per char, u8 0} and the
@@ -2884,11 +3031,15 @@ ENTRIES += inventory_window_art()
 
 # The material page's element icons (sk/ui/game/GmInvElementBag.h): 38 of
 # 16 x 16 in rows of eight on a 128 x 128 page, each a colour of its own; and
-# the salvage window's pictures (sk/ui/game/GmInvSalvage.h): 3 of 64 x 64.
+# the salvage window's pictures (sk/ui/game/GmInvSalvage.h): 3 of 64 x 64,
+# and its options' own: 11 of 64 x 64 on a page read as 256 x 192 (stored as
+# a 256 x 256 texture, each image 85 texels high).
 # The storage's tab icons (sk/ui/game/GmInvAccount.h): 18 of 32 x 32 on a
 # 256 x 256 page, each a colour of its own.
 ELEMENT_ICON_ART, SALVAGE_PICTURE_ART, STORAGE_TAB_ART = 0x1024A40, 0x1024A41, 0x1024A42
 ELEMENT_ICON_COLOURS = tuple(((41 * k + 90) % 256, (67 * k + 150) % 256, (29 * k + 60) % 256) for k in range(38))
+SALVAGE_OPTION_ART = 0x1024A43
+SALVAGE_OPTION_COLOURS = tuple(((37 * k + 120) % 256, (59 * k + 90) % 256, (23 * k + 140) % 256) for k in range(11))
 STORAGE_TAB_COLOURS = tuple(((53 * k + 70) % 256, (97 * k + 40) % 256, (31 * k + 170) % 256) for k in range(18))
 
 
@@ -2899,6 +3050,9 @@ def storage_art():
         (STORAGE_TAB_ART, 'storage tab icons: 18 of 32 x 32', flat_art(256, 256, (32, 32), list(STORAGE_TAB_COLOURS))),
         (SALVAGE_PICTURE_ART, 'salvage pictures: 3 of 64 x 64',
          flat_art(256, 64, (64, 64), [(150, 110, 60), (110, 150, 90), (90, 110, 160)])),
+        (SALVAGE_OPTION_ART, 'salvage option pictures: 11 of 64 x 64 on 256 x 192',
+         atex(256, 256, lambda x, y: SALVAGE_OPTION_COLOURS[(y * 3 // 256) * 4 + x // 64]
+              if (y * 3 // 256) * 4 + x // 64 < len(SALVAGE_OPTION_COLOURS) else None)),
     ]
 
 
@@ -3054,7 +3208,7 @@ def start_menu_art():
          framed_art(128, 128, (150, 130, 90), (24, 26, 34), edge=3)),
         (143781, 'start menu icons: 72 of 24 x 24', flat_art(256, 256, (24, 24), icons)),
         (143005, 'mission progress item: 32 x 32 nine-grid', framed_art(32, 32, (120, 110, 90), (22, 24, 30))),
-        (205430, 'experience bar fill: 16 x 16', flat_art(16, 16, (16, 16), [(212, 0, 120)])),
+        (205430, 'stat bar fill of skin 4 (the experience): 16 x 16, dark under light text', flat_art(16, 16, (16, 16), [(60, 0, 40)])),
     ]
 
 

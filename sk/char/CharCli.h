@@ -158,12 +158,6 @@ const CharClient::Challenge* CharCliQuestGet(uint32_t id);
 bool                         CharCliQuestGetActive(uint32_t* outId, CharClient::Point* outPoint, uint32_t* outMission);
 const CharClient::KeyedText* CharCliKeyedTextGet(uint32_t key);
 bool                         CharCliMarkerGet(uint32_t markerId, CharClient::Marker* out);
-// Marker flags (valueB): shown even where the map is not revealed; shown on
-// the compass.
-enum : uint32_t {
-    CHAR_MARKER_FLAG_ALWAYS_SHOWN = 0x1,
-    CHAR_MARKER_FLAG_COMPASS      = 0x2,
-};
 // The revealed-block grid of the map: {width, height} in blocks of 32 map
 // units (width 0: no grid) and its bits, row by row, width / 32 words a row;
 // *wordCount gets the number of words (null allowed).
@@ -286,6 +280,10 @@ void     CharCliSkillMonitorRequest(uint32_t agent, uint32_t value);
 void     CharCliWeaponBarRequest(uint32_t agent, uint32_t a, uint32_t b);
 void     CharCliCoreAction44(uint32_t agent, uint32_t value);
 void     CharCliSendNoFieldRequest();
+// An observer's click on a map marker.
+void     CharCliSendMarkerClick(uint32_t markerId);
+// A game master's jump to a game point; nothing for a point outside the map.
+void     CharCliRequestTeleport(float x, float y);
 void     CharCliRequest47(uint32_t value);
 void     CharCliGameRequest50(uint32_t a, uint32_t b);
 uint32_t CharCliGameRequest50One(uint32_t a);

@@ -123,8 +123,11 @@ struct Challenge {
     CText    description, description2;
 };
 
-// A map marker as the server's row sets it: valueA the colour id (0 none),
-// valueB the flags (CHAR_MARKER_FLAG_*), valueC the image's archive file id.
+// A map marker (141 {id, x, y, valueA (u8), valueB, valueC, coded text}):
+// valueA its flags (CHAR_MARKER_FLAG_*), valueB the colour id its icon is
+// tinted with (0: as drawn), valueC the archive file id of its icon.
+constexpr uint32_t CHAR_MARKER_FLAG_UNREVEALED = 0x1;   // shown where the map is not revealed
+constexpr uint32_t CHAR_MARKER_FLAG_COMPASS    = 0x2;   // shown on the compass
 struct Marker {
     uint32_t id = 0;
     Point    point{};

@@ -38,6 +38,8 @@ void CharMsgSendAgentAiMode(uint32_t agent, uint32_t mode);             // 23
 void CharMsgSendCommandAgentTarget(uint32_t agent, uint32_t target);    // 24
 void CharMsgSendCommandAgent(uint32_t agent);                           // 25
 void CharMsgSendHotKeyRequest(uint32_t agent, uint32_t hotKey);         // 28
+void CharMsgSendMarkerClick(uint32_t marker);                           // 73
+void CharMsgSendTeleport(float x, float y, uint32_t plane);             // 78
 void CharMsgSendCompassAgentPoint(uint32_t agent, float x, float y, uint32_t value);  // 30
 void CharMsgSendCompassPoint(float x, float y, uint32_t value);         // 31
 void CharMsgSendHeroAdd(uint32_t hero);                                 // 35

@@ -89,6 +89,8 @@ void CharMsgSendHotKeyRequest(uint32_t agent, uint32_t hotKey) {
     ASSERT(hotKey < 8);
     CCharRecord(28).U32(agent).U32(hotKey).Send();
 }
+void CharMsgSendMarkerClick(uint32_t marker) { CCharRecord(73).U32(marker).Send(); }
+void CharMsgSendTeleport(float x, float y, uint32_t plane) { CCharRecord(78).F32(x).F32(y).U32(plane).Send(); }
 void CharMsgSendCompassAgentPoint(uint32_t agent, float x, float y, uint32_t value) {
     CCharRecord(30).U32(agent).F32(x).F32(y).U32(value).Send();
 }

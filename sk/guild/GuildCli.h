@@ -58,5 +58,13 @@ struct GuildTownController {
     uint32_t       emblem;   // the alliance's emblem index
 };
 uint32_t GuildCliGetFactionBalance();
+// The guild's hall (877: none) and the 16-byte record that asks to travel
+// there. Not kept yet: the product answers no hall.
+uint32_t GuildCliGetGuildHallMission();
+struct GuildTravelTarget {
+    uint32_t words[4];
+};
+static_assert(sizeof(GuildTravelTarget) == 16, "four words");
+GuildTravelTarget GuildCliGetTravelTarget();
 // False when no alliance controls the mission.
 bool     GuildCliGetTownController(uint32_t mission, GuildTownController* out);

@@ -187,7 +187,7 @@ static const MsgRecvDef s_recv[] = {
     { s_recv350, MSG_ROW_WORDS(s_recv350), MsgDispatchAccept },
     { s_recv351, MSG_ROW_WORDS(s_recv351), MsgDispatchAccept },
     { s_recv352, MSG_ROW_WORDS(s_recv352), MsgDispatchAccept },
-    { s_recv353, MSG_ROW_WORDS(s_recv353), MsgDispatchAccept },
+    { s_recv353, MSG_ROW_WORDS(s_recv353), ItemCliDispatchRow },
     { s_recv354, MSG_ROW_WORDS(s_recv354), ItemCliDispatchRow },
     { s_recv355, MSG_ROW_WORDS(s_recv355), ItemCliDispatchRow },
     { s_recv356, MSG_ROW_WORDS(s_recv356), ItemCliDispatchRow },

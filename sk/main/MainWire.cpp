@@ -43,6 +43,9 @@ bool ItemData(uint32_t item, CharCliItemData* out) {
 
 bool FindAgent(uint32_t party, uint32_t agent) { return PartyCliFindAgent(party, agent); }
 bool FindPlayer(uint32_t party, uint32_t player) { return PartyCliFindPlayer(party, player); }
+// The party client's refusals are written to the chat as announcements.
+constexpr uint32_t PARTY_ERROR_CHANNEL = 10;
+void ShowPartyError(const wchar_t* coded) { CommCliShowMessage(PARTY_ERROR_CHANNEL, coded); }
 
 uint32_t SummaryWord0() {
     uint32_t summary[17];
@@ -100,6 +103,8 @@ void MainWireModules() {
     ChatEditSetNameSources(&names);
     PartyCliSetNamesChangedProc(ChatEditRefreshNames);
     PartyCliSetBroadcastProc(Broadcast);
+    PartyCliSetErrorTextProc(ShowPartyError);
+    PartyCliSetOwnPlayerProc(MissionCliGetPlayerId);
     FriendCliSetNamesChangedProc(ChatEditRefreshNames);
     GuildCliSetNamesChangedProc(ChatEditRefreshNames);
     ItemCliSetBroadcastProc(Broadcast);

@@ -399,6 +399,7 @@ bool     MissionCliIsInGame() { return s_game.inGame && !s_game.creating; }
 bool     MissionCliIsLeaving() { return s_game.leaving; }
 bool     MissionCliIsObserving() { return (s_game.playerFlags & 1) != 0; }
 bool     MissionCliIsPvpFlagged() { return (s_game.playerFlags & 2) != 0; }
+bool     MissionCliIsPlayerFlag2() { return (s_game.playerFlags & 4) != 0; }
 uint32_t MissionCliGetPlayerMission() { return s_game.playerMission; }
 uint32_t MissionCliGetGameType(uint32_t, uint32_t flag) { return flag ? 2 : 1; }
 uint32_t MissionCliGetClientDataType(uint32_t) { return 0; }
@@ -419,13 +420,26 @@ uint32_t MissionCliGetMissionWorld() {
 }
 uint32_t MissionCliTeamGetParty(uint32_t, uint32_t) { return 0; }
 
+void           MissionCliEnumTeams(std::vector<uint32_t>*) {}
+const wchar_t* MissionCliTeamPartyGetName(uint32_t) { return nullptr; }
+uint32_t       MissionCliTeamPartyGetRating(uint32_t) { return 0; }
+uint32_t       MissionCliTeamPartyGetStanding(uint32_t) { return 0; }
+uint32_t       MissionCliTeamPartyGetTerritory(uint32_t) { return MISSION_TERRITORY_NONE; }
+const void*    MissionCliTeamPartyGetCape(uint32_t) { return nullptr; }
+uint32_t       MissionCliTeamPartyGetTeam(uint32_t) { return 0; }
+
 void MissionCliSendTravelGuid(const uint8_t target[16], uint32_t flag) {
     (void)target, (void)flag;
     LogMsg(1, "Mission: travel within a game is not served by this client");
 }
 
-void MissionCliSendTravelMission(uint32_t, int32_t, uint32_t, int32_t, uint32_t) {
-    LogMsg(1, "Mission: travel within a game is not served by this client");
+// The game servers' own travel messages are not served by this client: a
+// travel to a district from within a game goes to the login server as a
+// redirect, as it does from outside one, and the client joins the new game.
+void MissionCliSendTravelMission(uint32_t mission, int32_t territory, uint32_t district, int32_t language, uint32_t) {
+    const uint32_t type = MissionCliGetClientDataType(mission);
+    MissionCliRedirectMission(MissionCliGetGameType(mission, (type == 2 || type == 14 || type == 18) ? 1 : 0),
+                              mission, territory, district, language);
 }
 
 void MissionCliSendTravelBack(uint32_t) { LogMsg(1, "Mission: travel within a game is not served by this client"); }

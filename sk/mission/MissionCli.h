@@ -29,6 +29,7 @@
 #include "base/os/win32/exe/ExeAddr.h"
 
 #include <cstdint>
+#include <vector>
 
 constexpr uint32_t MISSION_NONE         = 877;
 constexpr uint32_t MISSION_MAP_NONE     = 2;
@@ -105,6 +106,8 @@ bool     MissionCliIsInGame();
 bool     MissionCliIsLeaving();
 // The player observes a match, or is flagged for player-versus-player.
 bool     MissionCliIsObserving();
+// Bit 2 (value 4) of the instance's player flags: map clicks may teleport.
+bool     MissionCliIsPlayerFlag2();
 // The current map lets chat use every character class.
 bool     MissionCliIsTextUnrestricted();
 bool     MissionCliIsPvpFlagged();
@@ -135,6 +138,19 @@ void MissionCliGetGameServerAddress(uint8_t address[24]);
 uint32_t MissionCliGetMap();
 uint32_t MissionCliGetMission();
 uint32_t MissionCliTeamGetParty(uint32_t team, uint32_t index);
+// The teams of the current game and their parties: the team ids are
+// appended to *teams (none until the server's team rows are read); a
+// party's display name (coded; null when the game names no such party),
+// rating number (0 none), standing (0 none), territory (7 none), guild cape
+// record (null none) and team colour id (0 none).
+constexpr uint32_t MISSION_TERRITORY_NONE = 7;
+void           MissionCliEnumTeams(std::vector<uint32_t>* teams);
+const wchar_t* MissionCliTeamPartyGetName(uint32_t party);
+uint32_t       MissionCliTeamPartyGetRating(uint32_t party);
+uint32_t       MissionCliTeamPartyGetStanding(uint32_t party);
+uint32_t       MissionCliTeamPartyGetTerritory(uint32_t party);
+const void*    MissionCliTeamPartyGetCape(uint32_t party);
+uint32_t       MissionCliTeamPartyGetTeam(uint32_t party);
 uint32_t MissionCliGetPvpAccess();
 uint32_t MissionCliGetPvmAccess();
 // The PvM chapter bits the account's content words grant (bit n: chapter

@@ -304,15 +304,15 @@ void TradeCliReset() { s_session = Session{}; }
 
 uint32_t TradeCliDispatch(const void* record, void* /*param*/) {
     if (!record)
-        return 0;
+        return 1;
     const uint32_t code = GcRecordCode(record);
     if (code == RECV_INVITE || code == RECV_DIRECT) {
         Opened(GcRecordWord(record, 0), code == RECV_INVITE);
-        return 0;
+        return 1;
     }
     if (!Open()) {
         Drop("a trade message without a trade", code);
-        return 0;
+        return 1;
     }
     switch (code) {
     case RECV_RESULT: Result(GcRecordWord(record, 0)); break;
@@ -342,5 +342,5 @@ uint32_t TradeCliDispatch(const void* record, void* /*param*/) {
         break;
     default: Drop("an unknown trade message", code); break;
     }
-    return 0;
+    return 1;
 }

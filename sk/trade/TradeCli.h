@@ -110,5 +110,6 @@ void     TradeCliSetSendProc(void (*send)(uint32_t bytes, const void* record));
 void     TradeCliSetBroadcastProc(void (*broadcast)(uint32_t msgId, void* param));
 // Forgets the trade (a new map).
 void     TradeCliReset();
-// The receive side of one decoded trade message (the record's code first).
+// The receive side of one decoded trade message (the record's code first);
+// 1: the connection stays (a dropped message is only logged).
 uint32_t TradeCliDispatch(const void* record, void* param);

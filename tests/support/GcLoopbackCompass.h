@@ -14,7 +14,7 @@
 // of bytes up to the first that is not 255, every run after a piece's first
 // one less than its length.
 //
-// Markers (141 {id, x, y, colour id (u8), flags, icon file id, coded text}):
+// Markers (141 {id, x, y, flags (u8), colour id, icon file id, coded text}):
 // two markers beside the start shown on the compass (flags bit 1), the
 // second also where the map is not revealed (bit 0), and a third one far
 // away in a hidden block.
@@ -130,8 +130,8 @@ inline CGcRecord GcLoopbackMarkerRecord(const GcLoopbackMarker& m, float startX,
         .U32(m.id)
         .F32(startX + m.dx)
         .F32(startY + m.dy)
-        .U32(m.colour)
         .U32(m.flags)
+        .U32(m.colour)
         .U32(GC_LOOPBACK_MARKER_ICON)
         .Str(L"", 8);
 }

@@ -1,6 +1,7 @@
 // The loopback game server's progress over time, on its own clock (the
-// milliseconds since the join, or a "progress" command line that takes the
-// next step at once): every GC_LOOPBACK_PROGRESS_STEP_MS the character gains
+// milliseconds since the join, which the server hands over with
+// --progress-clock and holds at 0 without it; a "progress" command line takes
+// the next step at once): every GC_LOOPBACK_PROGRESS_STEP_MS the character gains
 // GC_LOOPBACK_EXPERIENCE_STEP experience (239 {statistic 0, amount}) and
 // mission progress entry 0 fills by a third (421, as sk/mission/MissionCli.h
 // reads it; the entry is set at the join, empty); with the third step the

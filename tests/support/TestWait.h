@@ -5,7 +5,8 @@
 #include <functional>
 #include <thread>
 
-// Polls condition every millisecond; false when limit passed first. The
+// Polls condition every millisecond; false when it still fails on a look
+// begun after the limit passed. The
 // default limit is generous: a loaded machine running every test at once can
 // take seconds for what normally takes milliseconds, and a passing wait ends
 // as soon as the condition holds.
@@ -17,11 +18,16 @@ constexpr std::chrono::milliseconds TEST_WAIT{TEST_WAIT_MS};
 inline bool TestWaitFor(const std::function<bool()>& condition,
                         std::chrono::milliseconds limit = std::chrono::milliseconds(TEST_WAIT_MS),
                         std::chrono::milliseconds interval = std::chrono::milliseconds(1)) {
+    // The condition is looked at once more after the limit passed: a look
+    // that starts before the limit may take longer than the limit itself
+    // (a screen search on a busy machine) and see the state of its start.
     auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
+    for (;;) {
+        const bool late = std::chrono::steady_clock::now() > end;
+        if (condition())
+            return true;
+        if (late)
             return false;
         std::this_thread::sleep_for(interval);
     }
-    return true;
 }

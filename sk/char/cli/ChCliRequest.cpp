@@ -144,6 +144,8 @@ void CharCliSetAgentAiMode(uint32_t agent, uint32_t mode) {
     CharMsgSendAgentAiMode(agent, mode);
 }
 
+void CharCliSendMarkerClick(uint32_t markerId) { CharMsgSendMarkerClick(markerId); }
+
 void CharCliCommandAgentTarget(uint32_t agent, uint32_t target) { CharMsgSendCommandAgentTarget(agent, target); }
 void CharCliCommandAgent(uint32_t agent) { CharMsgSendCommandAgent(agent); }
 

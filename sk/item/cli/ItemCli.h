@@ -38,9 +38,11 @@ struct ItemCliData {
     uint32_t flags = 0;        // 0x4 (ITEM_FLAG_COMPOSITE): the file ids are item composite ids; colour bits
     uint32_t iconFileId = 0;   // the icon's archive file
     uint32_t modelFileId = 0;  // the model's archive file (an item composite id under ITEM_FLAG_COMPOSITE)
+    uint32_t value = 0;        // the base value in gold (row 353; 0 until it came)
 };
 enum : uint32_t {
     ITEM_FLAG_COMPOSITE = 0x4,
+    ITEM_FLAG_STACKABLE = 0x80000,   // the item stacks (up to 250)
 };
 // False and a record of type 46 for an item the client does not know.
 bool     ItemCliGetData(uint32_t item, ItemCliData* out);
@@ -292,6 +294,13 @@ void ItemCliAcceptAuxiliaryBag(uint32_t bagSlot);
 // Answers the server's upgrade offer: accept 136, decline 135.
 void ItemCliAcceptUpgrade();
 void ItemCliDeclineUpgrade();
+// Asks to upgrade an item: message 134 {u16 the item's inventory, u32 item},
+// which the server answers with its upgrade offer (row 366); then applies
+// the upgrade item with the component chosen: message 115 {u32 upgrade
+// item, u32 component}. Nothing is sent for item 0 or an item in no known
+// inventory (logged).
+void ItemCliUpgradeItem(uint32_t item);
+void ItemCliUpgradeComponent(uint32_t upgradeItem, uint32_t component);
 // Starts salvaging an item with a kit: message 125 {u16 inventory, u32 kit,
 // u32 target}; picks an offered component (129 {u8 index}) or the materials
 // (128).
@@ -333,6 +342,9 @@ void ItemCliSetSendProc(void (*send)(uint32_t bytes, const void* record));
 //                      u16 dye, u16 quantity, u8 element, u32 flags,
 //                      u32 icon file}
 //   355 item changed  {the same fields}: broadcast UI_MSG_ITEM_UPDATED {item}
+//   353 item value    {u32 item, u32 value}: the item's base value in gold,
+//                      what a merchant pays for it (kept across its record
+//                      rows; an unknown item is dropped)
 //   356 item detail   {u32 item, u32 formula, u32 tool class, coded
 //                      description of up to 63 characters, u32 count, up to
 //                      64 modifier words}. A modifier word holds its id in
@@ -375,6 +387,7 @@ enum : uint32_t {
     ITEM_MSG_UNEQUIPPED    = 331,
     ITEM_MSG_GOLD          = 341,
     ITEM_MSG_ITEM_IN       = 343,
+    ITEM_MSG_VALUE         = 353,
     ITEM_MSG_RECORD        = 354,
     ITEM_MSG_CHANGED       = 355,
     ITEM_MSG_DETAIL        = 356,
@@ -427,6 +440,9 @@ constexpr uint32_t ITEM_DETAIL_MODIFIERS      = 64;
 constexpr uint32_t ITEM_MODIFIER_ID_SHIFT     = 20;
 constexpr uint32_t ITEM_MODIFIER_VALUE_MASK   = 0xFFFFF;
 constexpr uint32_t ITEM_MODIFIER_TARGET_TYPE  = 602;
+struct ItemMsgValue {
+    uint32_t code, item, value;
+};
 struct ItemMsgDetail {
     uint32_t code, item, formula, modifierClass;
     uint16_t description[ITEM_DESCRIPTION_CHARS];
@@ -447,6 +463,7 @@ static_assert(sizeof(ItemMsgUnequipped) == 12, "unequipped row");
 static_assert(sizeof(ItemMsgGold) == 16, "gold row");
 static_assert(sizeof(ItemMsgItemIn) == 20, "item in row");
 static_assert(sizeof(ItemMsgRecord) == 40, "item record row");
+static_assert(sizeof(ItemMsgValue) == 12, "item value row");
 static_assert(sizeof(ItemMsgDetail) == 404, "item detail row");
 static_assert(sizeof(ItemMsgOffer) == 28, "offer row");
 

@@ -335,11 +335,22 @@ bool OnRecord(const void* record) {
         return Drop(row.code, "no room for another item", row.item);
     if (!it)
         it = &s_items[row.item];
+    const uint32_t value = it->data.value;
     it->data = ItemCliData{row.item, row.lookCode, row.dye, row.type, row.flags, row.iconFileId, row.modelFileId};
+    it->data.value = value;
     it->quantity = row.quantity;
     it->element = row.element;
     if (row.code == ITEM_MSG_CHANGED)
         ItemCliBroadcast(UI_MSG_ITEM_UPDATED, (void*)&row.item);
+    return true;
+}
+
+bool OnValue(const void* record) {
+    const auto   row = Read<ItemMsgValue>(record);
+    ItemCliItem* it = Item(row.item);
+    if (!it)
+        return Drop(row.code, "unknown item", row.item);
+    it->data.value = row.value;
     return true;
 }
 
@@ -440,6 +451,7 @@ uint32_t ItemCliDispatchRow(const void* record, void*) {
     case ITEM_MSG_RECORD:
     case ITEM_MSG_CHANGED: OnRecord(record); break;
     case ITEM_MSG_DETAIL: OnDetail(record); break;
+    case ITEM_MSG_VALUE: OnValue(record); break;
     case ITEM_MSG_SALVAGE_OFFER:
     case ITEM_MSG_UPGRADE_OFFER: OnOffer(record); break;
     default: LogMsg(2, "Item: row %u is not read here", code); break;

@@ -1,5 +1,6 @@
-// Stand-ins for the floating dialogs' windows and the inventory's roster,
-// which come with the screens of their own subsystems. Each logs once.
+// Stand-ins for the floating dialogs' windows, the inventory's roster and
+// its equipment templates' menu, which come with the screens of their own
+// subsystems. Each logs once.
 #include "sk/char/CharCli.h"
 #include "sk/main/provisional/NotYet.h"
 #include "sk/ui/game/GmInventory.h"
@@ -29,5 +30,15 @@ uint32_t GmPosseRosterProc(const FrameMsgHdr* hdr, void* param, void* result) {
             *(uint32_t*)result = CharCliAgentGetControlled();
         return 0;
     }
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+
+// The equipment templates' storage menu until the template windows bring
+// it: a frame that takes the agent and its kind and opens nothing.
+uint32_t TemplatesStorageMenuProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_CREATE)
+        NOT_YET("TemplatesStorageMenuProc");
+    if (hdr->msgId == GM_TEMPLATES_MENU_MSG_SET_AGENT || hdr->msgId == GM_TEMPLATES_MENU_MSG_SET_EQUIPMENT)
+        return 0;
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }

@@ -10,6 +10,7 @@
 #include "sk/const/ConstChar.h"
 #include "sk/const/ConstText.h"
 #include "sk/item/cli/ItemCli.h"
+#include "sk/trade/TradeCli.h"
 #include "sk/ui/controls/GmInvSlot.h"
 #include "sk/ui/controls/GmMarpConfirm.h"
 #include "sk/ui/controls/UiCtl.h"
@@ -47,7 +48,8 @@ constexpr uint32_t TITLE_LAYER       = 3;
 
 const uint32_t s_messages[] = {UI_MSG_ITEM_BAG_RELOADED, UI_MSG_ITEM_BAGS_SWAPPED, UI_MSG_ITEM_BAG_REMOVED,
                                UI_MSG_ITEM_BAG_RESIZED,  UI_MSG_ITEM_PLACED,       UI_MSG_ITEM_MOVED,
-                               UI_MSG_ITEM_UPDATED,      UI_MSG_PREF_FLAG_CHANGED, FRAME_MSG_KEY_REMAP};
+                               UI_MSG_ITEM_UPDATED,      UI_MSG_PREF_FLAG_CHANGED, FRAME_MSG_KEY_REMAP,
+                               UI_MSG_TRADE_ITEM_OFFERED, UI_MSG_TRADE_ITEM_WITHDRAWN};
 
 uint32_t SplitOf(uint32_t item, uint32_t split) { return split && ItemCliGetQuantity(item) >= 2 ? 1 : 0; }
 
@@ -150,6 +152,10 @@ public:
                 self->MoveHere(move->item, ITEM_SLOT_ANY, move->split);
             return true;
         }
+        if (hdr->msgId == UI_MSG_TRADE_ITEM_OFFERED || hdr->msgId == UI_MSG_TRADE_ITEM_WITHDRAWN) {
+            self->Mark((uint32_t)(uintptr_t)param, hdr->msgId == UI_MSG_TRADE_ITEM_OFFERED);
+            return false;
+        }
         if (!words)
             return false;
         switch (hdr->msgId) {
@@ -218,6 +224,24 @@ private:
             flags |= GM_INV_SLOT_SHOW_MARK_B;
         FrameSendMsg(slot, GM_INV_SLOT_MSG_SET_ITEM, (void*)(uintptr_t)item, nullptr);
         FrameSendMsg(slot, GM_INV_SLOT_MSG_SET_FLAGS, (void*)(uintptr_t)flags, nullptr);
+        if (item && Offered(item))
+            FrameSendMsg(slot, GM_INV_SLOT_MSG_SET_MARKED, (void*)(uintptr_t)1, nullptr);
+    }
+    // The items the player offers in a trade are marked in their slots.
+    static bool Offered(uint32_t item) {
+        uint32_t            gold = 0, count = 0;
+        const TradeCliItem* offer = nullptr;
+        TradeCliGetPlayerOffer(&gold, &count, &offer);
+        for (uint32_t i = 0; offer && i < count && i < TRADE_OFFER_ITEMS_MAX; ++i)
+            if (offer[i].item == item)
+                return true;
+        return false;
+    }
+    void Mark(uint32_t item, bool marked) {
+        for (uint32_t k = 0; item && k < m_count; ++k)
+            if (m_items[k] == item)
+                if (uint32_t slot = FrameGetChild(m_frameId, GM_INV_BAG_CHILD_FIRST_SLOT + k))
+                    FrameSendMsg(slot, GM_INV_SLOT_MSG_SET_MARKED, (void*)(uintptr_t)(marked ? 1 : 0), nullptr);
     }
     void ReadAndRefresh() {
         Read();

@@ -269,10 +269,7 @@ private:
         m_marked = false;
         SendDisplayBits();
         FrameClearContent(m_frameId);
-        if (item)
-            SetArtCursor(m_frameId, ART_HAND, 7, 14);
-        else
-            FrameClearCursor(m_frameId);
+        GmInvSlotSetHandCursor(m_frameId, item != 0);
     }
     void ReleaseOverlay() {
         HandleCloseSafe(m_dragOverlayTexture);
@@ -284,10 +281,7 @@ private:
         FrameClearContent(m_frameId);
         ReleaseOverlay();
         FrameDragFrameClose();
-        if (m_item)
-            SetArtCursor(m_frameId, ART_HAND, 7, 14);
-        else
-            FrameClearCursor(m_frameId);
+        GmInvSlotSetHandCursor(m_frameId, m_item != 0);
     }
     void DragEnded() {
         StopDragging();
@@ -323,7 +317,7 @@ private:
         const bool refused = drag.accept == GM_DROP_NONE;
         switch (drag.type) {
         case GM_DRAG_ITEM: case GM_DRAG_BAG:
-            SetArtCursor(m_frameId, refused ? ART_DRAG_REFUSED : ART_DRAG, 0, 0);
+            GmInvSlotSetDragCursor(m_frameId, !refused);
             break;
         case GM_DRAG_UPGRADE: case GM_DRAG_DYE: case GM_DRAG_TOOL: case GM_DRAG_USE_ON:
             if (m_dragOverlayTexture && !refused)
@@ -447,9 +441,24 @@ uint32_t GmInvSlotProc(const FrameMsgHdr* hdr, void* param, void* result) {
 }
 
 
+void GmInvSlotSetHandCursor(uint32_t frameId, bool filled) {
+    if (filled)
+        SetArtCursor(frameId, ART_HAND, 7, 14);
+    else
+        FrameClearCursor(frameId);
+}
+
+void GmInvSlotSetDragCursor(uint32_t frameId, bool accepted) {
+    SetArtCursor(frameId, accepted ? ART_DRAG : ART_DRAG_REFUSED, 0, 0);
+}
+
 uint32_t GmInvSlotGetItem(uint32_t slotFrame) {
     const GmInvSlot* slot = UiCtlFind<GmInvSlot>(slotFrame);
     return slot ? slot->m_item : 0;
+}
+bool GmInvSlotIsMarked(uint32_t slotFrame) {
+    const GmInvSlot* slot = UiCtlFind<GmInvSlot>(slotFrame);
+    return slot && slot->m_marked;
 }
 uint32_t GmInvSlotGetFlags(uint32_t slotFrame) {
     const GmInvSlot* slot = UiCtlFind<GmInvSlot>(slotFrame);

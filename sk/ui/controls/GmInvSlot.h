@@ -192,6 +192,13 @@ uint32_t GmInvSlotUpgradeSound(uint32_t targetType, uint32_t componentFlags);
 // art while its value 6 (the sex) is set. The list is made from the
 // controlled character's when the first slot of a while is created.
 uint32_t GmInvSlotBackgroundArt(uint32_t appearance);
-// The slot's item and flags (0 for a frame that is no slot).
+// The cursors the slot shows, for other item sources on its pattern: the
+// hand over a filled source (none over an empty one), and the drag image of
+// an item or bag drag (kinds 5 and 6) accepted or refused.
+void     GmInvSlotSetHandCursor(uint32_t frameId, bool filled);
+void     GmInvSlotSetDragCursor(uint32_t frameId, bool accepted);
+// The slot's item and flags (0 for a frame that is no slot), and whether
+// its parent marked it (an item offered in a trade).
 uint32_t GmInvSlotGetItem(uint32_t slotFrame);
 uint32_t GmInvSlotGetFlags(uint32_t slotFrame);
+bool     GmInvSlotIsMarked(uint32_t slotFrame);

@@ -3,6 +3,7 @@
 #include "sk/ui/game/api/GmApi.h"
 #include "base/os/Err.h"
 #include "sk/ui/game/GmCam.h"
+#include "sk/ui/game/GmContext.h"
 
 #include <cwchar>
 
@@ -19,6 +20,16 @@ void GmApiGetOverviewCameraPose(const float point[2], float yaw, float eye[3], f
     GmCamPoseForPoint(MathVec2{point[0], point[1]}, yaw, &e, &t);
     eye[0] = e.x, eye[1] = e.y, eye[2] = e.z;
     target[0] = t.x, target[1] = t.y, target[2] = t.z;
+}
+
+float GmApiGetMapZoom() {
+    const GmContext* context = GmContextFind();
+    return context ? context->worldMapZoom : 1.0f;
+}
+
+void GmApiSetMapZoom(float zoom) {
+    if (GmContext* context = GmContextFind())
+        context->worldMapZoom = zoom;
 }
 
 float GmApiGetTextDisplayTime(const wchar_t* text) {

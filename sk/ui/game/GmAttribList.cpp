@@ -4,6 +4,7 @@
 // the character client's attribute module; presses go to that module, which
 // applies them at once and sends the request.
 #include "sk/ui/game/GmAttrib.h"
+#include "sk/ui/game/GmTipCharAttrib.h"
 #include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
@@ -225,10 +226,16 @@ public:
     void OnCreate(void* record) override {
         const GmAttribRef* ref = (const GmAttribRef*)CreateParam(record);
         ASSERT(ref && ref->attribute < (unsigned)CHAR_ATTRIBS && "createParam.attrib < (unsigned)CHAR_ATTRIBS");
-        FrameCreate(m_frameId, 0, GM_ATTRIB_ROW_CHILD_DEC, GmAttribBtnDecProc, ref, L"BtnDec");
-        FrameCreate(m_frameId, 0, GM_ATTRIB_ROW_CHILD_INC, GmAttribBtnIncProc, ref, L"BtnInc");
-        FrameCreate(m_frameId, 0, GM_ATTRIB_ROW_CHILD_LEVEL, GmAttribLevelProc, ref, L"Level");
+        uint32_t dec = FrameCreate(m_frameId, 0, GM_ATTRIB_ROW_CHILD_DEC, GmAttribBtnDecProc, ref, L"BtnDec");
+        uint32_t inc = FrameCreate(m_frameId, 0, GM_ATTRIB_ROW_CHILD_INC, GmAttribBtnIncProc, ref, L"BtnInc");
+        uint32_t level = FrameCreate(m_frameId, 0, GM_ATTRIB_ROW_CHILD_LEVEL, GmAttribLevelProc, ref, L"Level");
         uint32_t name = FrameCreate(m_frameId, NAME_STYLES, GM_ATTRIB_ROW_CHILD_NAME, CtlTextProc, nullptr, L"Name");
+        // Each part explains itself: what lowering returns, what raising
+        // costs, the levels, and the attribute's description.
+        const uint32_t tips[4][2] = {{dec, GM_TIP_ATTRIB_STYLE_LOWER}, {inc, GM_TIP_ATTRIB_STYLE_RAISE},
+                                     {level, GM_TIP_ATTRIB_STYLE_LEVELS}, {name, 0}};
+        for (const auto& tip : tips)
+            FrameSetTooltip(tip[0], tip[1], GmTipCharAttribProc, ref, sizeof(*ref));
         CtlTextSetColor(name, NAME_COLOR);
         CtlTextSetFormat(name, TEXT_FORMAT_CENTRE);
         CtlTextSetCodedText(name, TextEncodeId(ConstAttribGetName(ref->attribute)));

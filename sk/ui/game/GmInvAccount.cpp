@@ -43,6 +43,7 @@ constexpr uint32_t PAGE_NO_TITLE     = 0x1000;
 constexpr uint32_t DEPOSIT_DLG_STYLES  = 0x1000;
 constexpr uint32_t WITHDRAW_DLG_STYLES = 0x2000;
 constexpr uint32_t TAB_ICON_UNFADED  = 17;
+constexpr float    TAB_LOCKED_OPACITY = 0.5f;
 constexpr uint32_t TAB_TIP_STYLE     = 10;
 constexpr uint32_t TAB_TIP_POSITION  = 5;
 constexpr uint32_t TAB_HOVER_TIMER   = 0;
@@ -180,6 +181,10 @@ private:
         if (!pages || Index() > INV_STORAGE_MATERIAL_TAB)
             return;
         uint32_t    entry = InvAccountTabEntry(Index(), pages->m_unlocked, pages->m_bonusPane);
+        // A pane past the unlocked ones is faded, but for the tab of the
+        // materials' icon.
+        if (Index() >= pages->m_unlocked && InvAccountTabIcon(entry) != TAB_ICON_UNFADED)
+            FrameSetOpacity(m_frameId, TAB_LOCKED_OPACITY);
         if (s_tabIcons) {
             FrameSendMsg(m_frameId, CTLBTN_MSG_SET_IMAGE_LIST, s_tabIcons, nullptr);
             FrameSendMsg(m_frameId, CTLBTN_MSG_SET_IMAGE_INDEX, (void*)(uintptr_t)InvAccountTabIcon(entry), nullptr);

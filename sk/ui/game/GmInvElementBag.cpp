@@ -6,6 +6,8 @@
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 #include "engine/controls/Ctl.h"
+#include "engine/frame/FrImgList.h"
+#include "engine/gr/Gr.h"
 #include "engine/text/Text.h"
 #include "sk/const/Const.h"
 #include "sk/item/cli/ItemCli.h"
@@ -39,29 +41,49 @@ constexpr uint32_t STATE_PRESSED   = 1, STATE_DRAGGING = 4;
 constexpr int32_t  EFFECT_MOVE     = GM_DROP_MOVE;
 constexpr uint32_t SPLIT_KEY       = 4;
 
-// The icons of the elements, made by the first slot, closed with the last.
-// The art has one look of each icon: a slot's count, in its colour, tells a
-// highlighted, a filled and an empty slot apart.
+// The icons of the elements in three looks, made by the first slot, closed
+// with the last: brightened (a highlighted slot), normal (a slot holding
+// material) and dimmed (an empty one).
+enum : uint32_t { LOOK_BRIGHT, LOOK_NORMAL, LOOK_DIM, LOOKS };
+const float s_lookAdjust[LOOKS][5] = {{0, 1, 0, 1, 1.25f}, {0, 1, 0, 1, 1}, {0, 1, 0, 0.3f, 0.8f}};
 struct ElementIcons {
-    HFrameImageList list = nullptr;
+    HFrameImageList lists[LOOKS] = {};
     uint32_t        users = 0;
 } s_icons;
+
+HFrameImageList IconsMake(const wchar_t* path, const float adjust[5], bool identity) {
+    const uint32_t imgDims[2] = {INV_ELEMENT_ICON_SIDE, INV_ELEMENT_ICON_SIDE};
+    const uint32_t artDims[2] = {INV_ELEMENT_ICON_PAGE, INV_ELEMENT_ICON_PAGE};
+    HFrameImageList list = FrameImageListCreateFromArt(0, 7, 0, imgDims, artDims, path, INV_ELEMENT_ICONS);
+    for (uint32_t icon = 0; list && !identity && icon < INV_ELEMENT_ICONS; ++icon) {
+        float      size[2], pos[2];
+        HGrTexture image = FrImgListGetTexture(list, icon, size, pos);
+        if (!image)
+            continue;
+        GrTextureAdjustColor(image, adjust[0], adjust[1], adjust[2], adjust[3], adjust[4]);
+        const uint32_t at[2] = {0, 0}, rect[4] = {0, 0, INV_ELEMENT_ICON_SIDE, INV_ELEMENT_ICON_SIDE};
+        FrImgListSetImageFromTexture(list, icon, at, image, rect, 0, 0);
+        HandleClose(image);
+    }
+    return list;
+}
 
 void IconsAcquire() {
     if (s_icons.users++)
         return;
     wchar_t path[FILE_ID_MAX_PATH];
     EmbedArchiveFileId(INV_ELEMENT_ICON_ART, 0, path);
-    const uint32_t imgDims[2] = {INV_ELEMENT_ICON_SIDE, INV_ELEMENT_ICON_SIDE};
-    const uint32_t artDims[2] = {INV_ELEMENT_ICON_PAGE, INV_ELEMENT_ICON_PAGE};
-    s_icons.list = FrameImageListCreateFromArt(0, 7, 0, imgDims, artDims, path, INV_ELEMENT_ICONS);
+    for (uint32_t look = 0; look < LOOKS; ++look)
+        s_icons.lists[look] = IconsMake(path, s_lookAdjust[look], look == LOOK_NORMAL);
 }
 
 void IconsRelease() {
     if (!s_icons.users || --s_icons.users)
         return;
-    HandleCloseSafe(s_icons.list);
-    s_icons.list = nullptr;
+    for (HFrameImageList& list : s_icons.lists) {
+        HandleCloseSafe(list);
+        list = nullptr;
+    }
 }
 
 class InvElementSlot : public CUiCtl {
@@ -78,11 +100,12 @@ public:
         const FramePaintMsg* paint = (const FramePaintMsg*)record;
         if (!paint || !(paint->layers & (1u << ICON_LAYER)) || m_element >= INV_ELEMENT_ICONS)
             return;
-        if (!s_icons.list)
+        HFrameImageList list = s_icons.lists[m_highlighted ? LOOK_BRIGHT : Quantity() ? LOOK_NORMAL : LOOK_DIM];
+        if (!list)
             return;
         const float top = paint->frame.top, right = paint->frame.right;
         FrameRect   icon = {right - SLOT_HEIGHT, top - SLOT_HEIGHT, right, top};
-        FrameAddImage(m_frameId, icon, s_icons.list, m_element, ICON_LAYER, nullptr);
+        FrameAddImage(m_frameId, icon, list, m_element, ICON_LAYER, nullptr);
     }
 
     void OnSize(void* record) override {
@@ -143,12 +166,23 @@ public:
             self->m_item = (uint32_t)(uintptr_t)param;
             self->SetTip();
             self->Repaint();
+            GmInvSlotSetHandCursor(self->m_frameId, self->m_item != 0);
             break;
         case FRAME_MSG_DRAG_END:
             self->m_state = 0;
             FrameDragFrameClose();
+            GmInvSlotSetHandCursor(self->m_frameId, self->m_item != 0);
             FrameNotifyParent(self->m_frameId, INV_ELEMENT_SLOT_NOTIFY_DRAG_ENDED, 0, 0);
             break;
+        case FRAME_MSG_DRAG_MOVE: {
+            // The slot's own drags only: an item or a bag.
+            const FrameDragSourceMsg* drag = (const FrameDragSourceMsg*)param;
+            if (!drag || (drag->type != GM_DRAG_ITEM && drag->type != GM_DRAG_BAG))
+                ErrAssert("No valid case for switch variable 'msg.code'", __FILE__, __LINE__);
+            else
+                GmInvSlotSetDragCursor(self->m_frameId, drag->accept != GM_DROP_NONE);
+            break;
+        }
         default: return false;
         }
         *answer = 0;

@@ -19,9 +19,13 @@
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/shared/GmItem.h"
 
+#include <cwchar>
+
 namespace {
 
-constexpr uint32_t TEXT_SETS = 1160, TEXT_PVP = 50515;
+constexpr uint32_t TEXT_SETS = 1160, TEXT_PVP = 50515, TEXT_TEMPLATES_MENU = 54245;
+constexpr uint32_t TEMPLATES_MENU_STYLES = 1;
+constexpr int32_t  TEMPLATES_MENU_LAYER = 3;
 constexpr uint32_t GOLD_STYLES = 0x9000;
 constexpr uint32_t SLOT_BACKGROUNDS[INV_EQUIP_SLOTS] = {6, 7, 1, 3, 0, 5, 2, 14, 9};
 constexpr uint32_t CAPE_BACKGROUND = 18, CAPE_BACKGROUND_LOW = 17;
@@ -97,6 +101,14 @@ public:
         if (CharCliIsPvpCharacter() && MissionCliGetMap() == MISSION_MAP_OUTPOST)
             FrameCreate(m_frameId, 0, INV_EQUIP_CHILD_PVP, UiCtlBtnProc, TextEncodeId(TEXT_PVP), L"PvpItem");
         FrameCreate(m_frameId, 0, INV_EQUIP_CHILD_CAPE, GmInvSlotProc, nullptr, L"Cape");
+        // The equipment templates' menu: its storage kind for a character
+        // of the role-playing game (style 1), none for a PvP character.
+        uint32_t menu = FrameCreate(m_frameId, CharCliIsPvpCharacter() ? 0 : TEMPLATES_MENU_STYLES,
+                                    INV_EQUIP_CHILD_TEMPLATES, TemplatesStorageMenuProc, nullptr, L"SaveLoad");
+        FrameSetLayer(menu, TEMPLATES_MENU_LAYER);
+        FrameSendMsg(menu, GM_TEMPLATES_MENU_MSG_SET_EQUIPMENT, (void*)(uintptr_t)1, nullptr);
+        CodedString tip = TextEncodeId(TEXT_TEMPLATES_MENU);
+        FrameSetTooltip(menu, 0, UiTipPlainProc, tip, (uint32_t)((wcslen(tip) + 1) * sizeof(wchar_t)));
         for (uint32_t t = 0; t < INV_EQUIP_TOGGLES; ++t)
             FrameCreate(m_frameId, 0, INV_EQUIP_CHILD_FIRST_TOGGLE + t, InvVisibilityStatusProc,
                         (const void*)(uintptr_t)t, TOGGLE_NAMES[t]);
@@ -180,6 +192,8 @@ private:
         for (uint32_t k = 0; k < INV_EQUIP_SLOTS; ++k)
             UpdateSlot(k);
         FrameSendMsg(Child(INV_EQUIP_CHILD_DOLL), AGENT_DOLL_MSG_SET_AGENT, (void*)(uintptr_t)agent, nullptr);
+        FrameSendMsg(Child(INV_EQUIP_CHILD_TEMPLATES), GM_TEMPLATES_MENU_MSG_SET_AGENT, (void*)(uintptr_t)agent,
+                     nullptr);
         UpdateCape();
     }
 

@@ -13,12 +13,14 @@
 #include "sk/item/cli/ItemCli.h"
 #include "sk/ui/controls/GmCtlItemImage.h"
 #include "sk/ui/controls/GmCtlSelection.h"
+#include "sk/ui/controls/GmInvSlot.h"
 #include "sk/ui/controls/GmTipItem.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/game/GmViewHandlers.h"
 #include "sk/ui/msg/UiMsg.h"
+#include "sk/ui/shared/UiArt.h"
 
 namespace {
 
@@ -58,9 +60,30 @@ uint32_t TitleRank(uint32_t title) {
     return tier ? tier->rank : 0;
 }
 
+// The options' pictures and the slot backgrounds a selected option shows,
+// made with the first option and closed with the last.
+HFrameImageList s_optionPictures, s_optionBackgrounds;
+
 class SalvageOption : public CUiCtl {
 public:
     enum : uint32_t { CHILD_PICTURE = 0, CHILD_DESCRIPTION = 1, CHILD_NAME = 2, CHILD_SELECTION = 3 };
+
+    static void ClassInit() {
+        wchar_t path[FILE_ID_MAX_PATH];
+        EmbedArchiveFileId(SALVAGE_OPTION_ART, 0, path);
+        const uint32_t pictureDims[2] = {64, 64}, pictureArt[2] = {256, 192};
+        s_optionPictures = FrameImageListCreateFromArt(0, 7, 0, pictureDims, pictureArt, path, SALVAGE_OPTION_PICTURES);
+        UiArtPath(GmInvSlotBackgroundArt(CharCliAgentGetAppearance(CharCliAgentGetControlled())), path);
+        const uint32_t slotDims[2] = {(uint32_t)GM_INV_SLOT_BACKGROUND_WIDTH, (uint32_t)GM_INV_SLOT_BACKGROUND_HEIGHT};
+        const uint32_t slotArt[2] = {260, 256};
+        s_optionBackgrounds = FrameImageListCreateFromArt(0, 7, 0, slotDims, slotArt, path, GM_INV_SLOT_BACKGROUNDS);
+    }
+    static void ClassTerm() {
+        for (HFrameImageList* list : {&s_optionPictures, &s_optionBackgrounds}) {
+            HandleCloseSafe(*list);
+            *list = nullptr;
+        }
+    }
 
     void OnCreate(void* record) override {
         const SalvageOptionCreate* create = (const SalvageOptionCreate*)CreateParam(record);
@@ -72,7 +95,7 @@ public:
             const GmCtlItemImageItem item = {0, shown, GM_CTL_ITEM_INVENTORY};
             FrameSendMsg(image, GMCTLITEMIMAGE_MSG_SET_ITEM, (void*)&item, nullptr);
         } else {
-            CtlImageListImage picture = {s_pictures, PICTURE_MATERIALS};
+            CtlImageListImage picture = {s_optionPictures, (int32_t)SALVAGE_OPTION_PICTURE_MATERIALS};
             FrameCreate(m_frameId, 0, CHILD_PICTURE, CtlImageListProc, &picture, nullptr);
         }
         const wchar_t* name = nullptr;
@@ -100,11 +123,28 @@ public:
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void*, void*, uint32_t* answer) {
         if (hdr->msgId != OPTION_MSG_DESELECT && hdr->msgId != OPTION_MSG_SELECT)
             return false;
-        uintptr_t selected = hdr->msgId == OPTION_MSG_SELECT ? 1 : 0;
-        FrameSendMsg(FrameGetChild(ctl->m_frameId, CHILD_SELECTION), GM_CTL_SELECTION_MSG_SET_SELECTED,
-                     (void*)selected, nullptr);
+        SalvageOption* self = static_cast<SalvageOption*>(ctl);
+        const bool     selected = hdr->msgId == OPTION_MSG_SELECT;
+        FrameSendMsg(FrameGetChild(self->m_frameId, CHILD_SELECTION), GM_CTL_SELECTION_MSG_SET_SELECTED,
+                     (void*)(uintptr_t)(selected ? 1 : 0), nullptr);
+        if (selected != self->m_selected) {
+            self->m_selected = selected;
+            FrameClearContentLayers(self->m_frameId, 1u << BACKGROUND_LAYER);
+        }
         *answer = 0;
         return true;
+    }
+
+    // Selected: the slot background behind the picture, 39 x 48 from half a
+    // text line below the entry's top.
+    void OnPaint(void* record) override {
+        const FramePaintMsg* paint = (const FramePaintMsg*)record;
+        if (!paint || !(paint->layers & (1u << BACKGROUND_LAYER)) || !m_selected || !s_optionBackgrounds)
+            return;
+        const FrameRect c   = FrameGetContentRect(m_frameId);
+        const float     top = c.top - c.bottom - FrameGetFontHeight(m_frameId) / 2;
+        FrameAddImage(m_frameId, FrameRect{0, top - GM_INV_SLOT_CELL_HEIGHT, GM_INV_SLOT_CELL_WIDTH, top},
+                      s_optionBackgrounds, SALVAGE_OPTION_SELECTED_BACKGROUND, BACKGROUND_LAYER, nullptr);
     }
 
     void OnSize(void* record) override {
@@ -128,7 +168,9 @@ public:
     }
 
 private:
+    static constexpr uint32_t BACKGROUND_LAYER = 0;
     uint32_t m_item = 0;
+    bool     m_selected = false;
 };
 
 class Salvage : public CUiCtlLaidOut {

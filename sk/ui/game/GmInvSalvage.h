@@ -35,8 +35,14 @@ enum : uint32_t {
 };
 // The option codes: 0..2 a component, 3 the materials.
 constexpr uint32_t SALVAGE_OPTION_MATERIALS = 3;
-// The salvage picture art: 3 images of 64 x 64 on a 256 x 64 page.
+// The salvage picture art: 3 images of 64 x 64 on a 256 x 64 page. The
+// options' own pictures: 11 images of 64 x 64 on a 256 x 192 page, the
+// materials option showing SALVAGE_OPTION_PICTURE_MATERIALS. A selected
+// option draws the item slots' background 13 (their art by the player's
+// appearance) behind its picture.
 constexpr uint32_t SALVAGE_PICTURE_ART = 0x1024A41;
+constexpr uint32_t SALVAGE_OPTION_ART = 0x1024A43, SALVAGE_OPTION_PICTURES = 11,
+                   SALVAGE_OPTION_PICTURE_MATERIALS = 3, SALVAGE_OPTION_SELECTED_BACKGROUND = 13;
 
 // Whether the materials are offered: not for a name item whose data flags
 // have 0x100 or 0x1000, or whose formula is none (1498), nor with a kit of

@@ -8,6 +8,7 @@
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/game/vendor/VnItem.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <cstdio>
@@ -177,13 +178,7 @@ private:
 }  // namespace
 
 uint32_t GmItemSplitParseCount(const wchar_t* text) {
-    uint64_t n = 0;
-    for (const wchar_t* p = text; p && *p >= L'0' && *p <= L'9'; ++p) {
-        n = n * 10 + (uint32_t)(*p - L'0');
-        if (n > 0xffffffffu)
-            return 0xffffffffu;
-    }
-    return (uint32_t)n;
+    return VnQuantityParse(text);
 }
 
 uint32_t GmItemSplitProc(const FrameMsgHdr* hdr, void* param, void* result) {

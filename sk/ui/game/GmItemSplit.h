@@ -9,6 +9,7 @@
 #pragma once
 #include "engine/frame/Frame.h"
 #include "engine/text/Text.h"
+#include "sk/ui/controls/UiCtlSpinner.h"
 
 #include <cstdint>
 
@@ -41,7 +42,3 @@ uint32_t GmItemSplitProc(const FrameMsgHdr* hdr, void* param, void* result);
 // The count a typed text stands for: its leading decimal digits (none: 0);
 // a number past 32 bits reads as 0xffffffff.
 uint32_t GmItemSplitParseCount(const wchar_t* text);
-
-// The game controls' spinner: up and down arrows that notify 7 and 6 (the
-// product's stand-in until the game controls have it).
-uint32_t UiCtlSpinnerProc(const FrameMsgHdr* hdr, void* param, void* result);

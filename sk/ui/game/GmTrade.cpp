@@ -54,8 +54,6 @@ CodedString Literal(const wchar_t* text) { return TextEncode(TEXT_LITERAL, {Text
 
 class GmTradeDlg : public CUiCtl {
 public:
-    static FrameProc BaseProc() { return CtlDefDlgProc; }
-
     void OnCreate(void* record) override {
         const TradeCliStartMsg* start = (const TradeCliStartMsg*)CreateParam(record);
         if (!start)

@@ -1,7 +1,8 @@
 // The game view's frame: creation and destruction, the HUD in its order,
 // the hide mask, the per-frame work (time step, update, render) and the
-// world map overlay, and the camera's UI messages. The HUD windows of later
-// screens are the product's stand-in (GmHudWindowProc) until they come.
+// world map overlay (GmMapWorldProc), and the camera's UI messages. The HUD
+// windows of later screens are the product's stand-in (GmHudWindowProc)
+// until they come.
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmHeroCommander.h"
 #include "sk/ui/game/api/GmApiHelpGuide.h"
@@ -43,6 +44,8 @@
 #include "sk/ui/game/hud/GmSkMonitor.h"
 #include "sk/ui/game/hud/GmEffect.h"
 #include "sk/ui/game/hud/GmSkBar.h"
+#include "sk/ui/game/map/GmMapHelpers.h"
+#include "sk/ui/game/map/GmMapWorld.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/controls/GmCtlSkListContext.h"
 #include "sk/ui/game/api/GmApi.h"
@@ -319,6 +322,28 @@ bool HasPose() {
     return s_view.fov != 0.0f && (s_view.eye.x != s_view.target.x || s_view.eye.y != s_view.target.y ||
                                   s_view.eye.z != s_view.target.z);
 }
+
+}  // namespace
+
+// Before the view has a pose the camera stands nowhere, looking north.
+void GmApiGetCameraPose(MathVec3* eye, MathVec3* look) {
+    float fov = 0;
+    if (HasPose()) {
+        GmCamGetPose(eye, look, &fov);
+        return;
+    }
+    *eye = {0, 0, 0};
+    *look = {0, 1, 0};
+}
+
+void GmApiGetCameraViewVector(MathVec3* vector, uint32_t reversed) {
+    if (HasPose())
+        GmCamGetViewVector(vector, reversed);
+    else
+        *vector = {0, 1, 0};
+}
+
+namespace {
 
 const uint32_t s_uiMessages[] = {
     UI_MSG_AGENT_REMOVED,       UI_MSG_VIEW_AGENT_CHANGED, UI_MSG_AGENT_INIT_REPORTING, UI_MSG_CAMERA_GET_POSE,
@@ -814,11 +839,17 @@ void GmViewShowWorldMap(uint32_t view, bool show) {
     uint32_t map = FrameGetChild(view, GM_VIEW_WORLD_MAP);
     if (show) {
         if (!map) {
-            map = FrameCreate(view, 160, GM_VIEW_WORLD_MAP, GmHudWindowProc, nullptr, L"WorldMap");
+            // The world of the player's mission; before the server named one,
+            // the world of the place the player is in.
+            uint32_t world = GmMapGetMissionWorld(MissionCliGetPlayerMission());
+            if (world >= GM_MAP_WORLDS)
+                world = MissionCliGetMissionWorld();
+            map = FrameCreate(view, 160, GM_VIEW_WORLD_MAP, GmMapWorldProc, &world, L"WorldMap");
             if (!FrameIsValid(map))
                 return;
             FrameSetOpacity(map, 0.0f);
         }
+        FrameSendMsg(map, GMMAPWORLD_MSG_SHOW, (void*)(uintptr_t)1, nullptr);
         FrameSetUserValue(map, WORLD_MAP_OPENING);
         FrameFade(map, 0.0f, 1.0f, WORLD_MAP_FADE, 0);
         FrameSetTimer(view, TIMER_WORLD_MAP, WORLD_MAP_FADE);
@@ -833,6 +864,7 @@ void GmViewShowWorldMap(uint32_t view, bool show) {
         s_view.flags &= ~GM_VIEW_FLAG_WORLD_MAP_SHOWN;
         GmViewSetHiddenAll(view, GM_VIEW_HIDE_WORLD_MAP, true);
     }
+    FrameSendMsg(map, GMMAPWORLD_MSG_SHOW, (void*)(uintptr_t)0, nullptr);
     FrameSetUserValue(map, WORLD_MAP_CLOSED);
     FrameFade(map, 1.0f, 0.0f, WORLD_MAP_FADE, 0);
 }

@@ -5,6 +5,7 @@
 #include "sk/ui/game/GmAgentCommander.h"
 #include "sk/ui/game/GmAttrib.h"
 #include "sk/ui/game/GmChat.h"
+#include "sk/ui/game/GmDye.h"
 #include "sk/ui/game/GmHelpGuide.h"
 #include "sk/ui/game/GmInvAccount.h"
 #include "sk/ui/game/GmInvAux.h"
@@ -14,8 +15,11 @@
 #include "sk/ui/game/GmNpc.h"
 #include "sk/ui/game/GmPetCommander.h"
 #include "sk/ui/game/GmQuest.h"
+#include "sk/ui/game/GmSelectMission.h"
 #include "sk/ui/game/GmTrade.h"
 #include "sk/ui/game/GmView.h"
+#include "sk/ui/game/vendor/Vn.h"
+#include "sk/ui/game/map/GmMapWindow.h"
 #include "base/os/Err.h"
 #include "engine/text/Text.h"
 #include "sk/const/ConstText.h"
@@ -41,7 +45,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {GmAttribFrameProc, L"Attributes", 0x59, 0x20, 1, 706, 138, 1, 54},
     {STANDIN, L"AutoTourn", 0x59, 0x20, 0, NT, NA, NM, 55},
     {STANDIN, L"DeckBuilder", 0x59, 0x20, 1, NT, 143, 2, 56},
-    {STANDIN, L"Dye", 0x59, 0x20, 0, 56399, NA, NM, 57},
+    {GmDyeProc, L"Dye", 0x59, 0x20, 0, 56399, NA, NM, 57},
     {STANDIN, L"FeatBoard", 0x59, 0x20, 0, NT, NA, NM, NP},
     {STANDIN, L"Friends", 0x59, 0x20, 1, 1343, 185, 4, 58},
     {STANDIN, L"Guild", 0x59, 0x20, 1, 1344, 186, 5, 59},
@@ -53,7 +57,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {InvAuxiliaryProc, L"InvAuxiliary", 0x41, 0x0, 0, 802, NA, NM, 65},
     {InvEquipSetProc, L"InvEquipSet", 0x41, 0x20, 0, 1161, NA, NM, NP},
     {InvUpgradeProc, L"InvUpgrade", 0x41, 0x30, 0, 39909, NA, NM, 91},
-    {STANDIN, L"MapWindow", 0x59, 0x20, 1, NT, 182, 9, 66},
+    {GmMapWindowProc, L"MapWindow", 0x59, 0x20, 1, NT, 182, 9, 66},
     {STANDIN, L"MercenaryRoster", 0x41, 0x20, 0, 93655, NA, NM, NP},
     {GmNpcInteractProc, L"NPCInteract", 0x1, 0x20, 0, NT, NA, NM, NP},
     {STANDIN, L"ObserveSelect", 0x59, 0x20, 1, 827, 194, 10, 68},
@@ -72,7 +76,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {QuestLogProc, L"Quest", 0x59, 0x20, 1, 1116, 142, 15, 79},
     {SalvageProc, L"Salvage", 0x41, 0x30, 0, 38526, NA, NM, 80},
     {STANDIN, L"ScoreChart", 0x59, 0x20, 1, 1151, 189, 16, 81},
-    {STANDIN, L"SelectMission", 0x59, 0x20, 0, 836, NA, NM, 83},
+    {GmSelectMissionProc, L"SelectMission", 0x59, 0x20, 0, 836, NA, NM, 83},
     {STANDIN, L"DlgSkillCapture", 0x59, 0x20, 0, 860, NA, NM, NP},
     {STANDIN, L"DlgSkillPlace", 0x1, 0x20, 0, NT, NA, NM, NP},
     {STANDIN, L"SkillTome", 0x59, 0x20, 0, NT, NA, NM, 84},
@@ -84,8 +88,8 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {STANDIN, L"TempltSaveEquip", 0x59, 0x20, 0, 50530, 212, NM, 88},
     {STANDIN, L"TempltSaveSkill", 0x59, 0x20, 0, 50531, 213, NM, 89},
     {GmTradeDlgProc, L"DlgTrade", 0x41, 0x20, 0, NT, NA, NM, 90},
-    {STANDIN, L"Vendor", 0x59, 0x20, 0, NT, NA, NM, NP},
-    {STANDIN, L"NPCInteract", 0x41, 0x20, 0, NT, NA, NM, NP},
+    {VnFrameProc, L"Vendor", 0x59, 0x20, 0, NT, NA, NM, NP},
+    {VnFrameProc, L"NPCInteract", 0x41, 0x20, 0, NT, NA, NM, NP},
     {STANDIN, L"Vote", 0x0, 0x30, 0, NT, NA, NM, NP},
 };
 static_assert(sizeof(s_floatingDialogs) / sizeof(s_floatingDialogs[0]) == GM_DIALOGS, "one row per dialog");

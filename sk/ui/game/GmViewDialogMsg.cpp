@@ -110,7 +110,9 @@ void Merchant(uint32_t view, uint32_t* p) {
             FrameSetClassFlags(frame, UiCtlDlgProc, VENDOR_CLASS_BIG, 0);
         } else {
             FrameApplyForm(view, L"GmView-Vendor");
-            GmViewDialogPlace(frame, true, true, GM_DIALOG_PREF_VENDOR);
+            // The size the player gave it, else the pages' own measure.
+            const bool sized = !PrefGetWindowDefault(GM_DIALOG_PREF_VENDOR);
+            GmViewDialogPlace(frame, sized, sized, GM_DIALOG_PREF_VENDOR);
         }
     }
     if (isNew)

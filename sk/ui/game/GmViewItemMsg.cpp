@@ -491,6 +491,7 @@ uint32_t GmViewCreateNotice(uint32_t view, uint32_t childCode, CodedString text)
 }
 
 void GmViewHandlersOnNotify(uint32_t view, const FrameNotifyMsg& notify) {
+    GmViewPartyOnNotify(view, notify);
     switch (notify.childCode) {
     case GM_VIEW_SALVAGE_ASK_KIT:
     case GM_VIEW_SALVAGE_ASK_RARE:

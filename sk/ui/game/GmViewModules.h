@@ -15,23 +15,9 @@
 
 // --- Party client ---------------------------------------------------------------------
 
-// The own party, its players and its leader come from the party client
-// (PartyCli.h); while observing, the observed party.
-uint32_t PartyCliGetObservedPartyId();
-// A party client flag (flag 6: a battle is being arranged).
-bool     PartyCliGetFlag(uint32_t flag);
-// One slot of the own party's list: players, henchmen, heroes, then the
-// fourth group. State 0: a player's slot (the player's agent may be 0);
-// state 1: an agent's.
-struct GmPartySlot {
-    uint32_t state;
-    uint32_t player;
-    uint32_t agent;
-};
-// Up to max slots into out; the count written.
-uint32_t PartyCliGetSlots(GmPartySlot* out, uint32_t max);
-// The own party's record {., agent}; false when the party client has none.
-bool     PartyCliGetOwnRecord(uint32_t record[2]);
+// The own party, its players, its flags, its slots and, while observing,
+// the observed party come from the party client (PartyCli.h).
+using GmPartySlot = PartyCliSlot;
 
 // --- Friend module ----------------------------------------------------------------------
 

@@ -16,6 +16,8 @@
 #include "sk/ui/game/GmViewModules.h"
 #include "sk/ui/game/GmViewPartyPrivate.h"
 #include "sk/ui/game/GmViewReports.h"
+#include "sk/ui/game/GmSelectMission.h"
+#include "sk/ui/game/party/PtFrame.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/controls/GmCtlSkListContext.h"
 
@@ -25,7 +27,8 @@ namespace {
 
 constexpr uint32_t CONTACT_PARTY = 3;
 constexpr uint32_t CHILD_MISSION_STATUS = 85;
-constexpr uint32_t PARTY_WINDOW_MISSIONS = 73;   // the mission selection is open
+constexpr uint32_t PARTY_WINDOW_MISSIONS = PT_FRAME_MSG_MISSIONS_OPEN;   // the mission selection is open
+constexpr uint32_t CHILD_SELECT_MISSION = GM_DIALOG_CODE_FIRST + DLG_SELECT_MISSION;
 constexpr uint32_t PARTY_FLAG_BATTLE = 6;
 constexpr uint32_t PREF_OBSERVED_PARTY = 36;
 constexpr uint32_t QUESTION_KIND_BATTLE = 8;
@@ -297,6 +300,23 @@ bool GmViewPartyOnUiMsg(uint32_t view, uint32_t msg, void* param) {
     }
 }
 
+void GmViewPartyOnNotify(uint32_t view, const FrameNotifyMsg& notify) {
+    uint32_t party = FrameGetChild(view, GM_VIEW_PARTY_MAIN);
+    if (notify.childCode == GM_VIEW_PARTY_MAIN && notify.notifyId == PT_FRAME_NOTIFY_CHOOSE_MISSION) {
+        if (notify.param && GmViewDialogOpen(view, DLG_SELECT_MISSION, true, (const void*)notify.param) && party) {
+            uint32_t one = 1;
+            FrameSendMsg(party, PARTY_WINDOW_MISSIONS, &one, nullptr);
+        }
+    } else if (notify.childCode == CHILD_SELECT_MISSION && party) {
+        if (notify.notifyId == GM_SELECT_MISSION_NOTIFY_CHOSEN && notify.param) {
+            FrameSendMsg(party, PT_FRAME_MSG_MISSION_CHOSEN, (void*)notify.param, nullptr);
+        } else if (notify.notifyId == FRAME_NOTIFY_DESTROYED) {
+            uint32_t zero = 0;
+            FrameSendMsg(party, PARTY_WINDOW_MISSIONS, &zero, nullptr);
+        }
+    }
+}
+
 void GmViewShowPartyWindow(uint32_t view, bool show) {
     uint32_t existing = FrameGetChild(view, GM_VIEW_PARTY_MAIN);
     if (!show) {
@@ -319,8 +339,10 @@ void GmViewShowPartyWindow(uint32_t view, bool show) {
         uint32_t one = 1;
         FrameSendMsg(frame, PARTY_WINDOW_MISSIONS, &one, nullptr);
     }
+    // Until the player moves it, the window stands where the form puts it.
     FrameApplyForm(view, L"GmView-Party");
-    GmViewDialogPlace(frame, true, false, GM_DIALOG_PREF_PARTY);
+    if (!PrefGetWindowDefault(GM_DIALOG_PREF_PARTY))
+        GmViewDialogPlace(frame, true, false, GM_DIALOG_PREF_PARTY);
 }
 
 void GmViewTogglePartyWindow(uint32_t view) {

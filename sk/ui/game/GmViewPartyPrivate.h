@@ -1,6 +1,7 @@
 // Between the game view's handler files: the party and hero share and the
 // yes/no questions the view asks.
 #pragma once
+#include "engine/frame/Frame.h"
 #include "engine/text/Text.h"
 
 #include <cstdint>
@@ -17,6 +18,11 @@ void     GmViewAddRecentContact(uint32_t player, uint32_t kind);
 // The party question box answered: the leader gets the battle guide while a
 // battle is being arranged.
 void     GmViewPartyQuestionAnswered(uint32_t view);
+// The party window's and the mission choice's notifications: the party
+// window's request opens "SelectMission" with it; its choice goes to the
+// party window (PT_FRAME_MSG_MISSION_CHOSEN), and its end, chosen or not,
+// too (PT_FRAME_MSG_MISSIONS_OPEN with 0).
+void     GmViewPartyOnNotify(uint32_t view, const FrameNotifyMsg& notify);
 // The party, hero and pet messages; false for any other.
 bool     GmViewPartyOnUiMsg(uint32_t view, uint32_t msg, void* param);
 // A yes/no message frame (child code, frame style) with the coded text, the

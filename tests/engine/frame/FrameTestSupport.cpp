@@ -215,19 +215,21 @@ std::vector<float> GrTestColumn(HGrModel model, uint32_t k) {
     return out;
 }
 
-// Geosets of a position and texture coordinates, with or without a group
-// word between them: each vertex is kept as its position and first texture
-// coordinate set (five floats).
+// Geosets of a position, with or without a group word and a colour word,
+// and texture coordinates: each vertex is kept as its position and first
+// texture coordinate set (five floats; 0, 0 without one).
 HGrGeoset GrGeosetCreate(uint32_t vertexCount, uint32_t format, const void* vertices, uint32_t indexCount,
                          const uint16_t* indices, uint32_t) {
     const uint32_t group = format & GR_FVF_GROUP ? 1 : 0;
+    const uint32_t color = format & GR_FVF_DIFFUSE ? 1 : 0;
     const uint32_t sets  = (format >> 8) & 0xFF;
-    EXPECT_EQ(GR_VERTEX_POS_TEX, format & ~(uint32_t)GR_FVF_GROUP & ~0xFE00u) << format;
-    const uint32_t stride = 3 + group + 2 * (uint32_t)__builtin_popcount(sets);
+    EXPECT_EQ(GR_VERTEX_POS_TEX & 1, format & ~(uint32_t)(GR_FVF_GROUP | GR_FVF_DIFFUSE) & ~0xFF00u) << format;
+    const uint32_t stride = 3 + group + color + 2 * (uint32_t)__builtin_popcount(sets);
     std::vector<float> kept;
     for (uint32_t k = 0; k < vertexCount; ++k) {
         const float* v = (const float*)vertices + (size_t)k * stride;
-        kept.insert(kept.end(), {v[0], v[1], v[2], v[3 + group], v[4 + group]});
+        const float  u = sets ? v[3 + group + color] : 0, w = sets ? v[4 + group + color] : 0;
+        kept.insert(kept.end(), {v[0], v[1], v[2], u, w});
     }
     const float* last = kept.data() + (vertexCount - 1) * 5;
     GR_LOG("Geoset(" + std::to_string(vertexCount) + "," + Num(kept[0]) + "," + Num(kept[1]) + "," + Num(last[0]) +

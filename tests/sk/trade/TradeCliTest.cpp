@@ -26,10 +26,11 @@ void Hear(uint32_t msgId, void* param) {
     s_heard.push_back({msgId, word});
 }
 
+// Every message keeps the connection (a dropped one is only logged).
 void Server(std::initializer_list<uint32_t> words) {
     std::vector<uint32_t> record(words);
     record.resize(4, 0);
-    TradeCliDispatch(record.data(), nullptr);
+    EXPECT_EQ(1u, TradeCliDispatch(record.data(), nullptr)) << "message " << record[0];
 }
 
 class TradeCliTest : public ::testing::Test {

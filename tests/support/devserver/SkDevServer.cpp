@@ -24,25 +24,36 @@
 // from then on the login server lists the created character with the
 // scripted ones, so the next login's character select shows it. The compass and
 // the maps get the world's exploration as the player walks, its markers and
-// Kestrel's lines and pings (GcLoopbackCompass.h). The first
+// Kestrel's lines and pings (GcLoopbackCompass.h), and the world map the
+// missions the character has unlocked (GcLoopbackMap.h). The first
 // walker says a line now and then (an NPC's dialogue bubble). The login
 // server keeps the account's preferences the client uploads and sends them
 // at the next login; with --concise-offer they start as a new account's,
-// whose concise skill text offer is still to be shown. Both serve one client at a time, again
+// whose concise skill text offer is still to be shown. The player leads a
+// party with a hero, a henchman and a pet (tests/support/GcLoopbackParty.h);
+// with --outpost the game is an outpost where the party forms (a hero pool,
+// an invitation from another party, a choice of two missions). Both serve one client at a time, again
 // and again, until the program is ended. A line "close game" on the standard
 // input closes the game connection being served, as a server that goes down
 // would (the tests' end-to-end run asks for it with the player in the world);
 // a line "progress" takes the game's next progress step at once
-// (GcLoopbackProgress.h: experience, a progress entry, a quest completed).
+// (GcLoopbackProgress.h: experience, a progress entry, a quest completed);
+// with --progress-clock (make run) the steps also come every 10 s.
+// A merchant beside the start point offers its services
+// (tests/support/GcLoopbackVendor.h); with --vendor-refuse N it refuses every
+// transaction with that reason; with --merchant-only the NPC stays away.
 #include "GcLoopbackCommanders.h"
 #include "GcLoopbackCompass.h"
+#include "GcLoopbackMap.h"
 #include "GcLoopbackServer.h"
 #include "GcLoopbackNpc.h"
 #include "GcLoopbackProgress.h"
+#include "GcLoopbackParty.h"
 #include "GcLoopbackQuests.h"
 #include "GcLoopbackRecord.h"
 #include "GcLoopbackStorage.h"
 #include "GcLoopbackTrade.h"
+#include "GcLoopbackVendor.h"
 #include "GcTestCharacters.h"
 #include "GcTestAgents.h"
 #include "GcTestStore.h"
@@ -105,14 +116,26 @@ constexpr uint32_t NPC_LINE_EVERY_MS = 11000;
 const wchar_t      NPC_NAME[] = L"Walker";
 const wchar_t      NPC_LINE[] = L"The fields are quiet today.";
 
+// The world the games play: a game map, or with --outpost the outpost of
+// the fixture (mission 13), where the party forms.
+GcLoopbackWorld    s_world;
+constexpr uint32_t OUTPOST_MISSION = 13;
+
 // The next game is a character-creation game (its travel asked for one).
 std::atomic<bool> s_creationGame{false};
 // Kestrel asks the player to trade after the join (--trade-invite).
 bool s_tradeInvite = false;
 // The game being served is to be closed (a "close game" line came).
 std::atomic<bool> s_closeGame{false};
-// The progress takes its next step now (a "progress" line came).
+// The progress takes its next step now (a "progress" line came), and its
+// steps come on the game's clock too (--progress-clock).
 std::atomic<bool> s_progressNow{false};
+bool              s_progressClock = false;
+// --vendor-refuse N: the merchant refuses every transaction with reason N.
+uint32_t          s_vendorRefuse = 0;
+// --merchant-only: the merchant stands beside the start without the NPC,
+// so that the nearest-character key picks it.
+bool              s_merchantOnly = false;
 
 // The characters created in creation games, listed by the login server
 // after the scripted ones (a name created again replaces its record).
@@ -270,6 +293,7 @@ void StartAgents(CGcTestServer& server, CGcTestAgentLoop& loop, const GcLoopback
     server.Send(GcLoopbackGadget(GADGET_AGENT, GC_LOOPBACK_GADGET_MODEL, GADGET_KIND_TARGETABLE, 100, L"Lever"));
     // The player leads a party with the first other player in it.
     server.Send(GcLoopbackOwnParty(GC_LOOPBACK_PARTY, true));
+    server.Send(GcLoopbackPartyPlayer(GC_LOOPBACK_PARTY, world.playerId, L"Hero"));
     server.Send(GcLoopbackPartyPlayer(GC_LOOPBACK_PARTY, s_others[0].playerId, s_others[0].name));
     for (const CGcRecord& r : GcLoopbackCommanderScript(world.playerId, GC_LOOPBACK_PARTY, world.agent, world.teamToken,
                                                         world.startX, world.startY,
@@ -282,6 +306,9 @@ void StartAgents(CGcTestServer& server, CGcTestAgentLoop& loop, const GcLoopback
         server.Send(GcTestAgentCreate(o.agent, SK_AGENTDEF_CHAR, world.startX + o.dx, world.startY + o.dy,
                                       CHAR_CLASS_PLAYER_BASE + o.playerId));
     }
+    for (const CGcRecord& r : GcLoopbackPartyScript(world, GC_LOOPBACK_PARTY, s_others[0].playerId, FIGHT_ENEMY,
+                                                    CHAR_CLASS_MONSTER_BASE + WALKER_MONSTER))
+        server.Send(r);
     char line[160];
     snprintf(line, sizeof(line),
              "game: %u walkers created (agents %u..%u), the player's character is agent %u, the gadget agent %u",
@@ -424,7 +451,7 @@ void ServeCreation(CGcLoopbackGameServer& game, const GcLoopbackWorld& world) {
 // One game after another: the join, the script and the agents, then the
 // agents' clock and the client's messages.
 void ServeGames(CGcLoopbackGameServer& game) {
-    GcLoopbackWorld world;
+    GcLoopbackWorld world = s_world;
     for (;;) {
         bool creation = false;
         auto choose   = [&] {
@@ -445,13 +472,18 @@ void ServeGames(CGcLoopbackGameServer& game) {
         StartAgents(game.Server(), loop, world);
         game.Server().Send(GcLoopbackChatLine(10, L"Welcome to the loopback server."));
         CGcLoopbackNpc npc;
-        npc.Join(game.Server(), world);
+        if (!s_merchantOnly)
+            npc.Join(game.Server(), world);
+        CGcLoopbackVendor vendor(s_vendorRefuse, GC_LOOPBACK_GOLD);
+        vendor.Join(game.Server(), world);
         GcLoopbackQuestStart(game.Server(), world);
         for (const CGcRecord& r : GcLoopbackCompassScript(world.startX, world.startY))
             game.Server().Send(r);
+        game.Server().Send(GcLoopbackMapUnlocks());
         GcLoopbackCompassState compass;
         CAgentClock clock(loop);
         CGadgetActs gadget(world);
+        CGcLoopbackParty party(GC_LOOPBACK_PARTY);
         CGcLoopbackSkillUses skillUses(world.agent);
         CGcLoopbackItems items(world.agent);
         CGcLoopbackTrade trade(s_tradeInvite);
@@ -492,7 +524,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                     Print(("game: " + fight[fightNext].note).c_str());
             }
             std::string progressNote;
-            for (const CGcRecord& row : progress.Step(sinceJoin, s_progressNow.exchange(false), &progressNote))
+            for (const CGcRecord& row :
+                 progress.Step(s_progressClock ? sinceJoin : 0, s_progressNow.exchange(false), &progressNote))
                 game.Server().Send(row);
             if (!progressNote.empty())
                 Print(("game: " + progressNote).c_str());
@@ -531,11 +564,18 @@ void ServeGames(CGcLoopbackGameServer& game) {
                     Print(("game: " + note).c_str());
                 if (std::string note = trade.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
+                if (std::string note = vendor.Hear(game.Server(), r); !note.empty())
+                    Print(("game: " + note).c_str());
                 skillUses.Answer(r, sinceJoin, [](const std::string& note) { Print(("game: " + note).c_str()); });
                 for (const CGcRecord& row : items.Answer(r, [](const std::string& n) { Print(("game: " + n).c_str()); }))
                     game.Server().Send(row);
                 GcLoopbackQuestAnswer(game.Server(), r, [](const std::string& note) { Print(("game: " + note).c_str()); });
+                for (const CGcRecord& row :
+                     party.Answer(r, sinceJoin, [](const std::string& n) { Print(("game: " + n).c_str()); }))
+                    game.Server().Send(row);
             }
+            for (const CGcRecord& row : party.Step(sinceJoin))
+                game.Server().Send(row);
             clock.Step(game.Server());
             gadget.Step(game.Server());
             skillUses.Step(game.Server(), sinceJoin);
@@ -581,14 +621,24 @@ int main(int argc, char** argv) {
             store.checkoutRetries = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--store-purchase"))
             store.purchaseResult = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--vendor-refuse"))
+            s_vendorRefuse = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
     }
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--concise-offer"))
             s_accountPrefs = NewAccountPrefs();
+        else if (!strcmp(argv[i], "--outpost"))
+            s_world.mapKind = 0, s_world.mission = OUTPOST_MISSION;
         else if (!strcmp(argv[i], "--trade-invite"))
             s_tradeInvite = true;
+        else if (!strcmp(argv[i], "--progress-clock"))
+            s_progressClock = true;
+        else if (!strcmp(argv[i], "--merchant-only"))
+            s_merchantOnly = true;
     }
     std::unique_ptr<CGcLoopbackGameServer> game = BindGameServer(gamePort);
+    if (game)
+        game->script = GcLoopbackDefaultScript(s_world);
     if (!game) {
         fprintf(stderr, "game server: %s-%s:%u are all taken\n", DevHostText(DEV_GAME_HOST_FIRST).c_str(),
                 DevHostText(DEV_GAME_HOST_FIRST + DEV_GAME_HOSTS - 1).c_str(), gamePort);

@@ -15,6 +15,14 @@ void GmApiSetCameraRotationSpeed(float factor);
 // The camera overlooking a map point {x, y} from the yaw (radians): 400
 // units away, 0.224 rad above the horizontal, looking at 80 above the ground.
 void GmApiGetOverviewCameraPose(const float point[2], float yaw, float eye[3], float target[3]);
+// The camera's pose (eye and look-at point, game units) and view vector
+// (look-at point minus eye); reversed picks the reversed camera.
+void GmApiGetCameraPose(MathVec3* eye, MathVec3* look);
+void GmApiGetCameraViewVector(MathVec3* vector, uint32_t reversed);
+// The local map's zoom, kept by the interface's context for the run (1.0
+// without a context); setting it without a context does nothing.
+float GmApiGetMapZoom();
+void  GmApiSetMapZoom(float zoom);
 // Seconds a floating text stays: 1 + 0.075 x its length in characters.
 float GmApiGetTextDisplayTime(const wchar_t* text);
 // The choice pairs of a value preference (16, 17, 18); any other gives no

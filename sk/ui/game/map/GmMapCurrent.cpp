@@ -11,3 +11,12 @@ GmMapPoint GmMapGameToWorld(const GmMapRect& rect, GmMapPoint game) {
     return GmMapGameToWorldIn(rect, map, game);
 }
 
+
+bool GmMapGetCurrentGameRect(float rect[4]) {
+    if (!MapIsCreated()) {
+        rect[0] = rect[1] = rect[2] = rect[3] = 0;
+        return false;
+    }
+    MapGetRect(rect);
+    return true;
+}

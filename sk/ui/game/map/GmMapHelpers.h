@@ -88,6 +88,9 @@ GmMapPoint GmMapGetMissionPosition(uint32_t mission);
 GmMapPoint GmMapGameToWorld(const GmMapRect& rect, GmMapPoint game);
 // The same with the current map's rectangle {x0, y0, x1, y1} in game units given.
 GmMapPoint GmMapGameToWorldIn(const GmMapRect& rect, const float mapRect[4], GmMapPoint game);
+// The current map's rectangle {x0, y0, x1, y1} in game units; false (all
+// zero) without a map.
+bool       GmMapGetCurrentGameRect(float rect[4]);
 // Where a mission's marker stands on the current mission's map; +infinity on
 // both axes for none, an invalid current rectangle, another world or a
 // mission without icon or rectangle.

@@ -305,6 +305,21 @@ TEST_F(ItemCliRows, NamesDetailsAndOffers) {
     EXPECT_EQ((uint32_t)UI_MSG_UPGRADE_OPEN, s_heard[2].msgId);
 }
 
+// An upgrade names the item with its inventory, then the upgrade item with
+// the component; an item the client holds in no inventory, or a missing
+// id, sends nothing.
+TEST_F(ItemCliRows, UpgradeRequestsNameTheItemsInventory) {
+    ItemCliUpgradeItem(SWORD);
+    ItemCliUpgradeItem(COAT);            // worn: still in the inventory
+    ItemCliUpgradeItem(9999);
+    ItemCliUpgradeItem(0);
+    ItemCliUpgradeComponent(SWORD, 700);
+    ItemCliUpgradeComponent(SWORD, 0);
+    const std::vector<std::vector<uint32_t>> expected = {{134, INV, SWORD}, {134, INV, COAT}, {115, SWORD, 700}};
+    EXPECT_EQ(expected, s_sent);
+    EXPECT_EQ(3u, s_log.size());
+}
+
 // The move requests carry the bag's id; a bag slot or slot the client cannot
 // name, item 0 or a split that is no part of the stack send nothing.
 TEST_F(ItemCliRows, MoveSplitAndBagMoveRequests) {
@@ -378,3 +393,22 @@ TEST_F(ItemCliRows, AHeroInventoryIsNotThePlayers) {
 }
 
 }  // namespace
+
+// Row 353: an item's base value, kept when its record comes again or
+// changes; a value for an item the client does not know is dropped.
+TEST_F(ItemCliRows, AnItemsValueOutlivesItsRecordRowsAndNeedsAKnownItem) {
+    ItemCliData data;
+    ItemCliGetData(SWORD, &data);
+    EXPECT_EQ(0u, data.value) << "none before its row";
+    Row(ItemMsgValue{ITEM_MSG_VALUE, SWORD, 33});
+    Record(SWORD, 2, 1);
+    Row(ItemMsgRecord{ITEM_MSG_CHANGED, SWORD, 0, 2, 1, 0, 1, ITEM_ELEMENT_NONE, 0x80000, 0});
+    ItemCliGetData(SWORD, &data);
+    EXPECT_EQ(33u, data.value);
+    EXPECT_EQ((uint32_t)ITEM_FLAG_STACKABLE, data.flags);
+
+    s_log.clear();
+    Row(ItemMsgValue{ITEM_MSG_VALUE, 9999, 5});
+    EXPECT_EQ(1u, s_log.size());
+    EXPECT_FALSE(ItemCliGetData(9999, &data));
+}

@@ -1,13 +1,13 @@
 // The start menu and the experience bar end to end: Sk.exe at the
-// development servers, played into the loopback game. A click on the start
-// menu bar (top left) opens its list; a click on the inventory's entry closes
-// the list and opens the inventory, whose trash shows. The loopback server's
-// next progress step (asked for by its "progress" command rather than waited
-// for) adds experience, and the experience bar at the bottom fills further.
+// development servers, played into the loopback game, one journey each. A
+// click on the start menu bar (top left) opens its list; a click on the
+// inventory's entry closes the list and opens the inventory, whose trash
+// shows. The loopback server's next progress step (asked for by its
+// "progress" command rather than waited for) adds experience, and the
+// experience bar at the bottom fills further.
 // Read back from the screen by the development archive's flat colours
 // (tools/make-dev-archive.py: start_menu_art, inventory_art).
 #include <gtest/gtest.h>
-#include "TestChild.h"
 #include "TestWait.h"
 #include "ClientScreen.h"
 #include "ClientServers.h"
@@ -16,7 +16,6 @@
 #include <windows.h>
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 namespace {
@@ -31,7 +30,7 @@ bool Near(uint32_t pixel, int32_t r, int32_t g, int32_t b) {
 bool BarArt(uint32_t p) { return Near(p, 70, 62, 48) || Near(p, 110, 96, 70); }
 bool InventoryIcon(uint32_t p) { return Near(p, 137, 193, 69) || Near(p, 187, 243, 119); }
 bool TrashFill(uint32_t p) { return Near(p, 60, 30, 26); }
-bool ExperienceFill(uint32_t p) { return Near(p, 212, 0, 120); }
+bool ExperienceFill(uint32_t p) { return Near(p, 60, 0, 40); }
 
 // The bounds (client pixels) of the pixels that match inside the area, and
 // how many match.
@@ -69,66 +68,54 @@ RECT Bottom(HWND window) {
 
 }  // namespace
 
-TEST(ClientStartMenu, TheBarsListOpensTheInventoryAndTheExperienceBarGrows) {
-    std::wstring sk, servers;
-    if (!ProductBuilt(&sk, &servers))
+TEST(ClientStartMenu, TheBarsListOpensTheInventoryByClicks) {
+    CProductInTheWorld game;
+    if (!game.Built())
         GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
-    CExpectedText fonts{OwnFolder() + L"Sk.dat"};
-    ASSERT_TRUE(fonts.Ready()) << "the development archive's font";
-    std::string                  port;
-    std::unique_ptr<CDevServers> started = StartDevServers(servers, &port);
-    ASSERT_TRUE(started) << "the development servers did not start";
-    CDevServers& dev = *started;
+    ASSERT_TRUE(game.Start("client-start-menu"));
+    HWND window = game.Window();
 
-    PROCESS_INFORMATION pi;
-    ASSERT_TRUE(StartProductCopy(sk, "client-start-menu", port, &pi));
-    HWND window = (HWND)TestFindProductWindow(pi, 60000);
-    EXPECT_NE(nullptr, window) << "the window never showed; " << TestProductLockHolder();
-    if (window) {
-        LogInToTheCharacterSelect(window, fonts);
-        int32_t joined = PlayIntoTheWorld(window, dev);
-        ASSERT_LE(0, joined) << dev.Transcript();
-        ASSERT_TRUE(WaitForTheWorldsKeyboard(window, dev, joined)) << dev.Transcript();
+    Found bar = {};
+    ASSERT_TRUE(TestWaitFor([&] { return (bar = FindPixels(window, TopLeft(window), BarArt)).count > 200; }, LONG_WAIT))
+        << "no start menu bar at the top left; " << game.Dev().Transcript();
 
-        Found bar = {};
-        ASSERT_TRUE(TestWaitFor([&] { return (bar = FindPixels(window, TopLeft(window), BarArt)).count > 200; },
-                                LONG_WAIT))
-            << "no start menu bar at the top left; " << dev.Transcript();
+    // The click opens the list; a click that the busy product lost is made
+    // again (the list then still is not there).
+    Found icon = {};
+    ASSERT_TRUE(TestWaitFor([&] {
+        Click(window, bar.Middle());
+        return TestWaitFor([&] { return (icon = FindPixels(window, Client(window), InventoryIcon)).count > 100; },
+                           std::chrono::seconds(10));
+    }, LONG_WAIT))
+        << "the bar at " << bar.Middle().x << "," << bar.Middle().y << " opened no list";
 
-        // The click opens the list; a click that the busy product lost is
-        // made again (the list then still is not there).
-        Found icon = {};
-        ASSERT_TRUE(TestWaitFor([&] {
-            Click(window, bar.Middle());
-            return TestWaitFor([&] { return (icon = FindPixels(window, Client(window), InventoryIcon)).count > 100; },
-                               std::chrono::seconds(10));
-        }, LONG_WAIT))
-            << "the bar at " << bar.Middle().x << "," << bar.Middle().y << " opened no list";
+    ASSERT_TRUE(TestWaitFor([&] {
+        Click(window, icon.Middle());
+        return TestWaitFor([&] { return FindPixels(window, Client(window), TrashFill).count > 100; },
+                           std::chrono::seconds(10));
+    }, LONG_WAIT))
+        << "the inventory's entry at " << icon.Middle().x << "," << icon.Middle().y << " opened no inventory";
+    EXPECT_TRUE(TestWaitFor([&] { return FindPixels(window, Client(window), InventoryIcon).count == 0; }, LONG_WAIT))
+        << "the list stays open after a choice";
+}
 
-        Found trash = {};
-        ASSERT_TRUE(TestWaitFor([&] {
-            Click(window, icon.Middle());
-            return TestWaitFor([&] { return (trash = FindPixels(window, Client(window), TrashFill)).count > 100; },
-                               std::chrono::seconds(10));
-        }, LONG_WAIT))
-            << "the inventory's entry at " << icon.Middle().x << "," << icon.Middle().y << " opened no inventory";
-        EXPECT_TRUE(TestWaitFor([&] { return FindPixels(window, Client(window), InventoryIcon).count == 0; },
-                                LONG_WAIT))
-            << "the list stays open after a choice";
+TEST(ClientStartMenu, TheExperienceBarGrowsWithTheServersNextStep) {
+    CProductInTheWorld game;
+    if (!game.Built())
+        GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
+    ASSERT_TRUE(game.Start("client-experience"));
+    HWND         window = game.Window();
+    CDevServers& dev = game.Dev();
 
-        // The experience bar's fill, then the server's next step.
-        uint32_t before = 0;
-        ASSERT_TRUE(TestWaitFor([&] { return (before = FindPixels(window, Bottom(window), ExperienceFill).count) > 0; },
-                                LONG_WAIT))
-            << "no experience bar at the bottom";
-        const size_t asked = dev.Lines().size();
-        ASSERT_TRUE(dev.Say("progress"));
-        EXPECT_LE(0, dev.WaitLine("game: progress step", asked, LONG_WAIT)) << dev.Transcript();
-        uint32_t after = 0;
-        EXPECT_TRUE(TestWaitFor([&] { return (after = FindPixels(window, Bottom(window), ExperienceFill).count) > before; },
-                                LONG_WAIT))
-            << "the experience bar stays at " << before << " pixels (" << after << ")";
-        PostMessageA(window, WM_CLOSE, 0, 0);
-    }
-    EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
+    uint32_t before = 0;
+    ASSERT_TRUE(TestWaitFor([&] { return (before = FindPixels(window, Bottom(window), ExperienceFill).count) > 0; },
+                            LONG_WAIT))
+        << "no experience bar at the bottom";
+    const size_t asked = dev.Lines().size();
+    ASSERT_TRUE(dev.Say("progress"));
+    EXPECT_LE(0, dev.WaitLine("game: progress step", asked, LONG_WAIT)) << dev.Transcript();
+    uint32_t after = 0;
+    EXPECT_TRUE(TestWaitFor([&] { return (after = FindPixels(window, Bottom(window), ExperienceFill).count) > before; },
+                            LONG_WAIT))
+        << "the experience bar stays at " << before << " pixels (" << after << ")";
 }

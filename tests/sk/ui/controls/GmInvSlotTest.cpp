@@ -12,6 +12,7 @@
 #include "engine/controls/Ctl.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/net/cli/GcApi.h"
+#include "sk/trade/TradeCli.h"
 #include "sk/ui/controls/GmInvBag.h"
 #include "sk/ui/controls/GmInvSlot.h"
 #include "sk/ui/controls/GmMarpConfirm.h"
@@ -305,6 +306,47 @@ TEST_F(GmInvSlotTest, TheBagViewFollowsTheItemClient) {
     uint32_t swapped[3] = {INV, 1, 0};
     FrameBroadcastMsg(UI_MSG_ITEM_BAGS_SWAPPED, swapped, nullptr);
     EXPECT_FALSE(FrameIsValid(bag)) << "its bag was swapped away: the view goes";
+}
+
+// The items the player offers in a trade are marked in the bag view: as the
+// trade client adds or takes them back, and on a view made while they are
+// offered.
+TEST_F(GmInvSlotTest, ItemsOfferedInATradeAreMarked) {
+    ItemCliSetBroadcastProc(ToFrames);
+    TradeCliReset();
+    TradeCliSetSendProc([](uint32_t, const void*) {});
+    TradeCliSetBroadcastProc(ToFrames);
+    Row(ItemMsgInventory{ITEM_MSG_INVENTORY, AGENT, INV, 1});
+    Row(ItemMsgBag{ITEM_MSG_BAG, INV, ITEM_BAG_TYPE_CARRIED, 0, BACKPACK_ID, 7, 0});
+    Record(SWORD, 2, 1);
+    Record(ARROWS, 21, 30);
+    Row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INV, SWORD, BACKPACK_ID, 3});
+    Row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INV, ARROWS, BACKPACK_ID, 6});
+    auto server = [](std::initializer_list<uint32_t> words) {
+        std::vector<uint32_t> record(words);
+        record.resize(4, 0);
+        TradeCliDispatch(record.data(), nullptr);
+    };
+    const uint32_t bagSlot = 0;
+    uint32_t       bag = FrameCreate(m_host, GM_INV_BAG_NO_TITLE, 0, GmInvBagProc, &bagSlot, nullptr);
+    auto slotOf = [&](uint32_t view, uint32_t k) { return FrameGetChild(view, GM_INV_BAG_CHILD_FIRST_SLOT + k); };
+    server({5, 4});   // a trade opens
+    ASSERT_EQ(1u, TradeCliOfferItem(SWORD, 1));
+    EXPECT_FALSE(GmInvSlotIsMarked(slotOf(bag, 3))) << "not before the server carried it out";
+    server({1, 0});
+    EXPECT_TRUE(GmInvSlotIsMarked(slotOf(bag, 3)));
+    EXPECT_FALSE(GmInvSlotIsMarked(slotOf(bag, 6)));
+    uint32_t later = FrameCreate(m_host, GM_INV_BAG_NO_TITLE, 1, GmInvBagProc, &bagSlot, nullptr);
+    EXPECT_TRUE(GmInvSlotIsMarked(slotOf(later, 3))) << "a view made while it is offered";
+    ASSERT_EQ(1u, TradeCliRevokeItem(SWORD));
+    server({1, 0});
+    EXPECT_FALSE(GmInvSlotIsMarked(slotOf(bag, 3)));
+    EXPECT_FALSE(GmInvSlotIsMarked(slotOf(later, 3)));
+    FrameDestroy(later);
+    FrameDestroy(bag);
+    TradeCliSetBroadcastProc(nullptr);
+    TradeCliSetSendProc(nullptr);
+    TradeCliReset();
 }
 
 TEST_F(GmInvSlotTest, ADoubleClickUsesEquipsOrPutsOnABag) {

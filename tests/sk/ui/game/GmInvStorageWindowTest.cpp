@@ -7,6 +7,7 @@
 // a close.
 #include "GmViewTestBase.h"
 
+#include "base/rtl/Handle.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlPage.h"
@@ -27,6 +28,8 @@
 #include "sk/ui/msg/UiMsg.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <vector>
 
@@ -76,7 +79,7 @@ void Broadcast(uint32_t msgId, void* param) { FrameBroadcastMsg(msgId, param, nu
 
 void Row(std::initializer_list<uint32_t> words) {
     std::vector<uint32_t> record(words);
-    record.resize(64, 0);
+    record.resize(sizeof(ItemMsgDetail) / 4, 0);   // room for the largest row
     ItemCliDispatchRow(record.data(), nullptr);
 }
 
@@ -139,9 +142,15 @@ TEST_F(GmInvStorageWindowTest, PanesBeyondTheUnlockedAndTheAccountsAreLocked) {
         m_window = FrameCreate(0, 0, 0, InvAccountProc, &create, nullptr);
         uint32_t pages = Child(INV_ACCOUNT_PAGES);
         ASSERT_TRUE(pages);
-        for (int32_t tab = 0; tab < (int32_t)INV_STORAGE_PANES; ++tab)
+        for (int32_t tab = 0; tab < (int32_t)INV_STORAGE_PANES; ++tab) {
             EXPECT_EQ(tab < (int32_t)c.open, CtlPageIsPageEnabled(pages, tab) != 0)
                 << c.panes << " panes, " << c.bought << " bought, tab " << tab;
+            // Past the unlocked panes the tab fades, whether the account has
+            // the pane or not.
+            const uint32_t unlocked = 1 + std::min(c.bought, 9u) + (c.bonus ? 1 : 0);
+            EXPECT_FLOAT_EQ((uint32_t)tab < unlocked ? 1.0f : 0.5f, FrameGetOpacity(FrameGetChild(pages, ~(uint32_t)tab)))
+                << c.panes << " panes, " << c.bought << " bought, tab " << tab;
+        }
         EXPECT_FALSE(CtlPageGetPageFrame(pages, (int32_t)INV_STORAGE_MATERIAL_TAB)) << "no material flag";
         FrameDestroy(m_window);
         m_window = 0;
@@ -157,6 +166,8 @@ TEST_F(GmInvStorageWindowTest, TheMaterialTabAndTheLastTabComeBack) {
     m_window = FrameCreate(0, 0, 0, InvAccountProc, &create, nullptr);
     uint32_t pages = Child(INV_ACCOUNT_PAGES);
     ASSERT_TRUE(CtlPageGetPageFrame(pages, (int32_t)INV_STORAGE_MATERIAL_TAB)) << "the material flag's tab";
+    EXPECT_FLOAT_EQ(1.0f, FrameGetOpacity(FrameGetChild(pages, ~INV_STORAGE_MATERIAL_TAB))) << "its icon is never faded";
+    EXPECT_FLOAT_EQ(0.5f, FrameGetOpacity(FrameGetChild(pages, ~13u)));
     CtlPageSelectPage(pages, 1);
     FrameNotifyParent(pages, CTL_PAGE_NOTIFY_SELECTED, 1, 0);
     EXPECT_EQ(1u, PrefGetValue(INV_ACCOUNT_PREF_TAB));
@@ -287,6 +298,42 @@ TEST_F(GmInvStorageWindowTest, MaterialsGoToTheirElementsSlot) {
     EXPECT_EQ(0, effect);
 }
 
+// An element slot draws its icon in one of three looks: dimmed while empty,
+// plain with material, brightened while a drag highlights it.
+TEST_F(GmInvStorageWindowTest, AnElementsIconHasALookForEmptyFilledAndHighlighted) {
+    Bag(ITEM_BAG_TYPE_MATERIALS, ITEM_BAG_SLOT_MATERIALS, 0x205, ITEM_ELEMENT_NONE);
+    Item(0x501, 11, 25, 3);
+    m_window = FrameCreate(0, 0x1000, 0, InvElementBagProc, (void*)(uintptr_t)ITEM_BAG_SLOT_MATERIALS, nullptr);
+    FrameSetRect(m_window, {0, 0}, {208, 300});
+    uint32_t slot = 0;
+    for (uint32_t code = 1; code <= ITEM_ELEMENTS && !slot; ++code)
+        if (uint32_t child = FrameGetChild(m_window, code))
+            slot = child;
+    ASSERT_TRUE(slot);
+    // The texture the slot's icon is drawn from.
+    auto picture = [&]() -> uint32_t {
+        FrameRectLayoutPass();
+        FrameContentUpdate(0);
+        const auto& layers = FrameLookup(slot)->content.m_layers;
+        if (layers.Count() <= 8)
+            return 0;
+        for (HGrModel m : layers[8])
+            if (GrTestObject* model = GrTestObjectOf(m))
+                if (model->material && !model->material->textures.empty() && model->material->textures[0])
+                    return model->material->textures[0]->serial;
+        return 0;
+    };
+    const uint32_t empty = picture();
+    FrameSendMsg(slot, INV_ELEMENT_SLOT_MSG_SET_ITEM, (void*)(uintptr_t)0x501, nullptr);
+    const uint32_t filled = picture();
+    FrameSendMsg(slot, INV_ELEMENT_SLOT_MSG_HIGHLIGHT, (void*)(uintptr_t)1, nullptr);
+    const uint32_t bright = picture();
+    EXPECT_NE(0u, empty);
+    EXPECT_NE(empty, filled);
+    EXPECT_NE(filled, bright);
+    EXPECT_NE(empty, bright);
+}
+
 // --- Salvage ------------------------------------------------------------------------
 //
 // The game view's tests stand in for the item client's salvage facts and its
@@ -324,6 +371,16 @@ TEST_F(GmInvSalvageTest, AComponentGoesWithItsIndexAndEndsTheSession) {
     EXPECT_EQ(1u, SentOf(129)[0].at(1));
     EXPECT_FALSE(FrameIsValid(m_window));
     EXPECT_EQ((std::vector<std::vector<uint32_t>>{{UI_MSG_SALVAGE_KIT_SELECTED, 0, 0}}), s_heard);
+}
+
+// The materials option shows its picture of the options' own eleven.
+TEST_F(GmInvSalvageTest, TheMaterialsOptionShowsItsOwnPicture) {
+    const SalvageOptionCreate materials = {0, 0};
+    m_window = FrameCreate(0, 0, 0, SalvageOptionProc, &materials, nullptr);
+    const CtlImageListImage picture = CtlImageListGetImage(FrameGetChild(m_window, 0));
+    EXPECT_EQ((int32_t)SALVAGE_OPTION_PICTURE_MATERIALS, picture.index);
+    EXPECT_TRUE(picture.imageList);
+    HandleCloseSafe(picture.imageList);
 }
 
 TEST_F(GmInvSalvageTest, TheKitsLeavingClosesAndAStackKeepsTheSession) {

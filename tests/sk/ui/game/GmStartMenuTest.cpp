@@ -258,4 +258,28 @@ TEST_F(GmStartMenuTest, AChosenItemClosesTheListAndAGreyOneKeepsItOpen) {
     FrameDestroy(parent);
 }
 
+TEST_F(GmStartMenuTest, AnIconDragsAfterEightUnitsAndAnEntryAfterFour) {
+    uint32_t icon = FrameCreate(0, 0, 114, GmStartMenuIconProc, (const void*)(uintptr_t)7, nullptr);
+    const uint32_t item = 7;
+    struct Case {
+        float    x, y, threshold;
+        uint32_t held;
+        bool     drags;
+    } cases[] = {
+        {5, 6, GM_START_MENU_ICON_DRAG, 1, false},   // 61: under 64
+        {0, 8, GM_START_MENU_ICON_DRAG, 1, true},
+        {3.9f, 0, GM_START_MENU_DRAG_THROUGH, 1, false},
+        {4, 0, GM_START_MENU_DRAG_THROUGH, 1, true},
+        {40, 0, GM_START_MENU_DRAG_THROUGH, 0, false},   // the button no longer held
+    };
+    for (const Case& c : cases) {
+        FrameMouseMsg mouse = {0, 0, c.x, c.y, 1, c.held, 0};
+        EXPECT_EQ(c.drags, GmStartMenuDragIfMoved(icon, {0, 0}, mouse, c.threshold, START_MENU_DRAG_ICON, &item))
+            << c.x << ", " << c.y << " against " << c.threshold;
+        FrameDragCancel();
+        GmStartMenuDragEnd(icon);
+    }
+    FrameDestroy(icon);
+}
+
 }  // namespace

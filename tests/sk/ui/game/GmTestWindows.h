@@ -28,6 +28,7 @@ GmTestGuideModules& GmTestGuide();
 struct GmTestInventoryModules {
     uint32_t rosterAgent = 0;
     uint32_t guild = 0, standing = 0;
+    uint32_t templatesAgent = 0, templatesEquipment = 0;   // what the templates' menu was told
 };
 GmTestInventoryModules& GmTestInventory();
 

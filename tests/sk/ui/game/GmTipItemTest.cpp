@@ -49,6 +49,10 @@ bool ItemCliBuildPvpItemName(uint32_t item, uint32_t flags, const wchar_t** name
 bool ItemCliBuildSecondName(uint32_t item, uint32_t flags, const wchar_t** name, const wchar_t** desc) {
     return Answer("second", item, ITEM_TYPES, flags, name, desc);
 }
+// The vendor entries' names (the vendor tests share this program).
+bool ItemCliGetNameEx(uint32_t item, uint32_t flags, uint32_t, const wchar_t** name, const wchar_t** desc) {
+    return Answer("ex", item, ITEM_TYPES, flags, name, desc);
+}
 const wchar_t* ItemCliGetElementName(uint32_t element) { return element < 3 ? GmLiteral(L"fire") : nullptr; }
 const wchar_t* ItemCliGetName(uint32_t item, uint32_t, uint32_t) {
     auto it = s_names.find(item);

@@ -22,6 +22,9 @@
 #include "GmTestSelection.h"
 #include "GmViewTestBase.h"
 
+#include "engine/controls/CtlPage.h"
+#include "sk/ui/game/vendor/Vn.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -130,19 +133,19 @@ TEST_F(GmViewDialogTest, TheRegistryHasItsRowsCodesAndSharedPreferences) {
 }
 
 TEST_F(GmViewDialogTest, OpeningWithoutAParameterActivatesAndWithOneRecreates) {
-    uint32_t first = Open(DLG_MAP);
+    uint32_t first = Open(DLG_SCORE_CHART);
     ASSERT_TRUE(first);
-    EXPECT_EQ(first, Open(DLG_MAP)) << "brought to the front, not made again";
+    EXPECT_EQ(first, Open(DLG_SCORE_CHART)) << "brought to the front, not made again";
     EXPECT_EQ(1u, s_created.size());
 
     uint32_t param = 5;
-    uint32_t second = Open(DLG_MAP, &param);
+    uint32_t second = Open(DLG_SCORE_CHART, &param);
     ASSERT_TRUE(second);
     EXPECT_NE(first, second);
     EXPECT_FALSE(FrameIsValid(first));
     ASSERT_EQ(2u, s_created.size());
     EXPECT_EQ(&param, s_created.back().param) << "made again with the new parameter";
-    EXPECT_EQ(18u + DLG_MAP, s_created.back().code);
+    EXPECT_EQ(18u + DLG_SCORE_CHART, s_created.back().code);
 }
 
 TEST_F(GmViewDialogTest, OnlyRememberedRowsKeepTheirShownBitAlsoWhenClosingAClosedOne) {
@@ -209,15 +212,15 @@ TEST_F(GmViewDialogTest, TheTwoTemplateLoadsShareWhereTheyOpen) {
 }
 
 TEST_F(GmViewDialogTest, CloseAllSparesTheTradeWindowAndAWindowThatRefuses) {
-    for (uint32_t d : {(uint32_t)DLG_INVENTORY, (uint32_t)DLG_TRADE, (uint32_t)DLG_QUEST, (uint32_t)DLG_MAP})
+    for (uint32_t d : {(uint32_t)DLG_INVENTORY, (uint32_t)DLG_TRADE, (uint32_t)DLG_QUEST, (uint32_t)DLG_SCORE_CHART})
         Open(d);
-    s_refuseClose = 18 + DLG_MAP;
+    s_refuseClose = 18 + DLG_SCORE_CHART;
     s_chatMsgs.clear();
     GmViewCloseAllDialogs(m_view);
     EXPECT_FALSE(IsOpen(DLG_INVENTORY));
     EXPECT_FALSE(IsOpen(DLG_QUEST));
     EXPECT_TRUE(IsOpen(DLG_TRADE));
-    EXPECT_TRUE(IsOpen(DLG_MAP)) << "a window may refuse";
+    EXPECT_TRUE(IsOpen(DLG_SCORE_CHART)) << "a window may refuse";
     EXPECT_EQ(std::vector<uint32_t>{GMCHAT_MSG_CLOSE}, s_chatMsgs);
 }
 
@@ -332,7 +335,8 @@ TEST_F(GmViewDialogTest, WindowAndTemplateMessagesOpenTheirDialogs) {
 }
 
 TEST_F(GmViewDialogTest, AMerchantSwitchesToItsBigFormOnceAndTheSmallFormIsItsOwnWindow) {
-    uint32_t buy[4] = {1, 9, 0, 1};
+    // The buy offer with no items (its list pointer null in the last words).
+    uint32_t buy[8] = {1, 9, 0, 1, 0, 0, 0, 0};
     FrameBroadcastMsg(UI_MSG_NPC_TRANSACTION, buy, nullptr);
     uint32_t merchant = DialogGetFrame(m_view, DLG_VENDOR);
     ASSERT_TRUE(merchant);
@@ -345,7 +349,9 @@ TEST_F(GmViewDialogTest, AMerchantSwitchesToItsBigFormOnceAndTheSmallFormIsItsOw
     EXPECT_EQ(1u, FrameGetUserValue(merchant)) << "now big";
     FrameBroadcastMsg(UI_MSG_NPC_TRANSACTION, big, nullptr);
     EXPECT_EQ(1u, FrameGetUserValue(merchant));
-    EXPECT_EQ(3u, s_records) << "every record reaches the window";
+    const uint32_t pages = FrameGetChild(merchant, VN_CHILD_PAGES);
+    EXPECT_TRUE(CtlPageGetPageFrame(pages, 2) && !CtlPageGetPageFrame(pages, 3))
+        << "every record reaches the window as a page";
 
     uint32_t small[4] = {6, 11, 0, 1};
     FrameBroadcastMsg(UI_MSG_NPC_TRANSACTION, small, nullptr);

@@ -776,7 +776,10 @@ TEST_F(GmViewHandlersTest, HeroSkillAndStartMenuKeys) {
     EXPECT_TRUE(s_sentWords.empty());
     s_asked.clear();
 
-    // Key 191 outside outposts toggles the party window.
+    // The own party's arrival opened the party window; closed, key 191
+    // outside outposts toggles it.
+    EXPECT_NE(0u, FrameGetChild(m_view, GM_VIEW_PARTY_MAIN));
+    GmViewShowPartyWindow(m_view, false);
     OwnParty(5, false);
     Press(191);
     EXPECT_NE(0u, FrameGetChild(m_view, GM_VIEW_PARTY_MAIN));
@@ -860,9 +863,13 @@ TEST_F(GmViewHandlersTest, RecentContactsAreOtherPlayersInTheWorldWithoutTheirTa
     }
     s_controlled = 20;
     OwnParty(5, false);
+    // The party client's own broadcasts of these players are not what this
+    // test reads: the view's answer to the party's change is.
+    PartyCliSetBroadcastProc(nullptr);
     for (uint32_t player : {2, 3, 4, 5})
         PartyCliDispatch(CGcRecord(452).U32(5).U32(player).Str(L"P" + std::to_wstring(player), 20).U32(0).U32(0)
                              .Bytes().data(), nullptr);
+    PartyCliSetBroadcastProc([](uint32_t msg, void* param) { FrameBroadcastMsg(msg, param, nullptr); });
     uint32_t party[1] = {0};
     Send(UI_MSG_PARTY_CHANGED, party);
     EXPECT_EQ(std::vector<std::string>{"contact 3 Kestrel"}, s_asked);

@@ -61,11 +61,11 @@ TEST(UiMsg, ListIsAscendingWithinTheRangeAndUnnamedIdsHaveNoName) {
     };
     for (size_t i = 0; i < sizeof(ids) / sizeof(ids[0]); ++i) {
         EXPECT_GE(ids[i], 0x10000001u);
-        EXPECT_LE(ids[i], 0x100001b9u);
+        EXPECT_LE(ids[i], 0x1000025fu);   // the last of the ranges handed out
         if (i) {
             EXPECT_LT(ids[i - 1], ids[i]) << std::hex << ids[i];
         }
     }
-    for (uint32_t unnamed : {0x10000000u, 0x10000003u, 0x10000113u, 0x100001bau, 0u})
+    for (uint32_t unnamed : {0x10000000u, 0x10000003u, 0x10000115u, 0x100001bau, 0u})
         EXPECT_EQ(nullptr, UiMsgGetName(unnamed)) << std::hex << unnamed;
 }

@@ -159,17 +159,6 @@ TEST(GmMapLocationTag, TheCompactFormPicksAnImageOfItsKindsRangeByMission) {
 
 namespace {
 
-std::vector<FrameNotifyMsg>& Notes() {
-    static std::vector<FrameNotifyMsg> s_notes;
-    return s_notes;
-}
-
-uint32_t ParentProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_NOTIFY && param)
-        Notes().push_back(*(const FrameNotifyMsg*)param);
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
-
 constexpr uint32_t MAP_OUTPOST = 0;
 constexpr uint32_t MISSION_ICON = 12, MISSION_NAME_ONLY = 17;
 
@@ -183,8 +172,8 @@ protected:
         CharCliOnMissionBit(MISSION_ICON, 1);
         CharCliOnMissionBit(MISSION_NAME_ONLY, 1);
         GmMapTestAltMode() = false;
-        Notes().clear();
-        m_parent = FrameCreate(0, 0, 40, ParentProc, nullptr, L"WorldMap");
+        GmMapTestNotes().clear();
+        m_parent = FrameCreate(0, 0, 40, GmMapTestParentProc, nullptr, L"WorldMap");
     }
     void TearDown() override {
         FrameDestroy(m_parent);
@@ -217,12 +206,12 @@ TEST_F(GmMapLocationTagFrameTest, APressOnTheIconReachesTheMapAndKind2TakesNone)
     ASSERT_TRUE(icon);
     EXPECT_EQ(MISSION_ICON, FrameSendMsg(tag, GMMAPTAG_MSG_GET_MISSION, nullptr, nullptr));
     EXPECT_TRUE(FrameGetChild(icon, GMMAPTAG_CHILD_IMAGE_FIRST)) << "at least one image";
-    Notes().clear();
+    GmMapTestNotes().clear();
     Press(icon, 0, 0);
     Press(icon, 0, 1);
     Press(icon, 1, 0);
     std::vector<uint32_t> fromTag;
-    for (const FrameNotifyMsg& n : Notes()) {
+    for (const FrameNotifyMsg& n : GmMapTestNotes()) {
         if (n.childCode == MISSION_ICON + 8)
             fromTag.push_back(n.notifyId);
     }

@@ -27,17 +27,6 @@ namespace {
 
 constexpr uint32_t MAP_OUTPOST = 0;
 
-std::vector<FrameNotifyMsg>& Notes() {
-    static std::vector<FrameNotifyMsg> s_notes;
-    return s_notes;
-}
-
-uint32_t ParentProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_NOTIFY && param)
-        Notes().push_back(*(const FrameNotifyMsg*)param);
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
-
 class GmMapInfoTest : public GmViewFrameTest {
 protected:
     void SetUp() override {
@@ -49,8 +38,8 @@ protected:
         GmMapTestGuildState() = GmMapTestGuild{};
         PrefSetValue(PREF_VALUE_DISTRICT_LAST_TERRITORY, 2);
         PrefSetValue(PREF_VALUE_DISTRICT_LAST_LANGUAGE, 3);
-        Notes().clear();
-        m_parent = FrameCreate(0, 0, 40, ParentProc, nullptr, L"WorldMap");
+        GmMapTestNotes().clear();
+        m_parent = FrameCreate(0, 0, 40, GmMapTestParentProc, nullptr, L"WorldMap");
     }
     void TearDown() override {
         if (FrameIsValid(m_parent))
@@ -73,7 +62,7 @@ protected:
     }
     size_t Travels() const {
         size_t n = 0;
-        for (const FrameNotifyMsg& note : Notes())
+        for (const FrameNotifyMsg& note : GmMapTestNotes())
             n += note.childCode == 5 && note.notifyId == GMMAPINFO_NOTIFY_TRAVEL;
         return n;
     }

@@ -1,6 +1,7 @@
 // The world map's tests' guild answers and the mission controls' stand-ins.
 #include "GmMapTestFakes.h"
 #include "engine/controls/Ctl.h"
+#include "sk/agentview/AgentView.h"
 #include "engine/gr/Gr.h"
 #include "sk/party/cli/PartyCli.h"
 #include "sk/ui/controls/UiCtlMission.h"
@@ -17,6 +18,18 @@ bool GuildCliGetTownController(uint32_t mission, GuildTownController* out) {
         return false;
     *out = GmMapTestGuildState().controller;
     return true;
+}
+
+uint32_t          GuildCliGetGuildHallMission() { return GmMapTestGuildState().hallMission; }
+GuildTravelTarget GuildCliGetTravelTarget() { return GmMapTestGuildState().hallTarget; }
+
+uint32_t AvGetAgentColor(uint32_t) { return 0xFFFFFFFF; }
+uint32_t AvGetViewMarker() { return GmMapTestGuildState().viewMarker; }
+
+// The game view tests have no map (MapIsCreated answers false).
+void MapGetRect(float rect[4]) {
+    for (int i = 0; i < 4; ++i)
+        rect[i] = 0;
 }
 
 // The mission controls the product does not have yet: plain frames, and a
@@ -48,3 +61,14 @@ bool PartyCliIsAltMode() { return GmMapTestAltMode(); }
 // tests' stand-ins of the graphics core: nothing to change there.
 void GrTextureRemoveLevel(HGrTexture, uint32_t) {}
 void GrTextureUnpack(HGrTexture, uint32_t) {}
+
+std::vector<FrameNotifyMsg>& GmMapTestNotes() {
+    static std::vector<FrameNotifyMsg> s_notes;
+    return s_notes;
+}
+
+uint32_t GmMapTestParentProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_NOTIFY && param)
+        GmMapTestNotes().push_back(*(const FrameNotifyMsg*)param);
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}

@@ -1,0 +1,61 @@
+// The party window end to end: Sk.exe at the development servers, played
+// into the loopback game, where the player leads a party with another
+// player, a hero, a henchman and a pet. The party window opens with the
+// party: its title and its roster's pets header (the player's pet is a
+// team agent of the party) are on screen; the party key (P) closes it and
+// opens it again with the roster.
+#include <gtest/gtest.h>
+#include "TestChild.h"
+#include "TestWait.h"
+#include "ClientScreen.h"
+#include "ClientServers.h"
+#include "ClientText.h"
+
+#include <windows.h>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+Place Whole(const RECT& c) { return Place{0, 0, (int32_t)c.right, (int32_t)c.bottom}; }
+// The window stands on the left until the player moves it.
+Place LeftThird(const RECT& c) { return Place{0, 0, (int32_t)c.right / 3, (int32_t)c.bottom}; }
+
+// The roster's texts over the world behind the window: ink is what is
+// brighter than the halfway point between the texts and the slate.
+bool PaleInk(uint32_t pixel) {
+    uint32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+    return (r * 3 + g * 6 + b) / 10 >= 160;
+}
+constexpr double PALE_MATCH = 0.06;
+
+}  // namespace
+
+TEST(ClientParty, ThePartyWindowShowsThePartyAndThePartyKeyTogglesIt) {
+    CProductInTheWorld game;
+    if (!game.Built())
+        GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
+    ASSERT_TRUE(game.Start("client-party"));
+    HWND                 window = game.Window();
+    CDevServers&         dev = game.Dev();
+    const CExpectedText& fonts = game.Fonts();
+    std::vector<double>  mismatch;
+
+    // The title and the roster's pets header, shown with the player's pet.
+    EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Party", Whole}}, 60000, &mismatch))
+        << "the window's title differs by " << mismatch[0] << "; " << dev.Transcript();
+    EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Pets", LeftThird}}, 60000, &mismatch, PALE_MATCH, PaleInk))
+        << "the pets header differs by " << mismatch[0];
+
+    // The party key closes the window and opens it again.
+    auto gone = [&] { return MismatchNow(window, fonts, L"Party", Whole) > MATCH; };
+    SendKey('P', false);
+    EXPECT_TRUE(TestWaitFor(gone, std::chrono::milliseconds(60000), std::chrono::milliseconds(250)))
+        << "the title stays on screen";
+    SendKey('P', false);
+    EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Party", Whole}}, 60000, &mismatch))
+        << "the reopened window's title differs by " << mismatch[0];
+    EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Pets", LeftThird}}, 60000, &mismatch, PALE_MATCH, PaleInk))
+        << "the reopened roster's header differs by " << mismatch[0];
+}

@@ -1,0 +1,175 @@
+// The loopback server's merchant (the character client's offer rows,
+// sk/char/CharMsgVendor.cpp, and the item client's rows, sk/item/cli/
+// ItemCli.h): a named character beside the start point whose approach (57)
+// or interaction (63) is answered with its offers: the event source (197),
+// then buy at factor 1.5 with three items (the list 132, then 203 {1, the
+// factor's bits}), sell (196 {11, 0}), craft (196 {3, 0}) and the trader
+// (196 {12, 0}). The merchant's items are known to the client from the
+// join on: their records (354), names (317) and base values (353).
+//
+// An item transaction (83 {service, gold given, give list, give
+// quantities, gold received, receive list, receive quantities}) of service
+// 1 for one of the merchant's items that the gold covers is answered with
+// the new stack's rows (its record, name and value, then 343 into the
+// backpack from slot 10 on), the new gold (341) and done (205 {1});
+// --vendor-refuse N refuses every transaction with 199 {service, N}, and a
+// buy the gold does not cover is refused with reason 3. A sale (service
+// 11) of an item takes it out (324) and pays what was asked. A trader quote
+// request (82) is answered with a quote (248 {item, 100}) for its first
+// item. Each heard record has its log line.
+#pragma once
+#include "GcLoopbackItems.h"
+#include "GcLoopbackServer.h"
+#include "GcTestAgents.h"
+#include "GcTestRecord.h"
+
+#include "sk/char/CharCliTypes.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+constexpr uint32_t GC_LOOPBACK_MERCHANT_AGENT   = 97;
+constexpr uint32_t GC_LOOPBACK_MERCHANT_MONSTER = 1;   // the NPC's look
+const wchar_t      GC_LOOPBACK_MERCHANT_NAME[]  = L"Merchant Odvar";
+constexpr float    GC_LOOPBACK_MERCHANT_FACTOR  = 1.5f;
+constexpr uint32_t GC_LOOPBACK_BOUGHT_FIRST     = 0x6100;   // the ids of bought stacks
+constexpr uint32_t GC_LOOPBACK_BOUGHT_SLOT      = 10;       // the first backpack slot they take
+constexpr uint32_t GC_LOOPBACK_TRADER_QUOTE     = 100;
+
+struct GcLoopbackWare {
+    uint32_t       item, type, value, flags;
+    const wchar_t* name;
+};
+// Bread (value 33: 99 gold each), arrows (5: 15 each) and a shield (40: 120).
+inline const std::vector<GcLoopbackWare>& GcLoopbackWares() {
+    static const std::vector<GcLoopbackWare> wares = {
+        {0x6001, GC_LOOPBACK_TYPE_ARROWS, 33, 0x80000, L"Travel Bread"},
+        {0x6002, GC_LOOPBACK_TYPE_ARROWS, 5, 0x80000, L"Bundle of Arrows"},
+        {0x6003, GC_LOOPBACK_TYPE_SWORD, 40, 0, L"Oak Shield"},
+    };
+    return wares;
+}
+
+// A stack's rows as the client learns them: record, name, value.
+inline std::vector<CGcRecord> GcLoopbackWareRows(const GcLoopbackWare& w, uint32_t item, uint32_t quantity) {
+    std::vector<CGcRecord> out;
+    out.push_back(CGcRecord(354)
+                      .U32(item)
+                      .U32(0)
+                      .U32(w.type)
+                      .U32(0)
+                      .U32(0)
+                      .U32(quantity)
+                      .U32(41)
+                      .U32(w.flags)
+                      .U32(GC_LOOPBACK_ITEM_ICON));
+    out.push_back(CGcRecord(317).U32(item).Str(GcLoopbackCodedLiteral(w.name), 32));
+    out.push_back(CGcRecord(353).U32(item).U32(w.value));
+    return out;
+}
+
+// The merchant's offers, as the server sends them for an approach.
+inline std::vector<CGcRecord> GcLoopbackMerchantOffers() {
+    std::vector<CGcRecord> out;
+    out.push_back(CGcRecord(197).U32(GC_LOOPBACK_MERCHANT_AGENT));
+    std::vector<uint32_t> items;
+    for (const GcLoopbackWare& w : GcLoopbackWares())
+        items.push_back(w.item);
+    out.push_back(CGcRecord(132).U32((uint32_t)items.size()).Raw(items.data(), items.size() * 4).Zero((16 - items.size()) * 4));
+    float    factor = GC_LOOPBACK_MERCHANT_FACTOR;
+    uint32_t bits = 0;
+    memcpy(&bits, &factor, 4);
+    out.push_back(CGcRecord(203).U32(1).U32(bits));
+    for (uint32_t service : {11u, 3u, 12u})
+        out.push_back(CGcRecord(196).U32(service).U32(0));
+    return out;
+}
+
+// The dev server's side of the merchant, for one game.
+class CGcLoopbackVendor {
+public:
+    CGcLoopbackVendor(uint32_t refuseReason, uint32_t gold) : m_refuse(refuseReason), m_gold(gold) {}
+
+    void Join(CGcTestServer& server, const GcLoopbackWorld& w) {
+        server.Send(GcTestAgentCreate(GC_LOOPBACK_MERCHANT_AGENT, SK_AGENTDEF_CHAR, w.startX + 40.0f, w.startY + 30.0f,
+                                      CHAR_CLASS_MONSTER_BASE + GC_LOOPBACK_MERCHANT_MONSTER));
+        server.Send(CGcRecord(AGENT_MSG_SET_TEAM).U32(GC_LOOPBACK_MERCHANT_AGENT).U32(w.teamToken));
+        server.Send(CGcRecord(156).U32(GC_LOOPBACK_MERCHANT_AGENT).Str(GcLoopbackCodedLiteral(GC_LOOPBACK_MERCHANT_NAME), 32));
+        for (const GcLoopbackWare& ware : GcLoopbackWares())
+            for (const CGcRecord& row : GcLoopbackWareRows(ware, ware.item, 1))
+                server.Send(row);
+    }
+
+    std::string Hear(CGcTestServer& server, const GcTestRecord& r) {
+        char line[160];
+        if ((r.code == 57 || r.code == 63) && r.U32(4) == GC_LOOPBACK_MERCHANT_AGENT) {
+            for (const CGcRecord& row : GcLoopbackMerchantOffers())
+                server.Send(row);
+            snprintf(line, sizeof(line), "the merchant is addressed (client %u): buy, sell, craft and trader offered",
+                     r.code);
+            return line;
+        }
+        if (r.code == 82) {
+            const uint32_t item = r.U32(16);
+            server.Send(CGcRecord(248).U32(item).U32(GC_LOOPBACK_TRADER_QUOTE));
+            snprintf(line, sizeof(line), "the trader quotes %u gold for item %u", GC_LOOPBACK_TRADER_QUOTE, item);
+            return line;
+        }
+        if (r.code != 83)
+            return std::string();
+        return Transaction(server, r);
+    }
+
+private:
+    uint32_t m_refuse, m_gold;
+    uint32_t m_next = GC_LOOPBACK_BOUGHT_FIRST, m_slot = GC_LOOPBACK_BOUGHT_SLOT;
+
+    // The record's fields (sk/char/CharMsgSend.cpp): service 4, gold given
+    // 8, give count 12 and items 16, their quantities' count 80 and bytes
+    // 84, gold received 100, receive count 104 and items 108, their
+    // quantities' count 172 and bytes 176.
+    std::string Transaction(CGcTestServer& server, const GcTestRecord& r) {
+        char           line[160];
+        const uint32_t service = r.U32(4), paid = r.U32(8), asked = r.U32(100);
+        const uint32_t item = service == 11 ? r.U32(16) : r.U32(108);
+        const uint32_t quantity = r.bytes.size() > 176 ? (uint8_t)r.bytes[service == 11 ? 84 : 176] : 1;
+        const GcLoopbackWare* ware = Ware(item);
+        uint32_t reason = m_refuse;
+        if (!reason && service == 1 && (!ware || !quantity || paid > m_gold))
+            reason = 3;
+        if (!reason && service != 1 && service != 11)
+            reason = 4;
+        snprintf(line, sizeof(line), "the merchant hears 83: service %u, %u of item 0x%x for %u gold", service,
+                 quantity, item, service == 11 ? asked : paid);
+        std::string note = line;
+        if (reason) {
+            server.Send(CGcRecord(199).U32(service).U32(reason));
+            snprintf(line, sizeof(line), "; refused with reason %u", reason);
+            return note + line;
+        }
+        if (service == 1) {
+            const uint32_t bought = m_next++;
+            for (const CGcRecord& row : GcLoopbackWareRows(*ware, bought, quantity))
+                server.Send(row);
+            server.Send(GcLoopbackItemIn(bought, GC_LOOPBACK_BACKPACK, m_slot++ % GC_LOOPBACK_BACKPACK_SLOTS));
+            m_gold -= paid;
+            snprintf(line, sizeof(line), "; bought as item 0x%x, %u gold left", bought, m_gold);
+        } else {
+            server.Send(GcLoopbackItemOut(item));
+            m_gold += asked;
+            snprintf(line, sizeof(line), "; sold, %u gold now", m_gold);
+        }
+        server.Send(CGcRecord(341).U32(GC_LOOPBACK_INVENTORY).U32(m_gold).U32(GC_LOOPBACK_STORAGE_GOLD));
+        server.Send(CGcRecord(205).U32(service));
+        return note + line;
+    }
+
+    static const GcLoopbackWare* Ware(uint32_t item) {
+        for (const GcLoopbackWare& w : GcLoopbackWares())
+            if (w.item == item)
+                return &w;
+        return nullptr;
+    }
+};
