@@ -83,9 +83,15 @@ TEST(ClientNpc, TheHintShowsAndTheNpcsDialogueSendsOneAnswer) {
         Click(window, middle(buttons[2]));
         EXPECT_TRUE(TestWaitFor([&] { return AnswerButtons(window).empty(); }, LONG_WAIT)) << "the window stayed";
     }
-    // The help guide by its key (F10): the title of its topics.
+    // The party window, which opened with the party on the left where the
+    // guide's title stands, is closed by its key (P) first; then the help
+    // guide by its key (F10): the title of its topics.
     SetCursorPos(away.x + 8, away.y + 8);
     SetForegroundWindow(window);
+    SendKey('P', false);
+    EXPECT_TRUE(TestWaitFor([&] { return MismatchNow(window, fonts, L"Party", LeftHalf) > MATCH; },
+                            std::chrono::milliseconds(60000), std::chrono::milliseconds(250)))
+        << "the party window stays on screen";
     SendKey(VK_F10, false);
     EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Topics", LeftHalf}}, 60000, &mismatch, 0.06, WhiteInk))
         << "the help guide's topics title differs by " << mismatch[0];
