@@ -8,14 +8,13 @@
 #include "engine/text/Text.h"
 #include "tests/support/GcHostile.h"
 #include "tests/support/GcTestServer.h"
+#include "tests/support/TestWait.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -90,13 +89,10 @@ void Sink(uint32_t, const wchar_t* text) {
         ++s_lines;
 }
 
-// Waits, with a generous deadline, for the party client's line count to
-// reach count.
+// Waits, with the tests' generous deadline, for the party client's line
+// count to reach count (the log writes on its own thread).
 bool LinesReach(uint32_t count) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (s_lines < count && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return s_lines >= count;
+    return TestWaitFor([count] { return s_lines >= count; });
 }
 
 class PartyCliRowsTest : public ::testing::Test {
