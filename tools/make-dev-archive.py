@@ -1211,6 +1211,23 @@ STRINGS.update(hud_title_strings())
 STRINGS.update(npc_dialogue_strings())
 STRINGS.update(quest_log_strings())
 STRINGS.update(concise_offer_strings())
+
+
+def motd_strings():
+    """The message of the day's title and the compiled-in announcements
+    (sk/ui/account/ActMotd.cpp): the yearly events 99835 to 99860 and the
+    weekly rotations 100057 to 100086, a header and a body each."""
+    strings = {33250: 'Announcements'}
+    for header in range(99835, 99861, 2):
+        strings[header] = 'Yearly event %d' % ((header - 99835) // 2 + 1)
+        strings[header + 1] = 'A yearly event of the loopback world is on.'
+    for header in range(100057, 100087, 2):
+        strings[header] = 'This week: bonus %d' % ((header - 100057) // 2 + 1)
+        strings[header + 1] = 'A weekly bonus of the loopback world is on.'
+    return strings
+
+
+STRINGS.update(motd_strings())
 STRINGS.update(monitor_strings())
 STRINGS.update(skill_text_strings())
 STRINGS.update(party_strings())

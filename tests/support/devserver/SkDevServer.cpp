@@ -45,6 +45,7 @@
 #include "GcLoopbackCommanders.h"
 #include "GcLoopbackCompass.h"
 #include "GcLoopbackMap.h"
+#include "GcLoopbackMotd.h"
 #include "GcLoopbackServer.h"
 #include "GcLoopbackNpc.h"
 #include "GcLoopbackProgress.h"
@@ -207,6 +208,7 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& st
         if (!GcTestAcceptSession(auth, &session, WAIT_FOREVER_MS))
             continue;
         Print("login: session");
+        GcLoopbackSendMotd(auth);
         while (auth.Pump(PUMP_MS)) {
             for (const GcTestRecord& r : auth.TakeReceived()) {
                 if (r.code == 56) {
