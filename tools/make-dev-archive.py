@@ -1228,6 +1228,20 @@ def motd_strings():
 
 
 STRINGS.update(motd_strings())
+
+
+def char_offer_strings():
+    """Character select's offer panel (sk/ui/char/UiChOffer.cpp): its button,
+    the titles of the offers the loopback account meets (the store item
+    offers 7 and 14, the collection offer 31, the default 33141 is the
+    store's) and the first flag rule's two lines."""
+    return {
+        60: 'Visit the store', 81805: 'Add %str1% to your account', 82398: 'Complete your collection',
+        82399: 'Unlock every profession', 78771: 'A new chapter', 78769: 'Available now in the store',
+    }
+
+
+STRINGS.update(char_offer_strings())
 STRINGS.update(monitor_strings())
 STRINGS.update(skill_text_strings())
 STRINGS.update(party_strings())
