@@ -31,15 +31,11 @@
 
 namespace {
 
-// A missing child (not made yet, or not made here) is neither shown nor
-// enabled.
-bool Shown(uint32_t frame) { return frame && FrameIsShown(frame); }
-bool Enabled(uint32_t frame) { return frame && FrameIsEnabled(frame); }
 
-constexpr uint32_t BUTTON_STYLES = 0x20100, CONFIRM_STYLES = 0x94000, NAME_STYLES = 0x2C100;
+constexpr uint32_t BUTTON_STYLES = 0x20100, NAME_STYLES = 0x2C100;
 constexpr uint32_t VIEW_STYLES = 0x20000, LABEL_STYLES = 0x100;
 constexpr uint32_t ENTRY_IMAGE_STYLES = 0x300, ENTRY_TEXT_STYLES = 0x300, ENTRY_TITLE_STYLES = 0x80300;
-constexpr uint32_t TEXT_LEAVE = 24, TEXT_DETAILS = 63141, TEXT_YES = 25, TEXT_NO = 26, TEXT_NONE = 100298;
+constexpr uint32_t TEXT_LEAVE = 24, TEXT_DETAILS = 63141, TEXT_NONE = 100298;
 constexpr uint32_t TEXT_TITLE_4 = 61770, TEXT_TITLE_15 = 61771;
 constexpr uint32_t TEXT_CONFIRM_4 = 63142, TEXT_CONFIRM_15 = 63143;
 constexpr uint32_t TEXT_NAME_LABEL_4 = 59813, TEXT_NAME_LABEL_15 = 59814;
@@ -257,7 +253,7 @@ public:
             return;
         case PT_BATTLE_CHILD_CONFIRM:
             if (n->notifyId == DLG_MSG_NOTIFY_BUTTON6)
-                EnterConfirmed((uint32_t)FrameGetUserValue(n->childId));
+                EnterConfirmed(m_confirmTournament);
             return;
         case PT_BATTLE_CHILD_NAME: OnName(n); return;
         case PT_BATTLE_CHILD_VIEW: OnList(n); return;
@@ -270,7 +266,7 @@ public:
         CPtBattleGuide* self = static_cast<CPtBattleGuide*>(ctl);
         self->Fill();
         if (uint32_t box = FrameGetChild(self->m_frameId, PT_BATTLE_CHILD_CONFIRM))
-            if (!FindByTournament((uint32_t)FrameGetUserValue(box), nullptr))
+            if (!FindByTournament(self->m_confirmTournament, nullptr))
                 FrameDestroy(box);
         self->UpdateAll();
         *answer = 0;
@@ -307,7 +303,7 @@ protected:
         float     row = 0, x = width;
         FrameSize sizes[3] = {};
         for (uint32_t i = 0; i < 3; ++i) {
-            if (!Shown(buttons[i]))
+            if (!PtUtilIsShown(buttons[i]))
                 continue;
             sizes[i] = FrameMeasureSize(buttons[i], {width, MEASURE_HEIGHT});
             sizes[i].width = std::max(sizes[i].width, BUTTON_MIN_WIDTH);
@@ -317,7 +313,7 @@ protected:
         const uint32_t name = Child(PT_BATTLE_CHILD_NAME), label = Child(PT_BATTLE_CHILD_LABEL);
         FrameSize nameSize = {}, labelSize = {};
         float nameRow = 0;
-        if (Shown(name)) {
+        if (PtUtilIsShown(name)) {
             labelSize = FrameMeasureSize(label, {width, MEASURE_HEIGHT});
             nameSize = FrameMeasureSize(name, {std::max(0.0f, width - labelSize.width - LABEL_GAP), MEASURE_HEIGHT});
             nameRow = std::max(labelSize.height, nameSize.height);
@@ -458,17 +454,10 @@ private:
         PtTournament tour = {};
         if (!TournamentOf(b, &tour))
             return;
-        if (uint32_t old = Child(PT_BATTLE_CHILD_CONFIRM))
-            FrameDestroy(old);
         CodedString text = TextEncode(m_region == REGION_4 ? TEXT_CONFIRM_4 : TEXT_CONFIRM_15,
                                       {TextParam(TEXT_PARAM_CODED1, TextEncodeId(tour.nameText))});
-        uint32_t box = FrameCreate(m_frameId, CONFIRM_STYLES, PT_BATTLE_CHILD_CONFIRM, UiCtlMsgBoxProc, text, nullptr);
-        if (!FrameIsValid(box))
-            return;
-        FrameSubclass(box, UiCtlDlgProc, 0);
-        FrameSetUserValue(box, b.tournament);
-        FrameSendMsg(box, DLG_MSG_MSG_SET_BUTTON6_TEXT, (void*)TextEncodeId(TEXT_YES), nullptr);
-        FrameSendMsg(box, DLG_MSG_MSG_SET_BUTTON4_TEXT, (void*)TextEncodeId(TEXT_NO), nullptr);
+        if (PtUtilShowQuestion(m_frameId, PT_BATTLE_CHILD_CONFIRM, text))
+            m_confirmTournament = b.tournament;
     }
 
     void EnterConfirmed(uint32_t tournament) {
@@ -486,7 +475,7 @@ private:
             UpdateEnterButton();
         } else if (n->notifyId == CTLEDIT_NOTIFY_ENTER) {
             uint32_t button = Child(PT_BATTLE_CHILD_ENTER);
-            if (Enabled(button))
+            if (PtUtilIsEnabled(button))
                 FrameSendMsg(button, CTLBTN_MSG_CLICK, nullptr, nullptr);
         }
     }
@@ -501,12 +490,13 @@ private:
         } else if (n->notifyId == CTL_FRAMELIST_NOTIFY_ITEM && n->param) {
             const CtlFrameListNotify* item = (const CtlFrameListNotify*)n->param;
             uint32_t                  button = Child(PT_BATTLE_CHILD_ENTER);
-            if (item->notifyId == PT_BATTLE_ENTRY_NOTIFY_DOUBLE_CLICK && Enabled(button))
+            if (item->notifyId == PT_BATTLE_ENTRY_NOTIFY_DOUBLE_CLICK && PtUtilIsEnabled(button))
                 FrameSendMsg(button, CTLBTN_MSG_CLICK, nullptr, nullptr);
         }
     }
 
     uint32_t m_region = 0;
+    uint32_t m_confirmTournament = 0;   // the question's (child PT_BATTLE_CHILD_CONFIRM)
     bool     m_filling = false;
 };
 

@@ -34,12 +34,8 @@
 
 namespace {
 
-// A missing child (not made yet, or not made here) is neither shown nor
-// enabled.
-bool Shown(uint32_t frame) { return frame && FrameIsShown(frame); }
-bool Enabled(uint32_t frame) { return frame && FrameIsEnabled(frame); }
 
-constexpr uint32_t ENTER_STYLES = 0x20300, CHILD_STYLES = 0x300, BOX_STYLES = 0x94000;
+constexpr uint32_t ENTER_STYLES = 0x20300, CHILD_STYLES = 0x300;
 constexpr uint32_t VIEW_STYLES = 0x20300, INVITE_BUTTON_STYLES = 0x20100, NAME_STYLES = 0x92E000;
 constexpr uint32_t MSG_PLACEMENT = PT_FRAME_MSG_PLACEMENT, MSG_EXTRA_HEIGHT = 71, MSG_MISSION_CHOSEN = 72,
                    MSG_MISSIONS_OPEN = 73;
@@ -49,7 +45,7 @@ constexpr uint32_t PLACEMENT_FORM = 2, PLACEMENT_SOLO = 3;
 constexpr uint32_t FLAG_WAITING = 0x1, FLAG_REQUEST = 0x2;
 constexpr uint32_t MISSION_FLAG_SMALL_PARTY = 0x100, MISSION_FLAG_NO_SMALL_CHECK = 0x80000;
 constexpr uint32_t MISSION_FLAG_READY = 0x100000, MISSION_FLAG_ALT_LABEL = 0x40000;
-constexpr uint32_t TEXT_SMALL_PARTY = 1223, TEXT_YES = 25, TEXT_NO = 26, TEXT_NO_NAME = 704, TEXT_INVITE = 68602;
+constexpr uint32_t TEXT_SMALL_PARTY = 1223, TEXT_NO_NAME = 704, TEXT_INVITE = 68602;
 constexpr uint32_t START_MENU_PARTY_SEARCH = 14;
 constexpr uint32_t BATTLE_ERROR_KIND_QUIET = 8;
 constexpr uint32_t INVITE_INTERVAL_MS = 1000, INVITE_NAME_CHARS = PARTY_CLI_NAME_CHARS - 1;
@@ -117,7 +113,7 @@ public:
         const float width = size->contentWidth, height = size->contentHeight;
         const uint32_t button = Child(PT_INVITE_CHILD_BUTTON), name = Child(PT_INVITE_CHILD_NAME);
         float row = 0;
-        if (Shown(button)) {
+        if (PtUtilIsShown(button)) {
             // The name box is shown with the button (PtInviteUpdate).
             FrameSize b = FrameMeasureSize(button, {width, MEASURE_HEIGHT});
             FrameSize e = FrameMeasureSize(name, {std::max(0.0f, width - b.width), MEASURE_HEIGHT});
@@ -135,7 +131,7 @@ public:
         FrameSize view = FrameMeasureSize(Child(PT_INVITE_CHILD_VIEW), {m->width, MEASURE_HEIGHT});
         float row = 0;
         for (uint32_t code : {PT_INVITE_CHILD_BUTTON, PT_INVITE_CHILD_NAME})
-            if (Shown(Child(code)))
+            if (PtUtilIsShown(Child(code)))
                 row = std::max(row, FrameMeasureSize(Child(code), {m->width, MEASURE_HEIGHT}).height);
         *m->wanted = {m->width, view.height + INVITE_GAP + row};
         Answer(1);
@@ -166,7 +162,7 @@ private:
         switch (n->notifyId) {
         case CTLEDIT_NOTIFY_CHANGED: UpdateButton(); return;
         case CTLEDIT_NOTIFY_ENTER:
-            if (Enabled(Child(PT_INVITE_CHILD_BUTTON)))
+            if (PtUtilIsEnabled(Child(PT_INVITE_CHILD_BUTTON)))
                 CtlBtnClick(Child(PT_INVITE_CHILD_BUTTON));
             FrameSetKeyFocus(0);
             return;
@@ -369,7 +365,7 @@ public:
         for (uint32_t code : {PT_FORMATION_CHILD_SEARCH, PT_FORMATION_CHILD_ENTER, PT_FORMATION_CHILD_LEAVE,
                               PT_FORMATION_CHILD_REMOVE}) {
             const uint32_t child = Child(code);
-            if (!child || !Shown(child))
+            if (!child || !PtUtilIsShown(child))
                 continue;
             if (code == PT_FORMATION_CHILD_ENTER)
                 y += g;
@@ -389,7 +385,7 @@ public:
         for (uint32_t code : {PT_FORMATION_CHILD_ENTER, PT_FORMATION_CHILD_INVITE, PT_FORMATION_CHILD_SEARCH,
                               PT_FORMATION_CHILD_REMOVE, PT_FORMATION_CHILD_LEAVE}) {
             const uint32_t child = Child(code);
-            if (!child || !Shown(child))
+            if (!child || !PtUtilIsShown(child))
                 continue;
             total += FrameMeasureSize(child, {m->width, MEASURE_HEIGHT}).height;
             if (code == PT_FORMATION_CHILD_ENTER)
@@ -540,20 +536,11 @@ private:
         }
         m_pendingKey = key;
         if (uint32_t button = Child(PT_FORMATION_CHILD_ENTER))
-            if (Enabled(button) && Shown(button))
+            if (PtUtilIsEnabled(button) && PtUtilIsShown(button))
                 CtlBtnClick(button);
     }
 
-    void ShowMessage(uint32_t code, CodedString text) {
-        if (uint32_t old = Child(code))
-            FrameDestroy(old);
-        uint32_t box = FrameCreate(m_frameId, BOX_STYLES, code, UiCtlMsgBoxProc, text, nullptr);
-        if (!FrameIsValid(box))
-            return;
-        FrameSubclass(box, UiCtlDlgProc, 0);
-        FrameSendMsg(box, DLG_MSG_MSG_SET_BUTTON6_TEXT, (void*)TextEncodeId(TEXT_YES), nullptr);
-        FrameSendMsg(box, DLG_MSG_MSG_SET_BUTTON4_TEXT, (void*)TextEncodeId(TEXT_NO), nullptr);
-    }
+    void ShowMessage(uint32_t code, CodedString text) { PtUtilShowQuestion(m_frameId, code, text); }
 
     uint32_t               m_flags = 0;
     uint32_t               m_pendingKey = 0;

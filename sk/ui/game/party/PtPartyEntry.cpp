@@ -25,8 +25,6 @@
 
 namespace {
 
-// A missing child is not shown.
-bool Shown(uint32_t frame) { return frame && FrameIsShown(frame); }
 
 constexpr uint32_t NAME_STYLES = 0x8000, COUNT_STYLES = 0x88000;
 constexpr uint32_t TEXT_EMPTY = 1, TEXT_BREAK = 2, TEXT_NO_NAME = 704, TEXT_COUNT = 1221, TEXT_MEMBER = 1222,
@@ -158,7 +156,7 @@ protected:
         const float w = size->contentWidth, h = size->contentHeight;
         FrameSetRect(Child(PT_PARTY_ENTRY_CHILD_SELECTION), {0, 0}, {w, h});
         float countWidth = 0;
-        if (Shown(Child(PT_PARTY_ENTRY_CHILD_COUNT))) {
+        if (PtUtilIsShown(Child(PT_PARTY_ENTRY_CHILD_COUNT))) {
             FrameSize c = FrameMeasureSize(Child(PT_PARTY_ENTRY_CHILD_COUNT), {w, MEASURE_HEIGHT});
             countWidth = std::min(c.width, w);
             FrameSetRect(Child(PT_PARTY_ENTRY_CHILD_COUNT), {w - countWidth, 0}, {countWidth, h});
@@ -170,7 +168,7 @@ protected:
         if (!m || !m->wanted)
             return;
         FrameSize name = FrameMeasureSize(Child(PT_ENTRY_CHILD_NAME), {m->width, MEASURE_HEIGHT});
-        FrameSize count = Shown(Child(PT_PARTY_ENTRY_CHILD_COUNT))
+        FrameSize count = PtUtilIsShown(Child(PT_PARTY_ENTRY_CHILD_COUNT))
                               ? FrameMeasureSize(Child(PT_PARTY_ENTRY_CHILD_COUNT), {m->width, MEASURE_HEIGHT})
                               : FrameSize{};
         *m->wanted = {m->width, std::max(name.height, count.height)};

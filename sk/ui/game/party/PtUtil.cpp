@@ -7,14 +7,17 @@
 #include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/party/cli/PartyCli.h"
+#include "engine/dialog/DlgMsg.h"
 #include "sk/ui/controls/UiCtl.h"
+#include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/game/hud/GmAgentStatus.h"
 #include "sk/ui/msg/UiMsg.h"
 
 namespace {
 
 constexpr uint32_t HERO_KEY_LIMIT = 0xFFFF;
-constexpr uint32_t TEXT_NONE = 100298, TEXT_RATED = 2655;
+constexpr uint32_t TEXT_NONE = 100298, TEXT_RATED = 2655, TEXT_YES = 25, TEXT_NO = 26;
+constexpr uint32_t QUESTION_STYLES = 0x94000;
 constexpr uint32_t MISSION_FLAG_NO_PARTY = 0x80000, MISSION_FLAG_NO_ENTER = 0x1000000;
 constexpr uint32_t ENTER_REGIONS = 0x9BF3;
 constexpr uint32_t CATEGORY_ORDER[PT_CATEGORY_END] = {1, 2, 0, 4, 3};
@@ -136,6 +139,21 @@ bool PtUtilIsInvitable(uint32_t agent, uint32_t* player) {
     if (owner)
         return !PartyCliFindPlayer(0, owner) && !PartyCliIsPlayerInvited(owner);
     return AvIsCharFlagged(agent) && !PartyCliFindHenchman(0, agent);
+}
+
+bool PtUtilIsShown(uint32_t frameId) { return frameId && FrameIsShown(frameId); }
+bool PtUtilIsEnabled(uint32_t frameId) { return frameId && FrameIsEnabled(frameId); }
+
+uint32_t PtUtilShowQuestion(uint32_t parent, uint32_t code, CodedString text) {
+    if (uint32_t old = FrameGetChild(parent, code))
+        FrameDestroy(old);
+    uint32_t box = FrameCreate(parent, QUESTION_STYLES, code, UiCtlMsgBoxProc, text, nullptr);
+    if (!FrameIsValid(box))
+        return 0;
+    FrameSubclass(box, UiCtlDlgProc, 0);
+    FrameSendMsg(box, DLG_MSG_MSG_SET_BUTTON6_TEXT, (void*)TextEncodeId(TEXT_YES), nullptr);
+    FrameSendMsg(box, DLG_MSG_MSG_SET_BUTTON4_TEXT, (void*)TextEncodeId(TEXT_NO), nullptr);
+    return box;
 }
 
 bool PtUtilCanFormParty() { return (PtUtilGetMissionFlags() & MISSION_FLAG_NO_PARTY) == 0; }

@@ -86,6 +86,15 @@ bool     PtUtilIsRegion2();
 // no such party.
 CodedString PtUtilGetTeamPartyName(uint32_t party);
 
+// A child that does not exist is neither shown nor enabled.
+bool     PtUtilIsShown(uint32_t frameId);
+bool     PtUtilIsEnabled(uint32_t frameId);
+// The party windows' yes/no question: child `code` of the parent (an old one
+// with that code goes first), a game message box with the coded text and
+// the buttons Yes (its notification DLG_MSG_NOTIFY_BUTTON6) and No; 0 when
+// it could not be made.
+uint32_t PtUtilShowQuestion(uint32_t parent, uint32_t code, CodedString text);
+
 // The name label of a party entry: an agent status label (class messages
 // 70 agent, 71 active, 72 player, 73 selected) whose measured height gains
 // 4 above scale 1, snapped to a pixel. Its styles for an entry frame:
