@@ -4,7 +4,8 @@
 // approach (57) or interaction (63) is answered with its offers: the event
 // source (197), the trainer's skills (the list 132 of skill | flag << 31,
 // then the pairs' end 204 {10}), the skill unlocks (196 {16, 0}) and the
-// hero unlocks (196 {14, 0}).
+// hero unlocks (196 {14, 0}) with their heroes (120: hero 1 unlocked, 2 and
+// 3 not).
 //
 // A skill action (65) is heard by its kind:
 //   0x0a000000 | skill: learning a trainer's skill: the skill arrives (221
@@ -72,6 +73,7 @@ public:
             server.Send(CGcRecord(204).U32(10));
             server.Send(CGcRecord(196).U32(16).U32(0));
             server.Send(CGcRecord(196).U32(14).U32(0));
+            server.Send(HeroList());
             snprintf(line, sizeof(line), "the trainer is addressed (client %u): skills, skill and hero unlocks offered",
                      r.code);
             return line;
@@ -99,6 +101,14 @@ public:
 
 private:
     uint32_t m_refuse, m_profession;
+
+    // Row 120 {first, heroes {hero, profession, two look words, unlocked}}.
+    static CGcRecord HeroList() {
+        const uint32_t heroes[3][5] = {{1, 1, 0, 0, 1}, {2, 2, 0, 0, 0}, {3, 3, 0, 0, 0}};
+        CGcRecord      r = CGcRecord(120).U32(0).U32(3);
+        r.Raw(heroes, sizeof(heroes));
+        return r.Zero((32 - 3) * 5 * 4);
+    }
 
     std::string Learn(CGcTestServer& server, uint32_t skill) {
         char line[160];
