@@ -307,6 +307,36 @@ protected:
     }
 };
 
+TEST_F(VnPageTest, TheBalancePanelFollowsThePointsAndAPricePanelRecolours) {
+    Stats(100, 0, 0);
+    uint32_t balance = FrameCreate(0, VN_REWARD_STYLE_BALANCE | VN_REWARD_STYLE_COLOR, 90, VnRewardPointsProc, nullptr,
+                                   L"Balance");
+    uint32_t price = FrameCreate(0, VN_REWARD_STYLE_COLOR, 91, VnRewardPointsProc, nullptr, L"Price");
+    auto     coded = [](uint32_t panel) {
+        TArray<wchar_t> words;
+        CtlTextGetCodedText(FrameGetChild(panel, 0), &words);
+        return std::wstring(words.Count() ? words.Ptr() : L"");
+    };
+    auto color = [](uint32_t panel) { return CtlTextGetColor(FrameGetChild(panel, 0)); };
+    FrameSendMsg(price, VN_REWARD_MSG_SET_KIND, (void*)(uintptr_t)VN_UNLOCK_KIND_SKILL, nullptr);
+    FrameSendMsg(price, VN_REWARD_MSG_SET_PRICE, (void*)(uintptr_t)150, nullptr);
+    EXPECT_EQ(GmCoded(TextEncode(1070, {TextParam(TEXT_PARAM_NUM1, 100u)})), coded(balance));
+    EXPECT_EQ(VN_REWARD_COLOR_SHORT, color(price)) << "100 of 150";
+    uint32_t affordable = 7;
+    FrameSendMsg(price, VN_REWARD_MSG_CAN_AFFORD, nullptr, &affordable);
+    EXPECT_EQ(0u, affordable);
+
+    Stats(150, 0, 0);
+    EXPECT_EQ(GmCoded(TextEncode(1070, {TextParam(TEXT_PARAM_NUM1, 150u)})), coded(balance));
+    EXPECT_EQ(VN_REWARD_COLOR_NORMAL, color(price));
+    FrameSendMsg(price, VN_REWARD_MSG_CAN_AFFORD, nullptr, &affordable);
+    EXPECT_EQ(1u, affordable);
+    Stats(0, 0, 0);
+    EXPECT_EQ(VN_REWARD_COLOR_SHORT, color(balance)) << "a balance of 0";
+    FrameDestroy(balance);
+    FrameDestroy(price);
+}
+
 TEST_F(VnUnlockSkillTest, OpensOnTheOwnProfessionAndAChoiceAsksForItsList) {
     EXPECT_TRUE(Actions().empty()) << "no request of its own";
     for (uint32_t code = 8; code < 18; ++code)
