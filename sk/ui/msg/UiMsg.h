@@ -342,6 +342,7 @@
     X(UI_MSG_MOVE_ITEM, 0x1000019e) \
     X(UI_MSG_TRADE_WITH_AGENT, 0x100001a0) \
     X(UI_MSG_UPGRADE_REQUEST, 0x100001a1) \
+    X(UI_MSG_MISSION_STATUS_BUTTON_FIRST, 0x100001a2) \
     X(UI_MSG_SHOW_PARTY_BATTLE, 0x100001a3) \
     X(UI_MSG_TOGGLE_PARTY_SEARCH, 0x100001a8) \
     X(UI_MSG_PET_COMMANDER_CLOSE, 0x100001aa) \
@@ -386,6 +387,10 @@ constexpr UiMsgId UI_MSG_PARTY_PLAYER_REMOVED          = UI_MSG_PARTY_MEMBER_REM
 constexpr UiMsgId UI_MSG_PARTY_MEMBERSHIP_LOCK_CHANGED = UI_MSG_PARTY_SEARCH_CLOSE;
 constexpr UiMsgId UI_MSG_PARTY_REDIRECT_OFFERED        = UI_MSG_SHOW_REDIRECT;
 constexpr UiMsgId UI_MSG_PARTY_REDIRECT_STATE          = UI_MSG_PARTY_DISPLAY_STATE;
+// The battle guide's and the party listing entry's names.
+constexpr UiMsgId UI_MSG_PARTY_BATTLE_SHOW             = UI_MSG_SHOW_PARTY_BATTLE;
+constexpr UiMsgId UI_MSG_MISSION_STATUS_BUTTON_THIRD   = UI_MSG_SHOW_TOURNAMENT;
+constexpr UiMsgId UI_MSG_GAME_SELECT_PLAYER            = UI_MSG_SELECT_PLAYER;
 
 // The account client's and the vendor pages' names of ids that other
 // modules named first.
