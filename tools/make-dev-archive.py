@@ -1559,6 +1559,27 @@ def vendor_strings():
 STRINGS.update(vendor_strings())
 
 
+def unlock_strings():
+    """The trainer's and the unlock pages (sk/ui/game/vendor/VnLearnSkill.cpp,
+    VnUnlock*.cpp): buttons, help, prices, the reward points panel, the free
+    account unlocks' summary and the account unlock types' names."""
+    return {
+        1039: 'Learn', 1047: 'Cost: %str1%', 2507: '%num1% skill point', 58900: '%str1% and %str2% skills',
+        58901: '%str1% skills', 1070: 'Reward points: %num1%', 1074: 'Free: uses %num1% %str1%',
+        1075: 'Price: %num1% reward points', 1080: 'Free: uses %num1% %str1%', 1081: 'Price: %num1% reward points',
+        1065: '%num1% x %str1%', 1066: 'Free unlocks left: %str1%', 1067: '%str1% and %str2%',
+        1068: '%str1%, %str2%', 1069: '%str1% and %str2%', 2074: 'skill unlock', 2075: 'elite skill unlock',
+        2076: 'upgrade unlock', 2077: 'weapon upgrade unlock', 78987: 'item unlock', 1078: 'Unlock',
+        1079: 'Pick a profession, then a skill to unlock for every character of the account.',
+        58902: '%str1% skills', 54517: 'Pick a hero to unlock for the account.', 35046: 'Unlock',
+        54516: 'Price: %num1% reward points', 54559: '%str1% is unlocked already.', 56262: '%str1% (%str2%)',
+        1076: 'Unlocked',
+    }
+
+
+STRINGS.update(unlock_strings())
+
+
 def vendor_forms():
     """The vendor pages and their entries (sk/ui/game/vendor/VnBuy.cpp,
     VnItem.cpp): the buy page's help at the top, the merchant's list, the

@@ -46,6 +46,9 @@
 // A merchant beside the start point offers its services
 // (tests/support/GcLoopbackVendor.h); with --vendor-refuse N it refuses every
 // transaction with that reason; with --merchant-only the NPC stays away.
+// A trainer on the other side (tests/support/GcLoopbackUnlock.h) teaches
+// skills and offers the skill and hero unlocks; --vendor-refuse N refuses
+// its lessons too.
 #include "GcLoopbackCommanders.h"
 #include "GcLoopbackCompass.h"
 #include "GcLoopbackMap.h"
@@ -58,6 +61,7 @@
 #include "GcLoopbackRecord.h"
 #include "GcLoopbackStorage.h"
 #include "GcLoopbackTrade.h"
+#include "GcLoopbackUnlock.h"
 #include "GcLoopbackVendor.h"
 #include "GcTestCharacters.h"
 #include "GcTestAgents.h"
@@ -489,6 +493,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
             npc.Join(game.Server(), world);
         CGcLoopbackVendor vendor(s_vendorRefuse, GC_LOOPBACK_GOLD);
         vendor.Join(game.Server(), world);
+        CGcLoopbackTrainer trainer(s_vendorRefuse, 1);
+        trainer.Join(game.Server(), world);
         GcLoopbackQuestStart(game.Server(), world);
         for (const CGcRecord& r : GcLoopbackCompassScript(world.startX, world.startY))
             game.Server().Send(r);
@@ -582,6 +588,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 if (std::string note = trade.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
                 if (std::string note = vendor.Hear(game.Server(), r); !note.empty())
+                    Print(("game: " + note).c_str());
+                if (std::string note = trainer.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
                 skillUses.Answer(r, sinceJoin, [](const std::string& note) { Print(("game: " + note).c_str()); });
                 for (const CGcRecord& row : items.Answer(r, [](const std::string& n) { Print(("game: " + n).c_str()); }))
