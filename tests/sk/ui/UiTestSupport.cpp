@@ -91,6 +91,9 @@ SCREEN(UiAccountEditProc)
 SCREEN(DlgReconnectProc)
 SCREEN(ActDlgConciseSkillTextOfferProc)
 
+// The picture border of the mission controls, the product's stand-in: nothing drawn.
+uint32_t UiCtlBorderProc(const FrameMsgHdr* hdr, void* param, void* result) { return FrameDefProc(hdr, param, result); }
+
 
 std::vector<std::string> UiTakeCalls() {
     std::vector<std::string> calls;
