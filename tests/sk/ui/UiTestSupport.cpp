@@ -28,7 +28,7 @@
 #include "sk/net/cli/GcApi.h"
 #include "sk/ui/root/Ui.h"
 #include "sk/ui/shared/UiDistrictCounts.h"
-#include "sk/ui/pregame/UiDnStat.h"
+#include "sk/ui/controls/UiDnStat.h"
 #include "sk/ui/root/UiGame.h"
 #include "sk/ui/shared/UiLanguage.h"
 #include "sk/ui/dialog/UiReconnect.h"
