@@ -1286,6 +1286,21 @@ def char_offer_strings():
 
 
 STRINGS.update(char_offer_strings())
+
+
+def indicator_strings():
+    """The connection indicator's tooltip (sk/ui/controls/UiDnStat.cpp): the
+    frame rate, the pings, the game server and the bytes downloaded; the
+    re-authentication panel's line and button (sk/ui/controls/UiReauth.cpp)
+    and the map picture's caption (sk/ui/controls/UiCtlMapPicture.cpp)."""
+    return {
+        47357: '%num1% frames per second', 47339: 'Ping %num1% ms (average %num2% ms)',
+        47338: 'Game server %str1%', 47336: '%num1% KB downloaded', 47337: '%num1%.%num2% MB downloaded',
+        484: 'Please sign in again to see your friends.', 485: 'Sign in', 691: 'Mission',
+    }
+
+
+STRINGS.update(indicator_strings())
 STRINGS.update(monitor_strings())
 STRINGS.update(skill_text_strings())
 STRINGS.update(party_strings())
