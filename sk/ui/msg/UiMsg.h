@@ -368,13 +368,19 @@
     X(UI_MSG_PARTY_TEAM_AGENT_ADDED, 0x10000249) \
     X(UI_MSG_PARTY_TEAM_AGENT_REMOVED, 0x1000024a) \
     X(UI_MSG_PARTY_START_PENDING, 0x1000024b) \
-    X(UI_MSG_PARTY_BUTTON_2, 0x1000024c)
+    X(UI_MSG_PARTY_BUTTON_2, 0x1000024c) \
+    X(UI_MSG_PET_COMMANDER_NUMBER, 0x100002b0)
 
 enum UiMsgId : uint32_t {
 #define UI_MSG_ENUM(name, id) name = id,
     UI_MSG_LIST(UI_MSG_ENUM)
 #undef UI_MSG_ENUM
 };
+
+// The party entries' names: open a hero's commander ({hero id}), ask whether
+// a pet's commander is open ({pet, ...}, result u32).
+constexpr UiMsgId UI_MSG_HERO_COMMANDER_OPEN           = UI_MSG_HERO_COMMANDERS_CHANGED;
+constexpr UiMsgId UI_MSG_PET_COMMANDER_IS_OPEN         = UI_MSG_PET_COMMANDER_QUERY;
 
 // The party client's names of ids that other modules named first.
 constexpr UiMsgId UI_MSG_PARTY_JOINED                  = UI_MSG_PARTY_CHANGED;

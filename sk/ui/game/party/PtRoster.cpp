@@ -12,6 +12,7 @@
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlGroupHeader.h"
 #include "sk/ui/game/party/PtEntries.h"
+#include "sk/ui/game/party/PtMinions.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <vector>
@@ -171,8 +172,7 @@ private:
                 CreateList(PT_ROSTER_CHILD_INVITES_IN, 0, 0);
                 PartyCliEnumInvitesIn(&parties);
                 for (uint32_t party : parties)
-                    AddInviteIn(party);
-                SelectNextInvite();
+                    AddInviteIn(party);   // the first one is selected as it comes
                 FrameRegisterMsg(m_frameId, UI_MSG_PARTY_INVITE_IN_ADDED);
             } else {
                 CreateList(PT_ROSTER_CHILD_INVITES_OUT, 0, 0);
