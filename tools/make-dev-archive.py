@@ -1459,6 +1459,7 @@ def party_member_strings():
         61769: 'Hard mode', 64897: 'Normal mode', 68602: 'Invite', 1219: 'Accept', 1220: 'Decline',
         65933: 'Ready', 68603: 'Not ready', 88052: 'Minions', 94075: 'Spirits',
         50539: 'Add a hero...', 1222: '%str1% %str2%',
+        2729: '%str1%',   # a player's name as the character client codes it
     }
 
 

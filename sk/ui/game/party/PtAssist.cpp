@@ -1,5 +1,6 @@
 // The assist button and the observe button.
 #include "sk/ui/game/party/PtAssist.h"
+#include "sk/ui/game/party/PtImages.h"
 #include "base/os/Err.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
@@ -28,13 +29,6 @@ constexpr uint32_t TEXTURE_FLAGS = 80, MATERIAL_FLAGS = 0x3E0;
 constexpr uint32_t COLOUR_RED = 0xFFFF0000;
 constexpr uint32_t CAPE_EMBLEM_OFFSET = 20;
 
-HFrameImageList MakeList(uint32_t format, uint32_t texOp, uint32_t flags, const uint32_t image[2],
-                         const uint32_t art[2], uint32_t artFile, uint32_t count) {
-    wchar_t path[FILE_ID_MAX_PATH];
-    EmbedArchiveFileId(artFile, 0, path);
-    return FrameImageListCreateFromArt(format, texOp, flags, image, art, path, count);
-}
-
 // --- Assist -----------------------------------------------------------------------
 
 HFrameImageList s_iconImageList;
@@ -44,12 +38,10 @@ public:
     static FrameProc BaseProc() { return CtlBtnProc; }
     static void      ClassInit() {
         ASSERT(!s_iconImageList && "!s_iconImageList");
-        const uint32_t image[2] = {32, 16}, art[2] = {64, 32};
-        s_iconImageList = MakeList(2, 7, 18, image, art, ART_ASSIST, 4);
+        s_iconImageList = PtImagesOpen({2, 7, 18, 32, 16, 64, 32, ART_ASSIST, 4});
     }
     static void ClassTerm() {
-        HandleCloseSafe(s_iconImageList);
-        s_iconImageList = nullptr;
+        PtImagesClose(&s_iconImageList);
     }
 
     void OnCreate(void*) override {
@@ -139,14 +131,12 @@ class CPtObserveBtn : public CUiCtl {
 public:
     static FrameProc BaseProc() { return CtlBtnProc; }
     static void      ClassInit() {
-        const uint32_t image[2] = {32, 32}, art[2] = {128, 64}, highlight[2] = {32, 32};
-        s_btnImageList = MakeList(2, 7, 18, image, art, ART_OBSERVE, 6);
-        s_highlightImageList = MakeList(21, 14, 0x100000, highlight, highlight, ART_OBSERVE_HIGHLIGHT, 1);
+        s_btnImageList = PtImagesOpen({2, 7, 18, 32, 32, 128, 64, ART_OBSERVE, 6});
+        s_highlightImageList = PtImagesOpen({21, 14, 0x100000, 32, 32, 32, 32, ART_OBSERVE_HIGHLIGHT, 1});
     }
     static void ClassTerm() {
-        HandleCloseSafe(s_btnImageList);
-        HandleCloseSafe(s_highlightImageList);
-        s_btnImageList = s_highlightImageList = nullptr;
+        PtImagesClose(&s_btnImageList);
+        PtImagesClose(&s_highlightImageList);
     }
 
     void OnDestroy() override { SetMaterial(nullptr); }

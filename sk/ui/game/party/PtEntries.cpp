@@ -15,6 +15,7 @@
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDropMenu.h"
 #include "sk/ui/game/GmAgentCommander.h"
+#include "sk/ui/game/hud/GmAgentName.h"
 #include "sk/ui/game/hud/GmAgentStatus.h"
 #include "sk/ui/game/party/PtAssist.h"
 #include "sk/ui/game/party/PtButton.h"
@@ -25,6 +26,7 @@
 #include "sk/ui/msg/UiMsg.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -33,7 +35,7 @@ constexpr uint32_t NAME_NOTIFY_SELECTED = 6;
 constexpr uint32_t NAME_STYLE_TRACK_PRESENCE = 0x40000;
 constexpr uint32_t MOUSE_DISPATCH = 17;
 constexpr float    HERO_INDENT = 12, MEASURE_HEIGHT = 10000, COMMANDER_ROOM = 20, COMMANDER_GAP = 2;
-constexpr uint32_t TEXT_PARTY = 1207, TEXT_NUMBER = 4, TEXT_TOGGLE_SET = 65933, TEXT_TOGGLE_CLEAR = 68603;
+constexpr uint32_t TEXT_PARTY = 1207, TEXT_NUMBER = 4, TEXT_LITERAL = 8, TEXT_TOGGLE_SET = 65933, TEXT_TOGGLE_CLEAR = 68603;
 constexpr uint32_t MENU_ITEM_SET = 1, MENU_ITEM_CLEAR = 2;
 constexpr uint32_t MISSION_FLAG_NO_HEROES = 0x4000000;
 
@@ -81,13 +83,20 @@ protected:
         (void)out, (void)max;
         return 0;
     }
+    // The lead of the name's row (a control at its left) and what hangs
+    // beside the row once it is placed.
+    virtual uint32_t Lead() const { return 0; }
+    virtual void     Beside(float width, float rowBottom, float rowHeight) { (void)width, (void)rowBottom, (void)rowHeight; }
     void Arrange(float width, float height, FrameSize* wanted) override {
-        uint32_t  below[PT_PLAYER_HEROES + 1];
-        uint32_t  count = Below(below, PT_PLAYER_HEROES + 1);
-        FrameSize name = FrameMeasureSize(Name(), {width, MEASURE_HEIGHT});
-        float     total = name.height;
-        FrameSize sizes[PT_PLAYER_HEROES + 1];
-        const float inner = width > HERO_INDENT ? width - HERO_INDENT : 0;
+        const uint32_t lead = Lead();
+        const float    leadWidth = lead ? FrameMeasureSize(lead, {width, MEASURE_HEIGHT}).width : 0;
+        const float    rowWidth = std::max(0.0f, width - leadWidth);
+        uint32_t       below[PT_PLAYER_HEROES + 1];
+        const uint32_t count = Below(below, PT_PLAYER_HEROES + 1);
+        FrameSize      name = FrameMeasureSize(Name(), {rowWidth, MEASURE_HEIGHT});
+        float          total = name.height;
+        FrameSize      sizes[PT_PLAYER_HEROES + 1];
+        const float    inner = width > HERO_INDENT ? width - HERO_INDENT : 0;
         for (uint32_t i = 0; i < count; ++i) {
             sizes[i] = FrameMeasureSize(below[i], {inner, MEASURE_HEIGHT});
             total += sizes[i].height;
@@ -97,7 +106,10 @@ protected:
             return;
         }
         float top = height;
-        FrameSetRect(Name(), {0, top - name.height}, {width, name.height});
+        if (lead)
+            FrameSetRect(lead, {0, top - name.height}, {leadWidth, name.height});
+        FrameSetRect(Name(), {leadWidth, top - name.height}, {rowWidth, name.height});
+        Beside(width, top - name.height, name.height);
         top -= name.height;
         for (uint32_t i = 0; i < count; ++i) {
             FrameSetRect(below[i], {HERO_INDENT, top - sizes[i].height}, {inner, sizes[i].height});
@@ -206,6 +218,7 @@ public:
                   0);
         uint32_t name = MakeName();
         FrameSendMsg(name, AGENT_STATUS_MSG_SET_PLAYER, Word(m_player), nullptr);
+        ShowPartyName();
         if (!(msg->entry[2] & PARTY_CLI_PLAYER_PRESENT))
             FrameSendMsg(name, AGENT_STATUS_MSG_SET_ACTIVE, Word(0), nullptr);
         if (const uint32_t called = msg->entry[1]) {
@@ -243,16 +256,14 @@ public:
     }
     // The assist button hangs on the right of an entry whose centre is at
     // or left of the screen's middle.
-    void OnRectChanged(void*) override {
-        const FrameRect  r = FrameGetContentRect(m_frameId);
-        const FramePoint centre = FrameMapPoint(m_frameId, {(r.left + r.right) / 2, (r.bottom + r.top) / 2}, 0);
-        const bool       right = PtPlayerAssistOnRight(centre.x, FrameGetRootSize().width);
-        uint32_t         was = 0;
-        FrameSendMsg(Assist(), PT_ASSIST_MSG_GET_RIGHT, nullptr, &was);
-        if ((was != 0) == right)
+    void OnRectChanged(void* record) override {
+        const FrameRectChangedMsg* r = (const FrameRectChangedMsg*)record;
+        if (!r)
             return;
-        FrameSendMsg(Assist(), PT_ASSIST_MSG_SET_RIGHT, Word(right ? 1 : 0), nullptr);
-        FrameInvalidatePosition(m_frameId);
+        const FramePoint centre =
+            FrameMapPoint(FrameGetParent(m_frameId), {r->x + r->width / 2, r->y + r->height / 2}, 0);
+        if (AssistSide(centre.x))
+            FrameInvalidatePosition(m_frameId);
     }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
         CPtPlayer* self = static_cast<CPtPlayer*>(ctl);
@@ -285,9 +296,10 @@ public:
                 return true;
             const bool present = hdr->msgId == UI_MSG_PARTY_PLAYER_PRESENT;
             FrameSendMsg(self->Name(), AGENT_STATUS_MSG_SET_ACTIVE, Word(present ? 1 : 0), nullptr);
-            if (present)
+            if (present) {
                 FrameSendMsg(self->Name(), AGENT_STATUS_MSG_SET_PLAYER, Word(self->m_player), nullptr);
-            else
+                self->ShowPartyName();
+            } else
                 FrameShow(self->Assist(), 0);
             return true;
         }
@@ -321,48 +333,49 @@ protected:
             out[n++] = add;
         return n;
     }
-    // The status menu (when there is one) left of the name, which fills the
-    // row; the assist button outside the entry beside the name row; then
-    // the heroes and the add-hero list below.
-    void Arrange(float width, float height, FrameSize* wanted) override {
-        const uint32_t menu = FrameGetChild(m_frameId, PT_PLAYER_CHILD_STATUS);
-        const float    menuWidth = menu ? FrameMeasureSize(menu, {width, MEASURE_HEIGHT}).width : 0;
-        uint32_t       below[PT_PLAYER_HEROES + 1];
-        const uint32_t count = Below(below, PT_PLAYER_HEROES + 1);
-        const float    rowWidth = std::max(0.0f, width - menuWidth);
-        FrameSize      name = FrameMeasureSize(Name(), {rowWidth, MEASURE_HEIGHT});
-        FrameSize      sizes[PT_PLAYER_HEROES + 1];
-        float          total = name.height;
-        const float    inner = width > HERO_INDENT ? width - HERO_INDENT : 0;
-        for (uint32_t i = 0; i < count; ++i) {
-            sizes[i] = FrameMeasureSize(below[i], {inner, MEASURE_HEIGHT});
-            total += sizes[i].height;
-        }
-        if (wanted) {
-            *wanted = {width, total};
+    // The status menu (when there is one) leads the name's row; the assist
+    // button hangs outside the entry beside it.
+    uint32_t Lead() const override { return FrameGetChild(m_frameId, PT_PLAYER_CHILD_STATUS); }
+    void     Beside(float width, float rowBottom, float rowHeight) override {
+        const uint32_t assist = Assist();
+        if (!assist)
             return;
-        }
-        float top = height;
-        if (menu)
-            FrameSetRect(menu, {0, top - name.height}, {menuWidth, name.height});
-        FrameSetRect(Name(), {menuWidth, top - name.height}, {rowWidth, name.height});
-        if (uint32_t assist = Assist()) {
-            uint32_t right = 0;
-            FrameSendMsg(assist, PT_ASSIST_MSG_GET_RIGHT, nullptr, &right);
-            FrameSize s = FrameMeasureSize(assist, {width, MEASURE_HEIGHT});
-            FrameSetRect(assist, {right ? width : -s.width, top - name.height + (name.height - s.height) / 2}, s);
-        }
-        top -= name.height;
-        for (uint32_t i = 0; i < count; ++i) {
-            FrameSetRect(below[i], {HERO_INDENT, top - sizes[i].height}, {inner, sizes[i].height});
-            top -= sizes[i].height;
-        }
+        AssistSide(FrameMapPoint(m_frameId, {width / 2, rowBottom + rowHeight / 2}, 0).x);
+        uint32_t right = 0;
+        FrameSendMsg(assist, PT_ASSIST_MSG_GET_RIGHT, nullptr, &right);
+        FrameSize s = FrameMeasureSize(assist, {width, MEASURE_HEIGHT});
+        FrameSetRect(assist, {right ? width : -s.width, rowBottom + (rowHeight - s.height) / 2}, s);
     }
 
 private:
     uint32_t HeroFrame(uint32_t agent) const { return FrameGetChild(m_frameId, agent + PT_PLAYER_CHILD_HERO_FIRST); }
     uint32_t Assist() const { return FrameGetChild(m_frameId, PT_PLAYER_CHILD_ASSIST); }
     uint32_t HeroAdd() const { return FrameGetChild(m_frameId, PT_PLAYER_CHILD_HERO_ADD); }
+
+    // The label names the player from the character client once it knows
+    // the player; until then it shows the name the party's row gave, as a
+    // literal text.
+    void ShowPartyName() {
+        const CodedString known = CharCliPlayerGetName(m_player);
+        const wchar_t*    party = PartyCliGetPlayerName(m_party, m_player);
+        if ((known && known[0]) || !party)
+            return;
+        const std::wstring copy = party;
+        FrameSendMsg(FrameGetChild(Name(), AGENT_STATUS_CHILD_NAME), GM_AGENT_NAME_MSG_SET_NAME,
+                     (void*)TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, copy.c_str())}), nullptr);
+    }
+
+    // The assist button's side for the entry's centre (screen x); whether
+    // it changed.
+    bool AssistSide(float centreX) {
+        const bool right = PtPlayerAssistOnRight(centreX, FrameGetRootSize().width);
+        uint32_t   was = 0;
+        FrameSendMsg(Assist(), PT_ASSIST_MSG_GET_RIGHT, nullptr, &was);
+        if ((was != 0) == right)
+            return false;
+        FrameSendMsg(Assist(), PT_ASSIST_MSG_SET_RIGHT, Word(right ? 1 : 0), nullptr);
+        return true;
+    }
 
     void MakeStatusMenu() {
         static const PtStatusItem button = {PT_STATUS_KIND_SET, 0};

@@ -2,8 +2,6 @@
 // and the agent-commander button.
 #include "sk/ui/game/party/PtMinions.h"
 #include "base/os/Err.h"
-#include "base/rtl/File.h"
-#include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlFrameList.h"
@@ -17,6 +15,8 @@
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlGroupHeader.h"
 #include "sk/ui/game/hud/GmAgentStatus.h"
+#include "sk/ui/game/party/PtFrame.h"
+#include "sk/ui/game/party/PtImages.h"
 #include "sk/ui/game/party/PtRoster.h"
 #include "sk/ui/game/party/PtUtil.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -46,14 +46,6 @@ void SetMouse(uint32_t frame, bool enable) {
 
 HFrameImageList s_imageList, s_highlightImageList;
 
-HFrameImageList MakeList(uint32_t format, uint32_t texOp, uint32_t flags, uint32_t image, uint32_t artW,
-                         uint32_t artH, uint32_t art, uint32_t count) {
-    wchar_t path[FILE_ID_MAX_PATH];
-    EmbedArchiveFileId(art, 0, path);
-    const uint32_t imgDims[2] = {image, image}, artDims[2] = {artW, artH};
-    return FrameImageListCreateFromArt(format, texOp, flags, imgDims, artDims, path, count);
-}
-
 class CPtAgentCommanderBtn : public CUiCtl {
 public:
     static FrameProc BaseProc() { return CtlBtnProc; }
@@ -61,20 +53,20 @@ public:
     static void      ClassInit() {
         ASSERT(!s_imageList && "!s_imageList");
         ASSERT(!s_highlightImageList && "!s_highlightImageList");
-        s_imageList = MakeList(17, 7, 18, 20, 64, 32, ART_COMMANDER, 2);
-        s_highlightImageList = MakeList(21, 14, 0x100000, 32, 32, 32, ART_COMMANDER_HIGHLIGHT, 1);
+        s_imageList = PtImagesOpen({17, 7, 18, 20, 20, 64, 32, ART_COMMANDER, 2});
+        s_highlightImageList = PtImagesOpen({21, 14, 0x100000, 32, 32, 32, 32, ART_COMMANDER_HIGHLIGHT, 1});
     }
     static void ClassTerm() {
-        HandleCloseSafe(s_imageList);
-        HandleCloseSafe(s_highlightImageList);
-        s_imageList = s_highlightImageList = nullptr;
+        PtImagesClose(&s_imageList);
+        PtImagesClose(&s_highlightImageList);
     }
 
     void OnPaint(void* record) override {
         const FramePaintMsg* paint = (const FramePaintMsg*)record;
         if (!paint)
             return;
-        const FrameRect box = FrameGetContentRect(m_frameId);
+        const FrameRect screen = FrameGetContentRect(m_frameId);
+        const FrameRect box = {0, 0, screen.right - screen.left, screen.top - screen.bottom};
         if ((paint->layers & (1u << LAYER_IMAGE)) && s_imageList)
             FrameAddImage(m_frameId, box, s_imageList, CtlBtnGetChecked(m_frameId) ? 1 : 0, LAYER_IMAGE, nullptr);
         if ((paint->layers & (1u << LAYER_HIGHLIGHT)) && s_highlightImageList && FrameHasMouseFocus(m_frameId))
@@ -97,8 +89,8 @@ public:
             return false;
         const uint32_t      frame = ctl->m_frameId;
         const FrameTextMsg* text = (const FrameTextMsg*)param;
-        FrameRect           box = FrameGetContentRect(frame);
-        box = {box.left + 1, box.bottom + 1, box.right - 1, box.top - 1};
+        const FrameRect     screen = FrameGetContentRect(frame);
+        const FrameRect     box = {1, 1, screen.right - screen.left - 1, screen.top - screen.bottom - 1};
         const uint32_t colour = !FrameIsEnabled(frame) ? COLOUR_DISABLED
                                 : FrameHasMouseFocus(frame) ? COLOUR_HOVER
                                                              : COLOUR_LABEL;
@@ -249,15 +241,8 @@ public:
     void OnEnable(void* record) override {
         const bool enable = record != nullptr;
         SetMouse(m_frameId, enable);
-        for (uint32_t code : {PT_MINIONS_CHILD_LIST, PT_MINIONS_CHILD_SPIRITS}) {
-            uint32_t list = Child(code);
-            if (!list)
-                continue;
-            SetMouse(list, enable);
-            for (uint32_t item = CtlFrameListGetRelatedItem(list, CTL_FRAMELIST_FIRST, 0, nullptr); item;
-                 item = CtlFrameListGetRelatedItem(list, CTL_FRAMELIST_AFTER, item, nullptr))
-                FrameEnable(CtlFrameListGetItemFrameId(list, item), enable ? 1 : 0);
-        }
+        for (uint32_t code : {PT_MINIONS_CHILD_LIST, PT_MINIONS_CHILD_SPIRITS})
+            PtRosterEnableList(Child(code), enable);
     }
     void OnMeasure(void* record) override {
         FrameMeasureMsg* m = (FrameMeasureMsg*)record;
@@ -289,19 +274,11 @@ public:
     }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
         CPtMinionRoster* self = static_cast<CPtMinionRoster*>(ctl);
+        if (PtRosterAnswer(hdr->msgId, self->m_selection, &self->m_changed, result)) {
+            *answer = 1;
+            return true;
+        }
         switch (hdr->msgId) {
-        case PT_ROSTER_MSG_GET_SELECTION:
-            ASSERT(result && "selection");
-            if (result)
-                *(PtSelection*)result = self->m_selection;
-            *answer = 1;
-            return true;
-        case PT_ROSTER_MSG_TAKE_CHANGED:
-            if (result)
-                *(uint32_t*)result = self->m_changed;
-            self->m_changed = 0;
-            *answer = 1;
-            return true;
         case UI_MSG_PARTY_TEAM_AGENT_ADDED:
             if (const PartyCliEntryMsg* msg = (const PartyCliEntryMsg*)param; msg && msg->entry)
                 self->Add(*msg);
@@ -422,15 +399,7 @@ public:
     }
 
 private:
-    void UpdateSize() {
-        FrameSetDefaultSize(m_frameId, (int32_t)MIN_WIDTH, (int32_t)EMPTY_HEIGHT);
-        FrameSize placed = {};
-        FrameGetPlacement(m_frameId, nullptr, &placed, nullptr, nullptr);
-        if (placed.width <= 0)
-            return;
-        FrameSize measured = FrameMeasureSize(m_frameId, {placed.width, 0});
-        FrameSetSize(m_frameId, {std::max(measured.width, MIN_WIDTH), std::max(measured.height, EMPTY_HEIGHT)});
-    }
+    void UpdateSize() { PtFrameUpdateSize(m_frameId, MIN_WIDTH, EMPTY_HEIGHT); }
 };
 
 }  // namespace

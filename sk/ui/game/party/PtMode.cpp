@@ -1,9 +1,8 @@
 // The party's small image controls: the mode toggle with its two mode
 // buttons, the invite image button and the status menu's item images.
 #include "sk/ui/game/party/PtButton.h"
+#include "sk/ui/game/party/PtImages.h"
 #include "base/os/Err.h"
-#include "base/rtl/File.h"
-#include "base/rtl/Handle.h"
 #include "engine/controls/CtlTextMl.h"
 #include "engine/text/Text.h"
 #include "sk/mission/MissionCli.h"
@@ -29,44 +28,53 @@ constexpr uint32_t ART_MODE_BUTTONS = 0x1047DA2, ART_HIGHLIGHT = 0x102573B, ART_
                    ART_STATUS_BACKGROUND = 0x1047D9D;
 constexpr uint32_t MODE_IMAGES = 6, BUTTON_IMAGES = 21, STATUS_BACKGROUNDS = 3;
 
-HFrameImageList MakeList(uint32_t format, uint32_t texOp, uint32_t flags, uint32_t image, uint32_t artW,
-                         uint32_t artH, uint32_t artFile, uint32_t count) {
-    wchar_t path[FILE_ID_MAX_PATH];
-    EmbedArchiveFileId(artFile, 0, path);
-    const uint32_t imgDims[2] = {image, image}, artDims[2] = {artW, artH};
-    return FrameImageListCreateFromArt(format, texOp, flags, imgDims, artDims, path, count);
-}
-void CloseList(HFrameImageList* list) {
-    HandleCloseSafe(*list);
-    *list = nullptr;
-}
-
 void SetTip(uint32_t frame, uint32_t textId) {
     const std::wstring text = TextEncodeId(textId);
     FrameSetTooltip(frame, 0, UiTipPlainProc, text.c_str(), (uint32_t)((text.size() + 1) * sizeof(wchar_t)));
 }
 
-FrameRect Whole(uint32_t frame) { return FrameGetContentRect(frame); }
+// The content rectangle in the frame's own coordinates (the layout's
+// rectangles are the screen's).
+FrameRect Whole(uint32_t frame) {
+    const FrameRect c = FrameGetContentRect(frame);
+    return {0, 0, c.right - c.left, c.top - c.bottom};
+}
 
 bool Painting(const void* record, uint32_t layer) {
     const FramePaintMsg* paint = (const FramePaintMsg*)record;
     return paint && (paint->layers & (1u << layer));
 }
 
+// A small image control of one size that redraws as the mouse comes and
+// goes.
+class CPtImageCtl : public CUiCtl {
+public:
+    void OnMouseFocus(void*) override { FrameClearContent(m_frameId); }
+    void OnMeasure(void* record) override {
+        const FrameMeasureMsg* m = (const FrameMeasureMsg*)record;
+        if (m && m->wanted)
+            *m->wanted = {Side(), Side()};
+        Answer(1);
+    }
+
+protected:
+    virtual float Side() const = 0;
+};
+
 // --- Mode button --------------------------------------------------------------------
 
 HFrameImageList s_modeImages, s_modeHighlight;
 
-class CPtModeButton : public CUiCtl {
+class CPtModeButton : public CPtImageCtl {
 public:
     static void ClassInit() {
         ASSERT(!s_modeImages && "!sm_buttonImageList");
-        s_modeImages = MakeList(2, 7, 18, 22, 128, 64, ART_MODE_BUTTONS, MODE_IMAGES);
-        s_modeHighlight = MakeList(21, 14, 0x100000, 32, 32, 32, ART_HIGHLIGHT, 1);
+        s_modeImages = PtImagesOpen({2, 7, 18, 22, 22, 128, 64, ART_MODE_BUTTONS, MODE_IMAGES});
+        s_modeHighlight = PtImagesOpen({21, 14, 0x100000, 32, 32, 32, 32, ART_HIGHLIGHT, 1});
     }
     static void ClassTerm() {
-        CloseList(&s_modeImages);
-        CloseList(&s_modeHighlight);
+        PtImagesClose(&s_modeImages);
+        PtImagesClose(&s_modeHighlight);
     }
 
     void OnCreate(void* record) override {
@@ -87,13 +95,6 @@ public:
         if (mouse && mouse->button == 0)
             PartyCliSetMode(m_mode);
     }
-    void OnMouseFocus(void*) override { FrameClearContent(m_frameId); }
-    void OnMeasure(void* record) override {
-        const FrameMeasureMsg* m = (const FrameMeasureMsg*)record;
-        if (m && m->wanted)
-            *m->wanted = {MODE_SIZE, MODE_SIZE};
-        Answer(1);
-    }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void*, void*, uint32_t* answer) {
         if (hdr->msgId != UI_MSG_PARTY_MEMBERSHIP_LOCK_CHANGED)
             return false;
@@ -101,6 +102,9 @@ public:
         *answer = 0;
         return true;
     }
+
+protected:
+    float Side() const override { return MODE_SIZE; }
 
 private:
     uint32_t Tip() const { return m_mode ? TEXT_ALT_MODE : TEXT_NORMAL_MODE; }
@@ -171,15 +175,15 @@ HFrameImageList s_buttonImages, s_buttonHighlight, s_statusBackground;
 void OpenButtonLists() {
     if (s_buttonImages)
         return;
-    s_buttonImages = MakeList(2, 7, 18, 22, 256, 64, ART_BUTTONS, BUTTON_IMAGES);
-    s_buttonHighlight = MakeList(21, 14, 0x100000, 32, 32, 32, ART_HIGHLIGHT, 1);
+    s_buttonImages = PtImagesOpen({2, 7, 18, 22, 22, 256, 64, ART_BUTTONS, BUTTON_IMAGES});
+    s_buttonHighlight = PtImagesOpen({21, 14, 0x100000, 32, 32, 32, 32, ART_HIGHLIGHT, 1});
 }
 void CloseButtonLists() {
-    CloseList(&s_buttonImages);
-    CloseList(&s_buttonHighlight);
+    PtImagesClose(&s_buttonImages);
+    PtImagesClose(&s_buttonHighlight);
 }
 
-class CPtInviteBtn : public CUiCtl {
+class CPtInviteBtn : public CPtImageCtl {
 public:
     static void ClassInit() { OpenButtonLists(); }
     static void ClassTerm() { CloseButtonLists(); }
@@ -211,13 +215,6 @@ public:
         FrameClearContent(m_frameId);
         FrameNotifyParent(m_frameId, PT_INVITE_NOTIFY_CLICK, 0, 0);
     }
-    void OnMouseFocus(void*) override { FrameClearContent(m_frameId); }
-    void OnMeasure(void* record) override {
-        const FrameMeasureMsg* m = (const FrameMeasureMsg*)record;
-        if (m && m->wanted)
-            *m->wanted = {INVITE_SIZE, INVITE_SIZE};
-        Answer(1);
-    }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void*, void*, uint32_t* answer) {
         if (hdr->msgId != PT_BUTTON_MSG_CLICK)
             return false;
@@ -226,20 +223,23 @@ public:
         return true;
     }
 
+protected:
+    float Side() const override { return INVITE_SIZE; }
+
 private:
     uint32_t m_pressed = 0;
 };
 
-class CPtStatusItem : public CUiCtl {
+class CPtStatusItem : public CPtImageCtl {
 public:
     static void ClassInit() {
         OpenButtonLists();
         if (!s_statusBackground)
-            s_statusBackground = MakeList(19, 7, 18, 24, 64, 64, ART_STATUS_BACKGROUND, STATUS_BACKGROUNDS);
+            s_statusBackground = PtImagesOpen({19, 7, 18, 24, 24, 64, 64, ART_STATUS_BACKGROUND, STATUS_BACKGROUNDS});
     }
     static void ClassTerm() {
         CloseButtonLists();
-        CloseList(&s_statusBackground);
+        PtImagesClose(&s_statusBackground);
     }
 
     void OnCreate(void* record) override {
@@ -263,12 +263,6 @@ public:
         if (image.list < 4 && lists[image.list])
             FrameAddImage(m_frameId, Whole(m_frameId), lists[image.list], image.index, LAYER_IMAGE, nullptr);
     }
-    void OnMeasure(void* record) override {
-        const FrameMeasureMsg* m = (const FrameMeasureMsg*)record;
-        if (m && m->wanted)
-            *m->wanted = {STATUS_SIZE, STATUS_SIZE};
-        Answer(1);
-    }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
         if (hdr->msgId != UI_MSG_PARTY_PLAYER_TOGGLED)
             return false;
@@ -278,6 +272,9 @@ public:
         *answer = 0;
         return true;
     }
+
+protected:
+    float Side() const override { return STATUS_SIZE; }
 
 private:
     PtStatusItem m_item = {};
