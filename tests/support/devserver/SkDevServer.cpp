@@ -29,7 +29,9 @@
 // walker says a line now and then (an NPC's dialogue bubble). The login
 // server keeps the account's preferences the client uploads and sends them
 // at the next login; with --concise-offer they start as a new account's,
-// whose concise skill text offer is still to be shown. The player leads a
+// whose concise skill text offer is still to be shown. Character select's
+// offer query is answered with --offer-flags (0: the client's table picks
+// the offer). The player leads a
 // party with a hero, a henchman and a pet (tests/support/GcLoopbackParty.h);
 // with --outpost the game is an outpost where the party forms (a hero pool,
 // an invitation from another party, a choice of two missions). Both serve one client at a time, again
@@ -45,6 +47,7 @@
 #include "GcLoopbackCommanders.h"
 #include "GcLoopbackCompass.h"
 #include "GcLoopbackMap.h"
+#include "GcLoopbackMotd.h"
 #include "GcLoopbackServer.h"
 #include "GcLoopbackNpc.h"
 #include "GcLoopbackProgress.h"
@@ -182,6 +185,7 @@ std::vector<GcTestCharacterRecord> AccountCharacters() {
 // skill text offer still to be shown (sk/pref/PrefBlob.cpp).
 std::vector<uint8_t> s_accountPrefs = GcLoopbackCommanderAccountPrefs();
 std::vector<uint8_t> s_upload;
+uint32_t             s_offerFlags;   // --offer-flags: what the offer query answers
 uint32_t             s_uploadBytes;
 
 std::vector<uint8_t> NewAccountPrefs() {
@@ -207,6 +211,7 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& st
         if (!GcTestAcceptSession(auth, &session, WAIT_FOREVER_MS))
             continue;
         Print("login: session");
+        GcLoopbackSendMotd(auth);
         while (auth.Pump(PUMP_MS)) {
             for (const GcTestRecord& r : auth.TakeReceived()) {
                 if (r.code == 56) {
@@ -229,10 +234,14 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& st
                     auth.Send(CGcRecord(27).U32(r.U32(4)).U32(0).U32(0).U32(0));
                     Print("login: client message 10 (play) answered");
                 } else if (r.code == 53) {
-                    // A play: accepted at once (reply 27 without an error); the
-                    // client then travels.
+                    // The offer query of character select: the offer flags
+                    // (38; --offer-flags, 0 lets the client's table choose),
+                    // then the close (27 without an error).
+                    auth.Send(CGcRecord(38).U32(r.U32(4)).U32(s_offerFlags));
                     auth.Send(CGcRecord(27).U32(r.U32(4)).U32(0).U32(0).U32(0));
-                    Print("login: play accepted");
+                    char line[48];
+                    snprintf(line, sizeof(line), "login: offer sent (flags 0x%x)", s_offerFlags);
+                    Print(line);
                 } else if (r.code == 7 || r.code == 42 || r.code == 55) {
                     // A delete (7), a rename (42) or a paid rename (55):
                     // accepted (reply 27 without an error).
@@ -621,6 +630,8 @@ int main(int argc, char** argv) {
             store.checkoutRetries = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--store-purchase"))
             store.purchaseResult = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--offer-flags"))
+            s_offerFlags = (uint32_t)strtoul(argv[i + 1], nullptr, 0);
         else if (!strcmp(argv[i], "--vendor-refuse"))
             s_vendorRefuse = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
     }

@@ -1,11 +1,10 @@
 // The roster's entries: player (with its heroes, its status menu, its
 // assist button and, for the player's own entry in an outpost, the add-hero
-// list), hero (with its commander button), henchman and party listing.
+// list), hero (with its commander button) and henchman.
 #include "sk/ui/game/party/PtEntries.h"
 #include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "engine/controls/Ctl.h"
-#include "engine/controls/CtlTextMl.h"
 #include "engine/text/Text.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/char/CharCli.h"
@@ -35,7 +34,7 @@ constexpr uint32_t NAME_NOTIFY_SELECTED = 6;
 constexpr uint32_t NAME_STYLE_TRACK_PRESENCE = 0x40000;
 constexpr uint32_t MOUSE_DISPATCH = 17;
 constexpr float    HERO_INDENT = 12, MEASURE_HEIGHT = 10000, COMMANDER_ROOM = 20, COMMANDER_GAP = 2;
-constexpr uint32_t TEXT_PARTY = 1207, TEXT_NUMBER = 4, TEXT_LITERAL = 8, TEXT_TOGGLE_SET = 65933, TEXT_TOGGLE_CLEAR = 68603;
+constexpr uint32_t TEXT_NUMBER = 4, TEXT_LITERAL = 8, TEXT_TOGGLE_SET = 65933, TEXT_TOGGLE_CLEAR = 68603;
 constexpr uint32_t MENU_ITEM_SET = 1, MENU_ITEM_CLEAR = 2;
 constexpr uint32_t MISSION_FLAG_NO_HEROES = 0x4000000;
 
@@ -526,40 +525,6 @@ protected:
     uint32_t Type() const override { return MEMBER_TYPE_HENCHMAN; }
 };
 
-// --- Party listing ----------------------------------------------------------------
-
-class CPtPartyEntry : public CPtEntry {
-public:
-    void OnCreate(void* record) override {
-        m_party = (uint32_t)(uintptr_t)CreateParam(record);
-        ASSERT(m_party && "msg.partyId");
-        uint32_t name = FrameCreate(m_frameId, CHILD_STYLES, PT_ENTRY_CHILD_NAME, CtlTextMlProc, nullptr, L"Name");
-        FrameSetMouseFlags(name, 0, 0xFFFFFFFF);
-        CtlTextMlSetCodedText(name, LeaderName());
-    }
-    void OnMouseDown(void* record) override {
-        const FrameMouseMsg* mouse = (const FrameMouseMsg*)record;
-        if (mouse && mouse->button == 0)
-            Report(true);
-    }
-
-protected:
-    uint32_t Type() const override {
-        return FrameTestStyles(m_frameId, ROSTER_STYLE_INCOMING_INVITES_ONLY) ? MEMBER_TYPE_INVITE_IN
-                                                                              : MEMBER_TYPE_INVITE_OUT;
-    }
-    uint32_t Id() const override { return m_party; }
-
-private:
-    // The leader's name when the party client holds the party's players,
-    // else the plain party text.
-    CodedString LeaderName() const {
-        return PartyCliGetPlayer(m_party, 0) ? PtUtilGetLeaderName(m_party) : TextEncodeId(TEXT_PARTY);
-    }
-
-    uint32_t m_party = 0;
-};
-
 }  // namespace
 
 uint32_t PtPlayerProc(const FrameMsgHdr* hdr, void* param, void* result) {
@@ -570,9 +535,6 @@ uint32_t PtHeroProc(const FrameMsgHdr* hdr, void* param, void* result) {
 }
 uint32_t PtHenchmanProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<CPtHenchman>(hdr, param, result);
-}
-uint32_t PtPartyEntryProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return UiCtlInstanceProc<CPtPartyEntry>(hdr, param, result);
 }
 
 uint32_t PtPlayerGetHeroes(uint32_t entryFrameId, uint32_t out[PT_PLAYER_HEROES]) {
