@@ -505,7 +505,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
         GcLoopbackCompassState compass;
         CAgentClock clock(loop);
         CGadgetActs gadget(world);
-        CGcLoopbackParty party(GC_LOOPBACK_PARTY);
+        CGcLoopbackParty party(GC_LOOPBACK_PARTY, world.playerId);
         CGcLoopbackSkillUses skillUses(world.agent);
         CGcLoopbackItems items(world.agent);
         CGcLoopbackTrade trade(s_tradeInvite);
