@@ -204,6 +204,7 @@ FORMS = [
                       ('TxtAcctRestrict', control(200, 8, 400, 40, 'T')),
                       ('Sort', control(16, 16, 260, 36, 'LT')),
                       ('SlotCount', control(16, 58, 260, 24, 'LT')),
+                      ('Purchase', control(16, 90, 244, 256, 'LT')),
                       ('Info', control(528, 56, 256, 160, 'RT')),
                       ('TxtCharRestrict', control(528, 220, 256, 40, 'RT')),
                       ('Selector', control(0, 220, 800, 270, 'LRB')),
