@@ -204,6 +204,7 @@ FORMS = [
                       ('TxtAcctRestrict', control(200, 8, 400, 40, 'T')),
                       ('Sort', control(16, 16, 260, 36, 'LT')),
                       ('SlotCount', control(16, 58, 260, 24, 'LT')),
+                      ('Purchase', control(16, 90, 244, 256, 'LT')),
                       ('Info', control(528, 56, 256, 160, 'RT')),
                       ('TxtCharRestrict', control(528, 220, 256, 40, 'RT')),
                       ('Selector', control(0, 220, 800, 270, 'LRB')),
@@ -369,6 +370,11 @@ FORMS = [
                            ('ComingSoon', control(250, 8, 300, 30, 'T')),
                            ('Ok', control(340, 396, 120, 36, 'B')),
                            ('Url', control(250, 360, 300, 24, 'B'))]),
+    # The message of the day (inside its 16-unit border): the title, then
+    # the scrolling list of announcements.
+    ('Motd', [('DefSize', '152,286'),
+              ('Announce', control(0, 0, 152, 24, 'LRT')),
+              ('List', control(0, 28, 152, 258, 'LTRB'))]),
     ('ActFrLogin', [('DefSize', '800,600'),
                     ('Login', control(210, 150, 380, 318, '')),
                     ('BottomBar', control(0, 540, 800, 60, 'LRB')),
