@@ -1,6 +1,7 @@
 // The loopback server's trainer (the character client's offer rows,
 // sk/char/CharMsgVendor.cpp, and the account client's rows,
-// sk/account/AccountCli.h): a named character beside the start whose
+// sk/account/AccountCli.h): a named character away from the start (farther
+// than the NPC and the merchant, which the tests address as the nearest) whose
 // approach (57) or interaction (63) is answered with its offers: the event
 // source (197), the trainer's skills (the list 132 of skill | flag << 31,
 // then the pairs' end 204 {10}), the skill unlocks (196 {16, 0}) and the
@@ -59,7 +60,7 @@ public:
     CGcLoopbackTrainer(uint32_t refuseReason, uint32_t profession) : m_refuse(refuseReason), m_profession(profession) {}
 
     void Join(CGcTestServer& server, const GcLoopbackWorld& w) {
-        server.Send(GcTestAgentCreate(GC_LOOPBACK_TRAINER_AGENT, SK_AGENTDEF_CHAR, w.startX - 40.0f, w.startY + 30.0f,
+        server.Send(GcTestAgentCreate(GC_LOOPBACK_TRAINER_AGENT, SK_AGENTDEF_CHAR, w.startX - 120.0f, w.startY - 80.0f,
                                       CHAR_CLASS_MONSTER_BASE + GC_LOOPBACK_TRAINER_MONSTER));
         server.Send(CGcRecord(AGENT_MSG_SET_TEAM).U32(GC_LOOPBACK_TRAINER_AGENT).U32(w.teamToken));
         server.Send(CGcRecord(156).U32(GC_LOOPBACK_TRAINER_AGENT).Str(GcLoopbackCodedLiteral(GC_LOOPBACK_TRAINER_NAME), 32));
