@@ -6,8 +6,9 @@
 // source (197), the trainer's skills (the list 132 of skill | flag << 31,
 // then the pairs' end 204 {10}), the skill unlocks (196 {16, 0}) and the
 // hero unlocks (196 {14, 0}) with their heroes (120: hero 1 unlocked, 2 and
-// 3 not). At the join the account's rows say that one skill unlock is free
-// (16 {2, 1, 0}) and that unlocks 1 and 33 are owned (30).
+// 3 not); the first time, the account's row 16 {2, 1, 0} grants one free
+// skill unlock first. At the join the account's row 30 says that unlocks 1
+// and 33 are owned.
 //
 // A skill action (65) is heard by its kind:
 //   0x0a000000 | skill: learning a trainer's skill: the skill arrives (221
@@ -65,8 +66,7 @@ public:
                                       CHAR_CLASS_MONSTER_BASE + GC_LOOPBACK_TRAINER_MONSTER));
         server.Send(CGcRecord(AGENT_MSG_SET_TEAM).U32(GC_LOOPBACK_TRAINER_AGENT).U32(w.teamToken));
         server.Send(CGcRecord(156).U32(GC_LOOPBACK_TRAINER_AGENT).Str(GcLoopbackCodedLiteral(GC_LOOPBACK_TRAINER_NAME), 32));
-        // The account: one free skill unlock (feature 2), and unlocks 1 and 33.
-        server.Send(CGcRecord(16).U32(2).U32(1).U32(0));
+        // The account's unlocks 1 and 33.
         const uint32_t unlocks[2] = {0x2, 0x2};
         server.Send(CGcRecord(30).U32(2).Raw(unlocks, sizeof(unlocks)).Zero((128 - 2) * 4));
     }
@@ -74,6 +74,10 @@ public:
     std::string Hear(CGcTestServer& server, const GcTestRecord& r) {
         char line[160];
         if ((r.code == 57 || r.code == 63) && r.U32(4) == GC_LOOPBACK_TRAINER_AGENT) {
+            if (!m_featureSent) {
+                server.Send(CGcRecord(16).U32(2).U32(1).U32(0));   // one free skill unlock
+                m_featureSent = true;
+            }
             server.Send(CGcRecord(197).U32(GC_LOOPBACK_TRAINER_AGENT));
             server.Send(GcLoopbackIntList(132, GcLoopbackProfessionSkills(m_profession, GC_LOOPBACK_TRAINER_SKILLS)));
             server.Send(CGcRecord(204).U32(10));
@@ -107,6 +111,7 @@ public:
 
 private:
     uint32_t m_refuse, m_profession;
+    bool     m_featureSent = false;
 
     // Row 120 {first, heroes {hero, profession, two look words, unlocked}}.
     static CGcRecord HeroList() {
