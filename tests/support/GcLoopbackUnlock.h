@@ -7,8 +7,7 @@
 // then the pairs' end 204 {10}), the skill unlocks (196 {16, 0}) and the
 // hero unlocks (196 {14, 0}) with their heroes (120: hero 1 unlocked, 2 and
 // 3 not); the first time, the account's row 16 {2, 1, 0} grants one free
-// skill unlock first. At the join the account's row 30 says that unlocks 1
-// and 33 are owned.
+// skill unlock first.
 //
 // A skill action (65) is heard by its kind:
 //   0x0a000000 | skill: learning a trainer's skill: the skill arrives (221
@@ -66,9 +65,6 @@ public:
                                       CHAR_CLASS_MONSTER_BASE + GC_LOOPBACK_TRAINER_MONSTER));
         server.Send(CGcRecord(AGENT_MSG_SET_TEAM).U32(GC_LOOPBACK_TRAINER_AGENT).U32(w.teamToken));
         server.Send(CGcRecord(156).U32(GC_LOOPBACK_TRAINER_AGENT).Str(GcLoopbackCodedLiteral(GC_LOOPBACK_TRAINER_NAME), 32));
-        // The account's unlocks 1 and 33.
-        const uint32_t unlocks[2] = {0x2, 0x2};
-        server.Send(CGcRecord(30).U32(2).Raw(unlocks, sizeof(unlocks)).Zero((128 - 2) * 4));
     }
 
     std::string Hear(CGcTestServer& server, const GcTestRecord& r) {
