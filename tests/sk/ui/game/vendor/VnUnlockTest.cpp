@@ -13,6 +13,7 @@
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlPage.h"
 #include "engine/controls/CtlView.h"
+#include "engine/frame/FrPrivate.h"
 #include "engine/controls/CtlTextMl.h"
 #include "sk/account/AccountCli.h"
 #include "sk/char/CharCli.h"
@@ -350,6 +351,22 @@ TEST_F(VnUnlockSkillTest, OpensOnTheOwnProfessionAndAChoiceAsksForItsList) {
     EXPECT_EQ(std::vector<uint32_t>{VN_UNLOCK_SKILL_ACTION | 9u << 16}, Actions());
     EXPECT_EQ(0u, Copies(List(), plain)) << "emptied before the answer";
     EXPECT_FALSE(FrameIsVisible(Child(VN_UNLOCK_SKILL_CHILD_PRICE)));
+}
+
+TEST_F(VnUnlockSkillTest, TheSummaryShowsOnlyWithFreeUnlocksAndRoomForTheList) {
+    const uint32_t summary = Child(VN_UNLOCK_SKILL_CHILD_SUMMARY);
+    auto           size = [&](float height) {
+        FrameSizeMsg msg = {500, height, {}};
+        FrameMsgDispatch(FrameLookup(Page()), FRAME_MSG_SIZE, &msg, nullptr);
+    };
+    EXPECT_FALSE(FrameIsVisible(summary)) << "before a layout";
+    size(700);
+    EXPECT_FALSE(FrameIsVisible(summary)) << "no free unlock";
+    AccountCliFeatureSetCount(2, 1);
+    FrameBroadcastMsg(UI_MSG_ACCOUNT_FEATURE_CHANGED, nullptr, nullptr);
+    EXPECT_TRUE(FrameIsVisible(summary)) << "a free unlock in a tall page";
+    size(300);
+    EXPECT_FALSE(FrameIsVisible(summary)) << "less than 250 left for the list";
 }
 
 TEST_F(VnUnlockSkillTest, PricesByEliteFlagAndUnlockedSkillsStayListedButLocked) {
