@@ -1149,7 +1149,7 @@ def party_panel_strings():
     """The party window's panels: the redirect panel, the party listing
     entry, the battle guide and the formation panel (sk/ui/game/party)."""
     return {
-        1224: 'Your party may move on. Accept for everyone?', 1225: 'Your party leader may move the party on.',
+        1224: 'Move the party on?', 1225: 'The leader may move the party on.',
         1226: 'Accept', 1221: '(%num1%)', 1222: '%str2% (%str1%)', 50540: '  %str2% (%str1%)',
         59780: 'Choose a battle', 59871: 'Enter battle', 63140: 'Enter', 59783: 'Join', 59784: 'Enter tournament',
         63141: 'Details', 61770: 'Battles', 61771: 'Battles', 59813: 'Name:', 59814: 'Name:',
@@ -1174,10 +1174,12 @@ STRINGS.update(party_panel_strings())
 
 
 def party_panel_forms():
-    """The redirect panel ("PtRedirect": the text above its button) and the
+    """The game view's pop-ups ("GmView-Popup": the redirect panel at the top
+    centre), the redirect panel ("PtRedirect": the text above its button) and the
     party listing entry ("PartyEntry" with the member count at the right,
     "PartyEntry-NoCount" without)."""
-    return [('PtRedirect', [('DefSize', '300,80'), ('TxtRedirect', control(10, 8, 280, 36, 'LTR')),
+    return [('GmView-Popup', [('DefSize', '800,600'), ('DlgRedirect', control(250, 60, 300, 80, 'T'))]),
+            ('PtRedirect', [('DefSize', '300,80'), ('TxtRedirect', control(10, 8, 280, 36, 'LTR')),
                             ('BtnRedirect', control(100, 46, 100, 26, 'LB'))]),
             ('PartyEntry', [('DefSize', '200,20'), ('NameProf', control(0, 0, 160, 20, 'LTB')),
                             ('TxtCount', control(160, 0, 40, 20, 'RTB'))]),
@@ -1284,6 +1286,21 @@ def char_offer_strings():
 
 
 STRINGS.update(char_offer_strings())
+
+
+def indicator_strings():
+    """The connection indicator's tooltip (sk/ui/controls/UiDnStat.cpp): the
+    frame rate, the pings, the game server and the bytes downloaded; the
+    re-authentication panel's line and button (sk/ui/controls/UiReauth.cpp)
+    and the map picture's caption (sk/ui/controls/UiCtlMapPicture.cpp)."""
+    return {
+        47357: '%num1% frames per second', 47339: 'Ping %num1% ms (average %num2% ms)',
+        47338: 'Game server %str1%', 47336: '%num1% KB downloaded', 47337: '%num1%.%num2% MB downloaded',
+        484: 'Please sign in again to see your friends.', 485: 'Sign in', 691: 'Mission',
+    }
+
+
+STRINGS.update(indicator_strings())
 STRINGS.update(monitor_strings())
 STRINGS.update(skill_text_strings())
 STRINGS.update(party_strings())

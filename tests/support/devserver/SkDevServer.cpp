@@ -40,7 +40,9 @@
 // would (the tests' end-to-end run asks for it with the player in the world);
 // a line "progress" takes the game's next progress step at once
 // (GcLoopbackProgress.h: experience, a progress entry, a quest completed);
-// with --progress-clock (make run) the steps also come every 10 s.
+// with --progress-clock (make run) the steps also come every 10 s; a line
+// "redirect" offers the party a redirect (475), whose acceptance (174) the
+// log shows.
 // A merchant beside the start point offers its services
 // (tests/support/GcLoopbackVendor.h); with --vendor-refuse N it refuses every
 // transaction with that reason; with --merchant-only the NPC stays away.
@@ -49,6 +51,7 @@
 // lessons too; --merchant-only keeps it away as well.
 #include "GcLoopbackCommanders.h"
 #include "GcLoopbackCompass.h"
+#include "GcLoopbackLatency.h"
 #include "GcLoopbackMap.h"
 #include "GcLoopbackMotd.h"
 #include "GcLoopbackServer.h"
@@ -137,6 +140,8 @@ std::atomic<bool> s_closeGame{false};
 // The progress takes its next step now (a "progress" line came), and its
 // steps come on the game's clock too (--progress-clock).
 std::atomic<bool> s_progressNow{false};
+// The party is offered a redirect now (a "redirect" line came).
+std::atomic<bool> s_redirectNow{false};
 bool              s_progressClock = false;
 // --vendor-refuse N: the merchant refuses every transaction with reason N.
 uint32_t          s_vendorRefuse = 0;
@@ -484,6 +489,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                               CHAR_CLASS_MONSTER_BASE + WALKER_MONSTER);
         StartAgents(game.Server(), loop, world);
         game.Server().Send(GcLoopbackChatLine(10, L"Welcome to the loopback server."));
+        for (const CGcRecord& r : GcLoopbackLatencyRows())
+            game.Server().Send(r);
         CGcLoopbackNpc npc;
         if (!s_merchantOnly)
             npc.Join(game.Server(), world);
@@ -538,6 +545,10 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 game.Server().Send(fight[fightNext].record);
                 if (!fight[fightNext].note.empty())
                     Print(("game: " + fight[fightNext].note).c_str());
+            }
+            if (s_redirectNow.exchange(false)) {
+                game.Server().Send(CGcRecord(475).U32(1));
+                Print("game: party: a redirect offered");
             }
             std::string progressNote;
             for (const CGcRecord& row :
@@ -621,6 +632,8 @@ void ReadCommands() {
             s_closeGame = true;
         else if (!strncmp(line, "progress", 8))
             s_progressNow = true;
+        else if (!strncmp(line, "redirect", 8))
+            s_redirectNow = true;
     }
 }
 
