@@ -1,11 +1,13 @@
 // The loopback server's trainer (the character client's offer rows,
 // sk/char/CharMsgVendor.cpp, and the account client's rows,
-// sk/account/AccountCli.h): a named character beside the start whose
+// sk/account/AccountCli.h): a named character away from the start (farther
+// than the NPC and the merchant, which the tests address as the nearest) whose
 // approach (57) or interaction (63) is answered with its offers: the event
 // source (197), the trainer's skills (the list 132 of skill | flag << 31,
 // then the pairs' end 204 {10}), the skill unlocks (196 {16, 0}) and the
 // hero unlocks (196 {14, 0}) with their heroes (120: hero 1 unlocked, 2 and
-// 3 not).
+// 3 not); the first time, the account's row 16 {2, 1, 0} grants one free
+// skill unlock first.
 //
 // A skill action (65) is heard by its kind:
 //   0x0a000000 | skill: learning a trainer's skill: the skill arrives (221
@@ -59,7 +61,7 @@ public:
     CGcLoopbackTrainer(uint32_t refuseReason, uint32_t profession) : m_refuse(refuseReason), m_profession(profession) {}
 
     void Join(CGcTestServer& server, const GcLoopbackWorld& w) {
-        server.Send(GcTestAgentCreate(GC_LOOPBACK_TRAINER_AGENT, SK_AGENTDEF_CHAR, w.startX - 40.0f, w.startY + 30.0f,
+        server.Send(GcTestAgentCreate(GC_LOOPBACK_TRAINER_AGENT, SK_AGENTDEF_CHAR, w.startX - 120.0f, w.startY - 80.0f,
                                       CHAR_CLASS_MONSTER_BASE + GC_LOOPBACK_TRAINER_MONSTER));
         server.Send(CGcRecord(AGENT_MSG_SET_TEAM).U32(GC_LOOPBACK_TRAINER_AGENT).U32(w.teamToken));
         server.Send(CGcRecord(156).U32(GC_LOOPBACK_TRAINER_AGENT).Str(GcLoopbackCodedLiteral(GC_LOOPBACK_TRAINER_NAME), 32));
@@ -68,6 +70,10 @@ public:
     std::string Hear(CGcTestServer& server, const GcTestRecord& r) {
         char line[160];
         if ((r.code == 57 || r.code == 63) && r.U32(4) == GC_LOOPBACK_TRAINER_AGENT) {
+            if (!m_featureSent) {
+                server.Send(CGcRecord(16).U32(2).U32(1).U32(0));   // one free skill unlock
+                m_featureSent = true;
+            }
             server.Send(CGcRecord(197).U32(GC_LOOPBACK_TRAINER_AGENT));
             server.Send(GcLoopbackIntList(132, GcLoopbackProfessionSkills(m_profession, GC_LOOPBACK_TRAINER_SKILLS)));
             server.Send(CGcRecord(204).U32(10));
@@ -101,6 +107,7 @@ public:
 
 private:
     uint32_t m_refuse, m_profession;
+    bool     m_featureSent = false;
 
     // Row 120 {first, heroes {hero, profession, two look words, unlocked}}.
     static CGcRecord HeroList() {

@@ -46,9 +46,9 @@
 // A merchant beside the start point offers its services
 // (tests/support/GcLoopbackVendor.h); with --vendor-refuse N it refuses every
 // transaction with that reason; with --merchant-only the NPC stays away.
-// A trainer on the other side (tests/support/GcLoopbackUnlock.h) teaches
-// skills and offers the skill and hero unlocks; --vendor-refuse N refuses
-// its lessons too.
+// A trainer farther away (tests/support/GcLoopbackUnlock.h) teaches skills
+// and offers the skill and hero unlocks; --vendor-refuse N refuses its
+// lessons too; --merchant-only keeps it away as well.
 #include "GcLoopbackCommanders.h"
 #include "GcLoopbackCompass.h"
 #include "GcLoopbackLatency.h"
@@ -497,7 +497,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
         CGcLoopbackVendor vendor(s_vendorRefuse, GC_LOOPBACK_GOLD);
         vendor.Join(game.Server(), world);
         CGcLoopbackTrainer trainer(s_vendorRefuse, 1);
-        trainer.Join(game.Server(), world);
+        if (!s_merchantOnly)
+            trainer.Join(game.Server(), world);
         GcLoopbackQuestStart(game.Server(), world);
         for (const CGcRecord& r : GcLoopbackCompassScript(world.startX, world.startY))
             game.Server().Send(r);

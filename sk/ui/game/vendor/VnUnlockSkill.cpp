@@ -34,8 +34,9 @@ public:
         const VnPageDescriptor* d = (const VnPageDescriptor*)CreateParam(record);
         ASSERT(d && "msg.createParam");
         ASSERT(d->service == CHAR_TRANSACTION_UNLOCK_SKILL && "CHAR_TRANSACTION_UNLOCK_SKILL == createParam.service");
-        FrameCreate(m_frameId, 0x1100, VN_UNLOCK_SKILL_CHILD_SUMMARY, VnAccountFeaturesSummaryProc, nullptr,
-                    L"Summary");
+        uint32_t summary = FrameCreate(m_frameId, 0x1100, VN_UNLOCK_SKILL_CHILD_SUMMARY, VnAccountFeaturesSummaryProc,
+                                       nullptr, L"Summary");
+        FrameShow(summary, 0);   // until the first layout finds it room
         FrameCreate(m_frameId, 0x20100, VN_UNLOCK_SKILL_CHILD_UNLOCK, UiCtlBtnProc, TextEncodeId(TEXT_UNLOCK),
                     L"BtnUnlock");
         FrameCreate(m_frameId, 0x20100, VN_UNLOCK_SKILL_CHILD_CANCEL, UiCtlBtnProc, TextEncodeId(TEXT_CANCEL),

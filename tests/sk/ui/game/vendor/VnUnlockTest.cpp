@@ -13,6 +13,7 @@
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlPage.h"
 #include "engine/controls/CtlView.h"
+#include "engine/frame/FrPrivate.h"
 #include "engine/controls/CtlTextMl.h"
 #include "sk/account/AccountCli.h"
 #include "sk/char/CharCli.h"
@@ -20,6 +21,7 @@
 #include "sk/char/CharCliSeams.h"
 #include "sk/char/CharCliTypes.h"
 #include "sk/const/Const.h"
+#include "sk/composite/CompositePlayer.h"
 #include "sk/const/ConstChar.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/ui/controls/GmCtlSkList.h"
@@ -352,6 +354,22 @@ TEST_F(VnUnlockSkillTest, OpensOnTheOwnProfessionAndAChoiceAsksForItsList) {
     EXPECT_FALSE(FrameIsVisible(Child(VN_UNLOCK_SKILL_CHILD_PRICE)));
 }
 
+TEST_F(VnUnlockSkillTest, TheSummaryShowsOnlyWithFreeUnlocksAndRoomForTheList) {
+    const uint32_t summary = Child(VN_UNLOCK_SKILL_CHILD_SUMMARY);
+    auto           size = [&](float height) {
+        FrameSizeMsg msg = {500, height, {}};
+        FrameMsgDispatch(FrameLookup(Page()), FRAME_MSG_SIZE, &msg, nullptr);
+    };
+    EXPECT_FALSE(FrameIsVisible(summary)) << "before a layout";
+    size(700);
+    EXPECT_FALSE(FrameIsVisible(summary)) << "no free unlock";
+    AccountCliFeatureSetCount(2, 1);
+    FrameBroadcastMsg(UI_MSG_ACCOUNT_FEATURE_CHANGED, nullptr, nullptr);
+    EXPECT_TRUE(FrameIsVisible(summary)) << "a free unlock in a tall page";
+    size(300);
+    EXPECT_FALSE(FrameIsVisible(summary)) << "less than 250 left for the list";
+}
+
 TEST_F(VnUnlockSkillTest, PricesByEliteFlagAndUnlockedSkillsStayListedButLocked) {
     const uint32_t plain = FindSkill(Plain), elite = FindSkill(Elite);
     ASSERT_TRUE(plain && elite);
@@ -385,27 +403,65 @@ TEST_F(VnUnlockSkillTest, PricesByEliteFlagAndUnlockedSkillsStayListedButLocked)
 
 }  // namespace
 
-// The hero preview draws through the doll, which the game windows' tests do
-// not have: a recording preview notes what the hero list asks of it.
+// The hero preview's model comes from the composites, which the game
+// windows' tests do not load (their doll records what it is given): the
+// monster composites asked for, as {composite id, appearance}.
 namespace {
-std::vector<uint32_t> s_previewed;   // heroes shown, 0 for a clear
+std::vector<std::pair<uint32_t, uint32_t>> s_monsters;
 }  // namespace
 
-uint32_t VnHeroPreviewProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == VN_HERO_PREVIEW_MSG_CLEAR)
-        s_previewed.push_back(0);
-    else if (hdr->msgId == VN_HERO_PREVIEW_MSG_SHOW && param)
-        s_previewed.push_back(((const VnHeroDef*)param)->hero);
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+HCompositePlayer CompositeCreateMonster(uint32_t compositeId, uint32_t appearance, const float*, HModel*, float*) {
+    s_monsters.push_back({compositeId, appearance});
+    return nullptr;
 }
 
 namespace {
+
+std::wstring Coded(uint32_t frame) {
+    TArray<wchar_t> coded;
+    CtlTextGetCodedText(frame, &coded);
+    return coded.Count() ? coded.Ptr() : L"";
+}
+
+TEST_F(VnUnlockPanelTest, ThePreviewShowsAHeroAndHidesOnAClear) {
+    s_monsters.clear();
+    uint32_t preview = FrameCreate(0, 0x100, 92, VnHeroPreviewProc, nullptr, L"Preview");
+    auto     shown = [&] {
+        uint32_t count = 0;
+        for (uint32_t code = VN_HERO_PREVIEW_CHILD_DOLL; code <= VN_HERO_PREVIEW_CHILD_DESCRIPTION; ++code)
+            count += FrameIsVisible(FrameGetChild(preview, code)) ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(0u, shown()) << "hidden until a hero comes";
+    const VnHeroDef hero = {4, 3, 70, 80, 500, 0};
+    FrameSendMsg(preview, VN_HERO_PREVIEW_MSG_SHOW, (void*)&hero, nullptr);
+    EXPECT_EQ(4u, shown());
+    EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{{80, 70}}), s_monsters);
+    EXPECT_EQ(GmCoded(TextEncodeId(ConstHeroGetClientData(4)[3])), Coded(FrameGetChild(preview, VN_HERO_PREVIEW_CHILD_NAME)));
+    EXPECT_EQ(GmCoded(TextEncodeId(ConstCharGetProfessionName(3))),
+              Coded(FrameGetChild(preview, VN_HERO_PREVIEW_CHILD_PROFESSION)));
+    FrameSendMsg(preview, VN_HERO_PREVIEW_MSG_CLEAR, nullptr, nullptr);
+    EXPECT_EQ(0u, shown());
+    const VnHeroDef next = {5, 2, 0, 0, 0, 0};
+    FrameSendMsg(preview, VN_HERO_PREVIEW_MSG_SHOW, (void*)&next, nullptr);
+    EXPECT_EQ(4u, shown());
+    EXPECT_EQ(GmCoded(TextEncodeId(ConstHeroGetClientData(5)[3])), Coded(FrameGetChild(preview, VN_HERO_PREVIEW_CHILD_NAME)));
+
+    const struct {
+        float given, wanted;
+    } heights[] = {{400, 150}, {150, 150}, {90, 90}};
+    for (const auto& h : heights) {
+        const FrameSize size = FrameMeasureSize(preview, {200, h.given});
+        EXPECT_EQ(200.0f, size.width);
+        EXPECT_EQ(h.wanted, size.height) << h.given;
+    }
+    FrameDestroy(preview);
+}
 
 class VnUnlockHeroTest : public VnPageTest {
 protected:
     void SetUp() override {
         VnPageTest::SetUp();
-        s_previewed.clear();
         const VnPageDescriptor d = {CHAR_TRANSACTION_UNLOCK_HERO, TRAINER, 0, 1};
         FrameSendMsg(m_window, VN_MSG_OFFER, (void*)&d, nullptr);
         ASSERT_TRUE(Page());
@@ -429,11 +485,6 @@ protected:
     uint32_t Entries() const { return CtlViewGetPage(FrameGetChild(Child(VN_UNLOCK_HERO_CHILD_LIST), 1)); }
     uint32_t Entry(uint32_t hero) const { return CtlFrameListGetItemFrameId(Entries(), hero); }
     void     Choose(uint32_t hero) { FrameNotifyParent(Entry(hero), CTL_FRAMELIST_ITEM_NOTIFY_SELECT, 0, 0); }
-    std::wstring Coded(uint32_t frame) const {
-        TArray<wchar_t> coded;
-        CtlTextGetCodedText(frame, &coded);
-        return coded.Count() ? coded.Ptr() : L"";
-    }
     uint32_t EntryPrice(uint32_t hero) const { return FrameGetChild(Entry(hero), 2); }
     uint32_t PriceLine() const { return Child(VN_UNLOCK_HERO_CHILD_PRICE); }
     static uint32_t Price(uint32_t hero) { return ConstHeroGetClientData(hero)[1]; }
@@ -451,7 +502,9 @@ TEST_F(VnUnlockHeroTest, OwnedHeroesShowTheirMarkAndPricesFollowTheBalance) {
     EXPECT_EQ(0xfffc423bu, CtlTextGetColor(EntryPrice(locked))) << "short of points";
 
     Choose(owned);
-    EXPECT_EQ(std::vector<uint32_t>{owned}, s_previewed);
+    const uint32_t preview = FrameGetChild(Child(VN_UNLOCK_HERO_CHILD_LIST), 0);
+    EXPECT_EQ(GmCoded(TextEncodeId(ConstHeroGetClientData(owned)[3])),
+              Coded(FrameGetChild(preview, VN_HERO_PREVIEW_CHILD_NAME))) << "the preview shows the choice";
     EXPECT_EQ(GmCoded(TextEncode(54559, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(ConstHeroGetClientData(owned)[3]))})),
               Coded(PriceLine()));
     EXPECT_FALSE(Enabled(VN_UNLOCK_HERO_CHILD_UNLOCK)) << "owned already";
