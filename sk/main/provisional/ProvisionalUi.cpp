@@ -51,6 +51,5 @@ void MissionCliSetAudioLanguage(uint32_t) { NOT_YET("MissionCliSetAudioLanguage"
 
 // --- Screens and dialogs ---------------------------------------------------------------
 
-EMPTY_SCREEN(UiAccountCreateProc)
 EMPTY_SCREEN(UiAccountEditProc)
 EMPTY_SCREEN(ActMotdProc)
