@@ -42,6 +42,9 @@
 // A merchant beside the start point offers its services
 // (tests/support/GcLoopbackVendor.h); with --vendor-refuse N it refuses every
 // transaction with that reason; with --merchant-only the NPC stays away.
+// Account creations and addresses are accepted (GcLoopbackAccount.h);
+// --account-kind N is the kind word of the login reply (default 85).
+#include "GcLoopbackAccount.h"
 #include "GcLoopbackCommanders.h"
 #include "GcLoopbackCompass.h"
 #include "GcLoopbackMap.h"
@@ -133,6 +136,7 @@ std::atomic<bool> s_progressNow{false};
 bool              s_progressClock = false;
 // --vendor-refuse N: the merchant refuses every transaction with reason N.
 uint32_t          s_vendorRefuse = 0;
+uint32_t          s_accountKind = 0x55;
 // --merchant-only: the merchant stands beside the start without the NPC,
 // so that the nearest-character key picks it.
 bool              s_merchantOnly = false;
@@ -216,6 +220,7 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& st
                     reply.characters = AccountCharacters();
                     reply.products.insert(reply.products.end(), {1, 2});   // two slots more: room to create
                     reply.prefs = s_accountPrefs;
+                    reply.loginValue = s_accountKind;
                     GcTestSendLoginReplies(auth, r.U32(4), reply);
                     // A friend: the chat's name completions offer it.
                     auth.Send(GcLoopbackFriendNotice(1, s_others[1].name));
@@ -267,6 +272,8 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& st
                         snprintf(line, sizeof(line), "login: account preferences kept (%u bytes)", s_uploadBytes);
                         Print(line);
                     }
+                } else if (std::string line; GcLoopbackAccountAnswer(auth, r, &line)) {
+                    Print(line.c_str());
                 } else if (GcTestStoreAnswer(auth, r, store)) {
                     Print(("login: store " + store.log.back()).c_str());
                 } else {
@@ -621,6 +628,8 @@ int main(int argc, char** argv) {
             store.checkoutRetries = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--store-purchase"))
             store.purchaseResult = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--account-kind"))
+            s_accountKind = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--vendor-refuse"))
             s_vendorRefuse = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
     }
