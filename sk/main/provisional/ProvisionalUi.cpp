@@ -51,5 +51,4 @@ void MissionCliSetAudioLanguage(uint32_t) { NOT_YET("MissionCliSetAudioLanguage"
 
 // --- Screens and dialogs ---------------------------------------------------------------
 
-EMPTY_SCREEN(UiAccountEditProc)
 EMPTY_SCREEN(ActMotdProc)

@@ -47,6 +47,9 @@ void GcApiSetAccountAddress(const wchar_t* a, const wchar_t* b, const wchar_t* c
     UiNoteCall("GcApiSetAccountAddress " + Narrow(a) + "|" + Narrow(b) + "|" + Narrow(c) + "|" + Narrow(d) + "|" +
                Narrow(e) + "|" + Narrow(f) + "|" + Narrow(g));
 }
+void GcApiRequestPasswordReset(const wchar_t* name) { UiNoteCall("GcApiRequestPasswordReset " + Narrow(name)); }
+uint32_t GcApiGetConnectionKind() { return g_uiGcFake.connectionKind; }
+void     GcApiGetAccountContent() { UiNoteCall("GcApiGetAccountContent"); }
 void GcApiRequestValidationMail() { UiNoteCall("GcApiRequestValidationMail"); }
 void GcApiChangeAccountEmail(const wchar_t* newEmail, const wchar_t* password) {
     g_uiGcFake.lastPassword = password ? password : L"";
