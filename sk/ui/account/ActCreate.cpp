@@ -12,6 +12,7 @@
 #include "engine/text/Text.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/ui/account/ActEntry.h"
+#include "sk/ui/account/ActScreen.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlNetWait.h"
 #include "sk/ui/controls/UiCtlSkin.h"
@@ -27,7 +28,6 @@ constexpr uint32_t STATE_START = 2;
 constexpr uint32_t STATE_ADDRESS = 3;
 constexpr uint32_t STATE_EMAIL = 5;
 constexpr uint32_t STATE_READY = 6;  // the e-mail page's next state: its content passes
-constexpr float    FADE_SECONDS = 0.25f;
 constexpr uint32_t STYLE_SCREEN = 0x80;
 
 enum : uint32_t {
@@ -74,31 +74,23 @@ uint32_t ActCreateStartProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<CActCreateStart>(hdr, param, result);
 }
 
-struct Row {
-    const wchar_t* name;
-    FrameProc      proc;
-    uint32_t       stateMask;
-    int32_t        layer;
-    bool           focus, withNext, framed;
-    uint32_t       styles, text;  // buttons and texts: their styles and text (0 none)
-};
 constexpr uint32_t ALL = 0x3FF;
-const Row ROWS[CHILD_ROWS] = {
-    /*  0 */ {L"Address", ActCrAddressProc, 1u << STATE_ADDRESS, 0, true, false, true, 0, 0},
-    /*  1 */ {L"BottomBar", BandProc, ALL, -1, false, false, false, 0, 0},
+const ActScreenRow ROWS[CHILD_ROWS] = {
+    /*  0 */ {L"Address", ActCrAddressProc, 1u << STATE_ADDRESS, 0, ACTROW_FOCUS | ACTROW_FRAMED, 0, 0},
+    /*  1 */ {L"BottomBar", BandProc, ALL, -1, 0, 0, 0},
     /*  2 */ {},
     /*  3 */ {},
     /*  4 */ {},
-    /*  5 */ {L"Email", ActCrEmailProc, 1u << STATE_EMAIL, 0, true, false, true, 0, 0},
+    /*  5 */ {L"Email", ActCrEmailProc, 1u << STATE_EMAIL, 0, ACTROW_FOCUS | ACTROW_FRAMED, 0, 0},
     /*  6 */ {},
-    /*  7 */ {L"BtnCancel", UiCtlBtnProc, 1u << STATE_START, 1, false, false, false, 0x2000, 24},
-    /*  8 */ {L"BtnCreate", UiCtlBtnProc, 1u << STATE_EMAIL, 1, false, true, false, 0x4000, 447},
-    /*  9 */ {L"Login", ActCreateStartProc, 1u << STATE_START, 0, false, false, true, 0, 0},
+    /*  7 */ {L"BtnCancel", UiCtlBtnProc, 1u << STATE_START, 1, 0, 0x2000, 24},
+    /*  8 */ {L"BtnCreate", UiCtlBtnProc, 1u << STATE_EMAIL, 1, ACTROW_WITH_NEXT, 0x4000, 447},
+    /*  9 */ {L"Login", ActCreateStartProc, 1u << STATE_START, 0, ACTROW_FRAMED, 0, 0},
     /* 10 */ {},
-    /* 11 */ {L"BtnNext", UiCtlBtnProc, (1u << STATE_START) | (1u << STATE_ADDRESS), 1, false, true, false, 0x4000, 28},
+    /* 11 */ {L"BtnNext", UiCtlBtnProc, (1u << STATE_START) | (1u << STATE_ADDRESS), 1, ACTROW_WITH_NEXT, 0x4000, 28},
     /* 12 */ {},
-    /* 13 */ {L"BtnPrev", UiCtlBtnProc, (1u << STATE_ADDRESS) | (1u << STATE_EMAIL), 1, false, false, false, 0x2000, 27},
-    /* 14 */ {L"TopBarText", UiCtlTitleTextProc, ALL, 1, false, false, false, 0, 0},
+    /* 13 */ {L"BtnPrev", UiCtlBtnProc, (1u << STATE_ADDRESS) | (1u << STATE_EMAIL), 1, 0, 0x2000, 27},
+    /* 14 */ {L"TopBarText", UiCtlTitleTextProc, ALL, 1, 0, 0, 0},
 };
 
 uint32_t TitleOf(uint32_t state) {
@@ -130,32 +122,8 @@ public:
         uint32_t state = m_state.GetState();
         if (!m_state.ValidateState(state))
             ErrAssert("m_state.ValidateState(state)", __FILE__, __LINE__);
-        bool hasNext = m_state.GetNextState() >= 0;
-        for (uint32_t code = 0; code < CHILD_ROWS; ++code) {
-            const Row& row = ROWS[code];
-            if (!row.name)
-                continue;
-            uint32_t child = Child(code);
-            if (!(row.stateMask & (1u << state))) {
-                if (child)
-                    FrameShow(child, 0);
-                continue;
-            }
-            if (!child) {
-                child = FrameCreate(m_frameId, row.styles, code, row.proc, row.text ? TextEncodeId(row.text) : nullptr,
-                                    row.name);
-                if (!FrameIsValid(child))
-                    continue;
-                FrameSetLayer(child, row.layer);
-                if (row.framed)
-                    FrameSubclass(child, UiCtlPanelProc, 0);
-            }
-            FrameShow(child, 1);
-            if (row.focus && !FrameIsAncestor(child, FrameGetKeyFocus()))
-                FrameSetKeyFocus(child);
-            if (row.withNext)
-                FrameEnable(child, hasNext ? 1 : 0);
-        }
+        ActScreenShowRows(m_frameId, ROWS, CHILD_ROWS, state, m_state.GetNextState() >= 0,
+                          m_state.GetPrevState() >= 0);
         if (uint32_t title = Child(CHILD_TITLE))
             CtlTextSetCodedText(title, TextEncodeId(TitleOf(state)));
         FrameApplyForm(m_frameId, L"ActCreate-Base");
@@ -206,8 +174,7 @@ public:
     }
 
     void Close() {
-        FrameFade(m_frameId, 1, 0, FADE_SECONDS, 0);
-        FrameNotifyParent(m_frameId, UIACCOUNT_NOTIFY_CLOSED, 0, 0);
+        ActScreenClose(m_frameId);
         GcApiLogout();
     }
 
@@ -234,16 +201,12 @@ public:
                     SetNext(-1);
                 break;
             case CHILD_NEXT:
-                if (n->notifyId == CTLBTN_NOTIFY_CLICKED && m_state.GetNextState() >= 0) {
-                    m_state.GoNext();
+                if (n->notifyId == CTLBTN_NOTIFY_CLICKED && ActScreenStep(&m_state, true))
                     Update();
-                }
                 break;
             case CHILD_PREV:
-                if (n->notifyId == CTLBTN_NOTIFY_CLICKED && m_state.GetPrevState() >= 0) {
-                    m_state.GoBack();
+                if (n->notifyId == CTLBTN_NOTIFY_CLICKED && ActScreenStep(&m_state, false))
                     Update();
-                }
                 break;
             case CHILD_CREATE:
                 if (n->notifyId == CTLBTN_NOTIFY_CLICKED && m_state.GetNextState() >= 0)

@@ -14,6 +14,7 @@
 #include "sk/net/cli/GcApi.h"
 #include "sk/ui/account/ActContent.h"
 #include "sk/ui/account/ActEdit.h"
+#include "sk/ui/account/ActScreen.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlNetWait.h"
@@ -27,7 +28,6 @@
 namespace {
 
 constexpr uint32_t STATES = 24;
-constexpr float    FADE_SECONDS = 0.25f;
 constexpr uint32_t STYLE_SCREEN = 0x80;
 constexpr uint32_t URL_ACCOUNT_SITE = 17;
 constexpr uint32_t URL_PORTAL_HELP = 34;
@@ -108,48 +108,32 @@ uint32_t BandProc(const FrameMsgHdr* hdr, void* param, void* result) { return Fr
 
 // --- The table ----------------------------------------------------------------------------
 
-enum : uint32_t {
-    ROW_FOCUS = 1,
-    ROW_NEEDS_PREV = 2,
-    ROW_WITH_NEXT = 4,
-};
-
-struct Row {
-    const wchar_t* name;
-    FrameProc      proc;
-    uint32_t       stateMask;
-    int32_t        layer;
-    uint32_t       flags;
-    bool           framed;
-    uint32_t       styles, text;
-};
-
 constexpr uint32_t Bits(uint32_t from, uint32_t to) { return ((to >= 31 ? 0xFFFFFFFFu : (2u << to) - 1)) & ~((1u << from) - 1); }
 constexpr uint32_t ALL = (1u << STATES) - 1;
 constexpr uint32_t MENU_STATES = (1u << 15) | Bits(17, 21);
 
-const Row ROWS[CHILD_ROWS] = {
+const ActScreenRow ROWS[CHILD_ROWS] = {
     /*  0 */ {},
-    /*  1 */ {L"AccountEditWeb", ActEditWebProc, Bits(4, 10), 0, 0, false, 0, 0},
+    /*  1 */ {L"AccountEditWeb", ActEditWebProc, Bits(4, 10), 0, 0, 0, 0},
     /*  2 */ {},
-    /*  3 */ {L"BottomBar", BandProc, ALL, -1, 0, false, 0, 0},
+    /*  3 */ {L"BottomBar", BandProc, ALL, -1, 0, 0, 0},
     /*  4 */ {}, {}, {},
-    /*  7 */ {L"BtnCancel", UiCtlBtnProc, Bits(12, 21) | (1u << 23), 1, 0, false, 0x2000, 24},
+    /*  7 */ {L"BtnCancel", UiCtlBtnProc, Bits(12, 21) | (1u << 23), 1, 0, 0x2000, 24},
     /*  8 */ {}, {},
-    /* 10 */ {L"BtnNext", UiCtlBtnProc, (1u << 14) | MENU_STATES, 1, ROW_WITH_NEXT, false, 0x4000, 28},
-    /* 11 */ {L"BtnPrev", UiCtlBtnProc, Bits(0, 11) | (1u << 22), 1, ROW_NEEDS_PREV, false, 0x2000, 27},
-    /* 12 */ {L"BtnReset", UiCtlBtnProc, 1u << 13, 1, ROW_WITH_NEXT, false, 0, 31},
-    /* 13 */ {L"TopBarText", UiCtlTitleTextProc, ALL, 1, 0, false, 0, 0},
+    /* 10 */ {L"BtnNext", UiCtlBtnProc, (1u << 14) | MENU_STATES, 1, ACTROW_WITH_NEXT, 0x4000, 28},
+    /* 11 */ {L"BtnPrev", UiCtlBtnProc, Bits(0, 11) | (1u << 22), 1, ACTROW_NEEDS_PREV, 0x2000, 27},
+    /* 12 */ {L"BtnReset", UiCtlBtnProc, 1u << 13, 1, ACTROW_WITH_NEXT, 0, 31},
+    /* 13 */ {L"TopBarText", UiCtlTitleTextProc, ALL, 1, 0, 0, 0},
     /* 14 */ {}, {},
-    /* 16 */ {L"PasswordReset", ActEditWebProc, Bits(13, 14), 0, ROW_FOCUS, true, 0, 0},
-    /* 17 */ {L"TypeExplainText", UiCtlLabelProc, MENU_STATES, 0, 0, true, 0, 136},
-    /* 18 */ {L"TypeAccountNameBtn", UiCtlBtnProc, (1u << 15) | (1u << 17), 0, 0, false, 0, 137},
+    /* 16 */ {L"PasswordReset", ActEditWebProc, Bits(13, 14), 0, ACTROW_FOCUS | ACTROW_FRAMED | ACTROW_PARAM_ONE, 0, 0},
+    /* 17 */ {L"TypeExplainText", UiCtlLabelProc, MENU_STATES, 0, ACTROW_FRAMED, 0, 136},
+    /* 18 */ {L"TypeAccountNameBtn", UiCtlBtnProc, (1u << 15) | (1u << 17), 0, 0, 0, 137},
     /* 19 */ {},
-    /* 20 */ {L"TypePasswordBtn", UiCtlBtnProc, MENU_STATES, 0, 0, false, 0, 140},
-    /* 21 */ {L"TypeAddressBtn", UiCtlBtnProc, MENU_STATES, 0, 0, false, 0, 138},
+    /* 20 */ {L"TypePasswordBtn", UiCtlBtnProc, MENU_STATES, 0, 0, 0, 140},
+    /* 21 */ {L"TypeAddressBtn", UiCtlBtnProc, MENU_STATES, 0, 0, 0, 138},
     /* 22 */ {},
-    /* 23 */ {L"TavrinExplain", CtlTextMlProc, MENU_STATES, 0, 0, false, 0, 41047},
-    /* 24 */ {L"Content", ActEdContentProc, (1u << 16) | (1u << 22) | (1u << 23), 0, 0, true, 0, 0},
+    /* 23 */ {L"TavrinExplain", CtlTextMlProc, MENU_STATES, 0, 0, 0, 41047},
+    /* 24 */ {L"Content", ActEdContentProc, (1u << 16) | (1u << 22) | (1u << 23), 0, ACTROW_FRAMED, 0, 0},
 };
 
 struct StateLook {
@@ -205,35 +189,8 @@ public:
         uint32_t state = m_state.GetState();
         if (!m_state.ValidateState(state))
             ErrAssert("m_state.ValidateState(state)", __FILE__, __LINE__);
-        bool hasNext = m_state.GetNextState() >= 0, hasPrev = m_state.GetPrevState() >= 0;
-        for (uint32_t code = 0; code < CHILD_ROWS; ++code) {
-            const Row& row = ROWS[code];
-            if (!row.name)
-                continue;
-            uint32_t child = Child(code);
-            bool     shown = (row.stateMask & (1u << state)) && (!(row.flags & ROW_NEEDS_PREV) || hasPrev);
-            if (!shown) {
-                if (child)
-                    FrameShow(child, 0);
-                continue;
-            }
-            if (!child) {
-                const void* param = code == CHILD_RESET_PANEL ? (const void*)1
-                                    : row.text                ? (const void*)TextEncodeId(row.text)
-                                                              : nullptr;
-                child = FrameCreate(m_frameId, row.styles, code, row.proc, param, row.name);
-                if (!FrameIsValid(child))
-                    continue;
-                FrameSetLayer(child, row.layer);
-                if (row.framed)
-                    FrameSubclass(child, UiCtlPanelProc, 0);
-            }
-            FrameShow(child, 1);
-            if ((row.flags & ROW_FOCUS) && !FrameIsAncestor(child, FrameGetKeyFocus()))
-                FrameSetKeyFocus(child);
-            if (row.flags & ROW_WITH_NEXT)
-                FrameEnable(child, hasNext ? 1 : 0);
-        }
+        ActScreenShowRows(m_frameId, ROWS, CHILD_ROWS, state, m_state.GetNextState() >= 0,
+                          m_state.GetPrevState() >= 0);
         StateLook look = LookOf(state);
         if (uint32_t title = Child(CHILD_TITLE))
             CtlTextSetCodedText(title, TextEncodeId(look.title));
@@ -310,10 +267,7 @@ public:
             FrameEnable(m_frameId, 1);
     }
 
-    void Close() {
-        FrameFade(m_frameId, 1, 0, FADE_SECONDS, 0);
-        FrameNotifyParent(m_frameId, UIACCOUNT_NOTIFY_CLOSED, 0, 0);
-    }
+    void Close() { ActScreenClose(m_frameId); }
 
     void OnNotify(const FrameNotifyMsg* n) override {
         if (!n)
@@ -335,10 +289,8 @@ public:
                     Next();
                 break;
             case CHILD_PREV:
-                if (n->notifyId == CTLBTN_NOTIFY_CLICKED && m_state.GetPrevState() >= 0) {
-                    m_state.GoBack();
+                if (n->notifyId == CTLBTN_NOTIFY_CLICKED && ActScreenStep(&m_state, false))
                     Update();
-                }
                 break;
             case CHILD_RESET:
                 if (n->notifyId == CTLBTN_NOTIFY_CLICKED)
