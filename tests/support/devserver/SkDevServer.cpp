@@ -49,6 +49,9 @@
 // A trainer farther away (tests/support/GcLoopbackUnlock.h) teaches skills
 // and offers the skill and hero unlocks; --vendor-refuse N refuses its
 // lessons too; --merchant-only keeps it away as well.
+// Account creations and addresses are accepted (GcLoopbackAccount.h);
+// --account-kind N is the kind word of the login reply (default 85).
+#include "GcLoopbackAccount.h"
 #include "GcLoopbackCommanders.h"
 #include "GcLoopbackCompass.h"
 #include "GcLoopbackLatency.h"
@@ -145,6 +148,7 @@ std::atomic<bool> s_redirectNow{false};
 bool              s_progressClock = false;
 // --vendor-refuse N: the merchant refuses every transaction with reason N.
 uint32_t          s_vendorRefuse = 0;
+uint32_t          s_accountKind = 0x55;
 // --merchant-only: the merchant stands beside the start without the NPC,
 // so that the nearest-character key picks it.
 bool              s_merchantOnly = false;
@@ -230,6 +234,7 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& st
                     reply.characters = AccountCharacters();
                     reply.products.insert(reply.products.end(), {1, 2});   // two slots more: room to create
                     reply.prefs = s_accountPrefs;
+                    reply.loginValue = s_accountKind;
                     GcTestSendLoginReplies(auth, r.U32(4), reply);
                     // A friend: the chat's name completions offer it.
                     auth.Send(GcLoopbackFriendNotice(1, s_others[1].name));
@@ -285,6 +290,8 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& st
                         snprintf(line, sizeof(line), "login: account preferences kept (%u bytes)", s_uploadBytes);
                         Print(line);
                     }
+                } else if (std::string line; GcLoopbackAccountAnswer(auth, r, &line)) {
+                    Print(line.c_str());
                 } else if (GcTestStoreAnswer(auth, r, store)) {
                     Print(("login: store " + store.log.back()).c_str());
                 } else {
@@ -652,6 +659,8 @@ int main(int argc, char** argv) {
             store.checkoutRetries = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--store-purchase"))
             store.purchaseResult = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--account-kind"))
+            s_accountKind = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--offer-flags"))
             s_offerFlags = (uint32_t)strtoul(argv[i + 1], nullptr, 0);
         else if (!strcmp(argv[i], "--vendor-refuse"))
