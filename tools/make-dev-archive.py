@@ -1066,6 +1066,29 @@ def world_map_strings():
 STRINGS.update(world_map_strings())
 
 
+def travel_dialog_forms():
+    """The world map's travel dialog ("GmMapInfo": the place's name, its
+    picture with the alliance's tabard beside it, the description, the
+    district and the buttons; "GmMapInfo-UsingPortList" has the ports' list
+    above the district; "GmMapInfo-GuildHall" no district)."""
+    head = [('TxtTitle', control(10, 8, 280, 24, 'LTR')), ('ImgThumb', control(10, 36, 120, 90, 'LT')),
+            ('BorderThumb', control(8, 34, 124, 94, 'LT')), ('TabardAlliance', control(140, 36, 150, 90, 'LT')),
+            ('TxtDesc', control(10, 132, 280, 40, 'LTR'))]
+
+    def foot(top):
+        return [('BtnTravel', control(40, top, 100, 30, 'LB')), ('BtnCancel', control(160, top, 100, 30, 'LB'))]
+    plain = [('DefSize', '300,250')] + head + [('District', control(10, 178, 280, 26, 'LTR'))] + foot(212)
+    ports = ([('DefSize', '300,350')] + head +
+             [('GapPorts', control(10, 178, 280, 16, 'LTR')), ('TxtPorts', control(10, 178, 280, 16, 'LTR')),
+              ('ListPorts', control(10, 196, 280, 80, 'LTR')), ('District', control(10, 280, 280, 26, 'LTR'))] +
+             foot(312))
+    hall = [('DefSize', '300,220')] + head + foot(182)
+    return [('GmMapInfo', plain), ('GmMapInfo-UsingPortList', ports), ('GmMapInfo-GuildHall', hall)]
+
+
+FORMS.extend(travel_dialog_forms())
+
+
 def hud_title_strings():
     """The titles of the game view's HUD windows, which the options' window
     layout page lists (sk/ui/game/GmView.cpp)."""
