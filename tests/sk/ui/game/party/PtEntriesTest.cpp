@@ -3,7 +3,7 @@
 // players' calls, the hero entries' commander numbers after a removal, the
 // add-hero list's heroes and where it stands, the status menu's toggle
 // requests, pets numbered after the heroes, a pet that arrives late moving
-// to the pets' list, and the invitation panel's buttons. The image rules
+// to the pets' list, and the invitation panel's buttons and place. The image rules
 // of the small buttons are tables.
 #include "../GmTestWindows.h"
 #include "../GmViewTestBase.h"
@@ -19,8 +19,10 @@
 #include "sk/ui/game/party/PtAssist.h"
 #include "sk/ui/game/party/PtButton.h"
 #include "sk/ui/game/party/PtEntries.h"
+#include "sk/ui/game/party/PtFrame.h"
 #include "sk/ui/game/party/PtHeroAdd.h"
 #include "sk/ui/game/party/PtMinions.h"
+#include "sk/ui/game/party/PtPanels.h"
 #include "sk/ui/game/party/PtRoster.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "tests/support/GcTestRecord.h"
@@ -374,6 +376,20 @@ TEST_F(PtEntriesTest, TheInvitationPanelsButtonsAreTheLeadersAndDisableAfterACli
     Row(CGcRecord(439).U32(PARTY).U32(0));   // no longer the leader
     EXPECT_FALSE(FrameIsShown(accept));
     EXPECT_FALSE(FrameIsShown(decline));
+}
+
+// The formation panel shows its invitation panel while invitations wait.
+TEST_F(PtEntriesTest, TheFormationShowsItsInvitationsWhileThereAreAny) {
+    Row(Join(PARTY, LOCAL));
+    Row(CGcRecord(457).U32(20));
+    uint32_t formation = FrameCreate(m_parent, 0, 3, PtFormationProc, nullptr, nullptr);
+    uint32_t join = FrameGetChild(formation, PT_FORMATION_CHILD_JOIN);
+    ASSERT_NE(0u, join);
+    EXPECT_TRUE(FrameIsShown(join));
+    Row(CGcRecord(459).U32(20));
+    EXPECT_FALSE(FrameIsShown(join));
+    Row(CGcRecord(457).U32(22));
+    EXPECT_TRUE(FrameIsShown(join));
 }
 
 TEST(PtButtonImages, ModeStatusAndAssistImagesFollowTheirState) {
