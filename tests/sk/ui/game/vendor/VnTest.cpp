@@ -7,17 +7,26 @@
 #include "../GmTestWindows.h"
 #include "../GmViewTestBase.h"
 
+#include "base/rtl/Array.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlPage.h"
 #include "engine/controls/CtlView.h"
+#include "engine/dialog/DlgMsg.h"
 #include "engine/frame/FrPrivate.h"
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliTypes.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/ui/game/vendor/Vn.h"
+#include "sk/ui/game/vendor/VnBagPref.h"
 #include "sk/ui/game/vendor/VnBuy.h"
+#include "sk/ui/game/vendor/VnFilterBtn.h"
+#include "sk/ui/game/vendor/VnInventory.h"
+#include "sk/ui/game/vendor/VnSell.h"
 #include "sk/ui/game/vendor/VnItem.h"
+#include "engine/text/Text.h"
+#include "sk/pref/Pref.h"
+#include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +35,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The pages not built yet, as recording pages: each notes its creation
@@ -63,7 +73,6 @@ RECORDING_PAGE(VnGuildAdjustFactionProc, CHAR_TRANSACTION_GUILD_ADJUST_FACTION)
 RECORDING_PAGE(VnGuildRegisterProc, CHAR_TRANSACTION_GUILD_REGISTER)
 RECORDING_PAGE(VnGuildTabardProc, CHAR_TRANSACTION_GUILD_TABARD)
 RECORDING_PAGE(VnLearnSkillProc, CHAR_TRANSACTION_LEARN_SKILL)
-RECORDING_PAGE(VnSellProc, CHAR_TRANSACTION_SELL)
 RECORDING_PAGE(VnTradeBuyProc, CHAR_TRANSACTION_TRADE_BUY)
 RECORDING_PAGE(VnTradeSellProc, CHAR_TRANSACTION_TRADE_SELL)
 RECORDING_PAGE(VnUnlockHeroProc, CHAR_TRANSACTION_UNLOCK_HERO)
@@ -298,16 +307,16 @@ protected:
 };
 
 TEST_F(VnWindowTest, OffersAddPagesInOrderAndATabChangeReachesEveryPage) {
-    Offer(CHAR_TRANSACTION_SELL, 1);
-    Offer(CHAR_TRANSACTION_CRAFT);
-    Offer(CHAR_TRANSACTION_TRADE_BUY);
+    Offer(CHAR_TRANSACTION_GUILD_ADD_SERVICE, 1);
+    Offer(CHAR_TRANSACTION_GUILD_REGISTER);
+    Offer(CHAR_TRANSACTION_GUILD_TABARD);
     Offer(CHAR_TRANSACTION_NONE);   // no page
     Offer(17);                      // past the table
     ASSERT_TRUE(Page(0) && Page(1) && Page(2));
     EXPECT_FALSE(Page(3)) << "services 7 and 17 add nothing";
-    EXPECT_EQ(CHAR_TRANSACTION_SELL, s_pages[Page(0)].service);
-    EXPECT_EQ(CHAR_TRANSACTION_CRAFT, s_pages[Page(1)].service);
-    EXPECT_EQ(CHAR_TRANSACTION_TRADE_BUY, s_pages[Page(2)].service);
+    EXPECT_EQ(CHAR_TRANSACTION_GUILD_ADD_SERVICE, s_pages[Page(0)].service);
+    EXPECT_EQ(CHAR_TRANSACTION_GUILD_REGISTER, s_pages[Page(1)].service);
+    EXPECT_EQ(CHAR_TRANSACTION_GUILD_TABARD, s_pages[Page(2)].service);
     EXPECT_EQ(0, CtlPageGetCurrentPage(Pages())) << "the first page shows";
     EXPECT_EQ(0u, TabChanges(0)) << "shown without a notification";
 
@@ -415,6 +424,305 @@ TEST_F(VnBuyTest, AnItemWithoutARepresentablePriceCannotBeBought) {
     EXPECT_TRUE(BuyEnabled()) << "5 x 1.5 x 2 = 15";
     Press(1);
     EXPECT_FALSE(FrameIsValid(m_window)) << "Exit closes the window";
+}
+
+// --- Filter buttons ----------------------------------------------------------------------------
+
+TEST(VnFilterBtn, ImagesOfProfessionsAndItemTypesWithThePushedImageBesideEach) {
+    const uint32_t professionImages[] = {20, 0, 2, 10, 8, 4, 6, 12, 14, 18, 16, 20};
+    for (uint32_t p = 0; p < 12; ++p) {
+        EXPECT_EQ(professionImages[p], VnProfessionImage(p, false)) << p;
+        EXPECT_EQ(professionImages[p] + 1, VnProfessionImage(p, true)) << p;
+    }
+    EXPECT_EQ(VN_FILTER_NO_IMAGE, VnProfessionImage(12, false)) << "logged, not asserted";
+    const uint32_t types[][2] = {{0, 0},   {27, 2},  {2, 4},   {15, 6},  {5, 8},   {26, 10},
+                                 {32, 12}, {35, 14}, {36, 16}, {40, 18}, {12, 20}, {22, 22}};
+    for (const auto& t : types) {
+        EXPECT_EQ(t[1], VnItemTypeImage(t[0], false)) << t[0];
+        EXPECT_EQ(t[1] + 1, VnItemTypeImage(t[0], true)) << t[0];
+    }
+    for (uint32_t other : {1u, 11u, 45u, 46u})
+        EXPECT_EQ(VN_FILTER_NO_IMAGE, VnItemTypeImage(other, false)) << other;
+}
+
+class VnFilterTipTest : public GmViewFrameTest {};
+
+TEST_F(VnFilterTipTest, ItemTypeTipsNameOneOrTwoTypesAndTypeZeroSwapsThem) {
+    auto one = [](uint32_t id) -> std::wstring {
+        return TextEncode(54505, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(id))});
+    };
+    auto pair = [&](uint32_t a, uint32_t b) -> std::wstring {
+        const std::wstring first = one(a), second = one(b);
+        return TextEncode(54506, {TextParam(TEXT_PARAM_CODED1, first.c_str()), TextParam(TEXT_PARAM_CODED1 + 1, second.c_str())});
+    };
+    EXPECT_EQ(one(39906), std::wstring(VnItemTypeTipText(40)));
+    EXPECT_EQ(pair(39659, 39661), std::wstring(VnItemTypeTipText(12)));
+    for (uint32_t type : {0u, 2u, 27u}) {
+        uint32_t a = GmItemGetTypeTextId(type, 0x10000), b = GmItemGetTypeTextId(type, 0x100000);
+        if (type == 0)
+            std::swap(a, b);
+        std::wstring expected = a != GM_ITEM_NO_TEXT && b != GM_ITEM_NO_TEXT ? pair(a, b)
+                                : a != GM_ITEM_NO_TEXT                       ? one(a)
+                                : b != GM_ITEM_NO_TEXT                       ? one(b)
+                                                                             : std::wstring();
+        const wchar_t* tip = VnItemTypeTipText(type);
+        EXPECT_EQ(expected, tip ? std::wstring(tip) : std::wstring()) << type;
+    }
+    EXPECT_EQ(nullptr, VnItemTypeTipText(46));
+}
+
+TEST(VnBagButton, ImageByBagAndState) {
+    const struct {
+        uint32_t bag;
+        bool     enabled, pushed, checked;
+        uint32_t image;
+    } cases[] = {
+        {0, true, false, false, 0},  {0, true, false, true, 2},  {0, true, true, true, 3},  {0, true, true, false, 1},
+        {0, false, false, true, 1},  {4, true, false, true, 2},  {1, true, false, false, 4}, {2, true, false, true, 10},
+        {3, false, true, true, 13},  {21, true, false, true, 18}, {5, true, false, false, VN_BAG_NO_IMAGE},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.image, VnBagButtonImage(c.bag, c.enabled, c.pushed, c.checked)) << c.bag;
+    EXPECT_EQ(93u, VnBagGetPrefFlag(21)) << "the equipped group has no preference";
+}
+
+// --- The inventory panel ----------------------------------------------------------------------
+
+constexpr uint32_t BACKPACK = 10, SIDE_BAG = 12, SIDE_BAG_ITEM = 0x6100;
+constexpr uint32_t POTION = 0x6010, HAMMER = 0x6011, GEM = 0x6012, HELMET = 0x6013, BUNDLE = 0x6014;
+constexpr uint32_t ITEM_TYPE_BUNDLE = 6;
+
+// The panel's notifications to its page as {id, param} (the selection's item
+// instead of its record pointer).
+std::vector<std::pair<uint32_t, uint32_t>> s_panelNotes;
+uint32_t PanelPageProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_NOTIFY && param) {
+        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
+        uint32_t value = (uint32_t)n->param;
+        if (n->notifyId == VN_INVENTORY_NOTIFY_SELECTION)
+            value = n->param ? *(const uint32_t*)n->param : 0;
+        s_panelNotes.push_back({n->notifyId, value});
+    }
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+
+uint32_t s_hidden;   // the item the filter hides (0xFFFFFFFF: all)
+uint32_t HideFilter(uint32_t item, uint32_t) { return s_hidden == 0xFFFFFFFFu || item == s_hidden; }
+
+class VnInventoryTest : public VnWindowTest {
+protected:
+    void SetUp() override {
+        VnWindowTest::SetUp();
+        s_panelNotes.clear();
+        s_hidden = 0;
+        Item(POTION, 10, ITEM_FLAG_STACKABLE, 7);
+        Item(HAMMER, 40, 0);
+        Item(GEM, 25, 0);
+        Item(HELMET, 60, 0);
+        Item(BUNDLE, 0, 0, 1, ITEM_TYPE_BUNDLE);
+        Item(SIDE_BAG_ITEM, 1, 0, 1, 3);
+        Row(ItemMsgBag{ITEM_MSG_BAG, INVENTORY, ITEM_BAG_TYPE_CARRIED, 0, BACKPACK, 20, 0});
+        Row(ItemMsgBag{ITEM_MSG_BAG, INVENTORY, ITEM_BAG_TYPE_CARRIED, 2, SIDE_BAG, 10, SIDE_BAG_ITEM});
+        Row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INVENTORY, POTION, BACKPACK, 0});
+        Row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INVENTORY, HAMMER, BACKPACK, 1});
+        Row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INVENTORY, BUNDLE, BACKPACK, 2});
+        Row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INVENTORY, GEM, SIDE_BAG, 0});
+        Row(ItemMsgEquipped{ITEM_MSG_EQUIPPED, INVENTORY, 2, HELMET, 1});
+        PrefSetFlag(VnBagGetPrefFlag(0), 1);
+        PrefSetFlag(VnBagGetPrefFlag(2), 1);
+        m_page = FrameCreate(0, 0, 40, PanelPageProc, nullptr, nullptr);
+    }
+    void TearDown() override {
+        FrameDestroy(m_page);
+        VnWindowTest::TearDown();
+    }
+    static void Item(uint32_t item, uint32_t value, uint32_t flags, uint32_t quantity = 1, uint32_t type = 21) {
+        Row(ItemMsgRecord{ITEM_MSG_RECORD, item, 0, type, 0, 0, quantity, ITEM_ELEMENT_NONE, flags, 0});
+        Row(ItemMsgValue{ITEM_MSG_VALUE, item, value});
+    }
+    void Create(uint32_t bagStyles, VnInventoryFilter filter) {
+        const VnInventoryCreate create = {bagStyles, filter, 0, VnItemProc};
+        m_panel = FrameCreate(m_page, 0, 3, VnPlayerInventoryProc, &create, nullptr);
+    }
+    uint32_t Bags() const { return FrameGetChild(m_panel, VN_INVENTORY_CHILD_BAGS); }
+    uint32_t Button(uint32_t bag) const { return FrameGetChild(Bags(), bag); }
+    void     Click(uint32_t bag) { FrameSendMsg(Button(bag), CTLBTN_MSG_CLICK, nullptr, nullptr); }
+    uint32_t Query(uint32_t msg, uint32_t item) const {
+        uint32_t out = 0xFFFF;
+        FrameSendMsg(m_panel, msg, (void*)(uintptr_t)item, &out);
+        return out;
+    }
+    uint32_t Selected() const {
+        for (auto it = s_panelNotes.rbegin(); it != s_panelNotes.rend(); ++it)
+            if (it->first == VN_INVENTORY_NOTIFY_SELECTION)
+                return it->second;
+        return 0xFFFF;
+    }
+    std::vector<uint32_t> NotesOf(uint32_t id) const {
+        std::vector<uint32_t> out;
+        for (const auto& n : s_panelNotes)
+            if (n.first == id)
+                out.push_back(n.second);
+        return out;
+    }
+    // The coded text of a group's header (group index 0..5).
+    std::wstring Header(uint32_t gi) const {
+        uint32_t list = CtlViewGetPage(FrameGetChild(m_panel, VN_INVENTORY_CHILD_LIST));
+        TArray<wchar_t> text;
+        CtlTextGetCodedText(CtlFrameListGetItemFrameId(list, gi), &text);
+        return text.Count() ? std::wstring(text.Ptr()) : std::wstring();
+    }
+
+    uint32_t m_page = 0, m_panel = 0;
+};
+
+TEST_F(VnInventoryTest, CreationListsTheGroupsAndSelectsTheFirstShownEntryBeforeReturning) {
+    Create(VN_BAG_SELECT_STYLE_EQUIPPED, nullptr);
+    EXPECT_EQ((std::vector<uint32_t>{HELMET, POTION, HAMMER, GEM}), NotesOf(VN_INVENTORY_NOTIFY_ADDED))
+        << "equipped first, then the bags in order; the bundle never";
+    EXPECT_EQ(std::vector<uint32_t>{HELMET}, NotesOf(VN_INVENTORY_NOTIFY_SELECTION));
+    EXPECT_TRUE(Query(VN_INVENTORY_MSG_GET_ENTRY, POTION));
+    EXPECT_EQ(1u, Query(VN_INVENTORY_MSG_IS_SHOWN, GEM));
+    EXPECT_EQ(0u, Query(VN_INVENTORY_MSG_GET_ENTRY, HELMET)) << "equipped items are not found";
+    EXPECT_EQ(0u, Query(VN_INVENTORY_MSG_GET_ENTRY, BUNDLE));
+    EXPECT_EQ(std::wstring(TextEncodeId(1042)), Header(0));
+    EXPECT_EQ(SIDE_BAG_ITEM, ItemCliInventoryGetBagItem(2));
+}
+
+TEST_F(VnInventoryTest, AFilterThatHidesEverythingMarksEveryHeaderAndSelectsNothing) {
+    s_hidden = 0xFFFFFFFFu;
+    Create(VN_BAG_SELECT_STYLE_EQUIPPED, HideFilter);
+    EXPECT_EQ(4u, NotesOf(VN_INVENTORY_NOTIFY_ADDED).size());
+    for (uint32_t sel : NotesOf(VN_INVENTORY_NOTIFY_SELECTION))
+        EXPECT_EQ(0u, sel);
+    EXPECT_EQ(0u, Query(VN_INVENTORY_MSG_IS_SHOWN, POTION));
+    const std::wstring equipped = TextEncodeId(1042);
+    EXPECT_EQ(std::wstring(TextEncode(1041, {TextParam(TEXT_PARAM_CODED1, equipped.c_str())})), Header(0));
+}
+
+TEST_F(VnInventoryTest, HidingTheSelectedGroupMovesTheSelectionForwardThenBackwardThenClears) {
+    Create(0, nullptr);
+    EXPECT_EQ(POTION, Selected()) << "the equipped group starts hidden";
+    Click(0);   // hide bag 0
+    EXPECT_EQ(GEM, Selected()) << "forward to bag 2";
+    EXPECT_EQ(0u, PrefGetFlag(VnBagGetPrefFlag(0))) << "the choice is remembered";
+    Click(0);   // show bag 0 again: the selection stays
+    EXPECT_EQ(GEM, Selected());
+    Click(2);   // hide bag 2
+    EXPECT_EQ(HAMMER, Selected()) << "backward to the last entry of bag 0";
+    Click(0);
+    EXPECT_EQ(0u, Selected()) << "nothing shown";
+    Click(VN_GROUP_EQUIPPED);
+    EXPECT_EQ(HELMET, Selected()) << "a shown group fills an empty selection";
+}
+
+TEST_F(VnInventoryTest, FollowsMovesEquipmentAndBagsFromTheItemClient) {
+    Create(VN_BAG_SELECT_STYLE_EQUIPPED, nullptr);
+    s_panelNotes.clear();
+    Row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INVENTORY, POTION, SIDE_BAG, 4});
+    EXPECT_EQ(std::vector<uint32_t>{POTION}, NotesOf(VN_INVENTORY_NOTIFY_ADDED)) << "removed, then added again";
+    EXPECT_TRUE(Query(VN_INVENTORY_MSG_GET_ENTRY, POTION));
+
+    Row(ItemMsgUnequipped{ITEM_MSG_UNEQUIPPED, INVENTORY, 2});
+    EXPECT_EQ(HAMMER, Selected()) << "the unequipped helmet's selection moves on to bag 0";
+
+    // A bag coming into slot 3 shows its group even when its preference is off.
+    PrefSetFlag(VnBagGetPrefFlag(3), 0);
+    Row(ItemMsgBag{ITEM_MSG_BAG, INVENTORY, ITEM_BAG_TYPE_CARRIED, 3, 14, 5, 0});
+    EXPECT_TRUE(FrameIsEnabled(Button(3)));
+    EXPECT_TRUE(CtlBtnGetChecked(Button(3)));
+    EXPECT_EQ(0u, PrefGetFlag(VnBagGetPrefFlag(3))) << "the preference itself does not change";
+
+    Row(ItemMsgBagRemoved{ITEM_MSG_BAG_REMOVED, SIDE_BAG});
+    EXPECT_FALSE(FrameIsEnabled(Button(2)));
+    EXPECT_FALSE(CtlBtnGetChecked(Button(2)));
+    EXPECT_EQ(0u, Query(VN_INVENTORY_MSG_GET_ENTRY, GEM));
+}
+
+// --- The sell page ------------------------------------------------------------------------------
+
+constexpr uint32_t CUSTOMISED = 0x6022;
+
+class VnSellTest : public VnInventoryTest {
+protected:
+    void SetUp() override {
+        VnInventoryTest::SetUp();
+        Item(0x6020, 0, 0);                 // worthless
+        Item(0x6021, 5000000, 0);           // past the price range
+        Item(CUSTOMISED, 60, 0x10);
+        Row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INVENTORY, CUSTOMISED, BACKPACK, 7});
+        Row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INVENTORY, 0x6020, BACKPACK, 5});
+        Row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INVENTORY, 0x6021, BACKPACK, 6});
+        Offer(CHAR_TRANSACTION_SELL, 1);
+        m_sell = Page(0);
+        ASSERT_TRUE(m_sell);
+    }
+    uint32_t SellChild(uint32_t code) const { return FrameGetChild(m_sell, code); }
+    uint32_t Panel() const { return SellChild(3); }
+    uint32_t Detail() const { return SellChild(2); }
+    bool     SellEnabled() const { return FrameIsEnabled(SellChild(1)) != 0; }
+    void     Press() { FrameNotifyParent(SellChild(1), CTLBTN_NOTIFY_CLICKED, 0, 0); }
+    void     Pick(uint32_t item) {
+        uint32_t entry = 0;
+        FrameSendMsg(Panel(), VN_INVENTORY_MSG_GET_ENTRY, (void*)(uintptr_t)item, &entry);
+        ASSERT_TRUE(entry) << item;
+        FrameNotifyParent(entry, VN_ITEM_NOTIFY_PRESSED, 0, 0);
+    }
+    // The sell requests: {gold received, item, quantity (0: the whole stack)}.
+    std::vector<std::vector<uint32_t>> Sales() const {
+        std::vector<std::vector<uint32_t>> out;
+        for (const GcTestRecord& r : m_char->SentOf(83)) {
+            EXPECT_EQ(CHAR_TRANSACTION_SELL, r.U32(4));
+            EXPECT_EQ(1u, r.U32(12)) << "one item given";
+            out.push_back({r.U32(100), r.U32(16), (uint32_t)(uint8_t)r.bytes[84]});
+        }
+        for (const GcTestRecord& r : m_char->SentOf(80)) {
+            EXPECT_EQ(CHAR_TRANSACTION_SELL, r.U32(4));
+            out.push_back({r.U32(80), r.U32(16), 0});
+        }
+        return out;
+    }
+
+    uint32_t m_sell = 0;
+};
+
+TEST_F(VnSellTest, AStackOffersItsWholeQuantityAndSellsThePartChosen) {
+    Pick(POTION);
+    EXPECT_EQ(POTION, UiCtlQuery74(Detail()));
+    uint32_t editor = FrameGetChild(Detail(), 6);
+    EXPECT_EQ(7u, UiCtlQuery70(editor)) << "the whole stack";
+    UiCtlSend73(editor, 9);
+    EXPECT_EQ(7u, UiCtlQuery70(editor)) << "at most the stack";
+    UiCtlSend73(editor, 3);
+    EXPECT_TRUE(SellEnabled());
+    Press();
+    EXPECT_EQ((std::vector<std::vector<uint32_t>>{{30, POTION, 3}}), Sales());
+    EXPECT_TRUE(m_char->SentOf(80).empty());
+    Broadcast(UI_MSG_CHAR_TRANSACTION_FAILED, {CHAR_TRANSACTION_SELL, 3});
+    EXPECT_TRUE(SellChild(5)) << "the refusal's box";
+}
+
+TEST_F(VnSellTest, CustomisedOrEquippedItemsAskFirstAndItemsWithoutAPriceCannotBeSold) {
+    EXPECT_TRUE(VnSellNeedsConfirm(HELMET)) << "equipped";
+    EXPECT_FALSE(VnSellNeedsConfirm(POTION));
+    Pick(CUSTOMISED);
+    Press();
+    ASSERT_TRUE(SellChild(6)) << "the question";
+    EXPECT_TRUE(Sales().empty());
+    FrameNotifyParent(SellChild(6), DLG_MSG_NOTIFY_BUTTON6, 0, 0);
+    EXPECT_EQ((std::vector<std::vector<uint32_t>>{{60, CUSTOMISED, 1}}), Sales());
+
+    Pick(HAMMER);
+    EXPECT_FALSE(SellChild(6)) << "a new selection closes the question";
+    Press();
+    EXPECT_EQ(2u, Sales().size()) << "a plain item sells at once";
+
+    for (uint32_t item : {0x6020u, 0x6021u}) {
+        Pick(item);
+        EXPECT_FALSE(SellEnabled()) << item;
+    }
+    uint32_t unit = 1;
+    EXPECT_FALSE(VnSellUnitPrice(0x6021, &unit));
 }
 
 }  // namespace
