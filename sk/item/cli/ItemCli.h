@@ -236,6 +236,10 @@ uint32_t ItemCliGetModifierClass(uint32_t item);
 uint32_t ItemCliGetTargetItemType(uint32_t item);
 // The equipment slot of an item type (ITEM_EQUIP_SLOT_NONE: none).
 uint32_t ItemCliTypeGetEquipSlot(uint32_t type);
+// The profession an item is made for (ITEM_PROFESSION_ANY: any). The item
+// rows do not carry it yet: a stand-in answers ITEM_PROFESSION_ANY.
+constexpr uint32_t ITEM_PROFESSION_ANY = 11;
+uint32_t ItemCliGetProfession(uint32_t item);
 // The item's weapon-set mask (bit n: set n); 0 when it is in no set.
 uint32_t ItemCliGetEquipSetMask(uint32_t item);
 // Whether an upgrade component (type 8) fits a base item: both known, the

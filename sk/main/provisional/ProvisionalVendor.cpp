@@ -2,6 +2,7 @@
 // page whose Exit the player does not have, so the window's other tabs and
 // its close button stay the way out. Each logs once.
 #include "sk/main/provisional/NotYet.h"
+#include "sk/item/cli/ItemCli.h"
 #include "sk/ui/game/vendor/Vn.h"
 
 namespace {
@@ -28,8 +29,12 @@ VN_STANDIN_PAGE(VnGuildAdjustFactionProc)
 VN_STANDIN_PAGE(VnGuildRegisterProc)
 VN_STANDIN_PAGE(VnGuildTabardProc)
 VN_STANDIN_PAGE(VnLearnSkillProc)
-VN_STANDIN_PAGE(VnTradeBuyProc)
-VN_STANDIN_PAGE(VnTradeSellProc)
 VN_STANDIN_PAGE(VnUnlockHeroProc)
 VN_STANDIN_PAGE(VnUnlockItemProc)
 VN_STANDIN_PAGE(VnUnlockSkillProc)
+
+// The item rows carry no profession yet: every item is for any profession.
+uint32_t ItemCliGetProfession(uint32_t) {
+    NOT_YET("ItemCliGetProfession");
+    return ITEM_PROFESSION_ANY;
+}

@@ -9,6 +9,7 @@
 #include "base/rtl/Log.h"
 #include "engine/controls/Ctl.h"
 #include "engine/text/Text.h"
+#include "sk/const/Const.h"
 #include "sk/const/ConstChar.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
@@ -83,7 +84,7 @@ struct ProfessionTraits {
     static void               Open() { ArtOpen(&s_professionArt, 152638, 22, 152641, 152639); }
     static uint32_t           Image(uint32_t v, bool pushed) { return VnProfessionImage(v, pushed); }
     static const wchar_t*     Tip(uint32_t v) {
-        return v < VN_PROFESSION_COUNT ? TextEncodeId(ConstCharGetProfessionName(v)) : nullptr;
+        return v < CHAR_PROFESSIONS ? TextEncodeId(ConstCharGetProfessionName(v)) : nullptr;   // 11: no name
     }
 };
 

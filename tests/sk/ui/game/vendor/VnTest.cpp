@@ -23,6 +23,7 @@
 #include "sk/ui/game/vendor/VnFilterBtn.h"
 #include "sk/ui/game/vendor/VnInventory.h"
 #include "sk/ui/game/vendor/VnSell.h"
+#include "sk/ui/game/vendor/VnTrade.h"
 #include "sk/ui/game/vendor/VnItem.h"
 #include "engine/text/Text.h"
 #include "sk/pref/Pref.h"
@@ -64,6 +65,13 @@ uint32_t RecordingPage(uint32_t service, const FrameMsgHdr* hdr, void* param, vo
     uint32_t proc(const FrameMsgHdr* hdr, void* param, void* result) {   \
         return RecordingPage(service, hdr, param, result);                \
     }
+// The items' professions, set by the tests (any profession otherwise).
+std::map<uint32_t, uint32_t> s_professions;
+uint32_t ItemCliGetProfession(uint32_t item) {
+    auto it = s_professions.find(item);
+    return it == s_professions.end() ? ITEM_PROFESSION_ANY : it->second;
+}
+
 RECORDING_PAGE(VnAcctNameSetProc, CHAR_TRANSACTION_ACCOUNT_NAME)
 RECORDING_PAGE(VnCollectProc, CHAR_TRANSACTION_COLLECT)
 RECORDING_PAGE(VnCraftProc, CHAR_TRANSACTION_CRAFT)
@@ -73,8 +81,6 @@ RECORDING_PAGE(VnGuildAdjustFactionProc, CHAR_TRANSACTION_GUILD_ADJUST_FACTION)
 RECORDING_PAGE(VnGuildRegisterProc, CHAR_TRANSACTION_GUILD_REGISTER)
 RECORDING_PAGE(VnGuildTabardProc, CHAR_TRANSACTION_GUILD_TABARD)
 RECORDING_PAGE(VnLearnSkillProc, CHAR_TRANSACTION_LEARN_SKILL)
-RECORDING_PAGE(VnTradeBuyProc, CHAR_TRANSACTION_TRADE_BUY)
-RECORDING_PAGE(VnTradeSellProc, CHAR_TRANSACTION_TRADE_SELL)
 RECORDING_PAGE(VnUnlockHeroProc, CHAR_TRANSACTION_UNLOCK_HERO)
 RECORDING_PAGE(VnUnlockItemProc, CHAR_TRANSACTION_UNLOCK_ITEM)
 RECORDING_PAGE(VnUnlockSkillProc, CHAR_TRANSACTION_UNLOCK_SKILL)
@@ -723,6 +729,160 @@ TEST_F(VnSellTest, CustomisedOrEquippedItemsAskFirstAndItemsWithoutAPriceCannotB
     }
     uint32_t unit = 1;
     EXPECT_FALSE(VnSellUnitPrice(0x6021, &unit));
+}
+
+// --- The trader -------------------------------------------------------------------------------
+
+TEST_F(VnInventoryTest, TraderKindsDealInTheirGoodsOnly) {
+    const struct {
+        uint32_t type, flags, dye, kind;
+        bool     shown;
+    } cases[] = {
+        {10, 0, 5, 10, true},         {10, 0, 1, 10, false},       {10, 0, 14, 10, false},   {10, 0x100, 5, 10, false},
+        {11, 0x20, 0, 11, true},      {11, 0, 0, 11, false},       {11, 0x120, 0, 11, false}, {14, 0, 0, 14, true},
+        {31, 0, 0, 31, true},         {8, 0, 0, 257, true},        {8, 0x800000, 0, 257, false},
+        {11, 0x20000, 0, 258, true},  {11, 0x20020, 0, 258, false}, {11, 0x20100, 0, 258, false},
+        {14, 0, 0, 12, false},        {31, 0, 0, 14, false},
+    };
+    uint32_t item = 0x7000;
+    for (const auto& c : cases) {
+        ++item;
+        Row(ItemMsgRecord{ITEM_MSG_RECORD, item, 0, c.type, 0, c.dye, 1, ITEM_ELEMENT_NONE, c.flags, 0});
+        EXPECT_EQ(c.shown ? 0u : 1u, VnTradeSellFilter(item, c.kind)) << c.type << " for kind " << c.kind;
+    }
+    EXPECT_EQ(1u, VnTradeSellFilter(0x7fff, 14)) << "an unknown item";
+}
+
+// The trader's requests as the recording client saw them.
+struct TraderSent {
+    std::vector<uint32_t>              cancels;   // 81: the service
+    std::vector<std::vector<uint32_t>> quotes;    // 82: {service, flag, give count or the received item}
+};
+
+class VnTradeTest : public VnInventoryTest {
+protected:
+    TraderSent Sent() const {
+        TraderSent out;
+        for (const GcTestRecord& r : m_char->SentOf(81))
+            out.cancels.push_back(r.U32(4));
+        for (const GcTestRecord& r : m_char->SentOf(82)) {
+            if (r.U32(88))
+                out.quotes.push_back({r.U32(4), r.U32(8), r.U32(92)});
+            else
+                out.quotes.push_back({r.U32(4), r.U32(8), r.U32(16)});
+        }
+        return out;
+    }
+    void OfferTrader(uint32_t service, uint32_t kind, uint32_t unit) {
+        const VnTradeOffer offer = {{service, MERCHANT, 0, 1}, kind, unit};
+        FrameSendMsg(m_window, VN_MSG_OFFER, (void*)&offer, nullptr);
+        m_trade = Page(0);
+        ASSERT_TRUE(m_trade);
+    }
+    uint32_t TradeChild(uint32_t code) const { return FrameGetChild(m_trade, code); }
+    void     Press(uint32_t code) { FrameNotifyParent(TradeChild(code), CTLBTN_NOTIFY_CLICKED, 0, 0); }
+    bool     Enabled(uint32_t code) const { return FrameIsEnabled(TradeChild(code)) != 0; }
+    void     Prices(uint32_t service, std::vector<uint32_t> items, std::vector<uint32_t> prices) {
+        const VnTradePrices msg = {service, (uint32_t)items.size(), items.data(), prices.data()};
+        FrameBroadcastMsg(UI_MSG_CHAR_TRANSACTION_PRICES, (void*)&msg, nullptr);
+    }
+
+    uint32_t m_trade = 0;
+};
+
+TEST_F(VnTradeTest, BuyingGoesThroughAQuoteThatNewSelectionsAndTabChangesCancel) {
+    constexpr uint32_t RUNE = 0x6030, SIGIL = 0x6031, INSIGNIA = 0x6032;
+    for (uint32_t item : {RUNE, SIGIL, INSIGNIA})
+        Item(item, 1, 0, 1, ITEM_TYPE_UPGRADE);
+    s_professions = {{RUNE, 0}, {SIGIL, 3}, {INSIGNIA, ITEM_PROFESSION_ANY}};
+    OfferTrader(CHAR_TRANSACTION_TRADE_BUY, VN_TRADE_KIND_UPGRADES, 0);
+    EXPECT_TRUE(FrameGetChild(m_trade, 13)) << "profBtn10";
+    EXPECT_EQ(0u, [&] { uint32_t v = 99; FrameSendMsg(TradeChild(13), VN_FILTER_MSG_GET, nullptr, &v); return v; }());
+    Prices(CHAR_TRANSACTION_TRADE_BUY, {RUNE, SIGIL, INSIGNIA}, {250, 400, 0});
+    uint32_t list = CtlViewGetPage(TradeChild(18));
+    EXPECT_TRUE(CtlFrameListIsItemShown(list, RUNE));
+    EXPECT_FALSE(CtlFrameListIsItemShown(list, SIGIL)) << "no profession: items of 0 and 11 only";
+    EXPECT_TRUE(CtlFrameListIsItemShown(list, INSIGNIA));
+    uint32_t insignia = CtlFrameListGetItemFrameId(list, INSIGNIA);
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(insignia, 6))) << "a price of 0 is unknown";
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(insignia, 4)));
+
+    CtlFrameListSelect(list, RUNE);
+    ASSERT_TRUE(Enabled(14));
+    Press(14);
+    EXPECT_FALSE(Enabled(14));
+    Broadcast(UI_MSG_CHAR_TRANSACTION_QUOTE, {INSIGNIA, 10});
+    EXPECT_FALSE(FrameIsShown(TradeChild(17))) << "a quote for another item is ignored";
+    Broadcast(UI_MSG_CHAR_TRANSACTION_QUOTE, {RUNE, 300});
+    EXPECT_TRUE(FrameIsShown(TradeChild(17)));
+    EXPECT_EQ(RUNE, UiCtlQuery74(TradeChild(17)));
+    EXPECT_TRUE(Enabled(1)) << "300 of 1000 gold";
+
+    CtlFrameListSelect(list, INSIGNIA);
+    EXPECT_EQ(std::vector<uint32_t>{CHAR_TRANSACTION_TRADE_BUY}, Sent().cancels) << "a new selection cancels";
+    EXPECT_FALSE(FrameIsShown(TradeChild(17)));
+    EXPECT_TRUE(Enabled(14));
+
+    Press(14);
+    Offer(CHAR_TRANSACTION_GUILD_TABARD);
+    FrameNotifyParent(FrameGetChild(Pages(), CtlPageButtonCode(1)), CTLBTN_NOTIFY_CLICKED, 0, 0);
+    EXPECT_EQ(2u, Sent().cancels.size()) << "a tab change while asking cancels";
+    Broadcast(UI_MSG_CHAR_TRANSACTION_QUOTE, {INSIGNIA, 10});
+    EXPECT_FALSE(FrameIsShown(TradeChild(17))) << "the late quote is ignored";
+
+    Press(14);
+    Broadcast(UI_MSG_CHAR_TRANSACTION_QUOTE, {INSIGNIA, 120});
+    Press(1);
+    const std::vector<GcTestRecord> buys = m_char->SentOf(80);
+    ASSERT_EQ(1u, buys.size());
+    EXPECT_EQ(CHAR_TRANSACTION_TRADE_BUY, buys[0].U32(4));
+    EXPECT_EQ(120u, buys[0].U32(8)) << "the quoted price";
+    EXPECT_EQ(INSIGNIA, buys[0].U32(88));
+    Broadcast(UI_MSG_CHAR_TRANSACTION_DONE, {CHAR_TRANSACTION_TRADE_BUY});
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(insignia, 4))) << "the entry shows the price paid";
+    EXPECT_EQ(2u, Sent().cancels.size()) << "a finished purchase has no quote to cancel";
+    EXPECT_EQ((std::vector<std::vector<uint32_t>>{{12, 0, RUNE}, {12, 0, INSIGNIA}, {12, 0, INSIGNIA}}),
+              Sent().quotes);
+}
+
+TEST_F(VnTradeTest, SellingAsksPricesInBatchesAndCountsWholeStackUnits) {
+    constexpr uint32_t FIRST = 0x6200, BAG = 20, TROPHY = 14;
+    Row(ItemMsgBag{ITEM_MSG_BAG, INVENTORY, ITEM_BAG_TYPE_CARRIED, 1, BAG, 40, 0});
+    for (uint32_t i = 0; i < 40; ++i) {
+        Item(FIRST + i, 3, ITEM_FLAG_STACKABLE, i == 0 ? 7 : i == 1 ? 4 : 5, TROPHY);
+        Row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INVENTORY, FIRST + i, BAG, i});
+    }
+    PrefSetFlag(VnBagGetPrefFlag(1), 1);
+    OfferTrader(CHAR_TRANSACTION_TRADE_SELL, 14, 5);
+    std::vector<uint32_t> batches;
+    for (const auto& q : Sent().quotes) {
+        EXPECT_EQ(CHAR_TRANSACTION_TRADE_SELL, q[0]);
+        EXPECT_EQ(1u, q[1]) << "price queries";
+        batches.push_back(q[2]);
+    }
+    EXPECT_EQ((std::vector<uint32_t>{16, 16, 8}), batches) << "only the 40 trophies, not the other goods";
+
+    uint32_t panel = TradeChild(6), entry = 0;
+    FrameSendMsg(panel, VN_INVENTORY_MSG_GET_ENTRY, (void*)(uintptr_t)FIRST, &entry);
+    uint32_t count = FrameGetChild(entry, 7);
+    TArray<wchar_t> text;
+    CtlTextGetCodedText(count, &text);
+    EXPECT_EQ(std::wstring(TextEncode(1044, {TextParam(TEXT_PARAM_NUM1, 1u)})), std::wstring(text.Ptr()));
+    EXPECT_EQ(0xffffeab8u, CtlTextGetColor(count)) << "7 is one unit of 5";
+    FrameSendMsg(panel, VN_INVENTORY_MSG_GET_ENTRY, (void*)(uintptr_t)(FIRST + 1), &entry);
+    EXPECT_EQ(0xfffc423bu, CtlTextGetColor(FrameGetChild(entry, 7))) << "4 is below one unit";
+
+    FrameNotifyParent(entry, VN_ITEM_NOTIFY_PRESSED, 0, 0);
+    EXPECT_FALSE(Enabled(2)) << "no quote for less than a unit";
+    FrameSendMsg(panel, VN_INVENTORY_MSG_GET_ENTRY, (void*)(uintptr_t)FIRST, &entry);
+    FrameNotifyParent(entry, VN_ITEM_NOTIFY_PRESSED, 0, 0);
+    ASSERT_TRUE(Enabled(2));
+    Press(2);
+    Broadcast(UI_MSG_CHAR_TRANSACTION_QUOTE, {FIRST, 75});
+    ASSERT_TRUE(Enabled(3));
+    Row(ItemMsgItemOut{ITEM_MSG_ITEM_OUT, INVENTORY, FIRST});
+    EXPECT_EQ(std::vector<uint32_t>{CHAR_TRANSACTION_TRADE_SELL}, Sent().cancels) << "the quoted item left";
+    EXPECT_FALSE(Enabled(3));
 }
 
 }  // namespace
