@@ -4,6 +4,7 @@
 #include "sk/main/provisional/NotYet.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/ui/game/vendor/Vn.h"
+#include "sk/ui/game/vendor/VnCraft.h"
 
 namespace {
 
@@ -22,7 +23,6 @@ uint32_t EmptyPage(const char* name, const FrameMsgHdr* hdr, void* param, void* 
 
 VN_STANDIN_PAGE(VnAcctNameSetProc)
 VN_STANDIN_PAGE(VnCollectProc)
-VN_STANDIN_PAGE(VnCraftProc)
 VN_STANDIN_PAGE(VnCustomizeProc)
 VN_STANDIN_PAGE(VnGuildAddServiceProc)
 VN_STANDIN_PAGE(VnGuildAdjustFactionProc)
@@ -37,4 +37,12 @@ VN_STANDIN_PAGE(VnUnlockSkillProc)
 uint32_t ItemCliGetProfession(uint32_t) {
     NOT_YET("ItemCliGetProfession");
     return ITEM_PROFESSION_ANY;
+}
+
+// The constant formula table carries no element costs, nor the detail row a
+// multiplier, yet: no product has a formula the client knows.
+bool VnCraftGetItemFormula(uint32_t, VnFormula*, uint32_t* multiplier) {
+    NOT_YET("VnCraftGetItemFormula");
+    *multiplier = 0;
+    return false;
 }

@@ -20,6 +20,7 @@
 #include "sk/ui/game/vendor/Vn.h"
 #include "sk/ui/game/vendor/VnBagPref.h"
 #include "sk/ui/game/vendor/VnBuy.h"
+#include "sk/ui/game/vendor/VnCraft.h"
 #include "sk/ui/game/vendor/VnFilterBtn.h"
 #include "sk/ui/game/vendor/VnInventory.h"
 #include "sk/ui/game/vendor/VnSell.h"
@@ -72,9 +73,19 @@ uint32_t ItemCliGetProfession(uint32_t item) {
     return it == s_professions.end() ? ITEM_PROFESSION_ANY : it->second;
 }
 
+// The products' formulas with multiplier 1, set by the tests (none otherwise).
+std::map<uint32_t, VnFormula> s_formulas;
+bool VnCraftGetItemFormula(uint32_t item, VnFormula* out, uint32_t* multiplier) {
+    auto it = s_formulas.find(item);
+    *multiplier = it == s_formulas.end() ? 0 : 1;
+    if (it == s_formulas.end())
+        return false;
+    *out = it->second;
+    return true;
+}
+
 RECORDING_PAGE(VnAcctNameSetProc, CHAR_TRANSACTION_ACCOUNT_NAME)
 RECORDING_PAGE(VnCollectProc, CHAR_TRANSACTION_COLLECT)
-RECORDING_PAGE(VnCraftProc, CHAR_TRANSACTION_CRAFT)
 RECORDING_PAGE(VnCustomizeProc, CHAR_TRANSACTION_CUSTOMIZE)
 RECORDING_PAGE(VnGuildAddServiceProc, CHAR_TRANSACTION_GUILD_ADD_SERVICE)
 RECORDING_PAGE(VnGuildAdjustFactionProc, CHAR_TRANSACTION_GUILD_ADJUST_FACTION)
@@ -883,6 +894,126 @@ TEST_F(VnTradeTest, SellingAsksPricesInBatchesAndCountsWholeStackUnits) {
     Row(ItemMsgItemOut{ITEM_MSG_ITEM_OUT, INVENTORY, FIRST});
     EXPECT_EQ(std::vector<uint32_t>{CHAR_TRANSACTION_TRADE_SELL}, Sent().cancels) << "the quoted item left";
     EXPECT_FALSE(Enabled(3));
+}
+
+// --- The crafter ------------------------------------------------------------------------------
+
+TEST(VnCraft, ElementsThirtyEightAndFortyShowEachOthersIcon) {
+    const uint32_t cases[][2] = {{0, 0}, {37, 37}, {38, 40}, {39, 39}, {40, 38}, {41, VN_ELEMENTS}, {999, VN_ELEMENTS}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c[1], VnCraftElementIcon(c[0])) << c[0];
+}
+
+class VnCraftTest : public VnInventoryTest {
+protected:
+    static constexpr uint32_t BAG = 20, FIRST = 0x6300;
+    void SetUp() override {
+        VnInventoryTest::SetUp();
+        s_formulas.clear();
+        Row(ItemMsgBag{ITEM_MSG_BAG, INVENTORY, ITEM_BAG_TYPE_CARRIED, 1, BAG, 40, 0});
+    }
+    void TearDown() override {
+        s_formulas.clear();
+        VnInventoryTest::TearDown();
+    }
+    static void Material(uint32_t item, uint32_t element, uint32_t quantity, uint32_t slot) {
+        Row(ItemMsgRecord{ITEM_MSG_RECORD, item, 0, VN_ITEM_TYPE_MATERIAL, 0, 0, quantity, element, ITEM_FLAG_STACKABLE, 0});
+        Row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INVENTORY, item, BAG, slot});
+    }
+    static void Product(uint32_t item, const VnFormula& costs, uint32_t flags = 0) {
+        Row(ItemMsgRecord{ITEM_MSG_RECORD, item, 0, 21, 0, 0, 1, ITEM_ELEMENT_NONE, flags, 0});
+        s_formulas[item] = costs;
+    }
+    void OfferCraft(std::vector<uint32_t> products) {
+        m_products = products;
+        const VnCraftOffer offer = {{CHAR_TRANSACTION_CRAFT, MERCHANT, 0, 1}, 0, (uint32_t)m_products.size(),
+                                    m_products.data()};
+        FrameSendMsg(m_window, VN_MSG_OFFER, (void*)&offer, nullptr);
+        m_craft = Page(0);
+        ASSERT_TRUE(m_craft);
+    }
+    uint32_t CraftChild(uint32_t code) const { return FrameGetChild(m_craft, code); }
+    // The craft requests: {gold, the stacks given...}.
+    std::vector<std::vector<uint32_t>> Crafts() const {
+        std::vector<std::vector<uint32_t>> out;
+        for (const GcTestRecord& r : m_char->SentOf(83)) {
+            EXPECT_EQ(CHAR_TRANSACTION_CRAFT, r.U32(4));
+            std::vector<uint32_t> request = {r.U32(8)};
+            for (uint32_t i = 0; i < r.U32(12) && i < 16; ++i)
+                request.push_back(r.U32(16 + 4 * i));
+            out.push_back(request);
+        }
+        return out;
+    }
+
+    std::vector<uint32_t> m_products;
+    uint32_t              m_craft = 0;
+};
+
+TEST_F(VnCraftTest, TheCacheKeepsEachElementsStacksSmallestFirstThroughChanges) {
+    Material(FIRST, 5, 10, 0);
+    Material(FIRST + 1, 5, 3, 1);
+    Material(FIRST + 2, 5, 7, 2);
+    Material(FIRST + 3, 6, 2, 3);
+    VnElementCacheCreate();
+    auto order = [](uint32_t element) {
+        std::vector<uint32_t> items;
+        int32_t               cursor = 0;
+        while (uint32_t item = VnElementCacheNextItem(element, &cursor))
+            items.push_back(item);
+        EXPECT_EQ(-1, cursor);
+        return items;
+    };
+    EXPECT_EQ((std::vector<uint32_t>{FIRST + 1, FIRST + 2, FIRST}), order(5));
+    EXPECT_EQ(20u, VnElementCacheGetCount(5));
+    EXPECT_EQ(2u, VnElementCacheGetCount(6));
+    EXPECT_TRUE(VnElementCacheRemoveItem(FIRST + 2));
+    EXPECT_FALSE(VnElementCacheRemoveItem(FIRST + 2));
+    EXPECT_EQ(13u, VnElementCacheGetCount(5));
+    Row(ItemMsgRecord{ITEM_MSG_CHANGED, FIRST, 0, VN_ITEM_TYPE_MATERIAL, 0, 0, 1, 5, ITEM_FLAG_STACKABLE, 0});
+    EXPECT_TRUE(VnElementCacheUpdateItem(FIRST));
+    EXPECT_FALSE(VnElementCacheUpdateItem(FIRST)) << "the same quantity again";
+    EXPECT_EQ((std::vector<uint32_t>{FIRST, FIRST + 1}), order(5));
+    EXPECT_TRUE(VnElementCacheAddItem(FIRST + 2)) << "a freed node is taken again";
+    EXPECT_EQ(11u, VnElementCacheGetCount(5));
+    EXPECT_FALSE(VnElementCacheAddItem(POTION)) << "not a material";
+    VnElementCacheDestroy();
+}
+
+TEST_F(VnCraftTest, ACraftGivesTheSmallestStacksThatCoverTheCost) {
+    constexpr uint32_t AXE = 0x6400;
+    Material(FIRST, 5, 3, 0);
+    Material(FIRST + 1, 5, 10, 1);
+    Product(AXE, VnFormula{10, 0, 1, {{5, 4}}});
+    OfferCraft({AXE});
+    uint32_t detail = CraftChild(4);
+    ASSERT_EQ(AXE, UiCtlQuery74(detail));
+    EXPECT_TRUE(FrameIsEnabled(CraftChild(0)));
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(detail, 7))) << "no skill point cost";
+    EXPECT_EQ(1u, UiCtlQuery70(FrameGetChild(detail, 6))) << "starts at one";
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(detail, 6))) << "13 of element 5 pay for 3";
+    FrameNotifyParent(CraftChild(0), CTLBTN_NOTIFY_CLICKED, 0, 0);
+    EXPECT_EQ((std::vector<std::vector<uint32_t>>{{10, FIRST, FIRST + 1}}), Crafts()) << "3 first, then 10";
+
+    // Losing the large stack leaves 3 of the 4 needed.
+    Row(ItemMsgItemOut{ITEM_MSG_ITEM_OUT, INVENTORY, FIRST + 1});
+    EXPECT_FALSE(FrameIsEnabled(CraftChild(0)));
+}
+
+TEST_F(VnCraftTest, MoreThanSixteenStacksAreRefusedAndFlagTwoAlwaysAllowsOne) {
+    constexpr uint32_t BOW = 0x6401, CHARM = 0x6402;
+    for (uint32_t i = 0; i < 25; ++i)
+        Material(FIRST + i, 6, 1, i);
+    Product(BOW, VnFormula{0, 0, 1, {{6, 20}}});
+    Product(CHARM, VnFormula{5000, 0, 1, {{6, 1}}}, 0x2);
+    OfferCraft({BOW, CHARM});
+    FrameNotifyParent(CraftChild(0), CTLBTN_NOTIFY_CLICKED, 0, 0);
+    EXPECT_TRUE(CraftChild(7)) << "text 976";
+    EXPECT_TRUE(Crafts().empty()) << "nothing sent";
+
+    CtlFrameListSelect(CtlViewGetPage(CraftChild(2)), CHARM);
+    EXPECT_TRUE(FrameIsEnabled(CraftChild(0))) << "craftable though 5000 gold is not held";
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(CraftChild(4), 6))) << "at most one";
 }
 
 }  // namespace
