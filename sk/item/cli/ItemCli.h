@@ -240,6 +240,11 @@ uint32_t ItemCliTypeGetEquipSlot(uint32_t type);
 // rows do not carry it yet: a stand-in answers ITEM_PROFESSION_ANY.
 constexpr uint32_t ITEM_PROFESSION_ANY = 11;
 uint32_t ItemCliGetProfession(uint32_t item);
+// The definitions that match trophies: an item's loot definition, and its
+// item code (an item without data flag 0x40); false for an item without
+// one. The item rows carry neither yet: stand-ins answer false.
+bool     ItemCliGetLootDef(uint32_t item, uint32_t* definition);
+bool     ItemCliGetItemCode(uint32_t item, uint32_t* code);
 // The item's weapon-set mask (bit n: set n); 0 when it is in no set.
 uint32_t ItemCliGetEquipSetMask(uint32_t item);
 // Whether an upgrade component (type 8) fits a base item: both known, the

@@ -22,7 +22,6 @@ uint32_t EmptyPage(const char* name, const FrameMsgHdr* hdr, void* param, void* 
     }
 
 VN_STANDIN_PAGE(VnAcctNameSetProc)
-VN_STANDIN_PAGE(VnCollectProc)
 VN_STANDIN_PAGE(VnCustomizeProc)
 VN_STANDIN_PAGE(VnGuildAddServiceProc)
 VN_STANDIN_PAGE(VnGuildAdjustFactionProc)
@@ -44,5 +43,18 @@ uint32_t ItemCliGetProfession(uint32_t) {
 bool VnCraftGetItemFormula(uint32_t, VnFormula*, uint32_t* multiplier) {
     NOT_YET("VnCraftGetItemFormula");
     *multiplier = 0;
+    return false;
+}
+
+// The item rows carry no loot definitions nor item codes yet: no item has one.
+bool ItemCliGetLootDef(uint32_t, uint32_t* definition) {
+    NOT_YET("ItemCliGetLootDef");
+    *definition = 0;
+    return false;
+}
+
+bool ItemCliGetItemCode(uint32_t, uint32_t* code) {
+    NOT_YET("ItemCliGetItemCode");
+    *code = 0;
     return false;
 }

@@ -20,6 +20,7 @@
 #include "sk/ui/game/vendor/Vn.h"
 #include "sk/ui/game/vendor/VnBagPref.h"
 #include "sk/ui/game/vendor/VnBuy.h"
+#include "sk/ui/game/vendor/VnCollect.h"
 #include "sk/ui/game/vendor/VnCraft.h"
 #include "sk/ui/game/vendor/VnFilterBtn.h"
 #include "sk/ui/game/vendor/VnInventory.h"
@@ -84,8 +85,17 @@ bool VnCraftGetItemFormula(uint32_t item, VnFormula* out, uint32_t* multiplier) 
     return true;
 }
 
+// The items' loot definitions and item codes, set by the tests (none otherwise).
+std::map<uint32_t, uint32_t> s_lootDefs, s_itemCodes;
+bool Definition(const std::map<uint32_t, uint32_t>& table, uint32_t item, uint32_t* out) {
+    auto it = table.find(item);
+    *out = it == table.end() ? 0 : it->second;
+    return it != table.end();
+}
+bool ItemCliGetLootDef(uint32_t item, uint32_t* definition) { return Definition(s_lootDefs, item, definition); }
+bool ItemCliGetItemCode(uint32_t item, uint32_t* code) { return Definition(s_itemCodes, item, code); }
+
 RECORDING_PAGE(VnAcctNameSetProc, CHAR_TRANSACTION_ACCOUNT_NAME)
-RECORDING_PAGE(VnCollectProc, CHAR_TRANSACTION_COLLECT)
 RECORDING_PAGE(VnCustomizeProc, CHAR_TRANSACTION_CUSTOMIZE)
 RECORDING_PAGE(VnGuildAddServiceProc, CHAR_TRANSACTION_GUILD_ADD_SERVICE)
 RECORDING_PAGE(VnGuildAdjustFactionProc, CHAR_TRANSACTION_GUILD_ADJUST_FACTION)
@@ -1014,6 +1024,104 @@ TEST_F(VnCraftTest, MoreThanSixteenStacksAreRefusedAndFlagTwoAlwaysAllowsOne) {
     CtlFrameListSelect(CtlViewGetPage(CraftChild(2)), CHARM);
     EXPECT_TRUE(FrameIsEnabled(CraftChild(0))) << "craftable though 5000 gold is not held";
     EXPECT_FALSE(FrameIsShown(FrameGetChild(CraftChild(4), 6))) << "at most one";
+}
+
+// --- The collector ----------------------------------------------------------------------------
+
+class VnCollectTest : public VnCraftTest {
+protected:
+    static constexpr uint32_t TROPHY = 0x6500, CLAW = 77, REWARD = 0x6510, OTHER_REWARD = 0x6511;
+    void SetUp() override {
+        VnCraftTest::SetUp();
+        s_lootDefs.clear();
+        s_itemCodes.clear();
+        Row(ItemMsgRecord{ITEM_MSG_RECORD, TROPHY, 0, 21, 0, 0, 10, ITEM_ELEMENT_NONE, 0x40, 0});
+        s_lootDefs[TROPHY] = CLAW;
+        for (uint32_t reward : {REWARD, OTHER_REWARD})
+            Item(reward, 1, 0);
+    }
+    void TearDown() override {
+        s_lootDefs.clear();
+        s_itemCodes.clear();
+        VnCraftTest::TearDown();
+    }
+    // A claw stack: its loot definition, and a code that would match by item code.
+    void Claws(uint32_t item, uint32_t quantity, uint32_t slot) {
+        Item(item, 1, ITEM_FLAG_STACKABLE, quantity);
+        Row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INVENTORY, item, BAG, slot});
+        s_lootDefs[item] = CLAW;
+    }
+    void OfferCollect(uint32_t trophy) {
+        m_rewards = {REWARD, OTHER_REWARD};
+        const VnCollectOffer offer = {{CHAR_TRANSACTION_COLLECT, MERCHANT, 0, 1}, 1.0f, 2, m_rewards.data(), nullptr,
+                                      trophy};
+        FrameSendMsg(m_window, VN_MSG_OFFER, (void*)&offer, nullptr);
+        m_collect = Page(0);
+        ASSERT_TRUE(m_collect);
+    }
+    uint32_t CollectChild(uint32_t code) const { return FrameGetChild(m_collect, code); }
+    bool     CanCollect() const { return FrameIsEnabled(CollectChild(6)) != 0; }
+    // The collect requests: {the stacks given, then the amounts}.
+    std::vector<std::vector<uint32_t>> Collects() const {
+        std::vector<std::vector<uint32_t>> out;
+        for (const GcTestRecord& r : m_char->SentOf(83)) {
+            EXPECT_EQ(CHAR_TRANSACTION_COLLECT, r.U32(4));
+            EXPECT_EQ(REWARD, r.U32(108));
+            std::vector<uint32_t> request;
+            for (uint32_t i = 0; i < r.U32(12) && i < 16; ++i)
+                request.push_back(r.U32(16 + 4 * i));
+            for (uint32_t i = 0; i < r.U32(12) && i < 16; ++i)
+                request.push_back((uint8_t)r.bytes[84 + i]);
+            out.push_back(request);
+        }
+        for (const GcTestRecord& r : m_char->SentOf(80)) {
+            EXPECT_EQ(CHAR_TRANSACTION_COLLECT, r.U32(4));
+            out.push_back({r.U32(12), r.U32(88)});   // give count, the reward
+        }
+        return out;
+    }
+
+    std::vector<uint32_t> m_rewards;
+    uint32_t              m_collect = 0;
+};
+
+TEST_F(VnCollectTest, TenTrophiesAreTakenFromTheSmallestStacksFirst) {
+    Claws(30, 4, 0);
+    Claws(12, 7, 1);
+    Claws(50, 2, 2);
+    Item(13, 1, ITEM_FLAG_STACKABLE, 9);   // another kind
+    Row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INVENTORY, 13, BAG, 3});
+    EXPECT_EQ(0u, VnCollectMissing({12, 30, 50}, 10));
+    EXPECT_EQ(1u, VnCollectMissing({12, 50}, 10));
+    OfferCollect(TROPHY);
+    EXPECT_FALSE(FrameIsShown(CollectChild(1))) << "nothing missing";
+    ASSERT_EQ(REWARD, UiCtlQuery74(CollectChild(5))) << "the first reward is chosen";
+    ASSERT_TRUE(CanCollect());
+    FrameNotifyParent(CollectChild(6), CTLBTN_NOTIFY_CLICKED, 0, 0);
+    EXPECT_EQ((std::vector<std::vector<uint32_t>>{{50, 30, 12, 2, 4, 4}}), Collects()) << "all 2, all 4, 4 of the 7";
+
+    Row(ItemMsgItemOut{ITEM_MSG_ITEM_OUT, INVENTORY, 30});
+    EXPECT_FALSE(CanCollect()) << "losing a stack recounts";
+    EXPECT_TRUE(FrameIsShown(CollectChild(1))) << "1 missing";
+}
+
+TEST_F(VnCollectTest, TrophiesSpreadOverMoreThanSixteenStacksAreRefused) {
+    for (uint32_t i = 0; i < 17; ++i)
+        Claws(0x6600 + i, 1, i);
+    Row(ItemMsgRecord{ITEM_MSG_RECORD, TROPHY, 0, 21, 0, 0, 17, ITEM_ELEMENT_NONE, 0x40, 0});
+    OfferCollect(TROPHY);
+    ASSERT_TRUE(CanCollect());
+    FrameNotifyParent(CollectChild(6), CTLBTN_NOTIFY_CLICKED, 0, 0);
+    EXPECT_TRUE(Collects().empty());
+    EXPECT_TRUE(CollectChild(8)) << "text 976";
+}
+
+TEST_F(VnCollectTest, ACollectorWithoutATrophyGivesTheRewardForNothing) {
+    OfferCollect(0);
+    EXPECT_FALSE(CollectChild(0) || CollectChild(1) || CollectChild(3)) << "no count, missing text or image";
+    ASSERT_TRUE(CanCollect());
+    FrameNotifyParent(CollectChild(6), CTLBTN_NOTIFY_CLICKED, 0, 0);
+    EXPECT_EQ((std::vector<std::vector<uint32_t>>{{0, REWARD}}), Collects()) << "an empty give list";
 }
 
 }  // namespace
