@@ -3,7 +3,8 @@
 // ItemCli.h): a named character beside the start point whose approach (57)
 // or interaction (63) is answered with its offers: the event source (197),
 // then buy at factor 1.5 with three items (the list 132, then 203 {1, the
-// factor's bits}), sell (196 {11, 0}), craft (196 {3, 0}) and the trader's
+// factor's bits}), sell (196 {11, 0}), craft of the same three (132, then
+// 203 {3, 0}) and the trader's
 // buy and sell pages (206 {12, kind 10, name context 0, 0} and 206 {13,
 // kind 14, stack unit 1, 0}), then the trader's price list of its three
 // wares (132, 250, 134 {12}). The merchant's items are known to the client
@@ -12,7 +13,8 @@
 // An item transaction (83 {service, gold given, give list, give
 // quantities, gold received, receive list, receive quantities}, or 80 for
 // whole stacks without the quantities) of service 1 or 12 for one of the
-// merchant's items that the gold covers is answered with the new stack's
+// merchant's items that the gold covers, or a craft (service 3) of one, taking
+// the stacks given (324 each), is answered with the new stack's
 // rows (its record, name and value, then 343 into the backpack from slot 10
 // on), the new gold (341) and done (205 {service}); --vendor-refuse N
 // refuses every transaction with 199 {service, N}, and a purchase the gold
@@ -103,8 +105,9 @@ inline std::vector<CGcRecord> GcLoopbackMerchantOffers() {
     uint32_t bits = 0;
     memcpy(&bits, &factor, 4);
     out.push_back(CGcRecord(203).U32(1).U32(bits));
-    for (uint32_t service : {11u, 3u})
-        out.push_back(CGcRecord(196).U32(service).U32(0));
+    out.push_back(CGcRecord(196).U32(11).U32(0));
+    out.push_back(CGcRecord(132).U32((uint32_t)items.size()).Raw(items.data(), items.size() * 4).Zero((16 - items.size()) * 4));
+    out.push_back(CGcRecord(203).U32(3).U32(0));
     out.push_back(CGcRecord(206).U32(12).U32(GC_LOOPBACK_TRADER_KIND_BUY).U32(0).U32(0));
     out.push_back(CGcRecord(206).U32(13).U32(GC_LOOPBACK_TRADER_KIND_SELL).U32(1).U32(0));
     std::vector<uint32_t> prices(items.size(), GC_LOOPBACK_TRADER_PRICE);
@@ -179,7 +182,8 @@ private:
         char           line[160];
         const bool     counted = r.code == 83;
         const uint32_t service = r.U32(4), paid = r.U32(8), asked = r.U32(counted ? 100 : 80);
-        const bool     selling = service == 11 || service == 13, buying = service == 1 || service == 12;
+        const bool     selling = service == 11 || service == 13;
+        const bool     buying = service == 1 || service == 12 || service == 3;
         const uint32_t item = selling ? r.U32(16) : r.U32(counted ? 108 : 88);
         const uint32_t quantity = counted && r.bytes.size() > 176 ? (uint8_t)r.bytes[selling ? 84 : 176] : 1;
         const GcLoopbackWare* ware = Ware(item);
@@ -197,6 +201,8 @@ private:
             return note + line;
         }
         if (buying) {
+            for (uint32_t i = 0; service == 3 && i < r.U32(12) && i < 16; ++i)
+                server.Send(GcLoopbackItemOut(r.U32(16 + 4 * i)));
             const uint32_t bought = m_next++;
             for (const CGcRecord& row : GcLoopbackWareRows(*ware, bought, quantity))
                 server.Send(row);
