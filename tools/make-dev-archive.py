@@ -1145,6 +1145,50 @@ def party_strings():
     }
 
 
+def party_panel_strings():
+    """The party window's panels: the redirect panel, the party listing
+    entry, the battle guide and the formation panel (sk/ui/game/party)."""
+    return {
+        1224: 'Move the party on?', 1225: 'The leader may move the party on.',
+        1226: 'Accept', 1221: '(%num1%)', 1222: '%str2% (%str1%)', 50540: '  %str2% (%str1%)',
+        59780: 'Choose a battle', 59871: 'Enter battle', 63140: 'Enter', 59783: 'Join', 59784: 'Enter tournament',
+        63141: 'Details', 61770: 'Battles', 61771: 'Battles', 59813: 'Name:', 59814: 'Name:',
+        63142: 'Enter %str1%? It costs a ticket.', 63143: 'Enter %str1%? It costs a ticket.',
+        59785: 'Skirmish', 59786: 'Fight the next party in the queue.',
+        59787: 'Skirmish', 59788: 'Fight the next party in the queue.',
+        59892: 'Practice', 59893: 'A practice battle.',
+        59805: 'Challenge', 59806: 'Fight the party whose name you type.',
+        59809: 'Challenge', 59810: 'Fight the party whose name you type.',
+        59807: '%str1%', 59808: 'A battle at %str1%.', 59811: '%str1%', 59812: 'A battle at %str1%.',
+        59791: '%str1%', 59792: '%str1%: %num1% parties wait.', 59874: '%str1%', 59875: '%str1%: %num1% parties wait.',
+        59789: 'Open battle', 59790: 'Any party may join.', 59872: 'Open battle', 59873: 'Any party may join.',
+        59795: '%str1%', 59796: '%num1% x %str1%, %num2% more', 59801: '%str1%', 59802: '%num1% x %str1%, %num2% more',
+        59797: '%str1%', 59798: 'A tournament battle.', 59803: '%str1%', 59804: 'A tournament battle.',
+        63135: 'Tournament', 63136: 'See the tournament.', 63137: 'Tournament', 63138: 'See the tournament.',
+        1214: 'Ready', 61767: 'Enter the queue', 61768: 'Enter the queue', 36701: 'Enter', 31437: 'Enter mission',
+        1223: '%str1% is made for %num1%; your party has %num2%. Enter anyway?', 68602: 'Invite',
+    }
+
+
+STRINGS.update(party_panel_strings())
+
+
+def party_panel_forms():
+    """The game view's pop-ups ("GmView-Popup": the redirect panel at the top
+    centre), the redirect panel ("PtRedirect": the text above its button) and the
+    party listing entry ("PartyEntry" with the member count at the right,
+    "PartyEntry-NoCount" without)."""
+    return [('GmView-Popup', [('DefSize', '800,600'), ('DlgRedirect', control(250, 60, 300, 80, 'T'))]),
+            ('PtRedirect', [('DefSize', '300,80'), ('TxtRedirect', control(10, 8, 280, 36, 'LTR')),
+                            ('BtnRedirect', control(100, 46, 100, 26, 'LB'))]),
+            ('PartyEntry', [('DefSize', '200,20'), ('NameProf', control(0, 0, 160, 20, 'LTB')),
+                            ('TxtCount', control(160, 0, 40, 20, 'RTB'))]),
+            ('PartyEntry-NoCount', [('DefSize', '200,20'), ('NameProf', control(0, 0, 200, 20, 'LTRB'))])]
+
+
+FORMS.extend(party_panel_forms())
+
+
 def monitor_strings():
     """The damage monitor's hit count beside a skill hit more than once
     (sk/ui/game/hud/GmDmgMonitor.cpp)."""
@@ -1211,6 +1255,37 @@ STRINGS.update(hud_title_strings())
 STRINGS.update(npc_dialogue_strings())
 STRINGS.update(quest_log_strings())
 STRINGS.update(concise_offer_strings())
+
+
+def motd_strings():
+    """The message of the day's title and the compiled-in announcements
+    (sk/ui/account/ActMotd.cpp): the yearly events 99835 to 99860 and the
+    weekly rotations 100057 to 100086, a header and a body each."""
+    strings = {33250: 'Announcements'}
+    for header in range(99835, 99861, 2):
+        strings[header] = 'Yearly event %d' % ((header - 99835) // 2 + 1)
+        strings[header + 1] = 'A yearly event of the loopback world is on.'
+    for header in range(100057, 100087, 2):
+        strings[header] = 'This week: bonus %d' % ((header - 100057) // 2 + 1)
+        strings[header + 1] = 'A weekly bonus of the loopback world is on.'
+    return strings
+
+
+STRINGS.update(motd_strings())
+
+
+def char_offer_strings():
+    """Character select's offer panel (sk/ui/char/UiChOffer.cpp): its button,
+    the titles of the offers the loopback account meets (the store item
+    offers 7 and 14, the collection offer 31, the default 33141 is the
+    store's) and the first flag rule's two lines."""
+    return {
+        60: 'Visit the store', 81805: 'Add %str1% to your account', 82398: 'Complete your collection',
+        82399: 'Unlock every profession', 78771: 'A new chapter', 78769: 'Available now in the store',
+    }
+
+
+STRINGS.update(char_offer_strings())
 STRINGS.update(monitor_strings())
 STRINGS.update(skill_text_strings())
 STRINGS.update(party_strings())
@@ -1482,6 +1557,27 @@ def vendor_strings():
 
 
 STRINGS.update(vendor_strings())
+
+
+def unlock_strings():
+    """The trainer's and the unlock pages (sk/ui/game/vendor/VnLearnSkill.cpp,
+    VnUnlock*.cpp): buttons, help, prices, the reward points panel, the free
+    account unlocks' summary and the account unlock types' names."""
+    return {
+        1039: 'Learn', 1047: 'Cost: %str1%', 2507: '%num1% skill point', 58900: '%str1% and %str2% skills',
+        58901: '%str1% skills', 1070: 'Reward points: %num1%', 1074: 'Free: uses %num1% %str1%',
+        1075: 'Price: %num1% reward points', 1080: 'Free: uses %num1% %str1%', 1081: 'Price: %num1% reward points',
+        1065: '%num1% x %str1%', 1066: 'Free unlocks left: %str1%', 1067: '%str1% and %str2%',
+        1068: '%str1%, %str2%', 1069: '%str1% and %str2%', 2074: 'skill unlock', 2075: 'elite skill unlock',
+        2076: 'upgrade unlock', 2077: 'weapon upgrade unlock', 78987: 'item unlock', 1078: 'Unlock',
+        1079: 'Pick a profession, then a skill to unlock for every character of the account.',
+        58902: '%str1% skills', 54517: 'Pick a hero to unlock for the account.', 35046: 'Unlock',
+        54516: 'Price: %num1% reward points', 54559: '%str1% is unlocked already.', 56262: '%str1% (%str2%)',
+        1076: 'Unlocked',
+    }
+
+
+STRINGS.update(unlock_strings())
 
 
 def vendor_forms():
@@ -2601,6 +2697,8 @@ def agent_text_art():
 
 
 ENTRIES += agent_text_art()
+ENTRIES.append((0x1045A54, 'battle guide icons: 4 of 64 x 64',
+                flat_art(128, 128, (64, 64), [(150, 60, 40), (60, 110, 160), (200, 170, 60), (120, 70, 150)])))
 
 
 # The HUD controls' art (sk/ui/game/hud/GmHudArt.h): the four status dots

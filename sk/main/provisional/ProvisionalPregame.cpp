@@ -1,6 +1,5 @@
 // Stand-ins for what the pre-game scene calls of modules the program does not
-// have yet: the character select screen's offer panel and the download
-// indicator. Each logs once; each block goes when its module lands.
+// have yet: the download indicator. Each logs once; each block goes when its module lands.
 #include "base/rtl/Log.h"
 #include "engine/controls/Ctl.h"
 #include "engine/gr/Gr.h"
@@ -12,13 +11,8 @@
 #include "sk/ui/cards/UiCardSelect.h"
 #include "sk/ui/root/UiGame.h"
 #include "sk/ui/pregame/UiDnStat.h"
-#include "sk/ui/char/UiChDialogs.h"
 
 #include <cstring>
-
-// --- Character select offer panel --------------------------------------------------------
-
-void CharSelectOfferOpen(uint32_t, uint32_t, uint32_t) { NOT_YET("CharSelectOfferOpen"); }
 
 // --- Screens ---------------------------------------------------------------------------
 

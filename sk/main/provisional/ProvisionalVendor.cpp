@@ -27,10 +27,7 @@ VN_STANDIN_PAGE(VnGuildAddServiceProc)
 VN_STANDIN_PAGE(VnGuildAdjustFactionProc)
 VN_STANDIN_PAGE(VnGuildRegisterProc)
 VN_STANDIN_PAGE(VnGuildTabardProc)
-VN_STANDIN_PAGE(VnLearnSkillProc)
-VN_STANDIN_PAGE(VnUnlockHeroProc)
 VN_STANDIN_PAGE(VnUnlockItemProc)
-VN_STANDIN_PAGE(VnUnlockSkillProc)
 
 // The item rows carry no profession yet: every item is for any profession.
 uint32_t ItemCliGetProfession(uint32_t) {

@@ -577,6 +577,7 @@ uint32_t PartyCliDispatch(const void* record, void* param) {
         break;
     case 471: HenchmenCleared(w0); break;
     case 474: StartPending(true); break;
+    case 475: PartyCliBroadcast(UI_MSG_PARTY_REDIRECT_OFFERED, nullptr); break;
     case 476: ReadyOffered(record); break;
     case 477: StartPending(false); break;
     case 479: ExtraCount(w0, w1); break;

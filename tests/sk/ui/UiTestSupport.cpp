@@ -91,8 +91,6 @@ SCREEN(UiAccountEditProc)
 SCREEN(DlgReconnectProc)
 SCREEN(ActDlgConciseSkillTextOfferProc)
 
-// The message-of-the-day panel, the product's stand-in: an empty frame.
-uint32_t ActMotdProc(const FrameMsgHdr* hdr, void* param, void* result) { return FrameDefProc(hdr, param, result); }
 
 std::vector<std::string> UiTakeCalls() {
     std::vector<std::string> calls;

@@ -3,7 +3,6 @@
 #include "sk/ui/game/party/PtEntries.h"
 #include "base/os/Err.h"
 #include "base/rtl/Log.h"
-#include "engine/controls/CtlTextMl.h"
 #include "engine/text/Text.h"
 #include "sk/char/CharCli.h"
 #include "sk/party/cli/PartyCli.h"
@@ -20,7 +19,6 @@ namespace {
 constexpr uint32_t CHILD_STYLES = 0x300;
 constexpr uint32_t NAME_NOTIFY_SELECTED = 6;
 constexpr float    HERO_INDENT = 12, MEASURE_HEIGHT = 10000;
-constexpr uint32_t TEXT_PARTY = 1207;
 
 void* Word(uint32_t value) { return (void*)(uintptr_t)value; }
 
@@ -301,40 +299,6 @@ protected:
     uint32_t Type() const override { return MEMBER_TYPE_NONE; }
 };
 
-// --- Party listing ----------------------------------------------------------------
-
-class CPtPartyEntry : public CPtEntry {
-public:
-    void OnCreate(void* record) override {
-        m_party = (uint32_t)(uintptr_t)CreateParam(record);
-        ASSERT(m_party && "msg.partyId");
-        uint32_t name = FrameCreate(m_frameId, CHILD_STYLES, PT_ENTRY_CHILD_NAME, CtlTextMlProc, nullptr, L"Name");
-        FrameSetMouseFlags(name, 0, 0xFFFFFFFF);
-        CtlTextMlSetCodedText(name, LeaderName());
-    }
-    void OnMouseDown(void* record) override {
-        const FrameMouseMsg* mouse = (const FrameMouseMsg*)record;
-        if (mouse && mouse->button == 0)
-            Report(true);
-    }
-
-protected:
-    uint32_t Type() const override {
-        return FrameTestStyles(m_frameId, ROSTER_STYLE_INCOMING_INVITES_ONLY) ? MEMBER_TYPE_INVITE_IN
-                                                                              : MEMBER_TYPE_INVITE_OUT;
-    }
-    uint32_t Id() const override { return m_party; }
-
-private:
-    // The leader's name when the party client holds the party's players,
-    // else the plain party text.
-    CodedString LeaderName() const {
-        return PartyCliGetPlayer(m_party, 0) ? PtUtilGetLeaderName(m_party) : TextEncodeId(TEXT_PARTY);
-    }
-
-    uint32_t m_party = 0;
-};
-
 }  // namespace
 
 uint32_t PtPlayerProc(const FrameMsgHdr* hdr, void* param, void* result) {
@@ -348,9 +312,6 @@ uint32_t PtHenchmanProc(const FrameMsgHdr* hdr, void* param, void* result) {
 }
 uint32_t PtTeamAgentProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<CPtTeamAgent>(hdr, param, result);
-}
-uint32_t PtPartyEntryProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return UiCtlInstanceProc<CPtPartyEntry>(hdr, param, result);
 }
 
 uint32_t PtPlayerGetHeroes(uint32_t entryFrameId, uint32_t out[PT_PLAYER_HEROES]) {
