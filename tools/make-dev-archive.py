@@ -1636,63 +1636,43 @@ STRINGS.update(vendor_page_strings())
 
 
 def vendor_page_forms():
-    """The sell and trader pages: the help at the top, the player's inventory
-    (or the trader's list) in the middle, the detail and buttons at the
-    bottom; the inventory panel's gold and bag buttons over its list."""
-    sell = [('DefSize', '360,420'),
-            ('TxtHelp', control(8, 4, 344, 28, 'LTR')),
-            ('PlayerInventory', control(8, 34, 344, 236, 'LTRB')),
-            ('ItemDetail', control(8, 272, 344, 100, 'LRB')),
-            ('BtnSell', control(212, 378, 68, 30, 'RB')),
-            ('BtnExit', control(284, 378, 68, 30, 'RB'))]
+    """The sell, trader and crafter pages: the help at the top, the player's
+    inventory (or the list) in the middle, the detail (or the quote) and the
+    buttons at the bottom; the inventory panel's gold and bag buttons over
+    its list. Their entries are the buy page's with the quantity and the
+    trader's price texts added."""
+    known = dict(FORMS)
+    top = [('DefSize', '360,420'), ('TxtHelp', control(8, 4, 344, 28, 'LTR'))]
+    exit_button = [('BtnExit', control(284, 378, 68, 30, 'RB'))]
+
+    def middle(name):
+        return [(name, control(8, 34, 344, 236, 'LTRB'))]
+
+    def band(name):
+        return [(name, control(8, 272, 344, 100, 'LRB'))]
+
+    def action(name):
+        return [(name, control(212, 378, 68, 30, 'RB'))]
+
+    def gold(label):
+        return [(label, control(8, 384, 80, 20, 'LB')), ('GoldInv', control(90, 384, 110, 20, 'LB'))]
+
+    quote = band('QuoteBackground') + band('ItemDetail') + [
+        ('TxtHelpQuote', control(16, 280, 200, 40, 'LB')),
+        ('BtnRequestQuote', control(224, 290, 120, 30, 'RB'))]
+    sell = top + middle('PlayerInventory') + band('ItemDetail') + action('BtnSell') + exit_button
+    trade_buy = top + middle('ListItems') + quote + gold('TxtGoldLabel') + action('BtnBuy') + exit_button
+    trade_sell = top + middle('PlayerInventory') + quote + action('BtnSell') + exit_button
+    craft = top + middle('ListItems') + band('Detail') + gold('TxtGold') + action('BtnCraft') + exit_button
     inventory = [('DefSize', '344,236'),
                  ('TxtGold', control(0, 0, 80, 20, 'LT')),
                  ('GoldInv', control(82, 0, 110, 20, 'LT')),
                  ('BagSelect', control(0, 22, 192, 32, 'LT')),
                  ('ListItems', control(0, 56, 344, 180, 'LTRB'))]
-    trade_buy = [('DefSize', '360,420'),
-                 ('TxtHelp', control(8, 4, 344, 28, 'LTR')),
-                 ('ListItems', control(8, 34, 344, 236, 'LTRB')),
-                 ('QuoteBackground', control(8, 272, 344, 100, 'LRB')),
-                 ('ItemDetail', control(8, 272, 344, 100, 'LRB')),
-                 ('TxtHelpQuote', control(16, 280, 200, 40, 'LB')),
-                 ('BtnRequestQuote', control(224, 290, 120, 30, 'RB')),
-                 ('TxtGoldLabel', control(8, 384, 80, 20, 'LB')),
-                 ('GoldInv', control(90, 384, 110, 20, 'LB')),
-                 ('BtnBuy', control(212, 378, 68, 30, 'RB')),
-                 ('BtnExit', control(284, 378, 68, 30, 'RB'))]
-    trade_sell = [('DefSize', '360,420'),
-                  ('TxtHelp', control(8, 4, 344, 28, 'LTR')),
-                  ('PlayerInventory', control(8, 34, 344, 236, 'LTRB')),
-                  ('QuoteBackground', control(8, 272, 344, 100, 'LRB')),
-                  ('ItemDetail', control(8, 272, 344, 100, 'LRB')),
-                  ('TxtHelpQuote', control(16, 280, 200, 40, 'LB')),
-                  ('BtnRequestQuote', control(224, 290, 120, 30, 'RB')),
-                  ('BtnSell', control(212, 378, 68, 30, 'RB')),
-                  ('BtnExit', control(284, 378, 68, 30, 'RB'))]
-    craft = [('DefSize', '360,420'),
-             ('TxtHelp', control(8, 4, 344, 28, 'LTR')),
-             ('ListItems', control(8, 34, 344, 236, 'LTRB')),
-             ('Detail', control(8, 272, 344, 100, 'LRB')),
-             ('TxtGold', control(8, 384, 80, 20, 'LB')),
-             ('GoldInv', control(90, 384, 110, 20, 'LB')),
-             ('BtnCraft', control(212, 378, 68, 30, 'RB')),
-             ('BtnExit', control(284, 378, 68, 30, 'RB'))]
-    entry = [('DefSize', '320,44'),
-             ('Selection', control(0, 0, 320, 44, 'LTRB')),
-             ('ImgItem', control(2, 2, 40, 40, 'LT')),
-             ('TxtName', control(48, 4, 180, 36, 'LTR')),
-             ('TxtQuantity', control(190, 12, 40, 20, 'RT')),
-             ('TxtGoldLabel', control(232, 2, 84, 18, 'RT')),
-             ('TxtGoldUnknown', control(232, 22, 84, 18, 'RT')),
-             ('Gold', control(232, 22, 84, 18, 'RT'))]
-    detail = [('DefSize', '344,100'),
-              ('Selection', control(0, 0, 344, 100, 'LTRB')),
-              ('ImgItem', control(2, 2, 40, 40, 'LT')),
-              ('TxtName', control(48, 2, 292, 20, 'LTR')),
-              ('TxtDesc', control(48, 24, 292, 40, 'LTR')),
-              ('QuantityEdit', control(48, 70, 160, 26, 'LB')),
-              ('Gold', control(220, 72, 120, 20, 'RB'))]
+    entry = known['VnItem'] + [('TxtQuantity', control(190, 12, 40, 20, 'RT')),
+                               ('TxtGoldLabel', control(232, 2, 84, 18, 'RT')),
+                               ('TxtGoldUnknown', control(232, 22, 84, 18, 'RT'))]
+    detail = known['VnItem-Detail']
     return [('VnSell', sell), ('VnPlayerInventory', inventory), ('VnTradeBuy', trade_buy),
             ('VnTradeSell', trade_sell), ('VnCraft', craft),
             ('VnSell-Item', entry), ('VnTradeBuy-Item', entry), ('VnTradeSell-Item', entry),

@@ -4,10 +4,9 @@
 // or interaction (63) is answered with its offers: the event source (197),
 // then buy at factor 1.5 with three items (the list 132, then 203 {1, the
 // factor's bits}), sell (196 {11, 0}), craft of the same three (132, then
-// 203 {3, 0}) and the trader's
-// buy and sell pages (206 {12, kind 10, name context 0, 0} and 206 {13,
-// kind 14, stack unit 1, 0}), then the trader's price list of its three
-// wares (132, 250, 134 {12}). The merchant's items are known to the client
+// 203 {3, 0}) and the trader's buy page (206 {12, kind 10, name context 0,
+// 0}), then the trader's price list of its three wares (132, 250, 134
+// {12}): Buy, Sell, Craft and Trader tabs. The merchant's items are known to the client
 // from the join on: their records (354), names (317) and base values (353).
 //
 // An item transaction (83 {service, gold given, give list, give
@@ -47,7 +46,6 @@ constexpr uint32_t GC_LOOPBACK_BOUGHT_SLOT      = 10;       // the first backpac
 constexpr uint32_t GC_LOOPBACK_TRADER_QUOTE     = 100;
 constexpr uint32_t GC_LOOPBACK_TRADER_PRICE     = 80;
 constexpr uint32_t GC_LOOPBACK_TRADER_KIND_BUY  = 10;
-constexpr uint32_t GC_LOOPBACK_TRADER_KIND_SELL = 14;
 
 struct GcLoopbackWare {
     uint32_t       item, type, value, flags;
@@ -109,7 +107,6 @@ inline std::vector<CGcRecord> GcLoopbackMerchantOffers() {
     out.push_back(CGcRecord(132).U32((uint32_t)items.size()).Raw(items.data(), items.size() * 4).Zero((16 - items.size()) * 4));
     out.push_back(CGcRecord(203).U32(3).U32(0));
     out.push_back(CGcRecord(206).U32(12).U32(GC_LOOPBACK_TRADER_KIND_BUY).U32(0).U32(0));
-    out.push_back(CGcRecord(206).U32(13).U32(GC_LOOPBACK_TRADER_KIND_SELL).U32(1).U32(0));
     std::vector<uint32_t> prices(items.size(), GC_LOOPBACK_TRADER_PRICE);
     for (CGcRecord& row : GcLoopbackPriceList(12, items, prices))
         out.push_back(row);
