@@ -1677,6 +1677,71 @@ def vendor_forms():
 FORMS.extend(vendor_forms())
 
 
+def vendor_page_strings():
+    """The vendor's inventory panel, sell, trader, crafter and collector pages
+    (sk/ui/game/vendor/VnInventory.cpp, VnSell.cpp, VnTrade.cpp, VnCraft.cpp,
+    VnCollect.cpp)."""
+    return {
+        1041: '%str1% (nothing here)', 1042: 'Equipped', 1050: 'Ask for a price', 1051: 'Pick an item to buy.',
+        1052: 'Ask the trader for a price first.', 1053: 'Price:', 1054: 'Ask', 1057: 'Ask for a price',
+        1058: 'Pick an item to sell.', 1059: 'Ask the trader what it pays first.', 1062: 'Pays:', 1063: 'Ask',
+        969: '%num1% more %str1% needed', 970: 'Trade in', 971: 'Take', 973: '%str1%',
+        974: '%str1% (%num1% missing)', 975: 'Pick a product and how many.', 976: 'That takes too many stacks.',
+        2506: '%num1% %str1%', 54505: '%str1%', 54506: '%str1% or %str2%', 69952: 'skill points',
+    }
+
+
+STRINGS.update(vendor_page_strings())
+
+
+def vendor_page_forms():
+    """The sell, trader and crafter pages: the help at the top, the player's
+    inventory (or the list) in the middle, the detail (or the quote) and the
+    buttons at the bottom; the inventory panel's gold and bag buttons over
+    its list. Their entries are the buy page's with the quantity and the
+    trader's price texts added."""
+    known = dict(FORMS)
+    top = [('DefSize', '360,420'), ('TxtHelp', control(8, 4, 344, 28, 'LTR'))]
+    exit_button = [('BtnExit', control(284, 378, 68, 30, 'RB'))]
+
+    def middle(name):
+        return [(name, control(8, 34, 344, 236, 'LTRB'))]
+
+    def band(name):
+        return [(name, control(8, 272, 344, 100, 'LRB'))]
+
+    def action(name):
+        return [(name, control(212, 378, 68, 30, 'RB'))]
+
+    def gold(label):
+        return [(label, control(8, 384, 80, 20, 'LB')), ('GoldInv', control(90, 384, 110, 20, 'LB'))]
+
+    quote = band('QuoteBackground') + band('ItemDetail') + [
+        ('TxtHelpQuote', control(16, 280, 200, 40, 'LB')),
+        ('BtnRequestQuote', control(224, 290, 120, 30, 'RB'))]
+    sell = top + middle('PlayerInventory') + band('ItemDetail') + action('BtnSell') + exit_button
+    trade_buy = top + middle('ListItems') + quote + gold('TxtGoldLabel') + action('BtnBuy') + exit_button
+    trade_sell = top + middle('PlayerInventory') + quote + action('BtnSell') + exit_button
+    craft = top + middle('ListItems') + band('Detail') + gold('TxtGold') + action('BtnCraft') + exit_button
+    inventory = [('DefSize', '344,236'),
+                 ('TxtGold', control(0, 0, 80, 20, 'LT')),
+                 ('GoldInv', control(82, 0, 110, 20, 'LT')),
+                 ('BagSelect', control(0, 22, 192, 32, 'LT')),
+                 ('ListItems', control(0, 56, 344, 180, 'LTRB'))]
+    entry = known['VnItem'] + [('TxtQuantity', control(190, 12, 40, 20, 'RT')),
+                               ('TxtGoldLabel', control(232, 2, 84, 18, 'RT')),
+                               ('TxtGoldUnknown', control(232, 22, 84, 18, 'RT'))]
+    detail = known['VnItem-Detail']
+    return [('VnSell', sell), ('VnPlayerInventory', inventory), ('VnTradeBuy', trade_buy),
+            ('VnTradeSell', trade_sell), ('VnCraft', craft),
+            ('VnSell-Item', entry), ('VnTradeBuy-Item', entry), ('VnTradeSell-Item', entry),
+            ('VnTradeSell-Item-NonStackable', entry), ('VnSell-Item-Detail', detail),
+            ('VnTradeBuy-Item-Detail', detail), ('VnTradeSell-Item-Detail', detail)]
+
+
+FORMS.extend(vendor_page_forms())
+
+
 def string_record(text):
     """One record: {u16 bytes, u16 base, u8 bits per char, u8 0} and the
     characters; plain UTF-16 (base 0, 16 bits); an empty text has none."""
