@@ -1286,6 +1286,21 @@ def char_offer_strings():
 
 
 STRINGS.update(char_offer_strings())
+
+
+def indicator_strings():
+    """The connection indicator's tooltip (sk/ui/controls/UiDnStat.cpp): the
+    frame rate, the pings, the game server and the bytes downloaded; the
+    re-authentication panel's line and button (sk/ui/controls/UiReauth.cpp)
+    and the map picture's caption (sk/ui/controls/UiCtlMapPicture.cpp)."""
+    return {
+        47357: '%num1% frames per second', 47339: 'Ping %num1% ms (average %num2% ms)',
+        47338: 'Game server %str1%', 47336: '%num1% KB downloaded', 47337: '%num1%.%num2% MB downloaded',
+        484: 'Please sign in again to see your friends.', 485: 'Sign in', 691: 'Mission',
+    }
+
+
+STRINGS.update(indicator_strings())
 STRINGS.update(monitor_strings())
 STRINGS.update(skill_text_strings())
 STRINGS.update(party_strings())
@@ -1524,6 +1539,21 @@ def start_menu_strings():
 
 
 STRINGS.update(start_menu_strings())
+
+
+def party_member_strings():
+    """The party window's member entries, mode toggle, invitation panel and
+    minions (sk/ui/game/party: PtEntries, PtMode, PtJoin, PtMinions,
+    PtHeroAdd)."""
+    return {
+        61769: 'Hard mode', 64897: 'Normal mode', 68602: 'Invite', 1219: 'Accept', 1220: 'Decline',
+        65933: 'Ready', 68603: 'Not ready', 88052: 'Minions', 94075: 'Spirits',
+        50539: 'Add a hero...', 1222: '%str1% %str2%',
+        2729: '%str1%',   # a player's name as the character client codes it
+    }
+
+
+STRINGS.update(party_member_strings())
 
 def trade_forms():
     """The game view's trade layouts ("GmView-Trade": the trade window on the
@@ -3500,6 +3530,29 @@ def start_menu_art():
 
 
 ENTRIES += start_menu_art()
+
+
+def party_member_art():
+    """The party entries' small buttons (sk/ui/game/party): the mode buttons
+    (6 of 22 x 22), the party buttons' images (21 of 22 x 22), the commander
+    number's face (2 of 20 x 20) and its ring, the assist faces (4 of 32 x
+    16: earlier call left and right, the latest left and right) and the
+    observe buttons (6 of 32 x 32)."""
+    greys = [(70, 70, 80), (150, 130, 70), (50, 50, 55)]
+    return [
+        (0x1047DA2, 'party mode buttons: 6 of 22 x 22', flat_art(128, 64, (22, 22), greys + greys[::-1])),
+        (0x1049D16, 'party buttons: 21 of 22 x 22',
+         flat_art(256, 64, (22, 22), [greys[k % 3] for k in range(18)] + [(60, 140, 60), (60, 140, 60),
+                                                                          (140, 60, 60)])),
+        (0x1038441, 'commander number: 2 of 20 x 20', flat_art(64, 32, (20, 20), [(50, 50, 60), (150, 120, 50)])),
+        (0x102112B, 'commander number ring: 32 x 32', outline_art(32, (230, 200, 120), edge=2)),
+        (93156, 'assist faces: 4 of 32 x 16',
+         flat_art(64, 32, (32, 16), [(90, 60, 60), (90, 60, 60), (200, 90, 60), (200, 90, 60)])),
+        (158269, 'observe buttons: 6 of 32 x 32', flat_art(128, 64, (32, 32), greys * 2)),
+    ]
+
+
+ENTRIES += party_member_art()
 
 
 

@@ -16,12 +16,13 @@
 // (451), an invitation of an agent, a player or a name (166-168) is listed
 // (458) and the invited party's player joins two seconds later (its
 // invitation ends, 462, and 452 puts "Finch" in the own party), the
-// incoming invitation accepted (163) brings its leader into the own party
-// (461, 452) and declined (165) ends it (459); a chosen mission (173) is
-// answered with a redirect offer (475), whose acceptance (174) is noted.
-// Entering the battle queue (159) queues the party (449 {1}) and leaving it
-// (160) ends that (449 {0}); a confirmation (170), a battle (171) and a
-// start (172) are noted.
+// a hero added from the pool (35 {hero}) joins the party (455, as agent
+// 200 + hero), the incoming invitation accepted (163) brings its leader
+// into the own party (461, 452) and declined (165) ends it (459); a chosen
+// mission (173) is answered with a redirect offer (475), whose acceptance
+// (174) is noted. Entering the battle queue (159) queues the party (449
+// {1}) and leaving it (160) ends that (449 {0}); a confirmation (170), a
+// battle (171) and a start (172) are noted.
 #pragma once
 #include "GcLoopbackCommanders.h"
 #include "GcLoopbackServer.h"
@@ -38,6 +39,7 @@ constexpr uint32_t GC_LOOPBACK_INVITING_LEADER = 4;
 constexpr uint32_t GC_LOOPBACK_INVITED_PARTY = 11;
 constexpr uint32_t GC_LOOPBACK_INVITED_PLAYER = 5;
 constexpr uint32_t GC_LOOPBACK_PARTY_JOIN_MS = 2000;
+constexpr uint32_t GC_LOOPBACK_ADDED_HERO_AGENT = 200;   // + the hero id
 constexpr uint32_t GC_LOOPBACK_POOL_HEROES[] = {2, 3};
 constexpr uint16_t GC_LOOPBACK_READY_MISSIONS[] = {12, 15};
 constexpr uint32_t GC_LOOPBACK_FOE_OPTIONS[][3] = {{1, 838, 839}, {2, 838, 839}};
@@ -98,7 +100,8 @@ inline std::vector<CGcRecord> GcLoopbackPartyScript(const GcLoopbackWorld& w, ui
 // The party requests' answers, and the invited party's join when it is due.
 class CGcLoopbackParty {
 public:
-    explicit CGcLoopbackParty(uint32_t party) : m_party(party) {}
+    // owner: the player whose heroes the added ones are.
+    explicit CGcLoopbackParty(uint32_t party, uint32_t owner = 0) : m_party(party), m_owner(owner) {}
 
     std::vector<CGcRecord> Answer(const GcTestRecord& r, uint32_t nowMs, const std::function<void(const std::string&)>& note) {
         const uint32_t value = r.U32(4);
@@ -146,6 +149,10 @@ public:
         case 172:
             note("party: start with flag " + std::to_string(value));
             return {};
+        case 35:
+            note("party: hero " + std::to_string(value) + " added");
+            return {CGcRecord(455).U32(m_party).U32(GC_LOOPBACK_ADDED_HERO_AGENT + value).U32(m_owner).U32(value)
+                        .U32(20)};
         case 174:
             note("party: redirect asked");
             return {};
@@ -161,6 +168,6 @@ public:
     }
 
 private:
-    uint32_t m_party;
+    uint32_t m_party, m_owner;
     uint32_t m_joinAtMs = 0;
 };

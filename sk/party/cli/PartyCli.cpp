@@ -691,6 +691,11 @@ uint32_t PartyCliGetPlayerToggle(uint32_t party, uint32_t playerId) {
     return p ? (p->entry.flags & PARTY_CLI_PLAYER_TOGGLE) >> 1 : 1;
 }
 
+const wchar_t* PartyCliGetPlayerName(uint32_t party, uint32_t playerId) {
+    const Player* p = Find(party, playerId);
+    return p && !p->name.empty() ? p->name.c_str() : nullptr;
+}
+
 const PartyCliPlayer* PartyCliGetLastCaller(uint32_t n) {
     const auto& c = s_party.callers;
     if (n >= c.size())

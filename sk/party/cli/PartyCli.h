@@ -239,6 +239,9 @@ bool PartyCliFindHenchman(uint32_t party, uint32_t agent);
 // Bit 1 of the player's flags; 1 when the client holds no such party or
 // player.
 uint32_t PartyCliGetPlayerToggle(uint32_t party, uint32_t playerId);
+// The player's name as the party's row gave it (plain text, valid until
+// the next party message); null when none is held.
+const wchar_t* PartyCliGetPlayerName(uint32_t party, uint32_t playerId);
 // The n-th most recent player of the own party that has a called agent
 // (0: the latest); null past the last.
 const PartyCliPlayer* PartyCliGetLastCaller(uint32_t n);

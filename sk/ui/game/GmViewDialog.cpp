@@ -14,6 +14,7 @@
 #include "sk/ui/game/GmInventory.h"
 #include "sk/ui/game/GmNpc.h"
 #include "sk/ui/game/GmPetCommander.h"
+#include "sk/ui/game/party/PtMinions.h"
 #include "sk/ui/game/GmQuest.h"
 #include "sk/ui/game/GmSelectMission.h"
 #include "sk/ui/game/GmTrade.h"
@@ -63,7 +64,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {GmNpcInteractProc, L"NPCInteract", 0x1, 0x20, 0, NT, NA, NM, NP},
     {STANDIN, L"ObserveSelect", 0x59, 0x20, 1, 827, 194, 10, 68},
     {PtBattleGuideProc, L"PartyBattle", 0x59, 0x20, 0, NT, NA, NM, 71},
-    {STANDIN, L"PartyMinions", 0x59, 0x20, 3, 88052, 253, NM, 93},
+    {PtMinionsProc, L"PartyMinions", 0x59, 0x20, 3, 88052, 253, NM, 93},
     {STANDIN, L"PartySearch", 0x59, 0x20, 1, 52266, 191, 14, 73},
     {GmPetCommanderProc, L"PetCommanderPlayer", 0x63, 0x20, 0, NT, 223, NM, 74},
     {GmPetCommanderProc, L"PetCommanderHero0", 0x63, 0x20, 0, NT, 224, NM, 75},

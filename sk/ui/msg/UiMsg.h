@@ -371,6 +371,7 @@
     X(UI_MSG_PARTY_TEAM_AGENT_REMOVED, 0x1000024a) \
     X(UI_MSG_PARTY_START_PENDING, 0x1000024b) \
     X(UI_MSG_PARTY_BUTTON_2, 0x1000024c) \
+    X(UI_MSG_PET_COMMANDER_NUMBER, 0x100002b0) \
     X(UI_MSG_ACCOUNT_UNLOCKS_READY, 0x100002e0)
 
 enum UiMsgId : uint32_t {
@@ -378,6 +379,11 @@ enum UiMsgId : uint32_t {
     UI_MSG_LIST(UI_MSG_ENUM)
 #undef UI_MSG_ENUM
 };
+
+// The party entries' names: open a hero's commander ({hero id}), ask whether
+// a pet's commander is open ({pet, ...}, result u32).
+constexpr UiMsgId UI_MSG_HERO_COMMANDER_OPEN           = UI_MSG_HERO_COMMANDERS_CHANGED;
+constexpr UiMsgId UI_MSG_PET_COMMANDER_IS_OPEN         = UI_MSG_PET_COMMANDER_QUERY;
 
 // The party client's names of ids that other modules named first.
 constexpr UiMsgId UI_MSG_PARTY_JOINED                  = UI_MSG_PARTY_CHANGED;

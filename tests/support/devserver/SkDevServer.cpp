@@ -51,6 +51,7 @@
 // its lessons too.
 #include "GcLoopbackCommanders.h"
 #include "GcLoopbackCompass.h"
+#include "GcLoopbackLatency.h"
 #include "GcLoopbackMap.h"
 #include "GcLoopbackMotd.h"
 #include "GcLoopbackServer.h"
@@ -488,6 +489,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                               CHAR_CLASS_MONSTER_BASE + WALKER_MONSTER);
         StartAgents(game.Server(), loop, world);
         game.Server().Send(GcLoopbackChatLine(10, L"Welcome to the loopback server."));
+        for (const CGcRecord& r : GcLoopbackLatencyRows())
+            game.Server().Send(r);
         CGcLoopbackNpc npc;
         if (!s_merchantOnly)
             npc.Join(game.Server(), world);
@@ -502,7 +505,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
         GcLoopbackCompassState compass;
         CAgentClock clock(loop);
         CGadgetActs gadget(world);
-        CGcLoopbackParty party(GC_LOOPBACK_PARTY);
+        CGcLoopbackParty party(GC_LOOPBACK_PARTY, world.playerId);
         CGcLoopbackSkillUses skillUses(world.agent);
         CGcLoopbackItems items(world.agent);
         CGcLoopbackTrade trade(s_tradeInvite);

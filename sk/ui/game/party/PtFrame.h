@@ -54,3 +54,7 @@ uint32_t PtFrameProc(const FrameMsgHdr* hdr, void* param, void* result);
 // changed).
 uint32_t PtFormationProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t PtObserveProc(const FrameMsgHdr* hdr, void* param, void* result);
+// A party window's size after its content changed: at least minWidth by
+// minHeight as its default, and its measure at its placed width (nothing
+// before it is placed).
+void     PtFrameUpdateSize(uint32_t frameId, float minWidth, float minHeight);

@@ -1,10 +1,10 @@
 // The party window end to end: Sk.exe at the development servers, played
 // into the loopback game, where the player leads a party with another
 // player, a hero, a henchman and a pet. The party window opens with the
-// party: its title and its roster's pets header (the player's pet is a
-// team agent of the party) are on screen; the party key (P) closes it and
-// opens it again with the roster. A redirect offer shows the leader its
-// question at the top centre, and its button accepts (174).
+// party: its title, its roster's pets header (the player's pet is a team
+// agent of the party) and the players' names are on screen; the party key
+// (P) closes it and opens it again with the roster. A redirect offer shows
+// the leader its question at the top centre, and its button accepts (174).
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "TestWait.h"
@@ -54,6 +54,11 @@ TEST(ClientParty, ThePartyWindowShowsThePartyAndThePartyKeyTogglesIt) {
         << "the window's title differs by " << mismatch[0] << "; " << dev.Transcript();
     EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Pets", LeftThird}}, 60000, &mismatch, PALE_MATCH, PaleInk))
         << "the pets header differs by " << mismatch[0];
+
+    // The roster's rows name the players.
+    EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Hero", LeftThird}, {L"Kestrel", LeftThird}}, 30000, &mismatch,
+                             PALE_MATCH, PaleInk))
+        << "the players' names differ by " << mismatch[0] << " and " << mismatch[1];
 
     // The party key closes the window and opens it again.
     auto gone = [&] { return MismatchNow(window, fonts, L"Party", Whole) > MATCH; };
