@@ -912,6 +912,20 @@ TEST_F(VnTradeTest, SellingAsksPricesInBatchesAndCountsWholeStackUnits) {
     EXPECT_FALSE(Enabled(3));
 }
 
+TEST_F(VnTradeTest, AStackUnitOfZeroCountsAsOne) {
+    constexpr uint32_t TUSK = 0x6280;
+    Item(TUSK, 3, ITEM_FLAG_STACKABLE, 4, 14);
+    Row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INVENTORY, TUSK, BACKPACK, 9});
+    OfferTrader(CHAR_TRANSACTION_TRADE_SELL, 14, 0);
+    uint32_t entry = 0;
+    FrameSendMsg(TradeChild(6), VN_INVENTORY_MSG_GET_ENTRY, (void*)(uintptr_t)TUSK, &entry);
+    ASSERT_TRUE(entry);
+    TArray<wchar_t> text;
+    CtlTextGetCodedText(FrameGetChild(entry, 7), &text);
+    EXPECT_EQ(std::wstring(TextEncode(1044, {TextParam(TEXT_PARAM_NUM1, 4u)})), std::wstring(text.Ptr()));
+    EXPECT_TRUE(Enabled(2)) << "the tusks, selected first, can be quoted";
+}
+
 // --- The crafter ------------------------------------------------------------------------------
 
 TEST(VnCraft, ElementsThirtyEightAndFortyShowEachOthersIcon) {
