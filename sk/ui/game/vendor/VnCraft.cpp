@@ -237,6 +237,7 @@ constexpr uint32_t TEXT_NUMBER = 4, TEXT_COST = 2506, TEXT_HELD = 973, TEXT_MISS
 constexpr uint32_t TEXT_SKILL_POINTS = 69952;
 constexpr uint32_t COST_STYLE_TEXT = 0x1000, COST_STYLE_TIP = 0x2000;
 constexpr uint32_t MSG_SET = 70;
+constexpr float    ICON_SIDE = 16, COST_WIDTH = 40;
 
 void SetTip(uint32_t frameId, const wchar_t* text) {
     if (!text)
@@ -277,6 +278,14 @@ public:
             FrameCreate(m_frameId, 0x20300, 0, CtlTextProc, nullptr, nullptr);
         if (Msg().styles & COST_STYLE_TIP)
             FrameSetMouseFlags(m_frameId, 16, 0);
+    }
+    void OnSize(void* record) override {
+        const FrameSizeMsg* size = (const FrameSizeMsg*)record;
+        if (uint32_t text = FrameGetChild(m_frameId, 0))
+            if (size)
+                FrameSetRect(text, FramePoint{ICON_SIDE + 2, 0},
+                             FrameSize{size->contentWidth > ICON_SIDE + 2 ? size->contentWidth - ICON_SIDE - 2 : 0,
+                                       ICON_SIDE});
     }
     void OnPaint(void* record) override {
         const FramePaintMsg* paint = (const FramePaintMsg*)record;
@@ -328,14 +337,14 @@ public:
         for (uint32_t i = 0; i < VN_FORMULA_COSTS_MAX; ++i)
             FrameCreate(m_frameId, styles, i, VnCraftElementCostProc, nullptr, nullptr);
     }
+    // The costs in a row from the left, COST_WIDTH each.
     void OnSize(void* record) override {
         const FrameSizeMsg* size = (const FrameSizeMsg*)record;
         if (!size)
             return;
         for (uint32_t i = 0; i < VN_FORMULA_COSTS_MAX; ++i)
             if (uint32_t cost = FrameGetChild(m_frameId, i))
-                FrameSetRect(cost, FramePoint{0, size->contentHeight - 16.0f * (i + 1)},
-                             FrameSize{size->contentWidth, 16});
+                FrameSetRect(cost, FramePoint{COST_WIDTH * i, 0}, FrameSize{COST_WIDTH, ICON_SIDE});
     }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
         if (hdr->msgId != MSG_SET || !param)
@@ -394,7 +403,7 @@ enum : uint32_t {
     ENTRY_MSG_ELEMENT_CHANGED = 78,   // param: the element (41: any)
     ENTRY_NOTIFY_CRAFTABLE    = 9,
 };
-constexpr uint32_t DATA_FLAG_SINGLE = 0x2;
+constexpr float    COLUMN = 80, LIST_HEIGHT = 50, DETAIL_HEIGHT = 155;
 
 class CVnCraftItem : public CVnItem {
 public:
@@ -418,6 +427,44 @@ public:
     void Refresh(bool full) override {
         CVnItem::Refresh(full);
         UpdateLimit(full);
+    }
+
+    void OnMeasure(void* record) override {
+        FrameMeasureMsg* measure = (FrameMeasureMsg*)record;
+        if (measure && measure->wanted)
+            *measure->wanted = FrameSize{measure->width, m_detail ? DETAIL_HEIGHT : LIST_HEIGHT};
+        Answer(1);
+    }
+
+    // A list entry: the image and name on the left, the gold, the formula
+    // and the skill points in a column on the right. The detail: the image
+    // and name at the top, the costs and the quantity on the right, the
+    // description below.
+    void OnSize(void* record) override {
+        const FrameSizeMsg* size = (const FrameSizeMsg*)record;
+        if (!size)
+            return;
+        const float w = size->contentWidth, h = size->contentHeight, right = w - COLUMN - 2;
+        auto place = [&](uint32_t code, float x, float y, float cw, float ch) {
+            if (uint32_t child = Child(code))
+                FrameSetRect(child, FramePoint{x, y}, FrameSize{cw > 0 ? cw : 0, ch > 0 ? ch : 0});
+        };
+        place(VN_ITEM_CHILD_SELECTION, 2, 2, w - 4, h - 4);
+        place(ENTRY_GOLD, right, h - 16, COLUMN, 14);
+        const float costs = COST_WIDTH * VN_FORMULA_COSTS_MAX;
+        if (!m_detail) {
+            place(VN_ITEM_CHILD_IMAGE, 2, h - 26, 20, 24);
+            place(VN_ITEM_CHILD_NAME, 26, 2, w - 26 - costs - 4, h - 4);
+            place(ENTRY_FORMULA, w - costs - 2, h - 32, costs, ICON_SIDE);
+            place(ENTRY_SKILL_POINT, right, h - 48, COLUMN, ICON_SIDE);
+            return;
+        }
+        place(VN_ITEM_CHILD_IMAGE, 2, h - 50, 39, 48);
+        place(VN_ITEM_CHILD_NAME, 45, h - 50, w - 45 - COLUMN - 6, 48);
+        place(ENTRY_FORMULA, w - costs - 2, h - 70, costs, ICON_SIDE);
+        place(ENTRY_SKILL_POINT, right, h - 88, COLUMN, ICON_SIDE);
+        place(ENTRY_QUANTITY, w - 78, h - 124, 76, 32);
+        place(VN_ITEM_CHILD_DESC, 2, 2, w - 84, h - 56);
     }
 
     bool OnKindMsg(uint32_t msgId, void* param, void* result) override {

@@ -848,6 +848,15 @@ TEST_F(VnTradeTest, BuyingGoesThroughAQuoteThatNewSelectionsAndTabChangesCancel)
     Broadcast(UI_MSG_CHAR_TRANSACTION_QUOTE, {INSIGNIA, 10});
     EXPECT_FALSE(FrameIsShown(TradeChild(17))) << "the late quote is ignored";
 
+    // A quote the trader cannot give (reason 10) takes the item off the list.
+    CtlFrameListSelect(list, RUNE);
+    Press(14);
+    Broadcast(UI_MSG_CHAR_TRANSACTION_FAILED, {CHAR_TRANSACTION_TRADE_BUY, 10});
+    EXPECT_FALSE(CtlFrameListGetItemFrameId(list, RUNE));
+    EXPECT_TRUE(TradeChild(15)) << "the refusal's box";
+    EXPECT_EQ(3u, Sent().cancels.size()) << "the refused quote is ended";
+
+    CtlFrameListSelect(list, INSIGNIA);
     Press(14);
     Broadcast(UI_MSG_CHAR_TRANSACTION_QUOTE, {INSIGNIA, 120});
     Press(1);
@@ -858,8 +867,8 @@ TEST_F(VnTradeTest, BuyingGoesThroughAQuoteThatNewSelectionsAndTabChangesCancel)
     EXPECT_EQ(INSIGNIA, buys[0].U32(88));
     Broadcast(UI_MSG_CHAR_TRANSACTION_DONE, {CHAR_TRANSACTION_TRADE_BUY});
     EXPECT_TRUE(FrameIsShown(FrameGetChild(insignia, 4))) << "the entry shows the price paid";
-    EXPECT_EQ(2u, Sent().cancels.size()) << "a finished purchase has no quote to cancel";
-    EXPECT_EQ((std::vector<std::vector<uint32_t>>{{12, 0, RUNE}, {12, 0, INSIGNIA}, {12, 0, INSIGNIA}}),
+    EXPECT_EQ(3u, Sent().cancels.size()) << "a finished purchase has no quote to cancel";
+    EXPECT_EQ((std::vector<std::vector<uint32_t>>{{12, 0, RUNE}, {12, 0, INSIGNIA}, {12, 0, RUNE}, {12, 0, INSIGNIA}}),
               Sent().quotes);
 }
 
@@ -901,6 +910,20 @@ TEST_F(VnTradeTest, SellingAsksPricesInBatchesAndCountsWholeStackUnits) {
     Row(ItemMsgItemOut{ITEM_MSG_ITEM_OUT, INVENTORY, FIRST});
     EXPECT_EQ(std::vector<uint32_t>{CHAR_TRANSACTION_TRADE_SELL}, Sent().cancels) << "the quoted item left";
     EXPECT_FALSE(Enabled(3));
+}
+
+TEST_F(VnTradeTest, AStackUnitOfZeroCountsAsOne) {
+    constexpr uint32_t TUSK = 0x6280;
+    Item(TUSK, 3, ITEM_FLAG_STACKABLE, 4, 14);
+    Row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INVENTORY, TUSK, BACKPACK, 9});
+    OfferTrader(CHAR_TRANSACTION_TRADE_SELL, 14, 0);
+    uint32_t entry = 0;
+    FrameSendMsg(TradeChild(6), VN_INVENTORY_MSG_GET_ENTRY, (void*)(uintptr_t)TUSK, &entry);
+    ASSERT_TRUE(entry);
+    TArray<wchar_t> text;
+    CtlTextGetCodedText(FrameGetChild(entry, 7), &text);
+    EXPECT_EQ(std::wstring(TextEncode(1044, {TextParam(TEXT_PARAM_NUM1, 4u)})), std::wstring(text.Ptr()));
+    EXPECT_TRUE(Enabled(2)) << "the tusks, selected first, can be quoted";
 }
 
 // --- The crafter ------------------------------------------------------------------------------
@@ -984,6 +1007,9 @@ TEST_F(VnCraftTest, TheCacheKeepsEachElementsStacksSmallestFirstThroughChanges) 
     EXPECT_TRUE(VnElementCacheAddItem(FIRST + 2)) << "a freed node is taken again";
     EXPECT_EQ(11u, VnElementCacheGetCount(5));
     EXPECT_FALSE(VnElementCacheAddItem(POTION)) << "not a material";
+    VnElementCacheCreate();   // a second crafter page shares the cache
+    VnElementCacheDestroy();
+    EXPECT_EQ(11u, VnElementCacheGetCount(5)) << "the first page's cache lives on";
     VnElementCacheDestroy();
 }
 
