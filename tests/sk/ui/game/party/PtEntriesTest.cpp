@@ -12,6 +12,7 @@
 #include "engine/controls/CtlDropList.h"
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlView.h"
+#include "engine/frame/FrPrivate.h"
 #include "sk/char/CharCliModules.h"
 #include "sk/char/CharCliSeams.h"
 #include "sk/party/cli/PartyCli.h"
@@ -390,6 +391,19 @@ TEST_F(PtEntriesTest, TheFormationShowsItsInvitationsWhileThereAreAny) {
     EXPECT_FALSE(FrameIsShown(join));
     Row(CGcRecord(457).U32(22));
     EXPECT_TRUE(FrameIsShown(join));
+}
+
+// A mode button's press asks for its mode (162), which the leader may.
+TEST_F(PtEntriesTest, TheModeButtonsAskForTheirMode) {
+    uint32_t       toggle = FrameCreate(m_parent, 0, 4, PtModeToggleProc, nullptr, nullptr);
+    FrameMouseMsg  press = {};
+    for (uint32_t code : {PT_MODE_CHILD_ALT, PT_MODE_CHILD_NORMAL})
+        FrameMsgDispatch(FrameLookup(FrameGetChild(toggle, code)), FRAME_MSG_MOUSE_DOWN, &press, nullptr);
+    EXPECT_EQ((std::vector<Words>{{162, 1}, {162, 0}}), s_sent);
+    Row(CGcRecord(439).U32(PARTY).U32(0));
+    s_sent.clear();
+    FrameMsgDispatch(FrameLookup(FrameGetChild(toggle, PT_MODE_CHILD_ALT)), FRAME_MSG_MOUSE_DOWN, &press, nullptr);
+    EXPECT_TRUE(s_sent.empty()) << "a member who does not lead";
 }
 
 TEST(PtButtonImages, ModeStatusAndAssistImagesFollowTheirState) {
