@@ -133,7 +133,7 @@ public:
             return {CGcRecord(459).U32(GC_LOOPBACK_INVITING_PARTY)};
         case 173:
             note("party: mission " + std::to_string(value) + " with foe option " + std::to_string(r.U32(8)));
-            return {CGcRecord(475)};
+            return {CGcRecord(475).U32(1)};
         case 159:
             note("party: queue entered");
             return {CGcRecord(449).U32(1)};

@@ -15,7 +15,6 @@
 #include "engine/gr/GrInt.h"
 #include "engine/frame/Frame.h"
 #include "engine/text/Text.h"
-#include "net/diaglib/Diag.h"
 #include "net/filecli/FileCli.h"
 #include "sk/composite/Composite.h"
 #include "sk/const/ConstText.h"
@@ -40,10 +39,4 @@ int DownloadStartClient(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t fqdn) {
     return 1;
 }
 
-// --- Diagnostics -----------------------------
-
-int DiagRun(const wchar_t*) {
-    NOT_YET("DiagRun");
-    return 0;
-}
 

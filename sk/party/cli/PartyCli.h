@@ -66,8 +66,8 @@
 //   474 {}: the server asks for the start confirmation (a start is
 //       pending; UI_MSG_PARTY_START_PENDING {1}); 477 {}: no start is
 //       pending any more (UI_MSG_PARTY_START_PENDING {0}).
-//   475 {}: the server offers the party a redirect;
-//       UI_MSG_PARTY_REDIRECT_OFFERED (no record).
+//   475 {u8}: the server offers the party a redirect (the byte is not
+//       read); UI_MSG_PARTY_REDIRECT_OFFERED (no record).
 //   476 {mission count, 16 u16 mission ids, option count, up to 16
 //       options {value, name text id, description text id}}: the server
 //       offers the leader a choice of mission and foe option (flag bit 0);

@@ -275,10 +275,12 @@ private:
         if (link[0])
             UiLaunchUrlWide(link);
     }
-    void Arrange(float, float height, FrameSize* wanted) override {
-        uint32_t  header = FrameGetChild(m_frameId, ENTRY_HEADER), body = FrameGetChild(m_frameId, ENTRY_BODY);
-        FrameSize h      = header ? FrameMeasureSize(header, {TEXT_WIDTH, MEASURE_HEIGHT}) : FrameSize{0, 0};
-        FrameSize b = body && m_expanded ? FrameMeasureSize(body, {TEXT_WIDTH, MEASURE_HEIGHT}) : FrameSize{0, 0};
+    // Texts are measured 310 wide, or as wide as a narrower list leaves them.
+    void Arrange(float width, float height, FrameSize* wanted) override {
+        const float text = width > HEADER_X && width - HEADER_X < TEXT_WIDTH ? width - HEADER_X : TEXT_WIDTH;
+        uint32_t    header = FrameGetChild(m_frameId, ENTRY_HEADER), body = FrameGetChild(m_frameId, ENTRY_BODY);
+        FrameSize   h = header ? FrameMeasureSize(header, {text, MEASURE_HEIGHT}) : FrameSize{0, 0};
+        FrameSize   b = body && m_expanded ? FrameMeasureSize(body, {text, MEASURE_HEIGHT}) : FrameSize{0, 0};
         if (wanted) {
             *wanted = {h.width, h.height + 2 * HEADER_TOP + (m_expanded ? b.height + BODY_GAP : 0)};
             return;

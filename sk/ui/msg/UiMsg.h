@@ -174,6 +174,7 @@
     X(UI_MSG_UNLOCK_NOTICE_ITEM, 0x100000be) \
     X(UI_MSG_UNLOCK_NOTICE_HERO, 0x100000c0) \
     X(UI_MSG_UNLOCK_NOTICE_ACCOUNT, 0x100000c1) \
+    X(UI_MSG_ACCOUNT_SKILLS_RESET, 0x100000c2) \
     X(UI_MSG_DISTRICT_CHANGED, 0x100000c3) \
     X(UI_MSG_CHAR_UNLOCKS_CHANGED, 0x100000c5) \
     X(UI_MSG_GUILD_CHANGED, 0x100000c9) \
@@ -370,7 +371,8 @@
     X(UI_MSG_PARTY_TEAM_AGENT_REMOVED, 0x1000024a) \
     X(UI_MSG_PARTY_START_PENDING, 0x1000024b) \
     X(UI_MSG_PARTY_BUTTON_2, 0x1000024c) \
-    X(UI_MSG_PET_COMMANDER_NUMBER, 0x100002b0)
+    X(UI_MSG_PET_COMMANDER_NUMBER, 0x100002b0) \
+    X(UI_MSG_ACCOUNT_UNLOCKS_READY, 0x100002e0)
 
 enum UiMsgId : uint32_t {
 #define UI_MSG_ENUM(name, id) name = id,
@@ -395,6 +397,12 @@ constexpr UiMsgId UI_MSG_PARTY_REDIRECT_STATE          = UI_MSG_PARTY_DISPLAY_ST
 constexpr UiMsgId UI_MSG_PARTY_BATTLE_SHOW             = UI_MSG_SHOW_PARTY_BATTLE;
 constexpr UiMsgId UI_MSG_MISSION_STATUS_BUTTON_THIRD   = UI_MSG_SHOW_TOURNAMENT;
 constexpr UiMsgId UI_MSG_GAME_SELECT_PLAYER            = UI_MSG_SELECT_PLAYER;
+
+// The account client's and the vendor pages' names of ids that other
+// modules named first.
+constexpr UiMsgId UI_MSG_ACCOUNT_FEATURE_CHANGED = UI_MSG_ACCOUNT_FEATURE_GAINED;   // {feature}
+constexpr UiMsgId UI_MSG_ACCOUNT_SKILL_UNLOCKED  = UI_MSG_UNLOCK_NOTICE_ACCOUNT;    // {skill, 0}
+constexpr UiMsgId UI_MSG_SKILL_ADDED             = UI_MSG_SKILL_UNLOCKED;           // {skill, ...}
 
 // The name of a listed id; null for any other.
 const char* UiMsgGetName(uint32_t msgId);

@@ -28,7 +28,7 @@
 #include "sk/net/cli/GcApi.h"
 #include "sk/ui/root/Ui.h"
 #include "sk/ui/shared/UiDistrictCounts.h"
-#include "sk/ui/pregame/UiDnStat.h"
+#include "sk/ui/controls/UiDnStat.h"
 #include "sk/ui/root/UiGame.h"
 #include "sk/ui/shared/UiLanguage.h"
 #include "sk/ui/dialog/UiReconnect.h"
@@ -90,6 +90,9 @@ SCREEN(UiAccountCreateProc)
 SCREEN(UiAccountEditProc)
 SCREEN(DlgReconnectProc)
 SCREEN(ActDlgConciseSkillTextOfferProc)
+
+// The picture border of the mission controls, the product's stand-in: nothing drawn.
+uint32_t UiCtlBorderProc(const FrameMsgHdr* hdr, void* param, void* result) { return FrameDefProc(hdr, param, result); }
 
 
 std::vector<std::string> UiTakeCalls() {

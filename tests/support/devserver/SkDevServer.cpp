@@ -40,12 +40,21 @@
 // would (the tests' end-to-end run asks for it with the player in the world);
 // a line "progress" takes the game's next progress step at once
 // (GcLoopbackProgress.h: experience, a progress entry, a quest completed);
-// with --progress-clock (make run) the steps also come every 10 s.
+// with --progress-clock (make run) the steps also come every 10 s; a line
+// "redirect" offers the party a redirect (475), whose acceptance (174) the
+// log shows.
 // A merchant beside the start point offers its services
 // (tests/support/GcLoopbackVendor.h); with --vendor-refuse N it refuses every
 // transaction with that reason; with --merchant-only the NPC stays away.
+// A trainer farther away (tests/support/GcLoopbackUnlock.h) teaches skills
+// and offers the skill and hero unlocks; --vendor-refuse N refuses its
+// lessons too; --merchant-only keeps it away as well.
+// Account creations and addresses are accepted (GcLoopbackAccount.h);
+// --account-kind N is the kind word of the login reply (default 85).
+#include "GcLoopbackAccount.h"
 #include "GcLoopbackCommanders.h"
 #include "GcLoopbackCompass.h"
+#include "GcLoopbackLatency.h"
 #include "GcLoopbackMap.h"
 #include "GcLoopbackMotd.h"
 #include "GcLoopbackServer.h"
@@ -56,6 +65,7 @@
 #include "GcLoopbackRecord.h"
 #include "GcLoopbackStorage.h"
 #include "GcLoopbackTrade.h"
+#include "GcLoopbackUnlock.h"
 #include "GcLoopbackVendor.h"
 #include "GcTestCharacters.h"
 #include "GcTestAgents.h"
@@ -133,9 +143,12 @@ std::atomic<bool> s_closeGame{false};
 // The progress takes its next step now (a "progress" line came), and its
 // steps come on the game's clock too (--progress-clock).
 std::atomic<bool> s_progressNow{false};
+// The party is offered a redirect now (a "redirect" line came).
+std::atomic<bool> s_redirectNow{false};
 bool              s_progressClock = false;
 // --vendor-refuse N: the merchant refuses every transaction with reason N.
 uint32_t          s_vendorRefuse = 0;
+uint32_t          s_accountKind = 0x55;
 // --merchant-only: the merchant stands beside the start without the NPC,
 // so that the nearest-character key picks it.
 bool              s_merchantOnly = false;
@@ -221,6 +234,7 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& st
                     reply.characters = AccountCharacters();
                     reply.products.insert(reply.products.end(), {1, 2});   // two slots more: room to create
                     reply.prefs = s_accountPrefs;
+                    reply.loginValue = s_accountKind;
                     GcTestSendLoginReplies(auth, r.U32(4), reply);
                     // A friend: the chat's name completions offer it.
                     auth.Send(GcLoopbackFriendNotice(1, s_others[1].name));
@@ -276,6 +290,8 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& st
                         snprintf(line, sizeof(line), "login: account preferences kept (%u bytes)", s_uploadBytes);
                         Print(line);
                     }
+                } else if (std::string line; GcLoopbackAccountAnswer(auth, r, &line)) {
+                    Print(line.c_str());
                 } else if (GcTestStoreAnswer(auth, r, store)) {
                     Print(("login: store " + store.log.back()).c_str());
                 } else {
@@ -480,11 +496,16 @@ void ServeGames(CGcLoopbackGameServer& game) {
                               CHAR_CLASS_MONSTER_BASE + WALKER_MONSTER);
         StartAgents(game.Server(), loop, world);
         game.Server().Send(GcLoopbackChatLine(10, L"Welcome to the loopback server."));
+        for (const CGcRecord& r : GcLoopbackLatencyRows())
+            game.Server().Send(r);
         CGcLoopbackNpc npc;
         if (!s_merchantOnly)
             npc.Join(game.Server(), world);
         CGcLoopbackVendor vendor(s_vendorRefuse, GC_LOOPBACK_GOLD);
         vendor.Join(game.Server(), world);
+        CGcLoopbackTrainer trainer(s_vendorRefuse, 1);
+        if (!s_merchantOnly)
+            trainer.Join(game.Server(), world);
         GcLoopbackQuestStart(game.Server(), world);
         for (const CGcRecord& r : GcLoopbackCompassScript(world.startX, world.startY))
             game.Server().Send(r);
@@ -532,6 +553,10 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 if (!fight[fightNext].note.empty())
                     Print(("game: " + fight[fightNext].note).c_str());
             }
+            if (s_redirectNow.exchange(false)) {
+                game.Server().Send(CGcRecord(475).U32(1));
+                Print("game: party: a redirect offered");
+            }
             std::string progressNote;
             for (const CGcRecord& row :
                  progress.Step(s_progressClock ? sinceJoin : 0, s_progressNow.exchange(false), &progressNote))
@@ -575,6 +600,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                     Print(("game: " + note).c_str());
                 if (std::string note = vendor.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
+                if (std::string note = trainer.Hear(game.Server(), r); !note.empty())
+                    Print(("game: " + note).c_str());
                 skillUses.Answer(r, sinceJoin, [](const std::string& note) { Print(("game: " + note).c_str()); });
                 for (const CGcRecord& row : items.Answer(r, [](const std::string& n) { Print(("game: " + n).c_str()); }))
                     game.Server().Send(row);
@@ -612,6 +639,8 @@ void ReadCommands() {
             s_closeGame = true;
         else if (!strncmp(line, "progress", 8))
             s_progressNow = true;
+        else if (!strncmp(line, "redirect", 8))
+            s_redirectNow = true;
     }
 }
 
@@ -630,6 +659,8 @@ int main(int argc, char** argv) {
             store.checkoutRetries = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--store-purchase"))
             store.purchaseResult = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--account-kind"))
+            s_accountKind = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--offer-flags"))
             s_offerFlags = (uint32_t)strtoul(argv[i + 1], nullptr, 0);
         else if (!strcmp(argv[i], "--vendor-refuse"))

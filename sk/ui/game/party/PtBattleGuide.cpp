@@ -544,6 +544,11 @@ bool PtBattleGuideGetTournament(uint32_t tournament, PtTournament* out) {
     PtTournament record = {};
     if (!s_tournamentProc || !s_tournamentProc(tournament, &record))
         return false;
+    if (record.ticketType >= CONST_TICKET_TYPES) {
+        LogMsg(2, "Battle guide: tournament %u names ticket type %u, which is not known", tournament,
+               record.ticketType);
+        return false;
+    }
     if (out)
         *out = record;
     return true;

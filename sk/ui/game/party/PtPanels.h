@@ -58,8 +58,9 @@ struct PtTournament {
     uint32_t ticketType;
 };
 // Where the guide reads a tournament's record (the mission client's once it
-// keeps them); null, or false from it: the tournament is unknown and its
-// battles are left out of the list with a log line.
+// keeps them); null, or false from it, or a ticket type beyond the constant
+// table's: the tournament is unknown and its battles are left out of the
+// list with a log line.
 void     PtBattleGuideSetTournamentProc(bool (*proc)(uint32_t tournament, PtTournament* out));
 bool     PtBattleGuideGetTournament(uint32_t tournament, PtTournament* out);
 

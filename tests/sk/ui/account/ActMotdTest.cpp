@@ -54,6 +54,8 @@ TEST(ActMotdRules, SectionsApplyByTheirExactAndPartialLists) {
         {nullptr, L"LangFrench LangGerman", EUROPE, ENGLISH, false},
         {L"  locamerica  ", L"LANGENGLISH", -1, ENGLISH, true},  // case, blanks; territory -1 reads as 0
         {L"LocCHN", nullptr, 6, ENGLISH, true},
+        {L"LocAmerica", nullptr, 7, ENGLISH, true},       // a territory beyond the table reads as 0
+        {nullptr, L"LangEnglish LangRussian", 0, 11, false},  // an unknown language has no bit
     };
     for (const Case& c : cases) {
         uint32_t exact = 0, partial = 0;

@@ -67,7 +67,7 @@ Words Codes() {
     return codes;
 }
 
-constexpr uint32_t PARTY = 5, MISSION = 12, TOURNAMENT = 70, TOURNAMENT_UNKNOWN = 71;
+constexpr uint32_t PARTY = 5, MISSION = 12, TOURNAMENT = 70, TOURNAMENT_UNKNOWN = 71, TOURNAMENT_BAD_TICKET = 72;
 
 // The current mission's row: region type, flags, minimum and maximum party
 // and most players.
@@ -101,12 +101,12 @@ protected:
         });
         PartyCliSetTournamentTypeProc([](uint32_t tournament, uint32_t* type) {
             *type = 1;   // every tournament here is of the confirmed kind
-            return tournament == TOURNAMENT || tournament == TOURNAMENT_UNKNOWN;
+            return tournament >= TOURNAMENT && tournament <= TOURNAMENT_BAD_TICKET;
         });
         PtBattleGuideSetTournamentProc([](uint32_t tournament, PtTournament* out) {
-            if (tournament != TOURNAMENT)
+            if (tournament != TOURNAMENT && tournament != TOURNAMENT_BAD_TICKET)
                 return false;
-            *out = {600, 2, 1, 3};
+            *out = {600, 2, 1, tournament == TOURNAMENT ? 3u : 99u};
             return true;
         });
         Row(CGcRecord(439).U32(PARTY).U32(1));
@@ -181,12 +181,13 @@ TEST(PtBattleGuideRules, SortCodesAndTheEnterButtonFollowTheBattleType) {
 }
 
 // Types 8 and 9 never show; type 1 has no entry in region type 4; a
-// tournament battle whose tournament is unknown is left out.
+// tournament battle whose tournament is unknown, or names a ticket type
+// the constant table lacks, is left out.
 TEST_F(PtPanelsTest, TheBattleGuideListsItsBattlesByTypeOrder) {
     Use(MissionRow(15, 0));
     for (const CGcRecord& r : {Battle(1, 4), Battle(2, 0), Battle(3, 9), Battle(4, 3), Battle(5, 7, TOURNAMENT),
                                Battle(6, 1), Battle(7, 8, TOURNAMENT), Battle(8, 5), Battle(9, 2),
-                               Battle(10, 7, TOURNAMENT_UNKNOWN), Battle(0, 0)})
+                               Battle(10, 7, TOURNAMENT_UNKNOWN), Battle(11, 7, TOURNAMENT_BAD_TICKET), Battle(0, 0)})
         Row(r);
     uint32_t guide = Guide();
     EXPECT_EQ((Words{5, 0, 2, 6, 4, 9, 8, 1}), Listed(guide)) << "of one type, the later battle first";
