@@ -293,6 +293,15 @@ TEST_F(PtEntriesTest, TheStatusMenuSendsTheToggleOnlyWhenItChanges) {
     EXPECT_EQ(0u, FrameGetChild(Item(roster, PT_ROSTER_CHILD_PLAYERS, 2), PT_PLAYER_CHILD_STATUS));
     uint32_t menu = FrameGetChild(Item(roster, PT_ROSTER_CHILD_PLAYERS, GmTestControlled::PLAYER), PT_PLAYER_CHILD_STATUS);
     ASSERT_NE(0u, menu);
+    // Its button opens the list of the two items, and closes it again.
+    FrameMouseMsg press = {};
+    uint32_t      button = FrameGetChild(menu, UICTLDROPMENU_CHILD_BUTTON);
+    FrameMsgDispatch(FrameLookup(button), FRAME_MSG_MOUSE_DOWN, &press, nullptr);
+    uint32_t list = FrameGetChild(menu, UICTLDROPMENU_CHILD_ENTRIES);
+    ASSERT_NE(0u, list);
+    EXPECT_NE(0u, CtlFrameListGetRelatedItem(list, CTL_FRAMELIST_LAST, 0, nullptr));
+    FrameMsgDispatch(FrameLookup(button), FRAME_MSG_MOUSE_DOWN, &press, nullptr);
+    EXPECT_EQ(0u, FrameGetChild(menu, UICTLDROPMENU_CHILD_ENTRIES));
     const struct {
         uint32_t toggle;   // the player's toggle before the choice
         uint32_t item;
