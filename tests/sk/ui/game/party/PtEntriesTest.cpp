@@ -12,6 +12,7 @@
 #include "engine/controls/CtlDropList.h"
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlView.h"
+#include "engine/frame/FrPrivate.h"
 #include "sk/char/CharCliModules.h"
 #include "sk/char/CharCliSeams.h"
 #include "sk/party/cli/PartyCli.h"
@@ -292,6 +293,15 @@ TEST_F(PtEntriesTest, TheStatusMenuSendsTheToggleOnlyWhenItChanges) {
     EXPECT_EQ(0u, FrameGetChild(Item(roster, PT_ROSTER_CHILD_PLAYERS, 2), PT_PLAYER_CHILD_STATUS));
     uint32_t menu = FrameGetChild(Item(roster, PT_ROSTER_CHILD_PLAYERS, GmTestControlled::PLAYER), PT_PLAYER_CHILD_STATUS);
     ASSERT_NE(0u, menu);
+    // Its button opens the list of the two items, and closes it again.
+    FrameMouseMsg press = {};
+    uint32_t      button = FrameGetChild(menu, UICTLDROPMENU_CHILD_BUTTON);
+    FrameMsgDispatch(FrameLookup(button), FRAME_MSG_MOUSE_DOWN, &press, nullptr);
+    uint32_t list = FrameGetChild(menu, UICTLDROPMENU_CHILD_ENTRIES);
+    ASSERT_NE(0u, list);
+    EXPECT_NE(0u, CtlFrameListGetRelatedItem(list, CTL_FRAMELIST_LAST, 0, nullptr));
+    FrameMsgDispatch(FrameLookup(button), FRAME_MSG_MOUSE_DOWN, &press, nullptr);
+    EXPECT_EQ(0u, FrameGetChild(menu, UICTLDROPMENU_CHILD_ENTRIES));
     const struct {
         uint32_t toggle;   // the player's toggle before the choice
         uint32_t item;
@@ -390,6 +400,19 @@ TEST_F(PtEntriesTest, TheFormationShowsItsInvitationsWhileThereAreAny) {
     EXPECT_FALSE(FrameIsShown(join));
     Row(CGcRecord(457).U32(22));
     EXPECT_TRUE(FrameIsShown(join));
+}
+
+// A mode button's press asks for its mode (162), which the leader may.
+TEST_F(PtEntriesTest, TheModeButtonsAskForTheirMode) {
+    uint32_t       toggle = FrameCreate(m_parent, 0, 4, PtModeToggleProc, nullptr, nullptr);
+    FrameMouseMsg  press = {};
+    for (uint32_t code : {PT_MODE_CHILD_ALT, PT_MODE_CHILD_NORMAL})
+        FrameMsgDispatch(FrameLookup(FrameGetChild(toggle, code)), FRAME_MSG_MOUSE_DOWN, &press, nullptr);
+    EXPECT_EQ((std::vector<Words>{{162, 1}, {162, 0}}), s_sent);
+    Row(CGcRecord(439).U32(PARTY).U32(0));
+    s_sent.clear();
+    FrameMsgDispatch(FrameLookup(FrameGetChild(toggle, PT_MODE_CHILD_ALT)), FRAME_MSG_MOUSE_DOWN, &press, nullptr);
+    EXPECT_TRUE(s_sent.empty()) << "a member who does not lead";
 }
 
 TEST(PtButtonImages, ModeStatusAndAssistImagesFollowTheirState) {
