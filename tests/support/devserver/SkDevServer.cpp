@@ -38,7 +38,8 @@
 // would (the tests' end-to-end run asks for it with the player in the world);
 // a line "progress" takes the game's next progress step at once
 // (GcLoopbackProgress.h: experience, a progress entry, a quest completed);
-// with --progress-clock (make run) the steps also come every 10 s.
+// with --progress-clock (make run) the steps also come every 10 s; a line
+// "label" shows the loopback floating label (GcLoopbackAnnounce.h).
 // A merchant beside the start point offers its services
 // (tests/support/GcLoopbackVendor.h); with --vendor-refuse N it refuses every
 // transaction with that reason; with --merchant-only the NPC stays away.
@@ -130,6 +131,8 @@ std::atomic<bool> s_closeGame{false};
 // The progress takes its next step now (a "progress" line came), and its
 // steps come on the game's clock too (--progress-clock).
 std::atomic<bool> s_progressNow{false};
+// The floating label is to be sent now (a "label" line came).
+std::atomic<bool> s_labelNow{false};
 bool              s_progressClock = false;
 // --vendor-refuse N: the merchant refuses every transaction with reason N.
 uint32_t          s_vendorRefuse = 0;
@@ -529,6 +532,10 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 game.Server().Send(row);
             if (!progressNote.empty())
                 Print(("game: " + progressNote).c_str());
+            if (s_labelNow.exchange(false)) {
+                game.Server().Send(GcLoopbackLabel());
+                Print("game: a floating label");
+            }
             if (std::string note = npc.Step(game.Server(), sinceJoin); !note.empty())
                 Print(("game: " + note).c_str());
             if (std::string note = trade.Step(game.Server(), sinceJoin); !note.empty())
@@ -603,6 +610,8 @@ void ReadCommands() {
             s_closeGame = true;
         else if (!strncmp(line, "progress", 8))
             s_progressNow = true;
+        else if (!strncmp(line, "label", 5))
+            s_labelNow = true;
     }
 }
 
