@@ -6,6 +6,7 @@
 #include "../GmViewTestBase.h"
 
 #include "engine/controls/Ctl.h"
+#include "engine/frame/FrPrivate.h"
 #include "sk/chat/Chat.h"
 #include "sk/comm/CommCli.h"
 #include "sk/const/Const.h"
@@ -43,6 +44,14 @@ protected:
         CtlTextGetCodedText(text, &coded);
         return coded.Count() ? std::wstring(coded.Ptr(), wcsnlen(coded.Ptr(), coded.Count())) : L"";
     }
+    // The clock of timers and fades together. Fades advance first: one that
+    // a timer starts moves from the next step.
+    static void Step(float seconds) {
+        FrameContentUpdate(seconds);
+        FrameTimerTick(seconds);
+    }
+    // A parent that fills the screen and answers nothing of its own.
+    static uint32_t CreateParent() { return FrameCreate(0, FRAME_STYLE_FILL_PARENT, 6, PlainProc, nullptr, nullptr); }
     // Centre of a frame's last laid-out rectangle.
     static std::pair<float, float> Centre(uint32_t frame) {
         const FrameRect r = FrameGetRect(frame);
@@ -54,6 +63,9 @@ protected:
     GmTestInstance*                                                 m_instance = nullptr;
 
 private:
+    static uint32_t PlainProc(const FrameMsgHdr* hdr, void* param, void* result) {
+        return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+    }
     static void RecordChat(uint32_t msgId, void* param) {
         if (msgId != UI_MSG_SHOW_MESSAGE || !param)
             return;

@@ -3,7 +3,6 @@
 // a time, the layout of its two texts and the arrival label by the map.
 #include "GmAnnounceTest.h"
 
-#include "engine/frame/FrPrivate.h"
 #include "sk/ui/game/GmLabel.h"
 #include "sk/ui/game/api/GmApi.h"
 
@@ -17,19 +16,11 @@ class GmLabelTest : public GmAnnounceTest {
 protected:
     void SetUp() override {
         GmAnnounceTest::SetUp();
-        m_parent = FrameCreate(0, FRAME_STYLE_FILL_PARENT, 6, PlainProc, nullptr, nullptr);
+        m_parent = CreateParent();
     }
     void TearDown() override {
         FrameDestroy(m_parent);
         GmAnnounceTest::TearDown();
-    }
-    static uint32_t PlainProc(const FrameMsgHdr* hdr, void* param, void* result) {
-        return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-    }
-    // Fades advance first: one that a timer starts moves from the next step.
-    static void Step(float seconds) {
-        FrameContentUpdate(seconds);
-        FrameTimerTick(seconds);
     }
     uint32_t Label() { return FrameGetRelative(m_parent, FRAME_REL_LAST_CHILD, 0); }
     uint32_t Create(const wchar_t* main, const wchar_t* sub, float seconds, uint32_t large = 0) {

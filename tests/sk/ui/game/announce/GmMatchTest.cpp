@@ -3,7 +3,6 @@
 // delays and places on the circle, the rating line and the display's end.
 #include "GmAnnounceTest.h"
 
-#include "engine/frame/FrPrivate.h"
 #include "sk/const/ConstChar.h"
 #include "sk/ui/controls/GmDoll.h"
 #include "sk/ui/game/GmMatch.h"
@@ -21,19 +20,12 @@ class GmMatchTest : public GmAnnounceTest {
 protected:
     void SetUp() override {
         GmAnnounceTest::SetUp();
-        m_parent = FrameCreate(0, FRAME_STYLE_FILL_PARENT, 6, PlainProc, nullptr, nullptr);
+        m_parent = CreateParent();
     }
     void TearDown() override {
         FrameDestroy(m_parent);
         MissionCliSetTeamsForTest(nullptr, 0);
         GmAnnounceTest::TearDown();
-    }
-    static uint32_t PlainProc(const FrameMsgHdr* hdr, void* param, void* result) {
-        return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-    }
-    static void Step(float seconds) {
-        FrameContentUpdate(seconds);
-        FrameTimerTick(seconds);
     }
     // Teams 1..n with one party each (party 100 + team), rated as given,
     // and the display of them.

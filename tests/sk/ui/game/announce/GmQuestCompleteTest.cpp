@@ -4,7 +4,6 @@
 // test steps.
 #include "GmAnnounceTest.h"
 
-#include "engine/frame/FrPrivate.h"
 #include "sk/ui/game/GmQuestComplete.h"
 #include "sk/const/ConstChar.h"
 #include "sk/ui/msg/UiMsgQuestComplete.h"
@@ -77,11 +76,6 @@ protected:
     void Send(uint32_t msg, const void* record) { FrameSendMsg(m_display, msg, (void*)record, nullptr); }
     uint32_t Notes() { return FrameGetChild(m_display, GM_QUEST_COMPLETE_CHILD_NOTES); }
     uint32_t Rewards() { return FrameGetChild(m_display, GM_QUEST_COMPLETE_CHILD_REWARDS); }
-    // The clock of timers and fades together. Fades advance first: one that a timer starts moves from the next step.
-    static void Step(float seconds) {
-        FrameContentUpdate(seconds);
-        FrameTimerTick(seconds);
-    }
 
     uint32_t m_display = 0;
 };
@@ -213,6 +207,48 @@ TEST_F(GmQuestCompleteTest, ANewNoticeReplacesTheTextsAndTheDisplayEndsAfterTheL
     for (int i = 0; i < 4; ++i)
         Step(0.5f);
     EXPECT_FALSE(FrameIsValid(m_display)) << "gone within a second after its last text, 10 s after the notice";
+}
+
+// The models the display asks for, each playing for s_modelSeconds.
+std::vector<std::string> s_models;
+float                    s_modelSeconds = 0;
+int                      s_modelToken = 0;
+void* RecordCreate(const GmQuestCompleteModel& model, float* seconds) {
+    s_models.push_back("create " + std::to_string(model.fileId));
+    *seconds = s_modelSeconds;
+    return &s_modelToken;
+}
+void RecordDraw(void*, uint32_t, float) {}
+void RecordClose(void*) { s_models.push_back("close"); }
+const GmQuestCompleteModelOps s_recordOps = {RecordCreate, RecordDraw, RecordClose};
+
+TEST_F(GmQuestCompleteTest, TheModelPlaysItsSequenceAndALongOneKeepsTheDisplay) {
+    GmQuestCompleteSetModelOps(&s_recordOps);
+    s_models.clear();
+    s_modelSeconds = 3;
+    const UiMsgQuestComplete plain = {nullptr, 0, nullptr};
+    Send(UI_MSG_COMPLETION_NOTICE_1, &plain);
+    Send(UI_MSG_COMPLETION_NOTICE_2, &plain);
+    EXPECT_EQ((std::vector<std::string>{"create 301094", "close", "create 301107"}), s_models)
+        << "the second notice replaces the model";
+    Step(2.9f);
+    EXPECT_TRUE(GmQuestCompleteHasModel(m_display));
+    Step(0.2f);
+    EXPECT_FALSE(GmQuestCompleteHasModel(m_display)) << "closed at the end of its sequence";
+    Step(1);
+    EXPECT_FALSE(FrameIsValid(m_display)) << "nothing left to show";
+
+    m_display = FrameCreate(0, FRAME_STYLE_FILL_PARENT, 8, GmQuestCompleteProc, nullptr, nullptr);
+    s_modelSeconds = 12;
+    Send(UI_MSG_COMPLETION_NOTICE_5, &plain);
+    for (int i = 0; i < 11; ++i)
+        Step(1);
+    EXPECT_TRUE(FrameIsValid(m_display)) << "the model still plays at 11 s";
+    Step(1.1f);
+    Step(1.1f);
+    EXPECT_FALSE(FrameIsValid(m_display)) << "gone within a second after the model";
+    EXPECT_EQ("close", s_models.back());
+    GmQuestCompleteSetModelOps(nullptr);
 }
 
 }  // namespace
