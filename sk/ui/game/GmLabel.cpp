@@ -79,6 +79,11 @@ public:
         default: break;
         }
     }
+    // A text measures once decoded: the layout follows.
+    void OnNotify(const FrameNotifyMsg* note) override {
+        if (note && note->notifyId == CTLTEXT_NOTIFY_TEXT_READY)
+            FrameInvalidateSize(m_frameId);
+    }
     // Both texts centred across; the sub text above the main one, 12 units
     // apart, the pair centred up and down.
     void OnSize(void* record) override {

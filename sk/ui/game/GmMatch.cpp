@@ -79,6 +79,11 @@ public:
             FrameSendMsg(emblem, GMDOLL_MSG_ALPHA, &opacity, nullptr);
         }
     }
+    // A text measures once decoded: the layout follows.
+    void OnNotify(const FrameNotifyMsg* note) override {
+        if (note && note->notifyId == CTLTEXT_NOTIFY_TEXT_READY)
+            FrameInvalidateSize(m_frameId);
+    }
     void OnMeasure(void* record) override {
         const FrameMeasureMsg* m = (const FrameMeasureMsg*)record;
         if (m && m->wanted)

@@ -4,7 +4,7 @@
 // GmQuestCompleteModel.cpp.
 #include "sk/ui/game/GmQuestComplete.h"
 #include "base/rtl/Log.h"
-#include "engine/controls/CtlTextMl.h"
+#include "engine/controls/Ctl.h"
 #include "engine/text/Text.h"
 #include "sk/comm/CommCli.h"
 #include "sk/const/Const.h"
@@ -24,6 +24,7 @@ namespace {
 
 constexpr uint32_t DISPLAY_STYLES = FRAME_STYLE_CLIP_CHILDREN;
 constexpr uint32_t NOTES_STYLES = 0x80100, REWARDS_STYLES = 0x100;
+constexpr int32_t  TEXT_STYLE = 7;   // the texts' style, as the hints' 
 constexpr float    FADE_SECONDS = 1, CHECK_SECONDS = 1;
 constexpr uint32_t CHANNEL_COMPLETION = 10;
 constexpr float    NOTES_ABOVE_BAND = 70, REWARDS_BELOW_BAND = 60, MEASURE_HEIGHT = 10000;
@@ -114,6 +115,7 @@ public:
     static void GetBase(FrameGetBaseMsg* base) { *base->styles |= DISPLAY_STYLES; }
 
     void OnCreate(void*) override {
+        FrameSetTextStyle(m_frameId, TEXT_STYLE);
         for (uint32_t msg : s_notices)
             FrameRegisterMsg(m_frameId, msg);
         FrameRegisterMsg(m_frameId, FRAME_MSG_RENDER_CUSTOM);
@@ -142,6 +144,11 @@ public:
         const FrameRenderCustomMsg* render = (const FrameRenderCustomMsg*)record;
         if (render && m_model)
             s_ops->draw(m_model, m_frameId, render->elapsed);
+    }
+    // A text measures once decoded: the layout follows.
+    void OnNotify(const FrameNotifyMsg* note) override {
+        if (note && note->notifyId == CTLTEXT_NOTIFY_TEXT_READY)
+            FrameInvalidateSize(m_frameId);
     }
     // The notes 70 units above the bottom band, the rewards 60 below the
     // top one, both centred.
@@ -227,7 +234,7 @@ private:
     }
 
     uint32_t CreateText(uint32_t code, uint32_t styles, const wchar_t* coded, uint32_t timer) {
-        uint32_t text = FrameCreate(m_frameId, styles, code, CtlTextMlProc, coded, nullptr);
+        uint32_t text = FrameCreate(m_frameId, styles, code, CtlTextProc, coded, nullptr);
         if (!FrameIsValid(text))
             return 0;
         FrameSubclass(text, UiCtlTipProc, 0);

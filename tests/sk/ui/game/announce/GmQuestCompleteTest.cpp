@@ -110,7 +110,7 @@ TEST_F(GmQuestCompleteTest, ASimpleRewardShowsTheTextOfTheNumbersItHas) {
         s_chat.clear();
         Send(UI_MSG_COMPLETION_NOTICE_2, &msg);
         ASSERT_NE(0u, Rewards()) << c.values[0] << " " << c.values[1] << " " << c.values[2];
-        EXPECT_EQ(c.text, GmCoded(Rewards())) << c.values[0] << " " << c.values[1] << " " << c.values[2];
+        EXPECT_EQ(c.text, Coded(Rewards())) << c.values[0] << " " << c.values[1] << " " << c.values[2];
         ASSERT_EQ(1u, s_chat.size()) << "the rewards go to the chat";
         EXPECT_EQ(10u, s_chat[0].first);
         EXPECT_EQ(c.text, s_chat[0].second);
@@ -127,7 +127,7 @@ TEST_F(GmQuestCompleteTest, MedalRewardsListEveryMedalAndTheChatNamesTheMission)
     const UiMsgQuestCompleteMission msg = {notes.c_str(), 3, rewards, 1};
     Send(UI_MSG_COMPLETION_NOTICE_3, &msg);
 
-    EXPECT_EQ(notes, GmCoded(Notes()));
+    EXPECT_EQ(notes, Coded(Notes()));
     const std::wstring gold = TextEncodeId(ConstCharGetMissionMedalName(1));
     const std::wstring bronze = TextEncodeId(ConstCharGetMissionMedalName(3));
     auto entry = [](uint32_t id, uint32_t a, uint32_t b, uint32_t c, const std::wstring& medal) {
@@ -139,7 +139,7 @@ TEST_F(GmQuestCompleteTest, MedalRewardsListEveryMedalAndTheChatNamesTheMission)
     for (const std::wstring& part : {std::wstring(TextEncodeId(2)), entry(33630, 10, 20, 30, gold),
                                      std::wstring(TextEncodeId(2)), entry(33630, 40, 50, 60, bronze)})
         blurb = TextAppendCoded(blurb.c_str(), part.c_str());
-    EXPECT_EQ(blurb, GmCoded(Rewards())) << "the entry of kind 9 is left out";
+    EXPECT_EQ(blurb, Coded(Rewards())) << "the entry of kind 9 is left out";
 
     ASSERT_EQ(3u, s_chat.size()) << "the notes and one line per medal";
     EXPECT_EQ(notes, s_chat[0].second);
@@ -169,7 +169,7 @@ TEST_F(GmQuestCompleteTest, DroppedNoticesLeaveTheTextsAndTheChatAsTheyWere) {
     const UiMsgQuestCompleteMissionNonMedal goals = {other.c_str(), 1, &reward, 0, PRIMARY};
     Send(UI_MSG_COMPLETION_NOTICE_4, &goals);
     EXPECT_TRUE(s_chat.empty());
-    EXPECT_EQ(notes, GmCoded(Notes()));
+    EXPECT_EQ(notes, Coded(Notes()));
     EXPECT_EQ(0u, Rewards());
 
     const wchar_t unreadable[] = {0x0101, 0x0001, 0};
@@ -187,7 +187,7 @@ TEST_F(GmQuestCompleteTest, ANewNoticeReplacesTheTextsAndTheDisplayEndsAfterTheL
     EXPECT_FLOAT_EQ(0.0f, FrameGetOpacity(Notes())) << "it fades in";
     Step(5);
     Send(UI_MSG_COMPLETION_NOTICE_1, &b);
-    EXPECT_EQ(second, GmCoded(Notes())) << "the second notice's notes replace the first's";
+    EXPECT_EQ(second, Coded(Notes())) << "the second notice's notes replace the first's";
     EXPECT_EQ(1u, [&] {
         uint32_t n = 0;
         for (uint32_t c = FrameGetRelative(m_display, FRAME_REL_FIRST_CHILD, 0); c;
