@@ -236,6 +236,15 @@ uint32_t ItemCliGetModifierClass(uint32_t item);
 uint32_t ItemCliGetTargetItemType(uint32_t item);
 // The equipment slot of an item type (ITEM_EQUIP_SLOT_NONE: none).
 uint32_t ItemCliTypeGetEquipSlot(uint32_t type);
+// The profession an item is made for (ITEM_PROFESSION_ANY: any). The item
+// rows do not carry it yet: a stand-in answers ITEM_PROFESSION_ANY.
+constexpr uint32_t ITEM_PROFESSION_ANY = 11;
+uint32_t ItemCliGetProfession(uint32_t item);
+// The definitions that match trophies: an item's loot definition, and its
+// item code (an item without data flag 0x40); false for an item without
+// one. The item rows carry neither yet: stand-ins answer false.
+bool     ItemCliGetLootDef(uint32_t item, uint32_t* definition);
+bool     ItemCliGetItemCode(uint32_t item, uint32_t* code);
 // The item's weapon-set mask (bit n: set n); 0 when it is in no set.
 uint32_t ItemCliGetEquipSetMask(uint32_t item);
 // Whether an upgrade component (type 8) fits a base item: both known, the

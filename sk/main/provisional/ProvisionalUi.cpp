@@ -22,14 +22,6 @@
 
 #include <cstring>
 
-// An empty frame for a screen that is not built.
-#define EMPTY_SCREEN(proc)                                                   \
-    uint32_t proc(const FrameMsgHdr* hdr, void* param, void* result) {       \
-        if (hdr->msgId == FRAME_MSG_CREATE)                                  \
-            NOT_YET(#proc);                                                  \
-        return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result); \
-    }
-
 // --- Session modules: friends ----------------------------------------------
 
 const wchar_t* ConstTimeFormatElapsed(uint32_t, uint32_t) {
@@ -49,8 +41,3 @@ bool MissionCliIsGameMaster() {
 void MissionCliSetTextLanguage(uint32_t) { NOT_YET("MissionCliSetTextLanguage"); }
 void MissionCliSetAudioLanguage(uint32_t) { NOT_YET("MissionCliSetAudioLanguage"); }
 
-// --- Screens and dialogs ---------------------------------------------------------------
-
-EMPTY_SCREEN(UiAccountCreateProc)
-EMPTY_SCREEN(UiAccountEditProc)
-EMPTY_SCREEN(ActMotdProc)

@@ -5,9 +5,8 @@
 // Whether the player moved lately and the eye inside the character are not
 // kept by the character client yet, nor does the mission client know the
 // chapter of the current mission. The HUD windows of later screens come
-// with their screens; so do the cinematic's letterbox and the account
-// feature counts; the guild client keeps no hall's guild or guild tags
-// yet. Post-processing has no flash,
+// with their screens; so does the cinematic's letterbox; the guild client
+// keeps no hall's guild or guild tags yet. Post-processing has no flash,
 // brightness fade or glow yet. The frames the unlock queue shows
 // come with their screen. The mission client does
 // not keep the district the player is in yet.
@@ -92,19 +91,6 @@ uint32_t GuildCliGetHallGuild() {
 const wchar_t* GuildCliGetGuildTag(uint32_t) {
     NOT_YET("GuildCliGetGuildTag");
     return nullptr;
-}
-// No account feature is announced until the account screens come.
-uint32_t UiAccountFeatureToUnlockType(uint32_t) {
-    NOT_YET("UiAccountFeatureToUnlockType");
-    return 5;
-}
-uint32_t UiAccountFeatureGetAvailable(uint32_t) {
-    NOT_YET("UiAccountFeatureGetAvailable");
-    return 0;
-}
-uint32_t UiAccountFeatureGetMax(uint32_t) {
-    NOT_YET("UiAccountFeatureGetMax");
-    return 0;
 }
 
 // --- What the help guide lists that no module keeps yet ------------------------------------------

@@ -247,6 +247,7 @@ private:
     uint32_t                       m_hover = COMPASS_RING_NONE;
     CompassVec                     m_centre{0, 0};
     bool                           m_hasCentre = false;
+    MathSmoothDamp2State           m_centreSpring = {COMPASS_CENTRE_SMOOTH_SECONDS, {0, 0}, {0, 0}, {0, 0}};
     CompassVec                     m_dir{0, 1};
     uint32_t                       m_nowMs = 0;
     float                          m_msCarry = 0;
@@ -629,16 +630,22 @@ void Compass::Update(float seconds) {
     const uint32_t elapsedMs = (uint32_t)ms;
     m_msCarry = ms - (float)elapsedMs;
     m_nowMs += elapsedMs;
-    CompassVec at;
-    if (AgentPosition(AvGetViewAgent(), &at)) {
-        m_centre = at;
-        m_hasCentre = true;
-    } else if (uint32_t marker = AvGetViewMarker()) {
+    // The followed point: the view agent, else the view's marker, else the
+    // last one; an observer's centre glides to it.
+    CompassVec at = {m_centreSpring.target[0], m_centreSpring.target[1]};
+    bool       found = AgentPosition(AvGetViewAgent(), &at);
+    if (!found) {
         CharClient::Marker record;
-        if (CharCliMarkerGet(marker, &record) && Finite(record.point.x, record.point.y)) {
-            m_centre = CompassVec{record.point.x, record.point.y};
-            m_hasCentre = true;
+        if (uint32_t marker = AvGetViewMarker();
+            marker && CharCliMarkerGet(marker, &record) && Finite(record.point.x, record.point.y)) {
+            at = CompassVec{record.point.x, record.point.y};
+            found = true;
         }
+    }
+    if (found || m_hasCentre) {
+        m_centre = CompassFollowCentre(&m_centreSpring, at, MissionCliIsObserving(), !m_hasCentre,
+                                       seconds > 0 && seconds < 600.0f ? seconds : 0.0f);
+        m_hasCentre = true;
     }
     MathVec3 camera = {};
     GmApiGetCameraViewVector(&camera, 0);

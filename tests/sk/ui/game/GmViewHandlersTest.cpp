@@ -114,7 +114,6 @@ uint32_t GmAnimMonitorProc(const FrameMsgHdr* hdr, void* param, void* result) {
     }
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
-uint32_t    VnBagGetPrefFlag(uint32_t bag) { return bag == 2 ? 36 : VN_BAG_PREF_NONE; }
 CodedString ItemCliGetName(uint32_t) { return TextEncodeId(100); }
 bool        ItemCliGetConstFlags(uint32_t, uint32_t* flags) {
     *flags = s_itemFlags;
@@ -563,9 +562,9 @@ TEST_F(GmViewHandlersTest, ItemUpgradeMoveAndBagMessages) {
     EXPECT_EQ((std::vector<std::string>{"move 31 0 2 5", "use 31 8"}), s_asked);
 
     uint32_t bag[2] = {0, 2};
-    PrefSetFlag(36, 0);
+    PrefSetFlag(VnBagGetPrefFlag(2), 0);
     Send(UI_MSG_BAG_ADDED, bag);
-    EXPECT_EQ(1u, PrefGetFlag(36));
+    EXPECT_EQ(1u, PrefGetFlag(VnBagGetPrefFlag(2)));
 }
 
 // An item picked up in a mission that opens the inventory opens it on the

@@ -79,6 +79,36 @@ TEST(CompassGeom, TheRingsButtonsLieInTheirArcsBelowTheMiddle) {
     }
 }
 
+// An observer's compass glides after the point it follows, frame by frame
+// on the test's clock, without a jump and without passing it; a player's
+// compass and the first centre jump.
+TEST(CompassGeom, AnObserversCentreGlidesAfterItsPointAndAPlayersJumps) {
+    MathSmoothDamp2State spring = {};
+    CompassVec           c = CompassFollowCentre(&spring, CompassVec{100, 200}, true, true, 0.016f);
+    EXPECT_FLOAT_EQ(100, c.x) << "the first centre jumps";
+    EXPECT_FLOAT_EQ(200, c.y);
+    // The followed point moves 3000 units east at once.
+    float last = c.x, biggest = 0;
+    for (int frame = 0; frame < 60; ++frame) {   // one second at 60 frames
+        c = CompassFollowCentre(&spring, CompassVec{3100, 200}, true, false, 1.0f / 60);
+        EXPECT_GE(c.x, last) << "frame " << frame;
+        EXPECT_LE(c.x, 3100.0f) << "frame " << frame;
+        biggest = std::fmax(biggest, c.x - last);
+        last = c.x;
+    }
+    EXPECT_LT(biggest, 300.0f) << "no frame moves a tenth of the way";
+    EXPECT_GT(c.x, 1500.0f) << "most of the way after a second";
+    EXPECT_NEAR(200.0f, c.y, 1e-3f);
+    for (int frame = 0; frame < 300; ++frame)
+        c = CompassFollowCentre(&spring, CompassVec{3100, 200}, true, false, 1.0f / 60);
+    EXPECT_NEAR(3100.0f, c.x, 1.0f) << "there after six seconds";
+    c = CompassFollowCentre(&spring, CompassVec{-500, 900}, false, false, 1.0f / 60);
+    EXPECT_FLOAT_EQ(-500, c.x) << "a player's compass jumps";
+    EXPECT_FLOAT_EQ(900, c.y);
+    c = CompassFollowCentre(&spring, CompassVec{-500, 900}, true, false, 0);
+    EXPECT_FLOAT_EQ(-500, c.x) << "and has no speed left to glide on";
+}
+
 TEST(CompassGeom, WorldPointsTurnWithTheViewAndFarOnesSitOnTheRim) {
     const CompassRect rect{0, 10, 100, 110};
     const CompassVec  centre{1000, 2000};
