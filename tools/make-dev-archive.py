@@ -1570,6 +1570,28 @@ def start_menu_strings():
 STRINGS.update(start_menu_strings())
 
 
+def announce_strings():
+    """The completion display's rewards and goals, the floating labels' and
+    arrival labels' texts and the match-up's rating lines (sk/ui/game/
+    GmQuestComplete.cpp, GmLabel.cpp, GmMatch.cpp); 100952 and 100953 are the
+    loopback server's label (tests/support/GcLoopbackAnnounce.h)."""
+    return {
+        1237: 'Reward: %num1% experience', 61802: 'Reward: %num1% experience and %num2% gold',
+        64899: 'Reward: %num1% experience and %num3% skill points',
+        61803: 'Reward: %num1% experience, %num2% gold and %num3% skill points',
+        1235: 'Primary objective complete', 1236: 'Bonus objective complete', 33631: 'Mission rewards:',
+        33630: '%str1%: %num1% experience, %num2% gold, %num3% points',
+        33632: '%str1% in %str2%: %num1% experience, %num2% gold, %num3% points',
+        531: 'Rating %str1%, standing %num1%', 61746: 'Arena rating %str1%, standing %num1%', 537: 'Unrated',
+        819: 'Outpost', 23681: 'Explorable area', 23682: 'Mission', 510: '%str1% [%str2%]',
+        33061: '%str1%, held by %str2%',
+        100952: 'The shrines are yours', 100953: 'Loopback field',
+    }
+
+
+STRINGS.update(announce_strings())
+
+
 def party_member_strings():
     """The party window's member entries, mode toggle, invitation panel and
     minions (sk/ui/game/party: PtEntries, PtMode, PtJoin, PtMinions,

@@ -28,6 +28,7 @@
 #include "sk/pref/Pref.h"
 #include "sk/trade/TradeCli.h"
 #include "sk/ui/game/GmCam.h"
+#include "sk/ui/game/GmQuestComplete.h"
 #include "sk/ui/game/GmViewDevOps.h"
 #include "sk/ui/game/GmWalkHost.h"
 
@@ -118,5 +119,6 @@ void MainWireModules() {
     PrefSetCharUploadProc(CharCliPrefUpload);
     GmWalkUseEngineHost();
     GmViewUseEngineDevOps();
+    GmQuestCompleteUseEngineModel();
     MainGadgetViewWire();
 }

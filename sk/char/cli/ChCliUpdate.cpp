@@ -13,6 +13,7 @@
 #include "sk/char/CharData.h"
 #include "sk/const/Const.h"
 #include "sk/ui/msg/UiMsgChat.h"
+#include "sk/ui/msg/UiMsgQuestComplete.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -883,12 +884,9 @@ void CharCliOnTitleBits(uint32_t bytes, const void* data) { CharCliContext()->ti
 
 void CharCliOnTitleBit(uint32_t bit, uint32_t a, uint32_t b) {
     CharCliContext()->titleBits.SetBit(bit, true);
-    static const uint32_t four = 4;
-    struct {
-        uint32_t        zero, one;
-        const uint32_t* word;
-        uint32_t        a, b;
-    } msg = {0, 1, &four, a, b};
+    // One simple reward with a and b as its first and third numbers.
+    const UiQuestReward reward = {UI_QUEST_REWARD_SIMPLE, {a, 0, b}, {}};
+    UiMsgQuestComplete  msg = {nullptr, 1, &reward};
     CharBroadcast(UI_MSG_COMPLETION_NOTICE_5, &msg);
 }
 

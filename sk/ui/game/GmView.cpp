@@ -26,6 +26,8 @@
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmChat.h"
 #include "sk/ui/game/GmHud.h"
+#include "sk/ui/game/GmLabel.h"
+#include "sk/ui/game/GmMatch.h"
 #include "sk/ui/game/GmStartMenu.h"
 #include "sk/ui/game/GmLevelProgress.h"
 #include "sk/ui/game/hud/GmMissionProgress.h"
@@ -456,7 +458,7 @@ void Create(uint32_t frame, const void* param) {
         effects = FrameCreate(frame, 0x1080, GM_VIEW_CINEMATIC_EFFECTS, GmHudWindowProc, nullptr, L"CinematicEffects");
     } else {
         s_view.flags |= FLAG_MATCH_BANNER;
-        GmViewShowMatchBanner();
+        GmMatchCreate(frame);
         effects = FrameCreate(frame, 0x80, GM_VIEW_CINEMATIC_EFFECTS, GmHudWindowProc, nullptr, L"CinematicEffects");
     }
     // The cinematic layer draws over the world and its windows but takes no
@@ -477,7 +479,7 @@ void Create(uint32_t frame, const void* param) {
     if (row && (row[MISSION_DATA_REGION_TYPE] == REGION_TYPE_NAME_WAITS || row[MISSION_DATA_OUTPOST_VIEW]))
         s_view.flags |= GM_VIEW_FLAG_NAME_WAITS;
     if (!(s_view.flags & (GM_VIEW_FLAG_CINEMATIC_NAME | GM_VIEW_FLAG_NAME_WAITS)))
-        GmLabelShowMapName();
+        GmLabelShowMapName(frame);
     GmViewShowGuildTexts(MissionCliGetMap());
     GmViewReportHeroes(MissionCliGetMap(), GmViewGetMissionFlags());
     if (row && row[MISSION_DATA_REGION_TYPE] != REGION_TYPE_NO_HELP)
@@ -724,7 +726,7 @@ void OnUiMsg(uint32_t frame, uint32_t msg, void* param) {
         GmViewSetHiddenAll(frame, GM_VIEW_HIDE_CINEMATIC, true);
         if (!(s_view.flags & FLAG_MATCH_BANNER)) {
             s_view.flags |= FLAG_MATCH_BANNER;
-            GmViewShowMatchBanner();
+            GmMatchCreate(frame);
         }
         // Only what the view disabled is enabled again.
         if (s_view.agentsDisabled) {
@@ -734,7 +736,7 @@ void OnUiMsg(uint32_t frame, uint32_t msg, void* param) {
         if (s_view.flags & GM_VIEW_FLAG_CINEMATIC_NAME) {
             s_view.flags &= ~GM_VIEW_FLAG_CINEMATIC_NAME;
             if (!(s_view.flags & GM_VIEW_FLAG_NAME_WAITS))
-                GmLabelShowMapName();
+                GmLabelShowMapName(frame);
         }
         break;
     case UI_MSG_PLAYER_DIED:

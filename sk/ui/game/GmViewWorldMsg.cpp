@@ -29,6 +29,7 @@
 #include "sk/ui/shared/UiSound.h"
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmHud.h"
+#include "sk/ui/game/GmLabel.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/game/GmView.h"
@@ -309,13 +310,13 @@ void FeatureGained(uint32_t feature) {
 }
 
 // The map name waited for the guild's name.
-void GuildKnown() {
+void GuildKnown(uint32_t view) {
     uint32_t flags = GmViewGetFlags();
     if (!(flags & GM_VIEW_FLAG_NAME_WAITS))
         return;
     GmViewChangeFlags(0, GM_VIEW_FLAG_NAME_WAITS);
     if (!(flags & GM_VIEW_FLAG_CINEMATIC_NAME))
-        GmLabelShowMapName();
+        GmLabelShowMapName(view);
 }
 
 // The district chooser learns the place the player is in.
@@ -578,7 +579,7 @@ bool GmViewWorldOnUiMsg(uint32_t view, uint32_t msgId, const void* param) {
         return true;
     case UI_MSG_GUILD_CHANGED:
     case UI_MSG_GUILD_LIST_RESET:
-        GuildKnown();
+        GuildKnown(view);
         return true;
     case UI_MSG_PREF_FLAG_CHANGED:
         if (words)
@@ -630,7 +631,7 @@ bool GmViewWorldOnUiMsg(uint32_t view, uint32_t msgId, const void* param) {
         return true;
     case UI_MSG_SHOW_LABEL:
         if (param)
-            GmLabelCreate(view, 0, param);
+            GmLabelCreate(view, 0, (const UiMsgShowLabel*)param);
         return true;
     case UI_MSG_DISTRICT_CHANGED:
         if (words)

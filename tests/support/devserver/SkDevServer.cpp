@@ -42,7 +42,8 @@
 // (GcLoopbackProgress.h: experience, a progress entry, a quest completed);
 // with --progress-clock (make run) the steps also come every 10 s; a line
 // "redirect" offers the party a redirect (475), whose acceptance (174) the
-// log shows.
+// log shows; a line "label" shows the loopback floating label
+// (GcLoopbackAnnounce.h).
 // A merchant beside the start point offers its services
 // (tests/support/GcLoopbackVendor.h); with --vendor-refuse N it refuses every
 // transaction with that reason; with --merchant-only the NPC stays away.
@@ -145,6 +146,8 @@ std::atomic<bool> s_closeGame{false};
 std::atomic<bool> s_progressNow{false};
 // The party is offered a redirect now (a "redirect" line came).
 std::atomic<bool> s_redirectNow{false};
+// The floating label is to be sent now (a "label" line came).
+std::atomic<bool> s_labelNow{false};
 bool              s_progressClock = false;
 // --vendor-refuse N: the merchant refuses every transaction with reason N.
 uint32_t          s_vendorRefuse = 0;
@@ -563,6 +566,10 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 game.Server().Send(row);
             if (!progressNote.empty())
                 Print(("game: " + progressNote).c_str());
+            if (s_labelNow.exchange(false)) {
+                game.Server().Send(GcLoopbackLabel());
+                Print("game: a floating label");
+            }
             if (std::string note = npc.Step(game.Server(), sinceJoin); !note.empty())
                 Print(("game: " + note).c_str());
             if (std::string note = trade.Step(game.Server(), sinceJoin); !note.empty())
@@ -641,6 +648,8 @@ void ReadCommands() {
             s_progressNow = true;
         else if (!strncmp(line, "redirect", 8))
             s_redirectNow = true;
+        else if (!strncmp(line, "label", 5))
+            s_labelNow = true;
     }
 }
 

@@ -34,6 +34,7 @@
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/GmCredits.h"
 #include "sk/ui/msg/UiMsg.h"
+#include "sk/ui/msg/UiMsgQuestComplete.h"
 #include "sk/ui/controls/GmCtlSkListContext.h"
 #include "tests/support/GcTestServer.h"
 
@@ -654,8 +655,10 @@ TEST_F(GmViewHandlersTest, HintPopupsReplaceEachOtherAtTheirPlaces) {
 
     // Completion notices make one window; the score summary is sent the
     // record once it exists.
-    Send(UI_MSG_COMPLETION_NOTICE_2, &record);
-    Send(UI_MSG_COMPLETION_NOTICE_3, &record);
+    const UiMsgQuestComplete        quest = {nullptr, 0, nullptr};
+    const UiMsgQuestCompleteMission mission = {nullptr, 0, nullptr, 1};
+    Send(UI_MSG_COMPLETION_NOTICE_2, &quest);
+    Send(UI_MSG_COMPLETION_NOTICE_3, &mission);
     EXPECT_NE(0u, FrameGetChild(m_view, 8));
     s_asked.clear();
     Send(UI_MSG_SHOW_SCORE_SUMMARY, &record);
