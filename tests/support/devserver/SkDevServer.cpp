@@ -51,6 +51,7 @@
 // its lessons too.
 #include "GcLoopbackCommanders.h"
 #include "GcLoopbackCompass.h"
+#include "GcLoopbackFriends.h"
 #include "GcLoopbackMap.h"
 #include "GcLoopbackMotd.h"
 #include "GcLoopbackServer.h"
@@ -220,6 +221,8 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& st
             continue;
         Print("login: session");
         GcLoopbackSendMotd(auth);
+        CGcLoopbackFriends friends;
+        friends.AddOnline(s_others[1].name);
         while (auth.Pump(PUMP_MS)) {
             for (const GcTestRecord& r : auth.TakeReceived()) {
                 if (r.code == 56) {
@@ -230,8 +233,9 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& st
                     reply.products.insert(reply.products.end(), {1, 2});   // two slots more: room to create
                     reply.prefs = s_accountPrefs;
                     GcTestSendLoginReplies(auth, r.U32(4), reply);
-                    // A friend: the chat's name completions offer it.
-                    auth.Send(GcLoopbackFriendNotice(1, s_others[1].name));
+                    // The account's friends: Bramble, online (the friends window
+                    // lists it, the chat's name completions offer it).
+                    friends.SendAll(auth);
                     char line[80];
                     snprintf(line, sizeof(line), "login: the test account logged in with %u characters",
                              (uint32_t)reply.characters.size());
@@ -284,6 +288,8 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& st
                         snprintf(line, sizeof(line), "login: account preferences kept (%u bytes)", s_uploadBytes);
                         Print(line);
                     }
+                } else if (std::string line; friends.Answer(auth, r, &line)) {
+                    Print(("login: " + line).c_str());
                 } else if (GcTestStoreAnswer(auth, r, store)) {
                     Print(("login: store " + store.log.back()).c_str());
                 } else {

@@ -975,9 +975,9 @@ TEST_F(GmViewHandlersTest, FriendsAndGuildMembersComingAndGoingReachThePersonCon
     };
     for (const auto& f : friends) {
         s_asked.clear();
-        GmFriendRecord  record = {f.category, f.now, L"Ann", L"Hero"};
+        GmFriendRecord  record = {f.category, f.now, L"Ann", L"Hero", {}, 1, 0};
         GmFriendNameMsg msg = {&record, 0, f.before};
-        Send(UI_MSG_FRIEND_NAME, &msg);
+        Send(UI_MSG_FRIEND_CHANGED, &msg);
         EXPECT_EQ(f.asked ? std::vector<std::string>{f.asked} : std::vector<std::string>{}, s_asked)
             << f.category << " " << f.now << " " << f.before;
     }
@@ -990,7 +990,7 @@ TEST_F(GmViewHandlersTest, FriendsAndGuildMembersComingAndGoingReachThePersonCon
     Send(UI_MSG_GUILD_MEMBER_UPDATED, &ownCame);
     Send(UI_MSG_GUILD_MEMBER_UPDATED, &empty);
     GmFriendNameMsg noFriend = {nullptr, 0, 0};
-    Send(UI_MSG_FRIEND_NAME, &noFriend);
+    Send(UI_MSG_FRIEND_CHANGED, &noFriend);
     EXPECT_EQ(std::vector<std::string>{"member 1 Bo Brave"}, s_asked);
 }
 
