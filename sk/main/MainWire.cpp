@@ -31,6 +31,7 @@
 #include "sk/ui/game/GmQuestComplete.h"
 #include "sk/ui/game/GmViewDevOps.h"
 #include "sk/ui/game/GmWalkHost.h"
+#include "sk/ui/shared/UiError.h"
 
 namespace {
 
@@ -48,6 +49,10 @@ bool FindPlayer(uint32_t party, uint32_t player) { return PartyCliFindPlayer(par
 // The party client's refusals are written to the chat as announcements.
 constexpr uint32_t PARTY_ERROR_CHANNEL = 10;
 void ShowPartyError(const wchar_t* coded) { CommCliShowMessage(PARTY_ERROR_CHANNEL, coded); }
+
+// A refused friend request: its error text in the chat's channel 7.
+constexpr uint32_t FRIEND_ERROR_CHANNEL = 7;
+void ShowFriendError(uint32_t code) { CommCliShowMessage(FRIEND_ERROR_CHANNEL, UiErrorCodeText(code)); }
 
 uint32_t SummaryWord0() {
     uint32_t summary[17];
@@ -108,6 +113,8 @@ void MainWireModules() {
     PartyCliSetErrorTextProc(ShowPartyError);
     PartyCliSetOwnPlayerProc(MissionCliGetPlayerId);
     FriendCliSetNamesChangedProc(ChatEditRefreshNames);
+    FriendCliSetBroadcastProc(Broadcast);
+    FriendCliSetErrorProc(ShowFriendError);
     GuildCliSetNamesChangedProc(ChatEditRefreshNames);
     ItemCliSetBroadcastProc(Broadcast);
     GadgetCliSetBroadcastProc(Broadcast);

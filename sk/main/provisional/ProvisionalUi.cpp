@@ -9,7 +9,6 @@
 #include "engine/map/Map.h"
 #include "engine/model/Model.h"
 #include "sk/const/ConstTime.h"
-#include "sk/friend/Friend.h"
 #include "sk/main/provisional/NotYet.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/root/UiGame.h"
@@ -22,13 +21,12 @@
 
 #include <cstring>
 
-// --- Session modules: friends ----------------------------------------------
+// --- Constant tables: elapsed time ----------------------------------------
 
 const wchar_t* ConstTimeFormatElapsed(uint32_t, uint32_t) {
     NOT_YET("ConstTimeFormatElapsed");
     return L"";
 }
-void FriendSetPlayerStatus(uint32_t) { NOT_YET("FriendSetPlayerStatus"); }
 
 
 // --- Mission client: player flags and languages ----------------------------------------

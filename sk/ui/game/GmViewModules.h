@@ -7,6 +7,7 @@
 #pragma once
 #include "engine/frame/Frame.h"
 #include "engine/text/Text.h"
+#include "sk/friend/Friend.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/party/cli/PartyCli.h"
 #include "sk/ui/game/vendor/VnBagPref.h"
@@ -22,8 +23,7 @@ using GmPartySlot = PartyCliSlot;
 // --- Friend module ----------------------------------------------------------------------
 
 // A player met recently (kind 3: in the party, 4: traded with), by the name
-// without its tag.
-void FriendAddRecentContact(const wchar_t* name, uint32_t kind);
+// without its tag: FriendAddRecentContact (sk/friend/Friend.h).
 
 // --- Person context -----------------------------------------------------------------------
 
@@ -38,19 +38,10 @@ void PersonSetGuildMemberName(uint32_t slot, const wchar_t* memberName, const wc
 // else GM_VIEW_PERSON_NO_SLOT.
 constexpr uint32_t GM_VIEW_PERSON_NO_SLOT = 2;
 uint32_t GmViewPersonSlot(uint32_t previous, uint32_t now);
-// UI_MSG_FRIEND_NAME's record {friend, ., the friend's previous status}; the
-// view reads friends of category 1 only.
-struct GmFriendRecord {
-    uint32_t       category;
-    uint32_t       status;
-    const wchar_t* friendName;
-    const wchar_t* characterName;
-};
-struct GmFriendNameMsg {
-    const GmFriendRecord* record;
-    uint32_t              reserved;
-    uint32_t              previousStatus;
-};
+// UI_MSG_FRIEND_CHANGED's record {friend, old category, the friend's
+// previous status}; the view reads friends of category 1 only.
+using GmFriendRecord  = FriendRecord;
+using GmFriendNameMsg = FriendChangedMsg;
 // UI_MSG_GUILD_MEMBER_UPDATED's record {member, ., the member's previous
 // status}, and the guild client's name of the player's own member, which the
 // view leaves out (null: none).

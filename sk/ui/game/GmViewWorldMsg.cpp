@@ -99,7 +99,7 @@ const uint32_t s_messages[] = {
     UI_MSG_NOTIFY_TEXT,         UI_MSG_CHAT_FORWARD,         UI_MSG_QUEST_NOTICE, UI_MSG_UNLOCK_NOTICE_SKILL,
     UI_MSG_UNLOCK_NOTICE_ITEM,  UI_MSG_UNLOCK_NOTICE_HERO,   UI_MSG_UNLOCK_NOTICE_ACCOUNT, UI_MSG_PARTY_SEARCH_NOTICE,
     UI_MSG_DISTRICT_CHANGED,    UI_MSG_GUILD_INVITE_NOTICE,  UI_MSG_HOVER_LOCK,   UI_MSG_EXAMINE,
-    UI_MSG_TOGGLE_EXAMINE,      UI_MSG_FRIEND_NAME,          UI_MSG_GUILD_MEMBER_UPDATED, UI_MSG_SHOW_PANEL,
+    UI_MSG_TOGGLE_EXAMINE,      UI_MSG_FRIEND_CHANGED,          UI_MSG_GUILD_MEMBER_UPDATED, UI_MSG_SHOW_PANEL,
     UI_MSG_SHOW_PANEL_DIALOG,   UI_MSG_ANIM_MONITOR,         UI_MSG_AGENT_SKILLS_CHANGED, UI_MSG_AGENT_SKILLBAR_CHANGED,
 };
 constexpr uint32_t TEXT_SEARCH_NOTICE = 57793;
@@ -391,15 +391,13 @@ void ToggleExamine() {
 
 // A friend or guild member who came online or went offline is remembered
 // by the person context under the character's name.
-constexpr uint32_t FRIEND_CATEGORY_FRIEND = 1;
-
 void FriendName(const GmFriendNameMsg& msg) {
     const GmFriendRecord* record = msg.record;
     if (!record) {
         LogMsg(2, "Game view: friend notice without its friend dropped");
         return;
     }
-    uint32_t slot = GmViewPersonSlot(msg.previousStatus, record->status);
+    uint32_t slot = GmViewPersonSlot(msg.oldStatus, record->status);
     if (record->category == FRIEND_CATEGORY_FRIEND && slot != GM_VIEW_PERSON_NO_SLOT && record->friendName &&
         record->characterName)
         PersonSetFriendName(slot, record->friendName, record->characterName);
@@ -647,7 +645,7 @@ bool GmViewWorldOnUiMsg(uint32_t view, uint32_t msgId, const void* param) {
         return true;
     case UI_MSG_EXAMINE: Examine(); return true;
     case UI_MSG_TOGGLE_EXAMINE: ToggleExamine(); return true;
-    case UI_MSG_FRIEND_NAME:
+    case UI_MSG_FRIEND_CHANGED:
         if (param)
             FriendName(*(const GmFriendNameMsg*)param);
         return true;

@@ -55,6 +55,7 @@
 #include "GcLoopbackAccount.h"
 #include "GcLoopbackCommanders.h"
 #include "GcLoopbackCompass.h"
+#include "GcLoopbackFriends.h"
 #include "GcLoopbackLatency.h"
 #include "GcLoopbackMap.h"
 #include "GcLoopbackMotd.h"
@@ -228,6 +229,8 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& st
             continue;
         Print("login: session");
         GcLoopbackSendMotd(auth);
+        CGcLoopbackFriends friends;
+        friends.AddOnline(s_others[1].name);
         while (auth.Pump(PUMP_MS)) {
             for (const GcTestRecord& r : auth.TakeReceived()) {
                 if (r.code == 56) {
@@ -239,8 +242,9 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& st
                     reply.prefs = s_accountPrefs;
                     reply.loginValue = s_accountKind;
                     GcTestSendLoginReplies(auth, r.U32(4), reply);
-                    // A friend: the chat's name completions offer it.
-                    auth.Send(GcLoopbackFriendNotice(1, s_others[1].name));
+                    // The account's friends: Bramble, online (the friends window
+                    // lists it, the chat's name completions offer it).
+                    friends.SendAll(auth);
                     char line[80];
                     snprintf(line, sizeof(line), "login: the test account logged in with %u characters",
                              (uint32_t)reply.characters.size());
@@ -295,6 +299,8 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& st
                     }
                 } else if (std::string line; GcLoopbackAccountAnswer(auth, r, &line)) {
                     Print(line.c_str());
+                } else if (std::string line; friends.Answer(auth, r, &line)) {
+                    Print(("login: " + line).c_str());
                 } else if (GcTestStoreAnswer(auth, r, store)) {
                     Print(("login: store " + store.log.back()).c_str());
                 } else {

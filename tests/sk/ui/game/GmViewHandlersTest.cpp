@@ -84,10 +84,6 @@ bool PartyCliGetOwnRecord(uint32_t* record) {
     record[0] = 1, record[1] = 77;
     return s_ownRecord;
 }
-void FriendAddRecentContact(const wchar_t* name, uint32_t kind) {
-    std::wstring w(name);
-    Ask("contact " + Num(kind) + " " + std::string(w.begin(), w.end()));
-}
 // The skill lists' context records what the view hands it.
 void SkillListContext::OnUiMsg(uint32_t, void*) { Ask("skill list"); }
 void SkillListContext::OnAgent(uint32_t agent, uint32_t attribute) {
@@ -98,6 +94,16 @@ void SkillListContext::Reset() {}
 std::string Narrow(const wchar_t* text) {
     std::wstring w(text ? text : L"");
     return std::string(w.begin(), w.end());
+}
+// The recent contacts the friend module took since the last call, oldest
+// first; the module forgets them.
+std::vector<std::string> TakeContacts() {
+    std::vector<std::string> contacts;
+    uint32_t                 kind = 0;
+    for (uint32_t i = 0; const wchar_t* name = FriendGetRecentContact(i, &kind); ++i)
+        contacts.insert(contacts.begin(), "contact " + Num(kind) + " " + Narrow(name));
+    FriendCliReset();
+    return contacts;
 }
 void PersonSetFriendName(uint32_t slot, const wchar_t* friendName, const wchar_t* characterName) {
     Ask("friend " + Num(slot) + " " + Narrow(friendName) + " " + Narrow(characterName));
@@ -873,8 +879,9 @@ TEST_F(GmViewHandlersTest, RecentContactsAreOtherPlayersInTheWorldWithoutTheirTa
                              .Bytes().data(), nullptr);
     PartyCliSetBroadcastProc([](uint32_t msg, void* param) { FrameBroadcastMsg(msg, param, nullptr); });
     uint32_t party[1] = {0};
+    TakeContacts();
     Send(UI_MSG_PARTY_CHANGED, party);
-    EXPECT_EQ(std::vector<std::string>{"contact 3 Kestrel"}, s_asked);
+    EXPECT_EQ(std::vector<std::string>{"contact 3 Kestrel"}, TakeContacts());
 
     s_asked.clear();
     uint32_t entry[1] = {2};
@@ -887,13 +894,13 @@ TEST_F(GmViewHandlersTest, RecentContactsAreOtherPlayersInTheWorldWithoutTheirTa
     Send(UI_MSG_PARTY_MEMBER_ADDED, &added);
     added.entry = nullptr;
     Send(UI_MSG_PARTY_MEMBER_ADDED, &added);   // no entry: nothing
-    EXPECT_EQ(std::vector<std::string>{"contact 3 Kestrel"}, s_asked);
+    EXPECT_EQ(std::vector<std::string>{"contact 3 Kestrel"}, TakeContacts());
 
     // A trade with player 2 records kind 4.
     s_asked.clear();
     uint32_t trade[2] = {1, 2};
     Send(UI_MSG_TRADE_START, trade);
-    EXPECT_EQ(std::vector<std::string>{"contact 4 Kestrel"}, s_asked);
+    EXPECT_EQ(std::vector<std::string>{"contact 4 Kestrel"}, TakeContacts());
 }
 
 TEST_F(GmViewHandlersTest, DeveloperWindowsToggleForGameMastersWithCtrlShiftOnly) {
@@ -977,9 +984,9 @@ TEST_F(GmViewHandlersTest, FriendsAndGuildMembersComingAndGoingReachThePersonCon
     };
     for (const auto& f : friends) {
         s_asked.clear();
-        GmFriendRecord  record = {f.category, f.now, L"Ann", L"Hero"};
+        GmFriendRecord  record = {f.category, f.now, L"Ann", L"Hero", {}, 1, 0};
         GmFriendNameMsg msg = {&record, 0, f.before};
-        Send(UI_MSG_FRIEND_NAME, &msg);
+        Send(UI_MSG_FRIEND_CHANGED, &msg);
         EXPECT_EQ(f.asked ? std::vector<std::string>{f.asked} : std::vector<std::string>{}, s_asked)
             << f.category << " " << f.now << " " << f.before;
     }
@@ -992,7 +999,7 @@ TEST_F(GmViewHandlersTest, FriendsAndGuildMembersComingAndGoingReachThePersonCon
     Send(UI_MSG_GUILD_MEMBER_UPDATED, &ownCame);
     Send(UI_MSG_GUILD_MEMBER_UPDATED, &empty);
     GmFriendNameMsg noFriend = {nullptr, 0, 0};
-    Send(UI_MSG_FRIEND_NAME, &noFriend);
+    Send(UI_MSG_FRIEND_CHANGED, &noFriend);
     EXPECT_EQ(std::vector<std::string>{"member 1 Bo Brave"}, s_asked);
 }
 
