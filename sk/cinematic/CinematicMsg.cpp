@@ -1,6 +1,7 @@
-// The cinematic module's messages on the game-server channel (0): 1 messages the client sends (codes
-// 105-105) and 8 it receives (codes 256-263), registered before main. Until the cinematic client
-// exists every received message is accepted as it is.
+// The cinematic module's messages on the game-server channel (0): 1 message the client sends (code
+// 105) and 8 it receives (codes 256-263, read by the cinematic client: sk/cinematic/cli/CineCli.h),
+// registered before main.
+#include "sk/cinematic/CinematicCli.h"
 #include "sk/net/cli/GcCatalogue.h"
 
 // Client to server.
@@ -21,14 +22,14 @@ static const MsgField s_recv262[] = { 262, MSG_ARR(1024, 0) };
 static const MsgField s_recv263[] = { 263 };
 
 static const MsgRecvDef s_recv[] = {
-    { s_recv256, MSG_ROW_WORDS(s_recv256), MsgDispatchAccept },
-    { s_recv257, MSG_ROW_WORDS(s_recv257), MsgDispatchAccept },
-    { s_recv258, MSG_ROW_WORDS(s_recv258), MsgDispatchAccept },
-    { s_recv259, MSG_ROW_WORDS(s_recv259), MsgDispatchAccept },
-    { s_recv260, MSG_ROW_WORDS(s_recv260), MsgDispatchAccept },
-    { s_recv261, MSG_ROW_WORDS(s_recv261), MsgDispatchAccept },
-    { s_recv262, MSG_ROW_WORDS(s_recv262), MsgDispatchAccept },
-    { s_recv263, MSG_ROW_WORDS(s_recv263), MsgDispatchAccept },
+    { s_recv256, MSG_ROW_WORDS(s_recv256), CinematicCliDispatch },
+    { s_recv257, MSG_ROW_WORDS(s_recv257), CinematicCliDispatch },
+    { s_recv258, MSG_ROW_WORDS(s_recv258), CinematicCliDispatch },
+    { s_recv259, MSG_ROW_WORDS(s_recv259), CinematicCliDispatch },
+    { s_recv260, MSG_ROW_WORDS(s_recv260), CinematicCliDispatch },
+    { s_recv261, MSG_ROW_WORDS(s_recv261), CinematicCliDispatch },
+    { s_recv262, MSG_ROW_WORDS(s_recv262), CinematicCliDispatch },
+    { s_recv263, MSG_ROW_WORDS(s_recv263), CinematicCliDispatch },
 };
 
 const GcCatalogue GC_CINEMATIC_MSG_CATALOGUE = { "Cinematic", s_send, GC_ROWS(s_send), s_recv, GC_ROWS(s_recv) };

@@ -13,6 +13,7 @@
 #include "engine/sound/sndenv.h"
 #include "net/msg/Msg.h"
 #include "sk/char/CharCli.h"
+#include "sk/cinematic/CinematicCli.h"
 #include "sk/char/CharCliSeams.h"
 #include "sk/chat/Chat.h"
 #include "sk/comm/CommCli.h"
@@ -121,6 +122,8 @@ void MainWireModules() {
     TradeCliSetBroadcastProc(Broadcast);
     AccountCliSetBroadcastProc(Broadcast);
     TradeCliSetSendProc(SendToGameServer);
+    CinematicCliSetBroadcastProc(Broadcast);
+    CinematicCliSetSendProc(SendToGameServer);
     GmCamSetWorld(MainCamWorld());
     SndSetMapQueries(MainSoundMap());
     PrefSetCharUploadProc(CharCliPrefUpload);

@@ -4,6 +4,7 @@
 // windows of later screens are the product's stand-in (GmHudWindowProc)
 // until they come.
 #include "sk/ui/game/GmView.h"
+#include "sk/ui/game/GmCinematicEffects.h"
 #include "sk/ui/game/GmHeroCommander.h"
 #include "sk/ui/game/api/GmApiHelpGuide.h"
 #include "sk/ui/game/GmViewPrivate.h"
@@ -455,11 +456,11 @@ void Create(uint32_t frame, const void* param) {
     if (connectFlags & 1) {
         s_view.flags |= FLAG_FIRST_CINEMATIC | GM_VIEW_FLAG_CINEMATIC_NAME;
         GmViewSetHiddenAll(frame, GM_VIEW_HIDE_CINEMATIC, false);
-        effects = FrameCreate(frame, 0x1080, GM_VIEW_CINEMATIC_EFFECTS, GmHudWindowProc, nullptr, L"CinematicEffects");
+        effects = FrameCreate(frame, 0x1080, GM_VIEW_CINEMATIC_EFFECTS, GmCinematicEffectsProc, nullptr, L"CinematicEffects");
     } else {
         s_view.flags |= FLAG_MATCH_BANNER;
         GmMatchCreate(frame);
-        effects = FrameCreate(frame, 0x80, GM_VIEW_CINEMATIC_EFFECTS, GmHudWindowProc, nullptr, L"CinematicEffects");
+        effects = FrameCreate(frame, 0x80, GM_VIEW_CINEMATIC_EFFECTS, GmCinematicEffectsProc, nullptr, L"CinematicEffects");
     }
     // The cinematic layer draws over the world and its windows but takes no
     // mouse input: a click goes to the window or the world under it.

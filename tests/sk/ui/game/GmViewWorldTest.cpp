@@ -211,7 +211,8 @@ TEST_F(GmViewWorldTest, ACinematicHidesTheHudAndTheBannerShowsOnceAfterIt) {
     uint32_t view = CreateView(1);
     EXPECT_EQ((std::vector<std::string>{}), s_hud) << "no banner while the cinematic runs";
     FrameBroadcastMsg(UI_MSG_CINEMATIC_STARTED, nullptr, nullptr);
-    EXPECT_EQ((std::vector<std::string>{"agents off", "labels reset"}), s_hud);
+    // Start parameter 0: the cinematic layer shows the title label (child 4).
+    EXPECT_EQ((std::vector<std::string>{"agents off", "labels reset", "label 4"}), s_hud);
     EXPECT_NE(0u, GmViewGetHideMask(12) & (1u << GM_VIEW_HIDE_CINEMATIC));
     FrameBroadcastMsg(UI_MSG_CINEMATIC_STOPPED, nullptr, nullptr);
     EXPECT_EQ(0u, GmViewGetHideMask(12));
@@ -219,8 +220,8 @@ TEST_F(GmViewWorldTest, ACinematicHidesTheHudAndTheBannerShowsOnceAfterIt) {
     FrameBroadcastMsg(UI_MSG_CINEMATIC_STOPPED, nullptr, nullptr);
     // A stop without its start (the view came up mid-cinematic) is harmless.
     FrameBroadcastMsg(UI_MSG_CINEMATIC_STOPPED, nullptr, nullptr);
-    EXPECT_EQ((std::vector<std::string>{"agents off", "labels reset", "banner", "agents on", "agents off",
-                                        "labels reset", "agents on"}),
+    EXPECT_EQ((std::vector<std::string>{"agents off", "labels reset", "label 4", "banner", "agents on",
+                                        "agents off", "labels reset", "label 4", "agents on"}),
               s_hud)
         << "the input enabled only where the view disabled it";
     FrameDestroy(view);
