@@ -77,11 +77,6 @@ uint32_t GmHudWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
 
-// The cinematic effects show no letterbox yet.
-FrameRect GmCinematicLetterboxRect() {
-    NOT_YET("GmCinematicLetterboxRect");
-    return FrameRect{0, 0, 0, 0};
-}
 // The guild client keeps no guild hall's guild and no tags yet: a hall's
 // arrival label shows without its guild.
 uint32_t GuildCliGetHallGuild() {

@@ -128,13 +128,11 @@ uint32_t GmHudWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
 // The map name label notes that it was asked.
 uint32_t s_mapNames;
 void GmLabelShowMapName(uint32_t) { ++s_mapNames; }
-// The floating labels and the match banner note what they were asked; no
-// letterbox shows.
+// The floating labels and the match banner note what they were asked.
 std::vector<std::string> s_hud;
 void GmLabelInit() { s_hud.push_back("labels reset"); }
 void GmLabelCreate(uint32_t, uint32_t code, const UiMsgShowLabel*) { s_hud.push_back("label " + std::to_string(code)); }
 void GmMatchCreate(uint32_t) { s_hud.push_back("banner"); }
-FrameRect GmCinematicLetterboxRect() { return FrameRect{0, 0, 0, 0}; }
 
 // Sets one of the guild's texts through the guild client's message 302
 // {index, text (64)}; an empty text clears it.
