@@ -204,6 +204,7 @@ FORMS = [
                       ('TxtAcctRestrict', control(200, 8, 400, 40, 'T')),
                       ('Sort', control(16, 16, 260, 36, 'LT')),
                       ('SlotCount', control(16, 58, 260, 24, 'LT')),
+                      ('Purchase', control(16, 90, 244, 256, 'LT')),
                       ('Info', control(528, 56, 256, 160, 'RT')),
                       ('TxtCharRestrict', control(528, 220, 256, 40, 'RT')),
                       ('Selector', control(0, 220, 800, 270, 'LRB')),
@@ -369,6 +370,11 @@ FORMS = [
                            ('ComingSoon', control(250, 8, 300, 30, 'T')),
                            ('Ok', control(340, 396, 120, 36, 'B')),
                            ('Url', control(250, 360, 300, 24, 'B'))]),
+    # The message of the day (inside its 16-unit border): the title, then
+    # the scrolling list of announcements.
+    ('Motd', [('DefSize', '152,286'),
+              ('Announce', control(0, 0, 152, 24, 'LRT')),
+              ('List', control(0, 28, 152, 258, 'LTRB'))]),
     ('ActFrLogin', [('DefSize', '800,600'),
                     ('Login', control(210, 150, 380, 318, '')),
                     ('BottomBar', control(0, 540, 800, 60, 'LRB')),
@@ -1168,6 +1174,50 @@ def party_strings():
     }
 
 
+def party_panel_strings():
+    """The party window's panels: the redirect panel, the party listing
+    entry, the battle guide and the formation panel (sk/ui/game/party)."""
+    return {
+        1224: 'Move the party on?', 1225: 'The leader may move the party on.',
+        1226: 'Accept', 1221: '(%num1%)', 1222: '%str2% (%str1%)', 50540: '  %str2% (%str1%)',
+        59780: 'Choose a battle', 59871: 'Enter battle', 63140: 'Enter', 59783: 'Join', 59784: 'Enter tournament',
+        63141: 'Details', 61770: 'Battles', 61771: 'Battles', 59813: 'Name:', 59814: 'Name:',
+        63142: 'Enter %str1%? It costs a ticket.', 63143: 'Enter %str1%? It costs a ticket.',
+        59785: 'Skirmish', 59786: 'Fight the next party in the queue.',
+        59787: 'Skirmish', 59788: 'Fight the next party in the queue.',
+        59892: 'Practice', 59893: 'A practice battle.',
+        59805: 'Challenge', 59806: 'Fight the party whose name you type.',
+        59809: 'Challenge', 59810: 'Fight the party whose name you type.',
+        59807: '%str1%', 59808: 'A battle at %str1%.', 59811: '%str1%', 59812: 'A battle at %str1%.',
+        59791: '%str1%', 59792: '%str1%: %num1% parties wait.', 59874: '%str1%', 59875: '%str1%: %num1% parties wait.',
+        59789: 'Open battle', 59790: 'Any party may join.', 59872: 'Open battle', 59873: 'Any party may join.',
+        59795: '%str1%', 59796: '%num1% x %str1%, %num2% more', 59801: '%str1%', 59802: '%num1% x %str1%, %num2% more',
+        59797: '%str1%', 59798: 'A tournament battle.', 59803: '%str1%', 59804: 'A tournament battle.',
+        63135: 'Tournament', 63136: 'See the tournament.', 63137: 'Tournament', 63138: 'See the tournament.',
+        1214: 'Ready', 61767: 'Enter the queue', 61768: 'Enter the queue', 36701: 'Enter', 31437: 'Enter mission',
+        1223: '%str1% is made for %num1%; your party has %num2%. Enter anyway?', 68602: 'Invite',
+    }
+
+
+STRINGS.update(party_panel_strings())
+
+
+def party_panel_forms():
+    """The game view's pop-ups ("GmView-Popup": the redirect panel at the top
+    centre), the redirect panel ("PtRedirect": the text above its button) and the
+    party listing entry ("PartyEntry" with the member count at the right,
+    "PartyEntry-NoCount" without)."""
+    return [('GmView-Popup', [('DefSize', '800,600'), ('DlgRedirect', control(250, 60, 300, 80, 'T'))]),
+            ('PtRedirect', [('DefSize', '300,80'), ('TxtRedirect', control(10, 8, 280, 36, 'LTR')),
+                            ('BtnRedirect', control(100, 46, 100, 26, 'LB'))]),
+            ('PartyEntry', [('DefSize', '200,20'), ('NameProf', control(0, 0, 160, 20, 'LTB')),
+                            ('TxtCount', control(160, 0, 40, 20, 'RTB'))]),
+            ('PartyEntry-NoCount', [('DefSize', '200,20'), ('NameProf', control(0, 0, 200, 20, 'LTRB'))])]
+
+
+FORMS.extend(party_panel_forms())
+
+
 def monitor_strings():
     """The damage monitor's hit count beside a skill hit more than once
     (sk/ui/game/hud/GmDmgMonitor.cpp)."""
@@ -1234,6 +1284,52 @@ STRINGS.update(hud_title_strings())
 STRINGS.update(npc_dialogue_strings())
 STRINGS.update(quest_log_strings())
 STRINGS.update(concise_offer_strings())
+
+
+def motd_strings():
+    """The message of the day's title and the compiled-in announcements
+    (sk/ui/account/ActMotd.cpp): the yearly events 99835 to 99860 and the
+    weekly rotations 100057 to 100086, a header and a body each."""
+    strings = {33250: 'Announcements'}
+    for header in range(99835, 99861, 2):
+        strings[header] = 'Yearly event %d' % ((header - 99835) // 2 + 1)
+        strings[header + 1] = 'A yearly event of the loopback world is on.'
+    for header in range(100057, 100087, 2):
+        strings[header] = 'This week: bonus %d' % ((header - 100057) // 2 + 1)
+        strings[header + 1] = 'A weekly bonus of the loopback world is on.'
+    return strings
+
+
+STRINGS.update(motd_strings())
+
+
+def char_offer_strings():
+    """Character select's offer panel (sk/ui/char/UiChOffer.cpp): its button,
+    the titles of the offers the loopback account meets (the store item
+    offers 7 and 14, the collection offer 31, the default 33141 is the
+    store's) and the first flag rule's two lines."""
+    return {
+        60: 'Visit the store', 81805: 'Add %str1% to your account', 82398: 'Complete your collection',
+        82399: 'Unlock every profession', 78771: 'A new chapter', 78769: 'Available now in the store',
+    }
+
+
+STRINGS.update(char_offer_strings())
+
+
+def indicator_strings():
+    """The connection indicator's tooltip (sk/ui/controls/UiDnStat.cpp): the
+    frame rate, the pings, the game server and the bytes downloaded; the
+    re-authentication panel's line and button (sk/ui/controls/UiReauth.cpp)
+    and the map picture's caption (sk/ui/controls/UiCtlMapPicture.cpp)."""
+    return {
+        47357: '%num1% frames per second', 47339: 'Ping %num1% ms (average %num2% ms)',
+        47338: 'Game server %str1%', 47336: '%num1% KB downloaded', 47337: '%num1%.%num2% MB downloaded',
+        484: 'Please sign in again to see your friends.', 485: 'Sign in', 691: 'Mission',
+    }
+
+
+STRINGS.update(indicator_strings())
 STRINGS.update(monitor_strings())
 STRINGS.update(skill_text_strings())
 STRINGS.update(party_strings())
@@ -1473,6 +1569,21 @@ def start_menu_strings():
 
 STRINGS.update(start_menu_strings())
 
+
+def party_member_strings():
+    """The party window's member entries, mode toggle, invitation panel and
+    minions (sk/ui/game/party: PtEntries, PtMode, PtJoin, PtMinions,
+    PtHeroAdd)."""
+    return {
+        61769: 'Hard mode', 64897: 'Normal mode', 68602: 'Invite', 1219: 'Accept', 1220: 'Decline',
+        65933: 'Ready', 68603: 'Not ready', 88052: 'Minions', 94075: 'Spirits',
+        50539: 'Add a hero...', 1222: '%str1% %str2%',
+        2729: '%str1%',   # a player's name as the character client codes it
+    }
+
+
+STRINGS.update(party_member_strings())
+
 def trade_forms():
     """The game view's trade layouts ("GmView-Trade": the trade window on the
     left and the inventory beside it; "GmView-Trade-Prompt": the invitation
@@ -1505,6 +1616,27 @@ def vendor_strings():
 
 
 STRINGS.update(vendor_strings())
+
+
+def unlock_strings():
+    """The trainer's and the unlock pages (sk/ui/game/vendor/VnLearnSkill.cpp,
+    VnUnlock*.cpp): buttons, help, prices, the reward points panel, the free
+    account unlocks' summary and the account unlock types' names."""
+    return {
+        1039: 'Learn', 1047: 'Cost: %str1%', 2507: '%num1% skill point', 58900: '%str1% and %str2% skills',
+        58901: '%str1% skills', 1070: 'Reward points: %num1%', 1074: 'Free: uses %num1% %str1%',
+        1075: 'Price: %num1% reward points', 1080: 'Free: uses %num1% %str1%', 1081: 'Price: %num1% reward points',
+        1065: '%num1% x %str1%', 1066: 'Free unlocks left: %str1%', 1067: '%str1% and %str2%',
+        1068: '%str1%, %str2%', 1069: '%str1% and %str2%', 2074: 'skill unlock', 2075: 'elite skill unlock',
+        2076: 'upgrade unlock', 2077: 'weapon upgrade unlock', 78987: 'item unlock', 1078: 'Unlock',
+        1079: 'Pick a profession, then a skill to unlock for every character of the account.',
+        58902: '%str1% skills', 54517: 'Pick a hero to unlock for the account.', 35046: 'Unlock',
+        54516: 'Price: %num1% reward points', 54559: '%str1% is unlocked already.', 56262: '%str1% (%str2%)',
+        1076: 'Unlocked',
+    }
+
+
+STRINGS.update(unlock_strings())
 
 
 def vendor_forms():
@@ -2539,6 +2671,8 @@ def agent_text_art():
 
 
 ENTRIES += agent_text_art()
+ENTRIES.append((0x1045A54, 'battle guide icons: 4 of 64 x 64',
+                flat_art(128, 128, (64, 64), [(150, 60, 40), (60, 110, 160), (200, 170, 60), (120, 70, 150)])))
 
 
 # The HUD controls' art (sk/ui/game/hud/GmHudArt.h): the four status dots
@@ -3360,6 +3494,29 @@ def start_menu_art():
 
 
 ENTRIES += start_menu_art()
+
+
+def party_member_art():
+    """The party entries' small buttons (sk/ui/game/party): the mode buttons
+    (6 of 22 x 22), the party buttons' images (21 of 22 x 22), the commander
+    number's face (2 of 20 x 20) and its ring, the assist faces (4 of 32 x
+    16: earlier call left and right, the latest left and right) and the
+    observe buttons (6 of 32 x 32)."""
+    greys = [(70, 70, 80), (150, 130, 70), (50, 50, 55)]
+    return [
+        (0x1047DA2, 'party mode buttons: 6 of 22 x 22', flat_art(128, 64, (22, 22), greys + greys[::-1])),
+        (0x1049D16, 'party buttons: 21 of 22 x 22',
+         flat_art(256, 64, (22, 22), [greys[k % 3] for k in range(18)] + [(60, 140, 60), (60, 140, 60),
+                                                                          (140, 60, 60)])),
+        (0x1038441, 'commander number: 2 of 20 x 20', flat_art(64, 32, (20, 20), [(50, 50, 60), (150, 120, 50)])),
+        (0x102112B, 'commander number ring: 32 x 32', outline_art(32, (230, 200, 120), edge=2)),
+        (93156, 'assist faces: 4 of 32 x 16',
+         flat_art(64, 32, (32, 16), [(90, 60, 60), (90, 60, 60), (200, 90, 60), (200, 90, 60)])),
+        (158269, 'observe buttons: 6 of 32 x 32', flat_art(128, 64, (32, 32), greys * 2)),
+    ]
+
+
+ENTRIES += party_member_art()
 
 
 

@@ -1,21 +1,58 @@
-// The account client, as far as the interface reads it. Game thread.
+// The account client, as far as the interface reads it: the account's
+// feature counts, its unlock bits and the skills unlocked for it. Login
+// state: it lives from the first account row to AccountCliReset. Game thread.
+//
+// The server's account messages (codes 16-30, AccountMsg.cpp) are read this
+// way (the loopback game server speaks the same):
+//   16 {u16 feature, u16 granted, u16 used}  a feature's counts; the free
+//        units are granted minus used (0 when more are used than granted);
+//        UI_MSG_ACCOUNT_FEATURE_CHANGED {feature} when they changed
+//   18 {u16 skill}  a skill became unlocked for the account:
+//        UI_MSG_ACCOUNT_SKILL_UNLOCKED {skill, 0}
+//   26 {u16 first word, u8 last, u32 words[<= 64]}  a piece of the bit array
+//        of unlocked skills, from word `first word` on; a piece from word 0
+//        starts the array anew, and the piece marked last ends it with
+//        UI_MSG_ACCOUNT_SKILLS_RESET
+//   30 {u32 words[<= 128]}  the account's unlock bits, the whole array (bit n
+//        = unlock n owned); from then on the unlocks count as arrived, and
+//        UI_MSG_ACCOUNT_UNLOCKS_READY is broadcast
+// Rows 17, 19-25, 27-29 carry nothing the client reads: accepted as they are.
+// A feature of ACCOUNT_FEATURES or more, a skill of CONST_SKILLS or more and
+// a piece that would end past the skill array's bound are logged and dropped.
 #pragma once
 #include <cstdint>
 
-constexpr uint32_t ACCOUNT_TEMPLATE_TYPES = 2;
+constexpr uint32_t ACCOUNT_TEMPLATE_TYPES     = 2;
+constexpr uint32_t ACCOUNT_SKILL_BITS_WORDS   = 128;   // bound of the unlocked-skill array
+constexpr uint32_t ACCOUNT_UNLOCK_BITS_WORDS  = 128;   // bound of the unlock bits (row 30)
 
 // The type (0 or 1) of a template code text; ACCOUNT_TEMPLATE_TYPES or more
 // when the text is no template code.
 uint32_t AccountCliTemplateGetType(const wchar_t* code);
 
-// The account's unlock bits (one per unlockable content id). The account
-// module stores them as the login server sends them; until then none is set
-// and every unlock counts as missing. Set replaces them all (count words).
-void AccountCliSetUnlockBits(const uint32_t* words, uint32_t count);
-bool AccountCliUnlockTest(uint32_t bit);
+// Lifecycle: forget everything (a new account); the broadcast of the UI
+// messages (null: none).
+void AccountCliReset();
+void AccountCliSetBroadcastProc(void (*broadcast)(uint32_t msgId, void* param));
+// The server's rows 16-30; always 1 (a bad row is logged and dropped).
+uint32_t AccountCliDispatch(const void* record, void* param);
+
+// The account's unlock bits (one per unlockable content id). Until they
+// arrive none is set, every unlock counts as missing and UnlocksReady is
+// false. Set replaces them all (count words) as row 30 does, without the
+// broadcast. GetUnlockBits gives the words and their count (the pointer
+// stays valid until the next change).
+void            AccountCliSetUnlockBits(const uint32_t* words, uint32_t count);
+bool            AccountCliUnlockTest(uint32_t bit);
+const uint32_t* AccountCliGetUnlockBits(uint32_t* count);
+bool            AccountCliUnlocksReady();
+
+// Whether a skill is unlocked for the account.
+bool AccountCliIsSkillUnlocked(uint32_t skill);
 
 // The account's feature counts (feature 100: bought storage panes), as the
-// login server grants them; a feature never granted counts 0. Set replaces
-// one feature's count.
+// server grants them; a feature never granted counts 0. GetAvailable is the
+// free units. Set replaces one feature's granted count (none used).
 void     AccountCliFeatureSetCount(uint32_t feature, uint32_t count);
 uint32_t AccountCliFeatureGetCount(uint32_t feature);
+uint32_t AccountCliFeatureGetAvailable(uint32_t feature);

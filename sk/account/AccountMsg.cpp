@@ -1,6 +1,6 @@
 // The account module's messages on the game-server channel (0): no messages the client sends and 15 it
-// receives (codes 16-30), registered before main. Until the account client exists every received
-// message is accepted as it is.
+// receives (codes 16-30), registered before main; the account client reads them (AccountCli.h).
+#include "sk/account/AccountCli.h"
 #include "sk/net/cli/GcCatalogue.h"
 
 // Server to client.
@@ -21,21 +21,21 @@ static const MsgField s_recv29[] = { 29, MSG_U16, MSG_U8 };
 static const MsgField s_recv30[] = { 30, MSG_ARR(128, 2) };
 
 static const MsgRecvDef s_recv[] = {
-    { s_recv16, MSG_ROW_WORDS(s_recv16), MsgDispatchAccept },
-    { s_recv17, MSG_ROW_WORDS(s_recv17), MsgDispatchAccept },
-    { s_recv18, MSG_ROW_WORDS(s_recv18), MsgDispatchAccept },
-    { s_recv19, MSG_ROW_WORDS(s_recv19), MsgDispatchAccept },
-    { s_recv20, MSG_ROW_WORDS(s_recv20), MsgDispatchAccept },
-    { s_recv21, MSG_ROW_WORDS(s_recv21), MsgDispatchAccept },
-    { s_recv22, MSG_ROW_WORDS(s_recv22), MsgDispatchAccept },
-    { s_recv23, MSG_ROW_WORDS(s_recv23), MsgDispatchAccept },
-    { s_recv24, MSG_ROW_WORDS(s_recv24), MsgDispatchAccept },
-    { s_recv25, MSG_ROW_WORDS(s_recv25), MsgDispatchAccept },
-    { s_recv26, MSG_ROW_WORDS(s_recv26), MsgDispatchAccept },
-    { s_recv27, MSG_ROW_WORDS(s_recv27), MsgDispatchAccept },
-    { s_recv28, MSG_ROW_WORDS(s_recv28), MsgDispatchAccept },
-    { s_recv29, MSG_ROW_WORDS(s_recv29), MsgDispatchAccept },
-    { s_recv30, MSG_ROW_WORDS(s_recv30), MsgDispatchAccept },
+    { s_recv16, MSG_ROW_WORDS(s_recv16), AccountCliDispatch },
+    { s_recv17, MSG_ROW_WORDS(s_recv17), AccountCliDispatch },
+    { s_recv18, MSG_ROW_WORDS(s_recv18), AccountCliDispatch },
+    { s_recv19, MSG_ROW_WORDS(s_recv19), AccountCliDispatch },
+    { s_recv20, MSG_ROW_WORDS(s_recv20), AccountCliDispatch },
+    { s_recv21, MSG_ROW_WORDS(s_recv21), AccountCliDispatch },
+    { s_recv22, MSG_ROW_WORDS(s_recv22), AccountCliDispatch },
+    { s_recv23, MSG_ROW_WORDS(s_recv23), AccountCliDispatch },
+    { s_recv24, MSG_ROW_WORDS(s_recv24), AccountCliDispatch },
+    { s_recv25, MSG_ROW_WORDS(s_recv25), AccountCliDispatch },
+    { s_recv26, MSG_ROW_WORDS(s_recv26), AccountCliDispatch },
+    { s_recv27, MSG_ROW_WORDS(s_recv27), AccountCliDispatch },
+    { s_recv28, MSG_ROW_WORDS(s_recv28), AccountCliDispatch },
+    { s_recv29, MSG_ROW_WORDS(s_recv29), AccountCliDispatch },
+    { s_recv30, MSG_ROW_WORDS(s_recv30), AccountCliDispatch },
 };
 
 const GcCatalogue GC_ACCOUNT_MSG_CATALOGUE = { "Account", nullptr, 0, s_recv, GC_ROWS(s_recv) };

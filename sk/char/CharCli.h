@@ -125,6 +125,10 @@ uint32_t CharCliStatGet(uint32_t stat);
 // Stats 1 and 3: equal 4, stat 3 greater 1, else 0.
 uint32_t CharCliStatCompare();
 uint32_t CharCliGetStatCost(uint32_t index);
+// A trainer's gold price of the next skill for a character that learned
+// that many already (statistic 14 - statistic 13): 50 up to 1000, which
+// holds from 20 on.
+uint32_t CharCliGetSkillPrice(uint32_t learned);
 uint32_t CharCliStatGetValue(uint32_t i);
 bool     CharCliStatIsVisible(uint32_t vis);
 uint32_t CharCliGetStatVisBits();

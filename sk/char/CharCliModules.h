@@ -43,6 +43,16 @@ const CharClient::HeroData*   CharCliHeroEnum(uint32_t* cursor);
 uint32_t                      CharCliHeroGetCount();
 const CharClient::HeroData*   CharCliHeroGetData(uint32_t hero);
 const CharClient::HeroActive* CharCliAgentGetHero(uint32_t agent);
+// The hero pool by position (the same records as CharCliHeroEnum) and its
+// size, the number of heroes activated from it, and bit 0 of a pool
+// record's flags (0 for a hero the pool does not hold). A pool record's
+// values[CHAR_HERO_VALUE_PRIMARY] and values[CHAR_HERO_VALUE_SECONDARY] are
+// the hero's professions, as the server sends them.
+constexpr uint32_t CHAR_HERO_VALUE_PRIMARY = 0, CHAR_HERO_VALUE_SECONDARY = 1;
+const CharClient::HeroData*   CharCliHeroPoolEnum(uint32_t* cursor);
+uint32_t                      CharCliHeroPoolGetCount();
+uint32_t                      CharCliHeroGetActiveCount();
+uint32_t                      CharCliHeroTestFlag(uint32_t hero);
 
 void PetAdd(uint32_t agent, uint32_t owner, const wchar_t* name, uint32_t value1, uint32_t value2, uint32_t aiMode);
 void PetRemove(uint32_t agent);

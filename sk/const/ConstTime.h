@@ -1,4 +1,4 @@
-// Compiled-in time formats.
+// Compiled-in time formats and the weekly rotations of the game calendar.
 #pragma once
 #include <cstdint>
 
@@ -7,3 +7,12 @@ const wchar_t* ConstTimeFormatElapsed(uint32_t seconds, uint32_t flags);
 // A time of day (100 ns units since 1601) as a coded text (a thread buffer);
 // flags: OS_TIME_FORMAT_* of the user's clock, plus 8 for the server's time.
 const wchar_t* ConstTimeFormatClock(uint64_t time, uint32_t flags);
+
+// The values that rotate once a week (10080 minutes), counted from minute
+// 222660 of the game clock (TimeGetMinutes): rotation A walks a list of nine,
+// rotation B a list of six. The ...At forms take the minute; a minute before
+// the first week reads as week 0.
+uint32_t ConstWeeklyRotationA();
+uint32_t ConstWeeklyRotationB();
+uint32_t ConstWeeklyRotationAAt(uint32_t minutes);
+uint32_t ConstWeeklyRotationBAt(uint32_t minutes);

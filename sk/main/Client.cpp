@@ -32,6 +32,8 @@ static void ClientRunDiagnostics() {
     wchar_t folder[PATH_CHARS];
     wchar_t logPath[PATH_CHARS];
     OsGetUserDataPath(PATH_CHARS, folder);
+    // The folder may not exist yet on a first start: the log would be lost.
+    PathCreateDirectory(folder, PATH_CREATE_PARENTS);
     PathJoin(logPath, folder, L"NetworkDiag.log", PATH_CHARS);
     DiagRun(logPath);
 }

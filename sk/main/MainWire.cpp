@@ -5,6 +5,7 @@
 // Game thread, once at start-up; the world table (MainCharWorld.cpp) as the
 // program loads.
 #include "sk/main/MainPrivate.h"
+#include "sk/account/AccountCli.h"
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "engine/frame/Frame.h"
@@ -110,6 +111,7 @@ void MainWireModules() {
     ItemCliSetBroadcastProc(Broadcast);
     GadgetCliSetBroadcastProc(Broadcast);
     TradeCliSetBroadcastProc(Broadcast);
+    AccountCliSetBroadcastProc(Broadcast);
     TradeCliSetSendProc(SendToGameServer);
     GmCamSetWorld(MainCamWorld());
     SndSetMapQueries(MainSoundMap());

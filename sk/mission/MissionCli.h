@@ -131,6 +131,10 @@ void     MissionCliPlayGameType(uint32_t gameType, const uint8_t target[16]);
 
 // The address of the game server of the current game (all zero for none).
 void MissionCliGetGameServerAddress(uint8_t address[24]);
+// The game server's time of day (100 ns units since 1601, UTC). The game
+// servers keep UTC and send no clock of their own, so this is the program's
+// UTC clock; what sets it apart from the local time is the zone it is shown in.
+uint64_t MissionCliGetServerTime();
 
 // The current map instance: map kind (0 outpost, 1 game map, 2 none), its
 // mission (877 none), the parties of a team (none here yet: 0), and the

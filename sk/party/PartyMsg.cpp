@@ -157,7 +157,7 @@ static const MsgRecvDef s_recv[] = {
     { s_recv472, MSG_ROW_WORDS(s_recv472), MsgDispatchAccept },
     { s_recv473, MSG_ROW_WORDS(s_recv473), MsgDispatchAccept },
     { s_recv474, MSG_ROW_WORDS(s_recv474), PartyCliDispatch },
-    { s_recv475, MSG_ROW_WORDS(s_recv475), MsgDispatchAccept },
+    { s_recv475, MSG_ROW_WORDS(s_recv475), PartyCliDispatch },
     { s_recv476, MSG_ROW_WORDS(s_recv476), PartyCliDispatch },
     { s_recv477, MSG_ROW_WORDS(s_recv477), PartyCliDispatch },
     { s_recv478, MSG_ROW_WORDS(s_recv478), MsgDispatchAccept },

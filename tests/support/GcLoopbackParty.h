@@ -7,7 +7,8 @@
 // called target (480 {player, agent}). In an outpost also a hero pool of
 // two more heroes (115), an invitation from another party (457, its leader
 // 452 "Wren") and a ready request offering two missions with two foe
-// options (476).
+// options (476), and two battles for the battle guide (440: a plain one
+// and one entered by a typed name).
 //
 // Answers to the party requests: a henchman kicked (175 {agent}) leaves
 // (465), a player kicked (176 {player}) leaves (453), leaving the party
@@ -15,8 +16,13 @@
 // (451), an invitation of an agent, a player or a name (166-168) is listed
 // (458) and the invited party's player joins two seconds later (its
 // invitation ends, 462, and 452 puts "Finch" in the own party), the
-// incoming invitation accepted (163) brings its leader into the own party
-// (461, 452) and declined (165) ends it (459); a redirect (174) is noted.
+// a hero added from the pool (35 {hero}) joins the party (455, as agent
+// 200 + hero), the incoming invitation accepted (163) brings its leader
+// into the own party (461, 452) and declined (165) ends it (459); a chosen
+// mission (173) is answered with a redirect offer (475), whose acceptance
+// (174) is noted. Entering the battle queue (159) queues the party (449
+// {1}) and leaving it (160) ends that (449 {0}); a confirmation (170), a
+// battle (171) and a start (172) are noted.
 #pragma once
 #include "GcLoopbackCommanders.h"
 #include "GcLoopbackServer.h"
@@ -33,9 +39,16 @@ constexpr uint32_t GC_LOOPBACK_INVITING_LEADER = 4;
 constexpr uint32_t GC_LOOPBACK_INVITED_PARTY = 11;
 constexpr uint32_t GC_LOOPBACK_INVITED_PLAYER = 5;
 constexpr uint32_t GC_LOOPBACK_PARTY_JOIN_MS = 2000;
+constexpr uint32_t GC_LOOPBACK_ADDED_HERO_AGENT = 200;   // + the hero id
 constexpr uint32_t GC_LOOPBACK_POOL_HEROES[] = {2, 3};
 constexpr uint16_t GC_LOOPBACK_READY_MISSIONS[] = {12, 15};
 constexpr uint32_t GC_LOOPBACK_FOE_OPTIONS[][3] = {{1, 838, 839}, {2, 838, 839}};
+constexpr uint32_t GC_LOOPBACK_BATTLE_PLAIN = 1, GC_LOOPBACK_BATTLE_NAMED = 2;
+
+// A battle row: {id, type, name (32 characters), count, tournament, 0}.
+inline CGcRecord GcLoopbackBattleRow(uint32_t id, uint32_t type, const wchar_t* name) {
+    return CGcRecord(440).U32(id).U32(type).Str(name, 32).U32(0).U32(0).U32(0);
+}
 
 inline CGcRecord GcLoopbackPartyPlayerRow(uint32_t party, uint32_t player, const wchar_t* name) {
     return CGcRecord(452).U32(party).U32(player).Str(name, 20).U32(0).U32(0);
@@ -79,13 +92,16 @@ inline std::vector<CGcRecord> GcLoopbackPartyScript(const GcLoopbackWorld& w, ui
     out.push_back(GcLoopbackPartyPlayerRow(GC_LOOPBACK_INVITING_PARTY, GC_LOOPBACK_INVITING_LEADER, L"Wren"));
     out.push_back(CGcRecord(457).U32(GC_LOOPBACK_INVITING_PARTY));
     out.push_back(GcLoopbackReadyRequest());
+    out.push_back(GcLoopbackBattleRow(GC_LOOPBACK_BATTLE_PLAIN, 0, L"Skirmish"));
+    out.push_back(GcLoopbackBattleRow(GC_LOOPBACK_BATTLE_NAMED, 3, L"Challenge"));
     return out;
 }
 
 // The party requests' answers, and the invited party's join when it is due.
 class CGcLoopbackParty {
 public:
-    explicit CGcLoopbackParty(uint32_t party) : m_party(party) {}
+    // owner: the player whose heroes the added ones are.
+    explicit CGcLoopbackParty(uint32_t party, uint32_t owner = 0) : m_party(party), m_owner(owner) {}
 
     std::vector<CGcRecord> Answer(const GcTestRecord& r, uint32_t nowMs, const std::function<void(const std::string&)>& note) {
         const uint32_t value = r.U32(4);
@@ -117,7 +133,26 @@ public:
             return {CGcRecord(459).U32(GC_LOOPBACK_INVITING_PARTY)};
         case 173:
             note("party: mission " + std::to_string(value) + " with foe option " + std::to_string(r.U32(8)));
+            return {CGcRecord(475).U32(1)};
+        case 159:
+            note("party: queue entered");
+            return {CGcRecord(449).U32(1)};
+        case 160:
+            note("party: queue left");
+            return {CGcRecord(449).U32(0)};
+        case 170:
+            note("party: start confirmed");
             return {};
+        case 171:
+            note("party: battle " + std::to_string(value) + " entered");
+            return {};
+        case 172:
+            note("party: start with flag " + std::to_string(value));
+            return {};
+        case 35:
+            note("party: hero " + std::to_string(value) + " added");
+            return {CGcRecord(455).U32(m_party).U32(GC_LOOPBACK_ADDED_HERO_AGENT + value).U32(m_owner).U32(value)
+                        .U32(20)};
         case 174:
             note("party: redirect asked");
             return {};
@@ -133,6 +168,6 @@ public:
     }
 
 private:
-    uint32_t m_party;
+    uint32_t m_party, m_owner;
     uint32_t m_joinAtMs = 0;
 };

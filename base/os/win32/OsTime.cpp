@@ -71,7 +71,7 @@ uint32_t OsTimeFormatFlagsFromText(const wchar_t* format) {
     return flags;
 }
 
-uint32_t OsTimeGetFormatFlags() {
+uint32_t OsTimeGetClockFlags() {
     wchar_t format[80] = {};
     if (!GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, format, 80))
         format[0] = 0;

@@ -32,7 +32,7 @@ enum : uint32_t {
     OS_TIME_FORMAT_LEADING = 4,  // "hh": hours with a leading zero
 };
 // Flags of the user's time format (LOCALE_STIMEFORMAT).
-uint32_t OsTimeGetFormatFlags();
+uint32_t OsTimeGetClockFlags();
 // The same for a given format text.
 uint32_t OsTimeFormatFlagsFromText(const wchar_t* format);
 

@@ -242,6 +242,13 @@ const HeroData* CharCliHeroEnum(uint32_t* cursor) {
 uint32_t CharCliHeroGetCount() { return CharCliContext()->heroPool.Count(); }
 const HeroData*   CharCliHeroGetData(uint32_t hero) { return FindHero(hero); }
 const HeroActive* CharCliAgentGetHero(uint32_t agent) { return FindActive(agent); }
+const HeroData*   CharCliHeroPoolEnum(uint32_t* cursor) { return CharCliHeroEnum(cursor); }
+uint32_t          CharCliHeroPoolGetCount() { return CharCliContext()->heroPool.Count(); }
+uint32_t          CharCliHeroGetActiveCount() { return CharCliContext()->heroActive.Count(); }
+uint32_t CharCliHeroTestFlag(uint32_t hero) {
+    const HeroData* data = FindHero(hero);
+    return data ? data->flags & 1 : 0;
+}
 
 // --- Pets -------------------------------------------------------------------------------------
 

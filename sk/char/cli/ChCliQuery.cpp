@@ -313,6 +313,13 @@ uint32_t CharCliStatCompare() {
 
 uint32_t CharCliGetStatCost(uint32_t index) { return CharDataGetStatCost(index); }
 
+uint32_t CharCliGetSkillPrice(uint32_t learned) {
+    static const uint32_t s_prices[] = {50,  60,  70,  80,  90,  100, 125, 150, 175, 200, 250,
+                                        300, 350, 400, 475, 550, 625, 700, 800, 900, 1000};
+    constexpr uint32_t    PRICES = sizeof(s_prices) / sizeof(s_prices[0]);
+    return learned < PRICES ? s_prices[learned] : s_prices[PRICES - 1];
+}
+
 uint32_t CharCliStatGetValue(uint32_t i) {
     ASSERT(i < 4);
     return CharCliContext()->statValue[i];

@@ -1,12 +1,7 @@
 // Stand-ins for what the chat window reads of modules that are not in the
-// program yet: template codes, the map's chat
-// rule and the clock format of the constant tables. Each logs once.
-#include "base/os/win32/OsTime.h"
-#include "base/rtl/Str.h"
-#include "engine/text/Text.h"
+// program yet: template codes and the map's chat rule. Each logs once.
 #include "sk/account/AccountCli.h"
 #include "sk/agentview/AgentView.h"
-#include "sk/const/ConstTime.h"
 #include "sk/main/provisional/NotYet.h"
 #include "sk/mission/MissionCli.h"
 
@@ -24,22 +19,4 @@ uint32_t AccountCliTemplateGetType(const wchar_t*) {
 bool MissionCliIsTextUnrestricted() {
     NOT_YET("MissionCliIsTextUnrestricted");
     return false;
-}
-
-// --- Constant tables: the time of day --------------------------------------------------------
-
-// The local time as hours and minutes, literally, in the user's clock.
-const wchar_t* ConstTimeFormatClock(uint64_t time, uint32_t flags) {
-    NOT_YET("ConstTimeFormatClock");
-    OsTimeDesc desc = {};
-    OsTimeGetLocalDesc(time, &desc);
-    uint32_t hour = desc.hour;
-    const wchar_t* suffix = L"";
-    if (!(flags & OS_TIME_FORMAT_24H) && (flags & OS_TIME_FORMAT_AMPM)) {
-        suffix = hour < 12 ? L" AM" : L" PM";
-        hour   = hour % 12 ? hour % 12 : 12;
-    }
-    wchar_t text[16];
-    StrPrintf(text, 16, (flags & OS_TIME_FORMAT_LEADING) ? L"%02u:%02u%s" : L"%u:%02u%s", hour, desc.minute, suffix);
-    return TextEncode(8, {TextParam(TEXT_PARAM_STR1, text)});
 }

@@ -53,4 +53,3 @@ void MissionCliSetAudioLanguage(uint32_t) { NOT_YET("MissionCliSetAudioLanguage"
 
 EMPTY_SCREEN(UiAccountCreateProc)
 EMPTY_SCREEN(UiAccountEditProc)
-EMPTY_SCREEN(ActMotdProc)

@@ -80,19 +80,6 @@ void GmLabelShowMapName() { NOT_YET("GmLabelShowMapName"); }
 void GmLabelInit() { NOT_YET("GmLabelInit"); }
 void GmLabelCreate(uint32_t, uint32_t, const void*) { NOT_YET("GmLabelCreate"); }
 void GmViewShowMatchBanner() { NOT_YET("the match banner"); }
-// No account feature is announced until the account screens come.
-uint32_t UiAccountFeatureToUnlockType(uint32_t) {
-    NOT_YET("UiAccountFeatureToUnlockType");
-    return 5;
-}
-uint32_t UiAccountFeatureGetAvailable(uint32_t) {
-    NOT_YET("UiAccountFeatureGetAvailable");
-    return 0;
-}
-uint32_t UiAccountFeatureGetMax(uint32_t) {
-    NOT_YET("UiAccountFeatureGetMax");
-    return 0;
-}
 
 // --- What the help guide lists that no module keeps yet ------------------------------------------
 

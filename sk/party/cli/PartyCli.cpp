@@ -577,6 +577,7 @@ uint32_t PartyCliDispatch(const void* record, void* param) {
         break;
     case 471: HenchmenCleared(w0); break;
     case 474: StartPending(true); break;
+    case 475: PartyCliBroadcast(UI_MSG_PARTY_REDIRECT_OFFERED, nullptr); break;
     case 476: ReadyOffered(record); break;
     case 477: StartPending(false); break;
     case 479: ExtraCount(w0, w1); break;
@@ -688,6 +689,11 @@ bool PartyCliFindHenchman(uint32_t party, uint32_t agent) { return FindHenchman(
 uint32_t PartyCliGetPlayerToggle(uint32_t party, uint32_t playerId) {
     const Player* p = Find(party, playerId);
     return p ? (p->entry.flags & PARTY_CLI_PLAYER_TOGGLE) >> 1 : 1;
+}
+
+const wchar_t* PartyCliGetPlayerName(uint32_t party, uint32_t playerId) {
+    const Player* p = Find(party, playerId);
+    return p && !p->name.empty() ? p->name.c_str() : nullptr;
 }
 
 const PartyCliPlayer* PartyCliGetLastCaller(uint32_t n) {

@@ -66,6 +66,8 @@
 //   474 {}: the server asks for the start confirmation (a start is
 //       pending; UI_MSG_PARTY_START_PENDING {1}); 477 {}: no start is
 //       pending any more (UI_MSG_PARTY_START_PENDING {0}).
+//   475 {u8}: the server offers the party a redirect (the byte is not
+//       read); UI_MSG_PARTY_REDIRECT_OFFERED (no record).
 //   476 {mission count, 16 u16 mission ids, option count, up to 16
 //       options {value, name text id, description text id}}: the server
 //       offers the leader a choice of mission and foe option (flag bit 0);
@@ -237,6 +239,9 @@ bool PartyCliFindHenchman(uint32_t party, uint32_t agent);
 // Bit 1 of the player's flags; 1 when the client holds no such party or
 // player.
 uint32_t PartyCliGetPlayerToggle(uint32_t party, uint32_t playerId);
+// The player's name as the party's row gave it (plain text, valid until
+// the next party message); null when none is held.
+const wchar_t* PartyCliGetPlayerName(uint32_t party, uint32_t playerId);
 // The n-th most recent player of the own party that has a called agent
 // (0: the latest); null past the last.
 const PartyCliPlayer* PartyCliGetLastCaller(uint32_t n);
@@ -299,6 +304,8 @@ bool PartyCliInviteByName(const wchar_t* name);   // 1 to 19 plain characters
 bool PartyCliLeave();
 bool PartyCliConfirmStart();
 bool PartyCliEnterBattle(uint32_t battle, const wchar_t* key);   // key: up to 63 characters, may be null
+// 171 with a key the mission status names instead of a listed battle.
+bool PartyCliJoinBattleByKey(uint32_t key);
 bool PartyCliStartMission(uint32_t flag);
 bool PartyCliRequestMission(uint32_t mission, uint32_t value);   // 172 for mission 877
 bool PartyCliRedirect();

@@ -167,6 +167,8 @@ bool PartyCliEnterBattle(uint32_t battle, const wchar_t* key) {
     return Request(171).Word(battle).Str(key, KEY_CHARS).Send();
 }
 
+bool PartyCliJoinBattleByKey(uint32_t key) { return Leader() && Request(171).Word(key).Str(L"", KEY_CHARS).Send(); }
+
 bool PartyCliStartMission(uint32_t flag) { return WithWord(172, flag ? 1 : 0); }
 
 bool PartyCliRequestMission(uint32_t mission, uint32_t value) {

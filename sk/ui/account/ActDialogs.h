@@ -51,6 +51,9 @@ uint32_t ActCtlChangeEmailProc(const FrameMsgHdr* hdr, void* param, void* result
 uint32_t ActMatrixCardProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t ActDlgSecondaryAuthProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t ActDlgChooseAcctProc(const FrameMsgHdr* hdr, void* param, void* result);
-// The message-of-the-day panel ("Motd", the login frame's child 4): an empty
-// frame, the product's stand-in, until the panel is built.
+// The message-of-the-day panel ("Motd", the login frame's child 4): the
+// announcements that apply to the player's territory and language (see
+// ActMotd.h), refilled on a language change and on the network client's
+// events 10 (territory known) and 51 (new file stored); fully transparent
+// while it holds none or the territory is not known.
 uint32_t ActMotdProc(const FrameMsgHdr* hdr, void* param, void* result);

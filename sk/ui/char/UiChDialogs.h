@@ -21,6 +21,8 @@ enum : uint32_t {
 void CharDeleteDlgOpen(uint32_t parent, uint32_t childCode, const wchar_t* name);
 void CharRenameDlgOpen(uint32_t parent, uint32_t childCode, const wchar_t* name);
 void CharPaidRenameDlgOpen(uint32_t parent, uint32_t childCode, const wchar_t* name);
+// The offer panel ("Purchase", UiChOffer.h) as child childCode of parent,
+// made when it is missing, then given the offer flags of the server's answer.
 void CharSelectOfferOpen(uint32_t parent, uint32_t childCode, uint32_t offerValue);
 
 // The dialogs' frame procedures (create parameter: the current name).

@@ -1,6 +1,7 @@
 // The skill list context: the group states and attribute sets of the 39
 // skill list users.
 #include "sk/ui/controls/GmCtlSkListContext.h"
+#include "sk/ui/controls/GmCtlSkListContextPrivate.h"
 
 #include "base/os/Err.h"
 #include "base/rtl/Log.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr uint32_t NO_USER = SkillListContext::SKILL_LIST_USERS;
+using SkillListContextUsers::NO_USER;
 constexpr uint32_t EXPANDED = 1, COLLAPSED = 0;
 
 // The user's states by {preference type, sort method, group key} and the
@@ -30,21 +31,25 @@ struct User {
 static_assert(CHAR_ATTRIBS <= 64, "the attribute set is one word");
 User s_users[SkillListContext::SKILL_LIST_USERS];
 
-uint32_t UserOf(uint32_t agent) {
+}  // namespace
+
+uint32_t SkillListContextUsers::UserOf(uint32_t agent) {
     if (agent == CharCliAgentGetControlled())
         return 0;
     const CharClient::HeroActive* hero = CharCliAgentGetHero(agent);
     return hero && hero->hero < CONST_HEROES ? hero->hero + 1 : NO_USER;
 }
 
-// The user of an agent a list or a message named; NO_USER, with a log line,
-// for one that is none.
-uint32_t CheckedUserOf(uint32_t agent, const char* what) {
+uint32_t SkillListContextUsers::CheckedUserOf(uint32_t agent, const char* what) {
     uint32_t user = agent ? UserOf(agent) : NO_USER;
     if (user == NO_USER)
         LogMsg(2, "Skill list context: %s of agent %u, who is no skill list user, ignored", what, agent);
     return user;
 }
+
+namespace {
+
+using SkillListContextUsers::CheckedUserOf;
 
 void CheckKey(uint32_t prefType, uint32_t sortMethod) {
     if (prefType >= GM_CTL_SKILL_LIST_PREF_TYPES)
@@ -83,9 +88,9 @@ void SetState(uint32_t user, uint32_t agent, uint32_t prefType, uint32_t sortMet
     Broadcast(agent, prefType, sortMethod, groupKey, state);
 }
 
-// Opens or closes the attribute's group of the sealed-deck view when the
-// attribute gained its first points or lost its last.
-void UpdateAttribute(uint32_t user, uint32_t agent, uint32_t attribute) {
+}  // namespace
+
+void SkillListContextUsers::UpdateAttribute(uint32_t user, uint32_t agent, uint32_t attribute) {
     if (!agent)
         ErrAssert("currentAgentId", __FILE__, __LINE__);
     const CharClient::AttribEntry* entry = CharCliAttribGet(agent, attribute);
@@ -98,9 +103,7 @@ void UpdateAttribute(uint32_t user, uint32_t agent, uint32_t attribute) {
              has ? EXPANDED : COLLAPSED);
 }
 
-// An agent whose attributes have not arrived (a hero the party lists
-// before the server sends them) is left until they do.
-void RebuildUser(uint32_t agent) {
+void SkillListContextUsers::RebuildUser(uint32_t agent) {
     uint32_t user = CheckedUserOf(agent, "a rebuild");
     if (user == NO_USER || !CharCliAttribHasState(agent))
         return;
@@ -108,13 +111,10 @@ void RebuildUser(uint32_t agent) {
         UpdateAttribute(user, agent, a);
 }
 
-// {party, hero record {agent, owner player, ...}}
-struct HeroAddedMsg {
-    uint32_t        party;
-    const uint32_t* hero;
-};
-
-}  // namespace
+void SkillListContextUsers::ResetUsers() {
+    for (User& user : s_users)
+        user = User();
+}
 
 uint32_t SkillListContext::GetGroupState(uint32_t agent, uint32_t prefType, uint32_t sortMethod, uint32_t groupKey) {
     if (!agent || prefType == GM_CTL_SKILL_LIST_PREF_NONE)
@@ -148,40 +148,3 @@ void SkillListContext::SetGroupState(uint32_t prefType, uint32_t sortMethod, uin
         SetState(user, agent, prefType, sortMethod, groupKey, state ? EXPANDED : COLLAPSED);
 }
 
-void SkillListContext::OnAgent(uint32_t agent, uint32_t attribute) {
-    if (!agent)
-        return;
-    uint32_t user = UserOf(agent);
-    if (user == NO_USER)
-        return;
-    if (attribute >= CHAR_ATTRIBS) {
-        LogMsg(2, "Skill list context: attribute %u of agent %u is past the attributes; ignored", attribute, agent);
-        return;
-    }
-    UpdateAttribute(user, agent, attribute);
-}
-
-void SkillListContext::OnUiMsg(uint32_t msg, void* param) {
-    if (msg != UI_MSG_PARTY_HERO_ADDED)
-        return;
-    const HeroAddedMsg* added = (const HeroAddedMsg*)param;
-    if (!added || !added->hero)
-        return;
-    if (added->hero[1] == MissionCliGetPlayerId() && added->hero[0])
-        RebuildUser(added->hero[0]);
-}
-
-void SkillListContext::Reset() {
-    for (User& user : s_users)
-        user = User();
-}
-
-void SkillListContext::Rebuild() {
-    if (uint32_t controlled = CharCliAgentGetControlled())
-        RebuildUser(controlled);
-    uint32_t cursor = 0;
-    while (const CharClient::HeroData* hero = CharCliHeroEnum(&cursor)) {
-        if (hero->agent)
-            RebuildUser(hero->agent);
-    }
-}

@@ -4,6 +4,7 @@
 #include "base/os/Err.h"
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmContext.h"
+#include "sk/ui/game/GmStartMenu.h"
 
 #include <cwchar>
 
@@ -31,6 +32,35 @@ void GmApiSetMapZoom(float zoom) {
     if (GmContext* context = GmContextFind())
         context->worldMapZoom = zoom;
 }
+
+uint32_t GmApiGetBattleGuideType() {
+    const GmContext* context = GmContextFind();
+    return context ? context->battleGuideKind : GM_BATTLE_GUIDE_NONE;
+}
+
+void GmApiSetBattleGuideType(uint32_t type) {
+    if (GmContext* context = GmContextFind())
+        context->battleGuideKind = type;
+}
+
+static std::wstring* BattleGuideName(uint32_t regionType) {
+    GmContext* context = GmContextFind();
+    if (!context)
+        return nullptr;
+    return regionType == 4 ? &context->battleGuideName4 : regionType == 15 ? &context->battleGuideName15 : nullptr;
+}
+
+const wchar_t* GmApiGetBattleGuideName(uint32_t regionType) {
+    const std::wstring* name = BattleGuideName(regionType);
+    return name ? name->c_str() : L"";
+}
+
+void GmApiSetBattleGuideName(uint32_t regionType, const wchar_t* name) {
+    if (std::wstring* stored = BattleGuideName(regionType))
+        *stored = name ? name : L"";
+}
+
+bool GmApiIsStartMenuItemAvailable(uint32_t item) { return GmStartMenuIsItemAvailable(item); }
 
 float GmApiGetTextDisplayTime(const wchar_t* text) {
     ASSERT(text && "text");

@@ -70,7 +70,7 @@ void FormatLine(uint32_t frameId, CGmChatLine* line, const GmChatLineData& data)
         StrPrintf(color, 16, L"%u", 0xc8ffffffu);
         TextBufferAppend(buffer, 100270,
                          {TextParam(TEXT_PARAM_STR1, color),
-                          TextParam(TEXT_PARAM_CODED1 + 1, ConstTimeFormatClock(data.time, OsTimeGetFormatFlags()))});
+                          TextParam(TEXT_PARAM_CODED1 + 1, ConstTimeFormatClock(data.time, OsTimeGetClockFlags()))});
         TextBufferAppend(buffer, 8, {TextParam(TEXT_PARAM_STR1, L" ")});
     } else {
         TextBufferAppendId(buffer, 1);

@@ -2,6 +2,7 @@
 // shown when the world comes up. Game thread.
 #pragma once
 #include "engine/frame/Frame.h"
+#include "sk/ui/shared/UiAccountFeature.h"
 
 #include <cstdint>
 
@@ -16,9 +17,3 @@ void GmLabelInit();
 void GmLabelCreate(uint32_t parent, uint32_t code, const void* record);
 // The match banner of an explorable map, once per map.
 void GmViewShowMatchBanner();
-// The account screens' feature counts: the unlock type of an account
-// feature (5: none shown), the unlocks of a type available and the text of
-// the most there can be.
-uint32_t UiAccountFeatureToUnlockType(uint32_t feature);
-uint32_t UiAccountFeatureGetAvailable(uint32_t type);
-uint32_t UiAccountFeatureGetMax(uint32_t type);

@@ -71,7 +71,7 @@ public:
         uint32_t sub = MakeText(m_frameId, ENTRY_CHILD_SUB, LABEL_STYLES, TextEncodeId(mission ? SubText(id) : TEXT_MISSION_RANDOM_SUB),
                                 false);
         CtlTextSetFormat(sub, TEXT_STYLE_SUB);
-        uint32_t thumb = FrameCreate(m_frameId, 256, ENTRY_CHILD_THUMB, UiCtlMissionThumbProc, nullptr, nullptr);
+        uint32_t thumb = FrameCreate(m_frameId, 256, ENTRY_CHILD_THUMB, MapPictureProc, nullptr, nullptr);
         if (mission) {
             uint32_t shown = id;
             FrameSendMsg(thumb, UICTLMISSIONTHUMB_MSG_SET_MISSION, &shown, nullptr);

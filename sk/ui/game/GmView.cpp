@@ -51,6 +51,8 @@
 #include "sk/ui/controls/GmCtlSkListContext.h"
 #include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/controls/UiCtl.h"
+#include "sk/ui/controls/UiDnStat.h"
+#include "sk/ui/controls/UiStClock.h"
 #include "engine/controls/Ctl.h"
 
 #include <cmath>
@@ -233,8 +235,8 @@ void CreateHud(uint32_t view) {
     // The notices of the map queue behind the hints, of priority 1.
     const void* noticeQueue = (const void*)(uintptr_t)1;
     const HudRow rows[] = {
-        {77, L"DnStat", 0, 0, 57883, nullptr},
-        {15, L"StClock", 0x800, 9, 78872, nullptr},
+        {77, L"DnStat", 0, 0, 57883, DnStatProc},
+        {15, L"StClock", 0x800, 9, 78872, StClockProc},
         {85, L"MissionStatus", 0, 4, 59866, nullptr},
         {96, L"NotifyText", 0, 0, 51771, UiFrameQueueProc, noticeQueue},
     };

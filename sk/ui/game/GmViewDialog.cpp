@@ -14,12 +14,14 @@
 #include "sk/ui/game/GmInventory.h"
 #include "sk/ui/game/GmNpc.h"
 #include "sk/ui/game/GmPetCommander.h"
+#include "sk/ui/game/party/PtMinions.h"
 #include "sk/ui/game/GmQuest.h"
 #include "sk/ui/game/GmSelectMission.h"
 #include "sk/ui/game/GmTrade.h"
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/vendor/Vn.h"
 #include "sk/ui/game/map/GmMapWindow.h"
+#include "sk/ui/game/party/PtPanels.h"
 #include "base/os/Err.h"
 #include "engine/text/Text.h"
 #include "sk/const/ConstText.h"
@@ -61,8 +63,8 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {STANDIN, L"MercenaryRoster", 0x41, 0x20, 0, 93655, NA, NM, NP},
     {GmNpcInteractProc, L"NPCInteract", 0x1, 0x20, 0, NT, NA, NM, NP},
     {STANDIN, L"ObserveSelect", 0x59, 0x20, 1, 827, 194, 10, 68},
-    {STANDIN, L"PartyBattle", 0x59, 0x20, 0, NT, NA, NM, 71},
-    {STANDIN, L"PartyMinions", 0x59, 0x20, 3, 88052, 253, NM, 93},
+    {PtBattleGuideProc, L"PartyBattle", 0x59, 0x20, 0, NT, NA, NM, 71},
+    {PtMinionsProc, L"PartyMinions", 0x59, 0x20, 3, 88052, 253, NM, 93},
     {STANDIN, L"PartySearch", 0x59, 0x20, 1, 52266, 191, 14, 73},
     {GmPetCommanderProc, L"PetCommanderPlayer", 0x63, 0x20, 0, NT, 223, NM, 74},
     {GmPetCommanderProc, L"PetCommanderHero0", 0x63, 0x20, 0, NT, 224, NM, 75},

@@ -24,6 +24,7 @@
 #include "sk/ui/game/GmViewPartyPrivate.h"
 #include "sk/ui/game/GmViewReports.h"
 #include "sk/ui/game/GmStartMenu.h"
+#include "sk/ui/game/party/PtPanels.h"
 #include "sk/ui/msg/UiMsg.h"
 
 namespace {
@@ -327,8 +328,8 @@ void OnScoreSummary(uint32_t view, void* param) {
 void OnRedirect(uint32_t view, void* param) {
     if (uint32_t old = FrameGetChild(view, CHILD_REDIRECT))
         FrameDestroy(old);
-    uint32_t frame = PopupCreate(view, 0, CHILD_REDIRECT, param, L"DlgRedirect");
-    if (!frame)
+    uint32_t frame = FrameCreate(view, 0, CHILD_REDIRECT, PtRedirectProc, param, L"DlgRedirect");
+    if (!FrameIsValid(frame))
         return;
     FrameSubclass(frame, UiCtlTipProc, 0);
     FrameSetLayer(frame, 2);

@@ -90,7 +90,6 @@ constexpr uint32_t CHANNEL_NOTICE = 7;
 constexpr uint32_t CHANNEL_GUILD = 10;
 constexpr uint32_t CHANNEL_HERO = 11;
 constexpr uint32_t TEXT_FEATURE_GAINED = 1728;
-constexpr uint32_t UNLOCK_TYPE_NONE = 5;
 
 const uint32_t s_messages[] = {
     UI_MSG_SCREEN_EFFECT,       UI_MSG_HERO_AI_MODE_CHANGED, UI_MSG_HERO_ACTIVATED, UI_MSG_PARTY_NOTICE, UI_MSG_ACCOUNT_FEATURE_GAINED,

@@ -174,6 +174,7 @@
     X(UI_MSG_UNLOCK_NOTICE_ITEM, 0x100000be) \
     X(UI_MSG_UNLOCK_NOTICE_HERO, 0x100000c0) \
     X(UI_MSG_UNLOCK_NOTICE_ACCOUNT, 0x100000c1) \
+    X(UI_MSG_ACCOUNT_SKILLS_RESET, 0x100000c2) \
     X(UI_MSG_DISTRICT_CHANGED, 0x100000c3) \
     X(UI_MSG_CHAR_UNLOCKS_CHANGED, 0x100000c5) \
     X(UI_MSG_GUILD_CHANGED, 0x100000c9) \
@@ -341,6 +342,7 @@
     X(UI_MSG_MOVE_ITEM, 0x1000019e) \
     X(UI_MSG_TRADE_WITH_AGENT, 0x100001a0) \
     X(UI_MSG_UPGRADE_REQUEST, 0x100001a1) \
+    X(UI_MSG_MISSION_STATUS_BUTTON_FIRST, 0x100001a2) \
     X(UI_MSG_SHOW_PARTY_BATTLE, 0x100001a3) \
     X(UI_MSG_TOGGLE_PARTY_SEARCH, 0x100001a8) \
     X(UI_MSG_PET_COMMANDER_CLOSE, 0x100001aa) \
@@ -368,13 +370,20 @@
     X(UI_MSG_PARTY_TEAM_AGENT_ADDED, 0x10000249) \
     X(UI_MSG_PARTY_TEAM_AGENT_REMOVED, 0x1000024a) \
     X(UI_MSG_PARTY_START_PENDING, 0x1000024b) \
-    X(UI_MSG_PARTY_BUTTON_2, 0x1000024c)
+    X(UI_MSG_PARTY_BUTTON_2, 0x1000024c) \
+    X(UI_MSG_PET_COMMANDER_NUMBER, 0x100002b0) \
+    X(UI_MSG_ACCOUNT_UNLOCKS_READY, 0x100002e0)
 
 enum UiMsgId : uint32_t {
 #define UI_MSG_ENUM(name, id) name = id,
     UI_MSG_LIST(UI_MSG_ENUM)
 #undef UI_MSG_ENUM
 };
+
+// The party entries' names: open a hero's commander ({hero id}), ask whether
+// a pet's commander is open ({pet, ...}, result u32).
+constexpr UiMsgId UI_MSG_HERO_COMMANDER_OPEN           = UI_MSG_HERO_COMMANDERS_CHANGED;
+constexpr UiMsgId UI_MSG_PET_COMMANDER_IS_OPEN         = UI_MSG_PET_COMMANDER_QUERY;
 
 // The party client's names of ids that other modules named first.
 constexpr UiMsgId UI_MSG_PARTY_JOINED                  = UI_MSG_PARTY_CHANGED;
@@ -384,6 +393,16 @@ constexpr UiMsgId UI_MSG_PARTY_PLAYER_REMOVED          = UI_MSG_PARTY_MEMBER_REM
 constexpr UiMsgId UI_MSG_PARTY_MEMBERSHIP_LOCK_CHANGED = UI_MSG_PARTY_SEARCH_CLOSE;
 constexpr UiMsgId UI_MSG_PARTY_REDIRECT_OFFERED        = UI_MSG_SHOW_REDIRECT;
 constexpr UiMsgId UI_MSG_PARTY_REDIRECT_STATE          = UI_MSG_PARTY_DISPLAY_STATE;
+// The battle guide's and the party listing entry's names.
+constexpr UiMsgId UI_MSG_PARTY_BATTLE_SHOW             = UI_MSG_SHOW_PARTY_BATTLE;
+constexpr UiMsgId UI_MSG_MISSION_STATUS_BUTTON_THIRD   = UI_MSG_SHOW_TOURNAMENT;
+constexpr UiMsgId UI_MSG_GAME_SELECT_PLAYER            = UI_MSG_SELECT_PLAYER;
+
+// The account client's and the vendor pages' names of ids that other
+// modules named first.
+constexpr UiMsgId UI_MSG_ACCOUNT_FEATURE_CHANGED = UI_MSG_ACCOUNT_FEATURE_GAINED;   // {feature}
+constexpr UiMsgId UI_MSG_ACCOUNT_SKILL_UNLOCKED  = UI_MSG_UNLOCK_NOTICE_ACCOUNT;    // {skill, 0}
+constexpr UiMsgId UI_MSG_SKILL_ADDED             = UI_MSG_SKILL_UNLOCKED;           // {skill, ...}
 
 // The name of a listed id; null for any other.
 const char* UiMsgGetName(uint32_t msgId);

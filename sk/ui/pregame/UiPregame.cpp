@@ -5,7 +5,7 @@
 #include "sk/ui/cards/UiCardSelect.h"
 #include "sk/ui/shared/UiCharModel.h"
 #include "sk/ui/shared/UiWorldView.h"
-#include "sk/ui/pregame/UiDnStat.h"
+#include "sk/ui/controls/UiDnStat.h"
 #include "sk/ui/msg/UiState.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/pregame/UiPregameCamera.h"

@@ -32,7 +32,7 @@
 #include "sk/ui/shared/UiLanguage.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/pregame/UiPregame.h"
-#include "sk/ui/pregame/UiDnStat.h"
+#include "sk/ui/controls/UiDnStat.h"
 #include "sk/ui/char/UiCharSelect.h"
 #include "sk/ui/char/UiChSummaryUpload.h"
 #include "sk/ui/dialog/UiReconnect.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "base/rtl/Array.h"
+#include "base/rtl/ArrayBits.h"
 
 #include <random>
 #include <string>
@@ -372,4 +373,24 @@ TEST(Array, AssigningNothingEmptiesAndKeepsTheAllocation) {
     EXPECT_EQ(0u, a.Count());
     EXPECT_EQ(alloc, a.AllocCount());
     EXPECT_NE(nullptr, a.Ptr());
+}
+
+// BitArraySet on a plain word array: growth zeroes the new words, the
+// result is the word that holds the bit, and a bit set again changes nothing.
+TEST(BitArraySet, GrowsWithZeroWordsAndAnswersTheWord) {
+    TArray<uint32_t> a;
+    EXPECT_EQ(1u, BitArraySet(a, 0));
+    EXPECT_EQ(1u, a.Count());
+
+    TArray<uint32_t> b;
+    b.Add(0x80000000u);
+    b.Add(0xFFFFFFFFu);   // a word past the count must not leak back
+    b.SetCount(1);
+    EXPECT_EQ(0x10u, BitArraySet(b, 100));
+    ASSERT_EQ(4u, b.Count());
+    EXPECT_EQ((std::vector<uint32_t>{0x80000000u, 0, 0, 0x10u}), std::vector<uint32_t>(b.Ptr(), b.Ptr() + 4));
+    EXPECT_EQ(0x10u, BitArraySet(b, 100));
+    EXPECT_EQ(4u, b.Count());
+    EXPECT_EQ(0x80000001u, BitArraySet(b, 0));
+    EXPECT_EQ(64u, b.Chunk()) << "the array's growth step is kept";
 }

@@ -314,6 +314,3 @@ TEST_F(DownloadTest, TextsSwitchToMegabytesAt1024000Bytes) {
 }
 
 }  // namespace
-
-void DownloadArchiveSetAutoCommit(bool) {}
-void DownloadArchiveCommit() {}

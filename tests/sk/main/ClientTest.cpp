@@ -265,16 +265,69 @@ TEST(Client, StartupSequencesRunInOrder) {
         EXPECT_EQ(0u, RunChildCopy(child)) << child;
 }
 
-// The product itself with exit and diag ends with 0 before the archive.
+// The product's dialog window (a dialog of its process), or null.
+static HWND DialogOf(DWORD processId) {
+    struct Find {
+        DWORD process;
+        HWND  found;
+    } find = {processId, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            Find*   f        = (Find*)param;
+            DWORD   owner    = 0;
+            wchar_t name[16] = {};
+            GetWindowThreadProcessId(window, &owner);
+            GetClassNameW(window, name, 16);
+            if (owner == f->process && !wcscmp(name, L"#32770") && IsWindowVisible(window)) {
+                f->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        (LPARAM)&find);
+    return find.found;
+}
+
+// The product itself with exit ends with 0 before the archive; with diag it
+// shows the diagnostics dialog instead, whose close box cancels the run: the
+// log in the user data folder then ends with the cancelled result in CR LF
+// lines, and the product ends with 0, again without an archive.
 TEST(Client, ProductEndsEarlyWithExitOrDiag) {
     std::wstring sk = Folder(OwnPath()) + L"Sk.exe";
     if (GetFileAttributesW(sk.c_str()) == INVALID_FILE_ATTRIBUTES)
         GTEST_SKIP() << "Sk.exe is not built";
-    for (const wchar_t* args : {L"-exit", L"-diag"}) {
-        std::wstring folder = Widen(TestTempDir("client-product")) + L"\\";
-        EXPECT_EQ(0u, RunCopy(sk, folder, args));
-        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((folder + L"Sk.dat").c_str()));
+    std::wstring folder = Widen(TestTempDir("client-product")) + L"\\";
+    EXPECT_EQ(0u, RunCopy(sk, folder, L"-exit"));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((folder + L"Sk.dat").c_str()));
+
+    wchar_t userData[260];
+    InstallGetUserDataPath(userData, 260);
+    const std::wstring log = std::wstring(userData) + L"\\NetworkDiag.log";
+    DeleteFileW(log.c_str());
+    folder = Widen(TestTempDir("client-diag")) + L"\\";
+    PROCESS_INFORMATION pi;
+    ASSERT_TRUE(TestStartCopy(sk, folder, L"-diag", &pi));
+    HWND dialog = nullptr;
+    TestWaitFor([&] { return (dialog = DialogOf(pi.dwProcessId)) != nullptr; }, std::chrono::seconds(60));
+    EXPECT_NE(nullptr, dialog) << "the diagnostics dialog never showed";
+    if (dialog)
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((folder + L"Sk.dat").c_str()));
+    std::string text;
+    if (FILE* in = _wfopen(log.c_str(), L"rb")) {
+        char   buffer[4096];
+        size_t got;
+        while ((got = fread(buffer, 1, sizeof(buffer), in)) > 0)
+            text.append(buffer, got);
+        fclose(in);
     }
+    EXPECT_EQ(0u, text.rfind("Corvane diagnostic utility [", 0)) << "no log in the user data folder";
+    const std::string end = "Test canceled\r\n<EOF>\r\n";
+    EXPECT_TRUE(text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0)
+        << text.substr(text.size() > 200 ? text.size() - 200 : 0);
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+        ASSERT_TRUE(at > 0 && text[at - 1] == '\r') << "a line without CR at " << at;
 }
 
 // The product opens the game's window, presents cleared frames until the

@@ -4,6 +4,7 @@
 #include "sk/party/cli/PartyCli.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "base/rtl/Log.h"
+#include "net/msg/Msg.h"
 #include "base/rtl/Prop.h"
 #include "engine/text/Text.h"
 #include "tests/support/GcHostile.h"
@@ -43,6 +44,7 @@ bool IsEntryMsg(uint32_t msg) {
 uint32_t Words0(uint32_t msg) {
     switch (msg) {
     case UI_MSG_PARTY_BATTLES_CHANGED:
+    case UI_MSG_PARTY_REDIRECT_OFFERED:
     case UI_MSG_PARTY_LEADER_CHANGED: return 0;
     case UI_MSG_PARTY_QUEUE_CHANGED:
     case UI_MSG_PARTY_MODE_CHANGED:
@@ -347,6 +349,20 @@ TEST_F(PartyCliRowsTest, ANameIsSentInTwentyUnitsAndAnOfferedChoiceIsBroadcastIn
     EXPECT_EQ(953u, PartyCliGetReadyRequest()->options[0].descriptionText);
     Send(CGcRecord(446));
     EXPECT_EQ(nullptr, PartyCliGetReadyRequest());
+}
+
+// The game server's row 475 reaches the party client through the channel's
+// table, as every row its header reads does.
+TEST_F(PartyCliRowsTest, ARedirectOfferOnTheGameChannelIsBroadcast) {
+    uint32_t    maxBytes = 0;
+    MsgChannel* channel = MsgChannelAcquire(0, nullptr, &maxBytes);
+    ASSERT_NE(nullptr, channel);
+    const MsgRecvDef* row = MsgChannelGetRecvMsg(channel, 475);
+    ASSERT_TRUE(row && row->dispatch);
+    uint32_t record[2] = {475, 1};
+    row->dispatch(record, nullptr);
+    EXPECT_EQ((std::vector<Words>{{UI_MSG_PARTY_REDIRECT_OFFERED}}), s_told);
+    MsgChannelRelease(channel);
 }
 
 TEST_F(PartyCliRowsTest, HostileRowsAreLoggedAndDropped) {

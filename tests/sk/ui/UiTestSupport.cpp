@@ -28,7 +28,7 @@
 #include "sk/net/cli/GcApi.h"
 #include "sk/ui/root/Ui.h"
 #include "sk/ui/shared/UiDistrictCounts.h"
-#include "sk/ui/pregame/UiDnStat.h"
+#include "sk/ui/controls/UiDnStat.h"
 #include "sk/ui/root/UiGame.h"
 #include "sk/ui/shared/UiLanguage.h"
 #include "sk/ui/dialog/UiReconnect.h"
@@ -91,8 +91,9 @@ SCREEN(UiAccountEditProc)
 SCREEN(DlgReconnectProc)
 SCREEN(ActDlgConciseSkillTextOfferProc)
 
-// The message-of-the-day panel, the product's stand-in: an empty frame.
-uint32_t ActMotdProc(const FrameMsgHdr* hdr, void* param, void* result) { return FrameDefProc(hdr, param, result); }
+// The picture border of the mission controls, the product's stand-in: nothing drawn.
+uint32_t UiCtlBorderProc(const FrameMsgHdr* hdr, void* param, void* result) { return FrameDefProc(hdr, param, result); }
+
 
 std::vector<std::string> UiTakeCalls() {
     std::vector<std::string> calls;

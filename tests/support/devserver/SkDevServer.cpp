@@ -29,7 +29,9 @@
 // walker says a line now and then (an NPC's dialogue bubble). The login
 // server keeps the account's preferences the client uploads and sends them
 // at the next login; with --concise-offer they start as a new account's,
-// whose concise skill text offer is still to be shown. The player leads a
+// whose concise skill text offer is still to be shown. Character select's
+// offer query is answered with --offer-flags (0: the client's table picks
+// the offer). The player leads a
 // party with a hero, a henchman and a pet (tests/support/GcLoopbackParty.h);
 // with --outpost the game is an outpost where the party forms (a hero pool,
 // an invitation from another party, a choice of two missions). Both serve one client at a time, again
@@ -38,13 +40,20 @@
 // would (the tests' end-to-end run asks for it with the player in the world);
 // a line "progress" takes the game's next progress step at once
 // (GcLoopbackProgress.h: experience, a progress entry, a quest completed);
-// with --progress-clock (make run) the steps also come every 10 s.
+// with --progress-clock (make run) the steps also come every 10 s; a line
+// "redirect" offers the party a redirect (475), whose acceptance (174) the
+// log shows.
 // A merchant beside the start point offers its services
 // (tests/support/GcLoopbackVendor.h); with --vendor-refuse N it refuses every
 // transaction with that reason; with --merchant-only the NPC stays away.
+// A trainer on the other side (tests/support/GcLoopbackUnlock.h) teaches
+// skills and offers the skill and hero unlocks; --vendor-refuse N refuses
+// its lessons too.
 #include "GcLoopbackCommanders.h"
 #include "GcLoopbackCompass.h"
+#include "GcLoopbackLatency.h"
 #include "GcLoopbackMap.h"
+#include "GcLoopbackMotd.h"
 #include "GcLoopbackServer.h"
 #include "GcLoopbackNpc.h"
 #include "GcLoopbackProgress.h"
@@ -53,6 +62,7 @@
 #include "GcLoopbackRecord.h"
 #include "GcLoopbackStorage.h"
 #include "GcLoopbackTrade.h"
+#include "GcLoopbackUnlock.h"
 #include "GcLoopbackVendor.h"
 #include "GcTestCharacters.h"
 #include "GcTestAgents.h"
@@ -130,6 +140,8 @@ std::atomic<bool> s_closeGame{false};
 // The progress takes its next step now (a "progress" line came), and its
 // steps come on the game's clock too (--progress-clock).
 std::atomic<bool> s_progressNow{false};
+// The party is offered a redirect now (a "redirect" line came).
+std::atomic<bool> s_redirectNow{false};
 bool              s_progressClock = false;
 // --vendor-refuse N: the merchant refuses every transaction with reason N.
 uint32_t          s_vendorRefuse = 0;
@@ -182,6 +194,7 @@ std::vector<GcTestCharacterRecord> AccountCharacters() {
 // skill text offer still to be shown (sk/pref/PrefBlob.cpp).
 std::vector<uint8_t> s_accountPrefs = GcLoopbackCommanderAccountPrefs();
 std::vector<uint8_t> s_upload;
+uint32_t             s_offerFlags;   // --offer-flags: what the offer query answers
 uint32_t             s_uploadBytes;
 
 std::vector<uint8_t> NewAccountPrefs() {
@@ -207,6 +220,7 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& st
         if (!GcTestAcceptSession(auth, &session, WAIT_FOREVER_MS))
             continue;
         Print("login: session");
+        GcLoopbackSendMotd(auth);
         while (auth.Pump(PUMP_MS)) {
             for (const GcTestRecord& r : auth.TakeReceived()) {
                 if (r.code == 56) {
@@ -229,10 +243,14 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& st
                     auth.Send(CGcRecord(27).U32(r.U32(4)).U32(0).U32(0).U32(0));
                     Print("login: client message 10 (play) answered");
                 } else if (r.code == 53) {
-                    // A play: accepted at once (reply 27 without an error); the
-                    // client then travels.
+                    // The offer query of character select: the offer flags
+                    // (38; --offer-flags, 0 lets the client's table choose),
+                    // then the close (27 without an error).
+                    auth.Send(CGcRecord(38).U32(r.U32(4)).U32(s_offerFlags));
                     auth.Send(CGcRecord(27).U32(r.U32(4)).U32(0).U32(0).U32(0));
-                    Print("login: play accepted");
+                    char line[48];
+                    snprintf(line, sizeof(line), "login: offer sent (flags 0x%x)", s_offerFlags);
+                    Print(line);
                 } else if (r.code == 7 || r.code == 42 || r.code == 55) {
                     // A delete (7), a rename (42) or a paid rename (55):
                     // accepted (reply 27 without an error).
@@ -471,11 +489,15 @@ void ServeGames(CGcLoopbackGameServer& game) {
                               CHAR_CLASS_MONSTER_BASE + WALKER_MONSTER);
         StartAgents(game.Server(), loop, world);
         game.Server().Send(GcLoopbackChatLine(10, L"Welcome to the loopback server."));
+        for (const CGcRecord& r : GcLoopbackLatencyRows())
+            game.Server().Send(r);
         CGcLoopbackNpc npc;
         if (!s_merchantOnly)
             npc.Join(game.Server(), world);
         CGcLoopbackVendor vendor(s_vendorRefuse, GC_LOOPBACK_GOLD);
         vendor.Join(game.Server(), world);
+        CGcLoopbackTrainer trainer(s_vendorRefuse, 1);
+        trainer.Join(game.Server(), world);
         GcLoopbackQuestStart(game.Server(), world);
         for (const CGcRecord& r : GcLoopbackCompassScript(world.startX, world.startY))
             game.Server().Send(r);
@@ -483,7 +505,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
         GcLoopbackCompassState compass;
         CAgentClock clock(loop);
         CGadgetActs gadget(world);
-        CGcLoopbackParty party(GC_LOOPBACK_PARTY);
+        CGcLoopbackParty party(GC_LOOPBACK_PARTY, world.playerId);
         CGcLoopbackSkillUses skillUses(world.agent);
         CGcLoopbackItems items(world.agent);
         CGcLoopbackTrade trade(s_tradeInvite);
@@ -522,6 +544,10 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 game.Server().Send(fight[fightNext].record);
                 if (!fight[fightNext].note.empty())
                     Print(("game: " + fight[fightNext].note).c_str());
+            }
+            if (s_redirectNow.exchange(false)) {
+                game.Server().Send(CGcRecord(475).U32(1));
+                Print("game: party: a redirect offered");
             }
             std::string progressNote;
             for (const CGcRecord& row :
@@ -566,6 +592,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                     Print(("game: " + note).c_str());
                 if (std::string note = vendor.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
+                if (std::string note = trainer.Hear(game.Server(), r); !note.empty())
+                    Print(("game: " + note).c_str());
                 skillUses.Answer(r, sinceJoin, [](const std::string& note) { Print(("game: " + note).c_str()); });
                 for (const CGcRecord& row : items.Answer(r, [](const std::string& n) { Print(("game: " + n).c_str()); }))
                     game.Server().Send(row);
@@ -603,6 +631,8 @@ void ReadCommands() {
             s_closeGame = true;
         else if (!strncmp(line, "progress", 8))
             s_progressNow = true;
+        else if (!strncmp(line, "redirect", 8))
+            s_redirectNow = true;
     }
 }
 
@@ -621,6 +651,8 @@ int main(int argc, char** argv) {
             store.checkoutRetries = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--store-purchase"))
             store.purchaseResult = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--offer-flags"))
+            s_offerFlags = (uint32_t)strtoul(argv[i + 1], nullptr, 0);
         else if (!strcmp(argv[i], "--vendor-refuse"))
             s_vendorRefuse = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
     }

@@ -23,6 +23,16 @@ void GmApiGetCameraViewVector(MathVec3* vector, uint32_t reversed);
 // without a context); setting it without a context does nothing.
 float GmApiGetMapZoom();
 void  GmApiSetMapZoom(float zoom);
+// The battle guide's remembered battle type (11: none, also without a
+// context) and the name typed into it per kind of battle outpost (region
+// type 4 or 15; another region has none): empty without a context, and
+// setting either without a context does nothing.
+uint32_t       GmApiGetBattleGuideType();
+void           GmApiSetBattleGuideType(uint32_t type);
+const wchar_t* GmApiGetBattleGuideName(uint32_t regionType);
+void           GmApiSetBattleGuideName(uint32_t regionType, const wchar_t* name);
+// Whether the start menu offers the item (GmStartMenuIsItemAvailable).
+bool GmApiIsStartMenuItemAvailable(uint32_t item);
 // Seconds a floating text stays: 1 + 0.075 x its length in characters.
 float GmApiGetTextDisplayTime(const wchar_t* text);
 // The choice pairs of a value preference (16, 17, 18); any other gives no

@@ -115,6 +115,6 @@ void GmSkSlotPlaceSkill(uint32_t agent, uint32_t hotKey, uint32_t sourceSkillId)
 // The skill a slot shows (0 for a frame that is no slot).
 uint32_t GmSkSlotGetSkill(uint32_t slot);
 
-// Whether the account has unlocked a skill for its heroes. The account
-// client will keep that set; until it does the product's stand-in answers.
+// Whether the account has unlocked a skill for its heroes (the account
+// client's set, sk/account/AccountCli.h).
 bool AccountCliIsSkillUnlocked(uint32_t skill);

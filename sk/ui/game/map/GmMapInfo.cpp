@@ -152,7 +152,7 @@ private:
             FrameCreate(m_frameId, STYLES_PORTS_TEXT, GMMAPINFO_CHILD_PORTS_TEXT, CtlTextProc,
                         TextEncodeId(TEXT_PORTS), L"TxtPorts");
         }
-        uint32_t thumb = FrameCreate(m_frameId, STYLES_THUMB, GMMAPINFO_CHILD_THUMB, UiCtlMissionThumbProc, nullptr,
+        uint32_t thumb = FrameCreate(m_frameId, STYLES_THUMB, GMMAPINFO_CHILD_THUMB, MapPictureProc, nullptr,
                                      L"ImgThumb");
         FrameSetLayer(thumb, LAYER_THUMB);
         uint32_t tabard = FrameCreate(m_frameId, 0, GMMAPINFO_CHILD_TABARD, GmMapInfoTabardProc, nullptr,

@@ -189,13 +189,7 @@ private:
             FrameSendMsg(panel, msg, nullptr, &extra);
             height = FrameMeasureSize(panel, {0, 0}).height - extra + PANEL_PAD;
         }
-        FrameSetDefaultSize(m_frameId, (int32_t)MIN_WIDTH, (int32_t)height);
-        FrameSize placed = {};
-        FrameGetPlacement(m_frameId, nullptr, &placed, nullptr, nullptr);
-        if (placed.width <= 0)
-            return;
-        FrameSize measured = FrameMeasureSize(m_frameId, {placed.width, 0});
-        FrameSetSize(m_frameId, {std::max(measured.width, MIN_WIDTH), std::max(measured.height, height)});
+        PtFrameUpdateSize(m_frameId, MIN_WIDTH, height);
     }
 
     uint32_t m_observed = 0;
@@ -205,4 +199,14 @@ private:
 
 uint32_t PtFrameProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<CPtFrame>(hdr, param, result);
+}
+
+void PtFrameUpdateSize(uint32_t frameId, float minWidth, float minHeight) {
+    FrameSetDefaultSize(frameId, (int32_t)minWidth, (int32_t)minHeight);
+    FrameSize placed = {};
+    FrameGetPlacement(frameId, nullptr, &placed, nullptr, nullptr);
+    if (placed.width <= 0)
+        return;
+    FrameSize measured = FrameMeasureSize(frameId, {placed.width, 0});
+    FrameSetSize(frameId, {std::max(measured.width, minWidth), std::max(measured.height, minHeight)});
 }

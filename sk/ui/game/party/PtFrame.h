@@ -44,13 +44,17 @@ constexpr uint32_t PT_FRAME_KEY_ACTION = 191;
 
 uint32_t PtFrameProc(const FrameMsgHdr* hdr, void* param, void* result);
 
-// The formation panel (the outpost's content): class messages 70
-// (placement kind out), 71 (out float: the height its measure gives beyond
-// its roster), 72 (a GmMissionChoice*), 73 (u32: the choice open or
-// closed); notifications 6 (choose a mission, a GmMissionChoiceRequest*),
-// 7 and 8 (its size changed). The observe panel (the observer's): class
+// The formation panel (the outpost's content, PtPanels.h): class messages
+// 70 (placement kind out: 2 where a party can be formed, else 3), 71 (out
+// float: its invite panel's height), 72 (a GmMissionChoice*), 73 (a u32*:
+// the choice open or closed); notifications 6 (choose a mission, a
+// GmMissionChoiceRequest*), 7 and 8 (its size changed). The observe panel (the observer's): class
 // message 70 (out float: the extra height), 71 (passed from the window);
 // notifications 6 (the observed party), 7 (passed on), 8 (its size
 // changed).
 uint32_t PtFormationProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t PtObserveProc(const FrameMsgHdr* hdr, void* param, void* result);
+// A party window's size after its content changed: at least minWidth by
+// minHeight as its default, and its measure at its placed width (nothing
+// before it is placed).
+void     PtFrameUpdateSize(uint32_t frameId, float minWidth, float minHeight);

@@ -12,6 +12,7 @@
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlGroupHeader.h"
 #include "sk/ui/game/party/PtEntries.h"
+#include "sk/ui/game/party/PtMinions.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <vector>
@@ -47,15 +48,8 @@ public:
         const bool enable = record != nullptr;   // the message carries the state itself
         SetMouse(m_frameId, enable);
         SetMouse(Child(PT_ROSTER_CHILD_NAME), enable);
-        for (uint32_t code = 0; code < LISTS; ++code) {
-            uint32_t list = Child(code);
-            if (!list)
-                continue;
-            SetMouse(list, enable);
-            for (uint32_t item = CtlFrameListGetRelatedItem(list, CTL_FRAMELIST_FIRST, 0, nullptr); item;
-                 item = CtlFrameListGetRelatedItem(list, CTL_FRAMELIST_AFTER, item, nullptr))
-                FrameEnable(CtlFrameListGetItemFrameId(list, item), enable);
-        }
+        for (uint32_t code = 0; code < LISTS; ++code)
+            PtRosterEnableList(Child(code), enable);
     }
     void OnMeasure(void* record) override {
         FrameMeasureMsg* m = (FrameMeasureMsg*)record;
@@ -95,26 +89,15 @@ public:
 
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
         CPtRoster* self = static_cast<CPtRoster*>(ctl);
-        switch (hdr->msgId) {
-        case PT_ROSTER_MSG_GET_SELECTION:
-            ASSERT(result && "selection");
-            if (result)
-                *(PtSelection*)result = self->m_selection;
+        if (PtRosterAnswer(hdr->msgId, self->m_selection, &self->m_changed, result)) {
             *answer = 1;
-            return true;
-        case PT_ROSTER_MSG_TAKE_CHANGED:
-            if (result)
-                *(uint32_t*)result = self->m_changed;
-            self->m_changed = 0;
-            *answer = 1;
-            return true;
-        default:
-            if (hdr->msgId < FRAME_MSG_UI)
-                return false;
-            self->OnUiMsg(hdr->msgId, param);
-            *answer = 0;
             return true;
         }
+        if (hdr->msgId < FRAME_MSG_UI)
+            return false;
+        self->OnUiMsg(hdr->msgId, param);
+        *answer = 0;
+        return true;
     }
 
     uint32_t Count(uint32_t type) const { return type < MEMBER_TYPES ? m_count[type] : 0; }
@@ -171,8 +154,7 @@ private:
                 CreateList(PT_ROSTER_CHILD_INVITES_IN, 0, 0);
                 PartyCliEnumInvitesIn(&parties);
                 for (uint32_t party : parties)
-                    AddInviteIn(party);
-                SelectNextInvite();
+                    AddInviteIn(party);   // the first one is selected as it comes
                 FrameRegisterMsg(m_frameId, UI_MSG_PARTY_INVITE_IN_ADDED);
             } else {
                 CreateList(PT_ROSTER_CHILD_INVITES_OUT, 0, 0);
@@ -470,4 +452,29 @@ uint32_t PtRosterGetCount(uint32_t frameId, uint32_t memberType) {
 uint32_t PtRosterGetTotal(uint32_t frameId) {
     CPtRoster* roster = UiCtlFind<CPtRoster>(frameId);
     return roster ? roster->Total() : 0;
+}
+
+bool PtRosterAnswer(uint32_t msgId, const PtSelection& selection, uint32_t* changed, void* result) {
+    switch (msgId) {
+    case PT_ROSTER_MSG_GET_SELECTION:
+        ASSERT(result && "selection");
+        if (result)
+            *(PtSelection*)result = selection;
+        return true;
+    case PT_ROSTER_MSG_TAKE_CHANGED:
+        if (result)
+            *(uint32_t*)result = *changed;
+        *changed = 0;
+        return true;
+    default: return false;
+    }
+}
+
+void PtRosterEnableList(uint32_t list, bool enable) {
+    if (!list)
+        return;
+    FrameSetMouseFlags(list, enable ? MOUSE_DISPATCH : 0, enable ? 0 : 0xFFFFFFFF);
+    for (uint32_t item = CtlFrameListGetRelatedItem(list, CTL_FRAMELIST_FIRST, 0, nullptr); item;
+         item = CtlFrameListGetRelatedItem(list, CTL_FRAMELIST_AFTER, item, nullptr))
+        FrameEnable(CtlFrameListGetItemFrameId(list, item), enable);
 }

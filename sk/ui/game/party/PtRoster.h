@@ -61,3 +61,10 @@ uint32_t PtRosterProc(const FrameMsgHdr* hdr, void* param, void* result);
 // their total; 0 for a frame that is not a roster.
 uint32_t PtRosterGetCount(uint32_t frameId, uint32_t memberType);
 uint32_t PtRosterGetTotal(uint32_t frameId);
+// The two class messages every roster answers (PT_ROSTER_MSG_GET_SELECTION
+// with the selection, PT_ROSTER_MSG_TAKE_CHANGED with *changed, then
+// cleared); false for any other message.
+bool     PtRosterAnswer(uint32_t msgId, const PtSelection& selection, uint32_t* changed, void* result);
+// A roster's list follows the roster's enabled state: the mouse, and each
+// of its items (null list: nothing).
+void     PtRosterEnableList(uint32_t list, bool enable);

@@ -1,19 +1,23 @@
 // The party utility functions and the party entries' name label.
 #include "sk/ui/game/party/PtUtil.h"
 #include "base/os/Err.h"
+#include "sk/agentview/AgentView.h"
 #include "sk/char/CharCli.h"
 #include "sk/const/Const.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/party/cli/PartyCli.h"
+#include "engine/dialog/DlgMsg.h"
 #include "sk/ui/controls/UiCtl.h"
+#include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/game/hud/GmAgentStatus.h"
 #include "sk/ui/msg/UiMsg.h"
 
 namespace {
 
 constexpr uint32_t HERO_KEY_LIMIT = 0xFFFF;
-constexpr uint32_t TEXT_NONE = 100298, TEXT_RATED = 2655;
+constexpr uint32_t TEXT_NONE = 100298, TEXT_RATED = 2655, TEXT_YES = 25, TEXT_NO = 26;
+constexpr uint32_t QUESTION_STYLES = 0x94000;
 constexpr uint32_t MISSION_FLAG_NO_PARTY = 0x80000, MISSION_FLAG_NO_ENTER = 0x1000000;
 constexpr uint32_t ENTER_REGIONS = 0x9BF3;
 constexpr uint32_t CATEGORY_ORDER[PT_CATEGORY_END] = {1, 2, 0, 4, 3};
@@ -23,10 +27,9 @@ constexpr uint32_t MEMBER_MSGS[] = {UI_MSG_PARTY_HENCHMAN_ADDED,   UI_MSG_PARTY_
                                     UI_MSG_PARTY_HERO_REMOVED,     UI_MSG_PARTY_PLAYER_ADDED,
                                     UI_MSG_PARTY_PLAYER_REMOVED,   UI_MSG_PARTY_EXTRA_COUNT_CHANGED};
 
-const uint32_t* MissionRow() {
-    const uint32_t mission = MissionCliGetMission();
-    return mission < CONST_MISSIONS ? ConstMissionGetClientData(mission) : nullptr;
-}
+const uint32_t* s_testRow;
+
+const uint32_t* MissionRow() { return PtUtilGetMissionRow(); }
 
 // The label: an agent status control whose height leaves room above
 // scale 1.
@@ -76,8 +79,27 @@ uint32_t PtUtilGetCategoryText(uint32_t category) {
     return category < PT_CATEGORY_END ? CATEGORY_TEXT[category] : TEXT_NONE;
 }
 
+const uint32_t* PtUtilGetMissionRow() {
+    if (s_testRow)
+        return s_testRow;
+    const uint32_t mission = MissionCliGetMission();
+    return mission < CONST_MISSIONS ? ConstMissionGetClientData(mission) : nullptr;
+}
+
+void PtUtilSetMissionRowForTest(const uint32_t* row) { s_testRow = row; }
+
+uint32_t PtUtilGetRegionType() {
+    const uint32_t* row = MissionRow();
+    return row ? row[MISSION_CLIENT_DATA_REGION_TYPE] : 0;
+}
+
+uint32_t PtUtilGetMissionFlags() {
+    const uint32_t* row = MissionRow();
+    return row ? row[MISSION_CLIENT_DATA_FLAGS] : 0;
+}
+
 bool PtUtilIsBattleOutpost() {
-    const uint32_t region = MissionCliGetRegionType();
+    const uint32_t region = PtUtilGetRegionType();
     return (region == 4 || region == 15) && MissionCliGetMap() == MISSION_MAP_OUTPOST;
 }
 
@@ -110,11 +132,35 @@ void PtUtilSplitHeroKey(uint32_t key, uint32_t* player, uint32_t* heroAgent) {
         *heroAgent = key & 0xFFFF;
 }
 
-bool PtUtilCanFormParty() { return (MissionCliGetMissionFlags() & MISSION_FLAG_NO_PARTY) == 0; }
+bool PtUtilIsInvitable(uint32_t agent, uint32_t* player) {
+    const uint32_t owner = AvGetCharPlayer(agent);
+    if (player)
+        *player = owner;
+    if (owner)
+        return !PartyCliFindPlayer(0, owner) && !PartyCliIsPlayerInvited(owner);
+    return AvIsCharFlagged(agent) && !PartyCliFindHenchman(0, agent);
+}
+
+bool PtUtilIsShown(uint32_t frameId) { return frameId && FrameIsShown(frameId); }
+bool PtUtilIsEnabled(uint32_t frameId) { return frameId && FrameIsEnabled(frameId); }
+
+uint32_t PtUtilShowQuestion(uint32_t parent, uint32_t code, CodedString text) {
+    if (uint32_t old = FrameGetChild(parent, code))
+        FrameDestroy(old);
+    uint32_t box = FrameCreate(parent, QUESTION_STYLES, code, UiCtlMsgBoxProc, text, nullptr);
+    if (!FrameIsValid(box))
+        return 0;
+    FrameSubclass(box, UiCtlDlgProc, 0);
+    FrameSendMsg(box, DLG_MSG_MSG_SET_BUTTON6_TEXT, (void*)TextEncodeId(TEXT_YES), nullptr);
+    FrameSendMsg(box, DLG_MSG_MSG_SET_BUTTON4_TEXT, (void*)TextEncodeId(TEXT_NO), nullptr);
+    return box;
+}
+
+bool PtUtilCanFormParty() { return (PtUtilGetMissionFlags() & MISSION_FLAG_NO_PARTY) == 0; }
 
 bool PtUtilHasEnterButton() {
-    const uint32_t region = MissionCliGetRegionType();
-    return region < 32 && (ENTER_REGIONS >> region & 1) && !(MissionCliGetMissionFlags() & MISSION_FLAG_NO_ENTER);
+    const uint32_t region = PtUtilGetRegionType();
+    return region < 32 && (ENTER_REGIONS >> region & 1) && !(PtUtilGetMissionFlags() & MISSION_FLAG_NO_ENTER);
 }
 
 bool PtUtilIsRegion2() { return GcApiGetCurrentRegion() == 2; }

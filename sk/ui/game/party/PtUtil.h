@@ -52,6 +52,13 @@ uint32_t PtUtilGetMissionPartySize();
 uint32_t PtUtilGetCategoryByIndex(uint32_t index);
 int32_t  PtUtilGetCategoryPosition(uint32_t category);
 uint32_t PtUtilGetCategoryText(uint32_t category);
+// The current mission's client data row (null: none), its region type and
+// flag word (0 without a row). A test may put a row of its own in place of
+// the mission client's (null: the mission client's again).
+const uint32_t* PtUtilGetMissionRow();
+void            PtUtilSetMissionRowForTest(const uint32_t* row);
+uint32_t        PtUtilGetRegionType();
+uint32_t        PtUtilGetMissionFlags();
 // Region type 4 or 15 in an outpost.
 bool     PtUtilIsBattleOutpost();
 // The membership messages: 0x10000119-0x1000011D, 0x10000121, 0x10000126
@@ -64,6 +71,11 @@ void     PtUtilRegisterMemberMsgs(uint32_t frameId);
 bool     PtUtilCanMakeHeroKey(uint32_t player, uint32_t heroAgent);
 uint32_t PtUtilMakeHeroKey(uint32_t player, uint32_t heroAgent);
 void     PtUtilSplitHeroKey(uint32_t key, uint32_t* player, uint32_t* heroAgent);
+// Whether the agent may be invited into the own party: a player's agent
+// (its player id into *player, may be null; 0 for another agent) when the
+// player is neither in the own party nor in an invited one; another agent
+// when its character record is flagged and it is not an own henchman.
+bool     PtUtilIsInvitable(uint32_t agent, uint32_t* player);
 // Mission flag bit 19 is clear.
 bool     PtUtilCanFormParty();
 // Bit (region type) of 0x9BF3 is set and mission flag 0x1000000 clear.
@@ -73,6 +85,15 @@ bool     PtUtilIsRegion2();
 // with its rating (text 2655) when it has one; null when the game names
 // no such party.
 CodedString PtUtilGetTeamPartyName(uint32_t party);
+
+// A child that does not exist is neither shown nor enabled.
+bool     PtUtilIsShown(uint32_t frameId);
+bool     PtUtilIsEnabled(uint32_t frameId);
+// The party windows' yes/no question: child `code` of the parent (an old one
+// with that code goes first), a game message box with the coded text and
+// the buttons Yes (its notification DLG_MSG_NOTIFY_BUTTON6) and No; 0 when
+// it could not be made.
+uint32_t PtUtilShowQuestion(uint32_t parent, uint32_t code, CodedString text);
 
 // The name label of a party entry: an agent status label (class messages
 // 70 agent, 71 active, 72 player, 73 selected) whose measured height gains

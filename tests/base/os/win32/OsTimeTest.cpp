@@ -61,7 +61,7 @@ TEST(OsTime, FormatFlags) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.flags, OsTimeFormatFlagsFromText(c.format));
-    EXPECT_LE(OsTimeGetFormatFlags(), 7u);
+    EXPECT_LE(OsTimeGetClockFlags(), 7u);
 }
 
 TEST(OsTime, CounterConversionsDoNotOverflow) {

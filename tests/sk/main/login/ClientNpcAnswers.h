@@ -18,7 +18,10 @@ inline bool AnswerBorder(uint32_t pixel) {
 }
 
 // The answer buttons, top first: runs of border rows (client pixels), each
-// the span of one button; a button is at least 16 rows high.
+// the span of one button. A button is at least 16 rows high and 100 wide,
+// and its frame's top edge is a whole row of border; the buttons stand in one
+// column. Other art of a like colour (the compass's water, say) is none of
+// these.
 struct Span {
     int32_t top, bottom, left, right;
 };
@@ -29,6 +32,7 @@ inline std::vector<Span> AnswerButtons(HWND window) {
     POINT             o = ClientOrigin(window);
     std::vector<Span> spans;
     Span              open = {-1, -1, 0, 0};
+    bool              edged = false;   // the open span's first row is a line
     for (int32_t y = 0; y < client.bottom; ++y) {
         int32_t left = -1, right = -1, count = 0;
         for (int32_t x = 0; x < client.right; ++x)
@@ -38,18 +42,30 @@ inline std::vector<Span> AnswerButtons(HWND window) {
                 ++count;
             }
         if (count >= 2) {
-            if (open.top < 0)
+            if (open.top < 0) {
                 open = {y, y, left, right};
+                edged = right - left >= 100 && count * 10 >= (right - left + 1) * 8;
+            }
             open.bottom = y;
             open.left = std::min(open.left, left);
             open.right = std::max(open.right, right);
         } else if (open.top >= 0) {
-            if (open.bottom - open.top >= 16)
+            if (edged && open.bottom - open.top >= 16 && open.right - open.left >= 100)
                 spans.push_back(open);
             open.top = -1;
         }
     }
-    return spans;
+    // The column most buttons share.
+    std::vector<Span> best;
+    for (const Span& s : spans) {
+        std::vector<Span> column;
+        for (const Span& t : spans)
+            if (std::abs(t.left - s.left) <= 8)
+                column.push_back(t);
+        if (column.size() > best.size())
+            best = column;
+    }
+    return best;
 }
 
 // The nearest NPC (V), then the interaction with the target (space), until

@@ -1,9 +1,10 @@
 // The party window end to end: Sk.exe at the development servers, played
 // into the loopback game, where the player leads a party with another
 // player, a hero, a henchman and a pet. The party window opens with the
-// party: its title and its roster's pets header (the player's pet is a
-// team agent of the party) are on screen; the party key (P) closes it and
-// opens it again with the roster.
+// party: its title, its roster's pets header (the player's pet is a team
+// agent of the party) and the players' names are on screen; the party key
+// (P) closes it and opens it again with the roster. A redirect offer shows
+// the leader its question at the top centre, and its button accepts (174).
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "TestWait.h"
@@ -30,6 +31,12 @@ bool PaleInk(uint32_t pixel) {
 }
 constexpr double PALE_MATCH = 0.06;
 
+// The redirect panel: 300 x 80 at the top centre, 60 below the top, its
+// button 100 x 26 centred 46 below the panel's top ("GmView-Popup" and
+// "PtRedirect" in the development archive).
+Place TopCentre(const RECT& c) { return Place{(int32_t)c.right / 2 - 160, 50, 320, 110}; }
+POINT RedirectButton(const RECT& c) { return POINT{(int32_t)c.right / 2, 60 + 46 + 13}; }
+
 }  // namespace
 
 TEST(ClientParty, ThePartyWindowShowsThePartyAndThePartyKeyTogglesIt) {
@@ -48,6 +55,11 @@ TEST(ClientParty, ThePartyWindowShowsThePartyAndThePartyKeyTogglesIt) {
     EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Pets", LeftThird}}, 60000, &mismatch, PALE_MATCH, PaleInk))
         << "the pets header differs by " << mismatch[0];
 
+    // The roster's rows name the players.
+    EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Hero", LeftThird}, {L"Kestrel", LeftThird}}, 30000, &mismatch,
+                             PALE_MATCH, PaleInk))
+        << "the players' names differ by " << mismatch[0] << " and " << mismatch[1];
+
     // The party key closes the window and opens it again.
     auto gone = [&] { return MismatchNow(window, fonts, L"Party", Whole) > MATCH; };
     SendKey('P', false);
@@ -58,4 +70,26 @@ TEST(ClientParty, ThePartyWindowShowsThePartyAndThePartyKeyTogglesIt) {
         << "the reopened window's title differs by " << mismatch[0];
     EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Pets", LeftThird}}, 60000, &mismatch, PALE_MATCH, PaleInk))
         << "the reopened roster's header differs by " << mismatch[0];
+}
+
+TEST(ClientParty, ARedirectOfferAsksTheLeaderWhoseButtonAccepts) {
+    CProductInTheWorld game;
+    if (!game.Built())
+        GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
+    ASSERT_TRUE(game.Start("client-redirect"));
+    HWND                 window = game.Window();
+    CDevServers&         dev = game.Dev();
+    const CExpectedText& fonts = game.Fonts();
+    std::vector<double>  mismatch;
+
+    ASSERT_TRUE(dev.Say("redirect"));
+    const int32_t offered = dev.WaitLine("game: party: a redirect offered", 0, LONG_WAIT);
+    ASSERT_LE(0, offered) << dev.Transcript();
+    EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Move the party on?", TopCentre}}, 60000, &mismatch, PALE_MATCH,
+                             PaleInk))
+        << "the leader's question differs by " << mismatch[0];
+    RECT client;
+    GetClientRect(window, &client);
+    Click(window, RedirectButton(client));
+    EXPECT_LE(0, dev.WaitLine("game: party: redirect asked", (size_t)offered, LONG_WAIT)) << dev.Transcript();
 }

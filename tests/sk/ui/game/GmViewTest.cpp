@@ -125,15 +125,11 @@ uint32_t GmHudWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
 // The map name label notes that it was asked.
 uint32_t s_mapNames;
 void GmLabelShowMapName() { ++s_mapNames; }
-// The floating labels, the match banner and the account's feature counts
-// note what they were asked.
+// The floating labels and the match banner note what they were asked.
 std::vector<std::string> s_hud;
 void GmLabelInit() { s_hud.push_back("labels reset"); }
 void GmLabelCreate(uint32_t, uint32_t code, const void*) { s_hud.push_back("label " + std::to_string(code)); }
 void GmViewShowMatchBanner() { s_hud.push_back("banner"); }
-uint32_t UiAccountFeatureToUnlockType(uint32_t feature) { return feature == 7 ? 5 : 2; }
-uint32_t UiAccountFeatureGetAvailable(uint32_t type) { return type == 2 ? 3 : 0; }
-uint32_t UiAccountFeatureGetMax(uint32_t) { return 4242; }
 
 // Sets one of the guild's texts through the guild client's message 302
 // {index, text (64)}; an empty text clears it.

@@ -10,6 +10,7 @@
 #include "engine/text/Text.h"
 #include "engine/services/postproc/PostProc.h"
 #include "net/msg/Msg.h"
+#include "sk/account/AccountCli.h"
 #include "sk/char/CharCliSeams.h"
 #include "sk/char/CharCliTypes.h"
 #include "sk/chat/Chat.h"
@@ -268,10 +269,13 @@ TEST_F(GmViewWorldTest, NoticesBecomeChatLinesAndTheCentreMessage) {
     FrameBroadcastMsg(UI_MSG_SKILL_USED, used, nullptr);
     EXPECT_EQ((std::vector<uint32_t>{5, 5}), s_channels);
 
-    // Features: past the 132 dropped, type 5 quiet, else the count on channel 10.
+    // Features: past the 132 dropped, type 5 quiet, none left quiet, else the
+    // count on channel 10.
     s_channels.clear();
-    for (uint32_t feature : {132u, 7u, 3u})
+    AccountCliFeatureSetCount(3, 1);
+    for (uint32_t feature : {132u, 7u, 4u, 3u})
         FrameBroadcastMsg(UI_MSG_ACCOUNT_FEATURE_GAINED, &feature, nullptr);
+    AccountCliReset();
     EXPECT_EQ((std::vector<uint32_t>{10}), s_channels);
     uint32_t search = 12;
     FrameBroadcastMsg(UI_MSG_PARTY_SEARCH_NOTICE, &search, nullptr);

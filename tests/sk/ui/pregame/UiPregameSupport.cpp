@@ -12,7 +12,7 @@
 #include "sk/download/Download.h"
 #include "sk/ui/cards/UiCardSelect.h"
 #include "sk/ui/shared/UiCharModel.h"
-#include "sk/ui/pregame/UiDnStat.h"
+#include "sk/ui/controls/UiDnStat.h"
 #include "sk/ui/char/UiCharSelect.h"
 
 #include <string>

@@ -12,6 +12,7 @@
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliModules.h"
 #include "sk/char/CharCliSeams.h"
+#include "sk/account/AccountCli.h"
 #include "sk/const/Const.h"
 #include "sk/const/ConstKey.h"
 #include "sk/ui/game/hud/GmSkBar.h"
@@ -22,17 +23,6 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-namespace {
-std::vector<uint32_t> s_heroSkills;   // the account's skills for heroes
-}  // namespace
-
-bool AccountCliIsSkillUnlocked(uint32_t skill) {
-    for (uint32_t s : s_heroSkills)
-        if (s == skill)
-            return true;
-    return false;
-}
 
 namespace {
 
@@ -268,7 +258,9 @@ TEST_F(GmSkBarFrameTest, AHerosBarTakesTheAccountsSkillsOnly) {
     constexpr uint32_t HERO = 1, HERO_AGENT = 20;
     const uint32_t     none[5] = {};
     m_agent = HERO_AGENT;
-    s_heroSkills = {6};
+    AccountCliReset();
+    const uint32_t unlocked[2] = {18, 6};   // the account's row: skill 6 unlocked
+    AccountCliDispatch(unlocked, nullptr);
     const struct {
         uint32_t                           skill;
         std::vector<std::vector<uint32_t>> edits;
@@ -285,7 +277,7 @@ TEST_F(GmSkBarFrameTest, AHerosBarTakesTheAccountsSkillsOnly) {
         FrameDestroy(m_bar);
         m_bar = 0;
     }
-    s_heroSkills.clear();
+    AccountCliReset();
 }
 
 TEST_F(GmSkBarFrameTest, SlotsSwapInAnyMapAndADiscardEmptiesTheSource) {

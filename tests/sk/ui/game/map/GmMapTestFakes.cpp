@@ -37,7 +37,7 @@ void MapGetRect(float rect[4]) {
 uint32_t UiCtlBorderProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return FrameDefProc(hdr, param, result);
 }
-uint32_t UiCtlMissionThumbProc(const FrameMsgHdr* hdr, void* param, void* result) {
+uint32_t MapPictureProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == UICTLMISSIONTHUMB_MSG_SET_MISSION && param)
         GmMapTestGuildState().thumbMission = *(const uint32_t*)param;
     return FrameDefProc(hdr, param, result);

@@ -17,6 +17,7 @@
 #include "sk/ui/game/party/PtButton.h"
 #include "sk/ui/game/party/PtEntries.h"
 #include "sk/ui/game/party/PtFrame.h"
+#include "sk/ui/game/party/PtPanels.h"
 #include "sk/ui/game/party/PtRoster.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "tests/support/GcTestRecord.h"
@@ -341,7 +342,10 @@ TEST_F(PtRosterTest, TheFormationsButtonsRemoveTheSelectedHenchmanAndLeaveThePar
     Row(Join(PARTY, 1));
     Row(CGcRecord(464).U32(PARTY).U32(40).U32(20));
     uint32_t formation = FrameCreate(m_parent, 0, 1, PtFormationProc, nullptr, nullptr);
-    uint32_t roster = FrameGetChild(formation, 0), remove = FrameGetChild(formation, 1), leave = FrameGetChild(formation, 2);
+    uint32_t invite = FrameGetChild(formation, PT_FORMATION_CHILD_INVITE);
+    uint32_t roster = CtlViewGetPage(FrameGetChild(invite, PT_INVITE_CHILD_VIEW));
+    uint32_t remove = FrameGetChild(formation, PT_FORMATION_CHILD_REMOVE);
+    uint32_t leave = FrameGetChild(formation, PT_FORMATION_CHILD_LEAVE);
     EXPECT_FALSE(FrameIsEnabled(remove)) << "nothing selected";
     EXPECT_TRUE(FrameIsShown(leave)) << "the player and the henchman";
     ClickName(Item(roster, PT_ROSTER_CHILD_HENCHMEN, 40));

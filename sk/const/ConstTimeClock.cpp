@@ -1,0 +1,34 @@
+// The time of day as the clock and the chat log's time stamps show it.
+#include "sk/const/ConstTime.h"
+
+#include "base/os/win32/OsTime.h"
+#include "base/rtl/Str.h"
+#include "engine/text/Text.h"
+
+namespace {
+
+constexpr uint32_t CLOCK_SERVER_TIME = 8;  // the game server's clock: shown as it is, in UTC
+constexpr uint32_t TEXT_LITERAL      = 8;
+
+}  // namespace
+
+// Hours and minutes, literally: 24-hour time, or 12-hour time with an
+// am/pm marker when the user's clock has one; hours with a leading zero
+// when it asks for one. The local time unless the server's time is asked.
+const wchar_t* ConstTimeFormatClock(uint64_t time, uint32_t flags) {
+    OsTimeDesc desc = {};
+    if (flags & CLOCK_SERVER_TIME)
+        OsTimeGetDesc(time, &desc);
+    else
+        OsTimeGetLocalDesc(time, &desc);
+    uint32_t       hour   = desc.hour;
+    const wchar_t* suffix = L"";
+    if (!(flags & OS_TIME_FORMAT_24H)) {
+        if (flags & OS_TIME_FORMAT_AMPM)
+            suffix = hour < 12 ? L" AM" : L" PM";
+        hour = hour % 12 ? hour % 12 : 12;
+    }
+    wchar_t text[16];
+    StrPrintf(text, 16, (flags & OS_TIME_FORMAT_LEADING) ? L"%02u:%02u%s" : L"%u:%02u%s", hour, desc.minute, suffix);
+    return TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text)});
+}

@@ -1,0 +1,481 @@
+// The party window's panels over the real party client, whose rows the
+// tests feed and whose requests they record: the battle guide (order,
+// named and confirmed battles, what it remembers, the close box), the
+// formation panel (the enter button's decisions, the small-party question,
+// a join by key, the mission choice, the invite throttle), the redirect
+// panel and the party listing entry.
+#include "../GmTestWindows.h"
+#include "../GmViewTestBase.h"
+
+#include "base/rtl/Time.h"
+#include "engine/controls/Ctl.h"
+#include "engine/controls/CtlFrameList.h"
+#include "engine/controls/CtlView.h"
+#include "engine/dialog/DlgMsg.h"
+#include "sk/char/CharCli.h"
+#include "sk/mission/MissionCli.h"
+#include "sk/party/cli/PartyCli.h"
+#include "sk/ui/game/GmContext.h"
+#include "sk/ui/game/api/GmApi.h"
+#include "sk/ui/game/api/GmMissionChoice.h"
+#include "sk/ui/game/party/PtEntries.h"
+#include "sk/ui/game/party/PtFrame.h"
+#include "sk/ui/game/party/PtPanels.h"
+#include "sk/ui/game/party/PtRoster.h"
+#include "sk/ui/game/party/PtUtil.h"
+#include "sk/ui/msg/UiMsg.h"
+#include "tests/support/GcTestRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Words = std::vector<uint32_t>;
+
+std::vector<Words> s_sent;
+std::vector<Words> s_notes;        // the parent's notifications {id, param}
+const GmMissionChoiceRequest* s_request;
+
+uint32_t ParentProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_NOTIFY && param) {
+        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
+        s_notes.push_back({n->notifyId, (uint32_t)n->param});
+        if (n->notifyId == 6 && n->param)
+            s_request = (const GmMissionChoiceRequest*)n->param;
+        return 0;
+    }
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+
+void Row(const CGcRecord& r) { PartyCliDispatch(r.Bytes().data(), nullptr); }
+CGcRecord Join(uint32_t party, uint32_t player, const wchar_t* name = L"Player") {
+    return CGcRecord(452).U32(party).U32(player).Str(name, 20).U32(0).U32(0);
+}
+CGcRecord Battle(uint32_t id, uint32_t type, uint32_t tournament = 0) {
+    return CGcRecord(440).U32(id).U32(type).Str(L"Grove", 32).U32(3).U32(tournament).U32(0);
+}
+// The codes of the requests sent since the last clear.
+Words Codes() {
+    Words codes;
+    for (const Words& w : s_sent)
+        codes.push_back(w.empty() ? 0 : w[0]);
+    return codes;
+}
+
+constexpr uint32_t PARTY = 5, MISSION = 12, TOURNAMENT = 70, TOURNAMENT_UNKNOWN = 71, TOURNAMENT_BAD_TICKET = 72;
+
+// The current mission's row: region type, flags, minimum and maximum party
+// and most players.
+struct MissionRow {
+    uint32_t words[31] = {};
+    MissionRow(uint32_t region, uint32_t flags, uint32_t minParty = 1, uint32_t maxParty = 8, uint32_t players = 8) {
+        words[MISSION_CLIENT_DATA_REGION_TYPE] = region;
+        words[MISSION_CLIENT_DATA_FLAGS] = flags;
+        words[MISSION_CLIENT_DATA_MIN_PARTY] = minParty;
+        words[MISSION_CLIENT_DATA_MAX_PARTY] = maxParty;
+        words[MISSION_CLIENT_DATA_MAX_PLAYERS] = players;
+        words[MISSION_CLIENT_DATA_NAME_TEXT] = 500;
+    }
+};
+
+class PtPanelsTest : public GmViewFrameTest {
+protected:
+    void SetUp() override {
+        m_char.reset(new GmTestControlled);
+        GmViewFrameTest::SetUp();
+        m_char->Enter();
+        m_instance.reset(new GmTestInstance);
+        m_instance->Enter(MISSION, MISSION_MAP_OUTPOST);
+        GmContextCreate();
+        PartyCliReset();
+        PartyCliSetBroadcastProc([](uint32_t msg, void* param) { FrameBroadcastMsg(msg, param, nullptr); });
+        PartyCliSetSendProc([](const void* record, uint32_t bytes) {
+            Words w(bytes / 4);
+            memcpy(w.data(), record, w.size() * 4);
+            s_sent.push_back(w);
+        });
+        PartyCliSetTournamentTypeProc([](uint32_t tournament, uint32_t* type) {
+            *type = 1;   // every tournament here is of the confirmed kind
+            return tournament >= TOURNAMENT && tournament <= TOURNAMENT_BAD_TICKET;
+        });
+        PtBattleGuideSetTournamentProc([](uint32_t tournament, PtTournament* out) {
+            if (tournament != TOURNAMENT && tournament != TOURNAMENT_BAD_TICKET)
+                return false;
+            *out = {600, 2, 1, tournament == TOURNAMENT ? 3u : 99u};
+            return true;
+        });
+        Row(CGcRecord(439).U32(PARTY).U32(1));
+        Row(Join(PARTY, GmTestControlled::PLAYER, L"Hero"));
+        m_parent = FrameCreate(0, 0, 40, ParentProc, nullptr, nullptr);
+        s_sent.clear();
+        s_notes.clear();
+        s_request = nullptr;
+    }
+    void TearDown() override {
+        FrameDestroy(m_parent);
+        PtUtilSetMissionRowForTest(nullptr);
+        PtBattleGuideSetTournamentProc(nullptr);
+        PartyCliSetTournamentTypeProc(nullptr);
+        PartyCliSetSendProc(nullptr);
+        PartyCliSetBroadcastProc(nullptr);
+        PartyCliReset();
+        GmContextDestroy();
+        m_instance.reset();
+        m_char->Leave();
+        GmViewFrameTest::TearDown();
+        m_char.reset();
+    }
+    void Use(const MissionRow& row) {
+        m_row = row;
+        PtUtilSetMissionRowForTest(m_row.words);
+    }
+    uint32_t Guide() { return FrameCreate(m_parent, 0, 27, PtBattleGuideProc, nullptr, L"PartyBattle"); }
+    uint32_t Formation() { return FrameCreate(m_parent, 0, 1, PtFormationProc, nullptr, nullptr); }
+    static Words Listed(uint32_t guide) {
+        uint32_t ids[32];
+        const uint32_t n = PtBattleGuideGetListed(guide, ids, 32);
+        return Words(ids, ids + n);
+    }
+    static uint32_t List(uint32_t guide) { return CtlViewGetPage(FrameGetChild(guide, PT_BATTLE_CHILD_VIEW)); }
+    static void Click(uint32_t parent, uint32_t code) { FrameNotifyParent(FrameGetChild(parent, code), CTLBTN_NOTIFY_CLICKED, 0, 0); }
+    static void Select(uint32_t guide, uint32_t battle) { CtlFrameListSelect(List(guide), battle + 1); }
+
+    std::unique_ptr<GmTestControlled> m_char;
+    std::unique_ptr<GmTestInstance>   m_instance;
+    MissionRow                        m_row{0, 0};
+    uint32_t                          m_parent = 0;
+};
+
+// --- Battle guide ------------------------------------------------------------------
+
+TEST(PtBattleGuideRules, SortCodesAndTheEnterButtonFollowTheBattleType) {
+    const uint32_t order[] = {6, 7, 0, 1, 3, 2, 5, 4};
+    for (uint32_t i = 0; i < 8; ++i)
+        EXPECT_EQ(i, PtBattleGuideSortCode(order[i])) << "type " << order[i];
+    EXPECT_EQ(0u, PtBattleGuideSortCode(12)) << "an unknown type sorts first, with a log line";
+
+    const struct {
+        uint32_t type;
+        bool     hasName;
+        uint32_t ticket, text;
+        bool     enabled, known;
+    } cases[] = {
+        {PT_BATTLE_TYPE_NONE, false, 0, 59780, false, true}, {0, false, 0, 59871, true, true},
+        {4, false, 0, 59871, true, true},  {3, false, 0, 63140, false, true}, {3, true, 0, 63140, true, true},
+        {5, false, 0, 63140, true, true},  {6, false, 0, 59783, true, true},  {7, false, 2, 59784, true, true},
+        {7, false, 1, 59784, false, true}, {10, false, 0, 59783, false, true}, {8, false, 0, 0, false, false},
+        {9, false, 0, 0, false, false},    {13, false, 0, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        uint32_t text = 0;
+        bool     enabled = false;
+        EXPECT_EQ(c.known, PtBattleGuideEnterLabel(c.type, c.hasName, c.ticket, &text, &enabled)) << c.type;
+        EXPECT_EQ(c.text, text) << c.type;
+        EXPECT_EQ(c.enabled, enabled) << c.type << " name " << c.hasName << " ticket " << c.ticket;
+    }
+}
+
+// Types 8 and 9 never show; type 1 has no entry in region type 4; a
+// tournament battle whose tournament is unknown, or names a ticket type
+// the constant table lacks, is left out.
+TEST_F(PtPanelsTest, TheBattleGuideListsItsBattlesByTypeOrder) {
+    Use(MissionRow(15, 0));
+    for (const CGcRecord& r : {Battle(1, 4), Battle(2, 0), Battle(3, 9), Battle(4, 3), Battle(5, 7, TOURNAMENT),
+                               Battle(6, 1), Battle(7, 8, TOURNAMENT), Battle(8, 5), Battle(9, 2),
+                               Battle(10, 7, TOURNAMENT_UNKNOWN), Battle(11, 7, TOURNAMENT_BAD_TICKET), Battle(0, 0)})
+        Row(r);
+    uint32_t guide = Guide();
+    EXPECT_EQ((Words{5, 0, 2, 6, 4, 9, 8, 1}), Listed(guide)) << "of one type, the later battle first";
+    FrameDestroy(guide);
+
+    Use(MissionRow(4, 0));
+    guide = Guide();
+    EXPECT_EQ((Words{5, 0, 2, 4, 9, 8, 1}), Listed(guide)) << "no type 1 in region type 4";
+    Row(CGcRecord(444).U32(2));
+    EXPECT_EQ((Words{5, 0, 4, 9, 8, 1}), Listed(guide)) << "the list follows the battle rows";
+    FrameDestroy(guide);
+}
+
+// A named battle waits for its name, which the next guide in the same kind
+// of outpost finds again with the same battle type selected.
+TEST_F(PtPanelsTest, ANamedBattleWaitsForItsNameAndTheGuideRemembersBoth) {
+    Use(MissionRow(4, 0));
+    Row(Battle(1, 0));
+    Row(Battle(2, 3));
+    uint32_t guide = Guide();
+    uint32_t enter = FrameGetChild(guide, PT_BATTLE_CHILD_ENTER), name = FrameGetChild(guide, PT_BATTLE_CHILD_NAME);
+    EXPECT_FALSE(FrameIsEnabled(enter)) << "nothing selected";
+    EXPECT_FALSE(FrameIsShown(name));
+    Select(guide, 2);
+    EXPECT_TRUE(FrameIsShown(name));
+    EXPECT_FALSE(FrameIsEnabled(enter)) << "no name yet";
+    CtlEditSetText(name, L"Stags");
+    FrameNotifyParent(name, CTLEDIT_NOTIFY_CHANGED, 0, 0);   // as typing reports it
+    EXPECT_TRUE(FrameIsEnabled(enter));
+    FrameDestroy(guide);
+
+    guide = Guide();
+    name = FrameGetChild(guide, PT_BATTLE_CHILD_NAME);
+    EXPECT_EQ(1u, CtlFrameListGetSelection(List(guide)).hasSelection);
+    EXPECT_EQ(3u, CtlFrameListGetSelection(List(guide)).code) << "battle 2, the type chosen last";
+    wchar_t typed[16] = {};
+    CtlEditGetText(name, 16, typed);
+    EXPECT_EQ(std::wstring(L"Stags"), typed);
+    Click(guide, PT_BATTLE_CHILD_ENTER);
+    ASSERT_EQ((Words{171}), Codes());
+    EXPECT_EQ(2u, s_sent[0][1]);
+    EXPECT_EQ(L'S', (wchar_t)(s_sent[0][2] & 0xFFFF)) << "the typed name goes with the battle";
+    EXPECT_FALSE(FrameIsValid(guide)) << "entering closes the guide";
+
+    Use(MissionRow(15, 0));
+    guide = Guide();
+    CtlEditGetText(FrameGetChild(guide, PT_BATTLE_CHILD_NAME), 16, typed);
+    EXPECT_EQ(std::wstring(), typed) << "the other kind of outpost keeps its own name";
+    FrameDestroy(guide);
+}
+
+TEST_F(PtPanelsTest, ATournamentBattleAsksFirstAndItsQuestionGoesWithTheBattle) {
+    Use(MissionRow(4, 0));
+    Row(Battle(5, 7, TOURNAMENT));
+    Row(Battle(1, 0));
+    uint32_t guide = Guide();
+    Select(guide, 5);
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(guide, PT_BATTLE_CHILD_DETAILS)));
+    Click(guide, PT_BATTLE_CHILD_ENTER);
+    uint32_t box = FrameGetChild(guide, PT_BATTLE_CHILD_CONFIRM);
+    ASSERT_NE(0u, box);
+    EXPECT_TRUE(s_sent.empty()) << "nothing before the answer";
+    FrameNotifyParent(box, DLG_MSG_NOTIFY_BUTTON6, 0, 0);
+    EXPECT_EQ((Words{171}), Codes());
+    EXPECT_FALSE(FrameIsValid(guide));
+
+    s_sent.clear();
+    guide = Guide();
+    Select(guide, 5);
+    Click(guide, PT_BATTLE_CHILD_ENTER);
+    ASSERT_NE(0u, FrameGetChild(guide, PT_BATTLE_CHILD_CONFIRM));
+    Row(CGcRecord(444).U32(1));
+    EXPECT_NE(0u, FrameGetChild(guide, PT_BATTLE_CHILD_CONFIRM)) << "another battle went";
+    Row(CGcRecord(444).U32(5));
+    EXPECT_EQ(0u, FrameGetChild(guide, PT_BATTLE_CHILD_CONFIRM)) << "its tournament's last battle went";
+    EXPECT_TRUE(s_sent.empty());
+    FrameDestroy(guide);
+}
+
+TEST_F(PtPanelsTest, TheGuidesLeaveButtonAndItsCloseBoxBothLeaveTheQueue) {
+    Use(MissionRow(4, 0));
+    Row(Battle(1, 0));
+    uint32_t guide = Guide();
+    uint32_t veto = 1;
+    FrameMsgDispatch(FrameLookup(guide), FRAME_MSG_CLOSE, nullptr, &veto);
+    EXPECT_EQ(0u, veto) << "the close is allowed";
+    EXPECT_EQ((Words{160}), Codes());
+    s_sent.clear();
+    Click(guide, PT_BATTLE_CHILD_LEAVE);
+    EXPECT_EQ((Words{160}), Codes());
+    EXPECT_FALSE(FrameIsValid(guide));
+}
+
+// --- Formation panel -----------------------------------------------------------------
+
+TEST(PtFormationRules, TheEnterButtonsActionAndLabel) {
+    const struct {
+        bool     battle, queued;
+        uint32_t flags;
+        bool     pending;
+        uint32_t action;
+    } actions[] = {
+        {true, false, 0, false, PT_ENTER_QUEUE},         {true, true, 0x100000, true, PT_ENTER_LEAVE_QUEUE},
+        {false, false, 0, false, PT_ENTER_START},        {false, false, 0, true, PT_ENTER_CONFIRM},
+        {false, false, 0x100000, true, PT_ENTER_CONFIRM}, {false, true, 0x100000, false, PT_ENTER_READY},
+    };
+    for (const auto& c : actions)
+        EXPECT_EQ(c.action, PtFormationEnterAction(c.battle, c.queued, c.flags, c.pending))
+            << c.battle << c.queued << " " << std::hex << c.flags << " " << c.pending;
+    const struct {
+        uint32_t flags, region;
+        bool     battle;
+        uint32_t text;
+    } labels[] = {
+        {0x100000, 4, true, 1214}, {0, 15, true, 61768}, {0, 4, true, 61767},     {0, 4, false, 31437},
+        {0, 9, false, 36701},      {0x40000, 9, false, 36701}, {0x40000, 2, false, 31436},
+    };
+    for (const auto& c : labels)
+        EXPECT_EQ(c.text, PtFormationEnterLabel(c.flags, c.region, c.battle)) << std::hex << c.flags << " " << c.region;
+    EXPECT_TRUE(PtFormationAsksSmallParty(0x100, 2, 4));
+    EXPECT_FALSE(PtFormationAsksSmallParty(0x100, 4, 4)) << "at the minimum";
+    EXPECT_FALSE(PtFormationAsksSmallParty(0x80100, 1, 4)) << "0x80000 never asks";
+    EXPECT_FALSE(PtFormationAsksSmallParty(0, 1, 4));
+}
+
+// Below the minimum the leader is asked; yes starts with flag 1, and the
+// button stays disabled until the server answers.
+TEST_F(PtPanelsTest, ASmallPartyIsAskedAndTheEnterButtonWaitsForTheAnswer) {
+    Use(MissionRow(1, 0x100, 4));
+    uint32_t formation = Formation();
+    uint32_t enter = FrameGetChild(formation, PT_FORMATION_CHILD_ENTER);
+    ASSERT_NE(0u, enter);
+    EXPECT_TRUE(FrameIsShown(enter) && FrameIsEnabled(enter));
+    Click(formation, PT_FORMATION_CHILD_ENTER);
+    uint32_t box = FrameGetChild(formation, PT_FORMATION_CHILD_SMALL_BOX);
+    ASSERT_NE(0u, box);
+    EXPECT_TRUE(s_sent.empty());
+    FrameNotifyParent(box, DLG_MSG_NOTIFY_BUTTON6, 0, 0);
+    EXPECT_EQ((std::vector<Words>{{172, 1}}), s_sent);
+    EXPECT_FALSE(FrameIsEnabled(enter)) << "the request is on its way";
+    Row(CGcRecord(448).U32(3).U32(1).Str(TextEncodeId(52103), 122));
+    EXPECT_TRUE(FrameIsEnabled(enter)) << "the refusal came back";
+
+    s_sent.clear();
+    Row(Join(PARTY, 2));
+    Row(Join(PARTY, 3));
+    Row(Join(PARTY, 4));
+    Click(formation, PT_FORMATION_CHILD_ENTER);
+    EXPECT_EQ((std::vector<Words>{{172, 1}}), s_sent) << "four members start at once";
+    FrameDestroy(formation);
+}
+
+// In a battle outpost a key from the mission status enters the queue first
+// and joins once the party is queued; a queued party joins at once.
+TEST_F(PtPanelsTest, AJoinByKeyQueuesFirstThenJoins) {
+    Use(MissionRow(4, 0));
+    uint32_t formation = Formation();
+    uint32_t key = 77;
+    FrameBroadcastMsg(UI_MSG_MISSION_STATUS_BUTTON_FIRST, &key, nullptr);
+    EXPECT_EQ((Words{159}), Codes());
+    s_sent.clear();
+    Row(CGcRecord(449).U32(1));
+    ASSERT_EQ((Words{171}), Codes());
+    EXPECT_EQ(77u, s_sent[0][1]);
+    s_sent.clear();
+    key = 78;
+    FrameBroadcastMsg(UI_MSG_MISSION_STATUS_BUTTON_FIRST, &key, nullptr);
+    ASSERT_EQ((Words{171}), Codes());
+    EXPECT_EQ(78u, s_sent[0][1]);
+    FrameDestroy(formation);
+}
+
+// A ready mission: the server's offer goes up as a mission choice, and the
+// choice coming back is sent as 173.
+TEST_F(PtPanelsTest, AReadyOfferBecomesTheMissionChoiceAndItsAnswerIsSent) {
+    Use(MissionRow(1, 0x100000));
+    CGcRecord offer(476);
+    uint16_t  ids[16] = {12, 15};
+    offer.U32(2).Raw(ids, sizeof(ids)).U32(1);
+    for (uint32_t i = 0; i < 16; ++i)
+        offer.U32(i ? 0 : 4).U32(i ? 0 : 838).U32(i ? 0 : 839);
+    Row(offer);
+    uint32_t formation = Formation();
+    Click(formation, PT_FORMATION_CHILD_ENTER);
+    ASSERT_NE(nullptr, s_request);
+    ASSERT_EQ(2u, s_request->missionCount);
+    EXPECT_EQ(15u, s_request->missions[1]);
+    ASSERT_EQ(1u, s_request->optionCount);
+    EXPECT_EQ(4u, s_request->options[0].value);
+    EXPECT_TRUE(s_sent.empty());
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(formation, PT_FORMATION_CHILD_ENTER))) << "waiting for the choice";
+    GmMissionChoice choice = {15, 4};
+    FrameSendMsg(formation, 72, &choice, nullptr);
+    EXPECT_EQ((std::vector<Words>{{173, 15, 4, 0}}), s_sent);
+    FrameDestroy(formation);
+}
+
+// Two clicks within a second send one invitation; a second on, the next.
+TEST_F(PtPanelsTest, InvitationsByNameGoAtMostOnceASecond) {
+    Use(MissionRow(1, 0));
+    TimeEnableContextClock();
+    uint32_t formation = Formation();
+    uint32_t invite = FrameGetChild(formation, PT_FORMATION_CHILD_INVITE);
+    uint32_t button = FrameGetChild(invite, PT_INVITE_CHILD_BUTTON), name = FrameGetChild(invite, PT_INVITE_CHILD_NAME);
+    EXPECT_TRUE(FrameIsShown(button));
+    EXPECT_FALSE(FrameIsEnabled(button)) << "no name and no target";
+    CtlEditSetText(name, L"Finch");
+    FrameNotifyParent(name, CTLEDIT_NOTIFY_CHANGED, 0, 0);
+    EXPECT_TRUE(FrameIsEnabled(button));
+    Click(invite, PT_INVITE_CHILD_BUTTON);
+    TimeAdvance(999);
+    Click(invite, PT_INVITE_CHILD_BUTTON);
+    EXPECT_EQ((Words{168}), Codes());
+    TimeAdvance(1);
+    Click(invite, PT_INVITE_CHILD_BUTTON);
+    EXPECT_EQ((Words{168, 168}), Codes());
+    TimeDisableContextClock();
+
+    Row(CGcRecord(439).U32(PARTY).U32(0));
+    EXPECT_FALSE(FrameIsShown(button)) << "only the leader invites";
+    FrameDestroy(formation);
+}
+
+// --- Redirect panel and listing entry --------------------------------------------------
+
+TEST_F(PtPanelsTest, TheRedirectButtonFollowsTheLeaderFlag) {
+    uint32_t panel = FrameCreate(m_parent, 0, 90, PtRedirectProc, nullptr, L"DlgRedirect");
+    uint32_t button = FrameGetChild(panel, PT_REDIRECT_CHILD_BUTTON);
+    EXPECT_TRUE(FrameIsShown(button));
+    Row(CGcRecord(439).U32(PARTY).U32(0));
+    EXPECT_FALSE(FrameIsShown(button)) << "a member sees the text alone";
+    Row(CGcRecord(439).U32(PARTY).U32(1));
+    EXPECT_TRUE(FrameIsShown(button)) << "the new leader gets the button at once";
+    Click(panel, PT_REDIRECT_CHILD_BUTTON);
+    EXPECT_EQ((Words{174}), Codes());
+    FrameDestroy(panel);
+}
+
+// A party of one shows no count and no tip; growing to two adds both; the
+// tip names players with their heroes, then henchmen.
+TEST_F(PtPanelsTest, AListingEntryCountsFromTwoMembersAndItsTipNamesEveryMember) {
+    constexpr uint32_t OTHER = 9;
+    Row(Join(OTHER, 4, L"Wren"));
+    uint32_t entry = FrameCreate(m_parent, 0, OTHER, PtPartyEntryProc, (const void*)(uintptr_t)OTHER, nullptr);
+    uint32_t count = FrameGetChild(entry, PT_PARTY_ENTRY_CHILD_COUNT);
+    EXPECT_FALSE(FrameIsShown(count));
+    EXPECT_FALSE(FrameHasTooltip(entry));
+    Row(CGcRecord(464).U32(OTHER).U32(40).U32(20));
+    EXPECT_TRUE(FrameIsShown(count));
+    EXPECT_TRUE(FrameHasTooltip(entry));
+    Row(CGcRecord(455).U32(OTHER).U32(60).U32(4).U32(3).U32(20));
+    Row(CGcRecord(455).U32(OTHER).U32(61).U32(8).U32(3).U32(20));   // its owner is not in the party
+    std::vector<Words> lines;
+    for (const PtTipLine& line : PtPartyEntryGetTipLines(OTHER))
+        lines.push_back({line.text, line.agent, line.player});
+    const uint32_t leaderAgent = CharCliPlayerGetAgent(4);
+    EXPECT_EQ((std::vector<Words>{{1222, leaderAgent, 4}, {50540, 60, 0}, {1222, 40, 0}}), lines)
+        << "the leader, its hero, the henchman; hero 61's owner is elsewhere";
+    EXPECT_FALSE(PtPartyEntryBuildTip(OTHER).empty());
+    Row(CGcRecord(465).U32(OTHER).U32(40));
+    Row(CGcRecord(456).U32(OTHER).U32(60).U32(4));
+    Row(CGcRecord(456).U32(OTHER).U32(61).U32(8));
+    EXPECT_FALSE(FrameIsShown(count)) << "alone again";
+    EXPECT_FALSE(FrameHasTooltip(entry));
+    FrameDestroy(entry);
+}
+
+TEST_F(PtPanelsTest, PressingAListingEntrySelectsItsLeaderAndReportsTheEntry) {
+    constexpr uint32_t OTHER = 9, EMPTY = 10;
+    Row(Join(OTHER, 4, L"Wren"));
+    static std::vector<Words> selected;
+    selected.clear();
+    uint32_t listener = FrameCreate(0, 0, 41, [](const FrameMsgHdr* hdr, void* param, void* result) -> uint32_t {
+        if (hdr->msgId == UI_MSG_GAME_SELECT_PLAYER && param)
+            selected.push_back({((const uint32_t*)param)[0], ((const uint32_t*)param)[1]});
+        return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+    }, nullptr, nullptr);
+    FrameRegisterMsg(listener, UI_MSG_GAME_SELECT_PLAYER);
+    for (uint32_t party : {OTHER, EMPTY}) {
+        uint32_t entry = FrameCreate(m_parent, 0, party, PtPartyEntryProc, (const void*)(uintptr_t)party, nullptr);
+        FrameMouseMsg press = {0, 0, 1, 1, 1, 1, 0};
+        s_notes.clear();
+        FrameMsgDispatch(FrameLookup(entry), FRAME_MSG_MOUSE_DOWN, &press, nullptr);
+        EXPECT_EQ(1u, s_notes.size()) << "the roster hears of party " << party;
+        FrameDestroy(entry);
+    }
+    EXPECT_EQ((std::vector<Words>{{6, 4}}), selected) << "a party without players selects nobody";
+    FrameDestroy(listener);
+}
+
+}  // namespace
