@@ -9,6 +9,7 @@
 #include "base/rtl/Log.h"
 #include "engine/agent/Agent.h"
 #include "engine/map/Map.h"
+#include "engine/text/Text.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliModules.h"
@@ -16,12 +17,14 @@
 #include "sk/party/cli/PartyCli.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/controls/UiCtl.h"
+#include "sk/ui/controls/UiTip.h"
 #include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/game/compass/CompassAiControl.h"
 #include "sk/ui/game/compass/CompassCanvas.h"
 #include "sk/ui/game/compass/CompassDraw.h"
 #include "sk/ui/game/compass/CompassMap.h"
 #include "sk/ui/game/compass/CompassMarker.h"
+#include "sk/ui/game/compass/CompassQuestEffect.h"
 #include "sk/ui/game/map/GmMapHelpers.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/shared/UiSound.h"
@@ -29,6 +32,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -55,6 +59,7 @@ enum : uint32_t {
     ART_ROSE = 143016,
     SOUND_FLAG = 50466,
     SOUND_PING = 63533,
+    SOUND_QUEST_MARKER = 122702,
 };
 
 // The agent groups the dots show, drawn in this order (later on top).
@@ -223,12 +228,16 @@ private:
             m_hover = button;
             Redraw();
         }
+        UpdateRingTip();
     }
+    void       UpdateRingTip();
     void       SendFlag(uint32_t flag, float x, float y, uint32_t plane);
     void       SetFlagMarker(uint32_t flag, const CharClient::Point& point);
     void       PlaceAtScreenPoint(const FrameDragTargetMsg& drop);
     void       OnQuest(uint32_t msg, const void* param);
     void       ReadActiveQuest();
+    void       StartQuestEffect();
+    void       EndQuestEffect();
     void       Update(float seconds);
     void       MakeParts();
     void       DrawRing();
@@ -245,6 +254,8 @@ private:
     float                          m_ringSide = 0;
     bool                           m_ringExists = false;
     uint32_t                       m_hover = COMPASS_RING_NONE;
+    uint32_t                       m_tipHover = COMPASS_RING_NONE;   // the ring button the tooltip tells of
+    uint32_t                       m_tipText = 0;
     CompassVec                     m_centre{0, 0};
     bool                           m_hasCentre = false;
     MathSmoothDamp2State           m_centreSpring = {COMPASS_CENTRE_SMOOTH_SECONDS, {0, 0}, {0, 0}, {0, 0}};
@@ -377,11 +388,14 @@ void Compass::ReadActiveQuest() {
 void Compass::OnQuest(uint32_t msg, const void* param) {
     if (msg == UI_MSG_QUEST_ACTIVE_CLEARED) {
         m_questPos = CompassVec{INF, INF};
+        EndQuestEffect();
         return;
     }
     if (msg == UI_MSG_QUEST_REMOVED) {
-        if ((int32_t)(uintptr_t)param == m_questId)
+        if ((int32_t)(uintptr_t)param == m_questId) {
             m_questPos = CompassVec{INF, INF};
+            EndQuestEffect();
+        }
         return;
     }
     const QuestMsg* q = (const QuestMsg*)param;
@@ -393,6 +407,29 @@ void Compass::OnQuest(uint32_t msg, const void* param) {
         return;
     m_questId = (int32_t)q->id;
     m_questPos = Finite(q->point.x, q->point.y) ? CompassVec{q->point.x, q->point.y} : CompassVec{INF, INF};
+    if (Finite(m_questPos.x, m_questPos.y))
+        StartQuestEffect();
+    else
+        EndQuestEffect();
+}
+
+// A new quest marker is greeted by the ring effect (one at a time) and its
+// sound; a hidden marker ends it.
+void Compass::StartQuestEffect() {
+    EndQuestEffect();
+    const float base = COMPASS_QUEST_EFFECT_SIZE;
+    uint32_t    effect = FrameCreate(m_frameId, 0, COMPASS_QUEST_EFFECT_CHILD, CompassQuestEffectProc, &base,
+                                     L"QuestEffect");
+    if (!effect)
+        return;
+    FrameSetLayer(effect, 1);
+    FrameSetRect(effect, {0, 0}, {COMPASS_QUEST_EFFECT_SIZE, COMPASS_QUEST_EFFECT_SIZE});
+    UiSoundPlayFile(SOUND_QUEST_MARKER, 0);
+}
+
+void Compass::EndQuestEffect() {
+    if (uint32_t effect = FrameGetChild(m_frameId, COMPASS_QUEST_EFFECT_CHILD))
+        FrameDestroy(effect);
 }
 
 // --- Messages ------------------------------------------------------------------------
@@ -677,6 +714,36 @@ void Compass::DrawFace() {
     m_rose->Commit();
 }
 
+// The ring's tooltip follows the hovered button; it stands beside the
+// compass's top-left corner, on the side of the screen with room.
+void Compass::UpdateRingTip() {
+    const bool     placed = m_hover < COMPASS_RING_BUTTONS && IsFlagPlaced(m_hover);
+    const uint32_t text = m_ringExists ? CompassRingTipText(m_hover, placed, PartyCliIsLeader()) : 0;
+    if (text == m_tipText && m_hover == m_tipHover)
+        return;
+    m_tipText = text;
+    m_tipHover = m_hover;
+    if (!text) {
+        FrameClearTooltip(m_frameId);
+        return;
+    }
+    CodedString coded = TextEncodeId(text);
+    if (text == COMPASS_TIP_HERO)
+        if (uint32_t agent = HeroAgentOfFlag(m_hover))
+            coded = TextEncode(text, {TextParam(TEXT_PARAM_CODED1, CharCliAgentGetName(agent))});
+    const std::wstring tip = coded;
+    FrameSetTooltip(m_frameId, 0, UiTipPlainProc, tip.c_str(), (uint32_t)((tip.size() + 1) * sizeof(wchar_t)));
+    // Anchored a quarter of the ring in from the frame's top-left corner and
+    // a tenth down: the tip lies to the left of a compass in the screen's
+    // right three quarters, else to its right.
+    const FrameRect r = FrameGetRect(m_frameId);
+    const bool      right = r.left > FrameGetRootSize().width / 4;
+    const float     a = m_ringSide;
+    FrameSetTooltipStyle(m_frameId, FRAME_TIP_LEFT | FRAME_TIP_TOP,
+                         (right ? FRAME_TIP_RIGHT : FRAME_TIP_LEFT) | FRAME_TIP_TOP,
+                         FramePoint{right ? a / 4 : -a / 4, -a / 10});
+}
+
 void Compass::DrawRing() {
     m_ring->Clear();
     m_buttons->Clear();
@@ -865,6 +932,9 @@ void Compass::DrawQuest(float seconds) {
             const float alpha = g > 0.1015625f ? 1.0f : g / 0.1015625f;
             m_quest->AddTurned(at, d * 16.0f / 256.0f * scale, angle + m_questPhase, uv, WithAlpha(0xffffffff, alpha));
         }
+        if (uint32_t effect = FrameGetChild(m_frameId, COMPASS_QUEST_EFFECT_CHILD))
+            FrameSetRect(effect, {at.x - COMPASS_QUEST_EFFECT_SIZE / 2, at.y - COMPASS_QUEST_EFFECT_SIZE / 2},
+                         {COMPASS_QUEST_EFFECT_SIZE, COMPASS_QUEST_EFFECT_SIZE});
     }
     m_quest->Commit();
 }
