@@ -6,6 +6,7 @@
 // marker and the arrow; 9 the map markers.
 #include "sk/ui/game/compass/Compass.h"
 
+#include "base/rtl/File.h"
 #include "base/rtl/Log.h"
 #include "engine/agent/Agent.h"
 #include "engine/map/Map.h"
@@ -60,6 +61,11 @@ enum : uint32_t {
     SOUND_FLAG = 50466,
     SOUND_PING = 63533,
     SOUND_QUEST_MARKER = 122702,
+    CURSOR_PARTY_FLAG = 265536,   // also with no flag selected
+    CURSOR_HERO_FLAG = 265538,    // flags 1 and 4-7
+    CURSOR_SECOND_HERO_FLAG = 265540,
+    CURSOR_THIRD_HERO_FLAG = 265542,
+    CURSOR_REFUSED = 89820,
 };
 
 // The agent groups the dots show, drawn in this order (later on top).
@@ -76,6 +82,17 @@ bool Finite(float x, float y) { return std::isfinite(x) && std::isfinite(y); }
 uint32_t WithAlpha(uint32_t color, float alpha) {
     const float a = alpha < 0 ? 0.0f : alpha > 1 ? 1.0f : alpha;
     return ((uint32_t)((float)(color >> 24) * a) << 24) | (color & 0xffffff);
+}
+
+// The cursor of a flag drag by the selected flag.
+uint32_t FlagCursor(uint32_t flag) {
+    switch (flag) {
+    case 2: return CURSOR_SECOND_HERO_FLAG;
+    case 3: return CURSOR_THIRD_HERO_FLAG;
+    case 0:
+    case COMPASS_FLAG_NONE: return CURSOR_PARTY_FLAG;
+    default: return CURSOR_HERO_FLAG;
+    }
 }
 
 uint32_t Halved(uint32_t color) { return (color & 0xff000000) | ((color >> 1) & 0x7f7f7f); }
@@ -231,6 +248,8 @@ private:
         UpdateRingTip();
     }
     void       UpdateRingTip();
+    void       ShowMarkerTip(uint32_t marker);
+    void       SetDragCursor(uint32_t file);
     void       SendFlag(uint32_t flag, float x, float y, uint32_t plane);
     void       SetFlagMarker(uint32_t flag, const CharClient::Point& point);
     void       PlaceAtScreenPoint(const FrameDragTargetMsg& drop);
@@ -256,6 +275,8 @@ private:
     uint32_t                       m_hover = COMPASS_RING_NONE;
     uint32_t                       m_tipHover = COMPASS_RING_NONE;   // the ring button the tooltip tells of
     uint32_t                       m_tipText = 0;
+    uint32_t                       m_tipMarker = 0;    // the marker a flag drag's tooltip names
+    uint32_t                       m_dragCursor = 0;   // the art file of the flag drag's cursor
     CompassVec                     m_centre{0, 0};
     bool                           m_hasCentre = false;
     MathSmoothDamp2State           m_centreSpring = {COMPASS_CENTRE_SMOOTH_SECONDS, {0, 0}, {0, 0}, {0, 0}};
@@ -461,14 +482,23 @@ bool Compass::ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* r
             CompassVec at;
             c->m_markers->HitTest(CompassVec{drag->x, drag->y}, &marker, &at);
             c->m_markers->SetHovered(marker);
+            c->ShowMarkerTip(marker);
         }
+        return true;
+    }
+    case FRAME_MSG_DRAG_MOVE: {
+        const FrameDragSourceMsg* drag = (const FrameDragSourceMsg*)param;
+        if (drag && drag->type == DRAG_FLAG)
+            c->SetDragCursor(drag->accept ? FlagCursor(c->m_flags.Selected()) : (uint32_t)CURSOR_REFUSED);
         return true;
     }
     case FRAME_MSG_DRAG_TARGET:
     case FRAME_MSG_DRAG_END:
         if (c->m_markers)
             c->m_markers->SetHovered(0);
+        c->ShowMarkerTip(0);
         if (hdr->msgId == FRAME_MSG_DRAG_END) {
+            c->SetDragCursor(0);
             const FrameDragSourceMsg* drag = (const FrameDragSourceMsg*)param;
             if (drag && drag->type == DRAG_FLAG && !drag->accept) {
                 c->m_flags.Deselect();
@@ -742,6 +772,43 @@ void Compass::UpdateRingTip() {
     FrameSetTooltipStyle(m_frameId, FRAME_TIP_LEFT | FRAME_TIP_TOP,
                          (right ? FRAME_TIP_RIGHT : FRAME_TIP_LEFT) | FRAME_TIP_TOP,
                          FramePoint{right ? a / 4 : -a / 4, -a / 10});
+}
+
+// During a flag drag the marker under the point names itself in the
+// tooltip, at the compass's centre moved 12 units toward the screen's middle.
+void Compass::ShowMarkerTip(uint32_t marker) {
+    if (marker == m_tipMarker)
+        return;
+    m_tipMarker = marker;
+    m_tipText = 0;
+    m_tipHover = COMPASS_RING_NONE;
+    CharClient::Marker record;
+    if (!marker || !CharCliMarkerGet(marker, &record) || !record.text.IsSet() || !record.text.Get()[0]) {
+        FrameClearTooltip(m_frameId);
+        return;
+    }
+    const std::wstring text = record.text.Get();
+    FrameSetTooltip(m_frameId, 0, UiTipPlainProc, text.c_str(), (uint32_t)((text.size() + 1) * sizeof(wchar_t)));
+    const FrameRect r = FrameGetRect(m_frameId);
+    const FrameSize screen = FrameGetRootSize();
+    const bool      right = (r.left + r.right) / 2 > screen.width / 2, top = (r.bottom + r.top) / 2 > screen.height / 2;
+    const float     w = r.right - r.left, h = r.top - r.bottom;
+    FrameSetTooltipStyle(m_frameId, FRAME_TIP_LEFT | FRAME_TIP_BOTTOM,
+                         (right ? FRAME_TIP_RIGHT : FRAME_TIP_LEFT) | (top ? FRAME_TIP_TOP : FRAME_TIP_BOTTOM),
+                         FramePoint{w / 2 + (right ? -12.0f : 12.0f), h / 2 + (top ? -12.0f : 12.0f)});
+}
+
+void Compass::SetDragCursor(uint32_t file) {
+    if (file == m_dragCursor)
+        return;
+    m_dragCursor = file;
+    if (!file) {
+        FrameClearCursor(m_frameId);
+        return;
+    }
+    wchar_t path[FILE_ID_MAX_PATH];
+    EmbedArchiveFileId(file, 0, path);
+    FrameSetCursorImage(m_frameId, path, 0, 0);
 }
 
 void Compass::DrawRing() {
