@@ -1089,6 +1089,15 @@ def travel_dialog_forms():
 FORMS.extend(travel_dialog_forms())
 
 
+def compass_ring_strings():
+    """The compass ring's tooltips (sk/ui/game/compass/CompassAiControl.h)."""
+    return {51741: 'Click to take the flag up again', 50495: 'Place the party flag',
+            51766: 'Place the flag your party follows', 50496: 'Place the flag of %str1%'}
+
+
+STRINGS.update(compass_ring_strings())
+
+
 def hud_title_strings():
     """The titles of the game view's HUD windows, which the options' window
     layout page lists (sk/ui/game/GmView.cpp)."""
@@ -3559,6 +3568,49 @@ def map_view_art():
 
 
 ENTRIES += map_view_art()
+
+
+def map_drag_cursor_art():
+    """The cursors of the compass's and maps' drags: a command flag's (the
+    party's 265536, the heroes' 265538, 265540 and 265542: a pennant in the
+    flag's colour on a dark pole, the tip at the top left), the refusal over
+    a place that takes no flag (89820, a red cross), the map window's pan
+    (89821, four arrow heads) and the world map's zoom cursors (52793 out to
+    the overview, 52795 into the detail: a lens with a minus or a plus)."""
+    def flag(colour):
+        def pixel(x, y):
+            if x < 2 and y < 28:
+                return (40, 30, 20)
+            return colour if 2 <= x < 20 and 2 <= y < 14 and x - 2 <= 2 * (14 - y) else None
+        return atex(32, 32, pixel)
+
+    def pan(x, y):
+        cx, cy = abs(x - 15.5), abs(y - 15.5)
+        return (240, 240, 220) if (cx < 1.5 and cy < 12) or (cy < 1.5 and cx < 12) or \
+            (cy < 12 and 9 <= cy and cx < 12 - cy + 1.5) or (cx < 12 and 9 <= cx and cy < 12 - cx + 1.5) else None
+
+    def lens(plus):
+        def pixel(x, y):
+            r2 = (x - 12.5) ** 2 + (y - 12.5) ** 2
+            if 64 <= r2 < 100 or (x > 18 and y > 18 and abs(x - y) < 2):
+                return (230, 220, 190)
+            if (abs(y - 12.5) < 1 and abs(x - 12.5) < 5) or (plus and abs(x - 12.5) < 1 and abs(y - 12.5) < 5):
+                return (230, 220, 190)
+            return None
+        return atex(32, 32, pixel)
+    return [
+        (265536, 'compass drag cursor, party flag: 32 x 32', flag((230, 230, 230))),
+        (265538, 'compass drag cursor, hero flag: 32 x 32', flag((80, 150, 230))),
+        (265540, 'compass drag cursor, second hero flag: 32 x 32', flag((90, 200, 90))),
+        (265542, 'compass drag cursor, third hero flag: 32 x 32', flag((230, 190, 60))),
+        (89820, 'compass drag cursor, refused: 32 x 32', mask_art(32, CROSS, {'O': (0, 0, 0), 'W': (220, 40, 40)})),
+        (89821, 'map window pan cursor: 32 x 32', atex(32, 32, pan)),
+        (52793, 'world map cursor, zoom out: 32 x 32', lens(False)),
+        (52795, 'world map cursor, zoom in: 32 x 32', lens(True)),
+    ]
+
+
+ENTRIES += map_drag_cursor_art()
 def start_menu_art():
     """The bar (four 128 x 27 images: plain, lit, pushed, both), the list's
     nine-grid, the 72 icons of 24 x 24 and the progress items' nine-grid."""

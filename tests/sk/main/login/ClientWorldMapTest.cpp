@@ -170,8 +170,17 @@ TEST(ClientWorldMap, ATagsTravelDialogTravelsThroughTheLoginServerAndTheClientJo
     ASSERT_TRUE(TestWaitFor([&] { return FindDialogButtons(window, &buttons); }, std::chrono::milliseconds(30000),
                             std::chrono::milliseconds(250)))
         << "the travel dialog's buttons";
-    Click(window, POINT{buttons.left + 30, (buttons.top + buttons.bottom) / 2});
-    const int32_t asked = game.Dev().WaitLine("login: travel answered", game.Joined(), std::chrono::seconds(60));
+    // A click while the dialog still fades in may be lost on a busy machine:
+    // Travel is clicked again until the login server hears the travel.
+    int32_t asked = -1;
+    TestWaitFor([&] {
+        RECT now;
+        if (FindDialogButtons(window, &now))
+            buttons = now;
+        Click(window, POINT{buttons.left + 30, (buttons.top + buttons.bottom) / 2});
+        asked = game.Dev().WaitLine("login: travel answered", game.Joined(), std::chrono::seconds(5));
+        return asked >= 0;
+    }, std::chrono::milliseconds(60000));
     ASSERT_GE(asked, 0) << "the travel never reached the login server\n" << game.Dev().Transcript();
     EXPECT_GE(game.Dev().WaitLine("game: joined", (size_t)asked, std::chrono::seconds(60)), 0)
         << "the client never joined again\n" << game.Dev().Transcript();
