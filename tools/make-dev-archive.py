@@ -1708,6 +1708,25 @@ def vendor_forms():
 FORMS.extend(vendor_forms())
 
 
+def item_unlock_page():
+    """The item unlock page (sk/ui/game/vendor/VnUnlockItem.cpp): its button,
+    help and the section of components for any profession; its entries are
+    the buy page's without the price, the "Unlocked" tag at the right."""
+    strings = {1072: 'Unlock', 1073: 'Pick an item type, then a component to unlock for the account.',
+               61766: 'Any profession'}
+    known = dict(FORMS)
+    tag = [('TxtTag', control(232, 12, 84, 20, 'RT'))]
+    entry = [f for f in known['VnBuy-Item'] if f[0] != 'Gold']
+    detail = [f for f in known['VnBuy-Item-Detail'] if f[0] not in ('Gold', 'QuantityEdit')]
+    forms = [('VnUnlockItem-Item', entry), ('VnUnlockItem-Item-Detail', detail),
+             ('VnUnlockItem-Item-Unlocked', entry + tag), ('VnUnlockItem-Item-Unlocked-Detail', detail + tag)]
+    return strings, forms
+
+
+STRINGS.update(item_unlock_page()[0])
+FORMS.extend(item_unlock_page()[1])
+
+
 def vendor_page_strings():
     """The vendor's inventory panel, sell, trader, crafter and collector pages
     (sk/ui/game/vendor/VnInventory.cpp, VnSell.cpp, VnTrade.cpp, VnCraft.cpp,

@@ -141,6 +141,8 @@ public:
             return Trader(server, r);
         if (r.code != 83 && r.code != 80)
             return std::string();
+        if (r.U32(4) == 15)
+            return std::string();   // the trainer's component unlocks
         return Transaction(server, r);
     }
 

@@ -27,7 +27,6 @@ VN_STANDIN_PAGE(VnGuildAddServiceProc)
 VN_STANDIN_PAGE(VnGuildAdjustFactionProc)
 VN_STANDIN_PAGE(VnGuildRegisterProc)
 VN_STANDIN_PAGE(VnGuildTabardProc)
-VN_STANDIN_PAGE(VnUnlockItemProc)
 
 // The item rows carry no profession yet: every item is for any profession.
 uint32_t ItemCliGetProfession(uint32_t) {
