@@ -72,6 +72,17 @@ Record* Find(uint32_t type, const wchar_t* characterName) {
     return &s_context->records.back();
 }
 
+// Sets the friend or guild-member name of the record of that type and character.
+void SetName(uint32_t type, const wchar_t* name, const wchar_t* characterName, std::wstring Record::*field,
+             const char* what) {
+    if (!name || !name[0]) {
+        LogMsg(2, "Person context: a notice without the %s name dropped", what);
+        return;
+    }
+    if (Record* r = Find(type, characterName))
+        r->*field = name;
+}
+
 }  // namespace
 
 void PersonContextCreate() {
@@ -106,21 +117,11 @@ void PersonContextUpdate(float seconds) {
 }
 
 void PersonSetFriendName(uint32_t type, const wchar_t* friendName, const wchar_t* characterName) {
-    if (!friendName || !friendName[0]) {
-        LogMsg(2, "Person context: a friend notice without the friend's name dropped");
-        return;
-    }
-    if (Record* r = Find(type, characterName))
-        r->friendName = friendName;
+    SetName(type, friendName, characterName, &Record::friendName, "friend's");
 }
 
 void PersonSetGuildMemberName(uint32_t type, const wchar_t* memberName, const wchar_t* characterName) {
-    if (!memberName || !memberName[0]) {
-        LogMsg(2, "Person context: a guild notice without the member's name dropped");
-        return;
-    }
-    if (Record* r = Find(type, characterName))
-        r->memberName = memberName;
+    SetName(type, memberName, characterName, &Record::memberName, "guild member's");
 }
 
 bool PersonContextGetRecord(uint32_t index, PersonRecordView* out) {
