@@ -12,11 +12,15 @@
 #include "sk/char/CharCli.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/controls/UiCtl.h"
+#include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlGroupHeader.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/game/GmCharAction.h"
 #include "sk/ui/msg/UiMsg.h"
+#include "sk/ui/shared/UiError.h"
+
+#include <cstring>
 
 #include <string>
 
@@ -41,6 +45,7 @@ constexpr uint32_t LIST_STYLES = 0x80, GROUP_LIST_STYLES = 0x300, EDIT_STYLES = 
 constexpr uint32_t NAME_STYLES_WHISPER = 0xA0000, NAME_STYLES_OTHER = 0xA0002, STATUS_TEXT_STYLES = 0;
 constexpr uint32_t TEXT_FORMAT = 16, STATUS_TEXT_FORMAT = 8;
 constexpr float    MEASURE = 10000;
+constexpr uint32_t RENAME_STYLES = 0x30;
 
 uint32_t s_expanded = (1u << GM_FRIENDS_GROUPS) - 1;
 uint32_t s_windows;   // the one window that exists
@@ -146,7 +151,10 @@ private:
         case GM_CHAR_ACTION_REMOVE:
         case GM_CHAR_ACTION_REMOVE_IGNORE: FriendRemove(m_id); break;
         case GM_CHAR_ACTION_IGNORE: FriendSetCategory(m_id, FRIEND_CATEGORY_IGNORED); break;
-        default: LogMsg(1, "Friends window: action %u has no handler here", action); break;
+        case GM_CHAR_ACTION_RENAME:
+            FrameNotifyParent(m_frameId, GM_FRIENDS_ENTRY_NOTIFY_RENAME, m_id, 0);
+            break;
+        default: break;
         }
     }
 };
@@ -158,6 +166,139 @@ uint32_t EntryAfter(uint32_t a, uint32_t b) {
     if (!ea || !eb)
         return 0;
     return StrCmpI(ea->FriendName().c_str(), eb->FriendName().c_str()) > 0;
+}
+
+// --- Rename dialog ------------------------------------------------------------
+
+enum : uint32_t {
+    RENAME_OK = 0, RENAME_CANCEL = 1, RENAME_OLD_LABEL = 2, RENAME_OLD = 3, RENAME_NEW_LABEL = 4, RENAME_NEW = 5,
+    RENAME_ERROR = 6,
+};
+constexpr uint32_t TEXT_OK = 445, TEXT_CANCEL = 444, TEXT_OLD_NAME = 87531, TEXT_NEW_NAME = 87532;
+constexpr uint32_t OK_STYLES = 0x224000, CANCEL_STYLES = 0x222000, OLD_STYLES = 0x200000, NEW_STYLES = 0x220000;
+constexpr uint32_t ERROR_STYLES = 0x300, COLOR_ERROR = 0xFFFC423B;
+constexpr float    BOX_WIDTH = 250, BUTTON_WIDTH = 110, GAP_NAMES = 10, GAP_ERROR = 4, GAP_NO_ERROR = 15;
+
+class CFriendRename : public CUiCtl {
+public:
+    void OnCreate(void* record) override {
+        const FriendRecord* r = (const FriendRecord*)CreateParam(record);
+        if (r)
+            memcpy(m_guid, r->guid, sizeof(m_guid));
+        FrameCreate(m_frameId, OK_STYLES, RENAME_OK, UiCtlBtnProc, TextEncodeId(TEXT_OK), L"Ok");
+        FrameEnable(Child(RENAME_OK), 0);
+        FrameCreate(m_frameId, CANCEL_STYLES, RENAME_CANCEL, UiCtlBtnProc, TextEncodeId(TEXT_CANCEL), L"Cancel");
+        FrameCreate(m_frameId, 0, RENAME_OLD_LABEL, CtlTextProc, TextEncodeId(TEXT_OLD_NAME), nullptr);
+        uint32_t old = FrameCreate(m_frameId, OLD_STYLES, RENAME_OLD, UiCtlEditFieldProc, nullptr, nullptr);
+        CtlEditSetText(old, r ? r->friendName : L"");
+        CtlEditSetReadOnly(old, 1);
+        FrameCreate(m_frameId, 0, RENAME_NEW_LABEL, CtlTextProc, TextEncodeId(TEXT_NEW_NAME), nullptr);
+        uint32_t edit = FrameCreate(m_frameId, NEW_STYLES, RENAME_NEW, UiCtlEditFieldProc, nullptr, nullptr);
+        CtlEditSetMaxChars(edit, GM_FRIENDS_NAME_CHARS - 1);
+        FrameSetKeyFocus(edit);
+        uint32_t error = FrameCreate(m_frameId, ERROR_STYLES, RENAME_ERROR, CtlTextProc, nullptr, nullptr);
+        CtlTextSetColor(error, COLOR_ERROR);
+        FrameShow(error, 0);
+        FrameRegisterMsg(m_frameId, UI_MSG_FRIEND_RENAME_RESULT);
+    }
+    void OnNotify(const FrameNotifyMsg* n) override {
+        if (!n)
+            return;
+        if (n->childCode == RENAME_NEW && n->notifyId == CTLEDIT_NOTIFY_CHANGED)
+            FrameEnable(Child(RENAME_OK), CtlEditGetTextLength(Child(RENAME_NEW)) != 0);
+        else if (n->childCode == RENAME_OK && n->notifyId == CTLBTN_NOTIFY_CLICKED)
+            Send();
+        else if (n->childCode == RENAME_CANCEL && n->notifyId == CTLBTN_NOTIFY_CLICKED)
+            FrameDestroy(m_frameId);
+    }
+    void OnMeasure(void* record) override {
+        FrameMeasureMsg* m = (FrameMeasureMsg*)record;
+        if (!m || !m->wanted)
+            return;
+        float h = 0;
+        Column(&h, nullptr);
+        *m->wanted = {BOX_WIDTH, h};
+        Answer(1);
+    }
+    void OnSize(void* record) override {
+        const FrameSizeMsg* size = (const FrameSizeMsg*)record;
+        if (!size)
+            return;
+        float top = size->contentHeight;
+        Column(&top, size);
+        Answer(1);
+    }
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        if (hdr->msgId != UI_MSG_FRIEND_RENAME_RESULT)
+            return false;
+        *answer = 0;
+        if (const FriendRenameResultMsg* msg = (const FriendRenameResultMsg*)param)
+            static_cast<CFriendRename*>(ctl)->Result(*msg);
+        return true;
+    }
+
+private:
+    uint8_t m_guid[16] = {};
+
+    uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
+
+    void Send() {
+        const FriendRecord* r = FriendFindByGuid(m_guid);
+        if (!r) {
+            LogMsg(1, "Friends window: the renamed friend is gone");
+            FrameDestroy(m_frameId);
+            return;
+        }
+        wchar_t name[GM_FRIENDS_NAME_CHARS];
+        CtlEditGetText(Child(RENAME_NEW), GM_FRIENDS_NAME_CHARS, name);
+        if (!FriendRename(r->id, name))
+            return;
+        for (uint32_t code : {RENAME_NEW, RENAME_OK, RENAME_CANCEL})
+            FrameEnable(Child(code), 0);
+    }
+    void Result(const FriendRenameResultMsg& msg) {
+        if (!msg.code) {
+            FrameDestroy(m_frameId);
+            return;
+        }
+        FrameEnable(Child(RENAME_NEW), 1);
+        FrameEnable(Child(RENAME_CANCEL), 1);
+        uint32_t error = Child(RENAME_ERROR);
+        CtlTextSetCodedText(error, UiErrorCodeText(msg.code));
+        FrameShow(error, 1);
+        FrameInvalidatePosition(m_frameId);
+    }
+    // The column from the top: the labels and boxes, the error line when
+    // shown, then OK and Cancel side by side. With size null it only
+    // measures (*top grows); else it places from *top down.
+    void Column(float* top, const FrameSizeMsg* size) {
+        auto place = [&](uint32_t code, float width, float x, bool advance) {
+            uint32_t  c = Child(code);
+            FrameSize s = FrameMeasureSize(c, {width, MEASURE});
+            if (size)
+                FrameSetRect(c, {x, *top - s.height}, {width, s.height});
+            if (advance)
+                *top += size ? -s.height : s.height;
+        };
+        auto gap = [&](float g) { *top += size ? -g : g; };
+        place(RENAME_OLD_LABEL, BOX_WIDTH, 0, true);
+        place(RENAME_OLD, BOX_WIDTH, 0, true);
+        gap(GAP_NAMES);
+        place(RENAME_NEW_LABEL, BOX_WIDTH, 0, true);
+        place(RENAME_NEW, BOX_WIDTH, 0, true);
+        if (FrameIsShown(Child(RENAME_ERROR))) {
+            place(RENAME_ERROR, BOX_WIDTH, 0, true);
+            gap(GAP_ERROR);
+        } else {
+            gap(GAP_NO_ERROR);
+        }
+        place(RENAME_OK, BUTTON_WIDTH, 0, false);
+        place(RENAME_CANCEL, BUTTON_WIDTH, BUTTON_WIDTH, true);
+    }
+};
+
+uint32_t RenameProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CFriendRename>(hdr, param, result);
 }
 
 // --- Group -------------------------------------------------------------------
@@ -192,6 +333,11 @@ public:
         if (item->itemCode == GM_FRIENDS_GROUP_ITEM_HEADER && item->notifyId == UICTLGROUPHEADER_NOTIFY_OPEN) {
             GmFriendsSetExpandedMask(s_expanded ^ (1u << m_row));
             ShowItems();
+        } else if (item->itemCode == GM_FRIENDS_GROUP_ITEM_ENTRIES && item->notifyId == CTL_FRAMELIST_NOTIFY_ITEM &&
+                   item->param) {
+            const CtlFrameListNotify* entry = (const CtlFrameListNotify*)item->param;
+            if (entry->notifyId == GM_FRIENDS_ENTRY_NOTIFY_RENAME)
+                OpenRename((uint32_t)entry->param);
         } else if (item->itemCode == GM_FRIENDS_GROUP_ITEM_FRIEND_BOX ||
                    item->itemCode == GM_FRIENDS_GROUP_ITEM_IGNORE_BOX) {
             OnBox(item->itemFrameId, item->notifyId);
@@ -226,6 +372,13 @@ private:
     uint32_t Entries() const { return CtlFrameListGetItemFrameId(Items(), GM_FRIENDS_GROUP_ITEM_ENTRIES); }
     uint32_t Box(uint32_t code) const { return CtlFrameListGetItemFrameId(Items(), code); }
 
+    void OpenRename(uint32_t id) {
+        const FriendRecord* r = FriendGetById(id);
+        if (!r || FrameGetChild(m_frameId, GM_FRIENDS_GROUP_CHILD_RENAME))
+            return;
+        uint32_t dlg = FrameCreate(m_frameId, RENAME_STYLES, GM_FRIENDS_GROUP_CHILD_RENAME, RenameProc, r, nullptr);
+        FrameSubclass(dlg, UiCtlDlgProc, UICTLDLG_STYLE_CLOSE | UICTLDLG_STYLE_TITLE);
+    }
     void Add(const FriendRecord& r) {
         Remove(r.id);
         CtlFrameListAddItem(Entries(), {0, r.id, GmFriendsEntryProc, &r});

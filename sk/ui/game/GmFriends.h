@@ -1,7 +1,7 @@
 // The friends window ("Friends", row 13 of the floating dialogs): the friend
 // module's table in five collapsible groups, the own online status, add
 // boxes for the friend and ignore lists and an action menu on each entry
-// (whisper, move, remove). Every change goes through the friend module
+// (whisper, move, remove, rename). Every change goes through the friend module
 // (sk/friend/Friend.h); the window redraws from its UI messages only.
 // Game thread.
 //
@@ -43,6 +43,7 @@ enum : uint32_t {
     GM_FRIENDS_GROUP_ITEM_IGNORE_BOX = 2,
     GM_FRIENDS_GROUP_ITEM_ENTRIES  = 3,
     GM_FRIENDS_GROUP_ITEM_HEADER   = 4,
+    GM_FRIENDS_GROUP_CHILD_RENAME  = 5,   // of a group: the rename dialog
     GM_FRIENDS_ENTRY_CHILD_ACTIONS = 0,
     GM_FRIENDS_ENTRY_CHILD_NAME    = 1,
     GM_FRIENDS_ENTRY_CHILD_STATUS  = 2,
@@ -56,6 +57,8 @@ enum : uint32_t {
     GM_FRIENDS_GROUP_MSG_RESET     = 73,   // param: non-zero empties the boxes
     // A group's notification to the list: a name typed into an add box.
     GM_FRIENDS_GROUP_NOTIFY_NAME   = 6,    // param: the normalised name
+    // An entry's notification to its group: rename me.
+    GM_FRIENDS_ENTRY_NOTIFY_RENAME = 6,    // param: friend id
 };
 
 // The group row a friend goes to; GM_FRIENDS_NO_ROW for a category not shown.

@@ -41,6 +41,7 @@
 #include "sk/ui/game/GmWalk.h"
 #include "sk/ui/controls/UiFrameQueue.h"
 #include "sk/ui/dialog/DlgOptions.h"
+#include "sk/ui/game/GmPerson.h"
 #include "sk/ui/game/agenttext/AgentText.h"
 #include "sk/ui/game/compass/Compass.h"
 #include "sk/ui/game/hud/GmAgentStatus.h"
@@ -542,6 +543,7 @@ void Update(uint32_t frame, const FrameUpdateMsg* msg) {
         AvSetCameraSegment(s_view.eye, s_view.target);
     }
     AtAvoidUpdate();
+    PersonContextUpdate(seconds);
 }
 
 // Every fourth render the agent under the cursor becomes the hover agent

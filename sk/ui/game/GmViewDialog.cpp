@@ -19,6 +19,7 @@
 #include "sk/ui/game/GmSelectMission.h"
 #include "sk/ui/game/GmTrade.h"
 #include "sk/ui/game/GmView.h"
+#include "sk/ui/game/GmAnnouncement.h"
 #include "sk/ui/game/GmFriends.h"
 #include "sk/ui/game/vendor/Vn.h"
 #include "sk/ui/game/map/GmMapWindow.h"
@@ -44,7 +45,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {GmAgentCommanderProc, L"AgentCommander4", 0x63, 0x20, 1, NT, 295, NM, 95},
     {GmAgentCommanderProc, L"AgentCommander5", 0x63, 0x20, 1, NT, 296, NM, 96},
     {GmAgentCommanderProc, L"AgentCommander6", 0x63, 0x20, 1, NT, 297, NM, 97},
-    {STANDIN, L"Announcement", 0x59, 0x20, 0, 823, NA, NM, NP},
+    {GmAnnouncementProc, L"Announcement", 0x59, 0x20, 0, 823, NA, NM, NP},
     {GmAttribFrameProc, L"Attributes", 0x59, 0x20, 1, 706, 138, 1, 54},
     {STANDIN, L"AutoTourn", 0x59, 0x20, 0, NT, NA, NM, 55},
     {STANDIN, L"DeckBuilder", 0x59, 0x20, 1, NT, 143, 2, 56},

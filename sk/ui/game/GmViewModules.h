@@ -9,6 +9,7 @@
 #include "engine/text/Text.h"
 #include "sk/friend/Friend.h"
 #include "sk/item/cli/ItemCli.h"
+#include "sk/ui/game/GmPerson.h"
 #include "sk/party/cli/PartyCli.h"
 #include "sk/ui/game/vendor/VnBagPref.h"
 
@@ -29,10 +30,8 @@ using GmPartySlot = PartyCliSlot;
 
 // The person context's two slots of a status change (GmViewPersonSlot): the
 // first (0) when a friend or guild member went offline, the second (1) when
-// one came online; each records the friend's (or member's) name for the
-// character's name.
-void PersonSetFriendName(uint32_t slot, const wchar_t* friendName, const wchar_t* characterName);
-void PersonSetGuildMemberName(uint32_t slot, const wchar_t* memberName, const wchar_t* characterName);
+// one came online (PersonSetFriendName, PersonSetGuildMemberName:
+// sk/ui/game/GmPerson.h).
 // The slot a status change from previous to now records: 1 when previous
 // was 0 and now differs, 0 when previous was neither 0 nor 4 and now is 0,
 // else GM_VIEW_PERSON_NO_SLOT.

@@ -7,7 +7,9 @@
 // the first free of 127.0.0.2-127.0.0.9 (TestDevServers.h: another copy may
 // hold the first), which sends its script after a join, puts the player's
 // character, two other players (one greets now and then, and is in the
-// player's party; the other is the account's friend) and a few walkers
+// player's party; the other, Bramble, is the account's friend, listed
+// online; the login server takes friend adds, moves, removals and renames
+// for the session, GcLoopbackFriends.h) and a few walkers
 // on the map, keeps the agents' clock going by
 // the real time (pausing it once for 2 s) and prints what the client sends.
 // Kestrel trades: a trade request with Kestrel's character opens the trade

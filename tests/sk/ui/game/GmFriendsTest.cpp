@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,44 @@ TEST_F(GmFriendsTest, CollapsedGroupsStayCollapsedInTheNextWindow) {
     EXPECT_EQ(0u, open);
     EXPECT_FALSE(CtlFrameListIsItemShown(FrameGetChild(Group(0), GM_FRIENDS_GROUP_CHILD_ITEMS),
                                          GM_FRIENDS_GROUP_ITEM_ENTRIES));
+}
+
+TEST_F(GmFriendsTest, RenameAsksOnceKeepsTheDialogOnAnErrorAndClosesWhenDone) {
+    Notice(1, 1, 1, L"Bramble");
+    Open();
+    uint32_t entries = GroupItem(0, GM_FRIENDS_GROUP_ITEM_ENTRIES);
+    uint32_t entry = 0;
+    CtlFrameListGetRelatedItem(entries, CTL_FRAMELIST_FIRST, 0, &entry);
+    ASSERT_NE(0u, entry);
+    FrameNotifyParent(FrameGetChild(entry, GM_FRIENDS_ENTRY_CHILD_ACTIONS), GM_CHAR_ACTION_NOTIFY_CHOSEN,
+                      GM_CHAR_ACTION_RENAME, 0);
+    uint32_t dlg = FrameGetChild(Group(0), GM_FRIENDS_GROUP_CHILD_RENAME);
+    ASSERT_NE(0u, dlg);
+    uint32_t ok = FrameGetChild(dlg, 0), edit = FrameGetChild(dlg, 5), error = FrameGetChild(dlg, 6);
+    EXPECT_FALSE(FrameIsEnabled(ok));
+    CtlEditSetText(edit, L"Brammy");
+    FrameNotifyParent(edit, CTLEDIT_NOTIFY_CHANGED, 0, 0);
+    EXPECT_TRUE(FrameIsEnabled(ok));
+    CtlBtnClick(ok);
+    EXPECT_EQ((std::vector<std::string>{"add Bramble Brammy 1"}), s_sent);
+    EXPECT_FALSE(FrameIsEnabled(edit));
+
+    GcApiFriendResult result = {};
+    result.error = 31;
+    wcscpy(result.friendName, L"Brammy");
+    FriendCliOnAddResult(result);
+    EXPECT_TRUE(FrameIsValid(dlg));
+    EXPECT_TRUE(FrameIsShown(error));
+    EXPECT_TRUE(FrameIsEnabled(edit));
+    EXPECT_FALSE(FrameIsEnabled(ok));
+
+    CtlBtnClick(ok);   // disabled: nothing more is asked
+    FrameNotifyParent(edit, CTLEDIT_NOTIFY_CHANGED, 0, 0);
+    CtlBtnClick(ok);
+    EXPECT_EQ(2u, s_sent.size());
+    result.error = 0;
+    FriendCliOnAddResult(result);
+    EXPECT_EQ(0u, FrameGetChild(Group(0), GM_FRIENDS_GROUP_CHILD_RENAME));
 }
 
 // --- Action menu -------------------------------------------------------------

@@ -105,11 +105,18 @@ std::vector<std::string> TakeContacts() {
     FriendCliReset();
     return contacts;
 }
-void PersonSetFriendName(uint32_t slot, const wchar_t* friendName, const wchar_t* characterName) {
-    Ask("friend " + Num(slot) + " " + Narrow(friendName) + " " + Narrow(characterName));
-}
-void PersonSetGuildMemberName(uint32_t slot, const wchar_t* memberName, const wchar_t* characterName) {
-    Ask("member " + Num(slot) + " " + Narrow(memberName) + " " + Narrow(characterName));
+// What the person context recorded since the last call; it forgets it.
+std::vector<std::string> TakePersons() {
+    std::vector<std::string> persons;
+    PersonRecordView         r;
+    for (uint32_t i = 0; PersonContextGetRecord(i, &r); ++i) {
+        if (r.friendName[0])
+            persons.push_back("friend " + Num(r.type) + " " + Narrow(r.friendName) + " " + Narrow(r.characterName));
+        if (r.memberName[0])
+            persons.push_back("member " + Num(r.type) + " " + Narrow(r.memberName) + " " + Narrow(r.characterName));
+    }
+    PersonContextReset();
+    return persons;
 }
 const wchar_t* GuildCliGetLocalMemberName() { return L"Myself"; }
 // The animation monitor notes the rows it is handed.
@@ -982,17 +989,16 @@ TEST_F(GmViewHandlersTest, FriendsAndGuildMembersComingAndGoingReachThePersonCon
         {1, 2, 0, "friend 1 Ann Hero"}, {1, 0, 2, "friend 0 Ann Hero"}, {1, 0, 4, nullptr},
         {1, 2, 3, nullptr},             {1, 0, 0, nullptr},             {2, 2, 0, nullptr},
     };
+    TakePersons();
     for (const auto& f : friends) {
-        s_asked.clear();
         GmFriendRecord  record = {f.category, f.now, L"Ann", L"Hero", {}, 1, 0};
         GmFriendNameMsg msg = {&record, 0, f.before};
         Send(UI_MSG_FRIEND_CHANGED, &msg);
-        EXPECT_EQ(f.asked ? std::vector<std::string>{f.asked} : std::vector<std::string>{}, s_asked)
+        EXPECT_EQ(f.asked ? std::vector<std::string>{f.asked} : std::vector<std::string>{}, TakePersons())
             << f.category << " " << f.now << " " << f.before;
     }
     // The player's own member is left out (in any case); a record without
     // its member is dropped.
-    s_asked.clear();
     GmGuildMemberRecord member = {L"Bo", L"Brave", 1}, own = {L"myself", L"Me", 1};
     GmGuildMemberMsg    came = {&member, 0, 0}, ownCame = {&own, 0, 0}, empty = {nullptr, 0, 0};
     Send(UI_MSG_GUILD_MEMBER_UPDATED, &came);
@@ -1000,7 +1006,7 @@ TEST_F(GmViewHandlersTest, FriendsAndGuildMembersComingAndGoingReachThePersonCon
     Send(UI_MSG_GUILD_MEMBER_UPDATED, &empty);
     GmFriendNameMsg noFriend = {nullptr, 0, 0};
     Send(UI_MSG_FRIEND_CHANGED, &noFriend);
-    EXPECT_EQ(std::vector<std::string>{"member 1 Bo Brave"}, s_asked);
+    EXPECT_EQ(std::vector<std::string>{"member 1 Bo Brave"}, TakePersons());
 }
 
 TEST_F(GmViewHandlersTest, TheCreditsTheAnimationMonitorAndTheSkillListsShare) {
