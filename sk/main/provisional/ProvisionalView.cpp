@@ -6,7 +6,7 @@
 // kept by the character client yet, nor does the mission client know the
 // chapter of the current mission. The HUD windows of later screens and the
 // map name label come with their screens; so do the floating labels, the
-// match banner and the account feature counts. Post-processing has no flash,
+// match banner and the account feature counts. Post-processing has no
 // brightness fade or glow yet. The frames the unlock queue shows
 // come with their screen. The mission client does
 // not keep the district the player is in yet.
@@ -100,7 +100,6 @@ const wchar_t* GuildCliEnumNames(uint32_t*) {
 
 // --- Post-processing's missing effects -------------------------------------------------------
 
-void GmViewScreenFlash(float) { NOT_YET("the screen flash"); }
 void GmViewScreenBrightness(float, float) { NOT_YET("the brightness fade"); }
 void GmViewScreenGlow(float, float, float) { NOT_YET("the glow"); }
 
