@@ -9,6 +9,7 @@
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "engine/frame/Frame.h"
+#include "engine/gr/Gr.h"
 #include "engine/sound/Snd.h"
 #include "engine/sound/sndenv.h"
 #include "net/msg/Msg.h"
@@ -29,6 +30,7 @@
 #include "sk/pref/Pref.h"
 #include "sk/trade/TradeCli.h"
 #include "sk/ui/game/GmCam.h"
+#include "sk/ui/game/GmPerf.h"
 #include "sk/ui/game/GmQuestComplete.h"
 #include "sk/ui/game/GmViewDevOps.h"
 #include "sk/ui/game/GmWalkHost.h"
@@ -88,6 +90,14 @@ void SendToGameServer(uint32_t bytes, const void* record) {
         MsgConnSend(conn, bytes, record);
 }
 
+void* PerfGraphCreate(const wchar_t* title, uint32_t count, const wchar_t* const* names, const uint32_t* colors,
+                      const float range[2]) {
+    return GrPerfGraphCreate(title, count, names, colors, range, 0, nullptr);
+}
+void PerfGraphAdd(void* graph, const float* values) { GrPerfGraphAddValues((HGrPerfGraph)graph, values); }
+void PerfGraphClose(void* graph) { HandleClose(graph); }
+const GmPerfGraphOps s_perfGraph = {PerfGraphCreate, PerfGraphAdd, PerfGraphClose};
+
 [[maybe_unused]] const bool s_worldSet = (CharCliSetWorld(MainCharWorld()), true);
 
 const CharCliSession s_session = {
@@ -125,6 +135,7 @@ void MainWireModules() {
     CinematicCliSetBroadcastProc(Broadcast);
     CinematicCliSetSendProc(SendToGameServer);
     GmCamSetWorld(MainCamWorld());
+    GmPerfSetGraphOps(&s_perfGraph);
     SndSetMapQueries(MainSoundMap());
     PrefSetCharUploadProc(CharCliPrefUpload);
     GmWalkUseEngineHost();

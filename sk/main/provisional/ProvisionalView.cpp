@@ -5,8 +5,8 @@
 // Whether the player moved lately and the eye inside the character are not
 // kept by the character client yet, nor does the mission client know the
 // chapter of the current mission. The HUD windows of later screens come
-// with their screens; so does the cinematic's letterbox; the guild client
-// keeps no hall's guild or guild tags yet. Post-processing has no flash,
+// with their screens; the guild client keeps no hall's guild or guild tags
+// yet. Post-processing has no
 // brightness fade or glow yet. The frames the unlock queue shows
 // come with their screen. The mission client does
 // not keep the district the player is in yet.
@@ -107,7 +107,6 @@ const wchar_t* GuildCliEnumNames(uint32_t*) {
 
 // --- Post-processing's missing effects -------------------------------------------------------
 
-void GmViewScreenFlash(float) { NOT_YET("the screen flash"); }
 void GmViewScreenBrightness(float, float) { NOT_YET("the brightness fade"); }
 void GmViewScreenGlow(float, float, float) { NOT_YET("the glow"); }
 

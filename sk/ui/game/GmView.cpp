@@ -5,6 +5,7 @@
 // until they come.
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmCinematicEffects.h"
+#include "sk/ui/game/GmPerf.h"
 #include "sk/ui/game/GmHeroCommander.h"
 #include "sk/ui/game/api/GmApiHelpGuide.h"
 #include "sk/ui/game/GmViewPrivate.h"
@@ -247,7 +248,7 @@ void CreateHud(uint32_t view) {
     for (const HudRow& row : rows)
         CreateHudChild(view, row);
     if (ParamGetFlag(PARAM_PERF))
-        CreateHudChild(view, {GM_VIEW_PERF, L"Perf", 0, 8, 0, nullptr});
+        CreateHudChild(view, {GM_VIEW_PERF, L"Perf", 0, 8, 0, GmPerfProc});
     CreateHudChild(view, {102, L"SkillMonitor", 0, 1, 746, GmSkMonitorProc});
     CreateHudChild(view, {110, L"StartMenuBar", 0x20, 7, 749, GmStartMenuBarProc});
     CreateHudChild(view, {111, L"Target", 0, 0, 750, GmAgentSelectionProc});

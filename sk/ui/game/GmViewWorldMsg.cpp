@@ -245,7 +245,7 @@ void ShowOverlay(uint32_t view, const void* record) {
         return;
     }
     FrameSetLayer(overlay, 1);
-    FrameFade(overlay, OVERLAY_OPACITY, 0.0f, OVERLAY_SECONDS, FRAME_FADE_DESTROY);
+    FrameFade(overlay, OVERLAY_OPACITY, 0.0f, OVERLAY_SECONDS, FRAME_FADE_DESTROY | FRAME_FADE_FROM_SOURCE);
 }
 
 void HeroModeChanged(const CharClient::HeroActive& hero) {
@@ -675,4 +675,12 @@ bool GmViewWorldOnUiMsg(uint32_t view, uint32_t msgId, const void* param) {
     default:
         return words && SkillLog(msgId, words);
     }
+}
+
+// The screen flash is the view's white overlay flash.
+void GmViewScreenFlash(float amount) {
+    if (!(amount > 0))
+        return;
+    uint32_t white = 0xffffffff;
+    FrameBroadcastMsg(UI_MSG_SHOW_OVERLAY, &white, nullptr);
 }

@@ -25,8 +25,10 @@ struct GmViewScreenOps {
 void GmViewSetScreenOpsForTest(const GmViewScreenOps* ops);
 const GmViewScreenOps& GmViewScreen();
 
-// Post-processing has no flash, brightness fade or glow yet: stand-ins.
+// The flash: the view's white overlay (child 9), from half opacity to
+// nothing in a quarter second; nothing for an amount of 0 or less.
 void GmViewScreenFlash(float amount);
+// Post-processing has no brightness fade or glow yet: stand-ins.
 void GmViewScreenBrightness(float brightness, float contrast);
 void GmViewScreenGlow(float amount, float power, float scale);
 

@@ -55,6 +55,7 @@
 // Account creations and addresses are accepted (GcLoopbackAccount.h);
 // --account-kind N is the kind word of the login reply (default 85).
 #include "GcLoopbackAccount.h"
+#include "GcLoopbackCinematic.h"
 #include "GcLoopbackCommanders.h"
 #include "GcLoopbackCompass.h"
 #include "GcLoopbackFriends.h"
@@ -158,6 +159,10 @@ uint32_t          s_accountKind = 0x55;
 // --merchant-only: the merchant stands beside the start without the NPC,
 // so that the nearest-character key picks it.
 bool              s_merchantOnly = false;
+// --cinematic-at MS: the cinematic starts MS after the join (make run: 20 s);
+// without it only the "cinematic" command starts it, at once.
+uint32_t          s_cinematicAtMs = GC_LOOPBACK_CINEMATIC_NEVER;
+std::atomic<bool> s_cinematicNow{false};
 
 // The characters created in creation games, listed by the login server
 // after the scripted ones (a name created again replaces its record).
@@ -529,6 +534,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
         CGcLoopbackItems items(world.agent);
         CGcLoopbackTrade trade(s_tradeInvite);
         CGcLoopbackProgress progress;
+        CGcLoopbackCinematic cinematic(s_cinematicAtMs);
         for (const CGcRecord& row : progress.Start())
             game.Server().Send(row);
         game.Server().Send(GcTestAgentCreate(FIGHT_ENEMY, SK_AGENTDEF_CHAR, world.startX + 60.0f, world.startY,
@@ -582,6 +588,9 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 Print(("game: " + note).c_str());
             if (std::string note = trade.Step(game.Server(), sinceJoin); !note.empty())
                 Print(("game: " + note).c_str());
+            if (std::string note = cinematic.Step(game.Server(), sinceJoin, s_cinematicNow.exchange(false));
+                !note.empty())
+                Print(("game: " + note).c_str());
             if (std::chrono::steady_clock::now() - lastSpeech > std::chrono::milliseconds(SPEECH_EVERY_MS)) {
                 lastSpeech = std::chrono::steady_clock::now();
                 game.Server().Send(GcLoopbackChatFromPlayer(3, L"Well met, Hero!", s_others[0].playerId));
@@ -612,6 +621,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 if (std::string note = GcLoopbackStorageHear(game.Server(), r, world); !note.empty())
                     Print(("game: " + note).c_str());
                 if (std::string note = trade.Hear(game.Server(), r); !note.empty())
+                    Print(("game: " + note).c_str());
+                if (std::string note = cinematic.Hear(game.Server(), r, sinceJoin); !note.empty())
                     Print(("game: " + note).c_str());
                 if (std::string note = vendor.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
@@ -658,6 +669,8 @@ void ReadCommands() {
             s_redirectNow = true;
         else if (!strncmp(line, "label", 5))
             s_labelNow = true;
+        else if (!strncmp(line, "cinematic", 9))
+            s_cinematicNow = true;
     }
 }
 
@@ -682,6 +695,8 @@ int main(int argc, char** argv) {
             s_offerFlags = (uint32_t)strtoul(argv[i + 1], nullptr, 0);
         else if (!strcmp(argv[i], "--vendor-refuse"))
             s_vendorRefuse = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--cinematic-at"))
+            s_cinematicAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
     }
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--concise-offer"))

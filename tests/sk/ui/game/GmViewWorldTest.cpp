@@ -31,6 +31,7 @@
 #include "sk/ui/msg/UiMsg.h"
 
 #include "engine/controls/CtlTextMl.h"
+#include "engine/frame/FrPrivate.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,6 @@
 uint32_t PostProcIsReady() { return 0; }
 void     PostProcFadeIn(float) {}
 void     PostProcFadeTint(float, const uint32_t*, float) {}
-void GmViewScreenFlash(float) {}
 void GmViewScreenBrightness(float, float) {}
 void GmViewScreenGlow(float, float, float) {}
 // An unlock notice notes its kind when it is made.
@@ -290,6 +290,24 @@ TEST_F(GmViewWorldTest, NoticesBecomeChatLinesAndTheCentreMessage) {
     FrameBroadcastMsg(UI_MSG_SHOW_OVERLAY, flash, nullptr);
     EXPECT_FALSE(FrameIsValid(overlay));
     EXPECT_NE(0u, FrameGetChild(view, 9));
+    FrameDestroy(view);
+}
+
+// The screen flash: the overlay starts at half opacity and is gone after a
+// quarter second; an amount of 0 flashes nothing.
+TEST_F(GmViewWorldTest, ScreenFlashFadesFromHalfToNothing) {
+    uint32_t view = CreateView();
+    GmViewScreenFlash(0);
+    EXPECT_EQ(0u, FrameGetChild(view, 9));
+    GmViewScreenFlash(1);
+    uint32_t overlay = FrameGetChild(view, 9);
+    ASSERT_NE(0u, overlay);
+    EXPECT_FLOAT_EQ(0.5f, FrameGetOpacity(overlay));
+    FrameContentUpdate(0.125f);
+    EXPECT_NEAR(0.25f, FrameGetOpacity(overlay), 0.02f);
+    FrameContentUpdate(0.13f);
+    FrameContentUpdate(0);
+    EXPECT_EQ(0u, FrameGetChild(view, 9));
     FrameDestroy(view);
 }
 
