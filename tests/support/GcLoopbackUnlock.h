@@ -65,6 +65,18 @@ inline CGcRecord GcLoopbackIntList(uint32_t code, const std::vector<uint32_t>& v
     return r;
 }
 
+// An upgrade component's rows: record (type 8), name and detail with the
+// target type (modifier 602) and the unlock cost (modifier 603).
+inline std::vector<CGcRecord> GcLoopbackComponentRows(uint32_t item, uint32_t target, uint32_t cost,
+                                                      const wchar_t* name) {
+    std::vector<CGcRecord> rows;
+    rows.push_back(GcLoopbackItemRecord(item, 8, 1));
+    rows.push_back(CGcRecord(317).U32(item).Str(GcLoopbackCodedLiteral(name), 32));
+    rows.push_back(CGcRecord(356).U32(item).U32(1498).U32(10).Str(L"", 64).U32(2)
+                       .U32(602u << 20 | target).U32(603u << 20 | cost).Zero(62 * 4));
+    return rows;
+}
+
 class CGcLoopbackTrainer {
 public:
     CGcLoopbackTrainer(uint32_t refuseReason, uint32_t profession) : m_refuse(refuseReason), m_profession(profession) {}
@@ -145,12 +157,9 @@ private:
         return parts;
     }
 
-    // Record, name and detail (target type 602, unlock cost 603).
     static void SendRows(CGcTestServer& server, uint32_t item, const Component& c, uint32_t cost) {
-        server.Send(GcLoopbackItemRecord(item, 8, 1));
-        server.Send(CGcRecord(317).U32(item).Str(GcLoopbackCodedLiteral(c.name), 32));
-        server.Send(CGcRecord(356).U32(item).U32(1498).U32(10).Str(L"", 64).U32(2)
-                        .U32(602u << 20 | c.target).U32(603u << 20 | cost).Zero(62 * 4));
+        for (const CGcRecord& row : GcLoopbackComponentRows(item, c.target, cost, c.name))
+            server.Send(row);
     }
 
     std::string Components(CGcTestServer& server, uint32_t type) {
