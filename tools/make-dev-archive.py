@@ -1727,6 +1727,19 @@ STRINGS.update(item_unlock_page()[0])
 FORMS.extend(item_unlock_page()[1])
 
 
+def customize_page():
+    """The customisation page (sk/ui/game/vendor/VnCustomize.cpp): the sell
+    page's layout with Customize for Sell; its entries are the buy page's,
+    the "Customised" tag where the list form had the price."""
+    strings = {977: 'Customize', 978: 'Pick an item to bind to this character.', 979: 'Customized'}
+    known = dict(FORMS)
+    entry = [f for f in known['VnBuy-Item'] if f[0] != 'Gold'] + [('TxtCustomized', control(232, 12, 84, 20, 'RT'))]
+    detail = [f for f in known['VnBuy-Item-Detail'] if f[0] != 'QuantityEdit']
+    page = [(name, box) for name, box in known.get('VnSell', []) if name not in ('BtnSell',)]
+    page.append(('BtnCustomize', control(212, 378, 68, 30, 'RB')))
+    return strings, [('VnCustomize', page), ('VnCustomize-Item', entry), ('VnCustomize-Item-Detail', detail)]
+
+
 def vendor_page_strings():
     """The vendor's inventory panel, sell, trader, crafter and collector pages
     (sk/ui/game/vendor/VnInventory.cpp, VnSell.cpp, VnTrade.cpp, VnCraft.cpp,
@@ -1790,6 +1803,8 @@ def vendor_page_forms():
 
 
 FORMS.extend(vendor_page_forms())
+STRINGS.update(customize_page()[0])
+FORMS.extend(customize_page()[1])
 
 
 def string_record(text):

@@ -44,7 +44,7 @@ inline CGcRecord GcLoopbackItemRecord(uint32_t item, uint32_t type, uint32_t qua
         .U32(0)
         .U32(quantity)
         .U32(41)
-        .U32(composite ? 4 : 0)
+        .U32((composite ? 4 : 0) | (type == GC_LOOPBACK_TYPE_SWORD ? 0x2000000 : 0))   // swords can be customised
         .U32(composite ? GC_LOOPBACK_CHEST_COMPOSITE : GC_LOOPBACK_ITEM_ICON);
 }
 inline CGcRecord GcLoopbackItemIn(uint32_t item, uint32_t bagId, uint32_t slot) {

@@ -6,7 +6,8 @@
 // source (197), the trainer's skills (the list 132 of skill | flag << 31,
 // then the pairs' end 204 {10}), the skill unlocks (196 {16, 0}) and the
 // hero unlocks (196 {14, 0}) with their heroes (120: hero 1 unlocked, 2 and
-// 3 not) and the item unlocks (196 {15, 0}); the first time, the account's
+// 3 not), the item unlocks (196 {15, 0}) and the customisation of an item
+// for 250 gold (196 {4, 250}); the first time, the account's
 // rows 16 {2, 1, 0} and {5, 1, 0} grant one free skill unlock and one free
 // unlock of an untargeted component first.
 //
@@ -25,7 +26,8 @@
 //     modifiers), then the list 132 and its end 133 {15}
 // An item transaction (83) of service 15 receiving a component is done
 // (205 {15}); the component comes back unlocked under a new id (its rows,
-// then 207 {old, new}).
+// then 207 {old, new}). A customisation (80 or 83 of service 4) is done
+// (205 {4}): the item stays as it was.
 // Each heard record has its log line.
 #pragma once
 #include "GcLoopbackItems.h"
@@ -63,6 +65,18 @@ inline CGcRecord GcLoopbackIntList(uint32_t code, const std::vector<uint32_t>& v
     return r;
 }
 
+// An upgrade component's rows: record (type 8), name and detail with the
+// target type (modifier 602) and the unlock cost (modifier 603).
+inline std::vector<CGcRecord> GcLoopbackComponentRows(uint32_t item, uint32_t target, uint32_t cost,
+                                                      const wchar_t* name) {
+    std::vector<CGcRecord> rows;
+    rows.push_back(GcLoopbackItemRecord(item, 8, 1));
+    rows.push_back(CGcRecord(317).U32(item).Str(GcLoopbackCodedLiteral(name), 32));
+    rows.push_back(CGcRecord(356).U32(item).U32(1498).U32(10).Str(L"", 64).U32(2)
+                       .U32(602u << 20 | target).U32(603u << 20 | cost).Zero(62 * 4));
+    return rows;
+}
+
 class CGcLoopbackTrainer {
 public:
     CGcLoopbackTrainer(uint32_t refuseReason, uint32_t profession) : m_refuse(refuseReason), m_profession(profession) {}
@@ -89,8 +103,14 @@ public:
             server.Send(CGcRecord(196).U32(14).U32(0));
             server.Send(HeroList());
             server.Send(CGcRecord(196).U32(15).U32(0));
+            server.Send(CGcRecord(196).U32(4).U32(250));
             snprintf(line, sizeof(line), "the trainer is addressed (client %u): skills, skill and hero unlocks offered",
                      r.code);
+            return line;
+        }
+        if ((r.code == 80 || r.code == 83) && r.U32(4) == 4) {
+            server.Send(CGcRecord(205).U32(4));
+            snprintf(line, sizeof(line), "the trainer customises item 0x%x", r.U32(16));
             return line;
         }
         if (r.code == 83 && r.U32(4) == 15)
@@ -137,12 +157,9 @@ private:
         return parts;
     }
 
-    // Record, name and detail (target type 602, unlock cost 603).
     static void SendRows(CGcTestServer& server, uint32_t item, const Component& c, uint32_t cost) {
-        server.Send(GcLoopbackItemRecord(item, 8, 1));
-        server.Send(CGcRecord(317).U32(item).Str(GcLoopbackCodedLiteral(c.name), 32));
-        server.Send(CGcRecord(356).U32(item).U32(1498).U32(10).Str(L"", 64).U32(2)
-                        .U32(602u << 20 | c.target).U32(603u << 20 | cost).Zero(62 * 4));
+        for (const CGcRecord& row : GcLoopbackComponentRows(item, c.target, cost, c.name))
+            server.Send(row);
     }
 
     std::string Components(CGcTestServer& server, uint32_t type) {

@@ -141,8 +141,8 @@ public:
             return Trader(server, r);
         if (r.code != 83 && r.code != 80)
             return std::string();
-        if (r.U32(4) == 15)
-            return std::string();   // the trainer's component unlocks
+        if (r.U32(4) == 15 || r.U32(4) == 4)
+            return std::string();   // the trainer's component unlocks and customisation
         return Transaction(server, r);
     }
 

@@ -234,6 +234,14 @@ uint32_t ItemCliGetModifierClass(uint32_t item);
 // The item type an upgrade component applies to, from its detail row's
 // modifier ITEM_MODIFIER_TARGET_TYPE; 0 when it has none (or is unknown).
 uint32_t ItemCliGetTargetItemType(uint32_t item);
+// Customisation (binding an item to its character) reads the item's data
+// flags: ITEM_FLAG_CUSTOMIZABLE marks an item that may be bound,
+// ITEM_FLAG_CUSTOMIZED one that is bound already. Whether the item is
+// bound; whether it may still be bound (customisable, not bound yet).
+constexpr uint32_t ITEM_FLAG_CUSTOMIZED   = 0x10;
+constexpr uint32_t ITEM_FLAG_CUSTOMIZABLE = 0x2000000;
+bool     ItemCliIsCustomized(uint32_t item);
+bool     ItemCliCanCustomize(uint32_t item);
 // The reward points an account unlock of the item costs, from its detail
 // row's modifier ITEM_MODIFIER_UNLOCK_COST; 0 when it has nothing left to
 // unlock (or is unknown).

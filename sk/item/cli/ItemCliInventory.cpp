@@ -56,6 +56,16 @@ uint32_t ItemCliGetTargetItemType(uint32_t item) {
     return it ? it->targetType : 0;
 }
 
+bool ItemCliIsCustomized(uint32_t item) {
+    const ItemCliItem* it = ItemCliFindItem(item);
+    return it && (it->data.flags & ITEM_FLAG_CUSTOMIZED);
+}
+
+bool ItemCliCanCustomize(uint32_t item) {
+    const ItemCliItem* it = ItemCliFindItem(item);
+    return it && (it->data.flags & ITEM_FLAG_CUSTOMIZABLE) && !(it->data.flags & ITEM_FLAG_CUSTOMIZED);
+}
+
 uint32_t ItemCliGetUnlockCost(uint32_t item) {
     const ItemCliItem* it = ItemCliFindItem(item);
     return it ? it->unlockCost : 0;

@@ -22,7 +22,6 @@ uint32_t EmptyPage(const char* name, const FrameMsgHdr* hdr, void* param, void* 
     }
 
 VN_STANDIN_PAGE(VnAcctNameSetProc)
-VN_STANDIN_PAGE(VnCustomizeProc)
 VN_STANDIN_PAGE(VnGuildAddServiceProc)
 VN_STANDIN_PAGE(VnGuildAdjustFactionProc)
 VN_STANDIN_PAGE(VnGuildRegisterProc)

@@ -115,6 +115,9 @@ uint32_t VnBuyProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t VnCollectProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t VnCraftProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t VnCustomizeProc(const FrameMsgHdr* hdr, void* param, void* result);
+// The customisation page shows an item that may be bound or is bound
+// already (0); it hides (1) every other one.
+uint32_t VnCustomizeFilter(uint32_t item, uint32_t filterArg);
 uint32_t VnGuildAddServiceProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t VnGuildAdjustFactionProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t VnGuildRegisterProc(const FrameMsgHdr* hdr, void* param, void* result);

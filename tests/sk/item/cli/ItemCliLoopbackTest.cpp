@@ -4,6 +4,7 @@
 #include "sk/item/cli/ItemCli.h"
 
 #include "GcLoopbackItems.h"
+#include "GcLoopbackUnlock.h"
 
 #include <string>
 #include <vector>
@@ -125,6 +126,22 @@ TEST_F(ItemCliLoopback, ARequestItCannotMeetIsRefused) {
     EXPECT_EQ(0u, s_notes[3].find("item: refused"));
     EXPECT_EQ(GC_LOOPBACK_SWORD, ItemCliInventoryGetEquipped(GC_LOOPBACK_INVENTORY, 0));
     EXPECT_EQ(GC_LOOPBACK_ARROW_COUNT, ItemCliGetQuantity(GC_LOOPBACK_ARROWS));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemCliLoopback, TheTrainersComponentsCarryTheirTargetTypeAndUnlockCost) {
+    for (const CGcRecord& row : GcLoopbackComponentRows(0x5102, 2, 300, L"Axe Haft"))
+        Feed(row);
+    ItemCliData data;
+    ASSERT_TRUE(ItemCliGetData(0x5102, &data));
+    EXPECT_EQ((uint32_t)ITEM_TYPE_UPGRADE, data.type);
+    EXPECT_EQ(2u, ItemCliGetTargetItemType(0x5102));
+    EXPECT_EQ(300u, ItemCliGetUnlockCost(0x5102));
+    EXPECT_TRUE(ItemCliCanCustomize(GC_LOOPBACK_SWORD)) << "the loopback swords can be customised";
+    EXPECT_FALSE(ItemCliCanCustomize(GC_LOOPBACK_CHEST));
 }
 
 }  // namespace

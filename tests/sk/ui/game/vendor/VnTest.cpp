@@ -96,7 +96,6 @@ bool ItemCliGetLootDef(uint32_t item, uint32_t* definition) { return Definition(
 bool ItemCliGetItemCode(uint32_t item, uint32_t* code) { return Definition(s_itemCodes, item, code); }
 
 RECORDING_PAGE(VnAcctNameSetProc, CHAR_TRANSACTION_ACCOUNT_NAME)
-RECORDING_PAGE(VnCustomizeProc, CHAR_TRANSACTION_CUSTOMIZE)
 RECORDING_PAGE(VnGuildAddServiceProc, CHAR_TRANSACTION_GUILD_ADD_SERVICE)
 RECORDING_PAGE(VnGuildAdjustFactionProc, CHAR_TRANSACTION_GUILD_ADJUST_FACTION)
 RECORDING_PAGE(VnGuildRegisterProc, CHAR_TRANSACTION_GUILD_REGISTER)
@@ -746,6 +745,66 @@ TEST_F(VnSellTest, CustomisedOrEquippedItemsAskFirstAndItemsWithoutAPriceCannotB
     }
     uint32_t unit = 1;
     EXPECT_FALSE(VnSellUnitPrice(0x6021, &unit));
+}
+
+// --- The customisation page ----------------------------------------------------------------------
+
+constexpr uint32_t BINDABLE = 0x6030, BOUND = 0x6031, BOUND_ONLY = 0x6032;
+
+class VnCustomizeTest : public VnInventoryTest {
+protected:
+    void SetUp() override {
+        VnInventoryTest::SetUp();
+        Item(BINDABLE, 10, ITEM_FLAG_CUSTOMIZABLE);
+        Item(BOUND, 10, ITEM_FLAG_CUSTOMIZABLE | ITEM_FLAG_CUSTOMIZED);
+        Item(BOUND_ONLY, 10, ITEM_FLAG_CUSTOMIZED);
+        Row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INVENTORY, BINDABLE, BACKPACK, 7});
+        Row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INVENTORY, BOUND, BACKPACK, 8});
+        Row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INVENTORY, BOUND_ONLY, BACKPACK, 9});
+        const VnPageDescriptor d = {CHAR_TRANSACTION_CUSTOMIZE, MERCHANT, 500, 1};
+        FrameSendMsg(m_window, VN_MSG_OFFER, (void*)&d, nullptr);
+        m_customize = Page(0);
+        ASSERT_TRUE(m_customize);
+    }
+    uint32_t PageChild(uint32_t code) const { return FrameGetChild(m_customize, code); }
+    bool     Enabled() const { return FrameIsEnabled(PageChild(1)) != 0; }
+    void     Pick(uint32_t item) {
+        uint32_t entry = 0;
+        FrameSendMsg(PageChild(3), VN_INVENTORY_MSG_GET_ENTRY, (void*)(uintptr_t)item, &entry);
+        ASSERT_TRUE(entry) << item;
+        FrameNotifyParent(entry, VN_ITEM_NOTIFY_PRESSED, 0, 0);
+    }
+
+    uint32_t m_customize = 0;
+};
+
+TEST_F(VnCustomizeTest, OnlyBindableItemsShowAndCustomizeSendsTheItemWithThePrice) {
+    const struct {
+        uint32_t item;
+        uint32_t hidden;
+    } cases[] = {{HAMMER, 1}, {BINDABLE, 0}, {BOUND, 0}, {BOUND_ONLY, 1}, {0x7777, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.hidden, VnCustomizeFilter(c.item, 0)) << c.item;
+
+    Pick(BOUND);
+    EXPECT_EQ(BOUND, UiCtlQuery74(PageChild(2)));
+    EXPECT_FALSE(Enabled()) << "bound already";
+    Gold(499);
+    Pick(BINDABLE);
+    EXPECT_FALSE(Enabled()) << "499 of 500 gold";
+    Gold(500);
+    EXPECT_TRUE(Enabled());
+    FrameNotifyParent(PageChild(1), CTLBTN_NOTIFY_CLICKED, 0, 0);
+    const std::vector<GcTestRecord> sent = m_char->SentOf(80);   // the whole item, no quantities
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(CHAR_TRANSACTION_CUSTOMIZE, sent[0].U32(4));
+    EXPECT_EQ(500u, sent[0].U32(8)) << "the gold given";
+    EXPECT_EQ(1u, sent[0].U32(12));
+    EXPECT_EQ(BINDABLE, sent[0].U32(16));
+    EXPECT_EQ(0u, sent[0].U32(84)) << "nothing received";
+    EXPECT_FALSE(Enabled()) << "pending";
+    Broadcast(UI_MSG_CHAR_TRANSACTION_FAILED, {CHAR_TRANSACTION_CUSTOMIZE, 3});
+    EXPECT_TRUE(PageChild(5)) << "the refusal's box";
 }
 
 // --- The trader -------------------------------------------------------------------------------
