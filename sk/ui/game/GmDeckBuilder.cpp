@@ -260,7 +260,7 @@ public:
             break;
         case UI_MSG_PROFESSION_SECONDARY_CHANGED:
         case UI_MSG_AGENT_PROFESSIONS_CHANGED:
-            if (!param || (uint32_t)(uintptr_t)*(const uint32_t*)param == self->m_agent)
+            if (!param || *(const uint32_t*)param == self->m_agent)
                 self->FillProfessions();
             break;
         default: return false;
