@@ -110,4 +110,28 @@ TEST_F(GmDeckBuilderTest, ChoosingAnotherSecondaryProfessionSendsOneRequest) {
     EXPECT_EQ(AGENT, sent[0].U32(4));
 }
 
+TEST_F(GmDeckBuilderTest, SwitchingToAHeroAndBackKeepsTheCharactersSelectedSkill) {
+    constexpr uint32_t HERO = 3, HERO_AGENT = 40;
+    const uint32_t zero[5] = {};
+    HeroDataAdd(HERO, 10, zero, 0, 0, zero, zero, L"Brann");
+    HeroActivate(HERO, HERO_AGENT, 0, 1);
+    uint32_t panel = FrameCreate(0, 0, 0x7101, GmDeckPanelProc, nullptr, nullptr);
+    uint32_t list = FrameGetChild(panel, GM_DECK_PANEL_CHILD_LIST);
+    auto selected = [list] {
+        SkillListEntry entry = {};
+        FrameSendMsg(list, GM_CTL_SKILL_LIST_MSG_GET_SELECTION, nullptr, &entry);
+        return entry.skillId;
+    };
+    FrameSendMsg(panel, GM_DECK_PANEL_MSG_SET_AGENT, (void*)(uintptr_t)AGENT, nullptr);
+    FrameSendMsg(list, GM_CTL_SKILL_LIST_MSG_SELECT_SKILL, (void*)(uintptr_t)SKILL, nullptr);
+    ASSERT_EQ(SKILL, selected());
+    FrameSendMsg(panel, GM_DECK_PANEL_MSG_SET_AGENT, (void*)(uintptr_t)HERO_AGENT, nullptr);
+    EXPECT_EQ(SKILL, GmContextGet()->deckSlotPlayer);
+    EXPECT_EQ(0u, selected()) << "the hero's list has no unlocked skills";
+    FrameSendMsg(panel, GM_DECK_PANEL_MSG_SET_AGENT, (void*)(uintptr_t)AGENT, nullptr);
+    EXPECT_EQ(SKILL, selected());
+    FrameDestroy(panel);
+    HeroDeactivate(HERO_AGENT);
+}
+
 }  // namespace
