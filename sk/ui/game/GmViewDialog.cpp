@@ -5,6 +5,7 @@
 #include "sk/ui/game/GmAgentCommander.h"
 #include "sk/ui/game/GmAttrib.h"
 #include "sk/ui/game/GmChat.h"
+#include "sk/ui/game/GmDeckBuilder.h"
 #include "sk/ui/game/GmDye.h"
 #include "sk/ui/game/GmHelpGuide.h"
 #include "sk/ui/game/GmInvAccount.h"
@@ -48,7 +49,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {GmAnnouncementProc, L"Announcement", 0x59, 0x20, 0, 823, NA, NM, NP},
     {GmAttribFrameProc, L"Attributes", 0x59, 0x20, 1, 706, 138, 1, 54},
     {STANDIN, L"AutoTourn", 0x59, 0x20, 0, NT, NA, NM, 55},
-    {STANDIN, L"DeckBuilder", 0x59, 0x20, 1, NT, 143, 2, 56},
+    {GmDeckBuilderProc, L"DeckBuilder", 0x59, 0x20, 1, NT, 143, 2, 56},
     {GmDyeProc, L"Dye", 0x59, 0x20, 0, 56399, NA, NM, 57},
     {STANDIN, L"FeatBoard", 0x59, 0x20, 0, NT, NA, NM, NP},
     {GmFriendsWindowProc, L"Friends", 0x59, 0x20, 1, 1343, 185, 4, 58},
