@@ -368,8 +368,10 @@ MAP_MISSIONS = {
     26: (MAP_FRONTIER_WORLD, (550, 100), MAP_NO_RECT, MAP_NO_RECT, 0, None, MAP_NO_MISSION, 0, MAP_FACTION_NONE),
 }
 MAP_CHAPTER_PORTS = {1: 16, 3: 27, 0: 0}
-# The frontier world's missions are its four towns.
+# The frontier world's missions are its four towns; world 1's are mission 12
+# and its neighbours (12-22), so that its map tags them.
 MAP_FRONTIER_GROUP = (23, 4)
+MAP_WORLD_GROUP = (12, 11)
 
 
 def fix_map_missions(data):
@@ -441,6 +443,7 @@ def const_data():
         groups.append((first, count))
         first += count
     groups[MAP_FRONTIER_WORLD] = MAP_FRONTIER_GROUP
+    groups[MAP_WORLD] = MAP_WORLD_GROUP
     out.append("\nconst ConstWorldMissions s_worldMissions[CONST_WORLD_GROUPS] = {")
     out.append(rows(groups))
     out.append("};")

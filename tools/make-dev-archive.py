@@ -1066,6 +1066,38 @@ def world_map_strings():
 STRINGS.update(world_map_strings())
 
 
+def travel_dialog_forms():
+    """The world map's travel dialog ("GmMapInfo": the place's name, its
+    picture with the alliance's tabard beside it, the description, the
+    district and the buttons; "GmMapInfo-UsingPortList" has the ports' list
+    above the district; "GmMapInfo-GuildHall" no district)."""
+    head = [('TxtTitle', control(10, 8, 280, 24, 'LTR')), ('ImgThumb', control(10, 36, 120, 90, 'LT')),
+            ('BorderThumb', control(8, 34, 124, 94, 'LT')), ('TabardAlliance', control(140, 36, 150, 90, 'LT')),
+            ('TxtDesc', control(10, 132, 280, 40, 'LTR'))]
+
+    def foot(top):
+        return [('BtnTravel', control(40, top, 100, 30, 'LB')), ('BtnCancel', control(160, top, 100, 30, 'LB'))]
+    plain = [('DefSize', '300,250')] + head + [('District', control(10, 178, 280, 26, 'LTR'))] + foot(212)
+    ports = ([('DefSize', '300,350')] + head +
+             [('GapPorts', control(10, 178, 280, 16, 'LTR')), ('TxtPorts', control(10, 178, 280, 16, 'LTR')),
+              ('ListPorts', control(10, 196, 280, 80, 'LTR')), ('District', control(10, 280, 280, 26, 'LTR'))] +
+             foot(312))
+    hall = [('DefSize', '300,220')] + head + foot(182)
+    return [('GmMapInfo', plain), ('GmMapInfo-UsingPortList', ports), ('GmMapInfo-GuildHall', hall)]
+
+
+FORMS.extend(travel_dialog_forms())
+
+
+def compass_ring_strings():
+    """The compass ring's tooltips (sk/ui/game/compass/CompassAiControl.h)."""
+    return {51741: 'Click to take the flag up again', 50495: 'Place the party flag',
+            51766: 'Place the flag your party follows', 50496: 'Place the flag of %str1%'}
+
+
+STRINGS.update(compass_ring_strings())
+
+
 def hud_title_strings():
     """The titles of the game view's HUD windows, which the options' window
     layout page lists (sk/ui/game/GmView.cpp)."""
@@ -1547,6 +1579,28 @@ def start_menu_strings():
 STRINGS.update(start_menu_strings())
 
 
+def announce_strings():
+    """The completion display's rewards and goals, the floating labels' and
+    arrival labels' texts and the match-up's rating lines (sk/ui/game/
+    GmQuestComplete.cpp, GmLabel.cpp, GmMatch.cpp); 100952 and 100953 are the
+    loopback server's label (tests/support/GcLoopbackAnnounce.h)."""
+    return {
+        1237: 'Reward: %num1% experience', 61802: 'Reward: %num1% experience and %num2% gold',
+        64899: 'Reward: %num1% experience and %num3% skill points',
+        61803: 'Reward: %num1% experience, %num2% gold and %num3% skill points',
+        1235: 'Primary objective complete', 1236: 'Bonus objective complete', 33631: 'Mission rewards:',
+        33630: '%str1%: %num1% experience, %num2% gold, %num3% points',
+        33632: '%str1% in %str2%: %num1% experience, %num2% gold, %num3% points',
+        531: 'Rating %str1%, standing %num1%', 61746: 'Arena rating %str1%, standing %num1%', 537: 'Unrated',
+        819: 'Outpost', 23681: 'Explorable area', 23682: 'Mission', 510: '%str1% [%str2%]',
+        33061: '%str1%, held by %str2%',
+        100952: 'The shrines are yours', 100953: 'Loopback field',
+    }
+
+
+STRINGS.update(announce_strings())
+
+
 def party_member_strings():
     """The party window's member entries, mode toggle, invitation panel and
     minions (sk/ui/game/party: PtEntries, PtMode, PtJoin, PtMinions,
@@ -1652,6 +1706,90 @@ def vendor_forms():
 
 
 FORMS.extend(vendor_forms())
+
+
+def item_unlock_page():
+    """The item unlock page (sk/ui/game/vendor/VnUnlockItem.cpp): its button,
+    help and the section of components for any profession; its entries are
+    the buy page's without the price, the "Unlocked" tag at the right."""
+    strings = {1072: 'Unlock', 1073: 'Pick an item type, then a component to unlock for the account.',
+               61766: 'Any profession'}
+    known = dict(FORMS)
+    tag = [('TxtTag', control(232, 12, 84, 20, 'RT'))]
+    entry = [f for f in known['VnBuy-Item'] if f[0] != 'Gold']
+    detail = [f for f in known['VnBuy-Item-Detail'] if f[0] not in ('Gold', 'QuantityEdit')]
+    forms = [('VnUnlockItem-Item', entry), ('VnUnlockItem-Item-Detail', detail),
+             ('VnUnlockItem-Item-Unlocked', entry + tag), ('VnUnlockItem-Item-Unlocked-Detail', detail + tag)]
+    return strings, forms
+
+
+STRINGS.update(item_unlock_page()[0])
+FORMS.extend(item_unlock_page()[1])
+
+
+def vendor_page_strings():
+    """The vendor's inventory panel, sell, trader, crafter and collector pages
+    (sk/ui/game/vendor/VnInventory.cpp, VnSell.cpp, VnTrade.cpp, VnCraft.cpp,
+    VnCollect.cpp)."""
+    return {
+        1041: '%str1% (nothing here)', 1042: 'Equipped', 1050: 'Ask for a price', 1051: 'Pick an item to buy.',
+        1052: 'Ask the trader for a price first.', 1053: 'Price:', 1054: 'Ask', 1057: 'Ask for a price',
+        1058: 'Pick an item to sell.', 1059: 'Ask the trader what it pays first.', 1062: 'Pays:', 1063: 'Ask',
+        969: '%num1% more %str1% needed', 970: 'Trade in', 971: 'Take', 973: '%str1%',
+        974: '%str1% (%num1% missing)', 975: 'Pick a product and how many.', 976: 'That takes too many stacks.',
+        2506: '%num1% %str1%', 54505: '%str1%', 54506: '%str1% or %str2%', 69952: 'skill points',
+    }
+
+
+STRINGS.update(vendor_page_strings())
+
+
+def vendor_page_forms():
+    """The sell, trader and crafter pages: the help at the top, the player's
+    inventory (or the list) in the middle, the detail (or the quote) and the
+    buttons at the bottom; the inventory panel's gold and bag buttons over
+    its list. Their entries are the buy page's with the quantity and the
+    trader's price texts added."""
+    known = dict(FORMS)
+    top = [('DefSize', '360,420'), ('TxtHelp', control(8, 4, 344, 28, 'LTR'))]
+    exit_button = [('BtnExit', control(284, 378, 68, 30, 'RB'))]
+
+    def middle(name):
+        return [(name, control(8, 34, 344, 236, 'LTRB'))]
+
+    def band(name):
+        return [(name, control(8, 272, 344, 100, 'LRB'))]
+
+    def action(name):
+        return [(name, control(212, 378, 68, 30, 'RB'))]
+
+    def gold(label):
+        return [(label, control(8, 384, 80, 20, 'LB')), ('GoldInv', control(90, 384, 110, 20, 'LB'))]
+
+    quote = band('QuoteBackground') + band('ItemDetail') + [
+        ('TxtHelpQuote', control(16, 280, 200, 40, 'LB')),
+        ('BtnRequestQuote', control(224, 290, 120, 30, 'RB'))]
+    sell = top + middle('PlayerInventory') + band('ItemDetail') + action('BtnSell') + exit_button
+    trade_buy = top + middle('ListItems') + quote + gold('TxtGoldLabel') + action('BtnBuy') + exit_button
+    trade_sell = top + middle('PlayerInventory') + quote + action('BtnSell') + exit_button
+    craft = top + middle('ListItems') + band('Detail') + gold('TxtGold') + action('BtnCraft') + exit_button
+    inventory = [('DefSize', '344,236'),
+                 ('TxtGold', control(0, 0, 80, 20, 'LT')),
+                 ('GoldInv', control(82, 0, 110, 20, 'LT')),
+                 ('BagSelect', control(0, 22, 192, 32, 'LT')),
+                 ('ListItems', control(0, 56, 344, 180, 'LTRB'))]
+    entry = known['VnItem'] + [('TxtQuantity', control(190, 12, 40, 20, 'RT')),
+                               ('TxtGoldLabel', control(232, 2, 84, 18, 'RT')),
+                               ('TxtGoldUnknown', control(232, 22, 84, 18, 'RT'))]
+    detail = known['VnItem-Detail']
+    return [('VnSell', sell), ('VnPlayerInventory', inventory), ('VnTradeBuy', trade_buy),
+            ('VnTradeSell', trade_sell), ('VnCraft', craft),
+            ('VnSell-Item', entry), ('VnTradeBuy-Item', entry), ('VnTradeSell-Item', entry),
+            ('VnTradeSell-Item-NonStackable', entry), ('VnSell-Item-Detail', detail),
+            ('VnTradeBuy-Item-Detail', detail), ('VnTradeSell-Item-Detail', detail)]
+
+
+FORMS.extend(vendor_page_forms())
 
 
 def string_record(text):
@@ -3449,6 +3587,49 @@ def map_view_art():
 
 
 ENTRIES += map_view_art()
+
+
+def map_drag_cursor_art():
+    """The cursors of the compass's and maps' drags: a command flag's (the
+    party's 265536, the heroes' 265538, 265540 and 265542: a pennant in the
+    flag's colour on a dark pole, the tip at the top left), the refusal over
+    a place that takes no flag (89820, a red cross), the map window's pan
+    (89821, four arrow heads) and the world map's zoom cursors (52793 out to
+    the overview, 52795 into the detail: a lens with a minus or a plus)."""
+    def flag(colour):
+        def pixel(x, y):
+            if x < 2 and y < 28:
+                return (40, 30, 20)
+            return colour if 2 <= x < 20 and 2 <= y < 14 and x - 2 <= 2 * (14 - y) else None
+        return atex(32, 32, pixel)
+
+    def pan(x, y):
+        cx, cy = abs(x - 15.5), abs(y - 15.5)
+        return (240, 240, 220) if (cx < 1.5 and cy < 12) or (cy < 1.5 and cx < 12) or \
+            (cy < 12 and 9 <= cy and cx < 12 - cy + 1.5) or (cx < 12 and 9 <= cx and cy < 12 - cx + 1.5) else None
+
+    def lens(plus):
+        def pixel(x, y):
+            r2 = (x - 12.5) ** 2 + (y - 12.5) ** 2
+            if 64 <= r2 < 100 or (x > 18 and y > 18 and abs(x - y) < 2):
+                return (230, 220, 190)
+            if (abs(y - 12.5) < 1 and abs(x - 12.5) < 5) or (plus and abs(x - 12.5) < 1 and abs(y - 12.5) < 5):
+                return (230, 220, 190)
+            return None
+        return atex(32, 32, pixel)
+    return [
+        (265536, 'compass drag cursor, party flag: 32 x 32', flag((230, 230, 230))),
+        (265538, 'compass drag cursor, hero flag: 32 x 32', flag((80, 150, 230))),
+        (265540, 'compass drag cursor, second hero flag: 32 x 32', flag((90, 200, 90))),
+        (265542, 'compass drag cursor, third hero flag: 32 x 32', flag((230, 190, 60))),
+        (89820, 'compass drag cursor, refused: 32 x 32', mask_art(32, CROSS, {'O': (0, 0, 0), 'W': (220, 40, 40)})),
+        (89821, 'map window pan cursor: 32 x 32', atex(32, 32, pan)),
+        (52793, 'world map cursor, zoom out: 32 x 32', lens(False)),
+        (52795, 'world map cursor, zoom in: 32 x 32', lens(True)),
+    ]
+
+
+ENTRIES += map_drag_cursor_art()
 def start_menu_art():
     """The bar (four 128 x 27 images: plain, lit, pushed, both), the list's
     nine-grid, the 72 icons of 24 x 24 and the progress items' nine-grid."""

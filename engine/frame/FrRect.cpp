@@ -484,7 +484,7 @@ void FrameInvalidatePosition(uint32_t frameId) { FrameRectMarkDirty(FrameOf(fram
 // target): a 3D view of a frame that does not fill the screen is mapped from
 // clip space onto the frame's own rectangle of the target, so that the view
 // stands in the frame, not centred on the screen behind its cut.
-bool FrameProjectOntoFrame(uint32_t frameId) {
+bool FrameProjectOntoFrame(uint32_t frameId, bool perspective) {
     Frame* frame = FrameOf(frameId);
     GrTransformLoadIdentity(0);
     const FrameRect& clip = frame->rect.clip;
@@ -498,7 +498,7 @@ bool FrameProjectOntoFrame(uint32_t frameId) {
                           2.0f * clip.right / root.width - 1.0f, 2.0f * clip.top / root.height - 1.0f};
     if (place.x0 != whole.x0 || place.y0 != whole.y0 || place.x1 != whole.x1 || place.y1 != whole.y1) {
         const float offset[2] = {0.0f, 0.0f}, scale[2] = {1.0f, 1.0f};
-        GrTransformMapRect(0, &whole, &place, offset, scale, true);
+        GrTransformMapRect(0, &whole, &place, offset, scale, perspective);
     }
     return true;
 }

@@ -73,7 +73,10 @@ void FrameTimerAdd(Frame* frame, uint32_t id, float seconds) {
     node->seconds = seconds;
     node->elapsed = 0;
     frame->timer.m_list.Link(node, LIST_LINK_BEFORE, nullptr);
-    s_timerFrames.Link(&frame->timer, LIST_LINK_BEFORE, nullptr);
+    // A frame already listed keeps its place: moved behind the tick's marker,
+    // its other timers would count the same tick twice.
+    if (!frame->timer.m_link.IsLinked())
+        s_timerFrames.Link(&frame->timer, LIST_LINK_BEFORE, nullptr);
     if (s_ticking)
         s_newNodes.Add(node);
 }

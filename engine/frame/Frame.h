@@ -447,8 +447,10 @@ void FrameSetProjection(uint32_t frameId, float fov, float zFar, uint32_t kind);
 // Loads the projection with the mapping of clip space onto the frame's clip
 // rectangle of the target (identity for a frame that fills the screen): a
 // projection multiplied after it draws into the frame. False, with the
-// identity loaded, when the frame's clip rectangle is empty.
-bool FrameProjectOntoFrame(uint32_t frameId);
+// identity loaded, when the frame's clip rectangle is empty. A perspective
+// projection's clip space is moved through its w (the view's depth); an
+// orthographic one (perspective false) has w = 1 and is moved as it is.
+bool FrameProjectOntoFrame(uint32_t frameId, bool perspective = true);
 
 // --- Start-up, screen and ticks ------------------------------------------------
 

@@ -314,6 +314,15 @@ void     CharCliTraderQuote(uint32_t a, uint32_t flag, uint32_t b, uint32_t give
 uint32_t CharCliTransactItems(uint32_t kind, uint32_t a, uint32_t giveCount, const uint32_t* giveItems,
                               const uint32_t* giveQuantities, uint32_t b, uint32_t recvCount,
                               const uint32_t* recvItems, const uint32_t* recvQuantities);
+// The trader's quote requests under the vendor pages' names: 81 ends the
+// quote of a service; 82 asks for a quote (flag 0: the one item to buy or
+// sell) or for the prices of up to 16 items (flag 1).
+inline void CharCliTransactCancelQuote(uint32_t service) { CharCliTraderRequest(service); }
+inline void CharCliTransactRequestQuote(uint32_t service, uint32_t flag, uint32_t gold, uint32_t giveCount,
+                                        const uint32_t* give, uint32_t goldReceived, uint32_t recvCount,
+                                        const uint32_t* recv) {
+    CharCliTraderQuote(service, flag, gold, giveCount, give, goldReceived, recvCount, recv);
+}
 void     CharCliAccountNameChange(uint32_t a, const wchar_t* name);
 void     CharCliItemHelper(uint32_t a, uint32_t b, uint32_t c);
 void     CharCliItemHelperAgent(uint32_t agent, uint32_t a, uint32_t b, uint32_t c);

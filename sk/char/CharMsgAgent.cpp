@@ -215,8 +215,9 @@ void CharMsgOnAgentScale(CCharReader& r) {
     Context* context = CharCliContext();
     if (agent && agent < context->agentOverrides.Count())
         CharView(CHAR_AV_SET_SCALE, {CharArgU(agent), CharArgU(context->agentOverrides[agent].scale)});
+    // Every window reads this message's agent through a pointer.
     if (agent && agent == CharCliAgentGetControlled())
-        CharBroadcast(UI_MSG_AGENT_CHAR_CREATED, (void*)(uintptr_t)agent);
+        CharBroadcast(UI_MSG_AGENT_CHAR_CREATED, &agent);
 }
 
 void CharMsgOnPlayerValue(CCharReader& r) { CharMsgPass(r, CharCliOnPlayerValue); }

@@ -4,15 +4,13 @@
 #include "sk/char/CharMsgRecv.h"
 #include "base/rtl/Log.h"
 #include "sk/ui/msg/UiMsgHint.h"
+#include "sk/ui/msg/UiMsgQuestComplete.h"
 
 #include <algorithm>
 
 using namespace CharClient;
 
 namespace {
-
-// The word a completion notice points to when it has one.
-const uint32_t s_noticeWord = 4;
 
 // 77, 81 and 83: {id, point, mission} for one challenge operation.
 void OnChallengePoint(CCharReader& r, void (*op)(uint32_t id, const Point& point, uint32_t mission)) {
@@ -23,18 +21,14 @@ void OnChallengePoint(CCharReader& r, void (*op)(uint32_t id, const Point& point
         op(id, point, mission);
 }
 
-// 78 and 108: {a, b, c, 1, pointer to the word 4}, or {a, b, c, 0, null}.
+// 78 and 108: {a, b, c}: a completion without notes whose one simple
+// reward shows the three numbers (none when all are 0).
 void BroadcastTriple(uint32_t msgId, CCharReader& r) {
-    struct {
-        uint32_t        a, b, c, count;
-        const uint32_t* word;
-    } msg = {r.U32(), r.U32(), r.U32(), 0, nullptr};
+    UiQuestReward reward = {UI_QUEST_REWARD_SIMPLE, {r.U32(), r.U32(), r.U32()}, {}};
     if (!r.Done())
         return;
-    if (msg.a || msg.b || msg.c) {
-        msg.count = 1;
-        msg.word = &s_noticeWord;
-    }
+    const bool         any = reward.values[0] || reward.values[1] || reward.values[2];
+    UiMsgQuestComplete msg = {nullptr, any ? 1u : 0u, any ? &reward : nullptr};
     CharMsgBroadcast(msgId, &msg);
 }
 
@@ -105,19 +99,15 @@ void CharMsgOnHintRemove(CCharReader& r) {
         CharMsgBroadcastWords(UI_MSG_HINT_REMOVE, {hintId});
 }
 
-// {flags1, flags2, a, b, c, 1, pointer to the word 4} when b or c is set,
-// else with 0 and null.
+// 151: {flags held, flags gained, a, b, c}: a mission without medals; the
+// simple reward of a, b and c comes along when b or c is set.
 void CharMsgOnCompletionNotice4(CCharReader& r) {
-    struct {
-        uint32_t        flags1, flags2, a, b, c, count;
-        const uint32_t* word;
-    } msg = {r.U32(), r.U32(), r.U32(), r.U32(), r.U32(), 0, nullptr};
+    const uint32_t held = r.U32(), gained = r.U32();
+    UiQuestReward  reward = {UI_QUEST_REWARD_SIMPLE, {r.U32(), r.U32(), r.U32()}, {}};
     if (!r.Done())
         return;
-    if (msg.b || msg.c) {
-        msg.count = 1;
-        msg.word = &s_noticeWord;
-    }
+    const bool                        any = reward.values[1] || reward.values[2];
+    UiMsgQuestCompleteMissionNonMedal msg = {nullptr, any ? 1u : 0u, any ? &reward : nullptr, held, gained};
     CharMsgBroadcast(UI_MSG_COMPLETION_NOTICE_4, &msg);
 }
 

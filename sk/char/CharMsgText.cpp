@@ -4,6 +4,7 @@
 // record and hands it to the text operations of the character client, or
 // checks its texts and broadcasts it to the windows.
 #include "sk/char/CharMsgRecv.h"
+#include "sk/ui/msg/UiMsgLabel.h"
 #include "sk/ui/msg/UiMsgSpeech.h"
 #include "sk/ui/msg/UiMsgVote.h"
 
@@ -37,20 +38,15 @@ void CharMsgOnAcctNameNotice(CCharReader& r) {
         CharCliOnAcctNameNotice(notice);
 }
 
-// {text1 or null, text2 or null, a, -1.0, b}.
+// {text1 or null, text2 or null, a, -1.0, b}: the label keeps its default
+// hold time.
 void CharMsgOnShowLabel(CCharReader& r) {
     const wchar_t* text1 = r.Str(8);
     const wchar_t* text2 = r.Str(128);
     uint32_t       a = r.U32(), b = r.U32();
     if (!r.Done())
         return;
-    struct {
-        const wchar_t* text1;
-        const wchar_t* text2;
-        uint32_t       a;
-        float          minusOne;
-        uint32_t       b;
-    } msg = {text1[0] ? text1 : nullptr, text2[0] ? text2 : nullptr, a, -1.0f, b};
+    UiMsgShowLabel msg = {text1[0] ? text1 : nullptr, text2[0] ? text2 : nullptr, a, -1.0f, b};
     if (CharTextCoded("ShowLabel", a, text1) && CharTextCoded("ShowLabel", a, text2))
         CharMsgBroadcast(UI_MSG_SHOW_LABEL, &msg);
 }

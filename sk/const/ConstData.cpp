@@ -4372,7 +4372,7 @@ const uint32_t s_missionClientData[CONST_MISSIONS][31] = {
 
 const ConstWorldMissions s_worldMissions[CONST_WORLD_GROUPS] = {
     {0, 30},
-    {30, 32},
+    {12, 11},
     {23, 4},
     {112, 58},
     {170, 46},

@@ -116,6 +116,7 @@ DnWriteCheck StartFlow::CheckWriteBeside() {
 void StartFlow::MakeWindow(bool installer) {
     m_installer = installer;
     s_start.splash = new DnWindow(DN_WINDOW_WIDTH, DN_WINDOW_HEIGHT);
+    DnSetSplashCloser(DownloadCloseSplash);
     Show(installer ? PAGE_CONNECTING : PAGE_SPLASH);
 }
 

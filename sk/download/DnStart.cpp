@@ -95,6 +95,8 @@ uint32_t DnStartFlow::Run(uint32_t notInstalled, uint32_t image, uint32_t update
         }
         if (m_phase == DN_PHASE_DONE) {
             UpdateWindow(m_fileState, m_phase);
+            if (image)
+                CloseWindow();
             return image ? 0 : 1;
         }
         Sleep(DN_START_POLL_MS);

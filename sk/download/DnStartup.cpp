@@ -13,6 +13,11 @@
 
 #include <cstdint>
 
+// Set by the start-up download while its window may be open.
+static void (*s_closeSplash)();
+
+void DnSetSplashCloser(void (*closeSplash)()) { s_closeSplash = closeSplash; }
+
 int DownloadStartup() {
     const DnArchivePlatform& platform = DnArchivePlatformGet();
     if (!platform.applyPatch()) {
@@ -30,7 +35,8 @@ int DownloadStartup() {
 }
 
 void DownloadShutdown() {
-    DownloadCloseSplash();
+    if (s_closeSplash)
+        s_closeSplash();
     FileCliShutdown();
     DownloadArchiveClose();
 }

@@ -125,6 +125,9 @@ uint32_t DnArchiveRefCount();
 // The archive layer's repair progress (done, total bytes).
 void     DnArchiveRepairProgress(uint32_t done, uint32_t total);
 
+// What the shutdown calls to close the start-up splash (null: nothing to close).
+void DnSetSplashCloser(void (*closeSplash)());
+
 // The error window: the text and OK; returns when it is closed.
 void DownloadShowError(const char* text);
 // The disc installation (see DnDisc.h): 1 done or nothing to do, 0 cancelled.

@@ -68,3 +68,7 @@ static_assert(sizeof(GuildTravelTarget) == 16, "four words");
 GuildTravelTarget GuildCliGetTravelTarget();
 // False when no alliance controls the mission.
 bool     GuildCliGetTownController(uint32_t mission, GuildTownController* out);
+// The guild whose hall the player is in (0: none) and a guild's tag (null
+// when not known). Not kept yet: the product answers none.
+uint32_t       GuildCliGetHallGuild();
+const wchar_t* GuildCliGetGuildTag(uint32_t guild);

@@ -31,8 +31,10 @@
 #include "sk/trade/TradeCli.h"
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmPerf.h"
+#include "sk/ui/game/GmQuestComplete.h"
 #include "sk/ui/game/GmViewDevOps.h"
 #include "sk/ui/game/GmWalkHost.h"
+#include "sk/ui/shared/UiError.h"
 
 namespace {
 
@@ -50,6 +52,10 @@ bool FindPlayer(uint32_t party, uint32_t player) { return PartyCliFindPlayer(par
 // The party client's refusals are written to the chat as announcements.
 constexpr uint32_t PARTY_ERROR_CHANNEL = 10;
 void ShowPartyError(const wchar_t* coded) { CommCliShowMessage(PARTY_ERROR_CHANNEL, coded); }
+
+// A refused friend request: its error text in the chat's channel 7.
+constexpr uint32_t FRIEND_ERROR_CHANNEL = 7;
+void ShowFriendError(uint32_t code) { CommCliShowMessage(FRIEND_ERROR_CHANNEL, UiErrorCodeText(code)); }
 
 uint32_t SummaryWord0() {
     uint32_t summary[17];
@@ -118,6 +124,8 @@ void MainWireModules() {
     PartyCliSetErrorTextProc(ShowPartyError);
     PartyCliSetOwnPlayerProc(MissionCliGetPlayerId);
     FriendCliSetNamesChangedProc(ChatEditRefreshNames);
+    FriendCliSetBroadcastProc(Broadcast);
+    FriendCliSetErrorProc(ShowFriendError);
     GuildCliSetNamesChangedProc(ChatEditRefreshNames);
     ItemCliSetBroadcastProc(Broadcast);
     GadgetCliSetBroadcastProc(Broadcast);
@@ -132,5 +140,6 @@ void MainWireModules() {
     PrefSetCharUploadProc(CharCliPrefUpload);
     GmWalkUseEngineHost();
     GmViewUseEngineDevOps();
+    GmQuestCompleteUseEngineModel();
     MainGadgetViewWire();
 }

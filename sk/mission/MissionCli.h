@@ -155,6 +155,13 @@ uint32_t       MissionCliTeamPartyGetStanding(uint32_t party);
 uint32_t       MissionCliTeamPartyGetTerritory(uint32_t party);
 const void*    MissionCliTeamPartyGetCape(uint32_t party);
 uint32_t       MissionCliTeamPartyGetTeam(uint32_t party);
+// The teams' parties a test plays with (copied; null or 0 clears them).
+struct MissionCliTeamPartyForTest {
+    uint32_t       team, party;
+    const wchar_t* name;   // coded
+    uint32_t       rating, standing, territory, colorId;
+};
+void MissionCliSetTeamsForTest(const MissionCliTeamPartyForTest* parties, uint32_t count);
 uint32_t MissionCliGetPvpAccess();
 uint32_t MissionCliGetPvmAccess();
 // The PvM chapter bits the account's content words grant (bit n: chapter

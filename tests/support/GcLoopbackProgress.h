@@ -5,10 +5,12 @@
 // GC_LOOPBACK_EXPERIENCE_STEP experience (239 {statistic 0, amount}) and
 // mission progress entry 0 fills by a third (421, as sk/mission/MissionCli.h
 // reads it; the entry is set at the join, empty); with the third step the
-// entry is full and a quest completes (78 {quest, 0, 0}). The texts are
-// strings of the development archive (tools/make-dev-archive.py,
-// start_menu_strings).
+// entry is full and a quest completes (78 {experience, gold, 0}: its rewards,
+// which the completion display shows) with a floating label
+// (GcLoopbackAnnounce.h). The texts are strings of the development archive
+// (tools/make-dev-archive.py, start_menu_strings).
 #pragma once
+#include "GcLoopbackAnnounce.h"
 #include "GcLoopbackNpc.h"
 #include "GcTestRecord.h"
 
@@ -19,7 +21,7 @@ constexpr uint32_t GC_LOOPBACK_PROGRESS_STEP_MS = 10000;
 constexpr uint32_t GC_LOOPBACK_EXPERIENCE_STEP = 250;
 constexpr uint32_t GC_LOOPBACK_PROGRESS_STEPS = 3;
 constexpr uint32_t GC_LOOPBACK_PROGRESS_LABEL = 100950, GC_LOOPBACK_PROGRESS_TIP = 100951;
-constexpr uint32_t GC_LOOPBACK_PROGRESS_QUEST = 1;
+constexpr uint32_t GC_LOOPBACK_QUEST_EXPERIENCE = 500, GC_LOOPBACK_QUEST_GOLD = 250;
 
 class CGcLoopbackProgress {
 public:
@@ -39,7 +41,8 @@ public:
         if (m_step <= GC_LOOPBACK_PROGRESS_STEPS)
             out.push_back(Entry((float)m_step / GC_LOOPBACK_PROGRESS_STEPS));
         if (m_step == GC_LOOPBACK_PROGRESS_STEPS) {
-            out.push_back(CGcRecord(78).U32(GC_LOOPBACK_PROGRESS_QUEST).U32(0).U32(0));
+            out.push_back(CGcRecord(78).U32(GC_LOOPBACK_QUEST_EXPERIENCE).U32(GC_LOOPBACK_QUEST_GOLD).U32(0));
+            out.push_back(GcLoopbackLabel());
             *note += ", the progress entry is full and a quest completes";
         }
         return out;

@@ -6,8 +6,9 @@
 // source (197), the trainer's skills (the list 132 of skill | flag << 31,
 // then the pairs' end 204 {10}), the skill unlocks (196 {16, 0}) and the
 // hero unlocks (196 {14, 0}) with their heroes (120: hero 1 unlocked, 2 and
-// 3 not); the first time, the account's row 16 {2, 1, 0} grants one free
-// skill unlock first.
+// 3 not) and the item unlocks (196 {15, 0}); the first time, the account's
+// rows 16 {2, 1, 0} and {5, 1, 0} grant one free skill unlock and one free
+// unlock of an untargeted component first.
 //
 // A skill action (65) is heard by its kind:
 //   0x0a000000 | skill: learning a trainer's skill: the skill arrives (221
@@ -19,6 +20,12 @@
 //   0x10000000 | skill: the unlock is done (205 {16}) and the account row 18
 //     {skill} marks it unlocked
 //   0x0e000000 | hero: done (205 {14})
+//   0x0f000000 | item type: the components for that type (all for type
+//     0): their rows (354, 317, 356 with the target type and unlock cost
+//     modifiers), then the list 132 and its end 133 {15}
+// An item transaction (83) of service 15 receiving a component is done
+// (205 {15}); the component comes back unlocked under a new id (its rows,
+// then 207 {old, new}).
 // Each heard record has its log line.
 #pragma once
 #include "GcLoopbackItems.h"
@@ -72,6 +79,7 @@ public:
         if ((r.code == 57 || r.code == 63) && r.U32(4) == GC_LOOPBACK_TRAINER_AGENT) {
             if (!m_featureSent) {
                 server.Send(CGcRecord(16).U32(2).U32(1).U32(0));   // one free skill unlock
+                server.Send(CGcRecord(16).U32(5).U32(1).U32(0));   // one free component unlock
                 m_featureSent = true;
             }
             server.Send(CGcRecord(197).U32(GC_LOOPBACK_TRAINER_AGENT));
@@ -80,10 +88,13 @@ public:
             server.Send(CGcRecord(196).U32(16).U32(0));
             server.Send(CGcRecord(196).U32(14).U32(0));
             server.Send(HeroList());
+            server.Send(CGcRecord(196).U32(15).U32(0));
             snprintf(line, sizeof(line), "the trainer is addressed (client %u): skills, skill and hero unlocks offered",
                      r.code);
             return line;
         }
+        if (r.code == 83 && r.U32(4) == 15)
+            return UnlockItem(server, r.U32(104) ? r.U32(108) : 0);
         if (r.code != 65)
             return std::string();
         const uint32_t id = r.U32(4), kind = id & 0xff000000u;
@@ -97,6 +108,8 @@ public:
             snprintf(line, sizeof(line), "the trainer unlocks skill %u for the account", id & 0xffff);
             return line;
         }
+        if (kind == 0x0f000000u)
+            return Components(server, id & 0xffffff);
         if (kind == 0x0e000000u) {
             server.Send(CGcRecord(205).U32(14));
             snprintf(line, sizeof(line), "the trainer unlocks hero %u", id & 0xffffff);
@@ -106,8 +119,67 @@ public:
     }
 
 private:
+    struct Component {
+        uint32_t item, target, cost;
+        const wchar_t* name;
+    };
+    static constexpr uint32_t UNLOCKED_FIRST = 0x5200;
     uint32_t m_refuse, m_profession;
     bool     m_featureSent = false;
+    uint32_t m_nextUnlocked = UNLOCKED_FIRST;
+
+    static const std::vector<Component>& Components() {
+        static const std::vector<Component> parts = {
+            {0x5100, 0, 500, L"Rune of Vigor"},
+            {0x5101, 27, 0, L"Swift Inscription"},
+            {0x5102, 2, 300, L"Axe Haft"},
+        };
+        return parts;
+    }
+
+    // Record, name and detail (target type 602, unlock cost 603).
+    static void SendRows(CGcTestServer& server, uint32_t item, const Component& c, uint32_t cost) {
+        server.Send(GcLoopbackItemRecord(item, 8, 1));
+        server.Send(CGcRecord(317).U32(item).Str(GcLoopbackCodedLiteral(c.name), 32));
+        server.Send(CGcRecord(356).U32(item).U32(1498).U32(10).Str(L"", 64).U32(2)
+                        .U32(602u << 20 | c.target).U32(603u << 20 | cost).Zero(62 * 4));
+    }
+
+    std::string Components(CGcTestServer& server, uint32_t type) {
+        std::vector<uint32_t> items;
+        for (const Component& c : Components())
+            if (type == 0 || c.target == type) {
+                SendRows(server, c.item, c, c.cost);
+                items.push_back(c.item);
+            }
+        server.Send(GcLoopbackIntList(132, items));
+        server.Send(CGcRecord(133).U32(15));
+        char line[160];
+        snprintf(line, sizeof(line), "the trainer lists %u components for item type %u", (uint32_t)items.size(), type);
+        return line;
+    }
+
+    std::string UnlockItem(CGcTestServer& server, uint32_t item) {
+        char line[160];
+        for (const Component& c : Components()) {
+            if (c.item != item)
+                continue;
+            if (m_refuse) {
+                server.Send(CGcRecord(199).U32(15).U32(m_refuse));
+                snprintf(line, sizeof(line), "the trainer refuses to unlock component 0x%x with reason %u", item,
+                         m_refuse);
+                return line;
+            }
+            const uint32_t unlocked = m_nextUnlocked++;
+            server.Send(CGcRecord(205).U32(15));
+            SendRows(server, unlocked, c, 0);
+            server.Send(CGcRecord(207).U32(item).U32(unlocked));
+            snprintf(line, sizeof(line), "the trainer unlocks component 0x%x as 0x%x", item, unlocked);
+            return line;
+        }
+        snprintf(line, sizeof(line), "the trainer has no component 0x%x to unlock", item);
+        return line;
+    }
 
     // Row 120 {first, heroes {hero, profession, two look words, unlocked}}.
     static CGcRecord HeroList() {

@@ -3,20 +3,27 @@
 // ItemCli.h): a named character beside the start point whose approach (57)
 // or interaction (63) is answered with its offers: the event source (197),
 // then buy at factor 1.5 with three items (the list 132, then 203 {1, the
-// factor's bits}), sell (196 {11, 0}), craft (196 {3, 0}) and the trader
-// (196 {12, 0}). The merchant's items are known to the client from the
-// join on: their records (354), names (317) and base values (353).
+// factor's bits}), sell (196 {11, 0}), craft of the same three (132, then
+// 203 {3, 0}) and the trader's buy page (206 {12, kind 10, name context 0,
+// 0}), then the trader's price list of its three wares (132, 250, 134
+// {12}): Buy, Sell, Craft and Trader tabs. The merchant's items are known to the client
+// from the join on: their records (354), names (317) and base values (353).
 //
 // An item transaction (83 {service, gold given, give list, give
-// quantities, gold received, receive list, receive quantities}) of service
-// 1 for one of the merchant's items that the gold covers is answered with
-// the new stack's rows (its record, name and value, then 343 into the
-// backpack from slot 10 on), the new gold (341) and done (205 {1});
-// --vendor-refuse N refuses every transaction with 199 {service, N}, and a
-// buy the gold does not cover is refused with reason 3. A sale (service
-// 11) of an item takes it out (324) and pays what was asked. A trader quote
-// request (82) is answered with a quote (248 {item, 100}) for its first
-// item. Each heard record has its log line.
+// quantities, gold received, receive list, receive quantities}, or 80 for
+// whole stacks without the quantities) of service 1 or 12 for one of the
+// merchant's items that the gold covers, or a craft (service 3) of one, taking
+// the stacks given (324 each), is answered with the new stack's
+// rows (its record, name and value, then 343 into the backpack from slot 10
+// on), the new gold (341) and done (205 {service}); --vendor-refuse N
+// refuses every transaction with 199 {service, N}, and a purchase the gold
+// does not cover is refused with reason 3. A sale (service 11 or 13) of an
+// item takes it out (324) and pays what was asked. A trader request (82
+// {service, flag, gold, give list, gold, receive list}) is answered: with
+// flag 1 by the price list of the items given (GC_LOOPBACK_TRADER_PRICE
+// each: 132, 250, 134 {service}), else by a quote (248 {item,
+// GC_LOOPBACK_TRADER_QUOTE}) for the item received or given. Each heard
+// record has its log line.
 #pragma once
 #include "GcLoopbackItems.h"
 #include "GcLoopbackServer.h"
@@ -37,6 +44,8 @@ constexpr float    GC_LOOPBACK_MERCHANT_FACTOR  = 1.5f;
 constexpr uint32_t GC_LOOPBACK_BOUGHT_FIRST     = 0x6100;   // the ids of bought stacks
 constexpr uint32_t GC_LOOPBACK_BOUGHT_SLOT      = 10;       // the first backpack slot they take
 constexpr uint32_t GC_LOOPBACK_TRADER_QUOTE     = 100;
+constexpr uint32_t GC_LOOPBACK_TRADER_PRICE     = 80;
+constexpr uint32_t GC_LOOPBACK_TRADER_KIND_BUY  = 10;
 
 struct GcLoopbackWare {
     uint32_t       item, type, value, flags;
@@ -70,6 +79,18 @@ inline std::vector<CGcRecord> GcLoopbackWareRows(const GcLoopbackWare& w, uint32
     return out;
 }
 
+// A price list for a trader's service: the items (132), their prices (250),
+// then the pair's end (134 {service}).
+inline std::vector<CGcRecord> GcLoopbackPriceList(uint32_t service, const std::vector<uint32_t>& items,
+                                                  const std::vector<uint32_t>& prices) {
+    std::vector<CGcRecord> out;
+    const size_t n = items.size() < 16 ? items.size() : 16;
+    out.push_back(CGcRecord(132).U32((uint32_t)n).Raw(items.data(), n * 4).Zero((16 - n) * 4));
+    out.push_back(CGcRecord(250).U32((uint32_t)n).Raw(prices.data(), n * 4).Zero((16 - n) * 4));
+    out.push_back(CGcRecord(134).U32(service));
+    return out;
+}
+
 // The merchant's offers, as the server sends them for an approach.
 inline std::vector<CGcRecord> GcLoopbackMerchantOffers() {
     std::vector<CGcRecord> out;
@@ -82,8 +103,13 @@ inline std::vector<CGcRecord> GcLoopbackMerchantOffers() {
     uint32_t bits = 0;
     memcpy(&bits, &factor, 4);
     out.push_back(CGcRecord(203).U32(1).U32(bits));
-    for (uint32_t service : {11u, 3u, 12u})
-        out.push_back(CGcRecord(196).U32(service).U32(0));
+    out.push_back(CGcRecord(196).U32(11).U32(0));
+    out.push_back(CGcRecord(132).U32((uint32_t)items.size()).Raw(items.data(), items.size() * 4).Zero((16 - items.size()) * 4));
+    out.push_back(CGcRecord(203).U32(3).U32(0));
+    out.push_back(CGcRecord(206).U32(12).U32(GC_LOOPBACK_TRADER_KIND_BUY).U32(0).U32(0));
+    std::vector<uint32_t> prices(items.size(), GC_LOOPBACK_TRADER_PRICE);
+    for (CGcRecord& row : GcLoopbackPriceList(12, items, prices))
+        out.push_back(row);
     return out;
 }
 
@@ -111,14 +137,12 @@ public:
                      r.code);
             return line;
         }
-        if (r.code == 82) {
-            const uint32_t item = r.U32(16);
-            server.Send(CGcRecord(248).U32(item).U32(GC_LOOPBACK_TRADER_QUOTE));
-            snprintf(line, sizeof(line), "the trader quotes %u gold for item %u", GC_LOOPBACK_TRADER_QUOTE, item);
-            return line;
-        }
-        if (r.code != 83)
+        if (r.code == 82)
+            return Trader(server, r);
+        if (r.code != 83 && r.code != 80)
             return std::string();
+        if (r.U32(4) == 15)
+            return std::string();   // the trainer's component unlocks
         return Transaction(server, r);
     }
 
@@ -126,30 +150,58 @@ private:
     uint32_t m_refuse, m_gold;
     uint32_t m_next = GC_LOOPBACK_BOUGHT_FIRST, m_slot = GC_LOOPBACK_BOUGHT_SLOT;
 
-    // The record's fields (sk/char/CharMsgSend.cpp): service 4, gold given
-    // 8, give count 12 and items 16, their quantities' count 80 and bytes
-    // 84, gold received 100, receive count 104 and items 108, their
-    // quantities' count 172 and bytes 176.
+    // 82's fields (sk/char/CharMsgSend.cpp): service 4, flag 8, gold 12,
+    // give count 16 and items 20, gold 84, receive count 88 and items 92.
+    std::string Trader(CGcTestServer& server, const GcTestRecord& r) {
+        char           line[160];
+        const uint32_t service = r.U32(4), give = r.U32(16) < 16 ? r.U32(16) : 16;
+        if (r.U32(8)) {
+            std::vector<uint32_t> items, prices;
+            for (uint32_t i = 0; i < give; ++i)
+                items.push_back(r.U32(20 + 4 * i));
+            prices.assign(items.size(), GC_LOOPBACK_TRADER_PRICE);
+            for (const CGcRecord& row : GcLoopbackPriceList(service, items, prices))
+                server.Send(row);
+            snprintf(line, sizeof(line), "the trader prices %u items for service %u", give, service);
+            return line;
+        }
+        const uint32_t item = r.U32(88) ? r.U32(92) : r.U32(20);
+        server.Send(CGcRecord(248).U32(item).U32(GC_LOOPBACK_TRADER_QUOTE));
+        snprintf(line, sizeof(line), "the trader quotes %u gold for item %u", GC_LOOPBACK_TRADER_QUOTE, item);
+        return line;
+    }
+
+    // The record's fields (sk/char/CharMsgSend.cpp). 83: service 4, gold
+    // given 8, give count 12 and items 16, their quantities' count 80 and
+    // bytes 84, gold received 100, receive count 104 and items 108, their
+    // quantities' count 172 and bytes 176. 80 (no quantities): service 4,
+    // gold given 8, give count 12 and items 16, gold received 80, receive
+    // count 84 and items 88.
     std::string Transaction(CGcTestServer& server, const GcTestRecord& r) {
         char           line[160];
-        const uint32_t service = r.U32(4), paid = r.U32(8), asked = r.U32(100);
-        const uint32_t item = service == 11 ? r.U32(16) : r.U32(108);
-        const uint32_t quantity = r.bytes.size() > 176 ? (uint8_t)r.bytes[service == 11 ? 84 : 176] : 1;
+        const bool     counted = r.code == 83;
+        const uint32_t service = r.U32(4), paid = r.U32(8), asked = r.U32(counted ? 100 : 80);
+        const bool     selling = service == 11 || service == 13;
+        const bool     buying = service == 1 || service == 12 || service == 3;
+        const uint32_t item = selling ? r.U32(16) : r.U32(counted ? 108 : 88);
+        const uint32_t quantity = counted && r.bytes.size() > 176 ? (uint8_t)r.bytes[selling ? 84 : 176] : 1;
         const GcLoopbackWare* ware = Ware(item);
         uint32_t reason = m_refuse;
-        if (!reason && service == 1 && (!ware || !quantity || paid > m_gold))
+        if (!reason && buying && (!ware || !quantity || paid > m_gold))
             reason = 3;
-        if (!reason && service != 1 && service != 11)
+        if (!reason && !buying && !selling)
             reason = 4;
-        snprintf(line, sizeof(line), "the merchant hears 83: service %u, %u of item 0x%x for %u gold", service,
-                 quantity, item, service == 11 ? asked : paid);
+        snprintf(line, sizeof(line), "the merchant hears %u: service %u, %u of item 0x%x for %u gold", r.code,
+                 service, quantity, item, selling ? asked : paid);
         std::string note = line;
         if (reason) {
             server.Send(CGcRecord(199).U32(service).U32(reason));
             snprintf(line, sizeof(line), "; refused with reason %u", reason);
             return note + line;
         }
-        if (service == 1) {
+        if (buying) {
+            for (uint32_t i = 0; service == 3 && i < r.U32(12) && i < 16; ++i)
+                server.Send(GcLoopbackItemOut(r.U32(16 + 4 * i)));
             const uint32_t bought = m_next++;
             for (const CGcRecord& row : GcLoopbackWareRows(*ware, bought, quantity))
                 server.Send(row);

@@ -309,6 +309,7 @@ struct GcTestLoginReply {
     uint64_t contentMask = GC_TEST_CONTENT_MASK;  // 0 with unlockMask 0: neither PvE nor PvP access
     uint64_t unlockMask = GC_TEST_UNLOCK_MASK;
     uint32_t mailStatus = 1;
+    uint32_t loginValue = 0x55;  // the account kind word
     bool     matrixCard = true;
     std::vector<GcTestCharacterRecord> characters = {{1, 100, L"Hero", {'a', 'b'}}, {2, 200, L"Alt", {'x', 'y', 'z'}}};
     std::vector<uint16_t>              products   = {9, 2, 3, 5};  // (id, count) pairs
@@ -323,7 +324,7 @@ struct GcTestLoginReply {
 // challenge (34) and reply 27 (0x61, 0x62) that closes the login.
 inline void GcTestSendLoginReplies(CGcTestServer& auth, uint32_t trans, const GcTestLoginReply& reply = {}) {
     const uint32_t productBytes = (uint32_t)(reply.products.size() * 2 < 200 ? reply.products.size() * 2 : 200);
-    auth.Send(CGcRecord(17).U32(trans).U32(reply.region).U32(0x55).Raw(&reply.contentMask, 8)
+    auth.Send(CGcRecord(17).U32(trans).U32(reply.region).U32(reply.loginValue).Raw(&reply.contentMask, 8)
                   .Raw(&reply.unlockMask, 8).Raw(GC_TEST_ACCOUNT_ID, 16).Raw(GC_TEST_DISTRICT_ID, 16).U32(3)
                   .Arr(reply.products.data(), productBytes, 200).U32(reply.value).U32(41));
     for (const GcTestCharacterRecord& c : reply.characters) {

@@ -8,6 +8,7 @@
 // and every run after a block's first counts one more.
 #include "sk/char/CharCliModules.h"
 #include "base/rtl/Log.h"
+#include "sk/ui/msg/UiMsgQuestComplete.h"
 
 using namespace CharClient;
 
@@ -245,12 +246,8 @@ void CharCliOnQuadsDone(uint32_t a, const wchar_t* data) {
         quads.SetCount(0);
         return;
     }
-    struct {
-        const wchar_t* data;
-        uint32_t       count;
-        const Quad*    records;
-        uint32_t       a;
-    } msg = {data, quads.Count(), quads.Ptr(), a};
+    static_assert(sizeof(Quad) == sizeof(UiQuestReward), "the list is the notice's reward entries");
+    UiMsgQuestCompleteMission msg = {data, quads.Count(), (const UiQuestReward*)quads.Ptr(), a};
     CharBroadcast(UI_MSG_COMPLETION_NOTICE_3, &msg);
     quads.SetCount(0);
 }

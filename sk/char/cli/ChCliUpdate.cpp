@@ -13,7 +13,9 @@
 #include "sk/char/CharData.h"
 #include "sk/const/Const.h"
 #include "sk/ui/msg/UiMsgChat.h"
+#include "sk/ui/msg/UiMsgQuestComplete.h"
 
+#include <cstring>
 #include <initializer_list>
 
 using namespace CharClient;
@@ -89,8 +91,17 @@ void SetAccum(TArray<wchar_t>& accum, const wchar_t* text, const char* op) {
 
 CodedString AccumText(const TArray<wchar_t>& accum) { return accum.Count() ? accum.Ptr() : nullptr; }
 
-void EventBroadcast(const void* record, uint32_t) {
-    CharBroadcast(UI_MSG_NPC_TRANSACTION, (void*)record);
+// The vendor pages read their service's words from the record whatever row
+// brought it: every record reaches them in a zeroed block of one size, so a
+// service sent by a row with fewer words reads zeros (no list, no count)
+// instead of what lies beyond the row's record.
+constexpr uint32_t EVENT_RECORD_ROOM = 64;
+
+void EventBroadcast(const void* record, uint32_t bytes) {
+    ASSERT(bytes <= EVENT_RECORD_ROOM);
+    alignas(8) uint8_t padded[EVENT_RECORD_ROOM] = {};
+    memcpy(padded, record, bytes < EVENT_RECORD_ROOM ? bytes : EVENT_RECORD_ROOM);
+    CharBroadcast(UI_MSG_NPC_TRANSACTION, padded);
     s_event.lastEventSourceValid = 0;
 }
 
@@ -873,12 +884,9 @@ void CharCliOnTitleBits(uint32_t bytes, const void* data) { CharCliContext()->ti
 
 void CharCliOnTitleBit(uint32_t bit, uint32_t a, uint32_t b) {
     CharCliContext()->titleBits.SetBit(bit, true);
-    static const uint32_t four = 4;
-    struct {
-        uint32_t        zero, one;
-        const uint32_t* word;
-        uint32_t        a, b;
-    } msg = {0, 1, &four, a, b};
+    // One simple reward with a and b as its first and third numbers.
+    const UiQuestReward reward = {UI_QUEST_REWARD_SIMPLE, {a, 0, b}, {}};
+    UiMsgQuestComplete  msg = {nullptr, 1, &reward};
     CharBroadcast(UI_MSG_COMPLETION_NOTICE_5, &msg);
 }
 

@@ -234,8 +234,21 @@ uint32_t ItemCliGetModifierClass(uint32_t item);
 // The item type an upgrade component applies to, from its detail row's
 // modifier ITEM_MODIFIER_TARGET_TYPE; 0 when it has none (or is unknown).
 uint32_t ItemCliGetTargetItemType(uint32_t item);
+// The reward points an account unlock of the item costs, from its detail
+// row's modifier ITEM_MODIFIER_UNLOCK_COST; 0 when it has nothing left to
+// unlock (or is unknown).
+uint32_t ItemCliGetUnlockCost(uint32_t item);
 // The equipment slot of an item type (ITEM_EQUIP_SLOT_NONE: none).
 uint32_t ItemCliTypeGetEquipSlot(uint32_t type);
+// The profession an item is made for (ITEM_PROFESSION_ANY: any). The item
+// rows do not carry it yet: a stand-in answers ITEM_PROFESSION_ANY.
+constexpr uint32_t ITEM_PROFESSION_ANY = 11;
+uint32_t ItemCliGetProfession(uint32_t item);
+// The definitions that match trophies: an item's loot definition, and its
+// item code (an item without data flag 0x40); false for an item without
+// one. The item rows carry neither yet: stand-ins answer false.
+bool     ItemCliGetLootDef(uint32_t item, uint32_t* definition);
+bool     ItemCliGetItemCode(uint32_t item, uint32_t* code);
 // The item's weapon-set mask (bit n: set n); 0 when it is in no set.
 uint32_t ItemCliGetEquipSetMask(uint32_t item);
 // Whether an upgrade component (type 8) fits a base item: both known, the
@@ -350,7 +363,9 @@ void ItemCliSetSendProc(void (*send)(uint32_t bytes, const void* record));
 //                      64 modifier words}. A modifier word holds its id in
 //                      the upper 12 bits and its value in the lower 20; the
 //                      client reads modifier ITEM_MODIFIER_TARGET_TYPE (the
-//                      item type a component applies to, < 46), ignores
+//                      item type a component applies to, < 46) and
+//                      ITEM_MODIFIER_UNLOCK_COST (the reward points an
+//                      account unlock of the item costs), ignores
 //                      other ids and drops a row whose target type is out of
 //                      range.
 //   359 salvage offer {u16 inventory, u32 item, up to three component items}:
@@ -440,6 +455,7 @@ constexpr uint32_t ITEM_DETAIL_MODIFIERS      = 64;
 constexpr uint32_t ITEM_MODIFIER_ID_SHIFT     = 20;
 constexpr uint32_t ITEM_MODIFIER_VALUE_MASK   = 0xFFFFF;
 constexpr uint32_t ITEM_MODIFIER_TARGET_TYPE  = 602;
+constexpr uint32_t ITEM_MODIFIER_UNLOCK_COST  = 603;
 struct ItemMsgValue {
     uint32_t code, item, value;
 };

@@ -56,6 +56,11 @@ uint32_t ItemCliGetTargetItemType(uint32_t item) {
     return it ? it->targetType : 0;
 }
 
+uint32_t ItemCliGetUnlockCost(uint32_t item) {
+    const ItemCliItem* it = ItemCliFindItem(item);
+    return it ? it->unlockCost : 0;
+}
+
 uint32_t ItemCliGetEquipSetMask(uint32_t item) {
     uint32_t mask = 0;
     for (uint32_t set = 0; item && set < ITEM_PLAYER_EQUIP_SETS; ++set) {

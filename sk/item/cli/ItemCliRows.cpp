@@ -376,8 +376,10 @@ bool OnDetail(const void* record) {
         return Drop(row.code, "description is no valid coded text", row.item);
     if (row.modifierCount > ITEM_DETAIL_MODIFIERS)
         return Drop(row.code, "modifier count out of range", row.modifierCount);
-    uint32_t targetType = 0;
+    uint32_t targetType = 0, unlockCost = 0;
     for (uint32_t m = 0; m < row.modifierCount; ++m) {
+        if (row.modifiers[m] >> ITEM_MODIFIER_ID_SHIFT == ITEM_MODIFIER_UNLOCK_COST)
+            unlockCost = row.modifiers[m] & ITEM_MODIFIER_VALUE_MASK;
         if (row.modifiers[m] >> ITEM_MODIFIER_ID_SHIFT != ITEM_MODIFIER_TARGET_TYPE)
             continue;
         targetType = row.modifiers[m] & ITEM_MODIFIER_VALUE_MASK;
@@ -385,6 +387,7 @@ bool OnDetail(const void* record) {
             return Drop(row.code, "target item type out of range", targetType);
     }
     it->targetType = targetType;
+    it->unlockCost = unlockCost;
     it->formula = row.formula;
     it->modifierClass = row.modifierClass;
     it->description = description;

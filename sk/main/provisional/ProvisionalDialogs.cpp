@@ -1,5 +1,5 @@
-// Stand-ins for the floating dialogs' windows, the inventory's roster and
-// its equipment templates' menu, which come with the screens of their own
+// Stand-ins for the floating dialogs' windows and the inventory's
+// equipment templates' menu, which come with the screens of their own
 // subsystems. Each logs once.
 #include "sk/char/CharCli.h"
 #include "sk/main/provisional/NotYet.h"
@@ -15,19 +15,6 @@ uint32_t GmDialogStandInProc(const FrameMsgHdr* hdr, void* param, void* result) 
         const FrameMeasureMsg* measure = (const FrameMeasureMsg*)param;
         if (measure->wanted)
             *measure->wanted = FrameSize{320.0f, 240.0f};
-        return 0;
-    }
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
-
-// The posse roster until the deck builder brings it: the controlled
-// character alone, drawn as nothing; it never changes its choice.
-uint32_t GmPosseRosterProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_CREATE)
-        NOT_YET("GmPosseRosterProc");
-    if (hdr->msgId == GM_POSSE_MSG_GET_AGENT) {
-        if (result)
-            *(uint32_t*)result = CharCliAgentGetControlled();
         return 0;
     }
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);

@@ -1,7 +1,6 @@
-// Stand-ins for what the game view's hero, person and pop-up handlers ask
+// Stand-ins for what the game view's hero, guild and pop-up handlers ask
 // of modules not in the product yet. Each logs once. Without them there is
-// no recent contact, no person context and no guild member of the player's
-// own, the pop-ups are the dialogs' empty stand-in window and the animation
+// no guild member of the player's own, the pop-ups are the dialogs' empty stand-in window and the animation
 // monitor an empty frame.
 #include "sk/char/CharCli.h"
 #include "sk/main/provisional/NotYet.h"
@@ -10,9 +9,6 @@
 #include "sk/ui/game/GmViewModules.h"
 #include "sk/ui/game/party/PtFrame.h"
 
-void FriendAddRecentContact(const wchar_t*, uint32_t) { NOT_YET("FriendAddRecentContact"); }
-void PersonSetFriendName(uint32_t, const wchar_t*, const wchar_t*) { NOT_YET("PersonSetFriendName"); }
-void PersonSetGuildMemberName(uint32_t, const wchar_t*, const wchar_t*) { NOT_YET("PersonSetGuildMemberName"); }
 const wchar_t* GuildCliGetLocalMemberName() {
     NOT_YET("GuildCliGetLocalMemberName");
     return nullptr;

@@ -9,7 +9,6 @@
 #include "engine/map/Map.h"
 #include "engine/model/Model.h"
 #include "sk/const/ConstTime.h"
-#include "sk/friend/Friend.h"
 #include "sk/main/provisional/NotYet.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/root/UiGame.h"
@@ -22,21 +21,12 @@
 
 #include <cstring>
 
-// An empty frame for a screen that is not built.
-#define EMPTY_SCREEN(proc)                                                   \
-    uint32_t proc(const FrameMsgHdr* hdr, void* param, void* result) {       \
-        if (hdr->msgId == FRAME_MSG_CREATE)                                  \
-            NOT_YET(#proc);                                                  \
-        return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result); \
-    }
-
-// --- Session modules: friends ----------------------------------------------
+// --- Constant tables: elapsed time ----------------------------------------
 
 const wchar_t* ConstTimeFormatElapsed(uint32_t, uint32_t) {
     NOT_YET("ConstTimeFormatElapsed");
     return L"";
 }
-void FriendSetPlayerStatus(uint32_t) { NOT_YET("FriendSetPlayerStatus"); }
 
 
 // --- Mission client: player flags and languages ----------------------------------------
@@ -49,7 +39,3 @@ bool MissionCliIsGameMaster() {
 void MissionCliSetTextLanguage(uint32_t) { NOT_YET("MissionCliSetTextLanguage"); }
 void MissionCliSetAudioLanguage(uint32_t) { NOT_YET("MissionCliSetAudioLanguage"); }
 
-// --- Screens and dialogs ---------------------------------------------------------------
-
-EMPTY_SCREEN(UiAccountCreateProc)
-EMPTY_SCREEN(UiAccountEditProc)

@@ -4,9 +4,9 @@
 // The agents' team waits for the agent view's module that keeps it.
 // Whether the player moved lately and the eye inside the character are not
 // kept by the character client yet, nor does the mission client know the
-// chapter of the current mission. The HUD windows of later screens and the
-// map name label come with their screens; so do the floating labels, the
-// match banner and the account feature counts. Post-processing has no
+// chapter of the current mission. The HUD windows of later screens come
+// with their screens; the guild client keeps no hall's guild or guild tags
+// yet. Post-processing has no
 // brightness fade or glow yet. The frames the unlock queue shows
 // come with their screen. The mission client does
 // not keep the district the player is in yet.
@@ -15,6 +15,7 @@
 #include "sk/agentview/AgentView.h"
 #include "sk/main/MainPrivate.h"
 #include "sk/main/provisional/NotYet.h"
+#include "sk/guild/GuildCli.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmHelpGuide.h"
@@ -76,10 +77,16 @@ uint32_t GmHudWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
 
-void GmLabelShowMapName() { NOT_YET("GmLabelShowMapName"); }
-void GmLabelInit() { NOT_YET("GmLabelInit"); }
-void GmLabelCreate(uint32_t, uint32_t, const void*) { NOT_YET("GmLabelCreate"); }
-void GmViewShowMatchBanner() { NOT_YET("the match banner"); }
+// The guild client keeps no guild hall's guild and no tags yet: a hall's
+// arrival label shows without its guild.
+uint32_t GuildCliGetHallGuild() {
+    NOT_YET("GuildCliGetHallGuild");
+    return 0;
+}
+const wchar_t* GuildCliGetGuildTag(uint32_t) {
+    NOT_YET("GuildCliGetGuildTag");
+    return nullptr;
+}
 
 // --- What the help guide lists that no module keeps yet ------------------------------------------
 

@@ -405,6 +405,10 @@ uint32_t GcApiGetAccountRegion() {
     return s_account.homeRegion;
 }
 
+uint32_t GcApiGetConnectionKind() {
+    return s_account.connectionKind;
+}
+
 uint32_t GcApiGetCurrentRegion() {
     return s_account.currentRegion;
 }

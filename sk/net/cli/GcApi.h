@@ -376,6 +376,10 @@ uint32_t GcApiGetProductCount(uint32_t productId);
 uint32_t GcApiGetRenamesUsed();
 void     GcApiAddRenameUsed();
 uint32_t GcApiGetAccountRegion();
+// The account kind: the login reply's login value (the word after its
+// region), as the last successful login sent it; the account screens choose
+// their menus by it (kinds 4, 8, 9, 10, 12 and 13 are told apart).
+uint32_t GcApiGetConnectionKind();
 uint32_t GcApiGetCurrentRegion();
 uint32_t GcApiGetAccountValue();
 uint32_t GcApiGetAccountCounter();

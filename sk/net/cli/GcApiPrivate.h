@@ -239,6 +239,7 @@ struct GcAccountState {
     uint64_t        contentMask, unlockMask;
     uint64_t        contentEffective, unlockEffective;
     uint32_t        accountValue;
+    uint32_t        connectionKind;  // the login reply's login value
     TArray<uint32_t> products;   // (u16 id, u16 count), sorted by id
     uint32_t        accountCounter;
     TArray<GcApiCharacter> characters;

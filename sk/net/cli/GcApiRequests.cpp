@@ -76,6 +76,7 @@ void CGcLoginTrans::PostResult() {
         memcpy(a->accountId, m_event.accountId, 16);
         memcpy(a->districtId, m_event.districtId, 16);
         a->accountValue = m_event.accountValue;
+        a->connectionKind = m_event.loginValue;
         a->accountCounter = m_event.accountCounter;
         a->mailStatus = m_event.mailStatus;
         GcApiSetProducts((const uint8_t*)m_products.Ptr(), m_products.Bytes());

@@ -16,6 +16,7 @@
 // Game thread.
 #pragma once
 #include "engine/frame/Frame.h"
+#include "sk/ui/game/api/GmApi.h"
 
 #include <cstdint>
 #include <string>
@@ -44,12 +45,6 @@ enum : uint32_t {
     GM_AGENT_COMMANDER_ART_AI        = 0x104125a,
     GM_AGENT_COMMANDER_ART_TARGET    = 0x104125b,
     GM_AGENT_COMMANDER_ART_HIGHLIGHT = 0x102573b,
-};
-
-// UI_MSG_AGENT_COMMANDER_IS_OPEN's record.
-struct GmAgentCommanderIsOpenMsg {
-    uint32_t  agent;
-    uint32_t* isOpen;   // set to 1 by the window of the agent
 };
 
 // The window's title for an agent: a hero's (text 50497: its number, the

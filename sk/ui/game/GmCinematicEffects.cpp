@@ -12,6 +12,7 @@
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/game/GmHud.h"
+#include "sk/ui/game/GmLabel.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <algorithm>
@@ -34,14 +35,6 @@ constexpr uint32_t TIMER_SUBTITLE = 0;
 // B with Ctrl and Shift held, ahead of the key focus.
 constexpr uint32_t KEY_B = 66, KEY_FLAGS = KEY_REG_PRIORITY | KEY_REG_CTRL | KEY_REG_SHIFT, MODIFIERS_CTRL_SHIFT = 6;
 
-// What the floating label reads: {coded title, coded text, 0, seconds, -1}.
-struct LabelRecord {
-    CodedString title;
-    CodedString text;
-    uint32_t    zero;
-    float       seconds;
-    int32_t     code;
-};
 
 constexpr uint32_t s_msgs[] = {
     UI_MSG_CINEMATIC_SKIP_COUNT, UI_MSG_CINEMATIC_STARTED,      UI_MSG_CINEMATIC_SUBTITLE,
@@ -248,7 +241,9 @@ private:
 
     void Label(CodedString title, CodedString text, float seconds) {
         Destroy(GM_CINEMATIC_CHILD_LABEL);
-        const LabelRecord record = {title, text, 0, seconds, -1};
+        // The title is the label's main text, the text stands above it in
+        // the small style, in white, held for the cinematic's seconds.
+        const UiMsgShowLabel record = {title, text, 0, seconds, 0xffffffffu};
         GmLabelCreate(m_frameId, GM_CINEMATIC_CHILD_LABEL, &record);
     }
 

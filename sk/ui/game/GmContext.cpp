@@ -1,10 +1,11 @@
 // The game interface's context. The per-window contexts of the windows that
 // keep state beside it (tournaments, guild, help guide, observer, person
-// records) come with those windows; the help guide's is made, emptied and
-// freed with it, and a reset empties the skill lists' context too.
+// records) come with those windows; the help guide's and the person
+// context are made, emptied and freed with it, and a reset empties the skill lists' context too.
 #include "sk/ui/game/GmContext.h"
 #include "base/os/Err.h"
 #include "sk/ui/controls/GmCtlSkListContext.h"
+#include "sk/ui/game/GmPerson.h"
 #include "sk/ui/game/api/GmApiHelpGuide.h"
 
 namespace {
@@ -32,11 +33,14 @@ void GmContextCreate() {
     s_context->heroCommanders.Reserve(GM_HERO_SLOTS);
     SetCreationValues(s_context);
     HelpGuideContextCreate();
+    PersonContextCreate();
 }
 
 void GmContextDestroy() {
-    if (s_context)
+    if (s_context) {
         HelpGuideContextDestroy();
+        PersonContextDestroy();
+    }
     delete s_context;
     s_context = nullptr;
 }
@@ -46,6 +50,7 @@ void GmContextReset() {
     SetCreationValues(s_context);
     SkillListContext::Reset();
     HelpGuideContextReset();
+    PersonContextReset();
 }
 
 GmContext* GmContextGet() {

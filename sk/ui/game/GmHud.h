@@ -1,5 +1,6 @@
-// What the game view asks of the HUD's shared pieces: the map name label
-// shown when the world comes up. Game thread.
+// What the game view and its windows ask of the HUD's shared pieces: the
+// windows of later screens, the cinematic's letterbox band and the account
+// feature counts (sk/ui/shared/UiAccountFeature.h). Game thread.
 #pragma once
 #include "engine/frame/Frame.h"
 #include "sk/ui/shared/UiAccountFeature.h"
@@ -10,10 +11,6 @@
 // says which): an empty frame, the product's stand-in.
 uint32_t GmHudWindowProc(const FrameMsgHdr* hdr, void* param, void* result);
 
-void GmLabelShowMapName();
-// The floating labels: reset (a cinematic starts) and a label from a
-// message record {coded title, coded text, 0, seconds, -1} as child code.
-void GmLabelInit();
-void GmLabelCreate(uint32_t parent, uint32_t code, const void* record);
-// The match banner of an explorable map, once per map.
-void GmViewShowMatchBanner();
+// The cinematic's letterbox band at the top of the screen (its height is
+// the bottom band's too); an empty rectangle while no cinematic shows one.
+FrameRect GmCinematicLetterboxRect();

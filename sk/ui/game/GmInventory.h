@@ -18,6 +18,7 @@
 // its index 0..3). Game thread only.
 #pragma once
 #include "engine/frame/Frame.h"
+#include "sk/ui/game/GmPosseRoster.h"
 
 #include <cstdint>
 
@@ -168,15 +169,6 @@ uint32_t InvVisibilityStatusProc(const FrameMsgHdr* hdr, void* param, void* resu
 
 // --- What the window needs of other modules -------------------------------------------
 
-// The posse roster (the player's character and heroes): class message 70
-// (out u32) answers the selected agent; notification 6 carries a newly
-// selected one. Until the deck builder brings it, the product's stand-in
-// lists the controlled character alone.
-enum : uint32_t {
-    GM_POSSE_MSG_GET_AGENT      = 70,
-    GM_POSSE_NOTIFY_SELECTED    = 6,
-};
-uint32_t GmPosseRosterProc(const FrameMsgHdr* hdr, void* param, void* result);
 // The equipment templates' storage menu button (the equipment panel's
 // "SaveLoad", child INV_EQUIP_CHILD_TEMPLATES): class message 70 tells it the
 // agent shown, 71 with 1 makes it the equipment templates' menu. It comes

@@ -28,6 +28,8 @@
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmChat.h"
 #include "sk/ui/game/GmHud.h"
+#include "sk/ui/game/GmLabel.h"
+#include "sk/ui/game/GmMatch.h"
 #include "sk/ui/game/GmStartMenu.h"
 #include "sk/ui/game/GmLevelProgress.h"
 #include "sk/ui/game/hud/GmMissionProgress.h"
@@ -40,6 +42,7 @@
 #include "sk/ui/game/GmWalk.h"
 #include "sk/ui/controls/UiFrameQueue.h"
 #include "sk/ui/dialog/DlgOptions.h"
+#include "sk/ui/game/GmPerson.h"
 #include "sk/ui/game/agenttext/AgentText.h"
 #include "sk/ui/game/compass/Compass.h"
 #include "sk/ui/game/hud/GmAgentStatus.h"
@@ -458,7 +461,7 @@ void Create(uint32_t frame, const void* param) {
         effects = FrameCreate(frame, 0x1080, GM_VIEW_CINEMATIC_EFFECTS, GmCinematicEffectsProc, nullptr, L"CinematicEffects");
     } else {
         s_view.flags |= FLAG_MATCH_BANNER;
-        GmViewShowMatchBanner();
+        GmMatchCreate(frame);
         effects = FrameCreate(frame, 0x80, GM_VIEW_CINEMATIC_EFFECTS, GmCinematicEffectsProc, nullptr, L"CinematicEffects");
     }
     // The cinematic layer draws over the world and its windows but takes no
@@ -479,7 +482,7 @@ void Create(uint32_t frame, const void* param) {
     if (row && (row[MISSION_DATA_REGION_TYPE] == REGION_TYPE_NAME_WAITS || row[MISSION_DATA_OUTPOST_VIEW]))
         s_view.flags |= GM_VIEW_FLAG_NAME_WAITS;
     if (!(s_view.flags & (GM_VIEW_FLAG_CINEMATIC_NAME | GM_VIEW_FLAG_NAME_WAITS)))
-        GmLabelShowMapName();
+        GmLabelShowMapName(frame);
     GmViewShowGuildTexts(MissionCliGetMap());
     GmViewReportHeroes(MissionCliGetMap(), GmViewGetMissionFlags());
     if (row && row[MISSION_DATA_REGION_TYPE] != REGION_TYPE_NO_HELP)
@@ -541,6 +544,7 @@ void Update(uint32_t frame, const FrameUpdateMsg* msg) {
         AvSetCameraSegment(s_view.eye, s_view.target);
     }
     AtAvoidUpdate();
+    PersonContextUpdate(seconds);
 }
 
 // Every fourth render the agent under the cursor becomes the hover agent
@@ -726,7 +730,7 @@ void OnUiMsg(uint32_t frame, uint32_t msg, void* param) {
         GmViewSetHiddenAll(frame, GM_VIEW_HIDE_CINEMATIC, true);
         if (!(s_view.flags & FLAG_MATCH_BANNER)) {
             s_view.flags |= FLAG_MATCH_BANNER;
-            GmViewShowMatchBanner();
+            GmMatchCreate(frame);
         }
         // Only what the view disabled is enabled again.
         if (s_view.agentsDisabled) {
@@ -736,7 +740,7 @@ void OnUiMsg(uint32_t frame, uint32_t msg, void* param) {
         if (s_view.flags & GM_VIEW_FLAG_CINEMATIC_NAME) {
             s_view.flags &= ~GM_VIEW_FLAG_CINEMATIC_NAME;
             if (!(s_view.flags & GM_VIEW_FLAG_NAME_WAITS))
-                GmLabelShowMapName();
+                GmLabelShowMapName(frame);
         }
         break;
     case UI_MSG_PLAYER_DIED:

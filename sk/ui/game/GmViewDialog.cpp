@@ -19,6 +19,8 @@
 #include "sk/ui/game/GmSelectMission.h"
 #include "sk/ui/game/GmTrade.h"
 #include "sk/ui/game/GmView.h"
+#include "sk/ui/game/GmAnnouncement.h"
+#include "sk/ui/game/GmFriends.h"
 #include "sk/ui/game/vendor/Vn.h"
 #include "sk/ui/game/map/GmMapWindow.h"
 #include "sk/ui/game/party/PtPanels.h"
@@ -43,13 +45,13 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {GmAgentCommanderProc, L"AgentCommander4", 0x63, 0x20, 1, NT, 295, NM, 95},
     {GmAgentCommanderProc, L"AgentCommander5", 0x63, 0x20, 1, NT, 296, NM, 96},
     {GmAgentCommanderProc, L"AgentCommander6", 0x63, 0x20, 1, NT, 297, NM, 97},
-    {STANDIN, L"Announcement", 0x59, 0x20, 0, 823, NA, NM, NP},
+    {GmAnnouncementProc, L"Announcement", 0x59, 0x20, 0, 823, NA, NM, NP},
     {GmAttribFrameProc, L"Attributes", 0x59, 0x20, 1, 706, 138, 1, 54},
     {STANDIN, L"AutoTourn", 0x59, 0x20, 0, NT, NA, NM, 55},
     {STANDIN, L"DeckBuilder", 0x59, 0x20, 1, NT, 143, 2, 56},
     {GmDyeProc, L"Dye", 0x59, 0x20, 0, 56399, NA, NM, 57},
     {STANDIN, L"FeatBoard", 0x59, 0x20, 0, NT, NA, NM, NP},
-    {STANDIN, L"Friends", 0x59, 0x20, 1, 1343, 185, 4, 58},
+    {GmFriendsWindowProc, L"Friends", 0x59, 0x20, 1, 1343, 185, 4, 58},
     {STANDIN, L"Guild", 0x59, 0x20, 1, 1344, 186, 5, 59},
     {STANDIN, L"HairStyle", 0x41, 0x20, 0, 84433, NA, NM, 60},
     {GmHelpGuideProc, L"HelpGuide", 0x59, 0x20, 1, 69097, 228, 6, 61},

@@ -18,6 +18,7 @@
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmInventory.h"
 #include "sk/ui/game/GmItemSplit.h"
+#include "sk/ui/game/GmQuestComplete.h"
 #include "sk/ui/game/GmViewDialog.h"
 #include "sk/ui/game/GmViewInput.h"
 #include "sk/ui/game/GmViewModules.h"
@@ -306,11 +307,12 @@ void StartMenuIconNotify(uint32_t view, const FrameNotifyMsg& notify) {
     }
 }
 
+// The completion display takes the notices itself once it exists.
 void OnCompletionNotice(uint32_t view, uint32_t msg, void* param) {
     if (FrameGetChild(view, CHILD_QUEST_COMPLETE))
         return;
-    uint32_t frame = PopupCreate(view, 128, CHILD_QUEST_COMPLETE, nullptr, L"QuestComplete");
-    if (!frame)
+    uint32_t frame = FrameCreate(view, FRAME_STYLE_FILL_PARENT, CHILD_QUEST_COMPLETE, GmQuestCompleteProc, nullptr, L"QuestComplete");
+    if (!FrameIsValid(frame))
         return;
     FrameSetLayer(frame, 6);
     FrameSendMsg(frame, msg, param, nullptr);

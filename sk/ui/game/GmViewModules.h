@@ -7,7 +7,9 @@
 #pragma once
 #include "engine/frame/Frame.h"
 #include "engine/text/Text.h"
+#include "sk/friend/Friend.h"
 #include "sk/item/cli/ItemCli.h"
+#include "sk/ui/game/GmPerson.h"
 #include "sk/party/cli/PartyCli.h"
 #include "sk/ui/game/vendor/VnBagPref.h"
 
@@ -22,35 +24,23 @@ using GmPartySlot = PartyCliSlot;
 // --- Friend module ----------------------------------------------------------------------
 
 // A player met recently (kind 3: in the party, 4: traded with), by the name
-// without its tag.
-void FriendAddRecentContact(const wchar_t* name, uint32_t kind);
+// without its tag: FriendAddRecentContact (sk/friend/Friend.h).
 
 // --- Person context -----------------------------------------------------------------------
 
 // The person context's two slots of a status change (GmViewPersonSlot): the
 // first (0) when a friend or guild member went offline, the second (1) when
-// one came online; each records the friend's (or member's) name for the
-// character's name.
-void PersonSetFriendName(uint32_t slot, const wchar_t* friendName, const wchar_t* characterName);
-void PersonSetGuildMemberName(uint32_t slot, const wchar_t* memberName, const wchar_t* characterName);
+// one came online (PersonSetFriendName, PersonSetGuildMemberName:
+// sk/ui/game/GmPerson.h).
 // The slot a status change from previous to now records: 1 when previous
 // was 0 and now differs, 0 when previous was neither 0 nor 4 and now is 0,
 // else GM_VIEW_PERSON_NO_SLOT.
 constexpr uint32_t GM_VIEW_PERSON_NO_SLOT = 2;
 uint32_t GmViewPersonSlot(uint32_t previous, uint32_t now);
-// UI_MSG_FRIEND_NAME's record {friend, ., the friend's previous status}; the
-// view reads friends of category 1 only.
-struct GmFriendRecord {
-    uint32_t       category;
-    uint32_t       status;
-    const wchar_t* friendName;
-    const wchar_t* characterName;
-};
-struct GmFriendNameMsg {
-    const GmFriendRecord* record;
-    uint32_t              reserved;
-    uint32_t              previousStatus;
-};
+// UI_MSG_FRIEND_CHANGED's record {friend, old category, the friend's
+// previous status}; the view reads friends of category 1 only.
+using GmFriendRecord  = FriendRecord;
+using GmFriendNameMsg = FriendChangedMsg;
 // UI_MSG_GUILD_MEMBER_UPDATED's record {member, ., the member's previous
 // status}, and the guild client's name of the player's own member, which the
 // view leaves out (null: none).

@@ -29,6 +29,7 @@
 #include "sk/ui/shared/UiSound.h"
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmHud.h"
+#include "sk/ui/game/GmLabel.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/game/GmView.h"
@@ -98,7 +99,7 @@ const uint32_t s_messages[] = {
     UI_MSG_NOTIFY_TEXT,         UI_MSG_CHAT_FORWARD,         UI_MSG_QUEST_NOTICE, UI_MSG_UNLOCK_NOTICE_SKILL,
     UI_MSG_UNLOCK_NOTICE_ITEM,  UI_MSG_UNLOCK_NOTICE_HERO,   UI_MSG_UNLOCK_NOTICE_ACCOUNT, UI_MSG_PARTY_SEARCH_NOTICE,
     UI_MSG_DISTRICT_CHANGED,    UI_MSG_GUILD_INVITE_NOTICE,  UI_MSG_HOVER_LOCK,   UI_MSG_EXAMINE,
-    UI_MSG_TOGGLE_EXAMINE,      UI_MSG_FRIEND_NAME,          UI_MSG_GUILD_MEMBER_UPDATED, UI_MSG_SHOW_PANEL,
+    UI_MSG_TOGGLE_EXAMINE,      UI_MSG_FRIEND_CHANGED,          UI_MSG_GUILD_MEMBER_UPDATED, UI_MSG_SHOW_PANEL,
     UI_MSG_SHOW_PANEL_DIALOG,   UI_MSG_ANIM_MONITOR,         UI_MSG_AGENT_SKILLS_CHANGED, UI_MSG_AGENT_SKILLBAR_CHANGED,
 };
 constexpr uint32_t TEXT_SEARCH_NOTICE = 57793;
@@ -309,13 +310,13 @@ void FeatureGained(uint32_t feature) {
 }
 
 // The map name waited for the guild's name.
-void GuildKnown() {
+void GuildKnown(uint32_t view) {
     uint32_t flags = GmViewGetFlags();
     if (!(flags & GM_VIEW_FLAG_NAME_WAITS))
         return;
     GmViewChangeFlags(0, GM_VIEW_FLAG_NAME_WAITS);
     if (!(flags & GM_VIEW_FLAG_CINEMATIC_NAME))
-        GmLabelShowMapName();
+        GmLabelShowMapName(view);
 }
 
 // The district chooser learns the place the player is in.
@@ -390,15 +391,13 @@ void ToggleExamine() {
 
 // A friend or guild member who came online or went offline is remembered
 // by the person context under the character's name.
-constexpr uint32_t FRIEND_CATEGORY_FRIEND = 1;
-
 void FriendName(const GmFriendNameMsg& msg) {
     const GmFriendRecord* record = msg.record;
     if (!record) {
         LogMsg(2, "Game view: friend notice without its friend dropped");
         return;
     }
-    uint32_t slot = GmViewPersonSlot(msg.previousStatus, record->status);
+    uint32_t slot = GmViewPersonSlot(msg.oldStatus, record->status);
     if (record->category == FRIEND_CATEGORY_FRIEND && slot != GM_VIEW_PERSON_NO_SLOT && record->friendName &&
         record->characterName)
         PersonSetFriendName(slot, record->friendName, record->characterName);
@@ -578,7 +577,7 @@ bool GmViewWorldOnUiMsg(uint32_t view, uint32_t msgId, const void* param) {
         return true;
     case UI_MSG_GUILD_CHANGED:
     case UI_MSG_GUILD_LIST_RESET:
-        GuildKnown();
+        GuildKnown(view);
         return true;
     case UI_MSG_PREF_FLAG_CHANGED:
         if (words)
@@ -630,7 +629,7 @@ bool GmViewWorldOnUiMsg(uint32_t view, uint32_t msgId, const void* param) {
         return true;
     case UI_MSG_SHOW_LABEL:
         if (param)
-            GmLabelCreate(view, 0, param);
+            GmLabelCreate(view, 0, (const UiMsgShowLabel*)param);
         return true;
     case UI_MSG_DISTRICT_CHANGED:
         if (words)
@@ -646,7 +645,7 @@ bool GmViewWorldOnUiMsg(uint32_t view, uint32_t msgId, const void* param) {
         return true;
     case UI_MSG_EXAMINE: Examine(); return true;
     case UI_MSG_TOGGLE_EXAMINE: ToggleExamine(); return true;
-    case UI_MSG_FRIEND_NAME:
+    case UI_MSG_FRIEND_CHANGED:
         if (param)
             FriendName(*(const GmFriendNameMsg*)param);
         return true;

@@ -283,6 +283,12 @@ void OnMapLoad(uint32_t frame, const UiMapLoad* load) {
     FrameUnregisterMsg(frame, FRAME_MSG_TIME);
     DownloadSetMode(MODE_MAP);
     SndStopAll(500);
+    // The agents and their view of a map before go first, while that map
+    // still holds their ground overlays (a travel from one game to the next
+    // replaces the map in place); the agents then take the new map's
+    // rectangle, and the view starts over on it.
+    if (load && load->fileName)
+        AvShutdown();
     bool created = load && load->fileName && MapLoad(load->fileName, nullptr, 0);
     if (load && load->result)
         *load->result = created ? 1 : 0;
@@ -291,9 +297,6 @@ void OnMapLoad(uint32_t frame, const UiMapLoad* load) {
     s_game.missionConnectFlags = load->connectFlags;
     MapSetId(load->mapId);
     SndSetMusicState(load->music ? 0 : 1, 0);
-    // The agents and their view of a map before go first; the agents then
-    // take this map's rectangle, and the view starts over on it.
-    AvShutdown();
     float rect[4];
     MapGetRect(rect);
     AgentSetWorldDims(rect);

@@ -115,12 +115,16 @@ TEST_F(FrameStateTest, TimerHandlersMayDestroyAndRearm) {
     FrameSetTimer(a, 1, 0);
     FrameSetTimer(a, 3, 0);
     FrameSetTimer(b, 2, 0);
+    // The re-arming does not count a tick twice for b's other timer.
+    FrameSetTimer(b, 4, 0.25f);
     TestTakeLog();
     FrameTimerTick(0.1f);
     EXPECT_EQ((Lines{"A:55(t1)@a", "A:55(t2)@b"}), TestTakeLog({FRAME_MSG_TIMER}));
     EXPECT_EQ(0u, FrameIsValid(a));
     FrameTimerTick(0.1f);
     EXPECT_EQ(Lines{"A:55(t2)@b"}, TestTakeLog({FRAME_MSG_TIMER}));
+    FrameTimerTick(0.1f);
+    EXPECT_EQ((Lines{"A:55(t4)@b", "A:55(t2)@b"}), TestTakeLog({FRAME_MSG_TIMER}));
 }
 
 TEST_F(FrameStateTest, OpacityReachesTheSubtreeButNotTopLevelFrames) {

@@ -3,6 +3,8 @@
 // bits, equipment to view slots, and dropped server input.
 #include "CharTestSupport.h"
 
+#include "sk/ui/msg/UiMsg.h"
+
 using namespace CharClient;
 
 namespace {
@@ -171,3 +173,20 @@ TEST_F(CharFixture, ServerIndexesThatWouldGrowTablesBeyondTheirBoundsAreDropped)
     EXPECT_TRUE(Logged(L"AgentMonsterOverride (agent 5): not a character"));
     EXPECT_EQ(6u, CharTest().log.size());
 }
+
+namespace {
+
+// A service the server sends by a short row still reaches the vendor pages
+// with its words beyond the row zeroed: no count and no list to follow.
+TEST_F(CharFixture, AnOfferByAShortRowReadsZerosPastItsWords) {
+    CharCliOnEventSource(97);
+    CharCliOnEvent(12, 5);
+    std::vector<CharTestBroadcast> offers = BroadcastsOf(UI_MSG_NPC_TRANSACTION);
+    ASSERT_EQ(1u, offers.size());
+    EXPECT_EQ(12u, offers[0].Word(0));
+    EXPECT_EQ(5u, offers[0].Word(2));
+    for (uint32_t w = 4; w < 16; ++w)
+        EXPECT_EQ(0u, offers[0].Word(w)) << "word " << w;
+}
+
+}  // namespace

@@ -103,7 +103,7 @@ TEST(DnStartFlow, TheBuildsOwnIdFetchesTheManifestAndGoesOn) {
 TEST(DnStartFlow, WithImageEveryFileIsFetchedAndTheProgramEnds) {
     FakeStart start;
     EXPECT_EQ(0u, start.Run(0, 1, 0));
-    EXPECT_EQ((Calls{"splash", "manifest all"}), start.calls);
+    EXPECT_EQ((Calls{"splash", "manifest all", "close"}), start.calls);
     EXPECT_EQ(DN_PHASE_DONE, start.Phase());
 }
 

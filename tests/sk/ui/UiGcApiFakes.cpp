@@ -38,6 +38,18 @@ uint32_t GcApiFindCharacter(const wchar_t* name, GcApiCharacter* out) {
     }
     return 0;
 }
+void GcApiCreateAccount(const wchar_t* email, const wchar_t* password) {
+    g_uiGcFake.lastPassword = password ? password : L"";
+    UiNoteCall("GcApiCreateAccount " + Narrow(email));
+}
+void GcApiSetAccountAddress(const wchar_t* a, const wchar_t* b, const wchar_t* c, const wchar_t* d, const wchar_t* e,
+                            const wchar_t* f, const wchar_t* g) {
+    UiNoteCall("GcApiSetAccountAddress " + Narrow(a) + "|" + Narrow(b) + "|" + Narrow(c) + "|" + Narrow(d) + "|" +
+               Narrow(e) + "|" + Narrow(f) + "|" + Narrow(g));
+}
+void GcApiRequestPasswordReset(const wchar_t* name) { UiNoteCall("GcApiRequestPasswordReset " + Narrow(name)); }
+uint32_t GcApiGetConnectionKind() { return g_uiGcFake.connectionKind; }
+void     GcApiGetAccountContent() { UiNoteCall("GcApiGetAccountContent"); }
 void GcApiRequestValidationMail() { UiNoteCall("GcApiRequestValidationMail"); }
 void GcApiChangeAccountEmail(const wchar_t* newEmail, const wchar_t* password) {
     g_uiGcFake.lastPassword = password ? password : L"";

@@ -11,5 +11,6 @@ struct UiGcFake {
     std::wstring              lastPassword;    // what GcApiChangeAccountEmail got
     std::vector<uint8_t>      authData;        // GcApiGetAuthData: the account's preference blob
     std::vector<GcApiCharacter> characters;    // GcApiFindCharacter
+    uint32_t                  connectionKind = 0;  // GcApiGetConnectionKind
 };
 extern UiGcFake g_uiGcFake;

@@ -7,7 +7,9 @@
 // the first free of 127.0.0.2-127.0.0.9 (TestDevServers.h: another copy may
 // hold the first), which sends its script after a join, puts the player's
 // character, two other players (one greets now and then, and is in the
-// player's party; the other is the account's friend) and a few walkers
+// player's party; the other, Bramble, is the account's friend, listed
+// online; the login server takes friend adds, moves, removals and renames
+// for the session, GcLoopbackFriends.h) and a few walkers
 // on the map, keeps the agents' clock going by
 // the real time (pausing it once for 2 s) and prints what the client sends.
 // Kestrel trades: a trade request with Kestrel's character opens the trade
@@ -42,16 +44,21 @@
 // (GcLoopbackProgress.h: experience, a progress entry, a quest completed);
 // with --progress-clock (make run) the steps also come every 10 s; a line
 // "redirect" offers the party a redirect (475), whose acceptance (174) the
-// log shows.
+// log shows; a line "label" shows the loopback floating label
+// (GcLoopbackAnnounce.h).
 // A merchant beside the start point offers its services
 // (tests/support/GcLoopbackVendor.h); with --vendor-refuse N it refuses every
 // transaction with that reason; with --merchant-only the NPC stays away.
 // A trainer farther away (tests/support/GcLoopbackUnlock.h) teaches skills
 // and offers the skill and hero unlocks; --vendor-refuse N refuses its
 // lessons too; --merchant-only keeps it away as well.
+// Account creations and addresses are accepted (GcLoopbackAccount.h);
+// --account-kind N is the kind word of the login reply (default 85).
+#include "GcLoopbackAccount.h"
 #include "GcLoopbackCinematic.h"
 #include "GcLoopbackCommanders.h"
 #include "GcLoopbackCompass.h"
+#include "GcLoopbackFriends.h"
 #include "GcLoopbackLatency.h"
 #include "GcLoopbackMap.h"
 #include "GcLoopbackMotd.h"
@@ -143,9 +150,12 @@ std::atomic<bool> s_closeGame{false};
 std::atomic<bool> s_progressNow{false};
 // The party is offered a redirect now (a "redirect" line came).
 std::atomic<bool> s_redirectNow{false};
+// The floating label is to be sent now (a "label" line came).
+std::atomic<bool> s_labelNow{false};
 bool              s_progressClock = false;
 // --vendor-refuse N: the merchant refuses every transaction with reason N.
 uint32_t          s_vendorRefuse = 0;
+uint32_t          s_accountKind = 0x55;
 // --merchant-only: the merchant stands beside the start without the NPC,
 // so that the nearest-character key picks it.
 bool              s_merchantOnly = false;
@@ -226,6 +236,8 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& st
             continue;
         Print("login: session");
         GcLoopbackSendMotd(auth);
+        CGcLoopbackFriends friends;
+        friends.AddOnline(s_others[1].name);
         while (auth.Pump(PUMP_MS)) {
             for (const GcTestRecord& r : auth.TakeReceived()) {
                 if (r.code == 56) {
@@ -235,9 +247,11 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& st
                     reply.characters = AccountCharacters();
                     reply.products.insert(reply.products.end(), {1, 2});   // two slots more: room to create
                     reply.prefs = s_accountPrefs;
+                    reply.loginValue = s_accountKind;
                     GcTestSendLoginReplies(auth, r.U32(4), reply);
-                    // A friend: the chat's name completions offer it.
-                    auth.Send(GcLoopbackFriendNotice(1, s_others[1].name));
+                    // The account's friends: Bramble, online (the friends window
+                    // lists it, the chat's name completions offer it).
+                    friends.SendAll(auth);
                     char line[80];
                     snprintf(line, sizeof(line), "login: the test account logged in with %u characters",
                              (uint32_t)reply.characters.size());
@@ -290,6 +304,10 @@ void ServeLogins(CGcTestServer& auth, ExeAddrRecord game, GcTestStoreAccount& st
                         snprintf(line, sizeof(line), "login: account preferences kept (%u bytes)", s_uploadBytes);
                         Print(line);
                     }
+                } else if (std::string line; GcLoopbackAccountAnswer(auth, r, &line)) {
+                    Print(line.c_str());
+                } else if (std::string line; friends.Answer(auth, r, &line)) {
+                    Print(("login: " + line).c_str());
                 } else if (GcTestStoreAnswer(auth, r, store)) {
                     Print(("login: store " + store.log.back()).c_str());
                 } else {
@@ -562,6 +580,10 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 game.Server().Send(row);
             if (!progressNote.empty())
                 Print(("game: " + progressNote).c_str());
+            if (s_labelNow.exchange(false)) {
+                game.Server().Send(GcLoopbackLabel());
+                Print("game: a floating label");
+            }
             if (std::string note = npc.Step(game.Server(), sinceJoin); !note.empty())
                 Print(("game: " + note).c_str());
             if (std::string note = trade.Step(game.Server(), sinceJoin); !note.empty())
@@ -645,6 +667,8 @@ void ReadCommands() {
             s_progressNow = true;
         else if (!strncmp(line, "redirect", 8))
             s_redirectNow = true;
+        else if (!strncmp(line, "label", 5))
+            s_labelNow = true;
         else if (!strncmp(line, "cinematic", 9))
             s_cinematicNow = true;
     }
@@ -665,6 +689,8 @@ int main(int argc, char** argv) {
             store.checkoutRetries = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--store-purchase"))
             store.purchaseResult = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--account-kind"))
+            s_accountKind = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--offer-flags"))
             s_offerFlags = (uint32_t)strtoul(argv[i + 1], nullptr, 0);
         else if (!strcmp(argv[i], "--vendor-refuse"))

@@ -86,3 +86,9 @@ struct GmViewSelectRecord {
     uint32_t id;
 };
 static_assert(sizeof(GmViewSelectRecord) == 8, "selection message record");
+
+// UI_MSG_AGENT_COMMANDER_IS_OPEN's record.
+struct GmAgentCommanderIsOpenMsg {
+    uint32_t  agent;
+    uint32_t* isOpen;   // set to 1 by the window of the agent
+};

@@ -6,9 +6,11 @@
 // marker and the arrow; 9 the map markers.
 #include "sk/ui/game/compass/Compass.h"
 
+#include "base/rtl/File.h"
 #include "base/rtl/Log.h"
 #include "engine/agent/Agent.h"
 #include "engine/map/Map.h"
+#include "engine/text/Text.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliModules.h"
@@ -16,12 +18,14 @@
 #include "sk/party/cli/PartyCli.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/controls/UiCtl.h"
+#include "sk/ui/controls/UiTip.h"
 #include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/game/compass/CompassAiControl.h"
 #include "sk/ui/game/compass/CompassCanvas.h"
 #include "sk/ui/game/compass/CompassDraw.h"
 #include "sk/ui/game/compass/CompassMap.h"
 #include "sk/ui/game/compass/CompassMarker.h"
+#include "sk/ui/game/compass/CompassQuestEffect.h"
 #include "sk/ui/game/map/GmMapHelpers.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/shared/UiSound.h"
@@ -29,6 +33,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -55,6 +60,12 @@ enum : uint32_t {
     ART_ROSE = 143016,
     SOUND_FLAG = 50466,
     SOUND_PING = 63533,
+    SOUND_QUEST_MARKER = 122702,
+    CURSOR_PARTY_FLAG = 265536,   // also with no flag selected
+    CURSOR_HERO_FLAG = 265538,    // flags 1 and 4-7
+    CURSOR_SECOND_HERO_FLAG = 265540,
+    CURSOR_THIRD_HERO_FLAG = 265542,
+    CURSOR_REFUSED = 89820,
 };
 
 // The agent groups the dots show, drawn in this order (later on top).
@@ -71,6 +82,17 @@ bool Finite(float x, float y) { return std::isfinite(x) && std::isfinite(y); }
 uint32_t WithAlpha(uint32_t color, float alpha) {
     const float a = alpha < 0 ? 0.0f : alpha > 1 ? 1.0f : alpha;
     return ((uint32_t)((float)(color >> 24) * a) << 24) | (color & 0xffffff);
+}
+
+// The cursor of a flag drag by the selected flag.
+uint32_t FlagCursor(uint32_t flag) {
+    switch (flag) {
+    case 2: return CURSOR_SECOND_HERO_FLAG;
+    case 3: return CURSOR_THIRD_HERO_FLAG;
+    case 0:
+    case COMPASS_FLAG_NONE: return CURSOR_PARTY_FLAG;
+    default: return CURSOR_HERO_FLAG;
+    }
 }
 
 uint32_t Halved(uint32_t color) { return (color & 0xff000000) | ((color >> 1) & 0x7f7f7f); }
@@ -223,12 +245,18 @@ private:
             m_hover = button;
             Redraw();
         }
+        UpdateRingTip();
     }
+    void       UpdateRingTip();
+    void       ShowMarkerTip(uint32_t marker);
+    void       SetDragCursor(uint32_t file);
     void       SendFlag(uint32_t flag, float x, float y, uint32_t plane);
     void       SetFlagMarker(uint32_t flag, const CharClient::Point& point);
     void       PlaceAtScreenPoint(const FrameDragTargetMsg& drop);
     void       OnQuest(uint32_t msg, const void* param);
     void       ReadActiveQuest();
+    void       StartQuestEffect();
+    void       EndQuestEffect();
     void       Update(float seconds);
     void       MakeParts();
     void       DrawRing();
@@ -245,8 +273,13 @@ private:
     float                          m_ringSide = 0;
     bool                           m_ringExists = false;
     uint32_t                       m_hover = COMPASS_RING_NONE;
+    uint32_t                       m_tipHover = COMPASS_RING_NONE;   // the ring button the tooltip tells of
+    uint32_t                       m_tipText = 0;
+    uint32_t                       m_tipMarker = 0;    // the marker a flag drag's tooltip names
+    uint32_t                       m_dragCursor = 0;   // the art file of the flag drag's cursor
     CompassVec                     m_centre{0, 0};
     bool                           m_hasCentre = false;
+    MathSmoothDamp2State           m_centreSpring = {COMPASS_CENTRE_SMOOTH_SECONDS, {0, 0}, {0, 0}, {0, 0}};
     CompassVec                     m_dir{0, 1};
     uint32_t                       m_nowMs = 0;
     float                          m_msCarry = 0;
@@ -376,11 +409,14 @@ void Compass::ReadActiveQuest() {
 void Compass::OnQuest(uint32_t msg, const void* param) {
     if (msg == UI_MSG_QUEST_ACTIVE_CLEARED) {
         m_questPos = CompassVec{INF, INF};
+        EndQuestEffect();
         return;
     }
     if (msg == UI_MSG_QUEST_REMOVED) {
-        if ((int32_t)(uintptr_t)param == m_questId)
+        if ((int32_t)(uintptr_t)param == m_questId) {
             m_questPos = CompassVec{INF, INF};
+            EndQuestEffect();
+        }
         return;
     }
     const QuestMsg* q = (const QuestMsg*)param;
@@ -392,6 +428,29 @@ void Compass::OnQuest(uint32_t msg, const void* param) {
         return;
     m_questId = (int32_t)q->id;
     m_questPos = Finite(q->point.x, q->point.y) ? CompassVec{q->point.x, q->point.y} : CompassVec{INF, INF};
+    if (Finite(m_questPos.x, m_questPos.y))
+        StartQuestEffect();
+    else
+        EndQuestEffect();
+}
+
+// A new quest marker is greeted by the ring effect (one at a time) and its
+// sound; a hidden marker ends it.
+void Compass::StartQuestEffect() {
+    EndQuestEffect();
+    const float base = COMPASS_QUEST_EFFECT_SIZE;
+    uint32_t    effect = FrameCreate(m_frameId, 0, COMPASS_QUEST_EFFECT_CHILD, CompassQuestEffectProc, &base,
+                                     L"QuestEffect");
+    if (!effect)
+        return;
+    FrameSetLayer(effect, 1);
+    FrameSetRect(effect, {0, 0}, {COMPASS_QUEST_EFFECT_SIZE, COMPASS_QUEST_EFFECT_SIZE});
+    UiSoundPlayFile(SOUND_QUEST_MARKER, 0);
+}
+
+void Compass::EndQuestEffect() {
+    if (uint32_t effect = FrameGetChild(m_frameId, COMPASS_QUEST_EFFECT_CHILD))
+        FrameDestroy(effect);
 }
 
 // --- Messages ------------------------------------------------------------------------
@@ -423,14 +482,23 @@ bool Compass::ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* r
             CompassVec at;
             c->m_markers->HitTest(CompassVec{drag->x, drag->y}, &marker, &at);
             c->m_markers->SetHovered(marker);
+            c->ShowMarkerTip(marker);
         }
+        return true;
+    }
+    case FRAME_MSG_DRAG_MOVE: {
+        const FrameDragSourceMsg* drag = (const FrameDragSourceMsg*)param;
+        if (drag && drag->type == DRAG_FLAG)
+            c->SetDragCursor(drag->accept ? FlagCursor(c->m_flags.Selected()) : (uint32_t)CURSOR_REFUSED);
         return true;
     }
     case FRAME_MSG_DRAG_TARGET:
     case FRAME_MSG_DRAG_END:
         if (c->m_markers)
             c->m_markers->SetHovered(0);
+        c->ShowMarkerTip(0);
         if (hdr->msgId == FRAME_MSG_DRAG_END) {
+            c->SetDragCursor(0);
             const FrameDragSourceMsg* drag = (const FrameDragSourceMsg*)param;
             if (drag && drag->type == DRAG_FLAG && !drag->accept) {
                 c->m_flags.Deselect();
@@ -629,16 +697,22 @@ void Compass::Update(float seconds) {
     const uint32_t elapsedMs = (uint32_t)ms;
     m_msCarry = ms - (float)elapsedMs;
     m_nowMs += elapsedMs;
-    CompassVec at;
-    if (AgentPosition(AvGetViewAgent(), &at)) {
-        m_centre = at;
-        m_hasCentre = true;
-    } else if (uint32_t marker = AvGetViewMarker()) {
+    // The followed point: the view agent, else the view's marker, else the
+    // last one; an observer's centre glides to it.
+    CompassVec at = {m_centreSpring.target[0], m_centreSpring.target[1]};
+    bool       found = AgentPosition(AvGetViewAgent(), &at);
+    if (!found) {
         CharClient::Marker record;
-        if (CharCliMarkerGet(marker, &record) && Finite(record.point.x, record.point.y)) {
-            m_centre = CompassVec{record.point.x, record.point.y};
-            m_hasCentre = true;
+        if (uint32_t marker = AvGetViewMarker();
+            marker && CharCliMarkerGet(marker, &record) && Finite(record.point.x, record.point.y)) {
+            at = CompassVec{record.point.x, record.point.y};
+            found = true;
         }
+    }
+    if (found || m_hasCentre) {
+        m_centre = CompassFollowCentre(&m_centreSpring, at, MissionCliIsObserving(), !m_hasCentre,
+                                       seconds > 0 && seconds < 600.0f ? seconds : 0.0f);
+        m_hasCentre = true;
     }
     MathVec3 camera = {};
     GmApiGetCameraViewVector(&camera, 0);
@@ -668,6 +742,73 @@ void Compass::DrawFace() {
     const CompassVec centre{(m_rect.x0 + m_rect.x1) / 2, (m_rect.y0 + m_rect.y1) / 2};
     m_rose->AddTurned(centre, m_rect.Width(), std::atan2(m_dir.x, m_dir.y), uv, 0xffffffff);
     m_rose->Commit();
+}
+
+// The ring's tooltip follows the hovered button; it stands beside the
+// compass's top-left corner, on the side of the screen with room.
+void Compass::UpdateRingTip() {
+    const bool     placed = m_hover < COMPASS_RING_BUTTONS && IsFlagPlaced(m_hover);
+    const uint32_t text = m_ringExists ? CompassRingTipText(m_hover, placed, PartyCliIsLeader()) : 0;
+    if (text == m_tipText && m_hover == m_tipHover)
+        return;
+    m_tipText = text;
+    m_tipHover = m_hover;
+    if (!text) {
+        FrameClearTooltip(m_frameId);
+        return;
+    }
+    CodedString coded = TextEncodeId(text);
+    if (text == COMPASS_TIP_HERO)
+        if (uint32_t agent = HeroAgentOfFlag(m_hover))
+            coded = TextEncode(text, {TextParam(TEXT_PARAM_CODED1, CharCliAgentGetName(agent))});
+    const std::wstring tip = coded;
+    FrameSetTooltip(m_frameId, 0, UiTipPlainProc, tip.c_str(), (uint32_t)((tip.size() + 1) * sizeof(wchar_t)));
+    // Anchored a quarter of the ring in from the frame's top-left corner and
+    // a tenth down: the tip lies to the left of a compass in the screen's
+    // right three quarters, else to its right.
+    const FrameRect r = FrameGetRect(m_frameId);
+    const bool      right = r.left > FrameGetRootSize().width / 4;
+    const float     a = m_ringSide;
+    FrameSetTooltipStyle(m_frameId, FRAME_TIP_LEFT | FRAME_TIP_TOP,
+                         (right ? FRAME_TIP_RIGHT : FRAME_TIP_LEFT) | FRAME_TIP_TOP,
+                         FramePoint{right ? a / 4 : -a / 4, -a / 10});
+}
+
+// During a flag drag the marker under the point names itself in the
+// tooltip, at the compass's centre moved 12 units toward the screen's middle.
+void Compass::ShowMarkerTip(uint32_t marker) {
+    if (marker == m_tipMarker)
+        return;
+    m_tipMarker = marker;
+    m_tipText = 0;
+    m_tipHover = COMPASS_RING_NONE;
+    CharClient::Marker record;
+    if (!marker || !CharCliMarkerGet(marker, &record) || !record.text.IsSet() || !record.text.Get()[0]) {
+        FrameClearTooltip(m_frameId);
+        return;
+    }
+    const std::wstring text = record.text.Get();
+    FrameSetTooltip(m_frameId, 0, UiTipPlainProc, text.c_str(), (uint32_t)((text.size() + 1) * sizeof(wchar_t)));
+    const FrameRect r = FrameGetRect(m_frameId);
+    const FrameSize screen = FrameGetRootSize();
+    const bool      right = (r.left + r.right) / 2 > screen.width / 2, top = (r.bottom + r.top) / 2 > screen.height / 2;
+    const float     w = r.right - r.left, h = r.top - r.bottom;
+    FrameSetTooltipStyle(m_frameId, FRAME_TIP_LEFT | FRAME_TIP_BOTTOM,
+                         (right ? FRAME_TIP_RIGHT : FRAME_TIP_LEFT) | (top ? FRAME_TIP_TOP : FRAME_TIP_BOTTOM),
+                         FramePoint{w / 2 + (right ? -12.0f : 12.0f), h / 2 + (top ? -12.0f : 12.0f)});
+}
+
+void Compass::SetDragCursor(uint32_t file) {
+    if (file == m_dragCursor)
+        return;
+    m_dragCursor = file;
+    if (!file) {
+        FrameClearCursor(m_frameId);
+        return;
+    }
+    wchar_t path[FILE_ID_MAX_PATH];
+    EmbedArchiveFileId(file, 0, path);
+    FrameSetCursorImage(m_frameId, path, 0, 0);
 }
 
 void Compass::DrawRing() {
@@ -858,6 +999,9 @@ void Compass::DrawQuest(float seconds) {
             const float alpha = g > 0.1015625f ? 1.0f : g / 0.1015625f;
             m_quest->AddTurned(at, d * 16.0f / 256.0f * scale, angle + m_questPhase, uv, WithAlpha(0xffffffff, alpha));
         }
+        if (uint32_t effect = FrameGetChild(m_frameId, COMPASS_QUEST_EFFECT_CHILD))
+            FrameSetRect(effect, {at.x - COMPASS_QUEST_EFFECT_SIZE / 2, at.y - COMPASS_QUEST_EFFECT_SIZE / 2},
+                         {COMPASS_QUEST_EFFECT_SIZE, COMPASS_QUEST_EFFECT_SIZE});
     }
     m_quest->Commit();
 }

@@ -111,3 +111,16 @@ uint32_t CompassRingImage(uint32_t button, bool available, bool hovered, bool se
 uint32_t CompassClearImage(bool anyPlaced, bool hovered) {
     return !anyPlaced ? 26 : hovered ? 25 : 24;
 }
+
+uint32_t CompassRingTipText(uint32_t hovered, bool placed, bool leader) {
+    if (hovered == COMPASS_RING_CLEAR)
+        return COMPASS_TIP_CLEAR;
+    if (hovered >= COMPASS_RING_BUTTONS)
+        return 0;
+    if (placed)
+        return COMPASS_TIP_PLACED;
+    if (hovered == 0)
+        return leader ? COMPASS_TIP_PARTY_LEADER : COMPASS_TIP_PARTY;
+    return COMPASS_TIP_HERO;
+}
+

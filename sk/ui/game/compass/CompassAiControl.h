@@ -68,3 +68,12 @@ private:
 uint32_t CompassRingImage(uint32_t button, bool available, bool hovered, bool selected, bool placed);
 // The clear button's image index.
 uint32_t CompassClearImage(bool anyPlaced, bool hovered);
+
+// The ring's tooltip for the hovered button (COMPASS_RING_NONE: none): its
+// text id, 0 for no tooltip. A flag that is placed tells how to take it up
+// again; the party's flag is offered to the leader in words of its own; a
+// hero's (1-3) text takes the hero's name as its coded parameter 10.
+constexpr uint32_t COMPASS_TIP_PLACED = 51741, COMPASS_TIP_PARTY = 50495, COMPASS_TIP_PARTY_LEADER = 51766,
+                   COMPASS_TIP_HERO = 50496, COMPASS_TIP_CLEAR = 24;
+uint32_t CompassRingTipText(uint32_t hovered, bool placed, bool leader);
+

@@ -13,16 +13,20 @@ namespace {
 constexpr uint32_t FVF = 265;
 constexpr uint32_t MAX_QUADS = 16384;   // 16-bit indices
 
-HGrMaterial MakeMaterial(uint32_t artFile, uint32_t texOp, uint32_t layerFlags, uint32_t sortOrder) {
+constexpr uint32_t TINTED_TEXTURE_FLAGS = 112;   // a texture of its own, which the tint may change
+
+HGrMaterial MakeMaterial(uint32_t artFile, uint32_t texOp, uint32_t layerFlags, uint32_t sortOrder, const float* tint) {
     if (!artFile) {
         const uint32_t white = 0xffffffff;
         return GrMaterialCreateColor(&white, FRAME_MODEL_MATERIAL_FLAGS, 0);
     }
     wchar_t path[64];
     EmbedArchiveFileId(artFile, 0, path);
-    HGrTexture texture = GrTextureLoad(path, 0);
+    HGrTexture texture = GrTextureLoad(path, tint ? TINTED_TEXTURE_FLAGS : 0);
     if (!texture)
         return nullptr;
+    if (tint)
+        GrTextureAdjustColor(texture, tint[0], tint[1], tint[2], tint[3], tint[4]);
     HGrMaterial material =
         GrMaterialCreate(1, &texture, &texOp, &layerFlags, nullptr, nullptr, FRAME_MODEL_MATERIAL_FLAGS, sortOrder);
     HandleClose(texture);
@@ -31,9 +35,10 @@ HGrMaterial MakeMaterial(uint32_t artFile, uint32_t texOp, uint32_t layerFlags, 
 
 }  // namespace
 
-CCompassQuads::CCompassQuads(uint32_t artFile, uint32_t texOp, uint32_t layerFlags, uint32_t sortOrder) {
+CCompassQuads::CCompassQuads(uint32_t artFile, uint32_t texOp, uint32_t layerFlags, uint32_t sortOrder,
+                             const float* tint) {
     m_set = GrDynasetCreate(FVF, 0);
-    HGrMaterial material = MakeMaterial(artFile, texOp, layerFlags, sortOrder);
+    HGrMaterial material = MakeMaterial(artFile, texOp, layerFlags, sortOrder, tint);
     if (m_set && material) {
         HGrGeoset geoset = (HGrGeoset)m_set;
         m_model = GrModelCreate(1, &geoset, &material);

@@ -23,8 +23,11 @@ static_assert(sizeof(CompassVertex) == 24, "vertex format 265");
 class CCompassQuads {
 public:
     // A batch drawing the art file (archive file id; 0: untextured colour)
-    // with texture op texOp and layer flags.
-    CCompassQuads(uint32_t artFile, uint32_t texOp, uint32_t layerFlags, uint32_t sortOrder);
+    // with texture op texOp and layer flags; with tint (the five values of a
+    // team colour's record, see GrTextureAdjustColor) the art is loaded as a
+    // texture of its own and adjusted by them.
+    CCompassQuads(uint32_t artFile, uint32_t texOp, uint32_t layerFlags, uint32_t sortOrder,
+                  const float* tint = nullptr);
     ~CCompassQuads();
     CCompassQuads(const CCompassQuads&) = delete;
     CCompassQuads& operator=(const CCompassQuads&) = delete;

@@ -92,3 +92,17 @@ float CompassDistance(CompassVec centre, CompassVec world) {
     const float e = (world.x - centre.x) / COMPASS_SPAN, f = (world.y - centre.y) / COMPASS_SPAN;
     return std::sqrt(e * e + f * f);
 }
+
+CompassVec CompassFollowCentre(MathSmoothDamp2State* spring, CompassVec at, bool glide, bool first, float seconds) {
+    spring->smoothTime = COMPASS_CENTRE_SMOOTH_SECONDS;
+    spring->target[0] = at.x;
+    spring->target[1] = at.y;
+    if (!glide || first) {
+        spring->value[0] = at.x;
+        spring->value[1] = at.y;
+        spring->velocity[0] = spring->velocity[1] = 0;
+    } else if (seconds > 0) {
+        MathSmoothDamp2(spring, seconds);
+    }
+    return CompassVec{spring->value[0], spring->value[1]};
+}

@@ -14,6 +14,8 @@
 //
 // Pure functions; any thread.
 #pragma once
+#include "base/rtl/MathSmoothDamp.h"
+
 #include <cstdint>
 
 constexpr float    COMPASS_ASPECT       = 1.1f;
@@ -63,3 +65,10 @@ CompassVec CompassFrameToWorld(const CompassRect& rect, CompassVec centre, Compa
 bool       CompassIsInside(const CompassRect& rect, CompassVec point);
 // The distance of a world point from the centre in compass sides.
 float      CompassDistance(CompassVec centre, CompassVec world);
+
+// The compass centre's spring: COMPASS_CENTRE_SMOOTH_SECONDS of smoothing.
+constexpr float COMPASS_CENTRE_SMOOTH_SECONDS = 0.5f;
+// The centre after `seconds` towards the followed point `at`: an observer's
+// compass glides there on the spring, a player's (glide false) and the first
+// centre (first true) jump there.
+CompassVec CompassFollowCentre(MathSmoothDamp2State* spring, CompassVec at, bool glide, bool first, float seconds);

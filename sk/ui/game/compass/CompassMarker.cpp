@@ -5,6 +5,7 @@
 #include "engine/frame/Frame.h"
 #include "engine/map/services/MapCurrent.h"
 #include "sk/char/CharCli.h"
+#include "sk/const/ConstChar.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/game/map/GmMapHelpers.h"
 
@@ -15,13 +16,15 @@ namespace {
 constexpr float    HIT_RADIUS2 = 0.002197265625f;   // (0.046875)^2 of the side
 constexpr uint32_t BLOCK_TEXELS = 32;
 
+uint64_t BatchKey(const CCompassMarkers::Slot& slot) { return (uint64_t)slot.colorId << 32 | slot.iconFile; }
+
 bool LiveMarker(uint32_t id, CompassMarkerInfo* out) {
     CharClient::Marker m;
     if (!CharCliMarkerGet(id, &m) || m.id != id) {
-        *out = CompassMarkerInfo{false, {0, 0}, 0, 0};
+        *out = CompassMarkerInfo{false, {0, 0}, 0, 0, 0};
         return false;
     }
-    *out = CompassMarkerInfo{true, {m.point.x, m.point.y}, m.valueA, m.valueC};   // valueA: the flags
+    *out = CompassMarkerInfo{true, {m.point.x, m.point.y}, m.valueA, m.valueC, m.valueB};   // flags, icon, colour
     return true;
 }
 
@@ -114,8 +117,11 @@ void CCompassMarkers::AddOrUpdate(uint32_t id) {
     if (slot.cell == ~0u)
         slot.cell = m_nextCell++;
     slot.iconFile = info.iconFile;
-    if (!m_icons.count(info.iconFile)) {
-        m_icons[info.iconFile].reset(new CCompassQuads(info.iconFile, GR_TEXOP_BLEND, 482, 11));
+    slot.colorId = info.colorId;
+    const uint64_t batch = BatchKey(slot);
+    if (!m_icons.count(batch)) {
+        const float* tint = info.colorId ? ConstColorGetInfo(info.colorId) : nullptr;
+        m_icons[batch].reset(new CCompassQuads(info.iconFile, GR_TEXOP_BLEND, 482, 11, tint));
         if (m_frameId)
             FrameClearContent(m_frameId);
     }
@@ -175,7 +181,7 @@ void CCompassMarkers::Update(CompassVec centre, CompassVec dir) {
         slot.drawn = false;
         if (!slot.id || !slot.visible || !(d > 0))
             continue;
-        auto icon = m_icons.find(slot.iconFile);
+        auto icon = m_icons.find(BatchKey(slot));
         if (icon == m_icons.end())
             continue;
         const float      g = CompassDistance(centre, slot.world);

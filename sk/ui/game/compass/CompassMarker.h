@@ -8,7 +8,8 @@
 // COMPASS_MARKER_IDS; a larger id is logged and not shown). A marker whose
 // block lies outside the revealed grid is not shown, with a log line. Each
 // marker keeps the icon cell it was given first (16 a page); markers are
-// drawn in one batch per icon file.
+// drawn in one batch per icon file and team colour (an icon of a colour id
+// is adjusted by that colour's record, ids above 7 as 7).
 //
 // Game thread only.
 #pragma once
@@ -29,6 +30,7 @@ struct CompassMarkerInfo {
     bool       exists;
     CompassVec point;
     uint32_t   flags, iconFile;
+    uint32_t   colorId;           // team colour of the icon, 0: as drawn
 };
 struct CompassMarkerWorld {
     float    mapRect[4];          // game units
@@ -46,6 +48,7 @@ public:
         bool       visible = false;
         uint32_t   cell = ~0u;    // none yet
         uint32_t   iconFile = 0;
+        uint32_t   colorId = 0;
         CompassVec world{0, 0};
         CompassVec at{0, 0};      // frame point of the last update; not finite before
         bool       drawn = false;
@@ -75,6 +78,8 @@ public:
     void AddContent(uint32_t frameId, uint32_t layer);
 
     const std::vector<Slot>& Slots() const { return m_slots; }
+    // The icon batches: one per icon file and colour.
+    uint32_t                 BatchCount() const { return (uint32_t)m_icons.size(); }
     uint32_t                 PageCount() const { return (m_nextCell + COMPASS_MARKER_PAGE_CELLS - 1) / COMPASS_MARKER_PAGE_CELLS; }
 
 private:
@@ -85,7 +90,7 @@ private:
     uint32_t          m_hovered = 0;
     bool (*m_marker)(uint32_t, CompassMarkerInfo*);
     void (*m_world)(CompassMarkerWorld*);
-    std::map<uint32_t, std::unique_ptr<CCompassQuads>> m_icons;
+    std::map<uint64_t, std::unique_ptr<CCompassQuads>> m_icons;   // by colour << 32 | icon file
 };
 
 // The marker alpha (0..255) at a compass distance g (in sides).

@@ -108,7 +108,7 @@ public:
     }
 
     void Render() override {
-        FrameProjectOntoFrame(m_viewport->FrameId());
+        FrameProjectOntoFrame(m_viewport->FrameId(), false);
         m_view.Render();
     }
     void RenderOverlay() override { m_view.RenderQuestMarker(); }

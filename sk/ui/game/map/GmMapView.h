@@ -17,7 +17,8 @@
 // calls Update every frame with the frame's seconds, which is the view's
 // only clock, and Render, then RenderQuestMarker, from its custom render
 // message. Both draw the render rectangle through the projection in place:
-// the owner loads its frame's mapping first (FrameProjectOntoFrame), or an
+// the owner loads its frame's orthographic mapping first (FrameProjectOntoFrame
+// with perspective false), or an
 // identity to cover the whole target. Chunk files are read asynchronously by the archive layer: the
 // very first request loads what it finds at once, later ones become
 // textures at most one per Update, fading in over 0.25 s; a chunk out of

@@ -134,7 +134,7 @@ void CGmMapViewport::ApplyMapTransforms() const {
     GrTransformLoadIdentity(GR_TRANSFORM_WORLD);
     GrTransformTranslate(GR_TRANSFORM_WORLD, GrVec3{size[0] / 2 - centre[0], size[1] / 2 + centre[1], 0.0f});
     GrTransformLoadIdentity(GR_TRANSFORM_VIEW);
-    FrameProjectOntoFrame(m_frameId);
+    FrameProjectOntoFrame(m_frameId, false);
     const GrRect visible = {0, 0, size[0], size[1]};
     GrTransformOrtho(GR_TRANSFORM_PROJECTION, &visible, ORTHO_DEPTH);
 }

@@ -202,7 +202,7 @@ public:
         if (!m_view)
             return;
         GrTransformPush(GR_TRANSFORM_PROJECTION);
-        FrameProjectOntoFrame(m_frameId);
+        FrameProjectOntoFrame(m_frameId, false);
         m_view->Render();
         m_view->RenderQuestMarker();
         GrTransformPop(GR_TRANSFORM_PROJECTION, 1);
@@ -368,11 +368,14 @@ private:
     GmMapPoint MouseToFrame(float x, float y) const {
         return {(x + 1) / 2 * m_size[0], (1 - y) / 2 * m_size[1]};
     }
+    // A map point as a frame point counted from the top-left, as Place takes
+    // it: map y grows downward like the frame's rows from the top.
     GmMapPoint MapToFrame(GmMapPoint p) {
         const GrRect& r = GmMapCameraGetViewRect(&m_camera);
         const float   w = r.x1 - r.x0, h = r.y1 - r.y0;
-        return {(p.x - r.x0) / w * m_size[0], (1 - (p.y - r.y0) / h) * m_size[1]};
+        return {(p.x - r.x0) / w * m_size[0], (p.y - r.y0) / h * m_size[1]};
     }
+    // A frame point from the bottom-left (the mouse's) as a map point.
     GmMapPoint FrameToMap(GmMapPoint p) {
         const GrRect& r = GmMapCameraGetViewRect(&m_camera);
         return {r.x0 + p.x / m_size[0] * (r.x1 - r.x0), r.y0 + (1 - p.y / m_size[1]) * (r.y1 - r.y0)};
@@ -677,7 +680,7 @@ private:
         const GmMapPoint anchor = {icon.x, m_size[1] - icon.y};
         FrameSendMsg(local, GMMAPWINDOW_MSG_SET_ANCHOR, (void*)&anchor, nullptr);
         const GrRect     r = LocalMapRect();
-        const GmMapPoint a = MapToFrame({r.x0, r.y1}), b = MapToFrame({r.x1, r.y0});
+        const GmMapPoint a = MapToFrame({r.x0, r.y0}), b = MapToFrame({r.x1, r.y1});
         Place(local, a, {b.x - a.x, b.y - a.y});
         FrameClearContent(local);
     }

@@ -13,7 +13,7 @@
 #include "sk/party/cli/PartyCli.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDropMenu.h"
-#include "sk/ui/game/GmAgentCommander.h"
+#include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/game/hud/GmAgentName.h"
 #include "sk/ui/game/hud/GmAgentStatus.h"
 #include "sk/ui/game/party/PtAssist.h"

@@ -41,7 +41,7 @@ constexpr uint32_t MSG_PLACEMENT = PT_FRAME_MSG_PLACEMENT, MSG_EXTRA_HEIGHT = 71
                    MSG_MISSIONS_OPEN = 73;
 constexpr uint32_t NOTIFY_CHOOSE = 6, NOTIFY_LAYOUT = 7, NOTIFY_SIZE = 8;
 constexpr uint32_t INVITE_NOTIFY_SELECTION = 6, INVITE_NOTIFY_SIZE = 7;
-constexpr uint32_t PLACEMENT_FORM = 2, PLACEMENT_SOLO = 3;
+constexpr uint32_t PLACEMENT_FORM = 2, PLACEMENT_SOLO = 3, PLACEMENT_JOIN = 4;
 constexpr uint32_t FLAG_WAITING = 0x1, FLAG_REQUEST = 0x2;
 constexpr uint32_t MISSION_FLAG_SMALL_PARTY = 0x100, MISSION_FLAG_NO_SMALL_CHECK = 0x80000;
 constexpr uint32_t MISSION_FLAG_READY = 0x100000, MISSION_FLAG_ALT_LABEL = 0x40000;
@@ -294,6 +294,10 @@ public:
                     (const void*)(uintptr_t)PT_BUTTON_REMOVE, L"BtnRemove");
         FrameCreate(m_frameId, CHILD_STYLES, PT_FORMATION_CHILD_LEAVE, PtButtonProc,
                     (const void*)(uintptr_t)PT_BUTTON_LEAVE, L"BtnLeave");
+        // The invitations, shown while there are any (the panel tells).
+        uint32_t join = FrameCreate(m_frameId, CHILD_STYLES, PT_FORMATION_CHILD_JOIN, PtJoinProc, nullptr, L"Join");
+        FrameSubclass(join, UiCtlBorderProc, 0);
+        FrameShow(join, m_joinShown ? 1 : 0);
         FrameRegisterMsg(m_frameId, UI_MSG_PARTY_LEADER_CHANGED);
         FrameRegisterMsg(m_frameId, UI_MSG_PARTY_MEMBERSHIP_LOCK_CHANGED);
     }
@@ -317,6 +321,10 @@ public:
             else if (n->notifyId == INVITE_NOTIFY_SIZE)
                 FrameNotifyParent(m_frameId, NOTIFY_SIZE, 0, 0);
             return;
+        case PT_FORMATION_CHILD_JOIN:
+            if (n->notifyId == PT_JOIN_NOTIFY_MEMBERS)
+                ShowJoin(n->param != 0);
+            return;
         case PT_FORMATION_CHILD_ERROR_BOX:
             if (n->notifyId == DLG_MSG_NOTIFY_BUTTON6)
                 Enter(0);
@@ -334,7 +342,9 @@ public:
         switch (hdr->msgId) {
         case MSG_PLACEMENT:
             if (result)
-                *(uint32_t*)result = PtUtilCanFormParty() ? PLACEMENT_FORM : PLACEMENT_SOLO;
+                *(uint32_t*)result = !PtUtilCanFormParty() ? PLACEMENT_SOLO
+                                     : self->m_joinShown   ? PLACEMENT_JOIN
+                                                           : PLACEMENT_FORM;
             *answer = 1;
             return true;
         case MSG_EXTRA_HEIGHT:
@@ -362,6 +372,12 @@ public:
             return;
         const float width = size->contentWidth, height = size->contentHeight, g = HalfFont(m_frameId);
         float       y = 0;
+        if (uint32_t join = Child(PT_FORMATION_CHILD_JOIN); join && PtUtilIsShown(join)) {
+            y += g;
+            const FrameSize s = FrameMeasureSize(join, {width, MEASURE_HEIGHT});
+            FrameSetRect(join, {0, y}, {width, s.height});
+            y += s.height;
+        }
         for (uint32_t code : {PT_FORMATION_CHILD_SEARCH, PT_FORMATION_CHILD_ENTER, PT_FORMATION_CHILD_LEAVE,
                               PT_FORMATION_CHILD_REMOVE}) {
             const uint32_t child = Child(code);
@@ -382,6 +398,8 @@ public:
         if (!m || !m->wanted)
             return;
         float total = 0;
+        if (uint32_t join = Child(PT_FORMATION_CHILD_JOIN); join && PtUtilIsShown(join))
+            total += HalfFont(m_frameId) + FrameMeasureSize(join, {m->width, MEASURE_HEIGHT}).height;
         for (uint32_t code : {PT_FORMATION_CHILD_ENTER, PT_FORMATION_CHILD_INVITE, PT_FORMATION_CHILD_SEARCH,
                               PT_FORMATION_CHILD_REMOVE, PT_FORMATION_CHILD_LEAVE}) {
             const uint32_t child = Child(code);
@@ -400,6 +418,17 @@ public:
 private:
     uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
     void     SetFlag(uint32_t flag, bool set) { m_flags = set ? m_flags | flag : m_flags & ~flag; }
+    // The invitation panel's turn (it says so while it is being made, too).
+    void ShowJoin(bool shown) {
+        if (shown == m_joinShown)
+            return;
+        m_joinShown = shown;
+        if (uint32_t join = Child(PT_FORMATION_CHILD_JOIN)) {
+            FrameShow(join, shown ? 1 : 0);
+            FrameInvalidateSize(m_frameId);
+            FrameNotifyParent(m_frameId, NOTIFY_LAYOUT, 0, 0);
+        }
+    }
 
     bool OnUiMsg(uint32_t msg, void* param) {
         const uint32_t* words = (const uint32_t*)param;
@@ -547,6 +576,7 @@ private:
     uint32_t               m_missions[PARTY_CLI_READY_MISSIONS] = {};
     GmFoeOption            m_options[PARTY_CLI_READY_MISSIONS] = {};
     GmMissionChoiceRequest m_request = {};
+    bool     m_joinShown = false;
 };
 
 }  // namespace

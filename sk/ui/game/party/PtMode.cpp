@@ -8,6 +8,7 @@
 #include "sk/mission/MissionCli.h"
 #include "sk/party/cli/PartyCli.h"
 #include "sk/ui/controls/UiCtl.h"
+#include "sk/ui/controls/UiCtlDropMenu.h"
 #include "sk/ui/controls/UiTip.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -248,6 +249,17 @@ public:
         if (item)
             m_item = *item;
         FrameRegisterMsg(m_frameId, UI_MSG_PARTY_PLAYER_TOGGLED);
+        if (m_item.state == 0)
+            FrameSetMouseFlags(m_frameId, MOUSE_ON, 0);
+    }
+    // As a drop menu's button (state 0) a press opens the menu's list, or
+    // closes the open one.
+    void OnMouseDown(void* record) override {
+        const FrameMouseMsg* mouse = (const FrameMouseMsg*)record;
+        if (!mouse || mouse->button != 0 || m_item.state != 0)
+            return;
+        const bool open = FrameGetChild(FrameGetParent(m_frameId), UICTLDROPMENU_CHILD_ENTRIES) != 0;
+        FrameNotifyParent(m_frameId, open ? UICTLMENUTOGGLE_NOTIFY_CLOSED : UICTLMENUTOGGLE_NOTIFY_OPENED, 0, 0);
     }
     void OnPaint(void* record) override {
         const bool     toggle = PartyCliGetPlayerToggle(0, MissionCliGetPlayerId()) != 0;

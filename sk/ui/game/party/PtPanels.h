@@ -84,6 +84,7 @@ enum : uint32_t {
     PT_FORMATION_CHILD_LEAVE     = 2,
     PT_FORMATION_CHILD_SEARCH    = 4,
     PT_FORMATION_CHILD_INVITE    = 8,
+    PT_FORMATION_CHILD_JOIN      = 9,   // the invitation panel (PtJoinProc)
     PT_FORMATION_CHILD_ERROR_BOX = 10,
     PT_FORMATION_CHILD_SMALL_BOX = 11,
 };

@@ -130,3 +130,45 @@ enum : uint32_t {
 };
 constexpr float VN_HERO_PREVIEW_MAX_HEIGHT = 150;
 uint32_t VnHeroPreviewProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// The item unlock page (service 15): upgrade components in sections by
+// profession, filtered by twelve item type buttons. A type button asks for
+// its components with skill action 0x0f000000 | type; the list comes as
+// UI_MSG_CHAR_TRANSACTION_ITEMS {service, count, item ids}. Unlock sends
+// the item transaction receiving the selected component; the server swaps
+// the entry with UI_MSG_CHAR_TRANSACTION_ITEM_REPLACED {15, old, new}.
+enum : uint32_t {
+    VN_UNLOCK_ITEM_CHILD_SUMMARY = 0,
+    VN_UNLOCK_ITEM_CHILD_UNLOCK  = 1,
+    VN_UNLOCK_ITEM_CHILD_CANCEL  = 2,
+    VN_UNLOCK_ITEM_CHILD_BOX     = 3,
+    VN_UNLOCK_ITEM_CHILD_DETAIL  = 4,
+    VN_UNLOCK_ITEM_CHILD_LIST    = 5,
+    VN_UNLOCK_ITEM_CHILD_BALANCE = 6,
+    VN_UNLOCK_ITEM_CHILD_PRICE   = 7,
+    VN_UNLOCK_ITEM_CHILD_HELP    = 8,
+    VN_UNLOCK_ITEM_CHILD_FIRST_TYPE = 9,   // 9-20
+    VN_UNLOCK_ITEM_TYPE_BUTTONS     = 12,
+};
+// Children of a section and of an entry.
+enum : uint32_t {
+    VN_UNLOCK_ITEM_SECTION_HEADER = 0,
+    VN_UNLOCK_ITEM_SECTION_ITEMS  = 1,
+    VN_UNLOCK_ITEM_ENTRY_TAG      = 4,
+};
+// Class messages of a section.
+enum : uint32_t {
+    VN_UNLOCK_ITEM_SECTION_MSG_DESELECT = 70,
+    VN_UNLOCK_ITEM_SECTION_MSG_ADD      = 72,   // param: pointer to the item id
+    VN_UNLOCK_ITEM_SECTION_MSG_SELECTED = 74,   // out: the selected item, 0 for none
+};
+constexpr uint32_t VN_UNLOCK_ITEM_ACTION      = 0x0f000000;   // | item type
+constexpr uint32_t VN_UNLOCK_ITEM_NO_HEADER   = 11;           // section parameter
+// The item type of a type button (child code); VN_ITEM_TYPE_NONE off the row.
+uint32_t VnUnlockItemButtonType(uint32_t childCode);
+// The unlock kind of a component: 4 for no component; by its target item
+// type 0 → 0, a weapon or offhand type → 1. False (and kind 4) for any other
+// target type.
+bool VnUnlockItemKind(uint32_t item, uint32_t* kind);
+uint32_t VnUnlockItemSectionProc(const FrameMsgHdr* hdr, void* param, void* result);
+uint32_t VnUnlockItemEntryProc(const FrameMsgHdr* hdr, void* param, void* result);

@@ -282,9 +282,13 @@ TEST_F(ItemCliRows, NamesDetailsAndOffers) {
     // ids are passed over, a type past the table or a count past the room
     // drops the row and keeps what the item had.
     auto modifier = [](uint32_t id, uint32_t value) { return id << ITEM_MODIFIER_ID_SHIFT | value; };
-    ItemMsgDetail detail = {ITEM_MSG_DETAIL, COAT, 5, 10, {}, 2, {modifier(614, 40), modifier(ITEM_MODIFIER_TARGET_TYPE, 27)}};
+    ItemMsgDetail detail = {ITEM_MSG_DETAIL, COAT, 5, 10, {}, 3,
+                            {modifier(614, 40), modifier(ITEM_MODIFIER_TARGET_TYPE, 27),
+                             modifier(ITEM_MODIFIER_UNLOCK_COST, 250)}};
     Row(detail);
     EXPECT_EQ(27u, ItemCliGetTargetItemType(COAT));
+    EXPECT_EQ(250u, ItemCliGetUnlockCost(COAT));
+    EXPECT_EQ(0u, ItemCliGetUnlockCost(SWORD));
     EXPECT_EQ(0u, ItemCliGetTargetItemType(SWORD)) << "no modifier: no target type";
     s_log.clear();
     detail.modifiers[1] = modifier(ITEM_MODIFIER_TARGET_TYPE, ITEM_TYPES);
@@ -294,6 +298,7 @@ TEST_F(ItemCliRows, NamesDetailsAndOffers) {
     Row(detail);
     EXPECT_EQ(2u, s_log.size());
     EXPECT_EQ(27u, ItemCliGetTargetItemType(COAT));
+    EXPECT_EQ(250u, ItemCliGetUnlockCost(COAT)) << "a dropped row keeps the cost";
 
     s_heard.clear();
     Row(ItemMsgOffer{ITEM_MSG_SALVAGE_OFFER, INV, SWORD, 2, {COAT, ARROWS, 55}});

@@ -183,6 +183,7 @@ TEST_F(GcApiTest, LoginWithATokenFillsTheAccountAndStartsTheSession) {
         EXPECT_EQ(UNLOCK_MASK | 0x20000 | (1ull << 32), GcApiGetAccountUnlockFlags(1));
         EXPECT_EQ(CONTENT_MASK, GcApiGetAccountContentFlags(0));
         EXPECT_EQ(2u, GcApiGetCurrentRegion());
+        EXPECT_EQ(0x55u, GcApiGetConnectionKind()) << "the login value";
         uint32_t bytes;
         const uint8_t* data;
         GcApiGetAuthData(&bytes, &data);

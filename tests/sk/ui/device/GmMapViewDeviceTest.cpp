@@ -46,7 +46,7 @@ uint32_t Near(COLORREF pixel, uint32_t colour, int32_t tolerance) {
 uint32_t ViewProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == FRAME_MSG_RENDER_CUSTOM && s_view) {
         GrTransformPush(GR_TRANSFORM_PROJECTION);
-        if (FrameProjectOntoFrame(hdr->frameId)) {
+        if (FrameProjectOntoFrame(hdr->frameId, false)) {
             s_view->Render();
             s_view->RenderQuestMarker();
         }

@@ -34,6 +34,7 @@
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/GmCredits.h"
 #include "sk/ui/msg/UiMsg.h"
+#include "sk/ui/msg/UiMsgQuestComplete.h"
 #include "sk/ui/controls/GmCtlSkListContext.h"
 #include "tests/support/GcTestServer.h"
 
@@ -83,10 +84,6 @@ bool PartyCliGetOwnRecord(uint32_t* record) {
     record[0] = 1, record[1] = 77;
     return s_ownRecord;
 }
-void FriendAddRecentContact(const wchar_t* name, uint32_t kind) {
-    std::wstring w(name);
-    Ask("contact " + Num(kind) + " " + std::string(w.begin(), w.end()));
-}
 // The skill lists' context records what the view hands it.
 void SkillListContext::OnUiMsg(uint32_t, void*) { Ask("skill list"); }
 void SkillListContext::OnAgent(uint32_t agent, uint32_t attribute) {
@@ -98,11 +95,28 @@ std::string Narrow(const wchar_t* text) {
     std::wstring w(text ? text : L"");
     return std::string(w.begin(), w.end());
 }
-void PersonSetFriendName(uint32_t slot, const wchar_t* friendName, const wchar_t* characterName) {
-    Ask("friend " + Num(slot) + " " + Narrow(friendName) + " " + Narrow(characterName));
+// The recent contacts the friend module took since the last call, oldest
+// first; the module forgets them.
+std::vector<std::string> TakeContacts() {
+    std::vector<std::string> contacts;
+    uint32_t                 kind = 0;
+    for (uint32_t i = 0; const wchar_t* name = FriendGetRecentContact(i, &kind); ++i)
+        contacts.insert(contacts.begin(), "contact " + Num(kind) + " " + Narrow(name));
+    FriendCliReset();
+    return contacts;
 }
-void PersonSetGuildMemberName(uint32_t slot, const wchar_t* memberName, const wchar_t* characterName) {
-    Ask("member " + Num(slot) + " " + Narrow(memberName) + " " + Narrow(characterName));
+// What the person context recorded since the last call; it forgets it.
+std::vector<std::string> TakePersons() {
+    std::vector<std::string> persons;
+    PersonRecordView         r;
+    for (uint32_t i = 0; PersonContextGetRecord(i, &r); ++i) {
+        if (r.friendName[0])
+            persons.push_back("friend " + Num(r.type) + " " + Narrow(r.friendName) + " " + Narrow(r.characterName));
+        if (r.memberName[0])
+            persons.push_back("member " + Num(r.type) + " " + Narrow(r.memberName) + " " + Narrow(r.characterName));
+    }
+    PersonContextReset();
+    return persons;
 }
 const wchar_t* GuildCliGetLocalMemberName() { return L"Myself"; }
 // The animation monitor notes the rows it is handed.
@@ -113,7 +127,6 @@ uint32_t GmAnimMonitorProc(const FrameMsgHdr* hdr, void* param, void* result) {
     }
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
-uint32_t    VnBagGetPrefFlag(uint32_t bag) { return bag == 2 ? 36 : VN_BAG_PREF_NONE; }
 CodedString ItemCliGetName(uint32_t) { return TextEncodeId(100); }
 bool        ItemCliGetConstFlags(uint32_t, uint32_t* flags) {
     *flags = s_itemFlags;
@@ -562,9 +575,9 @@ TEST_F(GmViewHandlersTest, ItemUpgradeMoveAndBagMessages) {
     EXPECT_EQ((std::vector<std::string>{"move 31 0 2 5", "use 31 8"}), s_asked);
 
     uint32_t bag[2] = {0, 2};
-    PrefSetFlag(36, 0);
+    PrefSetFlag(VnBagGetPrefFlag(2), 0);
     Send(UI_MSG_BAG_ADDED, bag);
-    EXPECT_EQ(1u, PrefGetFlag(36));
+    EXPECT_EQ(1u, PrefGetFlag(VnBagGetPrefFlag(2)));
 }
 
 // An item picked up in a mission that opens the inventory opens it on the
@@ -655,8 +668,10 @@ TEST_F(GmViewHandlersTest, HintPopupsReplaceEachOtherAtTheirPlaces) {
 
     // Completion notices make one window; the score summary is sent the
     // record once it exists.
-    Send(UI_MSG_COMPLETION_NOTICE_2, &record);
-    Send(UI_MSG_COMPLETION_NOTICE_3, &record);
+    const UiMsgQuestComplete        quest = {nullptr, 0, nullptr};
+    const UiMsgQuestCompleteMission mission = {nullptr, 0, nullptr, 1};
+    Send(UI_MSG_COMPLETION_NOTICE_2, &quest);
+    Send(UI_MSG_COMPLETION_NOTICE_3, &mission);
     EXPECT_NE(0u, FrameGetChild(m_view, 8));
     s_asked.clear();
     Send(UI_MSG_SHOW_SCORE_SUMMARY, &record);
@@ -871,8 +886,9 @@ TEST_F(GmViewHandlersTest, RecentContactsAreOtherPlayersInTheWorldWithoutTheirTa
                              .Bytes().data(), nullptr);
     PartyCliSetBroadcastProc([](uint32_t msg, void* param) { FrameBroadcastMsg(msg, param, nullptr); });
     uint32_t party[1] = {0};
+    TakeContacts();
     Send(UI_MSG_PARTY_CHANGED, party);
-    EXPECT_EQ(std::vector<std::string>{"contact 3 Kestrel"}, s_asked);
+    EXPECT_EQ(std::vector<std::string>{"contact 3 Kestrel"}, TakeContacts());
 
     s_asked.clear();
     uint32_t entry[1] = {2};
@@ -885,13 +901,13 @@ TEST_F(GmViewHandlersTest, RecentContactsAreOtherPlayersInTheWorldWithoutTheirTa
     Send(UI_MSG_PARTY_MEMBER_ADDED, &added);
     added.entry = nullptr;
     Send(UI_MSG_PARTY_MEMBER_ADDED, &added);   // no entry: nothing
-    EXPECT_EQ(std::vector<std::string>{"contact 3 Kestrel"}, s_asked);
+    EXPECT_EQ(std::vector<std::string>{"contact 3 Kestrel"}, TakeContacts());
 
     // A trade with player 2 records kind 4.
     s_asked.clear();
     uint32_t trade[2] = {1, 2};
     Send(UI_MSG_TRADE_START, trade);
-    EXPECT_EQ(std::vector<std::string>{"contact 4 Kestrel"}, s_asked);
+    EXPECT_EQ(std::vector<std::string>{"contact 4 Kestrel"}, TakeContacts());
 }
 
 TEST_F(GmViewHandlersTest, DeveloperWindowsToggleForGameMastersWithCtrlShiftOnly) {
@@ -973,25 +989,24 @@ TEST_F(GmViewHandlersTest, FriendsAndGuildMembersComingAndGoingReachThePersonCon
         {1, 2, 0, "friend 1 Ann Hero"}, {1, 0, 2, "friend 0 Ann Hero"}, {1, 0, 4, nullptr},
         {1, 2, 3, nullptr},             {1, 0, 0, nullptr},             {2, 2, 0, nullptr},
     };
+    TakePersons();
     for (const auto& f : friends) {
-        s_asked.clear();
-        GmFriendRecord  record = {f.category, f.now, L"Ann", L"Hero"};
+        GmFriendRecord  record = {f.category, f.now, L"Ann", L"Hero", {}, 1, 0};
         GmFriendNameMsg msg = {&record, 0, f.before};
-        Send(UI_MSG_FRIEND_NAME, &msg);
-        EXPECT_EQ(f.asked ? std::vector<std::string>{f.asked} : std::vector<std::string>{}, s_asked)
+        Send(UI_MSG_FRIEND_CHANGED, &msg);
+        EXPECT_EQ(f.asked ? std::vector<std::string>{f.asked} : std::vector<std::string>{}, TakePersons())
             << f.category << " " << f.now << " " << f.before;
     }
     // The player's own member is left out (in any case); a record without
     // its member is dropped.
-    s_asked.clear();
     GmGuildMemberRecord member = {L"Bo", L"Brave", 1}, own = {L"myself", L"Me", 1};
     GmGuildMemberMsg    came = {&member, 0, 0}, ownCame = {&own, 0, 0}, empty = {nullptr, 0, 0};
     Send(UI_MSG_GUILD_MEMBER_UPDATED, &came);
     Send(UI_MSG_GUILD_MEMBER_UPDATED, &ownCame);
     Send(UI_MSG_GUILD_MEMBER_UPDATED, &empty);
     GmFriendNameMsg noFriend = {nullptr, 0, 0};
-    Send(UI_MSG_FRIEND_NAME, &noFriend);
-    EXPECT_EQ(std::vector<std::string>{"member 1 Bo Brave"}, s_asked);
+    Send(UI_MSG_FRIEND_CHANGED, &noFriend);
+    EXPECT_EQ(std::vector<std::string>{"member 1 Bo Brave"}, TakePersons());
 }
 
 TEST_F(GmViewHandlersTest, TheCreditsTheAnimationMonitorAndTheSkillListsShare) {

@@ -32,6 +32,9 @@
 #include "sk/ui/game/GmCamPrivate.h"
 #include "sk/ui/game/GmChat.h"
 #include "sk/ui/game/GmContext.h"
+#include "sk/ui/game/GmHud.h"
+#include "sk/ui/game/GmLabel.h"
+#include "sk/ui/game/GmMatch.h"
 #include "sk/ui/controls/GmSk.h"
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmViewPrivate.h"
@@ -124,12 +127,12 @@ uint32_t GmHudWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
 }
 // The map name label notes that it was asked.
 uint32_t s_mapNames;
-void GmLabelShowMapName() { ++s_mapNames; }
+void GmLabelShowMapName(uint32_t) { ++s_mapNames; }
 // The floating labels and the match banner note what they were asked.
 std::vector<std::string> s_hud;
 void GmLabelInit() { s_hud.push_back("labels reset"); }
-void GmLabelCreate(uint32_t, uint32_t code, const void*) { s_hud.push_back("label " + std::to_string(code)); }
-void GmViewShowMatchBanner() { s_hud.push_back("banner"); }
+void GmLabelCreate(uint32_t, uint32_t code, const UiMsgShowLabel*) { s_hud.push_back("label " + std::to_string(code)); }
+void GmMatchCreate(uint32_t) { s_hud.push_back("banner"); }
 
 // Sets one of the guild's texts through the guild client's message 302
 // {index, text (64)}; an empty text clears it.

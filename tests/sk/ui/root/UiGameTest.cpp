@@ -142,9 +142,10 @@ TEST_F(UiGameTest, AMapLoadsBehindTheLoadingScreenAndIsDrawnOnceAtTheStartPose) 
     UiMapLoad load   = {L"maps\\harbour.map", 42, 0, {100, 200}, 1.5f, 1, &result};
     Broadcast(UI_MSG_MAP_LOAD, &load);
     EXPECT_EQ(1u, result);
-    EXPECT_EQ((std::vector<std::string>{"DownloadSetMode 4", "SndStopAll 500", "MapLoad maps\\harbour.map",
-                                        "MapSetId 42", "SndSetMusicState 1 0",
-                                        "AvShutdown", "AgentSetWorldDims -3072 -2048 3072 2048", "AvStartup",
+    // The agents' view lets go of the old map before the new one replaces it.
+    EXPECT_EQ((std::vector<std::string>{"DownloadSetMode 4", "SndStopAll 500", "AvShutdown",
+                                        "MapLoad maps\\harbour.map", "MapSetId 42", "SndSetMusicState 1 0",
+                                        "AgentSetWorldDims -3072 -2048 3072 2048", "AvStartup",
                                         "GmApiGetOverviewCameraPose 100 200 150", "MapSetCamera 1 2 3 / 4 5 6",
                                         "ModelSetOverbright 1", "MapRenderReflection", "MapRender",
                                         "ModelSetOverbright 0"}),
@@ -165,7 +166,8 @@ TEST_F(UiGameTest, AMapLoadsBehindTheLoadingScreenAndIsDrawnOnceAtTheStartPose) 
     load.music        = 3;
     Broadcast(UI_MSG_MAP_LOAD, &load);
     EXPECT_EQ(0u, result);
-    EXPECT_EQ((std::vector<std::string>{"DownloadSetMode 4", "SndStopAll 500", "MapLoad maps\\harbour.map"}),
+    EXPECT_EQ((std::vector<std::string>{"DownloadSetMode 4", "SndStopAll 500", "AvShutdown",
+                                        "MapLoad maps\\harbour.map"}),
               UiTakeCalls({"Download", "Snd", "Map", "Agent", "Av", "GmApi", "ModelSetOverbright"}));
     FrameDestroy(game);
 }

@@ -7,6 +7,9 @@
 #include "sk/ui/game/compass/CompassCanvas.h"
 #include "sk/ui/game/compass/CompassGeom.h"
 #include "sk/ui/game/compass/CompassMap.h"
+#include "sk/ui/game/compass/CompassMarker.h"
+#include "sk/ui/game/compass/CompassQuestEffect.h"
+#include "sk/char/CharCliTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +80,36 @@ TEST(CompassGeom, TheRingsButtonsLieInTheirArcsBelowTheMiddle) {
         EXPECT_EQ(c.button, RingAt(c.r2, c.c, c.anyPlaced, c.above, &on)) << c.r2 << " " << c.c;
         EXPECT_EQ(c.onRing, on) << c.r2 << " " << c.c;
     }
+}
+
+// An observer's compass glides after the point it follows, frame by frame
+// on the test's clock, without a jump and without passing it; a player's
+// compass and the first centre jump.
+TEST(CompassGeom, AnObserversCentreGlidesAfterItsPointAndAPlayersJumps) {
+    MathSmoothDamp2State spring = {};
+    CompassVec           c = CompassFollowCentre(&spring, CompassVec{100, 200}, true, true, 0.016f);
+    EXPECT_FLOAT_EQ(100, c.x) << "the first centre jumps";
+    EXPECT_FLOAT_EQ(200, c.y);
+    // The followed point moves 3000 units east at once.
+    float last = c.x, biggest = 0;
+    for (int frame = 0; frame < 60; ++frame) {   // one second at 60 frames
+        c = CompassFollowCentre(&spring, CompassVec{3100, 200}, true, false, 1.0f / 60);
+        EXPECT_GE(c.x, last) << "frame " << frame;
+        EXPECT_LE(c.x, 3100.0f) << "frame " << frame;
+        biggest = std::fmax(biggest, c.x - last);
+        last = c.x;
+    }
+    EXPECT_LT(biggest, 300.0f) << "no frame moves a tenth of the way";
+    EXPECT_GT(c.x, 1500.0f) << "most of the way after a second";
+    EXPECT_NEAR(200.0f, c.y, 1e-3f);
+    for (int frame = 0; frame < 300; ++frame)
+        c = CompassFollowCentre(&spring, CompassVec{3100, 200}, true, false, 1.0f / 60);
+    EXPECT_NEAR(3100.0f, c.x, 1.0f) << "there after six seconds";
+    c = CompassFollowCentre(&spring, CompassVec{-500, 900}, false, false, 1.0f / 60);
+    EXPECT_FLOAT_EQ(-500, c.x) << "a player's compass jumps";
+    EXPECT_FLOAT_EQ(900, c.y);
+    c = CompassFollowCentre(&spring, CompassVec{-500, 900}, true, false, 0);
+    EXPECT_FLOAT_EQ(-500, c.x) << "and has no speed left to glide on";
 }
 
 TEST(CompassGeom, WorldPointsTurnWithTheViewAndFarOnesSitOnTheRim) {
@@ -215,6 +248,25 @@ TEST(CompassFlags, DropsPlaceTheSelectedFlagClearOrPickAnotherUp) {
     flags.OnDrop(3, false, CompassVec{0, 0});
     EXPECT_EQ(COMPASS_FLAG_NONE, flags.Selected());
     EXPECT_EQ(calls, host.calls.size());
+}
+
+// The ring's tooltip by the hovered button: placed flags first, the party's
+// flag in the leader's words, a hero's, the clear button, nothing off the
+// buttons.
+TEST(CompassFlags, TheRingsTooltipTellsOfTheHoveredButton) {
+    struct Case {
+        uint32_t hovered;
+        bool     placed, leader;
+        uint32_t text;
+    };
+    const Case cases[] = {
+        {0, false, false, COMPASS_TIP_PARTY},  {0, false, true, COMPASS_TIP_PARTY_LEADER},
+        {0, true, true, COMPASS_TIP_PLACED},   {2, false, false, COMPASS_TIP_HERO},
+        {3, true, false, COMPASS_TIP_PLACED},  {COMPASS_RING_CLEAR, false, false, COMPASS_TIP_CLEAR},
+        {COMPASS_RING_NONE, false, true, 0},   {5, false, false, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.text, CompassRingTipText(c.hovered, c.placed, c.leader)) << "button " << c.hovered;
 }
 
 TEST(CompassFlags, TheRingsImagesFollowTheButtonsState) {
@@ -473,3 +525,67 @@ TEST(CompassLines, AtMostEightPingsAndSixtyFourLinesOfOthers) {
     EXPECT_TRUE(Logged(L"line 164 of drawer 3 dropped"));
     LogSinkUnregister(RecordLog);
 }
+
+// --- Map markers -------------------------------------------------------------------------
+
+namespace {
+
+// Markers of one icon (file 50466) in the colours the test gives them, shown
+// anywhere (no revealed-block grid).
+uint32_t s_markerColours[8] = {};
+bool ColouredMarker(uint32_t id, CompassMarkerInfo* out) {
+    *out = CompassMarkerInfo{id < 8, {100.0f * id, 0}, CharClient::CHAR_MARKER_FLAG_COMPASS, 50466,
+                             id < 8 ? s_markerColours[id] : 0};
+    return out->exists;
+}
+void NoGrid(CompassMarkerWorld* out) { *out = CompassMarkerWorld{}; }
+
+}  // namespace
+
+// An icon is tinted by its marker's team colour: markers of one icon and one
+// colour share a batch, another colour (a server's id past 7 too, read as 7)
+// gets its own, and a marker keeps its cell when its colour changes.
+TEST(CompassMarkers, IconsOfEachColourDrawInTheirOwnBatch) {
+    const uint32_t colours[8] = {0, 0, 2, 2, 0, 0, 0, 0};
+    std::copy(colours, colours + 8, s_markerColours);
+    CCompassMarkers markers;
+    markers.SetSources(ColouredMarker, NoGrid);
+    for (uint32_t id : {1u, 2u, 3u})
+        markers.AddOrUpdate(id);
+    EXPECT_EQ(2u, markers.BatchCount()) << "uncoloured and colour 2";
+    const uint32_t cell = markers.Slots()[3].cell;
+    s_markerColours[3] = 200;
+    markers.AddOrUpdate(3);
+    EXPECT_EQ(3u, markers.BatchCount());
+    EXPECT_EQ(cell, markers.Slots()[3].cell);
+    EXPECT_EQ(200u, markers.Slots()[3].colorId);
+}
+
+// The quest marker's ring effect on the test's clock: the rings fade in over
+// a tenth of a second, swell for half a second, shrink back on their spring
+// while they turn, fade out in the last tenth and end after one second.
+TEST(CompassQuestEffect, TheRingsSwellShrinkAndEndAfterASecond) {
+    CompassQuestEffectState state;
+    auto alphaOf = [](const CompassQuestEffectLook& l) { return l.color >> 24; };
+    CompassQuestEffectLook look = CompassQuestEffectStep(&state, 0);
+    EXPECT_EQ(0u, alphaOf(look));
+    EXPECT_EQ(0xff8019u, look.color & 0xffffff);
+    float widest = 0;
+    for (int frame = 1; frame <= 30; ++frame) {   // to half a second at 60 frames
+        look = CompassQuestEffectStep(&state, 1.0f / 60);
+        EXPECT_GE(look.radius, widest - 1e-6f) << "swelling, frame " << frame;
+        widest = std::fmax(widest, look.radius);
+        EXPECT_FALSE(look.done);
+    }
+    EXPECT_GT(widest, 0.5f);
+    EXPECT_EQ((uint32_t)(0.85f * 255), alphaOf(look)) << "fully shown in the middle";
+    for (int frame = 31; frame <= 57; ++frame)    // to 0.95 s
+        look = CompassQuestEffectStep(&state, 1.0f / 60);
+    EXPECT_LT(look.radius, widest) << "shrinking back";
+    EXPECT_LT(alphaOf(look), (uint32_t)(0.85f * 255)) << "fading out";
+    EXPECT_FALSE(look.done);
+    for (int frame = 58; frame <= 61; ++frame)
+        look = CompassQuestEffectStep(&state, 1.0f / 60);
+    EXPECT_TRUE(look.done);
+}
+

@@ -3,6 +3,7 @@
 #include "../GmViewTestBase.h"
 #include "GmMapTestFakes.h"
 
+#include "engine/frame/FrPrivate.h"
 #include "sk/char/CharCliModules.h"
 #include "sk/ui/game/map/GmMapCtlLocationTag.h"
 #include "sk/ui/game/map/GmMapWorld.h"
@@ -181,6 +182,43 @@ TEST_F(GmMapTravelTest, ATagsDoubleClickTravelsAndItsClickOpensTheDialog) {
     memcpy(&r, Travels()[0].bytes.data(), sizeof(r));
     EXPECT_EQ(12u, r.mission);
     EXPECT_EQ(0u, r.district);
+    FrameDestroy(map);
+}
+
+// Map y grows downward and frame y upward: a place further north on the map
+// (mission 13 at map y 300) stands higher in the frame than one further south
+// (mission 14 at map y 700), and the travel dialog opens beside its tag, not
+// at the mirrored height.
+TEST_F(GmMapTravelTest, TagsAndTheTravelDialogStandWhereTheirPlacesAreOnTheMap) {
+    GmTestInstance instance;
+    instance.Enter(12, 0);
+    CharCliContextReset();
+    for (uint32_t m : {12u, 13u, 14u})
+        CharCliOnMissionBit(m, 1);
+    const uint32_t world = 1;
+    uint32_t       map = FrameCreate(0, 160, 133, GmMapWorldProc, &world, L"WorldMap");
+    ASSERT_TRUE(map);
+    FrameSetRect(map, {0, 0}, {1024, 768});
+    FrameRectLayoutPass();
+    FrameRectLayoutPass();
+    const uint32_t north = FrameGetChild(map, GMMAPWORLD_CHILD_TAG_FIRST + 13);
+    const uint32_t south = FrameGetChild(map, GMMAPWORLD_CHILD_TAG_FIRST + 14);
+    ASSERT_TRUE(north && south) << "world 1's map tags its unlocked places";
+    auto middle = [](uint32_t frame) {
+        const FrameRect r = FrameGetRect(frame);
+        return (r.bottom + r.top) / 2;
+    };
+    EXPECT_GT(middle(north), middle(south));
+    EXPECT_GT(middle(north), 768 / 2) << "map y 300 of 1024 lies in the upper half";
+
+    FrameNotifyMsg click = {0, GMMAPWORLD_CHILD_TAG_FIRST + 13, GMMAPTAG_NOTIFY_CLICK, 0, 0};
+    FrameMsgDispatch(FrameLookup(map), FRAME_MSG_NOTIFY, &click, nullptr);
+    const uint32_t dialog = FrameGetChild(map, GMMAPWORLD_CHILD_TRAVEL);
+    ASSERT_TRUE(dialog);
+    FrameRectLayoutPass();
+    const FrameRect d = FrameGetRect(dialog), t = FrameGetRect(north);
+    EXPECT_LT(d.bottom, t.top + 100) << "the dialog's edge lies within its gap of the tag";
+    EXPECT_GT(d.top, t.bottom - 100);
     FrameDestroy(map);
 }
 

@@ -3,7 +3,7 @@
 // players' calls, the hero entries' commander numbers after a removal, the
 // add-hero list's heroes and where it stands, the status menu's toggle
 // requests, pets numbered after the heroes, a pet that arrives late moving
-// to the pets' list, and the invitation panel's buttons. The image rules
+// to the pets' list, and the invitation panel's buttons and place. The image rules
 // of the small buttons are tables.
 #include "../GmTestWindows.h"
 #include "../GmViewTestBase.h"
@@ -12,6 +12,7 @@
 #include "engine/controls/CtlDropList.h"
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlView.h"
+#include "engine/frame/FrPrivate.h"
 #include "sk/char/CharCliModules.h"
 #include "sk/char/CharCliSeams.h"
 #include "sk/party/cli/PartyCli.h"
@@ -19,8 +20,10 @@
 #include "sk/ui/game/party/PtAssist.h"
 #include "sk/ui/game/party/PtButton.h"
 #include "sk/ui/game/party/PtEntries.h"
+#include "sk/ui/game/party/PtFrame.h"
 #include "sk/ui/game/party/PtHeroAdd.h"
 #include "sk/ui/game/party/PtMinions.h"
+#include "sk/ui/game/party/PtPanels.h"
 #include "sk/ui/game/party/PtRoster.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "tests/support/GcTestRecord.h"
@@ -290,6 +293,15 @@ TEST_F(PtEntriesTest, TheStatusMenuSendsTheToggleOnlyWhenItChanges) {
     EXPECT_EQ(0u, FrameGetChild(Item(roster, PT_ROSTER_CHILD_PLAYERS, 2), PT_PLAYER_CHILD_STATUS));
     uint32_t menu = FrameGetChild(Item(roster, PT_ROSTER_CHILD_PLAYERS, GmTestControlled::PLAYER), PT_PLAYER_CHILD_STATUS);
     ASSERT_NE(0u, menu);
+    // Its button opens the list of the two items, and closes it again.
+    FrameMouseMsg press = {};
+    uint32_t      button = FrameGetChild(menu, UICTLDROPMENU_CHILD_BUTTON);
+    FrameMsgDispatch(FrameLookup(button), FRAME_MSG_MOUSE_DOWN, &press, nullptr);
+    uint32_t list = FrameGetChild(menu, UICTLDROPMENU_CHILD_ENTRIES);
+    ASSERT_NE(0u, list);
+    EXPECT_NE(0u, CtlFrameListGetRelatedItem(list, CTL_FRAMELIST_LAST, 0, nullptr));
+    FrameMsgDispatch(FrameLookup(button), FRAME_MSG_MOUSE_DOWN, &press, nullptr);
+    EXPECT_EQ(0u, FrameGetChild(menu, UICTLDROPMENU_CHILD_ENTRIES));
     const struct {
         uint32_t toggle;   // the player's toggle before the choice
         uint32_t item;
@@ -374,6 +386,33 @@ TEST_F(PtEntriesTest, TheInvitationPanelsButtonsAreTheLeadersAndDisableAfterACli
     Row(CGcRecord(439).U32(PARTY).U32(0));   // no longer the leader
     EXPECT_FALSE(FrameIsShown(accept));
     EXPECT_FALSE(FrameIsShown(decline));
+}
+
+// The formation panel shows its invitation panel while invitations wait.
+TEST_F(PtEntriesTest, TheFormationShowsItsInvitationsWhileThereAreAny) {
+    Row(Join(PARTY, LOCAL));
+    Row(CGcRecord(457).U32(20));
+    uint32_t formation = FrameCreate(m_parent, 0, 3, PtFormationProc, nullptr, nullptr);
+    uint32_t join = FrameGetChild(formation, PT_FORMATION_CHILD_JOIN);
+    ASSERT_NE(0u, join);
+    EXPECT_TRUE(FrameIsShown(join));
+    Row(CGcRecord(459).U32(20));
+    EXPECT_FALSE(FrameIsShown(join));
+    Row(CGcRecord(457).U32(22));
+    EXPECT_TRUE(FrameIsShown(join));
+}
+
+// A mode button's press asks for its mode (162), which the leader may.
+TEST_F(PtEntriesTest, TheModeButtonsAskForTheirMode) {
+    uint32_t       toggle = FrameCreate(m_parent, 0, 4, PtModeToggleProc, nullptr, nullptr);
+    FrameMouseMsg  press = {};
+    for (uint32_t code : {PT_MODE_CHILD_ALT, PT_MODE_CHILD_NORMAL})
+        FrameMsgDispatch(FrameLookup(FrameGetChild(toggle, code)), FRAME_MSG_MOUSE_DOWN, &press, nullptr);
+    EXPECT_EQ((std::vector<Words>{{162, 1}, {162, 0}}), s_sent);
+    Row(CGcRecord(439).U32(PARTY).U32(0));
+    s_sent.clear();
+    FrameMsgDispatch(FrameLookup(FrameGetChild(toggle, PT_MODE_CHILD_ALT)), FRAME_MSG_MOUSE_DOWN, &press, nullptr);
+    EXPECT_TRUE(s_sent.empty()) << "a member who does not lead";
 }
 
 TEST(PtButtonImages, ModeStatusAndAssistImagesFollowTheirState) {

@@ -25,7 +25,9 @@
 #include "sk/const/ConstChar.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/ui/controls/GmCtlSkList.h"
+#include "sk/ui/controls/UiCtlGroupHeader.h"
 #include "sk/ui/game/vendor/Vn.h"
+#include "sk/ui/game/vendor/VnItem.h"
 #include "sk/ui/game/vendor/VnLearnSkill.h"
 #include "sk/ui/game/vendor/VnUnlock.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -536,6 +538,208 @@ TEST_F(VnUnlockHeroTest, ADoublePressUnlocksAndTheDoneOutcomeMarksTheHeroInPlace
     EXPECT_EQ(GmCoded(TextEncodeId(1076)), Coded(EntryPrice(hero)));
     EXPECT_FALSE(Enabled(VN_UNLOCK_HERO_CHILD_UNLOCK)) << "owned now";
     EXPECT_TRUE(FrameIsValid(m_window)) << "the window stays open";
+}
+
+}  // namespace
+
+namespace {
+
+// Upgrade components and what else a server may put in an item unlock list.
+constexpr uint32_t RUNE = 501, INSCRIPTION = 502, SWORD = 503, ODD = 504, RUNE_DONE = 505;
+
+void Component(uint32_t item, uint32_t type, uint32_t target, uint32_t cost) {
+    auto modifier = [](uint32_t id, uint32_t value) { return id << ITEM_MODIFIER_ID_SHIFT | value; };
+    Row(ItemMsgRecord{ITEM_MSG_RECORD, item, 0, type, 0, 0, 1, ITEM_ELEMENT_NONE, 0, 0});
+    Row(ItemMsgDetail{ITEM_MSG_DETAIL, item, ITEM_FORMULA_NONE, ITEM_MODIFIER_CLASS_NONE, {}, 2,
+                      {modifier(ITEM_MODIFIER_TARGET_TYPE, target), modifier(ITEM_MODIFIER_UNLOCK_COST, cost)}});
+}
+
+TEST_F(VnPageTest, ItemUnlockKindsFollowTheTargetTypeAndOtherTypesHaveNone) {
+    const struct {
+        uint32_t type, target;
+        bool     known;
+        uint32_t kind;
+    } cases[] = {
+        {2, 0, true, VN_UNLOCK_KIND_NONE},             // no component
+        {8, 0, true, VN_UNLOCK_KIND_ITEM},
+        {8, 2, true, VN_UNLOCK_KIND_ITEM_TARGETED},
+        {8, 24, true, VN_UNLOCK_KIND_ITEM_TARGETED},
+        {8, 41, true, VN_UNLOCK_KIND_ITEM_TARGETED},
+        {8, 3, false, VN_UNLOCK_KIND_NONE},
+        {8, 34, false, VN_UNLOCK_KIND_NONE},
+    };
+    for (const auto& c : cases) {
+        Component(RUNE, c.type, c.target, 10);
+        uint32_t kind = 99;
+        EXPECT_EQ(c.known, VnUnlockItemKind(RUNE, &kind)) << c.type << "/" << c.target;
+        EXPECT_EQ(c.kind, kind) << c.type << "/" << c.target;
+    }
+    uint32_t kind = 99;
+    EXPECT_TRUE(VnUnlockItemKind(999, &kind)) << "an unknown item";
+    EXPECT_EQ((uint32_t)VN_UNLOCK_KIND_NONE, kind);
+}
+
+TEST_F(VnPageTest, AnItemSectionOpensForAnyAndTheOwnProfessionOnly) {
+    for (uint32_t profession : {0u, 3u, 5u}) {
+        uint32_t section = FrameCreate(0, 0x300, 80, VnUnlockItemSectionProc, &profession, L"Section");
+        const uint32_t items = FrameGetChild(section, VN_UNLOCK_ITEM_SECTION_ITEMS);
+        ASSERT_TRUE(FrameGetChild(section, VN_UNLOCK_ITEM_SECTION_HEADER)) << profession;
+        EXPECT_EQ(profession != 5, FrameIsShown(items) != 0) << profession << ": the character's is 3";
+        FrameNotifyParent(FrameGetChild(section, VN_UNLOCK_ITEM_SECTION_HEADER), UICTLGROUPHEADER_NOTIFY_OPEN,
+                          profession == 5 ? 1 : 0, 0);
+        EXPECT_EQ(profession == 5, FrameIsShown(items) != 0) << profession << " toggled";
+        FrameDestroy(section);
+    }
+}
+
+class VnUnlockItemTest : public VnPageTest {
+protected:
+    void SetUp() override {
+        VnPageTest::SetUp();
+        Component(RUNE, 8, 0, 100);
+        Component(INSCRIPTION, 8, 27, 0);
+        Component(SWORD, 2, 0, 100);
+        Component(ODD, 8, 3, 100);
+        Component(RUNE_DONE, 8, 0, 0);
+        const VnPageDescriptor d = {CHAR_TRANSACTION_UNLOCK_ITEM, TRAINER, 0, 1};
+        FrameSendMsg(m_window, VN_MSG_OFFER, (void*)&d, nullptr);
+        ASSERT_TRUE(Page());
+    }
+    void List(std::vector<uint32_t> items) {
+        struct {
+            uint32_t        service, count;
+            const uint32_t* items;
+        } msg = {CHAR_TRANSACTION_UNLOCK_ITEM, (uint32_t)items.size(), items.data()};
+        FrameBroadcastMsg(UI_MSG_CHAR_TRANSACTION_ITEMS, &msg, nullptr);
+    }
+    uint32_t Section(uint32_t code) const {
+        return CtlFrameListGetItemFrameId(CtlViewGetPage(Child(VN_UNLOCK_ITEM_CHILD_LIST)), code);
+    }
+    uint32_t Items() const { return FrameGetChild(Section(0), VN_UNLOCK_ITEM_SECTION_ITEMS); }
+    std::vector<uint32_t> Listed() const {
+        std::vector<uint32_t> codes;
+        for (uint32_t c = FrameGetRelative(Items(), FRAME_REL_FIRST_CHILD, 0); c;
+             c = FrameGetRelative(Items(), FRAME_REL_NEXT_SIBLING, c))
+            codes.push_back(FrameGetChildCode(c));
+        return codes;
+    }
+    void Press(uint32_t item) {
+        FrameNotifyParent(CtlFrameListGetItemFrameId(Items(), item), VN_ITEM_NOTIFY_PRESSED, 0, 0);
+    }
+    void PressButton(uint32_t code) { VnPageTest::Press(code); }
+    uint32_t Detail() const { return Child(VN_UNLOCK_ITEM_CHILD_DETAIL); }
+    // The unlock requests sent: the item received.
+    std::vector<uint32_t> Unlocks() const {
+        std::vector<uint32_t> out;
+        for (const GcTestRecord& r : m_char->SentOf(83)) {
+            EXPECT_EQ(CHAR_TRANSACTION_UNLOCK_ITEM, r.U32(4));
+            EXPECT_EQ(0u, r.U32(8)) << "no gold";
+            EXPECT_EQ(0u, r.U32(12)) << "nothing given";
+            EXPECT_EQ(1u, r.U32(104)) << "one item received";
+            out.push_back(r.U32(108));
+        }
+        return out;
+    }
+};
+
+TEST_F(VnUnlockItemTest, ATypeButtonAsksForItsComponentsAndOnlyKnownComponentsAreListed) {
+    EXPECT_TRUE(Actions().empty()) << "no request of its own";
+    EXPECT_EQ(1u, CtlBtnGetChecked(Child(VN_UNLOCK_ITEM_CHILD_FIRST_TYPE)));
+    // Section 0 has a header exactly when its first item has no target type.
+    const struct {
+        std::vector<uint32_t> items;
+        bool                  header;
+    } cases[] = {
+        {{RUNE, SWORD, INSCRIPTION, ODD}, true},
+        {{INSCRIPTION, ODD, RUNE, SWORD}, false},
+    };
+    for (const auto& c : cases) {
+        List(c.items);
+        ASSERT_TRUE(Section(0));
+        EXPECT_EQ(c.header, FrameGetChild(Section(0), VN_UNLOCK_ITEM_SECTION_HEADER) != 0);
+        std::vector<uint32_t> listed = Listed(), expected;
+        for (uint32_t item : c.items)
+            if (item == RUNE || item == INSCRIPTION)
+                expected.push_back(item);
+        EXPECT_EQ(expected, listed) << "no sword, no component for type 3";
+    }
+    FrameNotifyParent(Child(VN_UNLOCK_ITEM_CHILD_FIRST_TYPE + 1), CTLBTN_NOTIFY_CHECKED, 0, 0);
+    EXPECT_EQ(std::vector<uint32_t>{VN_UNLOCK_ITEM_ACTION | 27u}, Actions());
+    EXPECT_FALSE(Section(0)) << "emptied before the answer";
+}
+
+TEST_F(VnUnlockItemTest, PricesFreeUnlocksAndTheUnlockedForm) {
+    List({RUNE, INSCRIPTION});
+    const uint32_t price = Child(VN_UNLOCK_ITEM_CHILD_PRICE), unlock = VN_UNLOCK_ITEM_CHILD_UNLOCK;
+    Press(INSCRIPTION);
+    EXPECT_EQ(INSCRIPTION, UiCtlQuery74(Detail()));
+    EXPECT_TRUE(FrameIsShown(Detail()));
+    EXPECT_FALSE(FrameIsShown(price)) << "nothing left to unlock";
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(Detail(), VN_UNLOCK_ITEM_ENTRY_TAG)));
+    EXPECT_FALSE(Enabled(unlock));
+
+    Stats(99, 0, 0);
+    Press(RUNE);
+    EXPECT_TRUE(FrameIsShown(price));
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(Detail(), VN_UNLOCK_ITEM_ENTRY_TAG)));
+    EXPECT_FALSE(Enabled(unlock)) << "99 of 100 points";
+    Stats(100, 0, 0);
+    EXPECT_TRUE(Enabled(unlock));
+    Stats(0, 0, 0);
+    Free(1, 0, 0);
+    FrameBroadcastMsg(UI_MSG_ACCOUNT_FEATURE_CHANGED, nullptr, nullptr);
+    Press(INSCRIPTION);
+    Press(RUNE);
+    EXPECT_TRUE(Enabled(unlock)) << "a free unlock of the kind needs no points";
+}
+
+TEST_F(VnUnlockItemTest, AnUnlockIsSentOnceAndTheReplacedEntryKeepsPlaceAndSelection) {
+    Stats(500, 0, 0);
+    List({INSCRIPTION, RUNE});
+    Component(INSCRIPTION + 100, 8, 27, 0);
+    Broadcast(UI_MSG_CHAR_TRANSACTION_ITEMS, {});   // a list for no service: ignored
+    Press(RUNE);
+    PressButton(VN_UNLOCK_ITEM_CHILD_UNLOCK);
+    EXPECT_EQ(std::vector<uint32_t>{RUNE}, Unlocks());
+    EXPECT_FALSE(Enabled(VN_UNLOCK_ITEM_CHILD_UNLOCK)) << "pending";
+
+    Broadcast(UI_MSG_CHAR_TRANSACTION_FAILED, {CHAR_TRANSACTION_UNLOCK_ITEM, 3});
+    EXPECT_TRUE(Child(VN_UNLOCK_ITEM_CHILD_BOX)) << "the refusal's box";
+    EXPECT_TRUE(Enabled(VN_UNLOCK_ITEM_CHILD_UNLOCK));
+    FrameNotifyParent(CtlFrameListGetItemFrameId(Items(), RUNE), VN_ITEM_NOTIFY_DOUBLE, 0, 0);
+    EXPECT_EQ((std::vector<uint32_t>{RUNE, RUNE}), Unlocks()) << "a double press unlocks";
+
+    Broadcast(UI_MSG_CHAR_TRANSACTION_DONE, {CHAR_TRANSACTION_UNLOCK_ITEM});
+    Broadcast(UI_MSG_CHAR_TRANSACTION_ITEM_REPLACED, {CHAR_TRANSACTION_UNLOCK_ITEM, RUNE, RUNE_DONE});
+    EXPECT_EQ((std::vector<uint32_t>{INSCRIPTION, RUNE_DONE}), Listed());
+    EXPECT_EQ(RUNE_DONE, UiCtlQuery74(Detail())) << "still selected, in the detail";
+    EXPECT_FALSE(Enabled(VN_UNLOCK_ITEM_CHILD_UNLOCK)) << "nothing left to unlock";
+    Broadcast(UI_MSG_CHAR_TRANSACTION_ITEM_REPLACED, {CHAR_TRANSACTION_UNLOCK_ITEM, INSCRIPTION, INSCRIPTION + 100});
+    EXPECT_EQ((std::vector<uint32_t>{INSCRIPTION + 100, RUNE_DONE}), Listed()) << "the first keeps the first place";
+    EXPECT_TRUE(FrameIsValid(m_window)) << "the window stays open";
+}
+
+TEST_F(VnUnlockItemTest, OnAShortPageTheSummaryGoesBeforeTheDetail) {
+    Free(1, 0, 0);
+    FrameBroadcastMsg(UI_MSG_ACCOUNT_FEATURE_CHANGED, nullptr, nullptr);
+    List({RUNE});
+    Press(RUNE);
+    const uint32_t summary = Child(VN_UNLOCK_ITEM_CHILD_SUMMARY);
+    float summaryGone = 0, detailGone = 0;
+    for (float height = 900; height >= 100; height -= 1) {
+        FrameSizeMsg msg = {500, height, {}};
+        FrameMsgDispatch(FrameLookup(Page()), FRAME_MSG_SIZE, &msg, nullptr);
+        if (height == 900) {
+            EXPECT_TRUE(FrameIsShown(summary));
+            EXPECT_TRUE(FrameIsShown(Detail()));
+        }
+        if (!summaryGone && !FrameIsShown(summary))
+            summaryGone = height;
+        if (!detailGone && !FrameIsShown(Detail()))
+            detailGone = height;
+    }
+    EXPECT_GT(summaryGone, detailGone);
+    EXPECT_GT(detailGone, 0);
 }
 
 }  // namespace

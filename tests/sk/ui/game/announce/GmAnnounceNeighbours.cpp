@@ -1,0 +1,31 @@
+// What the announcement windows ask of their neighbours, as these tests
+// play them: the emblem figure notes its messages (the doll is tested on
+// its own), no letterbox shows, and the guild client knows the hall guild
+// 7 "Hall Keepers" [HK].
+#include "GmAnnounceTest.h"
+
+#include "sk/guild/GuildCli.h"
+#include "sk/ui/controls/GmDoll.h"
+#include "sk/ui/controls/UiCtlMission.h"
+#include "sk/ui/game/GmHelpGuide.h"
+#include "sk/ui/game/GmHud.h"
+
+std::vector<std::pair<uint32_t, uint32_t>> g_dollMsgs;
+uint32_t GmDollProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId < FRAME_MSG_EX)
+        return FrameDefProc(hdr, param, result);
+    uint32_t word = 0;
+    if (hdr->msgId == GMDOLL_MSG_PART_MASK || hdr->msgId == GMDOLL_MSG_OVERRIDE_ID)
+        word = (uint32_t)(uintptr_t)param;
+    else if (hdr->msgId == GMDOLL_MSG_BACKDROP && param)
+        word = *(const uint32_t*)param;
+    g_dollMsgs.push_back({hdr->msgId, word});
+    return 0;
+}
+FrameRect GmCinematicLetterboxRect() { return FrameRect{0, 0, 0, 0}; }
+uint32_t GuildCliGetHallGuild() { return 7; }
+const wchar_t* GuildCliGetGuildName(uint32_t guild) { return guild == 7 ? L"Hall Keepers" : nullptr; }
+const wchar_t* GuildCliGetGuildTag(uint32_t guild) { return guild == 7 ? L"HK" : nullptr; }
+bool GuildCliGetTownController(uint32_t, GuildTownController*) { return false; }
+// The border class adds nothing here and passes everything on.
+uint32_t UiCtlBorderProc(const FrameMsgHdr* hdr, void* param, void* result) { return FrameDefProc(hdr, param, result); }
