@@ -16,7 +16,8 @@ namespace {
 constexpr uint32_t FADE_COLOR = 0xff000000;
 constexpr uint32_t FADE_BLEND = 7;
 
-bool s_running = false;
+bool     s_running = false;
+uint32_t s_startParam = 0;
 void (*s_send)(uint32_t bytes, const void* record) = nullptr;
 void (*s_broadcast)(uint32_t msgId, void* param) = nullptr;
 
@@ -57,7 +58,8 @@ void Scene(const void* record) {
 
 }  // namespace
 
-bool CinematicCliIsRunning() { return s_running; }
+bool     CinematicCliIsRunning() { return s_running; }
+uint32_t CinematicCliGetStartParam() { return s_running ? s_startParam : 0; }
 
 bool CinematicCliSendSkip() {
     if (!s_running)
@@ -93,6 +95,7 @@ uint32_t CinematicCliDispatch(const void* record, void* /*param*/) {
             break;
         }
         s_running = true;
+        s_startParam = GcRecordWord(record, 0);
         Broadcast(UI_MSG_CINEMATIC_STARTED, (void*)(uintptr_t)GcRecordWord(record, 0));
         break;
     case CINE_MSG_SCENE: Scene(record); break;
@@ -113,4 +116,7 @@ uint32_t CinematicCliDispatch(const void* record, void* /*param*/) {
 
 void CinematicCliSetSendProc(void (*send)(uint32_t bytes, const void* record)) { s_send = send; }
 void CinematicCliSetBroadcastProc(void (*broadcast)(uint32_t msgId, void* param)) { s_broadcast = broadcast; }
-void CinematicCliReset() { s_running = false; }
+void CinematicCliReset() {
+    s_running = false;
+    s_startParam = 0;
+}

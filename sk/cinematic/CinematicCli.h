@@ -30,6 +30,9 @@ struct CinematicFadeOutMsg {     // UI_MSG_CINEMATIC_FADE_OUT
 // UI_MSG_CINEMATIC_LETTERBOX the flag, UI_MSG_CINEMATIC_FADE_IN a float*.
 
 bool CinematicCliIsRunning();
+// The running cinematic's start parameter (0 when none runs): a cinematic
+// layer made while one runs starts with it.
+uint32_t CinematicCliGetStartParam();
 // Client message 105 while a cinematic runs; false (nothing sent) otherwise.
 bool CinematicCliSendSkip();
 

@@ -51,6 +51,10 @@ public:
         RegisterKeys();
         if (Msg().styles & GM_CINEMATIC_STYLE_BLACK)
             Fade(BLACK, BLEND, 0);
+        // The view comes up after the map loads: a cinematic that started
+        // before shows from here.
+        if (CinematicCliIsRunning())
+            Start(CinematicCliGetStartParam());
     }
     void OnKeyDown(void* record) override {
         const FrameKeyMsg* key = (const FrameKeyMsg*)record;

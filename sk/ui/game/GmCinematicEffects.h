@@ -3,7 +3,8 @@
 // a full-screen fade, the subtitle, the title label, the skip button and the
 // count of players who voted to skip. The cinematic client drives it with the
 // cinematic UI messages (sk/cinematic/CinematicCli.h has their payloads).
-// With frame style 0x1000 it starts black. While the player's instance flag 2
+// With frame style 0x1000 it starts black; made while a cinematic runs, it
+// starts with it. While the player's instance flag 2
 // is set, Ctrl+Shift+B turns the letterbox on and off. A start while its skip
 // button stands, or a stop without one, is logged and ignored. Game thread.
 #pragma once

@@ -4,6 +4,7 @@
 // runs.
 #include "sk/cinematic/CinematicCli.h"
 #include "sk/cinematic/cli/CineCli.h"
+#include "net/msg/Msg.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,18 @@ TEST_F(CinematicCliTest, SkipGoesOutOnlyWhileACinematicRuns) {
     Server({CINE_MSG_STOP});
     EXPECT_FALSE(CinematicCliSendSkip());
     EXPECT_EQ(s_sent, (std::vector<uint32_t>{CINE_MSG_SKIP}));
+}
+
+// The game server's channel hands rows 256-263 to the client.
+TEST(CinematicCliRows, TheChannelDispatchesToTheClient) {
+    uint32_t    maxBytes = 0;
+    MsgChannel* channel = MsgChannelAcquire(0, nullptr, &maxBytes);
+    ASSERT_TRUE(channel);
+    for (uint32_t code = CINE_MSG_SKIP_DISABLE; code <= CINE_MSG_CAMERA_DONE; ++code) {
+        const MsgRecvDef* row = MsgChannelGetRecvMsg(channel, code);
+        EXPECT_TRUE(row && row->dispatch == CinematicCliDispatch) << code;
+    }
+    MsgChannelRelease(channel);
 }
 
 }  // namespace

@@ -102,6 +102,18 @@ TEST_F(GmCinematicEffectsTest, StartAndStopMakeAndTakeTheChildren) {
     EXPECT_TRUE(Child(GM_CINEMATIC_CHILD_BAR_TOP));
 }
 
+// A layer made while a cinematic runs (the view comes after the map) starts
+// with it.
+TEST_F(GmCinematicEffectsTest, ALayerMadeDuringACinematicJoinsIt) {
+    Server({CINE_MSG_START, 1});
+    Create();
+    EXPECT_TRUE(Child(GM_CINEMATIC_CHILD_SKIP));
+    EXPECT_TRUE(Child(GM_CINEMATIC_CHILD_BAR_TOP));
+    EXPECT_FALSE(Child(GM_CINEMATIC_CHILD_FADE));
+    Server({CINE_MSG_STOP});
+    EXPECT_FALSE(Child(GM_CINEMATIC_CHILD_BAR_TOP));
+}
+
 TEST_F(GmCinematicEffectsTest, StartZeroGoesBlackAndFadesBackOnStop) {
     Create();
     Server({CINE_MSG_START, 0});
