@@ -3365,7 +3365,9 @@ ENTRIES += storage_art()
 # the same on a map marker), the dots and lines (50465: a disc left, a
 # diamond right), the target ring (50466), the ping and its ring (50468,
 # 49225), the player's arrow (23867, 158487 while observing), the face's rim
-# (143015) and rose (143016), and the loopback markers' icon (0x1093C01); the
+# (143015), rose (143016) and glass (143017: one flat glint, clear elsewhere
+# so the rim and the ground show through), and the loopback markers' icon
+# (0x1093C01); the
 # quest marker is the world map's (111829).
 COMPASS_FLAG_COLOURS = [(80, 150, 240), (230, 90, 70), (90, 200, 90), (230, 200, 80)]
 
@@ -3447,6 +3449,9 @@ def compass_art():
             return (220, 50, 40)
         return None
 
+    def glass(x, y):
+        return (230, 240, 255) if math.hypot(x + 0.5 - 88, y + 0.5 - 88) < 10 else None
+
     def icon(x, y):
         return (250, 220, 60) if abs(x - 15.5) + abs(y - 15.5) < 12 else (
             (40, 30, 10) if abs(x - 15.5) + abs(y - 15.5) < 14 else None)
@@ -3464,6 +3469,7 @@ def compass_art():
         (158487, 'compass observed arrow: 32 x 32', atex(32, 32, arrow((120, 200, 250)))),
         (143015, 'compass face rim: 256 x 256', atex(256, 256, face)),
         (143016, 'compass rose: 256 x 256', atex(256, 256, rose)),
+        (143017, 'compass face glass: 256 x 256', atex(256, 256, glass)),
         (0x1093C01, 'loopback marker icon: 32 x 32', atex(32, 32, icon)),
     ]
 

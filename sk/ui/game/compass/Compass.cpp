@@ -25,6 +25,7 @@
 #include "sk/ui/game/compass/CompassDraw.h"
 #include "sk/ui/game/compass/CompassMap.h"
 #include "sk/ui/game/compass/CompassMarker.h"
+#include "sk/ui/game/compass/CompassModel.h"
 #include "sk/ui/game/compass/CompassQuestEffect.h"
 #include "sk/ui/game/map/GmMapHelpers.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -56,8 +57,6 @@ enum : uint32_t {
     ART_ARROW = 23867,
     ART_ARROW_OBSERVING = 158487,
     ART_QUEST = 111829,
-    ART_FACE = 143015,
-    ART_ROSE = 143016,
     SOUND_FLAG = 50466,
     SOUND_PING = 63533,
     SOUND_QUEST_MARKER = 122702,
@@ -290,7 +289,8 @@ private:
     std::unique_ptr<CCompassMap>   m_map;
     std::unique_ptr<CCompassMarkers> m_markers;
     std::unique_ptr<CCompassQuads> m_ring, m_buttons, m_ribbon, m_pings, m_pingRings, m_flagQuads, m_dots,
-        m_targetRing, m_arrow, m_quest, m_face, m_rose;
+        m_targetRing, m_arrow, m_quest;
+    std::unique_ptr<CCompassModel> m_face;
 };
 
 
@@ -656,8 +656,9 @@ void Compass::MakeParts() {
     make(m_targetRing, ART_TARGET_RING, GR_TEXOP_ADD_WEIGHTED, 2458, 0);
     make(m_arrow, MissionCliIsObserving() ? ART_ARROW_OBSERVING : ART_ARROW, GR_TEXOP_BLEND, 402, 0);
     make(m_quest, ART_QUEST, GR_TEXOP_BLEND, 2458, 0);
-    make(m_face, ART_FACE, GR_TEXOP_BLEND, 0x192, 0);
-    make(m_rose, ART_ROSE, GR_TEXOP_BLEND, 0x192, 0);
+    if (!m_face)
+        m_face.reset(new CCompassModel(m_rect));
+    m_face->Resize(m_rect);
 }
 
 void Compass::OnPaint(void* param) {
@@ -676,7 +677,7 @@ void Compass::OnPaint(void* param) {
     };
     const Layered content[] = {
         {m_map->Base(), 4},       {m_map->Model(), 4},       {m_ribbon->Model(), 5},  {m_dots->Model(), 5},
-        {m_targetRing->Model(), 5}, {m_rose->Model(), 6},    {m_face->Model(), 6},    {m_ring->Model(), 6},
+        {m_targetRing->Model(), 5}, {m_face->Model(), 6},    {m_ring->Model(), 6},
         {m_buttons->Model(), 6},  {m_pingRings->Model(), 8}, {m_pings->Model(), 8},   {m_flagQuads->Model(), 8},
         {m_quest->Model(), 8},    {m_arrow->Model(), 8},
     };
@@ -732,17 +733,7 @@ void Compass::Update(float seconds) {
     m_markers->Update(m_centre, m_dir);
 }
 
-void Compass::DrawFace() {
-    const float uv[4] = {0, 0, 1, 1};
-    m_face->Clear();
-    m_face->Add(m_rect, uv, 0xffffffff);
-    m_face->Commit();
-    // The rose turns with the view: ahead is up.
-    m_rose->Clear();
-    const CompassVec centre{(m_rect.x0 + m_rect.x1) / 2, (m_rect.y0 + m_rect.y1) / 2};
-    m_rose->AddTurned(centre, m_rect.Width(), std::atan2(m_dir.x, m_dir.y), uv, 0xffffffff);
-    m_rose->Commit();
-}
+void Compass::DrawFace() { m_face->Rotate(m_dir); }
 
 // The ring's tooltip follows the hovered button; it stands beside the
 // compass's top-left corner, on the side of the screen with room.

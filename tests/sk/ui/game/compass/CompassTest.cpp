@@ -1,19 +1,25 @@
 // The compass's rules on their own: the frame's aspect and the flag ring's
 // buttons, the turn between world and frame points, the command flags'
 // state machine on a recording host, the ground's strips and chunk cache on
-// fake images, and the lines' knots and pings on a clock the tests advance.
+// fake images, the lines' knots and pings on a clock the tests advance, and
+// the face's layers on the recording graphics stand-in.
+#include "../../../../engine/frame/FrameTestSupport.h"
+#include "base/rtl/File.h"
 #include "base/rtl/Log.h"
 #include "sk/ui/game/compass/CompassAiControl.h"
 #include "sk/ui/game/compass/CompassCanvas.h"
 #include "sk/ui/game/compass/CompassGeom.h"
 #include "sk/ui/game/compass/CompassMap.h"
 #include "sk/ui/game/compass/CompassMarker.h"
+#include "sk/ui/game/compass/CompassModel.h"
 #include "sk/ui/game/compass/CompassQuestEffect.h"
 #include "sk/char/CharCliTypes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -589,3 +595,94 @@ TEST(CompassQuestEffect, TheRingsSwellShrinkAndEndAfterASecond) {
     EXPECT_TRUE(look.done);
 }
 
+
+// --- The face -------------------------------------------------------------------------
+
+namespace {
+
+// The twelve numbers of the last "Multiply(3, ...)" (the texture stack) in
+// the graphics log, as three rows of four.
+bool LastTextureTurn(const Lines& log, float rows[12]) {
+    for (auto line = log.rbegin(); line != log.rend(); ++line) {
+        if (line->rfind("Multiply(3,", 0) != 0)
+            continue;
+        const char* p = line->c_str() + 11;
+        for (int k = 0; k < 12; ++k) {
+            char* end = nullptr;
+            rows[k] = std::strtof(p, &end);
+            if (end == p)
+                return false;
+            p = *end == ',' ? end + 1 : end;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool Logged(const Lines& log, const std::string& line) {
+    return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+}  // namespace
+
+// The face is one quad over the circle whose material binds the rose, the
+// rim and the glass as its three layers; only the rose and the rim read
+// texture-transform slots (0 and 1), only the rose's slot turns with the
+// view, and the quad is placed on the circle and never turned.
+TEST(CompassFace, OneQuadBindsTheThreeLayersAndOnlyTheRoseTurns) {
+    GrTakeLog();
+    CCompassModel face(CompassRect{10, 20, 110, 120});
+    ASSERT_NE(nullptr, face.Model());
+    const GrTestObject* model = GrTestObjectOf(face.Model());
+    ASSERT_NE(nullptr, model->material);
+    const GrTestObject* material = model->material;
+    ASSERT_EQ(COMPASS_FACE_LAYERS, material->textures.size());
+    const uint32_t art[COMPASS_FACE_LAYERS] = {143016, 143015, 143017};
+    for (uint32_t i = 0; i < COMPASS_FACE_LAYERS; ++i) {
+        wchar_t path[64];
+        EmbedArchiveFileId(art[i], 0, path);
+        EXPECT_EQ(std::wstring(path), material->textures[i]->file) << "layer " << i;
+        EXPECT_EQ(7u, material->texOps[i]) << "layer " << i << " blends";
+        EXPECT_EQ(i < 2, (material->layerFlags[i] & 0x800) != 0) << "layer " << i << " reads its transform";
+    }
+    EXPECT_EQ((std::vector<float>{0, 0, 1, 1}), GrTestColumn(face.Model(), 0)) << "the unit quad";
+    EXPECT_EQ((std::vector<float>{1, 0, 1, 0}), GrTestColumn(face.Model(), 4)) << "art's top row at the top";
+    EXPECT_EQ(6u, model->layer);
+    Lines made = GrTakeLog();
+    EXPECT_TRUE(Logged(made, "TexTransform(quad,1)")) << "the rim's slot is set once, when the face is made";
+    EXPECT_TRUE(Logged(made, "ScaleTranslate(2,100,100,1,10,20)")) << "on the circle, scaled to its width";
+
+    // A frame point at the face's left middle (texture (0, 0.5)) shows the
+    // rose's point the table gives; the middle always stays.
+    struct Turn {
+        CompassVec dir;
+        float      left[2];
+    } const turns[] = {
+        {{0, 1}, {0, 0.5f}},    // north ahead: unturned
+        {{1, 0}, {0.5f, 0}},    // east ahead: the rose's north lies left
+        {{0, -1}, {1, 0.5f}},   // south ahead: its east lies left
+        {{-3, 0}, {0.5f, 1}},   // west, not of unit length: its south lies left
+        {{0, 0}, {0, 0.5f}},    // no direction: unturned
+    };
+    for (const Turn& t : turns) {
+        face.Rotate(t.dir);
+        const Lines log = GrTakeLog();
+        float       m[12] = {};
+        ASSERT_TRUE(LastTextureTurn(log, m)) << t.dir.x << ", " << t.dir.y;
+        EXPECT_TRUE(Logged(log, "TexTransform(quad,0)"));
+        EXPECT_FALSE(Logged(log, "TexTransform(quad,1)")) << "the rim does not turn";
+        EXPECT_FALSE(Logged(log, "ScaleTranslate(2,100,100,1,10,20)")) << "nor does the quad";
+        const float mid[2] = {0.5f * m[0] + 0.5f * m[1] + m[3], 0.5f * m[4] + 0.5f * m[5] + m[7]};
+        const float left[2] = {0.5f * m[1] + m[3], 0.5f * m[5] + m[7]};
+        EXPECT_NEAR(0.5f, mid[0], 2e-3f) << t.dir.x << ", " << t.dir.y;
+        EXPECT_NEAR(0.5f, mid[1], 2e-3f) << t.dir.x << ", " << t.dir.y;
+        EXPECT_NEAR(t.left[0], left[0], 2e-3f) << t.dir.x << ", " << t.dir.y;
+        EXPECT_NEAR(t.left[1], left[1], 2e-3f) << t.dir.x << ", " << t.dir.y;
+    }
+
+    // A circle of no size keeps the last placement.
+    face.Resize(CompassRect{0, 0, 0, 0});
+    EXPECT_TRUE(GrTakeLog({"ScaleTranslate"}).empty());
+    face.Resize(CompassRect{0, 0, 64, 64});
+    EXPECT_TRUE(Logged(GrTakeLog(), "ScaleTranslate(2,64,64,1,0,0)"));
+}
