@@ -24,6 +24,7 @@
 #include "sk/ui/game/party/PtMinions.h"
 #include "sk/ui/game/party/PtPanels.h"
 #include "sk/ui/game/party/PtRoster.h"
+#include "sk/ui/game/party/PtUtil.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "tests/support/GcTestRecord.h"
 
@@ -244,6 +245,35 @@ TEST_F(PtEntriesTest, TheAddHeroListStandsOnlyInTheOwnEntryOfAnOutpostAndHidesWh
     m_instance->Enter(MISSION, MISSION_MAP_GAME);
     uint32_t inGame = Item(Roster(), PT_ROSTER_CHILD_PLAYERS, LOCAL);
     EXPECT_EQ(0u, FrameGetChild(inGame, PT_PLAYER_CHILD_HERO_ADD)) << "not in a game map";
+}
+
+// A panel part as tall as ten times its child code.
+uint32_t PartProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_MEASURE && param) {
+        const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
+        if (m->wanted)
+            *m->wanted = {m->width, 10.0f * (float)FrameGetChildCode(hdr->frameId)};
+        return 1;
+    }
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+
+// The panels stack their shown parts in the given order from the top down,
+// each at its measured height; hidden and missing parts take no room.
+TEST_F(PtEntriesTest, PanelPartsStackFromTheTopSkippingHiddenOnes) {
+    FrameSetRect(m_parent, {0, 0}, {100, 200});
+    for (uint32_t code : {1u, 2u, 3u})
+        FrameShow(FrameCreate(m_parent, 0, code, PartProc, nullptr, nullptr), 1);
+    FrameShow(FrameGetChild(m_parent, 2), 0);
+    const uint32_t order[] = {3, 9, 2, 1};   // 9: no such part
+    EXPECT_FLOAT_EQ(40.0f, PtUtilStackHeight(m_parent, order, 100));
+    PtUtilStack(m_parent, order, 100, 200, 5);
+    FrameRectLayoutPass();
+    const FrameRect three = FrameGetRect(FrameGetChild(m_parent, 3)), one = FrameGetRect(FrameGetChild(m_parent, 1));
+    EXPECT_FLOAT_EQ(175.0f, three.bottom) << "at the top, raised by 5";
+    EXPECT_FLOAT_EQ(205.0f, three.top);
+    EXPECT_FLOAT_EQ(165.0f, one.bottom) << "right below, the hidden part skipped";
+    EXPECT_FLOAT_EQ(100.0f, one.right - one.left);
 }
 
 TEST(PtHeroAddRules, TheListShowsWhileThePartyAndTheHeroesHaveRoom) {
