@@ -248,11 +248,7 @@ public:
         FrameMeasureMsg* m = (FrameMeasureMsg*)record;
         if (!m || !m->wanted)
             return;
-        float height = 0;
-        for (uint32_t code : ORDER)
-            if (uint32_t c = Child(code); c && FrameIsShown(c))
-                height += FrameMeasureSize(c, {m->width, MEASURE_HEIGHT}).height;
-        *m->wanted = {m->width, height};
+        *m->wanted = {m->width, PtUtilStackHeight(m_frameId, ORDER, m->width)};
         Answer(1);
     }
     // Stacked from the top, each part at its measured height and raised by
@@ -261,15 +257,7 @@ public:
         const FrameSizeMsg* size = (const FrameSizeMsg*)record;
         if (!size)
             return;
-        float top = size->contentHeight;
-        for (uint32_t code : ORDER) {
-            uint32_t c = Child(code);
-            if (!c || !FrameIsShown(c))
-                continue;
-            FrameSize s = FrameMeasureSize(c, {size->contentWidth, MEASURE_HEIGHT});
-            FrameSetRect(c, {0, top - s.height + STACK_RAISE}, {size->contentWidth, s.height});
-            top -= s.height;
-        }
+        PtUtilStack(m_frameId, ORDER, size->contentWidth, size->contentHeight, STACK_RAISE);
         Answer(1);
     }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {

@@ -58,9 +58,7 @@ public:
         float height = 0;
         if (uint32_t name = Child(PT_ROSTER_CHILD_NAME))
             height += FrameMeasureSize(name, {m->width, MEASURE_HEIGHT}).height + NAME_GAP;
-        for (uint32_t code : Order())
-            if (uint32_t c = Child(code); c && FrameIsShown(c))
-                height += FrameMeasureSize(c, {m->width, MEASURE_HEIGHT}).height;
+        height += PtUtilStackHeight(m_frameId, Order(), m->width);
         *m->wanted = {m->width, height};
         Answer(1);
     }
@@ -76,14 +74,7 @@ public:
             FrameSetRect(name, {NAME_INSET / 2, top - s.height}, {w, s.height});
             top -= s.height + NAME_GAP;
         }
-        for (uint32_t code : Order()) {
-            uint32_t c = Child(code);
-            if (!c || !FrameIsShown(c))
-                continue;
-            FrameSize s = FrameMeasureSize(c, {width, MEASURE_HEIGHT});
-            FrameSetRect(c, {0, top - s.height}, {width, s.height});
-            top -= s.height;
-        }
+        PtUtilStack(m_frameId, Order(), width, top, 0);
         Answer(1);
     }
 

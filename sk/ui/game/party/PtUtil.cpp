@@ -142,6 +142,29 @@ bool PtUtilIsInvitable(uint32_t agent, uint32_t* player) {
 }
 
 bool PtUtilIsShown(uint32_t frameId) { return frameId && FrameIsShown(frameId); }
+
+namespace {
+constexpr float STACK_MEASURE_HEIGHT = 10000;
+}
+
+float PtUtilStackHeight(uint32_t parent, const uint32_t* codes, uint32_t count, float width) {
+    float height = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        if (uint32_t c = FrameGetChild(parent, codes[i]); c && FrameIsShown(c))
+            height += FrameMeasureSize(c, {width, STACK_MEASURE_HEIGHT}).height;
+    return height;
+}
+
+void PtUtilStack(uint32_t parent, const uint32_t* codes, uint32_t count, float width, float top, float raise) {
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t c = FrameGetChild(parent, codes[i]);
+        if (!c || !FrameIsShown(c))
+            continue;
+        FrameSize s = FrameMeasureSize(c, {width, STACK_MEASURE_HEIGHT});
+        FrameSetRect(c, {0, top - s.height + raise}, {width, s.height});
+        top -= s.height;
+    }
+}
 bool PtUtilIsEnabled(uint32_t frameId) { return frameId && FrameIsEnabled(frameId); }
 
 uint32_t PtUtilShowQuestion(uint32_t parent, uint32_t code, CodedString text) {

@@ -89,6 +89,21 @@ CodedString PtUtilGetTeamPartyName(uint32_t party);
 // A child that does not exist is neither shown nor enabled.
 bool     PtUtilIsShown(uint32_t frameId);
 bool     PtUtilIsEnabled(uint32_t frameId);
+
+// The parts of a party panel, stacked: the summed measured heights at
+// `width` of the shown children `codes` of `parent`, and the placing of
+// those children from `top` downward (the frame's y axis points up), each at
+// its measured height and raised by `raise`.
+float PtUtilStackHeight(uint32_t parent, const uint32_t* codes, uint32_t count, float width);
+void  PtUtilStack(uint32_t parent, const uint32_t* codes, uint32_t count, float width, float top, float raise);
+template <uint32_t N>
+float PtUtilStackHeight(uint32_t parent, const uint32_t (&codes)[N], float width) {
+    return PtUtilStackHeight(parent, codes, N, width);
+}
+template <uint32_t N>
+void PtUtilStack(uint32_t parent, const uint32_t (&codes)[N], float width, float top, float raise) {
+    PtUtilStack(parent, codes, N, width, top, raise);
+}
 // The party windows' yes/no question: child `code` of the parent (an old one
 // with that code goes first), a game message box with the coded text and
 // the buttons Yes (its notification DLG_MSG_NOTIFY_BUTTON6) and No; 0 when

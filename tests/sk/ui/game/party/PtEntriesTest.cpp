@@ -5,8 +5,7 @@
 // requests, pets numbered after the heroes, a pet that arrives late moving
 // to the pets' list, and the invitation panel's buttons and place. The image rules
 // of the small buttons are tables.
-#include "../GmTestWindows.h"
-#include "../GmViewTestBase.h"
+#include "PtTestBase.h"
 
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlDropList.h"
@@ -25,6 +24,7 @@
 #include "sk/ui/game/party/PtMinions.h"
 #include "sk/ui/game/party/PtPanels.h"
 #include "sk/ui/game/party/PtRoster.h"
+#include "sk/ui/game/party/PtUtil.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "tests/support/GcTestRecord.h"
 
@@ -38,7 +38,7 @@ namespace {
 
 using Words = std::vector<uint32_t>;
 
-std::vector<Words> s_sent;     // the party requests
+std::vector<Words>& s_sent = pttest::Sent();   // the party requests
 std::vector<Words> s_heard;    // {message, first word} of the commander broadcasts
 
 uint32_t ParentProc(const FrameMsgHdr* hdr, void* param, void* result) {
@@ -59,11 +59,9 @@ uint32_t ListenerProc(const FrameMsgHdr* hdr, void* param, void* result) {
     }
 }
 
-void Row(const CGcRecord& r) { PartyCliDispatch(r.Bytes().data(), nullptr); }
-CGcRecord Join(uint32_t party, uint32_t player) {
-    return CGcRecord(452).U32(party).U32(player).Str(L"Player", 20).U32(0).U32(0);
-}
-CGcRecord Pair(uint32_t code, uint32_t a, uint32_t b) { return CGcRecord(code).U32(a).U32(b); }
+using pttest::Join;
+using pttest::Pair;
+using pttest::Row;
 CGcRecord Hero(uint32_t party, uint32_t agent, uint32_t owner, uint32_t hero) {
     return CGcRecord(455).U32(party).U32(agent).U32(owner).U32(hero).U32(20);
 }
@@ -76,21 +74,11 @@ void PoolHero(uint32_t hero, uint32_t primary, uint32_t disabled = 0) {
 constexpr uint32_t PARTY = 5, MISSION = 12;
 constexpr uint32_t LOCAL = 3;   // the mission client's player (GmTestInstance)
 
-class PtEntriesTest : public GmViewFrameTest {
+class PtEntriesTest : public PtPartyTest {
 protected:
     void SetUp() override {
-        m_char.reset(new GmTestControlled);
-        GmViewFrameTest::SetUp();
-        m_char->Enter();
-        m_instance.reset(new GmTestInstance);
-        m_instance->Enter(MISSION, MISSION_MAP_OUTPOST);
-        PartyCliReset();
-        PartyCliSetBroadcastProc([](uint32_t msg, void* param) { FrameBroadcastMsg(msg, param, nullptr); });
-        PartyCliSetSendProc([](const void* record, uint32_t bytes) {
-            Words w(bytes / 4);
-            memcpy(w.data(), record, w.size() * 4);
-            s_sent.push_back(w);
-        });
+        EnterMission(MISSION, MISSION_MAP_OUTPOST);
+        StartPartyClient(true);
         Row(CGcRecord(439).U32(PARTY).U32(1));
         // The character client's broadcasts (heroes, pets) reach the frames.
         m_before = CharCliGetSession();
@@ -109,27 +97,17 @@ protected:
         FrameDestroy(m_listener);
         FrameDestroy(m_parent);
         CharCliSetSession(&m_before);
-        PartyCliSetSendProc(nullptr);
-        PartyCliSetBroadcastProc(nullptr);
-        PartyCliReset();
-        m_instance.reset();
-        m_char->Leave();
-        GmViewFrameTest::TearDown();
-        m_char.reset();
+        StopPartyClient();
+        LeaveMission();
     }
     uint32_t Roster(uint32_t styles = 0) { return FrameCreate(m_parent, styles, 0, PtRosterProc, nullptr, nullptr); }
-    static uint32_t Item(uint32_t roster, uint32_t list, uint32_t code) {
-        return CtlFrameListGetItemFrameId(FrameGetChild(roster, list), code);
-    }
     // The outpost's character client sends the hero requests.
     void OutpostSession() {
         m_session.missionGetMap = [] { return (uint32_t)MISSION_MAP_OUTPOST; };
         CharCliSetSession(&m_session);
     }
 
-    std::unique_ptr<GmTestControlled> m_char;
-    std::unique_ptr<GmTestInstance>   m_instance;
-    uint32_t                          m_parent = 0, m_listener = 0;
+    uint32_t                          m_listener = 0;
     CharCliSession                    m_session = {}, m_before = {};
 };
 
@@ -267,6 +245,35 @@ TEST_F(PtEntriesTest, TheAddHeroListStandsOnlyInTheOwnEntryOfAnOutpostAndHidesWh
     m_instance->Enter(MISSION, MISSION_MAP_GAME);
     uint32_t inGame = Item(Roster(), PT_ROSTER_CHILD_PLAYERS, LOCAL);
     EXPECT_EQ(0u, FrameGetChild(inGame, PT_PLAYER_CHILD_HERO_ADD)) << "not in a game map";
+}
+
+// A panel part as tall as ten times its child code.
+uint32_t PartProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_MEASURE && param) {
+        const FrameMeasureMsg* m = (const FrameMeasureMsg*)param;
+        if (m->wanted)
+            *m->wanted = {m->width, 10.0f * (float)FrameGetChildCode(hdr->frameId)};
+        return 1;
+    }
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+
+// The panels stack their shown parts in the given order from the top down,
+// each at its measured height; hidden and missing parts take no room.
+TEST_F(PtEntriesTest, PanelPartsStackFromTheTopSkippingHiddenOnes) {
+    FrameSetRect(m_parent, {0, 0}, {100, 200});
+    for (uint32_t code : {1u, 2u, 3u})
+        FrameShow(FrameCreate(m_parent, 0, code, PartProc, nullptr, nullptr), 1);
+    FrameShow(FrameGetChild(m_parent, 2), 0);
+    const uint32_t order[] = {3, 9, 2, 1};   // 9: no such part
+    EXPECT_FLOAT_EQ(40.0f, PtUtilStackHeight(m_parent, order, 100));
+    PtUtilStack(m_parent, order, 100, 200, 5);
+    FrameRectLayoutPass();
+    const FrameRect three = FrameGetRect(FrameGetChild(m_parent, 3)), one = FrameGetRect(FrameGetChild(m_parent, 1));
+    EXPECT_FLOAT_EQ(175.0f, three.bottom) << "at the top, raised by 5";
+    EXPECT_FLOAT_EQ(205.0f, three.top);
+    EXPECT_FLOAT_EQ(165.0f, one.bottom) << "right below, the hidden part skipped";
+    EXPECT_FLOAT_EQ(100.0f, one.right - one.left);
 }
 
 TEST(PtHeroAddRules, TheListShowsWhileThePartyAndTheHeroesHaveRoom) {

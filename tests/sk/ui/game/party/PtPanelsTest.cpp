@@ -4,8 +4,7 @@
 // formation panel (the enter button's decisions, the small-party question,
 // a join by key, the mission choice, the invite throttle), the redirect
 // panel and the party listing entry.
-#include "../GmTestWindows.h"
-#include "../GmViewTestBase.h"
+#include "PtTestBase.h"
 
 #include "base/rtl/Time.h"
 #include "engine/controls/Ctl.h"
@@ -37,7 +36,7 @@ namespace {
 
 using Words = std::vector<uint32_t>;
 
-std::vector<Words> s_sent;
+std::vector<Words>& s_sent = pttest::Sent();
 std::vector<Words> s_notes;        // the parent's notifications {id, param}
 const GmMissionChoiceRequest* s_request;
 
@@ -52,10 +51,8 @@ uint32_t ParentProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
 
-void Row(const CGcRecord& r) { PartyCliDispatch(r.Bytes().data(), nullptr); }
-CGcRecord Join(uint32_t party, uint32_t player, const wchar_t* name = L"Player") {
-    return CGcRecord(452).U32(party).U32(player).Str(name, 20).U32(0).U32(0);
-}
+using pttest::Join;
+using pttest::Row;
 CGcRecord Battle(uint32_t id, uint32_t type, uint32_t tournament = 0) {
     return CGcRecord(440).U32(id).U32(type).Str(L"Grove", 32).U32(3).U32(tournament).U32(0);
 }
@@ -83,22 +80,12 @@ struct MissionRow {
     }
 };
 
-class PtPanelsTest : public GmViewFrameTest {
+class PtPanelsTest : public PtPartyTest {
 protected:
     void SetUp() override {
-        m_char.reset(new GmTestControlled);
-        GmViewFrameTest::SetUp();
-        m_char->Enter();
-        m_instance.reset(new GmTestInstance);
-        m_instance->Enter(MISSION, MISSION_MAP_OUTPOST);
+        EnterMission(MISSION, MISSION_MAP_OUTPOST);
         GmContextCreate();
-        PartyCliReset();
-        PartyCliSetBroadcastProc([](uint32_t msg, void* param) { FrameBroadcastMsg(msg, param, nullptr); });
-        PartyCliSetSendProc([](const void* record, uint32_t bytes) {
-            Words w(bytes / 4);
-            memcpy(w.data(), record, w.size() * 4);
-            s_sent.push_back(w);
-        });
+        StartPartyClient(true);
         PartyCliSetTournamentTypeProc([](uint32_t tournament, uint32_t* type) {
             *type = 1;   // every tournament here is of the confirmed kind
             return tournament >= TOURNAMENT && tournament <= TOURNAMENT_BAD_TICKET;
@@ -121,14 +108,9 @@ protected:
         PtUtilSetMissionRowForTest(nullptr);
         PtBattleGuideSetTournamentProc(nullptr);
         PartyCliSetTournamentTypeProc(nullptr);
-        PartyCliSetSendProc(nullptr);
-        PartyCliSetBroadcastProc(nullptr);
-        PartyCliReset();
+        StopPartyClient();
         GmContextDestroy();
-        m_instance.reset();
-        m_char->Leave();
-        GmViewFrameTest::TearDown();
-        m_char.reset();
+        LeaveMission();
     }
     void Use(const MissionRow& row) {
         m_row = row;
@@ -145,10 +127,7 @@ protected:
     static void Click(uint32_t parent, uint32_t code) { FrameNotifyParent(FrameGetChild(parent, code), CTLBTN_NOTIFY_CLICKED, 0, 0); }
     static void Select(uint32_t guide, uint32_t battle) { CtlFrameListSelect(List(guide), battle + 1); }
 
-    std::unique_ptr<GmTestControlled> m_char;
-    std::unique_ptr<GmTestInstance>   m_instance;
     MissionRow                        m_row{0, 0};
-    uint32_t                          m_parent = 0;
 };
 
 // --- Battle guide ------------------------------------------------------------------

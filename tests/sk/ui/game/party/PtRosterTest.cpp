@@ -4,8 +4,7 @@
 // by its owner's entry, incoming invitations one after another), the pets'
 // header, the seven hero places of a player entry, and the party window's
 // content and title by map kind.
-#include "../GmTestWindows.h"
-#include "../GmViewTestBase.h"
+#include "PtTestBase.h"
 
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlView.h"
@@ -50,39 +49,28 @@ uint32_t ParentProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
 
-void Row(const CGcRecord& r) { PartyCliDispatch(r.Bytes().data(), nullptr); }
-CGcRecord Join(uint32_t party, uint32_t player) {
-    return CGcRecord(452).U32(party).U32(player).Str(L"Player", 20).U32(0).U32(0);
-}
-CGcRecord Pair(uint32_t code, uint32_t a, uint32_t b) { return CGcRecord(code).U32(a).U32(b); }
+using pttest::Join;
+using pttest::Pair;
+using pttest::Row;
 CGcRecord Hero(uint32_t party, uint32_t agent, uint32_t owner) {
     return CGcRecord(455).U32(party).U32(agent).U32(owner).U32(3).U32(20);
 }
 
 constexpr uint32_t PARTY = 5, OTHER = 8, MISSION = 12;
 
-class PtRosterTest : public GmViewFrameTest {
+class PtRosterTest : public PtPartyTest {
 protected:
     void SetUp() override {
-        m_char.reset(new GmTestControlled);
-        GmViewFrameTest::SetUp();
-        m_char->Enter();
-        m_instance.reset(new GmTestInstance);
-        m_instance->Enter(MISSION, MISSION_MAP_GAME);
-        PartyCliReset();
-        PartyCliSetBroadcastProc([](uint32_t msg, void* param) { FrameBroadcastMsg(msg, param, nullptr); });
+        EnterMission(MISSION, MISSION_MAP_GAME);
+        StartPartyClient(false);
         Row(CGcRecord(439).U32(PARTY).U32(1));
         m_parent = FrameCreate(0, 0, 40, ParentProc, nullptr, nullptr);
         s_notes.clear();
     }
     void TearDown() override {
         FrameDestroy(m_parent);
-        PartyCliSetBroadcastProc(nullptr);
-        PartyCliReset();
-        m_instance.reset();
-        m_char->Leave();
-        GmViewFrameTest::TearDown();
-        m_char.reset();
+        StopPartyClient();
+        LeaveMission();
     }
     uint32_t Roster(uint32_t styles = 0, uint32_t party = 0) {
         return FrameCreate(m_parent, styles, 0, PtRosterProc, (const void*)(uintptr_t)party, nullptr);
@@ -96,9 +84,6 @@ protected:
             codes.push_back(c);
         return codes;
     }
-    static uint32_t Item(uint32_t roster, uint32_t list, uint32_t code) {
-        return CtlFrameListGetItemFrameId(FrameGetChild(roster, list), code);
-    }
     static PtSelection Selection(uint32_t roster) {
         PtSelection s = {};
         FrameSendMsg(roster, PT_ROSTER_MSG_GET_SELECTION, nullptr, &s);
@@ -108,10 +93,6 @@ protected:
     static void ClickName(uint32_t entry) {
         FrameNotifyParent(FrameGetChild(entry, PT_ENTRY_CHILD_NAME), 6, 1, 0);
     }
-
-    std::unique_ptr<GmTestControlled> m_char;
-    std::unique_ptr<GmTestInstance>   m_instance;
-    uint32_t                          m_parent = 0;
 };
 
 TEST_F(PtRosterTest, MembersKeepArrivalOrderAndTheParentHearsWhenTheRosterFillsAndEmpties) {
@@ -326,18 +307,14 @@ TEST(PtButtonRules, RemoveAndLeaveFollowTheSelectionLeadershipAndLock) {
     EXPECT_FALSE(PtButtonCanLeave(3, true));
 }
 
-std::vector<Words> s_sent;
+std::vector<Words>& s_sent = pttest::Sent();
 
 // In an outpost the formation's remove button kicks the selected henchman
 // (175) and its leave button leaves (169) and sends the heroes away (36
 // {38}).
 TEST_F(PtRosterTest, TheFormationsButtonsRemoveTheSelectedHenchmanAndLeaveTheParty) {
     m_instance->Enter(MISSION, MISSION_MAP_OUTPOST);
-    PartyCliSetSendProc([](const void* record, uint32_t bytes) {
-        Words w(bytes / 4);
-        memcpy(w.data(), record, w.size() * 4);
-        s_sent.push_back(w);
-    });
+    RecordPartySends();
     s_sent.clear();
     Row(Join(PARTY, 1));
     Row(CGcRecord(464).U32(PARTY).U32(40).U32(20));
