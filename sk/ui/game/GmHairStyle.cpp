@@ -12,6 +12,7 @@
 #include "engine/text/Text.h"
 #include "sk/account/AccountCli.h"
 #include "sk/char/CharCli.h"
+#include "sk/const/Const.h"
 #include "sk/const/ConstChar.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/mission/MissionCli.h"
@@ -582,6 +583,11 @@ uint32_t GmHairStyleBuildAppearance(uint32_t word, uint32_t style, uint32_t colo
 }
 
 uint32_t GmHairStyleChoiceCount(uint32_t slot, uint32_t profession, uint32_t sex) {
+    // The profession and sex come from the server's appearance word.
+    if (profession == 0 || profession >= CHAR_PROFESSIONS || sex > 1) {
+        LogMsg(2, "GmHairStyle: no appearance choices for profession %u, sex %u", profession, sex);
+        return 0;
+    }
     uint32_t count = 0;
     for (uint32_t chapter = 0; chapter < 3; ++chapter)
         count += ConstCharGetAppearanceCount(slot, chapter, profession, sex);

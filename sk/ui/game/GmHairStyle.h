@@ -95,7 +95,8 @@ uint32_t GmHairStyleFixColorSwatchStyle(uint32_t profession, uint32_t sex, uint3
 uint32_t GmHairStyleBuildAppearance(uint32_t word, uint32_t style, uint32_t colour, uint32_t skin, uint32_t face,
                                     uint32_t size, bool sexSwap);
 // The number of choices of an appearance slot for a profession and sex:
-// the sum over chapters 0..2.
+// the sum over chapters 0..2; 0 (and a log line) for a profession outside
+// 1..10 or a sex other than 0 and 1, as a server's word may hold.
 uint32_t GmHairStyleChoiceCount(uint32_t slot, uint32_t profession, uint32_t sex);
 
 // What the cost line shows: 0 hidden (nothing changed), else its text.

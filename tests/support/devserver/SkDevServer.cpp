@@ -45,7 +45,8 @@
 // with --progress-clock (make run) the steps also come every 10 s; a line
 // "redirect" offers the party a redirect (475), whose acceptance (174) the
 // log shows; a line "label" shows the loopback floating label
-// (GcLoopbackAnnounce.h).
+// (GcLoopbackAnnounce.h); a line "stylist" or "mercenaries" opens that
+// window (GcLoopbackStylist.h).
 // A merchant beside the start point offers its services
 // (tests/support/GcLoopbackVendor.h); with --vendor-refuse N it refuses every
 // transaction with that reason; with --merchant-only the NPC stays away.
@@ -69,6 +70,7 @@
 #include "GcLoopbackQuests.h"
 #include "GcLoopbackRecord.h"
 #include "GcLoopbackStorage.h"
+#include "GcLoopbackStylist.h"
 #include "GcLoopbackTrade.h"
 #include "GcLoopbackUnlock.h"
 #include "GcLoopbackVendor.h"
@@ -152,6 +154,8 @@ std::atomic<bool> s_progressNow{false};
 std::atomic<bool> s_redirectNow{false};
 // The floating label is to be sent now (a "label" line came).
 std::atomic<bool> s_labelNow{false};
+// The stylist or the mercenary roster is to be opened now (its line came).
+std::atomic<bool> s_stylistNow{false}, s_mercenariesNow{false};
 bool              s_progressClock = false;
 // --vendor-refuse N: the merchant refuses every transaction with reason N.
 uint32_t          s_vendorRefuse = 0;
@@ -584,6 +588,14 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 game.Server().Send(GcLoopbackLabel());
                 Print("game: a floating label");
             }
+            if (s_stylistNow.exchange(false)) {
+                game.Server().Send(GcLoopbackOpenWindow(world.agent, GC_LOOPBACK_OPEN_STYLIST));
+                Print("game: the stylist opens");
+            }
+            if (s_mercenariesNow.exchange(false)) {
+                game.Server().Send(GcLoopbackOpenWindow(world.agent, GC_LOOPBACK_OPEN_MERCENARIES));
+                Print("game: the mercenary roster opens");
+            }
             if (std::string note = npc.Step(game.Server(), sinceJoin); !note.empty())
                 Print(("game: " + note).c_str());
             if (std::string note = trade.Step(game.Server(), sinceJoin); !note.empty())
@@ -616,6 +628,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                     EchoChat(game.Server(), r);
                 for (const CGcRecord& answer : GcLoopbackVisibilityAnswer(r))
                     game.Server().Send(answer);
+                if (std::string note = GcLoopbackStylistHear(r); !note.empty())
+                    Print(("game: " + note).c_str());
                 if (std::string note = npc.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
                 if (std::string note = GcLoopbackStorageHear(game.Server(), r, world); !note.empty())
@@ -669,6 +683,10 @@ void ReadCommands() {
             s_redirectNow = true;
         else if (!strncmp(line, "label", 5))
             s_labelNow = true;
+        else if (!strncmp(line, "stylist", 7))
+            s_stylistNow = true;
+        else if (!strncmp(line, "mercenaries", 11))
+            s_mercenariesNow = true;
         else if (!strncmp(line, "cinematic", 9))
             s_cinematicNow = true;
     }

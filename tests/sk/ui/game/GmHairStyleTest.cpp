@@ -59,6 +59,12 @@ TEST(GmHairStyle, TheAppearanceWordStoresSizeAsAnOffsetAndFlipsTheSex) {
     EXPECT_EQ(0u, CharCliAppearanceUnpack(6, GmHairStyleBuildAppearance(all, keep, keep, keep, keep, keep, true)));
 }
 
+TEST(GmHairStyle, AWordWithoutAProfessionOffersNoChoices) {
+    EXPECT_EQ(0u, GmHairStyleChoiceCount(GM_HAIR_SLOT_STYLE, 0, 0)) << "no profession";
+    EXPECT_EQ(0u, GmHairStyleChoiceCount(GM_HAIR_SLOT_STYLE, 15, 0)) << "four bits beyond the professions";
+    EXPECT_LT(0u, GmHairStyleChoiceCount(GM_HAIR_SLOT_STYLE, 1, 0));
+}
+
 TEST(GmHairStyle, TheCostLineAndApplySpendTheRightFeature) {
     const struct {
         bool     changed, swap;
