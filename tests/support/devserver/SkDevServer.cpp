@@ -156,6 +156,9 @@ std::atomic<bool> s_redirectNow{false};
 std::atomic<bool> s_labelNow{false};
 // The stylist or the mercenary roster is to be opened now (its line came).
 std::atomic<bool> s_stylistNow{false}, s_mercenariesNow{false};
+// --stylist-at MS, --mercenaries-at MS: that window opens MS after each join
+// as well (make run: 40 s and 70 s).
+uint32_t          s_stylistAtMs = 0xFFFFFFFF, s_mercenariesAtMs = 0xFFFFFFFF;
 bool              s_progressClock = false;
 // --vendor-refuse N: the merchant refuses every transaction with reason N.
 uint32_t          s_vendorRefuse = 0;
@@ -539,6 +542,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
         CGcLoopbackTrade trade(s_tradeInvite);
         CGcLoopbackProgress progress;
         CGcLoopbackCinematic cinematic(s_cinematicAtMs);
+        bool                 stylistOpened = false, mercenariesOpened = false;
         for (const CGcRecord& row : progress.Start())
             game.Server().Send(row);
         game.Server().Send(GcTestAgentCreate(FIGHT_ENEMY, SK_AGENTDEF_CHAR, world.startX + 60.0f, world.startY,
@@ -588,6 +592,10 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 game.Server().Send(GcLoopbackLabel());
                 Print("game: a floating label");
             }
+            if (!stylistOpened && sinceJoin >= s_stylistAtMs)
+                stylistOpened = s_stylistNow = true;
+            if (!mercenariesOpened && sinceJoin >= s_mercenariesAtMs)
+                mercenariesOpened = s_mercenariesNow = true;
             if (s_stylistNow.exchange(false)) {
                 game.Server().Send(GcLoopbackOpenWindow(world.agent, GC_LOOPBACK_OPEN_STYLIST));
                 Print("game: the stylist opens");
@@ -715,6 +723,10 @@ int main(int argc, char** argv) {
             s_vendorRefuse = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--cinematic-at"))
             s_cinematicAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--stylist-at"))
+            s_stylistAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--mercenaries-at"))
+            s_mercenariesAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
     }
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--concise-offer"))
