@@ -111,8 +111,8 @@ class GmHairStylePicker : public CUiCtl {
 public:
     void OnCreate(void*) override {
         m_list = FrameCreate(m_frameId, 0, 0, CtlFrameListProc, nullptr, L"Icons");
-        FrameSendMsg(m_list, CTL_FRAMELIST_MSG_SET_ARRANGE_FUNC, (void*)&Arrange, nullptr);
-        FrameSendMsg(m_list, CTL_FRAMELIST_MSG_SET_MEASURE_FUNC, (void*)&Measure, nullptr);
+        FrameSendMsg(m_list, CTL_FRAMELIST_MSG_SET_ARRANGE_FUNC, (void*)&GmHairStylePickerArrange, nullptr);
+        FrameSendMsg(m_list, CTL_FRAMELIST_MSG_SET_MEASURE_FUNC, (void*)&GmHairStylePickerMeasure, nullptr);
         FrameApplyForm(m_frameId, L"GmView-StylistOptions");
     }
     void OnNotify(const FrameNotifyMsg* note) override {
@@ -191,26 +191,6 @@ private:
             float alpha = 1.0f;
             FrameSendMsg(icon, GMDOLL_MSG_ALPHA, &alpha, nullptr);
         }
-    }
-
-    // Side by side from the left, each at the top at its own size.
-    static void Arrange(const uint32_t* items, uint32_t count, const FrameSizeMsg* size) {
-        float x = 0;
-        for (uint32_t k = 0; k < count; ++k) {
-            const FrameSize wanted = FrameGetDesiredSize(items[k]);
-            FrameSetRect(items[k], FramePoint{x, size->contentHeight - wanted.height}, wanted);
-            x += wanted.width;
-        }
-    }
-    static void Measure(const uint32_t* items, uint32_t count, FrameMeasureMsg* measure) {
-        FrameSize total = {0, 0};
-        for (uint32_t k = 0; k < count; ++k) {
-            const FrameSize wanted = FrameGetDesiredSize(items[k]);
-            total.width += wanted.width;
-            total.height = wanted.height > total.height ? wanted.height : total.height;
-        }
-        if (measure->wanted)
-            *measure->wanted = total;
     }
 };
 
@@ -606,6 +586,26 @@ uint32_t GmHairStyleApplyText(bool sexSwap, uint32_t freeMakeovers, uint32_t fre
     if (!gameMaster && !units)
         return GM_HAIR_TEXT_NO_UNITS;
     return swap ? GM_HAIR_TEXT_CONFIRM_SEX : GM_HAIR_TEXT_CONFIRM_MAKEOVER;
+}
+
+void GmHairStylePickerArrange(const uint32_t* items, uint32_t count, const FrameSizeMsg* size) {
+    float x = 0;
+    for (uint32_t k = 0; k < count; ++k) {
+        const FrameSize wanted = FrameGetDesiredSize(items[k]);
+        FrameSetRect(items[k], FramePoint{x, size->contentHeight - wanted.height}, wanted);
+        x += wanted.width;
+    }
+}
+
+void GmHairStylePickerMeasure(const uint32_t* items, uint32_t count, FrameMeasureMsg* measure) {
+    FrameSize total = {0, 0};
+    for (uint32_t k = 0; k < count; ++k) {
+        const FrameSize wanted = FrameGetDesiredSize(items[k]);
+        total.width += wanted.width;
+        total.height = wanted.height > total.height ? wanted.height : total.height;
+    }
+    if (measure->wanted)
+        *measure->wanted = total;
 }
 
 uint32_t GmHairStyleProc(const FrameMsgHdr* hdr, void* param, void* result) {

@@ -84,6 +84,12 @@ uint32_t GmHairStylePickerProc(const FrameMsgHdr* hdr, void* param, void* result
 uint32_t GmHairStyleIconProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t GmHairStylePreviewProc(const FrameMsgHdr* hdr, void* param, void* result);
 
+// The option strips' frame list (also the mercenary roster's): items side
+// by side from the left, each at the top at its own size; measured as the
+// sum of their widths by the tallest height.
+void GmHairStylePickerArrange(const uint32_t* items, uint32_t count, const FrameSizeMsg* size);
+void GmHairStylePickerMeasure(const uint32_t* items, uint32_t count, FrameMeasureMsg* measure);
+
 // A setter's rule: one above the highest index wraps to 0, anything larger
 // (including -1 read as unsigned) becomes the highest index.
 uint32_t GmHairStyleClamp(uint32_t value, uint32_t highest);

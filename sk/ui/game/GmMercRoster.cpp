@@ -18,6 +18,7 @@
 #include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/controls/UiCtlSpinner.h"
+#include "sk/ui/game/GmHairStyle.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <cwchar>
@@ -98,7 +99,8 @@ class GmMercRosterPicker : public CUiCtl {
 public:
     void OnCreate(void*) override {
         m_list = FrameCreate(m_frameId, 0, 0, CtlFrameListProc, nullptr, L"Icons");
-        FrameSendMsg(m_list, CTL_FRAMELIST_MSG_SET_ARRANGE_FUNC, (void*)&Arrange, nullptr);
+        FrameSendMsg(m_list, CTL_FRAMELIST_MSG_SET_ARRANGE_FUNC, (void*)&GmHairStylePickerArrange, nullptr);
+        FrameSendMsg(m_list, CTL_FRAMELIST_MSG_SET_MEASURE_FUNC, (void*)&GmHairStylePickerMeasure, nullptr);
         FrameApplyForm(m_frameId, L"GmView-StylistOptions");
     }
     void OnNotify(const FrameNotifyMsg* note) override {
@@ -152,14 +154,6 @@ private:
                 FrameSendMsg(icon, GMDOLL_MSG_PRESET, (void*)preset, nullptr);
             }
             FrameSendMsg(icon, GMDOLL_MSG_ALPHA, &alpha, nullptr);
-        }
-    }
-    static void Arrange(const uint32_t* items, uint32_t count, const FrameSizeMsg* size) {
-        float x = 0;
-        for (uint32_t k = 0; k < count; ++k) {
-            const FrameSize wanted = FrameGetDesiredSize(items[k]);
-            FrameSetRect(items[k], FramePoint{x, size->contentHeight - wanted.height}, wanted);
-            x += wanted.width;
         }
     }
 };

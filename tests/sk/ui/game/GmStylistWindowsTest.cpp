@@ -93,6 +93,22 @@ TEST_F(GmStylistWindowsTest, WithoutFreeUnitsApplyOnlyExplains) {
     EXPECT_TRUE(FrameIsValid(window));
 }
 
+TEST_F(GmStylistWindowsTest, TheColourStripShowsEachColourOnAStyleThatShowsIt) {
+    const uint32_t picker = Make(GmHairStylePickerProc);
+    const uint32_t base = CharCliAppearancePack(GM_HAIR_SLOT_PROF, 3) | CharCliAppearancePack(GM_HAIR_SLOT_STYLE, 0);
+    FrameSendMsg(picker, GM_HAIR_PICKER_MSG_KIND, (void*)(uintptr_t)GM_HAIR_SLOT_COLOR, nullptr);
+    FrameSendMsg(picker, GM_HAIR_PICKER_MSG_BASE, (void*)(uintptr_t)base, nullptr);
+    FrameSendMsg(picker, GM_HAIR_PICKER_MSG_LAST, (void*)3, nullptr);
+    uint32_t word = 0;
+    FrameSendMsg(picker, GM_HAIR_PICKER_MSG_GET_ICON_WORD, (void*)2, &word);
+    EXPECT_EQ(2u, CharCliAppearanceUnpack(GM_HAIR_SLOT_COLOR, word));
+    EXPECT_EQ(3u, CharCliAppearanceUnpack(GM_HAIR_SLOT_STYLE, word)) << "profession 3, sex 0, style 0 draws style 3";
+
+    FrameSendMsg(picker, GM_HAIR_PICKER_MSG_KIND, (void*)(uintptr_t)GM_HAIR_SLOT_STYLE, nullptr);
+    FrameSendMsg(picker, GM_HAIR_PICKER_MSG_GET_ICON_WORD, (void*)5, &word);
+    EXPECT_EQ(5u, CharCliAppearanceUnpack(GM_HAIR_SLOT_STYLE, word)) << "the style strip shows the style itself";
+}
+
 TEST_F(GmStylistWindowsTest, TheRosterStoresTheCharacterWithTheChosenChatter) {
     AccountCliFeatureSetCount(119, 1);
     AccountCliFeatureSetCount(120, 1);
