@@ -12,7 +12,9 @@
 # --concise-offer: the test account starts as a new one, with the concise
 # skill text offer to show after its first login). The game's progress runs
 # on the server's clock here (--progress-clock: experience every 10 s), and a
-# cinematic plays 20 s after each join (--cinematic-at 20000).
+# cinematic plays 20 s after each join (--cinematic-at 20000); the stylist
+# opens 40 s and the mercenary roster 70 s after it (--stylist-at,
+# --mercenaries-at).
 set -u
 build=$1; shift
 tools=$(cd "$(dirname "$0")" && pwd)
@@ -29,7 +31,7 @@ fi
 
 log="$build/devserver.log"
 : > "$log"
-"$WINE64" "$build/bin/SkDevServer.exe" --progress-clock --cinematic-at 20000 ${SK_DEV_SERVER_ARGS:-} > "$log" 2>&1 &
+"$WINE64" "$build/bin/SkDevServer.exe" --progress-clock --cinematic-at 20000 --stylist-at 40000 --mercenaries-at 70000 ${SK_DEV_SERVER_ARGS:-} > "$log" 2>&1 &
 server=$!
 tail -n +1 -f "$log" &
 tailer=$!

@@ -1533,6 +1533,55 @@ def dye_forms():
 
 FORMS.extend(dye_forms())
 
+
+def stylist_strings():
+    """The stylist window (sk/ui/game/GmHairStyle.cpp) and the mercenary
+    roster (sk/ui/game/GmMercRoster.cpp): titles, labels, the cost lines
+    and the chatter choices."""
+    texts = {
+        84433: 'Stylist', 84434: 'Hair style', 84435: 'Hair colour', 84436: 'Face', 84437: 'Skin colour',
+        84438: 'Size', 84439: 'Change sex', 84440: 'Show headgear', 87740: 'Apply',
+        87540: 'Makeovers left: %num1%   Sex changes left: %num2%', 87739: 'You have no makeovers left.',
+        87541: 'This change costs one makeover.', 87542: 'This change costs one sex change.',
+        87543: 'Spend one makeover on this look?', 87544: 'Spend one sex change on this look?',
+        87741: 'You have no free unit for this change.',
+        93655: 'Mercenaries', 93650: 'Store this character', 93651: 'Remove',
+        93646: 'Type %str1% to remove this mercenary.', 93733: 'This character is already a mercenary.',
+        93734: 'An empty mercenary slot.',
+    }
+    chatter = [93735, 93751, 93767, 93783, 93799, 93815, 93831, 93847, 93863, 93879, 93927, 93943, 93895, 93911]
+    texts.update({text: 'Chatter %d' % k for k, text in enumerate(chatter)})
+    return {k: v for k, v in texts.items() if k not in STRINGS}
+
+
+STRINGS.update(stylist_strings())
+
+
+def stylist_forms():
+    """The stylist ("GmView-Hair": the four strips on the left, the preview on
+    the right, the lines and buttons at the foot), its strips
+    ("GmView-StylistOptions": the icons fill the strip) and the mercenary
+    roster ("GmView-MercenaryRoster": the portraits along the top)."""
+    hair = [('DefSize', '720,600')]
+    for k, (label, picker) in enumerate([('StyleLabel', 'HairStylePicker'), ('ColorLabel', 'HairColorPicker'),
+                                         ('FaceLabel', 'FacePicker'), ('SkinColorLabel', 'SkinColorPicker')]):
+        hair += [(label, control(20, 20 + 110 * k, 400, 20, 'LT')), (picker, control(20, 40 + 110 * k, 400, 88, 'LT'))]
+    hair += [('ScaleLabel', control(20, 460, 100, 20, 'LT')), ('SizeSlider', control(120, 460, 300, 20, 'LT')),
+             ('Preview', control(440, 20, 260, 420, 'LT')), ('CheckboxGender', control(440, 450, 260, 20, 'LT')),
+             ('CheckboxHelm', control(440, 475, 260, 20, 'LT')), ('InfoText', control(20, 490, 400, 20, 'LB')),
+             ('CostText', control(20, 515, 400, 20, 'LB')), ('Random', control(330, 550, 110, 30, 'LB')),
+             ('Apply', control(460, 550, 110, 30, 'LB')), ('Cancel', control(590, 550, 110, 30, 'LB'))]
+    options = [('Icons', control(0, 0, 400, 88, 'LT'))]
+    roster = [('DefSize', '720,560'), ('RosterPicker', control(20, 20, 680, 88, 'LT')),
+              ('Preview', control(20, 120, 300, 380, 'LT')), ('InfoText', control(340, 120, 360, 60, 'LT')),
+              ('SpinnerChatter', control(340, 200, 120, 30, 'LT')), ('CostText', control(470, 200, 230, 30, 'LT')),
+              ('Random', control(340, 250, 200, 30, 'LT')), ('Apply', control(460, 510, 110, 30, 'LB')),
+              ('Cancel', control(590, 510, 110, 30, 'LB'))]
+    return [('GmView-Hair', hair), ('GmView-StylistOptions', options), ('GmView-MercenaryRoster', roster)]
+
+
+FORMS.extend(stylist_forms())
+
 def attribute_tip_strings():
     """The attribute rows' tooltips (sk/ui/game/GmTipCharAttrib.cpp)."""
     return {

@@ -22,6 +22,8 @@
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmAnnouncement.h"
 #include "sk/ui/game/GmFriends.h"
+#include "sk/ui/game/GmHairStyle.h"
+#include "sk/ui/game/GmMercRoster.h"
 #include "sk/ui/game/vendor/Vn.h"
 #include "sk/ui/game/map/GmMapWindow.h"
 #include "sk/ui/game/party/PtPanels.h"
@@ -54,7 +56,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {STANDIN, L"FeatBoard", 0x59, 0x20, 0, NT, NA, NM, NP},
     {GmFriendsWindowProc, L"Friends", 0x59, 0x20, 1, 1343, 185, 4, 58},
     {STANDIN, L"Guild", 0x59, 0x20, 1, 1344, 186, 5, 59},
-    {STANDIN, L"HairStyle", 0x41, 0x20, 0, 84433, NA, NM, 60},
+    {GmHairStyleProc, L"HairStyle", 0x41, 0x20, 0, 84433, NA, NM, 60},
     {GmHelpGuideProc, L"HelpGuide", 0x59, 0x20, 1, 69097, 228, 6, 61},
     {InventoryProc, L"Inventory", 0x41, 0x20, 1, NT, 139, 7, 62},
     {InvAccountProc, L"InvAccount", 0x41, 0x20, 0, 795, NA, NM, 63},
@@ -63,7 +65,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {InvEquipSetProc, L"InvEquipSet", 0x41, 0x20, 0, 1161, NA, NM, NP},
     {InvUpgradeProc, L"InvUpgrade", 0x41, 0x30, 0, 39909, NA, NM, 91},
     {GmMapWindowProc, L"MapWindow", 0x59, 0x20, 1, NT, 182, 9, 66},
-    {STANDIN, L"MercenaryRoster", 0x41, 0x20, 0, 93655, NA, NM, NP},
+    {GmMercRosterProc, L"MercenaryRoster", 0x41, 0x20, 0, 93655, NA, NM, NP},
     {GmNpcInteractProc, L"NPCInteract", 0x1, 0x20, 0, NT, NA, NM, NP},
     {STANDIN, L"ObserveSelect", 0x59, 0x20, 1, 827, 194, 10, 68},
     {PtBattleGuideProc, L"PartyBattle", 0x59, 0x20, 0, NT, NA, NM, 71},

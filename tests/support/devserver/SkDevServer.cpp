@@ -45,7 +45,8 @@
 // with --progress-clock (make run) the steps also come every 10 s; a line
 // "redirect" offers the party a redirect (475), whose acceptance (174) the
 // log shows; a line "label" shows the loopback floating label
-// (GcLoopbackAnnounce.h).
+// (GcLoopbackAnnounce.h); a line "stylist" or "mercenaries" opens that
+// window (GcLoopbackStylist.h).
 // A merchant beside the start point offers its services
 // (tests/support/GcLoopbackVendor.h); with --vendor-refuse N it refuses every
 // transaction with that reason; with --merchant-only the NPC stays away.
@@ -69,6 +70,7 @@
 #include "GcLoopbackQuests.h"
 #include "GcLoopbackRecord.h"
 #include "GcLoopbackStorage.h"
+#include "GcLoopbackStylist.h"
 #include "GcLoopbackTrade.h"
 #include "GcLoopbackUnlock.h"
 #include "GcLoopbackVendor.h"
@@ -152,6 +154,11 @@ std::atomic<bool> s_progressNow{false};
 std::atomic<bool> s_redirectNow{false};
 // The floating label is to be sent now (a "label" line came).
 std::atomic<bool> s_labelNow{false};
+// The stylist or the mercenary roster is to be opened now (its line came).
+std::atomic<bool> s_stylistNow{false}, s_mercenariesNow{false};
+// --stylist-at MS, --mercenaries-at MS: that window opens MS after each join
+// as well (make run: 40 s and 70 s).
+uint32_t          s_stylistAtMs = 0xFFFFFFFF, s_mercenariesAtMs = 0xFFFFFFFF;
 bool              s_progressClock = false;
 // --vendor-refuse N: the merchant refuses every transaction with reason N.
 uint32_t          s_vendorRefuse = 0;
@@ -535,6 +542,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
         CGcLoopbackTrade trade(s_tradeInvite);
         CGcLoopbackProgress progress;
         CGcLoopbackCinematic cinematic(s_cinematicAtMs);
+        bool                 stylistOpened = false, mercenariesOpened = false;
         for (const CGcRecord& row : progress.Start())
             game.Server().Send(row);
         game.Server().Send(GcTestAgentCreate(FIGHT_ENEMY, SK_AGENTDEF_CHAR, world.startX + 60.0f, world.startY,
@@ -584,6 +592,18 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 game.Server().Send(GcLoopbackLabel());
                 Print("game: a floating label");
             }
+            if (!stylistOpened && sinceJoin >= s_stylistAtMs)
+                stylistOpened = s_stylistNow = true;
+            if (!mercenariesOpened && sinceJoin >= s_mercenariesAtMs)
+                mercenariesOpened = s_mercenariesNow = true;
+            if (s_stylistNow.exchange(false)) {
+                game.Server().Send(GcLoopbackOpenWindow(world.agent, GC_LOOPBACK_OPEN_STYLIST));
+                Print("game: the stylist opens");
+            }
+            if (s_mercenariesNow.exchange(false)) {
+                game.Server().Send(GcLoopbackOpenWindow(world.agent, GC_LOOPBACK_OPEN_MERCENARIES));
+                Print("game: the mercenary roster opens");
+            }
             if (std::string note = npc.Step(game.Server(), sinceJoin); !note.empty())
                 Print(("game: " + note).c_str());
             if (std::string note = trade.Step(game.Server(), sinceJoin); !note.empty())
@@ -616,6 +636,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                     EchoChat(game.Server(), r);
                 for (const CGcRecord& answer : GcLoopbackVisibilityAnswer(r))
                     game.Server().Send(answer);
+                if (std::string note = GcLoopbackStylistHear(r); !note.empty())
+                    Print(("game: " + note).c_str());
                 if (std::string note = npc.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
                 if (std::string note = GcLoopbackStorageHear(game.Server(), r, world); !note.empty())
@@ -669,6 +691,10 @@ void ReadCommands() {
             s_redirectNow = true;
         else if (!strncmp(line, "label", 5))
             s_labelNow = true;
+        else if (!strncmp(line, "stylist", 7))
+            s_stylistNow = true;
+        else if (!strncmp(line, "mercenaries", 11))
+            s_mercenariesNow = true;
         else if (!strncmp(line, "cinematic", 9))
             s_cinematicNow = true;
     }
@@ -697,6 +723,10 @@ int main(int argc, char** argv) {
             s_vendorRefuse = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--cinematic-at"))
             s_cinematicAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--stylist-at"))
+            s_stylistAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--mercenaries-at"))
+            s_mercenariesAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
     }
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--concise-offer"))

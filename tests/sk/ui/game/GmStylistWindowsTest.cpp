@@ -1,0 +1,157 @@
+// The stylist and the mercenary roster on the frame tests' root over the
+// real character and mission clients with a recording session: what Apply
+// may do, the request each sends once, and the name a removal needs.
+#include "GmViewTestBase.h"
+#include "GmTestWindows.h"
+
+#include "engine/controls/Ctl.h"
+#include "engine/dialog/DlgMsg.h"
+#include "sk/account/AccountCli.h"
+#include "sk/char/CharCli.h"
+#include "sk/char/CharCliSeams.h"
+#include "sk/ui/game/GmHairStyle.h"
+#include "sk/ui/game/GmMercRoster.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+CharCliSession s_session;
+
+class GmStylistWindowsTest : public GmViewFrameTest {
+protected:
+    void SetUp() override {
+        m_char.reset(new GmTestControlled);
+        GmViewFrameTest::SetUp();
+        s_session = CharCliGetSession();
+        s_session.broadcast = [](uint32_t msg, void* param) { FrameBroadcastMsg(msg, param, nullptr); };
+        CharCliSetSession(&s_session);
+        m_instance.reset(new GmTestInstance);
+        m_instance->Enter(12, MISSION_MAP_OUTPOST);
+        m_char->Enter();
+        for (uint32_t feature : {101u, 102u, 119u, 120u, 121u})
+            AccountCliFeatureSetCount(feature, 0);
+    }
+    void TearDown() override {
+        for (uint32_t frame : m_frames)
+            if (FrameIsValid(frame))
+                FrameDestroy(frame);
+        for (uint32_t feature : {101u, 102u, 119u, 120u, 121u})
+            AccountCliFeatureSetCount(feature, 0);
+        m_char->Leave();
+        m_instance.reset();
+        GmViewFrameTest::TearDown();
+        m_char.reset();
+    }
+    uint32_t Make(FrameProc proc, const void* param = nullptr) {
+        m_frames.push_back(FrameCreate(0, 0, 40 + (uint32_t)m_frames.size(), proc, param, nullptr));
+        FrameSetRect(m_frames.back(), {0, 0}, {600, 500});
+        return m_frames.back();
+    }
+    static void Click(uint32_t window, uint32_t code) {
+        FrameSendMsg(FrameGetChild(window, code), CTLBTN_MSG_CLICK, nullptr, nullptr);
+    }
+
+    std::unique_ptr<GmTestControlled> m_char;
+    std::unique_ptr<GmTestInstance>   m_instance;
+    std::vector<uint32_t>             m_frames;
+};
+
+TEST_F(GmStylistWindowsTest, TheStylistAppliesOnlyAChangeAndSendsItOnceConfirmed) {
+    AccountCliFeatureSetCount(GM_HAIR_FEATURE_SEX_CHANGE, 1);
+    const uint32_t window = Make(GmHairStyleProc);
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(window, GM_HAIR_CHILD_APPLY))) << "nothing changed yet";
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(window, GM_HAIR_CHILD_COST)));
+
+    Click(window, GM_HAIR_CHILD_SEX_SWAP);
+    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(window, GM_HAIR_CHILD_APPLY))) << "the sex swap alone is a change";
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(window, GM_HAIR_CHILD_COST)));
+
+    Click(window, GM_HAIR_CHILD_APPLY);
+    const uint32_t box = FrameGetChild(window, GM_HAIR_CHILD_CONFIRM);
+    ASSERT_TRUE(box) << "a free sex change asks first";
+    EXPECT_TRUE(m_char->SentOf(91).empty()) << "nothing before the confirmation";
+    FrameNotifyParent(box, DLG_MSG_NOTIFY_BUTTON6, 0, 0);
+    const std::vector<GcTestRecord> sent = m_char->SentOf(91);
+    ASSERT_EQ(1u, sent.size());
+    const uint32_t before = CharCliAgentGetAppearance(CharCliAgentGetControlled());
+    EXPECT_EQ(CharCliAppearanceUnpack(GM_HAIR_SLOT_SEX, before) ^ 1, CharCliAppearanceUnpack(GM_HAIR_SLOT_SEX, sent[0].U32(4)));
+    EXPECT_FALSE(FrameIsValid(window)) << "the window closes";
+}
+
+TEST_F(GmStylistWindowsTest, WithoutFreeUnitsApplyOnlyExplains) {
+    AccountCliFeatureSetCount(GM_HAIR_FEATURE_MAKEOVER, 1);   // a makeover does not pay a sex change
+    const uint32_t window = Make(GmHairStyleProc);
+    Click(window, GM_HAIR_CHILD_SEX_SWAP);
+    Click(window, GM_HAIR_CHILD_APPLY);
+    EXPECT_FALSE(FrameGetChild(window, GM_HAIR_CHILD_CONFIRM));
+    EXPECT_TRUE(FrameGetChild(window, GM_HAIR_CHILD_NO_UNITS));
+    EXPECT_TRUE(m_char->SentOf(91).empty());
+    EXPECT_TRUE(FrameIsValid(window));
+}
+
+TEST_F(GmStylistWindowsTest, TheColourStripShowsEachColourOnAStyleThatShowsIt) {
+    const uint32_t picker = Make(GmHairStylePickerProc);
+    const uint32_t base = CharCliAppearancePack(GM_HAIR_SLOT_PROF, 3) | CharCliAppearancePack(GM_HAIR_SLOT_STYLE, 0);
+    FrameSendMsg(picker, GM_HAIR_PICKER_MSG_KIND, (void*)(uintptr_t)GM_HAIR_SLOT_COLOR, nullptr);
+    FrameSendMsg(picker, GM_HAIR_PICKER_MSG_BASE, (void*)(uintptr_t)base, nullptr);
+    FrameSendMsg(picker, GM_HAIR_PICKER_MSG_LAST, (void*)3, nullptr);
+    uint32_t word = 0;
+    FrameSendMsg(picker, GM_HAIR_PICKER_MSG_GET_ICON_WORD, (void*)2, &word);
+    EXPECT_EQ(2u, CharCliAppearanceUnpack(GM_HAIR_SLOT_COLOR, word));
+    EXPECT_EQ(3u, CharCliAppearanceUnpack(GM_HAIR_SLOT_STYLE, word)) << "profession 3, sex 0, style 0 draws style 3";
+
+    FrameSendMsg(picker, GM_HAIR_PICKER_MSG_KIND, (void*)(uintptr_t)GM_HAIR_SLOT_STYLE, nullptr);
+    FrameSendMsg(picker, GM_HAIR_PICKER_MSG_GET_ICON_WORD, (void*)5, &word);
+    EXPECT_EQ(5u, CharCliAppearanceUnpack(GM_HAIR_SLOT_STYLE, word)) << "the style strip shows the style itself";
+}
+
+TEST_F(GmStylistWindowsTest, TheRosterStoresTheCharacterWithTheChosenChatter) {
+    AccountCliFeatureSetCount(119, 1);
+    AccountCliFeatureSetCount(120, 1);
+    const uint32_t window = Make(GmMercRosterProc);
+    uint32_t       selected = 99;
+    FrameSendMsg(window, GM_MERC_MSG_GET_SELECTED, nullptr, &selected);
+    EXPECT_EQ(0u, selected);
+    FrameNotifyParent(FrameGetChild(window, GM_MERC_CHILD_PICKER), GM_MERC_NOTIFY_PICKED, 2, 0);
+    FrameSendMsg(window, GM_MERC_MSG_GET_SELECTED, nullptr, &selected);
+    EXPECT_EQ(0u, selected) << "the index equal to the count selects slot 0";
+
+    const uint32_t spinner = FrameGetChild(window, GM_MERC_CHILD_CHATTER);
+    FrameNotifyParent(spinner, 6, 0, 0);   // down from 0 wraps to 13
+    FrameNotifyParent(spinner, 7, 0, 0);   // and up again to 0
+    FrameNotifyParent(spinner, 7, 0, 0);
+    uint32_t chatter = 99;
+    FrameSendMsg(window, GM_MERC_MSG_GET_CHATTER, nullptr, &chatter);
+    EXPECT_EQ(1u, chatter);
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(window, GM_MERC_CHILD_REMOVE))) << "an empty slot has nothing to remove";
+
+    Click(window, GM_MERC_CHILD_STORE);
+    const std::vector<GcTestRecord> looks = m_char->SentOf(92);
+    ASSERT_EQ(1u, looks.size());
+    EXPECT_EQ(28u, looks[0].U32(4)) << "slot 0 is hero 28";
+    EXPECT_EQ(2u, looks[0].U32(8)) << "chatter + 1";
+}
+
+TEST_F(GmStylistWindowsTest, TheNameConfirmationEnablesOkOnlyForTheExactName) {
+    const uint32_t parent = Make(GmHairStyleProc);
+    const uint32_t dialog = FrameCreate(parent, 48, 30, GmNameConfirmProc, L"Ada Brook", nullptr);
+    ASSERT_TRUE(dialog);
+    const uint32_t edit = FrameGetChild(dialog, GM_NAME_CONFIRM_CHILD_EDIT);
+    const uint32_t ok = FrameGetChild(dialog, GM_NAME_CONFIRM_CHILD_OK);
+    EXPECT_FALSE(FrameIsEnabled(ok));
+    const struct {
+        const wchar_t* typed;
+        bool           enabled;
+    } cases[] = {{L"Ada Broo", false}, {L"ada  brook", true}, {L"Ada Brook!", false}, {L"Ada Brook", true}};
+    for (const auto& c : cases) {
+        CtlEditSetText(edit, c.typed);
+        FrameNotifyParent(edit, CTLEDIT_NOTIFY_CHANGED, 0, 0);
+        EXPECT_EQ(c.enabled, FrameIsEnabled(ok) != 0) << (int)c.enabled;
+    }
+}
+
+}  // namespace
