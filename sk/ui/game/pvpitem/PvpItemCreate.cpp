@@ -36,6 +36,9 @@ constexpr uint32_t TEXT_HIDDEN_STYLE = 0x40000;
 constexpr uint32_t CONFIRM_STYLES = UICTLMSGBOX_STYLES_CONFIRM;
 constexpr uint32_t INFO_STYLES = 0x240000 | DLG_MSG_STYLE_BTN_OK;
 constexpr uint32_t PAGE_CHILD_TEXT = 2;
+// The bottom row (the equip check or its note at the left, the create
+// button at the right) under the page control.
+constexpr float ROW_HEIGHT = 28, ROW_GAP = 6, CREATE_WIDTH = 120;
 // Notifications a page passes up through the page control.
 constexpr uint32_t PAGE_NOTIFY_COLOUR = 6, PAGE_NOTIFY_SELECTION = 7;
 
@@ -52,6 +55,12 @@ public:
         }
         FrameCreate(m_frameId, 0, PAGE_CHILD_TEXT, CtlTextProc, TextEncodeId(TEXT_PAGE), L"Text");
         Refresh();
+    }
+
+    void OnSize(void* record) override {
+        const FrameSizeMsg* size = (const FrameSizeMsg*)record;
+        if (uint32_t text = size ? FrameGetChild(m_frameId, PAGE_CHILD_TEXT) : 0)
+            FrameSetRect(text, {0, 0}, {size->contentWidth, size->contentHeight});
     }
 
     static bool ClassMsg(CUiCtl* self, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
@@ -117,6 +126,22 @@ public:
             OnUnlocksReady();
         CtlPageSelectPage(pages, (int32_t)StartPage());
         UpdateOptions();
+    }
+
+    void OnSize(void* record) override {
+        const FrameSizeMsg* size = (const FrameSizeMsg*)record;
+        if (!size || !m_built)
+            return;
+        const float w = size->contentWidth, h = size->contentHeight;
+        const float left = w > CREATE_WIDTH + ROW_GAP ? w - CREATE_WIDTH - ROW_GAP : 0;
+        const float top = h > ROW_HEIGHT + ROW_GAP ? h - ROW_HEIGHT - ROW_GAP : 0;
+        if (uint32_t pages = Pages())
+            FrameSetRect(pages, {0, ROW_HEIGHT + ROW_GAP}, {w, top});
+        if (uint32_t create = Child(PVP_CREATE_CHILD_CREATE))
+            FrameSetRect(create, {w - CREATE_WIDTH, 0}, {CREATE_WIDTH, ROW_HEIGHT});
+        for (uint32_t code : {PVP_CREATE_CHILD_EQUIP, PVP_CREATE_CHILD_NOTE})
+            if (uint32_t child = Child(code))
+                FrameSetRect(child, {0, 0}, {left, ROW_HEIGHT});
     }
 
     void OnNotify(const FrameNotifyMsg* n) override {
