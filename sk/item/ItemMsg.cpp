@@ -186,7 +186,7 @@ static const MsgRecvDef s_recv[] = {
     { s_recv349, MSG_ROW_WORDS(s_recv349), MsgDispatchAccept },
     { s_recv350, MSG_ROW_WORDS(s_recv350), MsgDispatchAccept },
     { s_recv351, MSG_ROW_WORDS(s_recv351), MsgDispatchAccept },
-    { s_recv352, MSG_ROW_WORDS(s_recv352), MsgDispatchAccept },
+    { s_recv352, MSG_ROW_WORDS(s_recv352), ItemCliDispatchRow },
     { s_recv353, MSG_ROW_WORDS(s_recv353), ItemCliDispatchRow },
     { s_recv354, MSG_ROW_WORDS(s_recv354), ItemCliDispatchRow },
     { s_recv355, MSG_ROW_WORDS(s_recv355), ItemCliDispatchRow },

@@ -76,7 +76,9 @@ struct GcLoopbackWorld {
     uint32_t agent = 10;
     uint32_t teamToken = 0x54454d31;
     float    startX = 100.0f, startY = 200.0f;
+    uint32_t classFlags = 0;   // of the player's character (89); GC_LOOPBACK_PVP_CHARACTER: a PvP one
 };
+constexpr uint32_t GC_LOOPBACK_PVP_CHARACTER = 0x800;
 
 // The default script: the instance (414) and map (425), the team token, the
 // controlled player's character (89) with its professions, attributes, skill
@@ -101,7 +103,7 @@ inline std::vector<CGcRecord> GcLoopbackDefaultScript(const GcLoopbackWorld& w =
                          .Zero(8));
     script.push_back(CGcRecord(243).U32(w.teamToken));
     // Appearance: profession 1 (slot 3), level 20.
-    script.push_back(CGcRecord(89).U32(w.playerId).U32(w.agent).U32(1u << 20).U32(20).U32(0).U32(0).Str(L"Hero", 32));
+    script.push_back(CGcRecord(89).U32(w.playerId).U32(w.agent).U32(1u << 20).U32(20).U32(0).U32(w.classFlags).Str(L"Hero", 32));
     script.push_back(CGcRecord(184).U32(w.agent).U32(1).U32(2).U32(0));
     script.push_back(CGcRecord(56).U32(w.agent).U32(5).U32(20));
     const uint32_t attributes[6] = {0, 1, 3, 2, 3, 2};   // ids, base values, values

@@ -501,6 +501,71 @@ struct ItemMsgSplit {
 static_assert(sizeof(ItemMsgMove) == 16, "move request");
 static_assert(sizeof(ItemMsgSplit) == 20, "split request");
 
+// --- PvP equipment -------------------------------------------------------------------
+
+// A PvP character creates its equipment instead of finding it. The server
+// keeps, per inventory, a specification: what each equipment slot was last
+// made of. The client asks for it with message 139 {u16 inventory} and the
+// server answers with row 352, read as
+//   {u16 inventory, u8 entry count (<= 7), entries of seven fields
+//    {u8 equipment slot, u16 PvP item index, u8 upgrade count (<= 4),
+//     u16 upgrade indices x 4}}
+// each field a word of the decoded record. A row whose inventory is unknown,
+// whose count, slot (< 9), PvP item (< 340), upgrade count or upgrade index
+// (< 390) is out of range is dropped whole with a log line and the stored
+// specification stays; a good row replaces it and broadcasts
+// UI_MSG_ITEM_PVP_SPEC_READY {inventory}.
+//
+// The create request is message 140 {u16 inventory, u16 PvP item index, u16
+// count + up to four u16 upgrade indices, u8 colour, u8 equipment slot, u8
+// equip flag (0: equip it, 255: put it in the bags)}.
+// The rows of the compiled-in PvP item and upgrade tables (row 0: none).
+constexpr uint32_t ITEM_PVP_ITEM_ROWS          = 340;
+constexpr uint32_t ITEM_PVP_UPGRADE_ROWS       = 390;
+constexpr uint32_t ITEM_MSG_PVP_SPEC           = 352;
+constexpr uint32_t ITEM_MSG_PVP_SPEC_REQUEST   = 139;
+constexpr uint32_t ITEM_MSG_PVP_CREATE         = 140;
+constexpr uint32_t ITEM_PVP_SPEC_ENTRIES       = 7;
+constexpr uint32_t ITEM_PVP_SPEC_UPGRADES      = 4;
+constexpr uint32_t ITEM_PVP_CREATE_UPGRADES    = 3;
+constexpr uint32_t ITEM_PVP_EQUIP              = 0;
+constexpr uint32_t ITEM_PVP_NO_EQUIP           = 255;
+// Data flags of an item made by PvP creation (both bits set).
+constexpr uint32_t ITEM_FLAG_PVP               = 0x10000010;
+struct ItemPvpSpecEntry {
+    uint32_t slot, item, upgradeCount, upgrades[ITEM_PVP_SPEC_UPGRADES];
+};
+struct ItemMsgPvpSpec {
+    uint32_t         code, inventory, count;
+    ItemPvpSpecEntry entries[ITEM_PVP_SPEC_ENTRIES];
+};
+struct ItemMsgPvpCreate {
+    uint32_t code, inventory, item, upgradeCount;
+    uint16_t upgrades[ITEM_PVP_SPEC_UPGRADES];
+    uint32_t colour, slot, equip;
+};
+static_assert(sizeof(ItemPvpSpecEntry) == 28, "PvP specification entry");
+static_assert(sizeof(ItemMsgPvpSpec) == 208, "PvP specification row");
+static_assert(sizeof(ItemMsgPvpCreate) == 36, "PvP create request");
+struct ItemCliPvpSpec {
+    uint32_t         count = 0;
+    ItemPvpSpecEntry entries[ITEM_PVP_SPEC_ENTRIES] = {};
+};
+// Asks for an inventory's specification (inventory 0 sends nothing).
+void ItemCliRequestPvpSpec(uint32_t inventory);
+// Whether the inventory's specification came; false leaves *out alone.
+bool ItemCliHasPvpSpec(uint32_t inventory);
+bool ItemCliGetPvpSpec(uint32_t inventory, ItemCliPvpSpec* out);
+// Whether an item is a PvP-made item (ITEM_FLAG_PVP both set); false for an
+// unknown item.
+bool ItemCliIsPvpItem(uint32_t item);
+// Asks the server to create a PvP item. Nothing is sent (a log line) for
+// inventory 0, an item index of ITEM_PVP_ITEM_ROWS or more, more than
+// ITEM_PVP_CREATE_UPGRADES upgrades or one past the upgrade table, a colour
+// past 255, a slot past 9 or an equip flag other than 0 and 255.
+bool ItemCliPvpItemCreate(uint32_t inventory, uint32_t item, uint32_t upgradeCount, const uint32_t* upgrades,
+                          uint32_t colour, uint32_t slot, uint32_t equip);
+
 // The receive handler of the rows above (its decoded record).
 uint32_t ItemCliDispatchRow(const void* record, void* param);
 // Forgets every inventory and item (a new character or a test).

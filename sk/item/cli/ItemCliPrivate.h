@@ -56,3 +56,8 @@ const ItemCliItem* ItemCliFindItem(uint32_t item);
 ItemCliInventory*  ItemCliPlayerInventory();
 // The bag in a bag slot of the player's inventory; null when empty or out of range.
 const ItemCliBag*  ItemCliPlayerBag(uint32_t bagSlot);
+
+// The PvP specification row (ITEM_MSG_PVP_SPEC) and the forgetting of every
+// stored specification (ItemCliReset).
+void ItemCliOnPvpSpec(const void* record);
+void ItemCliResetPvpSpecs();

@@ -457,6 +457,7 @@ uint32_t ItemCliDispatchRow(const void* record, void*) {
     case ITEM_MSG_VALUE: OnValue(record); break;
     case ITEM_MSG_SALVAGE_OFFER:
     case ITEM_MSG_UPGRADE_OFFER: OnOffer(record); break;
+    case ITEM_MSG_PVP_SPEC: ItemCliOnPvpSpec(record); break;
     default: LogMsg(2, "Item: row %u is not read here", code); break;
     }
     return 1;
@@ -466,4 +467,5 @@ void ItemCliReset() {
     for (ItemCliInventory& inv : s_inventories)
         inv = ItemCliInventory{};
     s_items.clear();
+    ItemCliResetPvpSpecs();
 }

@@ -3,6 +3,8 @@
 // its close button stay the way out. Each logs once.
 #include "sk/main/provisional/NotYet.h"
 #include "sk/item/cli/ItemCli.h"
+#include "sk/ui/game/pvpitem/PvpItemCreate.h"
+#include "sk/ui/game/pvpitem/PvpItemInt.h"
 #include "sk/ui/game/vendor/Vn.h"
 #include "sk/ui/game/vendor/VnCraft.h"
 
@@ -26,6 +28,13 @@ VN_STANDIN_PAGE(VnGuildAddServiceProc)
 VN_STANDIN_PAGE(VnGuildAdjustFactionProc)
 VN_STANDIN_PAGE(VnGuildRegisterProc)
 VN_STANDIN_PAGE(VnGuildTabardProc)
+
+// The PvP item rows carry no item type yet: a stored PvP item counts for
+// every page of its slot.
+uint32_t PvpItemRowType(uint32_t) {
+    NOT_YET("PvpItemRowType");
+    return PVP_ITEM_TYPE_NONE;
+}
 
 // The item rows carry no profession yet: every item is for any profession.
 uint32_t ItemCliGetProfession(uint32_t) {

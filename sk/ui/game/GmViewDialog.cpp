@@ -24,6 +24,7 @@
 #include "sk/ui/game/GmFriends.h"
 #include "sk/ui/game/GmHairStyle.h"
 #include "sk/ui/game/GmMercRoster.h"
+#include "sk/ui/game/pvpitem/PvpItemCreate.h"
 #include "sk/ui/game/vendor/Vn.h"
 #include "sk/ui/game/map/GmMapWindow.h"
 #include "sk/ui/game/party/PtPanels.h"
@@ -79,7 +80,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {GmPetCommanderProc, L"PetCommanderHero4", 0x63, 0x20, 0, NT, 255, NM, 99},
     {GmPetCommanderProc, L"PetCommanderHero5", 0x63, 0x20, 0, NT, 256, NM, 100},
     {GmPetCommanderProc, L"PetCommanderHero6", 0x63, 0x20, 0, NT, 257, NM, 101},
-    {STANDIN, L"PvpItemCreate", 0x59, 0x20, 0, 50515, 218, NM, 78},
+    {PvpItemCreateProc, L"PvpItemCreate", 0x59, 0x20, 0, 50515, 218, NM, 78},
     {QuestLogProc, L"Quest", 0x59, 0x20, 1, 1116, 142, 15, 79},
     {SalvageProc, L"Salvage", 0x41, 0x30, 0, 38526, NA, NM, 80},
     {STANDIN, L"ScoreChart", 0x59, 0x20, 1, 1151, 189, 16, 81},

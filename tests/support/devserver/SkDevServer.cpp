@@ -66,6 +66,7 @@
 #include "GcLoopbackServer.h"
 #include "GcLoopbackNpc.h"
 #include "GcLoopbackProgress.h"
+#include "GcLoopbackPvp.h"
 #include "GcLoopbackParty.h"
 #include "GcLoopbackQuests.h"
 #include "GcLoopbackRecord.h"
@@ -161,6 +162,8 @@ std::atomic<bool> s_stylistNow{false}, s_mercenariesNow{false};
 uint32_t          s_stylistAtMs = 0xFFFFFFFF, s_mercenariesAtMs = 0xFFFFFFFF;
 bool              s_progressClock = false;
 // --vendor-refuse N: the merchant refuses every transaction with reason N.
+// --pvp-character 1: the player's character is a PvP character (its
+// inventory's PvP button opens the PvP equipment window).
 uint32_t          s_vendorRefuse = 0;
 uint32_t          s_accountKind = 0x55;
 // --merchant-only: the merchant stands beside the start without the NPC,
@@ -539,6 +542,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
         CGcLoopbackParty party(GC_LOOPBACK_PARTY, world.playerId);
         CGcLoopbackSkillUses skillUses(world.agent);
         CGcLoopbackItems items(world.agent);
+        CGcLoopbackPvp pvp;
         CGcLoopbackTrade trade(s_tradeInvite);
         CGcLoopbackProgress progress;
         CGcLoopbackCinematic cinematic(s_cinematicAtMs);
@@ -653,6 +657,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 skillUses.Answer(r, sinceJoin, [](const std::string& note) { Print(("game: " + note).c_str()); });
                 for (const CGcRecord& row : items.Answer(r, [](const std::string& n) { Print(("game: " + n).c_str()); }))
                     game.Server().Send(row);
+                for (const CGcRecord& row : pvp.Answer(r, [](const std::string& n) { Print(("game: " + n).c_str()); }))
+                    game.Server().Send(row);
                 GcLoopbackQuestAnswer(game.Server(), r, [](const std::string& note) { Print(("game: " + note).c_str()); });
                 for (const CGcRecord& row :
                      party.Answer(r, sinceJoin, [](const std::string& n) { Print(("game: " + n).c_str()); }))
@@ -721,6 +727,8 @@ int main(int argc, char** argv) {
             s_offerFlags = (uint32_t)strtoul(argv[i + 1], nullptr, 0);
         else if (!strcmp(argv[i], "--vendor-refuse"))
             s_vendorRefuse = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--pvp-character"))
+            s_world.classFlags = strtoul(argv[i + 1], nullptr, 10) ? GC_LOOPBACK_PVP_CHARACTER : 0;
         else if (!strcmp(argv[i], "--cinematic-at"))
             s_cinematicAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--stylist-at"))

@@ -4,6 +4,7 @@
 #include "sk/item/cli/ItemCli.h"
 
 #include "GcLoopbackItems.h"
+#include "GcLoopbackPvp.h"
 #include "GcLoopbackUnlock.h"
 
 #include <string>
@@ -14,6 +15,7 @@
 namespace {
 
 CGcLoopbackItems*        s_server = nullptr;
+CGcLoopbackPvp*          s_pvp = nullptr;   // set by the PvP test only
 std::vector<std::string> s_notes;
 
 void Feed(const CGcRecord& row) { ItemCliDispatchRow(row.Bytes().data(), nullptr); }
@@ -25,6 +27,9 @@ void Sent(uint32_t bytes, const void* record) {
     r.code = r.U32(0);
     for (const CGcRecord& row : s_server->Answer(r, [](const std::string& n) { s_notes.push_back(n); }))
         Feed(row);
+    if (s_pvp)
+        for (const CGcRecord& row : s_pvp->Answer(r, [](const std::string& n) { s_notes.push_back(n); }))
+            Feed(row);
 }
 
 class ItemCliLoopback : public ::testing::Test {
@@ -142,6 +147,30 @@ TEST_F(ItemCliLoopback, TheTrainersComponentsCarryTheirTargetTypeAndUnlockCost) 
     EXPECT_EQ(300u, ItemCliGetUnlockCost(0x5102));
     EXPECT_TRUE(ItemCliCanCustomize(GC_LOOPBACK_SWORD)) << "the loopback swords can be customised";
     EXPECT_FALSE(ItemCliCanCustomize(GC_LOOPBACK_CHEST));
+}
+
+TEST_F(ItemCliLoopback, PvpSpecificationAndCreateComeBackAsTheirRows) {
+    CGcLoopbackPvp pvp;
+    s_pvp = &pvp;
+    ItemCliRequestPvpSpec(GC_LOOPBACK_INVENTORY);
+    ItemCliPvpSpec spec;
+    ASSERT_TRUE(ItemCliGetPvpSpec(GC_LOOPBACK_INVENTORY, &spec));
+    ASSERT_EQ(2u, spec.count);
+    EXPECT_EQ(4u, spec.entries[0].slot);
+    EXPECT_EQ(1u, spec.entries[0].item);
+
+    const uint32_t upgrades[1] = {5};
+    ASSERT_TRUE(ItemCliPvpItemCreate(GC_LOOPBACK_INVENTORY, 7, 1, upgrades, 9, 4, ITEM_PVP_EQUIP));
+    const uint32_t helm = ItemCliInventoryGetEquipped(GC_LOOPBACK_INVENTORY, 4);
+    EXPECT_EQ(GC_LOOPBACK_PVP_ITEM_FIRST, helm);
+    EXPECT_TRUE(ItemCliIsPvpItem(helm));
+    ASSERT_TRUE(ItemCliGetPvpSpec(GC_LOOPBACK_INVENTORY, &spec));
+    EXPECT_EQ(7u, spec.entries[0].item);
+    EXPECT_EQ("pvp: create item 7 with 1 upgrades, colour 9, slot 4", s_notes.back());
+
+    ASSERT_TRUE(ItemCliPvpItemCreate(GC_LOOPBACK_INVENTORY, 2, 0, nullptr, 9, ITEM_EQUIP_SLOT_NONE, ITEM_PVP_NO_EQUIP));
+    EXPECT_EQ(GC_LOOPBACK_PVP_ITEM_FIRST + 1, At(0, GC_LOOPBACK_BACKPACK_SLOTS - 1)) << "into the bags";
+    s_pvp = nullptr;
 }
 
 }  // namespace

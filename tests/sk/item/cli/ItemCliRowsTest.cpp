@@ -417,3 +417,100 @@ TEST_F(ItemCliRows, AnItemsValueOutlivesItsRecordRowsAndNeedsAKnownItem) {
     EXPECT_EQ(1u, s_log.size());
     EXPECT_FALSE(ItemCliGetData(9999, &data));
 }
+
+// --- PvP equipment: the stored specification and the create request ------------------------
+
+namespace {
+
+ItemMsgPvpSpec PvpSpec(uint32_t inventory, std::vector<ItemPvpSpecEntry> entries) {
+    ItemMsgPvpSpec row = {ITEM_MSG_PVP_SPEC, inventory, (uint32_t)entries.size(), {}};
+    for (size_t i = 0; i < entries.size() && i < ITEM_PVP_SPEC_ENTRIES; ++i)
+        row.entries[i] = entries[i];
+    return row;
+}
+
+TEST_F(ItemCliRows, APvpSpecificationIsKeptWholeOrDroppedWhole) {
+    EXPECT_FALSE(ItemCliHasPvpSpec(INV));
+    Row(PvpSpec(INV, {{0, 12, 2, {101, 202, 0, 0}}, {2, 0, 0, {}}}));
+    ASSERT_EQ(1u, s_heard.size());
+    EXPECT_EQ((uint32_t)UI_MSG_ITEM_PVP_SPEC_READY, s_heard[0].msgId);
+    EXPECT_EQ(INV, s_heard[0].words[0]);
+    ItemCliPvpSpec spec;
+    ASSERT_TRUE(ItemCliGetPvpSpec(INV, &spec));
+    ASSERT_EQ(2u, spec.count);
+    EXPECT_EQ(12u, spec.entries[0].item);
+    EXPECT_EQ(202u, spec.entries[0].upgrades[1]);
+    EXPECT_EQ(2u, spec.entries[1].slot);
+
+    // Each bad row leaves the stored specification and broadcasts nothing.
+    ItemMsgPvpSpec tooMany = PvpSpec(INV, {});
+    tooMany.count = ITEM_PVP_SPEC_ENTRIES + 1;
+    const ItemMsgPvpSpec bad[] = {
+        tooMany,
+        PvpSpec(INV, {{0, 1, 0, {}}, {ITEM_EQUIP_SLOT_NONE, 1, 0, {}}}),
+        PvpSpec(INV, {{0, ITEM_PVP_ITEM_ROWS, 0, {}}}),
+        PvpSpec(INV, {{0, 1, ITEM_PVP_SPEC_UPGRADES + 1, {}}}),
+        PvpSpec(INV, {{0, 1, 2, {5, ITEM_PVP_UPGRADE_ROWS, 0, 0}}}),
+        PvpSpec(HERO_INV, {{0, 1, 0, {}}}),
+        PvpSpec(0, {}),
+    };
+    s_heard.clear();
+    for (const ItemMsgPvpSpec& row : bad)
+        Row(row);
+    EXPECT_TRUE(s_heard.empty());
+    EXPECT_EQ(sizeof(bad) / sizeof(bad[0]), s_log.size()) << "one line per dropped row";
+    ASSERT_TRUE(ItemCliGetPvpSpec(INV, &spec));
+    EXPECT_EQ(2u, spec.count);
+    EXPECT_EQ(12u, spec.entries[0].item);
+
+    // An upgrade past the entry's count is not kept.
+    Row(PvpSpec(INV, {{4, 7, 1, {3, 9, 9, 9}}}));
+    ASSERT_TRUE(ItemCliGetPvpSpec(INV, &spec));
+    EXPECT_EQ((std::vector<uint32_t>{3, 0, 0, 0}),
+              std::vector<uint32_t>(spec.entries[0].upgrades, spec.entries[0].upgrades + 4));
+    ItemCliReset();
+    EXPECT_FALSE(ItemCliHasPvpSpec(INV));
+}
+
+TEST_F(ItemCliRows, PvpCreateRequestsCarryTheirFieldsAndBadOnesSendNothing) {
+    ItemCliRequestPvpSpec(INV);
+    ItemCliRequestPvpSpec(0);
+    ASSERT_EQ(1u, s_sent.size());
+    EXPECT_EQ((std::vector<uint32_t>{ITEM_MSG_PVP_SPEC_REQUEST, INV}), s_sent[0]);
+    s_sent.clear();
+
+    const uint32_t ups[3] = {11, 389, 7};
+    EXPECT_TRUE(ItemCliPvpItemCreate(INV, 339, 3, ups, 9, 2, ITEM_PVP_EQUIP));
+    ASSERT_EQ(1u, s_sent.size());
+    ASSERT_EQ(sizeof(ItemMsgPvpCreate) / 4, s_sent[0].size());
+    ItemMsgPvpCreate sent;
+    memcpy(&sent, s_sent[0].data(), sizeof(sent));
+    EXPECT_EQ(ITEM_MSG_PVP_CREATE, sent.code);
+    EXPECT_EQ(INV, sent.inventory);
+    EXPECT_EQ(339u, sent.item);
+    EXPECT_EQ(3u, sent.upgradeCount);
+    EXPECT_EQ((std::vector<uint16_t>{11, 389, 7, 0}), std::vector<uint16_t>(sent.upgrades, sent.upgrades + 4));
+    EXPECT_EQ(9u, sent.colour);
+    EXPECT_EQ(2u, sent.slot);
+    EXPECT_EQ(ITEM_PVP_EQUIP, sent.equip);
+    EXPECT_TRUE(ItemCliPvpItemCreate(INV, 0, 0, nullptr, 2, ITEM_EQUIP_SLOT_NONE, ITEM_PVP_NO_EQUIP));
+    s_sent.clear();
+
+    const uint32_t badUp[1] = {ITEM_PVP_UPGRADE_ROWS};
+    const struct {
+        uint32_t inventory, item, count;
+        const uint32_t* upgrades;
+        uint32_t colour, slot, equip;
+    } refused[] = {
+        {0, 1, 0, nullptr, 9, 0, 0},      {INV, ITEM_PVP_ITEM_ROWS, 0, nullptr, 9, 0, 0},
+        {INV, 1, 4, ups, 9, 0, 0},        {INV, 1, 1, nullptr, 9, 0, 0},
+        {INV, 1, 1, badUp, 9, 0, 0},      {INV, 1, 0, nullptr, 256, 0, 0},
+        {INV, 1, 0, nullptr, 9, 10, 0},   {INV, 1, 0, nullptr, 9, 0, 1},
+        {0x10000, 1, 0, nullptr, 9, 0, 0},
+    };
+    for (const auto& r : refused)
+        EXPECT_FALSE(ItemCliPvpItemCreate(r.inventory, r.item, r.count, r.upgrades, r.colour, r.slot, r.equip));
+    EXPECT_TRUE(s_sent.empty());
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+// The PvP equipment window on the frame tests' root over the item and
+// account clients' own rows: an empty window for other characters; for a
+// PvP character the specification request, the create button waiting for
+// both the unlock bits and the specification, the request built from the
+// page's stored selection, and the question before an equipped item that is
+// no PvP item is replaced.
+#include "../GmTestWindows.h"
+#include "../GmViewTestBase.h"
+
+#include "engine/controls/Ctl.h"
+#include "engine/controls/CtlPage.h"
+#include "engine/dialog/DlgMsg.h"
+#include "sk/account/AccountCli.h"
+#include "sk/char/CharCli.h"
+#include "sk/char/CharCliModules.h"
+#include "sk/char/CharCliTypes.h"
+#include "sk/item/cli/ItemCli.h"
+#include "sk/ui/game/pvpitem/PvpItemCreate.h"
+#include "sk/ui/game/pvpitem/PvpItemInt.h"
+#include "sk/ui/msg/UiMsg.h"
+#include "tests/support/GcTestRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+// The PvP item rows' types, set by the tests (not known otherwise).
+std::map<uint32_t, uint32_t> s_pvpTypes;
+uint32_t PvpItemRowType(uint32_t index) {
+    auto it = s_pvpTypes.find(index);
+    return it == s_pvpTypes.end() ? PVP_ITEM_TYPE_NONE : it->second;
+}
+
+namespace {
+
+constexpr uint32_t INVENTORY = 7, AGENT = GmTestControlled::AGENT, CLOAK = 0x7001, PVP_COAT = 0x7002;
+std::vector<std::vector<uint32_t>> s_sent;
+
+void Sent(uint32_t bytes, const void* record) {
+    const uint32_t* w = (const uint32_t*)record;
+    s_sent.push_back(std::vector<uint32_t>(w, w + bytes / 4));
+}
+template <typename T>
+void Row(const T& row) {
+    ItemCliDispatchRow(&row, nullptr);
+}
+std::vector<ItemMsgPvpCreate> Creates() {
+    std::vector<ItemMsgPvpCreate> out;
+    for (const auto& r : s_sent)
+        if (!r.empty() && r[0] == ITEM_MSG_PVP_CREATE && r.size() * 4 == sizeof(ItemMsgPvpCreate)) {
+            ItemMsgPvpCreate c;
+            memcpy(&c, r.data(), sizeof(c));
+            out.push_back(c);
+        }
+    return out;
+}
+
+TEST(PvpItemSpecSelection, AStoredEntryCountsForThePagesOfItsSlotAndType) {
+    s_pvpTypes = {{20, 5}, {21, 2}};
+    ItemCliPvpSpec spec;
+    spec.count = 3;
+    spec.entries[0] = {0, 21, 2, {4, 8, 0, 0}};      // primary hand, type 2: page 1
+    spec.entries[1] = {0, 20, 1, {6, 0, 0, 0}};      // primary hand, type 5: page 0
+    spec.entries[2] = {2, 0, 3, {1, 2, 3, 4}};       // chest, no item: page 4
+    const struct {
+        uint32_t page;
+        bool     found;
+        uint32_t item, up0, up1, up2;
+    } cases[] = {
+        {0, true, 20, 6, 0, 0}, {1, true, 21, 4, 8, 0}, {4, true, 0, 1, 2, 3},
+        {2, false, 0, 0, 0, 0}, {3, false, 0, 0, 0, 0}, {PVP_ITEM_PAGES, false, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        PvpItemSelection sel = {99, {99, 99, 99}, 5};
+        EXPECT_EQ(c.found, PvpItemSpecSelection(spec, c.page, &sel)) << c.page;
+        EXPECT_EQ(c.item, sel.item) << c.page;
+        EXPECT_EQ((std::vector<uint32_t>{c.up0, c.up1, c.up2}), std::vector<uint32_t>(sel.upgrades, sel.upgrades + 3))
+            << c.page;
+        EXPECT_EQ(5u, sel.colour) << "the colour stays";
+    }
+    s_pvpTypes.clear();
+    PvpItemSelection sel = {0, {}, 9};
+    EXPECT_TRUE(PvpItemSpecSelection(spec, 0, &sel)) << "an unknown type counts for every page of the slot";
+    EXPECT_EQ(21u, sel.item);
+}
+
+class PvpItemCreateTest : public GmViewFrameTest {
+protected:
+    void SetUp() override {
+        m_char.reset(new GmTestControlled);
+        GmViewFrameTest::SetUp();
+        m_instance.reset(new GmTestInstance);
+        m_instance->Enter(12, MISSION_MAP_OUTPOST);
+        m_char->Enter();
+        ItemCliReset();
+        AccountCliReset();
+        ItemCliSetBroadcastProc([](uint32_t msgId, void* param) { FrameBroadcastMsg(msgId, param, nullptr); });
+        AccountCliSetBroadcastProc([](uint32_t msgId, void* param) { FrameBroadcastMsg(msgId, param, nullptr); });
+        ItemCliSetSendProc(Sent);
+        Row(ItemMsgInventory{ITEM_MSG_INVENTORY, AGENT, INVENTORY, 1});
+        s_sent.clear();
+    }
+    void TearDown() override {
+        if (FrameIsValid(m_window))
+            FrameDestroy(m_window);
+        ItemCliSetSendProc(nullptr);
+        ItemCliSetBroadcastProc(nullptr);
+        AccountCliSetBroadcastProc(nullptr);
+        ItemCliReset();
+        AccountCliReset();
+        m_char->Leave();
+        m_instance.reset();
+        GmViewFrameTest::TearDown();
+        m_char.reset();
+    }
+    void MakePvp() {
+        CharClient::CharacterData data = {};
+        data.classFlags = 0x800;
+        CharCliOnPlayerSet(GmTestControlled::PLAYER, AGENT, data, L"Hero");
+        ASSERT_TRUE(CharCliIsPvpCharacter());
+    }
+    void Open() {
+        m_window = FrameCreate(0, 0, 218, PvpItemCreateProc, nullptr, L"PvpItemCreate");
+        FrameSetRect(m_window, {0, 0}, {500, 400});
+    }
+    void UnlockBits() {
+        const uint32_t words[2] = {0xFFFFFFFF, 0xFFFFFFFF};
+        const CGcRecord r = CGcRecord(30).U32(2).Raw(words, sizeof(words)).Zero(4 * 126);
+        AccountCliDispatch(r.Bytes().data(), nullptr);
+    }
+    // The chest stored without an item but with two upgrades; the helm with item 33.
+    void Spec() {
+        ItemMsgPvpSpec row = {ITEM_MSG_PVP_SPEC, INVENTORY, 2, {}};
+        row.entries[0] = {2, 0, 3, {15, 0, 16, 0}};
+        row.entries[1] = {4, 33, 0, {}};
+        Row(row);
+    }
+    uint32_t Child(uint32_t code) const { return FrameGetChild(m_window, code); }
+    bool     CreateEnabled() const { return FrameIsEnabled(Child(PVP_CREATE_CHILD_CREATE)) != 0; }
+    void     ShowPage(int32_t page) {
+        FrameNotifyParent(FrameGetChild(Child(PVP_CREATE_CHILD_PAGES), CtlPageButtonCode(page)), CTLBTN_NOTIFY_CLICKED,
+                          0, 0);
+        ASSERT_EQ(page, CtlPageGetCurrentPage(Child(PVP_CREATE_CHILD_PAGES)));
+    }
+    void     Press() { FrameNotifyParent(Child(PVP_CREATE_CHILD_CREATE), CTLBTN_NOTIFY_CLICKED, 0, 0); }
+
+    std::unique_ptr<GmTestControlled> m_char;
+    std::unique_ptr<GmTestInstance>   m_instance;
+    uint32_t                          m_window = 0;
+};
+
+TEST_F(PvpItemCreateTest, AnotherCharacterGetsAnEmptyWindow) {
+    Open();
+    EXPECT_FALSE(FrameGetRelative(m_window, FRAME_REL_FIRST_CHILD, 0));
+    EXPECT_TRUE(s_sent.empty()) << "no specification asked for";
+    UnlockBits();
+    Spec();
+    EXPECT_FALSE(FrameGetRelative(m_window, FRAME_REL_FIRST_CHILD, 0));
+}
+
+TEST_F(PvpItemCreateTest, CreatesTheStoredSelectionOnceBothUnlocksAndSpecificationCame) {
+    MakePvp();
+    Open();
+    ASSERT_EQ(1u, s_sent.size());
+    EXPECT_EQ((std::vector<uint32_t>{ITEM_MSG_PVP_SPEC_REQUEST, INVENTORY}), s_sent[0]);
+    EXPECT_EQ((int32_t)PVP_ITEM_PAGE_ARMOUR_FIRST, CtlPageGetCurrentPage(Child(PVP_CREATE_CHILD_PAGES)))
+        << "no weapon: the first armour page";
+    EXPECT_FALSE(CreateEnabled());
+    Spec();
+    EXPECT_FALSE(CreateEnabled()) << "the unlock bits have not come";
+    UnlockBits();
+    EXPECT_TRUE(CreateEnabled());
+
+    // The helm page holds item 33; nothing is worn there: no question.
+    EXPECT_TRUE(FrameIsShown(Child(PVP_CREATE_CHILD_EQUIP)));
+    EXPECT_FALSE(FrameIsShown(Child(PVP_CREATE_CHILD_NOTE)));
+    Press();
+    ASSERT_EQ(1u, Creates().size());
+    const ItemMsgPvpCreate c = Creates()[0];
+    EXPECT_EQ(INVENTORY, c.inventory);
+    EXPECT_EQ(33u, c.item);
+    EXPECT_EQ(0u, c.upgradeCount);
+    EXPECT_EQ(PVP_ITEM_COLOUR_FIRST, c.colour);
+    EXPECT_EQ(4u, c.slot);
+    EXPECT_EQ(ITEM_PVP_EQUIP, c.equip);
+    EXPECT_FALSE(CreateEnabled()) << "until the next specification";
+    Press();
+    EXPECT_EQ(1u, Creates().size());
+    Spec();
+    EXPECT_TRUE(CreateEnabled());
+
+    // Unchecked "equip": into the bags.
+    CtlBtnSetChecked(Child(PVP_CREATE_CHILD_EQUIP), 0);
+    Press();
+    ASSERT_EQ(2u, Creates().size());
+    EXPECT_EQ(ITEM_EQUIP_SLOT_NONE, Creates()[1].slot);
+    EXPECT_EQ(ITEM_PVP_NO_EQUIP, Creates()[1].equip);
+}
+
+TEST_F(PvpItemCreateTest, ReplacingAWornItemThatIsNoPvpItemAsksFirst) {
+    MakePvp();
+    Row(ItemMsgRecord{ITEM_MSG_RECORD, CLOAK, 0, 7, 0, 0, 1, ITEM_ELEMENT_NONE, 0x10, 0});
+    Row(ItemMsgEquipped{ITEM_MSG_EQUIPPED, INVENTORY, 2, CLOAK, 1});
+    ASSERT_FALSE(ItemCliIsPvpItem(CLOAK)) << "a known item without the PvP flags";
+    Open();
+    UnlockBits();
+    Spec();
+    ShowPage(4);   // the chest: no item stored, upgrades 15 and 16
+    EXPECT_FALSE(FrameIsShown(Child(PVP_CREATE_CHILD_EQUIP))) << "no PvP item chosen: the note shows";
+    EXPECT_TRUE(FrameIsShown(Child(PVP_CREATE_CHILD_NOTE)));
+    Press();
+    EXPECT_TRUE(Creates().empty());
+    ASSERT_TRUE(Child(PVP_CREATE_CHILD_CONFIRM)) << "the question";
+    FrameNotifyParent(Child(PVP_CREATE_CHILD_CONFIRM), DLG_MSG_NOTIFY_BUTTON6, 0, 0);
+    ASSERT_EQ(1u, Creates().size());
+    const ItemMsgPvpCreate c = Creates()[0];
+    EXPECT_EQ(0u, c.item);
+    EXPECT_EQ(2u, c.upgradeCount) << "the empty upgrade in between is left out";
+    EXPECT_EQ(15u, c.upgrades[0]);
+    EXPECT_EQ(16u, c.upgrades[1]);
+    EXPECT_EQ(2u, c.slot);
+    EXPECT_EQ(ITEM_PVP_EQUIP, c.equip);
+
+    // A worn PvP item with no PvP item chosen is simply replaced.
+    Row(ItemMsgRecord{ITEM_MSG_RECORD, PVP_COAT, 0, 7, 0, 0, 1, ITEM_ELEMENT_NONE, ITEM_FLAG_PVP, 0});
+    Row(ItemMsgEquipped{ITEM_MSG_EQUIPPED, INVENTORY, 2, PVP_COAT, 1});
+    ASSERT_EQ(PVP_COAT, ItemCliInventoryGetEquipped(INVENTORY, 2));
+    ASSERT_TRUE(ItemCliIsPvpItem(PVP_COAT));
+    Spec();
+    if (uint32_t box = Child(PVP_CREATE_CHILD_CONFIRM))
+        FrameDestroy(box);
+    ASSERT_FALSE(Child(PVP_CREATE_CHILD_CONFIRM));
+    ASSERT_TRUE(CreateEnabled());
+    Press();
+    EXPECT_FALSE(Child(PVP_CREATE_CHILD_CONFIRM));
+    EXPECT_FALSE(Child(PVP_CREATE_CHILD_INFO));
+    EXPECT_EQ(2u, Creates().size());
+}
+
+}  // namespace

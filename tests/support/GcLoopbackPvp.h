@@ -1,0 +1,77 @@
+// The loopback server's PvP equipment (sk/item/cli/ItemCli.h): it keeps one
+// specification for the player's inventory, the helm made of PvP item 1
+// with no upgrades and the chest left empty, answers the client's request
+// for it (139) with row 352, and answers a create request (140) with the new
+// item's record, the item worn in the slot asked for (or put in the
+// backpack's first slot for slot 9) and the specification again, writing one
+// "pvp: ..." line for each request.
+#pragma once
+#include "GcLoopbackItems.h"
+#include "GcTestRecord.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+constexpr uint32_t GC_LOOPBACK_PVP_ITEM_FIRST = 0x900;   // ids of the items it creates
+constexpr uint32_t GC_LOOPBACK_PVP_FLAGS = 0x10000010;   // the data flags of a PvP-made item
+
+class CGcLoopbackPvp {
+public:
+    using Note = std::function<void(const std::string&)>;
+
+    std::vector<CGcRecord> Answer(const GcTestRecord& r, const Note& note) {
+        std::vector<CGcRecord> rows;
+        char line[160];
+        if (r.code == 139) {
+            snprintf(line, sizeof(line), "pvp: specification of inventory %u", r.U32(4));
+            note(line);
+            rows.push_back(Spec());
+        } else if (r.code == 140) {
+            // {inventory, item, count + four u16 upgrades, colour, slot, equip}
+            const uint32_t item = r.U32(8), count = r.U32(12), colour = r.U32(24), slot = r.U32(28);
+            snprintf(line, sizeof(line), "pvp: create item %u with %u upgrades, colour %u, slot %u", item, count,
+                     colour, slot);
+            note(line);
+            const uint32_t id = m_next++;
+            const uint32_t type = slot == 4 ? 16 : slot == 2 ? 7 : GC_LOOPBACK_TYPE_SWORD;
+            rows.push_back(CGcRecord(354)
+                               .U32(id)
+                               .U32(0)
+                               .U32(type)
+                               .U32(0)
+                               .U32(0)
+                               .U32(1)
+                               .U32(41)
+                               .U32(GC_LOOPBACK_PVP_FLAGS)
+                               .U32(GC_LOOPBACK_ITEM_ICON));
+            if (slot < 9)
+                rows.push_back(CGcRecord(330).U32(GC_LOOPBACK_INVENTORY).U32(slot).U32(id).U32(1));
+            else
+                rows.push_back(CGcRecord(343).U32(GC_LOOPBACK_INVENTORY).U32(id).U32(GC_LOOPBACK_BACKPACK).U32(19));
+            if (slot < 9 && item)
+                for (Entry& e : m_entries)
+                    if (e.slot == slot)
+                        e.item = item;
+            rows.push_back(Spec());
+        }
+        return rows;
+    }
+
+private:
+    struct Entry {
+        uint32_t slot, item;
+    };
+    std::vector<Entry> m_entries = {{4, 1}, {2, 0}};
+    uint32_t           m_next = GC_LOOPBACK_PVP_ITEM_FIRST;
+
+    // Row 352: {inventory, count, seven entries of {slot, item, upgrade count, four upgrades}}.
+    CGcRecord Spec() const {
+        CGcRecord row = CGcRecord(352).U32(GC_LOOPBACK_INVENTORY).U32((uint32_t)m_entries.size());
+        for (const Entry& e : m_entries)
+            row.U32(e.slot).U32(e.item).U32(0).U32(0).U32(0).U32(0).U32(0);
+        row.Zero((7 - m_entries.size()) * 7 * 4);
+        return row;
+    }
+};
