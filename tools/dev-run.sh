@@ -12,7 +12,8 @@
 # --concise-offer: the test account starts as a new one, with the concise
 # skill text offer to show after its first login). The game's progress runs
 # on the server's clock here (--progress-clock: experience every 10 s), and a
-# cinematic plays 20 s after each join (--cinematic-at 20000).
+# cinematic plays 20 s after each join (--cinematic-at 20000) and the fallen
+# enemy offers a skill capture 40 s after it (--capture-at 40000).
 set -u
 build=$1; shift
 tools=$(cd "$(dirname "$0")" && pwd)
@@ -29,7 +30,7 @@ fi
 
 log="$build/devserver.log"
 : > "$log"
-"$WINE64" "$build/bin/SkDevServer.exe" --progress-clock --cinematic-at 20000 ${SK_DEV_SERVER_ARGS:-} > "$log" 2>&1 &
+"$WINE64" "$build/bin/SkDevServer.exe" --progress-clock --cinematic-at 20000 --capture-at 40000 ${SK_DEV_SERVER_ARGS:-} > "$log" 2>&1 &
 server=$!
 tail -n +1 -f "$log" &
 tailer=$!
