@@ -134,9 +134,7 @@ private:
     void Fill() {
         const SkillListEntry selection = Selection();
         FrameSendMsg(List(), GM_CTL_SKILL_LIST_MSG_CLEAR, nullptr, nullptr);
-        if (!AccountCliUnlocksReady()) {
-            LogMsg(2, "Skill tome: the account's unlocked skills are not known yet");
-        } else if (m_tome.tomeItemId) {
+        if (m_tome.tomeItemId) {
             const uint32_t access = MissionCliGetPvmAccess();
             for (uint32_t skill = 1; skill < CONST_SKILLS; ++skill) {
                 if (!AccountCliIsSkillUnlocked(skill) ||

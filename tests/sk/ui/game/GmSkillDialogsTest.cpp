@@ -3,9 +3,11 @@
 // the player make, the one answer it sends and when it closes by itself.
 #include "GmTestWindows.h"
 #include "GmViewTestBase.h"
+#include "GcTestRecord.h"
 
 #include "engine/controls/Ctl.h"
 #include "engine/frame/FrPrivate.h"
+#include "sk/account/AccountCli.h"
 #include "sk/char/CharCliModules.h"
 #include "sk/const/Const.h"
 #include "sk/mission/MissionCli.h"
@@ -219,6 +221,28 @@ TEST(GmSkTome, TheTomeListsItsProfessionsSkillsOfItsKindInAccessibleChapters) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.listed, GmSkTomeLists(c.skill, c.profession, c.elite, c.access)) << c.profession;
+}
+
+TEST_F(GmSkillDialogTest, TheTomeListsTheAccountsSkillAndOnlyANewOneCanBeLearned) {
+    const ConstSkillData* data = ConstSkillGetData(FRESH);
+    AccountCliReset();
+    AccountCliDispatch(CGcRecord(18).U32(FRESH).Bytes().data(), nullptr);
+    GmSkillTomeOffer offer = {900, data->profession, (data->flags & SKILLFLAG_ELITE) ? 1u : 0u};
+    m_window = FrameCreate(0, 0, 0x7100, GmSkillTomeProc, &offer, nullptr);
+    uint32_t copies = 0;
+    FrameSendMsg(Child(GM_SK_TOME_CHILD_LIST), GM_CTL_SKILL_LIST_MSG_COPY_COUNT, (void*)(uintptr_t)FRESH, &copies);
+    EXPECT_EQ(1u, copies);
+    Select(GM_SK_TOME_CHILD_LIST, FRESH);
+    EXPECT_TRUE(FrameIsEnabled(Child(GM_SK_TOME_CHILD_LEARN)));
+    SkillCopiesSet(FRESH, 1);   // the character learns it meanwhile
+    uint32_t unlocked[2] = {FRESH, 0};
+    FrameBroadcastMsg(UI_MSG_SKILL_UNLOCKED, unlocked, nullptr);
+    SkillListEntry entry = {};
+    FrameSendMsg(Child(GM_SK_TOME_CHILD_LIST), GM_CTL_SKILL_LIST_MSG_GET_SELECTION, nullptr, &entry);
+    EXPECT_EQ(FRESH, entry.skillId) << "the refill keeps the selection";
+    EXPECT_EQ(GM_SK_ENTRY_UNLOCKED, entry.flags);
+    EXPECT_FALSE(FrameIsEnabled(Child(GM_SK_TOME_CHILD_LEARN)));
+    AccountCliReset();
 }
 
 TEST_F(GmSkillDialogTest, TheTomeClosesWhenItsItemOrItsProfessionGoes) {
