@@ -80,6 +80,14 @@ public:
             Arrange(size->contentWidth, size->contentHeight);
     }
 
+    // The size the dialog opens with.
+    void OnMeasure(void* record) override {
+        FrameMeasureMsg* measure = (FrameMeasureMsg*)record;
+        if (measure && measure->wanted)
+            *measure->wanted = FrameSize{360, 440};
+        Answer(1);
+    }
+
     void OnNotify(const FrameNotifyMsg* n) override {
         if (!n)
             return;

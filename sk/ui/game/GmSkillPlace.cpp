@@ -81,6 +81,47 @@ public:
     // Leaving without equipping answers "no slot" once.
     void OnClose(uint32_t*) override { Answer(NO_SLOT); }
 
+    // Top down: the title, the learned line, the card, the slot line and
+    // the eight slots in a row; the buttons at the bottom right, the later
+    // line above them. A form of the dialog's name may place them anew.
+    void OnSize(void* record) override {
+        const FrameSizeMsg* size = (const FrameSizeMsg*)record;
+        if (!size)
+            return;
+        constexpr float LINE = 16, CARD = 96, SLOT = 40, GAP = 4, BUTTON_H = 24, BUTTON_W = 100;
+        const float     width = size->contentWidth;
+        float           top = size->contentHeight;
+        auto            row = [&](uint32_t code, float h) {
+            top -= h;
+            FrameSetRect(Child(code), {0, top}, {width, h});
+            top -= GAP;
+        };
+        row(GM_SK_PLACE_CHILD_TITLE, LINE);
+        row(GM_SK_PLACE_CHILD_LEARNED, LINE);
+        row(GM_SK_PLACE_CHILD_INFO, CARD);
+        row(GM_SK_PLACE_CHILD_NO_ROOM, LINE);
+        top -= SLOT + 2;   // room for the new skill above its slot
+        top -= SLOT;
+        const float step = width / GM_SK_PLACE_SLOTS;
+        for (uint32_t i = 0; i < GM_SK_PLACE_SLOTS; ++i)
+            FrameSetRect(Child(GM_SK_PLACE_CHILD_SLOT0 + i), {i * step + (step - SLOT) / 2, top}, {SLOT, SLOT});
+        FrameSetRect(Child(GM_SK_PLACE_CHILD_BORDER), {0, top - GAP}, {width, SLOT + 2 * GAP});
+        FrameSetRect(Child(GM_SK_PLACE_CHILD_CANCEL), {width - BUTTON_W, 0}, {BUTTON_W, BUTTON_H});
+        FrameSetRect(Child(GM_SK_PLACE_CHILD_EQUIP), {width - 2 * BUTTON_W - GAP, 0}, {BUTTON_W, BUTTON_H});
+        if (uint32_t later = Child(GM_SK_PLACE_CHILD_LATER))
+            FrameSetRect(later, {0, BUTTON_H + GAP}, {width, LINE});
+        if (m_selected != NO_SLOT)
+            PlaceImage(Child(GM_SK_PLACE_CHILD_SLOT0 + (uint32_t)m_selected));
+    }
+
+    // The size the dialog opens with.
+    void OnMeasure(void* record) override {
+        FrameMeasureMsg* measure = (FrameMeasureMsg*)record;
+        if (measure && measure->wanted)
+            *measure->wanted = FrameSize{380, 320};
+        Answer(1);
+    }
+
     void OnNotify(const FrameNotifyMsg* n) override {
         if (!n)
             return;
@@ -127,17 +168,21 @@ private:
             return;
         const uint32_t icon = Child(GM_SK_PLACE_CHILD_SLOT0 + (uint32_t)slot);
         FrameSendMsg(icon, GM_SK_PLACE_SLOT_MSG_SELECTED, (void*)(uintptr_t)1, nullptr);
-        FramePoint position = {};
-        FrameSize  size = {};
-        FrameGetPlacement(icon, &position, &size, nullptr, nullptr);
-        const uint32_t image = Child(GM_SK_PLACE_CHILD_IMAGE);
-        FrameSetRect(image, {position.x, position.y + size.height + 2}, size);
-        FrameShow(image, 1);
+        PlaceImage(icon);
+        FrameShow(Child(GM_SK_PLACE_CHILD_IMAGE), 1);
         if (m_selected != NO_SLOT)
             FrameSendMsg(Child(GM_SK_PLACE_CHILD_SLOT0 + (uint32_t)m_selected), GM_SK_PLACE_SLOT_MSG_SELECTED,
                          nullptr, nullptr);
         FrameEnable(Child(GM_SK_PLACE_CHILD_EQUIP), 1);
         m_selected = slot;
+    }
+
+    // The new skill over the icon, raised by its height and 2 more.
+    void PlaceImage(uint32_t icon) {
+        FramePoint position = {};
+        FrameSize  size = {};
+        FrameGetPlacement(icon, &position, &size, nullptr, nullptr);
+        FrameSetRect(Child(GM_SK_PLACE_CHILD_IMAGE), {position.x, position.y + size.height + 2}, size);
     }
 
     void RefreshSlots() {

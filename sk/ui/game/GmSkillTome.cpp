@@ -72,6 +72,14 @@ public:
         FrameSetRect(List(), {0, bottom}, {width, top > bottom ? top - bottom : 0});
     }
 
+    // The size the dialog opens with.
+    void OnMeasure(void* record) override {
+        FrameMeasureMsg* measure = (FrameMeasureMsg*)record;
+        if (measure && measure->wanted)
+            *measure->wanted = FrameSize{360, 440};
+        Answer(1);
+    }
+
     void OnNotify(const FrameNotifyMsg* n) override {
         if (!n)
             return;
