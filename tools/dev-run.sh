@@ -12,8 +12,9 @@
 # --concise-offer: the test account starts as a new one, with the concise
 # skill text offer to show after its first login). The game's progress runs
 # on the server's clock here (--progress-clock: experience every 10 s), and a
-# cinematic plays 20 s after each join (--cinematic-at 20000); the stylist
-# opens 40 s and the mercenary roster 70 s after it (--stylist-at,
+# cinematic plays 20 s after each join (--cinematic-at 20000), the fallen
+# enemy offers a skill capture 40 s after it (--capture-at 40000), and the
+# stylist opens 55 s and the mercenary roster 70 s after it (--stylist-at,
 # --mercenaries-at).
 set -u
 build=$1; shift
@@ -31,7 +32,7 @@ fi
 
 log="$build/devserver.log"
 : > "$log"
-"$WINE64" "$build/bin/SkDevServer.exe" --progress-clock --cinematic-at 20000 --stylist-at 40000 --mercenaries-at 70000 ${SK_DEV_SERVER_ARGS:-} > "$log" 2>&1 &
+"$WINE64" "$build/bin/SkDevServer.exe" --progress-clock --cinematic-at 20000 --capture-at 40000 --stylist-at 55000 --mercenaries-at 70000 ${SK_DEV_SERVER_ARGS:-} > "$log" 2>&1 &
 server=$!
 tail -n +1 -f "$log" &
 tailer=$!

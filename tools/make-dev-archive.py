@@ -1145,6 +1145,24 @@ def npc_dialogue_strings():
     }
 
 
+def skill_dialog_strings():
+    """The skill capture, skill place and tome dialogs' texts
+    (sk/ui/game/GmSkillCapture.cpp, GmSkillPlace.cpp, GmSkillTome.cpp)."""
+    return {
+        860: 'Skill capture', 861: 'Choose one skill to capture from the fallen:', 863: 'Capture',
+        864: 'Decline', 865: 'A skill you have not learned yet can be captured.',
+        866: 'You know all of these skills already.', 867: 'There is no skill to capture.',
+        868: 'Skills for %str1%/%str2%', 869: 'Skills for %str1%',
+        71304: '%str1% belongs to %str2%, which your account cannot play.',
+        870: 'New skill', 871: 'You have learned a new skill.', 872: 'Choose a slot of your skill bar for it.',
+        873: 'You can equip it later from your skills window.', 874: 'Equip', 875: 'Later',
+        56175: 'Equip', 56176: 'You have learned a skill of a campaign you do not own.',
+        56177: 'Choose a slot for it anyway.',
+        58763: 'Learn', 58764: 'Choose a skill to learn with this tome.',
+        58898: 'Elite %str1% skills', 58899: '%str1% skills',
+    }
+
+
 def quest_log_strings():
     """The quest log's title, headings, button, confirmation and group
     headers (sk/ui/game/GmQuestLog.cpp, GmQuestList.cpp, GmQuestPages.cpp),
@@ -1291,6 +1309,7 @@ def skill_text_strings():
 
 STRINGS.update(hud_title_strings())
 STRINGS.update(npc_dialogue_strings())
+STRINGS.update(skill_dialog_strings())
 STRINGS.update(quest_log_strings())
 STRINGS.update(concise_offer_strings())
 

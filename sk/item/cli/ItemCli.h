@@ -322,6 +322,9 @@ void ItemCliDeclineUpgrade();
 // inventory (logged).
 void ItemCliUpgradeItem(uint32_t item);
 void ItemCliUpgradeComponent(uint32_t upgradeItem, uint32_t component);
+// Learns a skill with a tome item: the same message 115 {u32 tome, u32
+// skill}; nothing is sent for item or skill 0 (logged).
+void ItemCliUseTome(uint32_t tome, uint32_t skill);
 // Starts salvaging an item with a kit: message 125 {u16 inventory, u32 kit,
 // u32 target}; picks an offered component (129 {u8 index}) or the materials
 // (128).

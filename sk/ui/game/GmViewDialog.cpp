@@ -18,6 +18,7 @@
 #include "sk/ui/game/party/PtMinions.h"
 #include "sk/ui/game/GmQuest.h"
 #include "sk/ui/game/GmSelectMission.h"
+#include "sk/ui/game/GmSkillDialogs.h"
 #include "sk/ui/game/GmTrade.h"
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmAnnouncement.h"
@@ -85,9 +86,9 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {SalvageProc, L"Salvage", 0x41, 0x30, 0, 38526, NA, NM, 80},
     {STANDIN, L"ScoreChart", 0x59, 0x20, 1, 1151, 189, 16, 81},
     {GmSelectMissionProc, L"SelectMission", 0x59, 0x20, 0, 836, NA, NM, 83},
-    {STANDIN, L"DlgSkillCapture", 0x59, 0x20, 0, 860, NA, NM, NP},
-    {STANDIN, L"DlgSkillPlace", 0x1, 0x20, 0, NT, NA, NM, NP},
-    {STANDIN, L"SkillTome", 0x59, 0x20, 0, NT, NA, NM, 84},
+    {GmSkillCaptureProc, L"DlgSkillCapture", 0x59, 0x20, 0, 860, NA, NM, NP},
+    {GmSkillPlaceProc, L"DlgSkillPlace", 0x1, 0x20, 0, NT, NA, NM, NP},
+    {GmSkillTomeProc, L"SkillTome", 0x59, 0x20, 0, NT, NA, NM, 84},
     {STANDIN, L"TempltCodeEquip", 0x41, 0x20, 0, 50525, 209, NM, NP},
     {STANDIN, L"TempltCodeSkill", 0x41, 0x20, 0, 50526, 210, NM, NP},
     {STANDIN, L"TempltLoadEquip", 0x59, 0x20, 0, 50525, 209, NM, 85},

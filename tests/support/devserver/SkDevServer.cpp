@@ -56,6 +56,7 @@
 // Account creations and addresses are accepted (GcLoopbackAccount.h);
 // --account-kind N is the kind word of the login reply (default 85).
 #include "GcLoopbackAccount.h"
+#include "GcLoopbackCapture.h"
 #include "GcLoopbackCinematic.h"
 #include "GcLoopbackCommanders.h"
 #include "GcLoopbackCompass.h"
@@ -173,6 +174,10 @@ bool              s_merchantOnly = false;
 // without it only the "cinematic" command starts it, at once.
 uint32_t          s_cinematicAtMs = GC_LOOPBACK_CINEMATIC_NEVER;
 std::atomic<bool> s_cinematicNow{false};
+// --capture-at MS: the fallen enemy offers a skill capture MS after the join
+// (make run: 40 s); without it only the "capture" command offers one.
+uint32_t          s_captureAtMs = GC_LOOPBACK_CAPTURE_NEVER;
+std::atomic<bool> s_captureNow{false};
 
 // The characters created in creation games, listed by the login server
 // after the scripted ones (a name created again replaces its record).
@@ -547,6 +552,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
         CGcLoopbackProgress progress;
         CGcLoopbackCinematic cinematic(s_cinematicAtMs);
         bool                 stylistOpened = false, mercenariesOpened = false;
+        CGcLoopbackCapture   capture(s_captureAtMs, FIGHT_ENEMY);
         for (const CGcRecord& row : progress.Start())
             game.Server().Send(row);
         game.Server().Send(GcTestAgentCreate(FIGHT_ENEMY, SK_AGENTDEF_CHAR, world.startX + 60.0f, world.startY,
@@ -615,6 +621,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
             if (std::string note = cinematic.Step(game.Server(), sinceJoin, s_cinematicNow.exchange(false));
                 !note.empty())
                 Print(("game: " + note).c_str());
+            if (std::string note = capture.Step(game.Server(), sinceJoin, s_captureNow.exchange(false)); !note.empty())
+                Print(("game: " + note).c_str());
             if (std::chrono::steady_clock::now() - lastSpeech > std::chrono::milliseconds(SPEECH_EVERY_MS)) {
                 lastSpeech = std::chrono::steady_clock::now();
                 game.Server().Send(GcLoopbackChatFromPlayer(3, L"Well met, Hero!", s_others[0].playerId));
@@ -649,6 +657,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 if (std::string note = trade.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
                 if (std::string note = cinematic.Hear(game.Server(), r, sinceJoin); !note.empty())
+                    Print(("game: " + note).c_str());
+                if (std::string note = capture.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
                 if (std::string note = vendor.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
@@ -703,6 +713,8 @@ void ReadCommands() {
             s_mercenariesNow = true;
         else if (!strncmp(line, "cinematic", 9))
             s_cinematicNow = true;
+        else if (!strncmp(line, "capture", 7))
+            s_captureNow = true;
     }
 }
 
@@ -735,6 +747,8 @@ int main(int argc, char** argv) {
             s_stylistAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--mercenaries-at"))
             s_mercenariesAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--capture-at"))
+            s_captureAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
     }
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--concise-offer"))

@@ -15,6 +15,13 @@
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/controls/GmDoll.h"
+#include "sk/ui/controls/UiFrameQueue.h"
+#include "sk/ui/msg/UiMsg.h"
+#include "sk/ui/msg/UiMsgChat.h"
+#include "sk/ui/shared/UiSound.h"
+#include "base/rtl/Time.h"
+
+#include <string>
 
 namespace {
 
@@ -34,12 +41,21 @@ constexpr uint32_t DOLL_PRESET[2] = {3, 1};
 constexpr uint32_t SHOWN_ITEM_SLOTS = 5;
 constexpr float    DOLL_SIZE = 70.0f, DOLL_GAP = 4.0f;
 constexpr uint32_t STYLE_DOLL_RIGHT = 0x1000;
+static_assert((uint32_t)GM_DIALOGUE_MSG_HIDE == (uint32_t)UI_QUEUED_MSG_ASK_HIDE &&
+                  (uint32_t)GM_DIALOGUE_MSG_HURRY == (uint32_t)UI_QUEUED_MSG_QUEUED_AFTER,
+              "a queued bubble answers its queue's messages");
+// While other bubbles wait, a bubble stays at most this long.
+constexpr float    WAITING_SECONDS = GM_DIALOGUE_WAITING_SECONDS;
+constexpr uint32_t DIALOGUE_SOUND = 175322;
+constexpr uint32_t CHANNEL_DIALOGUE = 11;
 
 // The bubble's state (the frame's user value is its frame queue's); its
 // handlers are DialogueCtl's below.
 struct DialogueObj : CUiCtl {
-    uint32_t agent          = 0;
-    float    displaySeconds = 0;
+    uint32_t     agent          = 0;
+    float        displaySeconds = 0;
+    uint32_t     shownMs        = 0;
+    std::wstring title, message;   // coded, for the chat log
 };
 
 void CreateText(uint32_t frame, uint32_t code, int32_t style, const wchar_t* coded) {
@@ -109,17 +125,55 @@ void Create(DialogueObj* o, const GmAgentDialogueCreate* create) {
     }
     o->agent = create->agentId;
     o->displaySeconds = create->displayMs / 1000.0f;
+    o->title = create->codedTitle ? create->codedTitle : L"";
+    o->message = create->codedMessage ? create->codedMessage : L"";
     CreateText(frame, GM_DIALOGUE_CHILD_TITLE, TITLE_TEXT_STYLE, create->codedTitle);
     CreateText(frame, GM_DIALOGUE_CHILD_MESSAGE, MESSAGE_TEXT_STYLE, create->codedMessage);
     EnsureDoll(o);
 }
 
-// Fades in over 1 s from the bubble's opacity and arms the timer for the
-// display time.
-void Show(const DialogueObj* o) {
+uint32_t AskParent(uint32_t frame, uint32_t notify) {
+    uint32_t answer = 0;
+    FrameNotifyParent(frame, notify, (uintptr_t)&answer, 0);
+    return answer;
+}
+
+// Fades in over 1 s from the bubble's opacity, arms the timer for the
+// display time (cut short while others wait), plays the dialogue sound and
+// hands the line to the chat log.
+void Show(DialogueObj* o) {
     EnsureDoll(o);
     FrameFade(o->m_frameId, FrameGetOpacity(o->m_frameId), 1, FADE_SECONDS, FRAME_FADE_FROM_SOURCE);
+    const bool waiting = AskParent(o->m_frameId, UI_QUEUED_NOTIFY_IS_SIBLING_QUEUED) != 0;
+    o->displaySeconds = GmAgentDialogueShownSeconds(o->displaySeconds, waiting);
     FrameSetTimer(o->m_frameId, TIMER_HIDE, o->displaySeconds);
+    UiSoundPlayFile(DIALOGUE_SOUND, 0);
+    if (!o->title.empty() && !o->message.empty()) {
+        UiMsgChatFromName line = {CHANNEL_DIALOGUE, o->message.c_str(), o->title.c_str(), nullptr, o->agent, 1};
+        FrameBroadcastMsg(UI_MSG_CHAT_FROM_NAME, &line, nullptr);
+    }
+    o->shownMs = TimeGetMs();
+}
+
+void FadeOut(uint32_t frame) {
+    FrameKillTimer(frame, TIMER_HIDE);
+    FrameFade(frame, 1, 0, FADE_SECONDS, FRAME_FADE_FROM_SOURCE | FRAME_FADE_DESTROY);
+}
+
+// Another bubble waits: one shown long enough goes now, a longer one keeps
+// what is left of the waiting time.
+void Hurry(DialogueObj* o) {
+    if (!AskParent(o->m_frameId, UI_QUEUED_NOTIFY_IS_ACTIVE))
+        return;
+    const float elapsed = (uint32_t)(TimeGetMs() - o->shownMs) / 1000.0f;
+    float       left = 0;
+    if (GmAgentDialogueHurriedSeconds(o->displaySeconds, elapsed, &left)) {
+        o->displaySeconds = left;
+        FrameSetTimer(o->m_frameId, TIMER_HIDE, left);
+    } else if (elapsed >= WAITING_SECONDS) {
+        FadeOut(o->m_frameId);
+        FrameNotifyParent(o->m_frameId, GM_DIALOGUE_NOTIFY_FADING, 0, 0);
+    }
 }
 
 void MessageReady(DialogueObj* o) {
@@ -234,6 +288,12 @@ public:
                 Show(o);
             break;
         case GM_DIALOGUE_MSG_SHOW_NOW: Show(o); break;
+        case GM_DIALOGUE_MSG_HIDE:   // the queue leaves it shown while it fades
+            if (result)
+                *(uint32_t*)result = 0;
+            FadeOut(o->m_frameId);
+            break;
+        case GM_DIALOGUE_MSG_HURRY: Hurry(o); break;
         case GM_DIALOGUE_MSG_GET_DISPLAY_TIME:
             if (result)
                 *(float*)result = o->displaySeconds;
@@ -246,6 +306,17 @@ public:
 };
 
 }  // namespace
+
+float GmAgentDialogueShownSeconds(float displaySeconds, bool othersWait) {
+    return othersWait && displaySeconds > WAITING_SECONDS ? WAITING_SECONDS : displaySeconds + 1.0f;
+}
+
+bool GmAgentDialogueHurriedSeconds(float displaySeconds, float elapsed, float* left) {
+    if (elapsed >= WAITING_SECONDS || displaySeconds <= WAITING_SECONDS)
+        return false;
+    *left = WAITING_SECONDS - elapsed;
+    return true;
+}
 
 void GmAgentDialogueShow(uint32_t frameId) {
     if (frameId && FrameIsValid(frameId) && FrameHasClass(frameId, GmAgentDialogueProc))

@@ -38,6 +38,8 @@ enum : uint32_t {
 };
 enum : uint32_t {
     GM_DIALOGUE_MSG_SHOW              = 70,
+    GM_DIALOGUE_MSG_HIDE              = 71,  // fade out over 1 s and go; result u32 0: stays shown meanwhile
+    GM_DIALOGUE_MSG_HURRY             = 72,  // another bubble waits behind this one
     GM_DIALOGUE_MSG_SHOW_NOW          = 80,  // GmAgentDialogueShow
     GM_DIALOGUE_MSG_GET_DISPLAY_TIME  = 81,  // result: float seconds
 };
@@ -46,5 +48,12 @@ uint32_t GmAgentDialogueProc(const FrameMsgHdr* hdr, void* param, void* result);
 // display time (counted from now). The bubble keeps its object in its
 // class's parameter word, so that a frame queue may keep the user value.
 void     GmAgentDialogueShow(uint32_t frameId);
+// How long a bubble shows: its display time and a second more, or at most
+// 4 s while other bubbles wait.
+constexpr float GM_DIALOGUE_WAITING_SECONDS = 4.0f;
+float GmAgentDialogueShownSeconds(float displaySeconds, bool othersWait);
+// A hurried bubble shown for elapsed seconds: false when it goes at once
+// (4 s or more) or keeps its time (4 s or less); else the time it keeps.
+bool  GmAgentDialogueHurriedSeconds(float displaySeconds, float elapsed, float* left);
 // The display time in seconds (0 until known; 0 for a frame that is none).
 float    GmAgentDialogueGetDisplayTime(uint32_t frameId);

@@ -320,9 +320,12 @@ TEST_F(ItemCliRows, UpgradeRequestsNameTheItemsInventory) {
     ItemCliUpgradeItem(0);
     ItemCliUpgradeComponent(SWORD, 700);
     ItemCliUpgradeComponent(SWORD, 0);
-    const std::vector<std::vector<uint32_t>> expected = {{134, INV, SWORD}, {134, INV, COAT}, {115, SWORD, 700}};
+    ItemCliUseTome(SWORD, 6);            // a tome names its skill the same way
+    ItemCliUseTome(0, 6);
+    const std::vector<std::vector<uint32_t>> expected = {
+        {134, INV, SWORD}, {134, INV, COAT}, {115, SWORD, 700}, {115, SWORD, 6}};
     EXPECT_EQ(expected, s_sent);
-    EXPECT_EQ(3u, s_log.size());
+    EXPECT_EQ(4u, s_log.size());
 }
 
 // The move requests carry the bag's id; a bag slot or slot the client cannot

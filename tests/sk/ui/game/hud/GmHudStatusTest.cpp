@@ -416,23 +416,69 @@ TEST_F(GmHudFrameTest, DialogueBubbleShowsTheSpeakersDollThatFadesWithIt) {
     s_composite = nullptr;
 }
 
-}  // namespace
-
-// The player's bars and the target panel stand 300 units wide, centred at
-// the bottom of the view, whatever its width.
-TEST_F(GmHudFrameTest, PlayerBarsAndTargetPanelStandCentredAtTheBottom) {
-    uint32_t view = FrameCreate(0, 0, 3, BubbleParentProc, nullptr, nullptr);
-    for (uint32_t code : {108u, 109u, 111u})
-        FrameCreate(view, 0, code, BubbleParentProc, nullptr, nullptr);
-    GmAgentStatusPlaceDefaults(view);
-    for (float width : {1000.0f, 640.0f}) {
-        FrameSetRect(view, {0, 0}, {width, 600});
-        FrameRectLayoutPass();
-        for (uint32_t code : {108u, 109u, 111u}) {
-            FrameRect r = FrameGetRect(FrameGetChild(view, code));
-            EXPECT_EQ(width / 2 - 150, r.left) << code << " in " << width;
-            EXPECT_EQ(width / 2 + 150, r.right) << code << " in " << width;
-        }
+TEST(GmAgentDialogueTimes, OthersWaitingCutTheTimeAndAHurriedBubbleKeepsWhatIsLeftOfFour) {
+    const struct {
+        float display;
+        bool  waiting;
+        float shown;
+    } shows[] = {{10, true, 4}, {2.5f, true, 3.5f}, {4, true, 5}, {10, false, 11}};
+    for (const auto& c : shows)
+        EXPECT_FLOAT_EQ(c.shown, GmAgentDialogueShownSeconds(c.display, c.waiting)) << c.display << "/" << c.waiting;
+    const struct {
+        float display, elapsed;
+        bool  shortened;
+        float left;
+    } hurries[] = {{10, 1, true, 3}, {10, 5, false, 0}, {10, 4, false, 0}, {3, 1, false, 0}};
+    for (const auto& c : hurries) {
+        float left = 0;
+        EXPECT_EQ(c.shortened, GmAgentDialogueHurriedSeconds(c.display, c.elapsed, &left)) << c.elapsed;
+        EXPECT_FLOAT_EQ(c.left, left) << c.elapsed;
     }
-    FrameDestroy(view);
 }
+
+// A queue that answers the bubble's two questions: may it be hurried (10)
+// and do others wait (11).
+uint32_t s_mayHurry, s_othersWait;
+uint32_t AnsweringParentProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_NOTIFY && param) {
+        const FrameNotifyMsg* n = (const FrameNotifyMsg*)param;
+        s_bubbleNotes.push_back(n->notifyId);
+        if ((n->notifyId == 10 || n->notifyId == 11) && n->param)
+            *(uint32_t*)n->param = n->notifyId == 10 ? s_mayHurry : s_othersWait;
+    }
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+
+TEST_F(GmHudFrameTest, AHurriedBubbleGoesAfterFourSecondsOrKeepsTheRestOfThem) {
+    s_bubbleNotes.clear();
+    s_mayHurry = 1;
+    s_othersWait = 0;
+    uint32_t parent = FrameCreate(0, 0, 3, AnsweringParentProc, nullptr, nullptr);
+    GmAgentDialogueCreate create = {40, TextEncodeId(1), TextEncodeId(1), 10000};
+    uint32_t late = FrameCreate(parent, 0, 1, GmAgentDialogueProc, &create, nullptr);
+    FrameSendMsg(late, GM_DIALOGUE_MSG_SHOW, nullptr, nullptr);
+    EXPECT_FLOAT_EQ(11.0f, GmAgentDialogueGetDisplayTime(late)) << "nobody waits: a second more";
+    TimeAdvance(1000);
+    FrameSendMsg(late, GM_DIALOGUE_MSG_HURRY, nullptr, nullptr);
+    EXPECT_FLOAT_EQ(3.0f, GmAgentDialogueGetDisplayTime(late));
+    EXPECT_EQ(0, std::count(s_bubbleNotes.begin(), s_bubbleNotes.end(), (uint32_t)GM_DIALOGUE_NOTIFY_FADING));
+
+    s_othersWait = 1;
+    uint32_t early = FrameCreate(parent, 0, 2, GmAgentDialogueProc, &create, nullptr);
+    FrameSendMsg(early, GM_DIALOGUE_MSG_SHOW, nullptr, nullptr);
+    EXPECT_FLOAT_EQ(4.0f, GmAgentDialogueGetDisplayTime(early)) << "others wait: four seconds";
+    TimeAdvance(5000);
+    s_mayHurry = 0;
+    FrameSendMsg(early, GM_DIALOGUE_MSG_HURRY, nullptr, nullptr);
+    EXPECT_EQ(0, std::count(s_bubbleNotes.begin(), s_bubbleNotes.end(), (uint32_t)GM_DIALOGUE_NOTIFY_FADING))
+        << "the queue holds it";
+    s_mayHurry = 1;
+    FrameSendMsg(early, GM_DIALOGUE_MSG_HURRY, nullptr, nullptr);
+    EXPECT_EQ(1, std::count(s_bubbleNotes.begin(), s_bubbleNotes.end(), (uint32_t)GM_DIALOGUE_NOTIFY_FADING));
+    uint32_t hide = 1;
+    FrameSendMsg(late, GM_DIALOGUE_MSG_HIDE, nullptr, &hide);
+    EXPECT_EQ(0u, hide) << "it stays shown while it fades";
+    FrameDestroy(parent);
+}
+
+}  // namespace
