@@ -149,6 +149,7 @@ void OnJoin(const GcApiJoinResult& r) {
 void ResetGame() {
     s_game = GameState();
     MissionProgressReset();
+    MissionTeamsReset();
 }
 
 void OnGameClosed(uint32_t code) {
@@ -260,6 +261,8 @@ uint32_t OnMissionRow(const void* record, void*) {
     }
     if (code == 421 || code == 422)
         return MissionProgressOnRow(r, Broadcast);
+    if (code == 435)
+        return MissionTeamsOnRow(r);
     if (s_game.joining)
         Enter();
     if (code == 414) {
@@ -420,66 +423,6 @@ uint32_t MissionCliGetMissionWorld() {
     uint32_t world = ConstMissionGetClientData(s_game.mission)[MISSION_CLIENT_DATA_WORLD];
     return world < MISSION_WORLD_NONE ? world : MISSION_WORLD_NONE;
 }
-// The teams of the current game: none comes from the server yet; a test
-// sets them (MissionCliSetTeamsForTest).
-namespace {
-struct TeamParty {
-    MissionCliTeamPartyForTest row;
-    std::wstring               name;
-};
-std::vector<TeamParty> s_teamParties;
-
-const TeamParty* FindTeamParty(uint32_t party) {
-    for (const TeamParty& p : s_teamParties)
-        if (p.row.party == party)
-            return &p;
-    return nullptr;
-}
-}  // namespace
-
-void MissionCliSetTeamsForTest(const MissionCliTeamPartyForTest* parties, uint32_t count) {
-    s_teamParties.clear();
-    for (uint32_t i = 0; parties && i < count; ++i)
-        s_teamParties.push_back({parties[i], parties[i].name ? parties[i].name : L""});
-    for (TeamParty& p : s_teamParties)
-        p.row.name = p.name.c_str();
-}
-
-uint32_t MissionCliTeamGetParty(uint32_t team, uint32_t index) {
-    for (const TeamParty& p : s_teamParties)
-        if (p.row.team == team && !index--)
-            return p.row.party;
-    return 0;
-}
-
-void MissionCliEnumTeams(std::vector<uint32_t>* teams) {
-    const size_t first = teams->size();
-    for (const TeamParty& p : s_teamParties)
-        if (std::find(teams->begin() + first, teams->end(), p.row.team) == teams->end())
-            teams->push_back(p.row.team);
-}
-const wchar_t* MissionCliTeamPartyGetName(uint32_t party) {
-    const TeamParty* p = FindTeamParty(party);
-    return p ? p->row.name : nullptr;
-}
-uint32_t MissionCliTeamPartyGetRating(uint32_t party) {
-    const TeamParty* p = FindTeamParty(party);
-    return p ? p->row.rating : 0;
-}
-uint32_t MissionCliTeamPartyGetStanding(uint32_t party) {
-    const TeamParty* p = FindTeamParty(party);
-    return p ? p->row.standing : 0;
-}
-uint32_t MissionCliTeamPartyGetTerritory(uint32_t party) {
-    const TeamParty* p = FindTeamParty(party);
-    return p ? p->row.territory : MISSION_TERRITORY_NONE;
-}
-const void* MissionCliTeamPartyGetCape(uint32_t) { return nullptr; }
-uint32_t    MissionCliTeamPartyGetTeam(uint32_t party) {
-    const TeamParty* p = FindTeamParty(party);
-    return p ? p->row.colorId : 0;
-}
-
 void MissionCliSendTravelGuid(const uint8_t target[16], uint32_t flag) {
     (void)target, (void)flag;
     LogMsg(1, "Mission: travel within a game is not served by this client");

@@ -137,17 +137,26 @@ void MissionCliGetGameServerAddress(uint8_t address[24]);
 uint64_t MissionCliGetServerTime();
 
 // The current map instance: map kind (0 outpost, 1 game map, 2 none), its
-// mission (877 none), the parties of a team (none here yet: 0), and the
+// mission (877 none), the parties of a team (0 past the last; see below), and the
 // account's access masks (bit n: chapter n), computed once per account.
 uint32_t MissionCliGetMap();
 uint32_t MissionCliGetMission();
 uint32_t MissionCliTeamGetParty(uint32_t team, uint32_t index);
-// The teams of the current game and their parties: the team ids are
-// appended to *teams (none until the server's team rows are read); a
+// The teams of the current game and their parties, from row 435 {u16
+// party id, u8 team id, u8 team colour id, u8 territory, u8, u8, u16, u8
+// (unused), u32 rating, u32 standing, str32 name (literal), str6 tag
+// (unused)}: a row adds the party or replaces what is known of it, and the
+// parties end with the game. A row with party 0, a team of 0 or above
+// MISSION_TEAMS_MAX, a colour above MISSION_TEAM_COLOR_MAX, a name that is
+// empty or holds control characters, or a new party beyond
+// MISSION_TEAM_PARTIES_MAX is dropped with a log line; a territory above 7
+// reads as none. The team ids are appended to *teams in the order their
+// first party came; a
 // party's display name (coded; null when the game names no such party),
 // rating number (0 none), standing (0 none), territory (7 none), guild cape
 // record (null none) and team colour id (0 none).
 constexpr uint32_t MISSION_TERRITORY_NONE = 7;
+constexpr uint32_t MISSION_TEAMS_MAX = 8, MISSION_TEAM_COLOR_MAX = 7, MISSION_TEAM_PARTIES_MAX = 32;
 void           MissionCliEnumTeams(std::vector<uint32_t>* teams);
 const wchar_t* MissionCliTeamPartyGetName(uint32_t party);
 uint32_t       MissionCliTeamPartyGetRating(uint32_t party);

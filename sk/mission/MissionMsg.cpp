@@ -1,6 +1,6 @@
 // The mission module's messages on the game-server channel (0): 15 messages the client sends (codes
 // 142-157) and 67 it receives (codes 371-438), registered before main. The instance (414), map-load
-// (425) and progress (421, 422) rows go to the mission client's handler; every other received message is
+// (425) and progress (421, 422) and team party (435) rows go to the mission client's handler; every other received message is
 // accepted as it is.
 #include "sk/mission/MissionMsg.h"
 #include "sk/net/cli/GcCatalogue.h"
@@ -205,7 +205,7 @@ static const MsgRecvDef s_recv[] = {
     { s_recv432, MSG_ROW_WORDS(s_recv432), MsgDispatchAccept },
     { s_recv433, MSG_ROW_WORDS(s_recv433), MsgDispatchAccept },
     { s_recv434, MSG_ROW_WORDS(s_recv434), MsgDispatchAccept },
-    { s_recv435, MSG_ROW_WORDS(s_recv435), MsgDispatchAccept },
+    { s_recv435, MSG_ROW_WORDS(s_recv435), MissionMsgOnRow },
     { s_recv436, MSG_ROW_WORDS(s_recv436), MsgDispatchAccept },
     { s_recv437, MSG_ROW_WORDS(s_recv437), MsgDispatchAccept },
     { s_recv438, MSG_ROW_WORDS(s_recv438), MsgDispatchAccept },

@@ -11,3 +11,8 @@ void MissionMsgSetHandler(MsgDispatchProc handler);
 typedef void (*MissionProgressBroadcast)(uint32_t msgId, void* param);
 uint32_t MissionProgressOnRow(const void* record, MissionProgressBroadcast broadcast);
 void     MissionProgressReset();
+
+// The teams' party row (435), read by MissionTeams.cpp; Reset drops every
+// party.
+uint32_t MissionTeamsOnRow(const void* record);
+void     MissionTeamsReset();

@@ -4,6 +4,7 @@
 // rows dropped with a log line, a move and a skill use with exact fields,
 // and leaving.
 #include "GcLoopbackServer.h"
+#include "GcLoopbackTeams.h"
 #include "tests/sk/char/CharTestSupport.h"
 
 #include "base/rtl/File.h"
@@ -11,6 +12,8 @@
 #include "sk/const/Const.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/mission/MissionCli.h"
+#include "sk/const/ConstText.h"
+#include "engine/text/Text.h"
 #include "sk/ui/game/GmWalk.h"
 #include "sk/ui/game/GmWalkHost.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -287,6 +290,72 @@ TEST_F(MissionLoopback, HostileRowsAreLoggedAndDropped) {
     // The attribute acknowledgement named a sequence nothing is pending for.
     EXPECT_TRUE(OnGame<bool>([] { return CharCliAttribHasState(10); }));
     EXPECT_TRUE(OnGame<bool>([] { return MissionCliIsInGame(); }));
+}
+
+// The team party rows build the teams; a later row of a known party
+// replaces it, bad rows are logged and dropped, and the game's end clears
+// them.
+TEST_F(MissionLoopback, TeamPartyRowsBuildTheTeamsAndBadOnesAreDropped) {
+    Play();
+    for (const CGcRecord& row : GcLoopbackMatchTeams())
+        Send(row);
+    Send(GcLoopbackTeamPartyRecord({3, 1, 1, 99, 1400, 0, L"Late Joiners"}));
+    Send(GcLoopbackTeamPartyRecord({2, 2, 2, 1, 1490, 6, L"Ash Runners"}));
+    const std::vector<std::pair<GcLoopbackTeamParty, const wchar_t*>> bad = {
+        {{0, 1, 1, 0, 1, 1, L"Nobody"}, L"team party 0 (team 1) dropped: no party"},
+        {{9, 0, 1, 0, 1, 1, L"Nowhere"}, L"team party 9 (team 0) dropped: no such team"},
+        {{10, 9, 1, 0, 1, 1, L"Ninth"}, L"team party 10 (team 9) dropped: no such team"},
+        {{11, 1, 8, 0, 1, 1, L"Tint"}, L"team party 11 (team 1) dropped: no such colour"},
+        {{12, 1, 1, 0, 1, 1, L""}, L"team party 12 (team 1) dropped: unreadable name"},
+        {{13, 1, 1, 0, 1, 1, L"Bell\x07"}, L"team party 13 (team 1) dropped: unreadable name"},
+    };
+    for (auto& c : bad)
+        Send(GcLoopbackTeamPartyRecord(c.first));
+    ASSERT_TRUE(Sync());
+    for (auto& c : bad)
+        EXPECT_TRUE(OnGame<bool>([&] { return Logged(c.second); })) << std::string(c.second, c.second + wcslen(c.second));
+    EXPECT_EQ(OnGame<std::vector<uint32_t>>([] {
+                  std::vector<uint32_t> teams = {77};
+                  MissionCliEnumTeams(&teams);
+                  return teams;
+              }),
+              (std::vector<uint32_t>{77, 1, 2}));
+    EXPECT_EQ(OnGame<uint32_t>([] { return MissionCliTeamGetParty(1, 0); }), 1u);
+    EXPECT_EQ(OnGame<uint32_t>([] { return MissionCliTeamGetParty(1, 1); }), 3u);
+    EXPECT_EQ(OnGame<uint32_t>([] { return MissionCliTeamGetParty(1, 2); }), 0u);
+    EXPECT_EQ(OnGame<uint32_t>([] { return MissionCliTeamGetParty(2, 1); }), 0u);
+    EXPECT_EQ(OnGame<uint32_t>([] { return MissionCliTeamPartyGetRating(2); }), 1490u);
+    EXPECT_EQ(OnGame<uint32_t>([] { return MissionCliTeamPartyGetStanding(2); }), 6u);
+    EXPECT_EQ(OnGame<uint32_t>([] { return MissionCliTeamPartyGetTeam(2); }), 2u);
+    EXPECT_EQ(OnGame<uint32_t>([] { return MissionCliTeamPartyGetTerritory(2); }), 1u);
+    EXPECT_EQ(OnGame<uint32_t>([] { return MissionCliTeamPartyGetTerritory(3); }), MISSION_TERRITORY_NONE);
+    EXPECT_TRUE(OnGame<bool>([] {
+        const std::wstring want = TextEncode(CONST_TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, L"Ash Runners")});
+        const wchar_t*     name = MissionCliTeamPartyGetName(2);
+        return name && want == name;
+    }));
+    EXPECT_FALSE(OnGame<bool>([] { return MissionCliTeamPartyGetName(12) != nullptr; }));
+    // A server cannot grow the table past its bound.
+    for (uint32_t party = 100; party < 100 + MISSION_TEAM_PARTIES_MAX; ++party)
+        Send(GcLoopbackTeamPartyRecord({party, 3, 3, 0, 1, 1, L"Crowd"}));
+    ASSERT_TRUE(Sync());
+    EXPECT_EQ(OnGame<uint32_t>([] {
+                  uint32_t n = 0;
+                  while (n <= MISSION_TEAM_PARTIES_MAX && MissionCliTeamGetParty(3, n))
+                      ++n;
+                  return n;
+              }),
+              MISSION_TEAM_PARTIES_MAX - 3);
+    EXPECT_TRUE(OnGame<bool>([&] { return Logged(L"dropped: too many parties"); }));
+    OnGame<bool>([] {
+        MissionCliLeaveGame();
+        return true;
+    });
+    EXPECT_TRUE(WaitFor([] {
+        std::vector<uint32_t> teams;
+        MissionCliEnumTeams(&teams);
+        return teams.empty() && !MissionCliTeamPartyGetName(1);
+    }));
 }
 
 TEST_F(MissionLoopback, AMoveAndASkillUseArriveWithExactFields) {
