@@ -159,7 +159,7 @@ std::atomic<bool> s_labelNow{false};
 // The stylist or the mercenary roster is to be opened now (its line came).
 std::atomic<bool> s_stylistNow{false}, s_mercenariesNow{false};
 // --stylist-at MS, --mercenaries-at MS: that window opens MS after each join
-// as well (make run: 40 s and 70 s).
+// as well (make run: 55 s and 70 s).
 uint32_t          s_stylistAtMs = 0xFFFFFFFF, s_mercenariesAtMs = 0xFFFFFFFF;
 bool              s_progressClock = false;
 // --vendor-refuse N: the merchant refuses every transaction with reason N.
