@@ -389,6 +389,19 @@ def fix_map_missions(data):
         row[22:26] = game
 
 
+# The competitive mission the loopback server plays with --match: mission
+# 28, explorable region type 16 (a rated arena), without the map's flags.
+# Its other words stay the placeholders drawn for it.
+MATCH_MISSION, MATCH_REGION_TYPE = 28, 16
+
+
+def fix_mission_rows(data):
+    fix_map_missions(data)
+    row = data[MATCH_MISSION]
+    row[2] = MATCH_REGION_TYPE
+    row[4] &= ~MAP_FLAG_BITS
+
+
 def fix_map_chapters(data):
     for chapter, port in MAP_CHAPTER_PORTS.items():
         data[chapter][0] = port
@@ -435,7 +448,7 @@ def const_data():
         out.append("};")
 
     table("const uint32_t s_missionChapterData[CHAPTERS][5]", 6, 5, fix=fix_map_chapters)
-    table("const uint32_t s_missionClientData[CONST_MISSIONS][31]", 877, 31, fix=fix_map_missions)
+    table("const uint32_t s_missionClientData[CONST_MISSIONS][31]", 877, 31, fix=fix_mission_rows)
     first = 0
     groups = []
     for g in range(6):

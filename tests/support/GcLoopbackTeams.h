@@ -3,6 +3,7 @@
 // client reads it (sk/mission/MissionCli.h), and the two teams of the
 // match the dev server plays with --match.
 #pragma once
+#include "GcLoopbackServer.h"
 #include "GcTestRecord.h"
 
 #include <vector>
@@ -37,4 +38,19 @@ inline std::vector<CGcRecord> GcLoopbackMatchTeams() {
     for (const GcLoopbackTeamParty& p : parties)
         rows.push_back(GcLoopbackTeamPartyRecord(p));
     return rows;
+}
+
+// The competitive mission of the constant tables (region type 16, a rated
+// arena; tools/gen-const-tables.py) and its script: the default one with
+// the two teams right after the instance, so that they are known when the
+// map is in.
+constexpr uint32_t GC_LOOPBACK_MATCH_MISSION = 28;
+
+inline std::vector<CGcRecord> GcLoopbackMatchScript(GcLoopbackWorld world) {
+    world.mapKind = 1;
+    world.mission = GC_LOOPBACK_MATCH_MISSION;
+    std::vector<CGcRecord>       script = GcLoopbackDefaultScript(world);
+    const std::vector<CGcRecord> teams = GcLoopbackMatchTeams();
+    script.insert(script.begin() + 1, teams.begin(), teams.end());
+    return script;
 }

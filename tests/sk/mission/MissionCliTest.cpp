@@ -347,15 +347,30 @@ TEST_F(MissionLoopback, TeamPartyRowsBuildTheTeamsAndBadOnesAreDropped) {
               }),
               MISSION_TEAM_PARTIES_MAX - 3);
     EXPECT_TRUE(OnGame<bool>([&] { return Logged(L"dropped: too many parties"); }));
-    OnGame<bool>([] {
-        MissionCliLeaveGame();
-        return true;
-    });
+    m_game->Run([] { MissionCliLeaveGame(); });
+    ASSERT_TRUE(m_server.Server().Expect(9));
+    m_server.Server().Close();
     EXPECT_TRUE(WaitFor([] {
         std::vector<uint32_t> teams;
         MissionCliEnumTeams(&teams);
         return teams.empty() && !MissionCliTeamPartyGetName(1);
     }));
+}
+
+// The loopback server's match: a rated arena whose two teams are known by
+// the time the map loads.
+TEST_F(MissionLoopback, TheMatchScriptPlaysARatedArenaWithTwoTeams) {
+    m_server.script = GcLoopbackMatchScript(GcLoopbackWorld());
+    Play();
+    EXPECT_EQ(OnGame<uint32_t>([] { return MissionCliGetMap(); }), 1u);
+    EXPECT_EQ(OnGame<uint32_t>([] { return MissionCliGetRegionType(); }), 16u);
+    EXPECT_EQ(OnGame<std::vector<uint32_t>>([] {
+                  std::vector<uint32_t> teams;
+                  MissionCliEnumTeams(&teams);
+                  return teams;
+              }),
+              (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(OnGame<uint32_t>([] { return MissionCliTeamPartyGetRating(MissionCliTeamGetParty(2, 0)); }), 1480u);
 }
 
 TEST_F(MissionLoopback, AMoveAndASkillUseArriveWithExactFields) {

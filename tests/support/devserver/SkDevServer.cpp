@@ -73,6 +73,7 @@
 #include "GcLoopbackRecord.h"
 #include "GcLoopbackStorage.h"
 #include "GcLoopbackStylist.h"
+#include "GcLoopbackTeams.h"
 #include "GcLoopbackTrade.h"
 #include "GcLoopbackUnlock.h"
 #include "GcLoopbackVendor.h"
@@ -142,6 +143,10 @@ const wchar_t      NPC_LINE[] = L"The fields are quiet today.";
 // the fixture (mission 13), where the party forms.
 GcLoopbackWorld    s_world;
 constexpr uint32_t OUTPOST_MISSION = 13;
+
+// --match: the game is the competitive mission of the fixture with two
+// teams (GcLoopbackMatchScript), so that the match-up shows once the map is in.
+bool s_match = false;
 
 // The next game is a character-creation game (its travel asked for one).
 std::atomic<bool> s_creationGame{false};
@@ -761,10 +766,12 @@ int main(int argc, char** argv) {
             s_progressClock = true;
         else if (!strcmp(argv[i], "--merchant-only"))
             s_merchantOnly = true;
+        else if (!strcmp(argv[i], "--match"))
+            s_match = true;
     }
     std::unique_ptr<CGcLoopbackGameServer> game = BindGameServer(gamePort);
     if (game)
-        game->script = GcLoopbackDefaultScript(s_world);
+        game->script = s_match ? GcLoopbackMatchScript(s_world) : GcLoopbackDefaultScript(s_world);
     if (!game) {
         fprintf(stderr, "game server: %s-%s:%u are all taken\n", DevHostText(DEV_GAME_HOST_FIRST).c_str(),
                 DevHostText(DEV_GAME_HOST_FIRST + DEV_GAME_HOSTS - 1).c_str(), gamePort);
