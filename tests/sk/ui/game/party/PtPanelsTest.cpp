@@ -13,6 +13,7 @@
 #include "engine/controls/CtlView.h"
 #include "engine/dialog/DlgMsg.h"
 #include "sk/char/CharCli.h"
+#include "sk/char/CharCliModules.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/party/cli/PartyCli.h"
 #include "sk/ui/game/GmContext.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -408,6 +410,49 @@ TEST_F(PtPanelsTest, InvitationsByNameGoAtMostOnceASecond) {
 
     Row(CGcRecord(439).U32(PARTY).U32(0));
     EXPECT_FALSE(FrameIsShown(button)) << "only the leader invites";
+    FrameDestroy(formation);
+}
+
+// The mode toggle lives while the account holds a mission of the second
+// mode, usable by the leader of an unlocked party; the invitations' header
+// comes and goes with the invitation panel.
+// A mission bit row and the turn the character client tells of it (its
+// broadcasts reach no frames here).
+void AltModeRow(uint32_t mission, uint32_t flags) {
+    CharCliOnMissionBit(mission, flags);
+    uint32_t flag = CharCliHasAltMode() ? 1 : 0;
+    FrameBroadcastMsg(UI_MSG_ALT_MODE_AVAILABLE_CHANGED, &flag, nullptr);
+}
+
+TEST_F(PtPanelsTest, TheModeToggleFollowsTheSecondModeAndTheJoinHeaderItsPanel) {
+    Use(MissionRow(1, 0));
+    uint32_t formation = Formation();
+    EXPECT_EQ(0u, FrameGetChild(formation, PT_FORMATION_CHILD_MODE)) << "no mission of the second mode yet";
+    uint32_t header = FrameGetChild(formation, PT_FORMATION_CHILD_HEADER);
+    ASSERT_NE(0u, header);
+    EXPECT_FALSE(FrameIsShown(header));
+
+    s_notes.clear();
+    AltModeRow(MISSION, 5);
+    uint32_t toggle = FrameGetChild(formation, PT_FORMATION_CHILD_MODE);
+    ASSERT_NE(0u, toggle);
+    EXPECT_TRUE(FrameIsEnabled(toggle));
+    EXPECT_NE(s_notes.end(), std::find(s_notes.begin(), s_notes.end(), Words{8, 0})) << "the window resizes";
+
+    Row(CGcRecord(439).U32(PARTY).U32(0));
+    EXPECT_FALSE(FrameIsEnabled(toggle)) << "only the leader chooses";
+    Row(CGcRecord(439).U32(PARTY).U32(1));
+    EXPECT_TRUE(FrameIsEnabled(toggle));
+
+    Row(Join(9, 4, L"Wren"));
+    Row(CGcRecord(457).U32(9));
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(formation, PT_FORMATION_CHILD_JOIN)));
+    EXPECT_TRUE(FrameIsShown(header));
+    Row(CGcRecord(459).U32(9));
+    EXPECT_FALSE(FrameIsShown(header));
+
+    AltModeRow(MISSION, 4);
+    EXPECT_EQ(0u, FrameGetChild(formation, PT_FORMATION_CHILD_MODE)) << "gone with the last mission of the mode";
     FrameDestroy(formation);
 }
 
