@@ -12,6 +12,8 @@
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlView.h"
 #include "engine/dialog/DlgMsg.h"
+#include "engine/controls/CtlTextMl.h"
+#include "sk/const/ConstText.h"
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliModules.h"
 #include "sk/mission/MissionCli.h"
@@ -19,6 +21,7 @@
 #include "sk/ui/game/GmContext.h"
 #include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/game/api/GmMissionChoice.h"
+#include "sk/ui/game/hud/GmAgentName.h"
 #include "sk/ui/game/party/PtEntries.h"
 #include "sk/ui/game/party/PtFrame.h"
 #include "sk/ui/game/party/PtPanels.h"
@@ -498,6 +501,34 @@ TEST_F(PtPanelsTest, AListingEntryCountsFromTwoMembersAndItsTipNamesEveryMember)
     EXPECT_FALSE(FrameIsShown(count)) << "alone again";
     EXPECT_FALSE(FrameHasTooltip(entry));
     FrameDestroy(entry);
+}
+
+// The entry names its leader with the professions: the record's while the
+// leader's character is away; a party whose leader is unknown reads
+// "party" without professions.
+TEST_F(PtPanelsTest, AListingEntryShowsItsLeadersNameAndProfessions) {
+    constexpr uint32_t OTHER = 9, LEADER = 4, STRANGER = 6;
+    CharClient::CharacterData data = {};
+    data.professionPrimary = 2;
+    data.professionSecondary = 5;
+    CharCliOnPlayerSet(LEADER, 0, data, L"Wren");
+    Row(Join(OTHER, LEADER, L"Wren"));
+    auto text = [](uint32_t entry, uint32_t code) {
+        TArray<wchar_t> coded;
+        CtlTextMlGetCodedText(FrameGetChild(FrameGetChild(entry, PT_ENTRY_CHILD_NAME), code), &coded);
+        return std::wstring(coded.Ptr() ? coded.Ptr() : L"");
+    };
+    uint32_t entry = FrameCreate(m_parent, 0, OTHER, PtPartyEntryProc, (const void*)(uintptr_t)OTHER, nullptr);
+    EXPECT_EQ(std::wstring(CharCliPlayerGetName(LEADER)), text(entry, GM_AGENT_NAME_CHILD_NAME));
+    EXPECT_EQ(std::wstring(GmAgentFormatProfession(2, 5, -1)), text(entry, GM_AGENT_NAME_CHILD_PROFESSION));
+    FrameDestroy(entry);
+
+    Row(Join(OTHER + 1, STRANGER, L""));
+    entry = FrameCreate(m_parent, 0, OTHER + 1, PtPartyEntryProc, (const void*)(uintptr_t)(OTHER + 1), nullptr);
+    EXPECT_EQ(std::wstring(TextEncodeId(1207)), text(entry, GM_AGENT_NAME_CHILD_NAME));
+    EXPECT_EQ(std::wstring(TextEncodeId(CONST_TEXT_EMPTY)), text(entry, GM_AGENT_NAME_CHILD_PROFESSION));
+    FrameDestroy(entry);
+    CharCliOnPlayerClear(LEADER);
 }
 
 TEST_F(PtPanelsTest, PressingAListingEntrySelectsItsLeaderAndReportsTheEntry) {
