@@ -208,6 +208,11 @@ bool    CharCliMissionObjectiveGetInfo(uint32_t id, CharCliObjectiveInfo* out);
 
 uint32_t                CharCliMissionGetBits(uint32_t mission);
 uint32_t                CharCliMissionGetAltModeBits(uint32_t mission);
+// Whether the party's second mode may be chosen: the account holds a
+// mission of the second mode, that is a bit in either of the second mode's
+// mission sets (2 and 3, rows 149 and 150 with flag 4). Its turns are
+// broadcast as UI_MSG_ALT_MODE_AVAILABLE_CHANGED {flag}.
+bool                    CharCliHasAltMode();
 const uint32_t*         CharCliGetMapDims();
 const TArray<uint32_t>* CharCliGetMapBits();
 // 0..3 the mission bit sets, 4 the fifth.

@@ -7,8 +7,9 @@
 // called target (480 {player, agent}). In an outpost also a hero pool of
 // two more heroes (115), an invitation from another party (457, its leader
 // 452 "Wren") and a ready request offering two missions with two foe
-// options (476), and two battles for the battle guide (440: a plain one
-// and one entered by a typed name).
+// options (476), two battles for the battle guide (440: a plain one
+// and one entered by a typed name), and the outpost's mission held in the
+// second mode (150 {mission, 5}), which lets the party choose its mode.
 //
 // Answers to the party requests: a henchman kicked (175 {agent}) leaves
 // (465), a player kicked (176 {player}) leaves (453), leaving the party
@@ -44,6 +45,8 @@ constexpr uint32_t GC_LOOPBACK_POOL_HEROES[] = {2, 3};
 constexpr uint16_t GC_LOOPBACK_READY_MISSIONS[] = {12, 15};
 constexpr uint32_t GC_LOOPBACK_FOE_OPTIONS[][3] = {{1, 838, 839}, {2, 838, 839}};
 constexpr uint32_t GC_LOOPBACK_BATTLE_PLAIN = 1, GC_LOOPBACK_BATTLE_NAMED = 2;
+// A mission bit row's flags: bit 2 the second mode's sets, bit 0 the first.
+constexpr uint32_t GC_LOOPBACK_ALT_MODE_BITS = 5;
 
 // A battle row: {id, type, name (32 characters), count, tournament, 0}.
 inline CGcRecord GcLoopbackBattleRow(uint32_t id, uint32_t type, const wchar_t* name) {
@@ -94,6 +97,7 @@ inline std::vector<CGcRecord> GcLoopbackPartyScript(const GcLoopbackWorld& w, ui
     out.push_back(GcLoopbackReadyRequest());
     out.push_back(GcLoopbackBattleRow(GC_LOOPBACK_BATTLE_PLAIN, 0, L"Skirmish"));
     out.push_back(GcLoopbackBattleRow(GC_LOOPBACK_BATTLE_NAMED, 3, L"Challenge"));
+    out.push_back(CGcRecord(150).U32(w.mission).U32(GC_LOOPBACK_ALT_MODE_BITS));
     return out;
 }
 

@@ -131,21 +131,41 @@ const uint32_t* CharCliMapBlockGetBits(uint32_t* wordCount) {
     return context->mapBits.Count() ? context->mapBits.Ptr() : nullptr;
 }
 
+namespace {
+// Tells the interface when the second mode's availability turned.
+void BroadcastAltModeTurn(bool before) {
+    const bool now = CharCliHasAltMode();
+    if (now == before)
+        return;
+    uint32_t flag = now ? 1 : 0;
+    CharBroadcast(UI_MSG_ALT_MODE_AVAILABLE_CHANGED, &flag);
+}
+}  // namespace
+
+bool CharCliHasAltMode() {
+    const Context* context = CharCliContext();
+    return context->missionBits[2].FindNextSet(0, ~0u) >= 0 || context->missionBits[3].FindNextSet(0, ~0u) >= 0;
+}
+
 void CharCliOnMissionBits(const uint32_t counts[5], const uint8_t* const blocks[5]) {
+    const bool altMode = CharCliHasAltMode();
     Context*   context = CharCliContext();
     CBitArray* sets[5] = {&context->missionBits[0], &context->missionBits[1], &context->missionBits[2],
                           &context->missionBits[3], &context->missionBitsExtra};
     for (uint32_t i = 0; i < 5; ++i)
         sets[i]->SetBytes(blocks[i], counts[i]);
     CharBroadcast(UI_MSG_CHAR_UNLOCKS_CHANGED, nullptr);
+    BroadcastAltModeTurn(altMode);
 }
 
 void CharCliOnMissionBit(uint32_t mission, uint32_t flags) {
-    Context* context = CharCliContext();
+    const bool altMode = CharCliHasAltMode();
+    Context*   context = CharCliContext();
     uint32_t pair = (flags & 4) ? 2 : 0;
     context->missionBits[pair].SetBit(mission, (flags & 1) != 0);
     context->missionBits[pair + 1].SetBit(mission, (flags & 2) != 0);
     CharBroadcast(UI_MSG_CHAR_UNLOCKS_CHANGED, nullptr);
+    BroadcastAltModeTurn(altMode);
 }
 
 void CharCliOnMissionBitExtra(uint32_t mission, uint32_t value) {

@@ -163,6 +163,31 @@ TEST_F(CharFixture, ExploringMarksTheNeighbourhoodInsideTheMap) {
     EXPECT_TRUE(Logged(L"dropped"));
 }
 
+// The second mode may be chosen while either of its mission sets holds a
+// bit; only its turns are told, whichever row brings them.
+TEST_F(CharFixture, TheSecondModeIsAvailableWhileItsSetsHoldAMission) {
+    EXPECT_FALSE(CharCliHasAltMode());
+    CharCliOnMissionBit(9, 3);
+    EXPECT_FALSE(CharCliHasAltMode()) << "the first mode's sets";
+    CharCliOnMissionBit(9, 6);
+    EXPECT_TRUE(CharCliHasAltMode());
+    CharCliOnMissionBit(12, 5);
+    CharCliOnMissionBit(9, 4);
+    EXPECT_TRUE(CharCliHasAltMode()) << "mission 12 still holds it";
+    CharCliOnMissionBit(12, 4);
+    EXPECT_FALSE(CharCliHasAltMode());
+    const uint8_t  none[4] = {}, one[4] = {0, 0, 1, 0};
+    const uint32_t counts[5] = {4, 4, 4, 0, 0};
+    const uint8_t* blocks[5] = {none, none, one, none, none};
+    CharCliOnMissionBits(counts, blocks);
+    EXPECT_TRUE(CharCliHasAltMode()) << "the whole sets' row";
+    const auto turns = BroadcastsOf(0x100003a0);
+    ASSERT_EQ(3u, turns.size());
+    EXPECT_EQ(1u, turns[0].Word(0));
+    EXPECT_EQ(0u, turns[1].Word(0));
+    EXPECT_EQ(1u, turns[2].Word(0));
+}
+
 TEST_F(CharFixture, MissionBitsByModeAndTheIntegerLists) {
     CharCliOnMissionBit(9, 5);
     EXPECT_EQ(2u, CharCliMissionGetAltModeBits(9));

@@ -2,7 +2,8 @@
 // mission, queues for a battle or reports the party ready; the invite panel
 // (the own party's roster, the invite button and the name box); the
 // buttons that remove the selected member and leave the party; the party
-// search button; and the message boxes of a battle error and of a party
+// search button; the mode toggle while the second mode may be chosen; the
+// invitation panel under its group header; and the message boxes of a battle error and of a party
 // below the mission's minimum size.
 #include "sk/ui/game/party/PtFrame.h"
 #include "base/os/Err.h"
@@ -19,6 +20,7 @@
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlEditBox.h"
+#include "sk/ui/controls/UiCtlGroupHeader.h"
 #include "sk/ui/controls/UiCtlMission.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/game/api/GmApi.h"
@@ -36,6 +38,7 @@ namespace {
 
 
 constexpr uint32_t ENTER_STYLES = 0x20300, CHILD_STYLES = 0x300;
+constexpr uint32_t HEADER_STYLES = 0x2300;
 constexpr uint32_t VIEW_STYLES = 0x20300, INVITE_BUTTON_STYLES = 0x20100, NAME_STYLES = 0x92E000;
 constexpr uint32_t MSG_PLACEMENT = PT_FRAME_MSG_PLACEMENT, MSG_EXTRA_HEIGHT = 71, MSG_MISSION_CHOSEN = 72,
                    MSG_MISSIONS_OPEN = 73;
@@ -298,8 +301,15 @@ public:
         uint32_t join = FrameCreate(m_frameId, CHILD_STYLES, PT_FORMATION_CHILD_JOIN, PtJoinProc, nullptr, L"Join");
         FrameSubclass(join, UiCtlBorderProc, 0);
         FrameShow(join, m_joinShown ? 1 : 0);
-        FrameRegisterMsg(m_frameId, UI_MSG_PARTY_LEADER_CHANGED);
-        FrameRegisterMsg(m_frameId, UI_MSG_PARTY_MEMBERSHIP_LOCK_CHANGED);
+        // The invitations' header carries no name of its own: the rule sets
+        // them apart from the own party above.
+        uint32_t header = FrameCreate(m_frameId, HEADER_STYLES, PT_FORMATION_CHILD_HEADER, UiCtlGroupHeaderProc,
+                                      nullptr, L"JoinHeader");
+        FrameShow(header, m_joinShown ? 1 : 0);
+        UpdateModeToggle();
+        for (uint32_t msg : {UI_MSG_ALT_MODE_AVAILABLE_CHANGED, UI_MSG_PARTY_MODE_CHANGED, UI_MSG_PARTY_LEADER_CHANGED,
+                             UI_MSG_PARTY_MEMBERSHIP_LOCK_CHANGED})
+            FrameRegisterMsg(m_frameId, msg);
     }
     void OnNotify(const FrameNotifyMsg* n) override {
         if (!n)
@@ -363,20 +373,35 @@ public:
         }
     }
 
-    // From the top: the shown buttons, each centred on a row of its own,
-    // stacked upward from the bottom (search, enter, leave, remove); the
-    // invite panel fills what remains above them, g below the top.
+    // From the top (y points up): g, then the mode toggle at the left. From
+    // the bottom: g, the invitation panel, g and its header across the
+    // width; then the shown buttons, each centred on a row of its own,
+    // stacked upward (search, enter, leave, remove); the invite panel fills
+    // what remains between.
     void OnSize(void* record) override {
         const FrameSizeMsg* size = (const FrameSizeMsg*)record;
         if (!size)
             return;
         const float width = size->contentWidth, height = size->contentHeight, g = HalfFont(m_frameId);
-        float       y = 0;
+        float       top = height;
+        if (uint32_t mode = Child(PT_FORMATION_CHILD_MODE); mode && PtUtilIsShown(mode)) {
+            FrameSize s = FrameMeasureSize(mode, {width, MEASURE_HEIGHT});
+            s.width = std::min(s.width, width);
+            top = std::max(0.0f, height - g - s.height);
+            FrameSetRect(mode, {0, top}, s);
+        }
+        float y = 0;
         if (uint32_t join = Child(PT_FORMATION_CHILD_JOIN); join && PtUtilIsShown(join)) {
             y += g;
             const FrameSize s = FrameMeasureSize(join, {width, MEASURE_HEIGHT});
             FrameSetRect(join, {0, y}, {width, s.height});
             y += s.height;
+            if (uint32_t header = Child(PT_FORMATION_CHILD_HEADER); header && PtUtilIsShown(header)) {
+                y += g;
+                const FrameSize h = FrameMeasureSize(header, {width, MEASURE_HEIGHT});
+                FrameSetRect(header, {0, y}, {width, h.height});
+                y += h.height;
+            }
         }
         for (uint32_t code : {PT_FORMATION_CHILD_SEARCH, PT_FORMATION_CHILD_ENTER, PT_FORMATION_CHILD_LEAVE,
                               PT_FORMATION_CHILD_REMOVE}) {
@@ -391,22 +416,22 @@ public:
             y += s.height;
         }
         if (uint32_t invite = Child(PT_FORMATION_CHILD_INVITE))
-            FrameSetRect(invite, {0, y}, {width, std::max(0.0f, height - y)});
+            FrameSetRect(invite, {0, y}, {width, std::max(0.0f, top - y)});
     }
     void OnMeasure(void* record) override {
         FrameMeasureMsg* m = (FrameMeasureMsg*)record;
         if (!m || !m->wanted)
             return;
         float total = 0;
-        if (uint32_t join = Child(PT_FORMATION_CHILD_JOIN); join && PtUtilIsShown(join))
-            total += HalfFont(m_frameId) + FrameMeasureSize(join, {m->width, MEASURE_HEIGHT}).height;
         for (uint32_t code : {PT_FORMATION_CHILD_ENTER, PT_FORMATION_CHILD_INVITE, PT_FORMATION_CHILD_SEARCH,
-                              PT_FORMATION_CHILD_REMOVE, PT_FORMATION_CHILD_LEAVE}) {
+                              PT_FORMATION_CHILD_REMOVE, PT_FORMATION_CHILD_LEAVE, PT_FORMATION_CHILD_MODE,
+                              PT_FORMATION_CHILD_HEADER, PT_FORMATION_CHILD_JOIN}) {
             const uint32_t child = Child(code);
             if (!child || !PtUtilIsShown(child))
                 continue;
             total += FrameMeasureSize(child, {m->width, MEASURE_HEIGHT}).height;
-            if (code == PT_FORMATION_CHILD_ENTER)
+            if (code == PT_FORMATION_CHILD_ENTER || code == PT_FORMATION_CHILD_MODE ||
+                code == PT_FORMATION_CHILD_HEADER || code == PT_FORMATION_CHILD_JOIN)
                 total += HalfFont(m_frameId);
         }
         *m->wanted = {m->width, total};
@@ -425,6 +450,8 @@ private:
         m_joinShown = shown;
         if (uint32_t join = Child(PT_FORMATION_CHILD_JOIN)) {
             FrameShow(join, shown ? 1 : 0);
+            if (uint32_t header = Child(PT_FORMATION_CHILD_HEADER))
+                FrameShow(header, shown ? 1 : 0);
             FrameInvalidateSize(m_frameId);
             FrameNotifyParent(m_frameId, NOTIFY_LAYOUT, 0, 0);
         }
@@ -447,11 +474,17 @@ private:
             m_pendingKey = 0;
             UpdateEnterButton();
             return true;
-        case UI_MSG_PARTY_LEADER_CHANGED: UpdateEnterButton(); return true;
+        case UI_MSG_ALT_MODE_AVAILABLE_CHANGED:
+        case UI_MSG_PARTY_MODE_CHANGED: UpdateModeToggle(); return true;
+        case UI_MSG_PARTY_LEADER_CHANGED:
+            UpdateEnterButton();
+            UpdateModeToggle();
+            return true;
         case UI_MSG_PARTY_MEMBERSHIP_LOCK_CHANGED:
             SetFlag(FLAG_REQUEST, false);
             UpdateEnterButton();
             UpdateSearchButton();
+            UpdateModeToggle();
             return true;
         case UI_MSG_PARTY_READY_REQUEST: OnReadyRequest((const PartyCliReadyRequest*)param); return true;
         case UI_MSG_PARTY_BATTLE_ERROR: OnBattleError((const PartyCliBattleErrorMsg*)param); return true;
@@ -471,6 +504,29 @@ private:
             CtlBtnSetCodedText(button, TextEncodeId(PtFormationEnterLabel(PtUtilGetMissionFlags(), PtUtilGetRegionType(),
                                                                           PtUtilIsBattleOutpost())));
         FrameInvalidateSize(m_frameId);
+    }
+
+    // The toggle lives while the second mode may be chosen; the leader of
+    // an unlocked party uses it.
+    void UpdateModeToggle() {
+        if (!PtUtilCanFormParty())
+            return;
+        uint32_t toggle = Child(PT_FORMATION_CHILD_MODE);
+        if (!CharCliHasAltMode()) {
+            if (toggle) {
+                FrameDestroy(toggle);
+                FrameInvalidateSize(m_frameId);
+                FrameNotifyParent(m_frameId, NOTIFY_SIZE, 0, 0);
+            }
+            return;
+        }
+        if (!toggle) {
+            toggle = FrameCreate(m_frameId, CHILD_STYLES, PT_FORMATION_CHILD_MODE, PtModeToggleProc, nullptr, L"Mode");
+            FrameInvalidateSize(m_frameId);
+            FrameNotifyParent(m_frameId, NOTIFY_SIZE, 0, 0);
+        }
+        FrameEnable(toggle, PartyCliIsLeader() && !PartyCliIsMembershipLocked());
+        FrameSendMsg(toggle, PT_MODE_MSG_REFRESH, nullptr, nullptr);
     }
 
     void UpdateSearchButton() {

@@ -83,6 +83,8 @@ enum : uint32_t {
     PT_FORMATION_CHILD_REMOVE    = 1,
     PT_FORMATION_CHILD_LEAVE     = 2,
     PT_FORMATION_CHILD_SEARCH    = 4,
+    PT_FORMATION_CHILD_HEADER    = 6,   // the invitation panel's group header, a plain rule
+    PT_FORMATION_CHILD_MODE      = 7,   // the mode toggle, while CharCliHasAltMode
     PT_FORMATION_CHILD_INVITE    = 8,
     PT_FORMATION_CHILD_JOIN      = 9,   // the invitation panel (PtJoinProc)
     PT_FORMATION_CHILD_ERROR_BOX = 10,

@@ -1,11 +1,10 @@
 // The party listing entry: one line for a whole party (an invitation in the
-// roster) with its leader's name, the member count from two members on, a
+// roster) with its leader's name and professions, the member count from two members on, a
 // selection highlight and a tooltip that names every member.
 #include "sk/ui/game/party/PtEntries.h"
 #include "base/os/Err.h"
 #include "base/rtl/Array.h"
 #include "engine/controls/Ctl.h"
-#include "engine/controls/CtlTextMl.h"
 #include "engine/text/Text.h"
 #include "sk/agentview/AgentView.h"
 #include "sk/char/CharCli.h"
@@ -15,6 +14,7 @@
 #include "sk/ui/controls/UiTip.h"
 #include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/game/hud/GmAgentName.h"
+#include "sk/ui/game/hud/GmNameProf.h"
 #include "sk/ui/game/party/PtRoster.h"
 #include "sk/ui/game/party/PtUtil.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -89,7 +89,7 @@ public:
         uint32_t highlight = FrameCreate(m_frameId, 0, PT_PARTY_ENTRY_CHILD_SELECTION, GmCtlSelectionProc, nullptr,
                                          L"Selection");
         FrameSetLayer(highlight, -1);
-        uint32_t name = FrameCreate(m_frameId, NAME_STYLES, PT_ENTRY_CHILD_NAME, CtlTextMlProc, nullptr, L"NameProf");
+        uint32_t name = FrameCreate(m_frameId, NAME_STYLES, PT_ENTRY_CHILD_NAME, GmNameProfProc, nullptr, L"NameProf");
         FrameCreate(m_frameId, COUNT_STYLES, PT_PARTY_ENTRY_CHILD_COUNT, CtlTextProc, nullptr, L"TxtCount");
         for (uint32_t child : {highlight, name})
             FrameSetMouseFlags(child, 0, 0xFFFFFFFF);
@@ -194,7 +194,7 @@ private:
 
     void SetColour(bool highlighted) {
         const uint32_t colour = highlighted ? COLOUR_HIGHLIGHT : COLOUR_NORMAL;
-        CtlTextMlSetTextColor(Child(PT_ENTRY_CHILD_NAME), colour);
+        FrameSendMsg(Child(PT_ENTRY_CHILD_NAME), GM_AGENT_NAME_MSG_SET_COLOR, (void*)(uintptr_t)colour, nullptr);
         CtlTextSetColor(Child(PT_PARTY_ENTRY_CHILD_COUNT), colour);
     }
 
@@ -206,9 +206,15 @@ private:
             Report();
     }
 
+    // The leader's name and professions; a leader without a name, or a
+    // party without players, reads "party".
     void RefreshLeader() {
-        CodedString name = PartyCliGetPlayer(m_party, 0) ? PtUtilGetLeaderName(m_party) : nullptr;
-        CtlTextMlSetCodedText(Child(PT_ENTRY_CHILD_NAME), name && name[0] ? name : TextEncodeId(TEXT_PARTY));
+        const PartyCliPlayer* leader = PartyCliGetPlayer(m_party, 0);
+        const uint32_t        label = Child(PT_ENTRY_CHILD_NAME);
+        FrameSendMsg(label, GM_AGENT_NAME_MSG_SET_PLAYER, (void*)(uintptr_t)(leader ? leader->player : 0), nullptr);
+        CodedString name = leader ? PtUtilGetLeaderName(m_party) : nullptr;
+        if (!name || !name[0])
+            FrameSendMsg(label, GM_AGENT_NAME_MSG_SET_NAME, (void*)TextEncodeId(TEXT_PARTY), nullptr);
     }
 
     void RefreshCount() {

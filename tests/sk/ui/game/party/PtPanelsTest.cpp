@@ -11,12 +11,16 @@
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlView.h"
 #include "engine/dialog/DlgMsg.h"
+#include "engine/controls/CtlTextMl.h"
+#include "sk/const/ConstText.h"
 #include "sk/char/CharCli.h"
+#include "sk/char/CharCliModules.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/party/cli/PartyCli.h"
 #include "sk/ui/game/GmContext.h"
 #include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/game/api/GmMissionChoice.h"
+#include "sk/ui/game/hud/GmAgentName.h"
 #include "sk/ui/game/party/PtEntries.h"
 #include "sk/ui/game/party/PtFrame.h"
 #include "sk/ui/game/party/PtPanels.h"
@@ -27,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -390,6 +395,49 @@ TEST_F(PtPanelsTest, InvitationsByNameGoAtMostOnceASecond) {
     FrameDestroy(formation);
 }
 
+// The mode toggle lives while the account holds a mission of the second
+// mode, usable by the leader of an unlocked party; the invitations' header
+// comes and goes with the invitation panel.
+// A mission bit row and the turn the character client tells of it (its
+// broadcasts reach no frames here).
+void AltModeRow(uint32_t mission, uint32_t flags) {
+    CharCliOnMissionBit(mission, flags);
+    uint32_t flag = CharCliHasAltMode() ? 1 : 0;
+    FrameBroadcastMsg(UI_MSG_ALT_MODE_AVAILABLE_CHANGED, &flag, nullptr);
+}
+
+TEST_F(PtPanelsTest, TheModeToggleFollowsTheSecondModeAndTheJoinHeaderItsPanel) {
+    Use(MissionRow(1, 0));
+    uint32_t formation = Formation();
+    EXPECT_EQ(0u, FrameGetChild(formation, PT_FORMATION_CHILD_MODE)) << "no mission of the second mode yet";
+    uint32_t header = FrameGetChild(formation, PT_FORMATION_CHILD_HEADER);
+    ASSERT_NE(0u, header);
+    EXPECT_FALSE(FrameIsShown(header));
+
+    s_notes.clear();
+    AltModeRow(MISSION, 5);
+    uint32_t toggle = FrameGetChild(formation, PT_FORMATION_CHILD_MODE);
+    ASSERT_NE(0u, toggle);
+    EXPECT_TRUE(FrameIsEnabled(toggle));
+    EXPECT_NE(s_notes.end(), std::find(s_notes.begin(), s_notes.end(), Words{8, 0})) << "the window resizes";
+
+    Row(CGcRecord(439).U32(PARTY).U32(0));
+    EXPECT_FALSE(FrameIsEnabled(toggle)) << "only the leader chooses";
+    Row(CGcRecord(439).U32(PARTY).U32(1));
+    EXPECT_TRUE(FrameIsEnabled(toggle));
+
+    Row(Join(9, 4, L"Wren"));
+    Row(CGcRecord(457).U32(9));
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(formation, PT_FORMATION_CHILD_JOIN)));
+    EXPECT_TRUE(FrameIsShown(header));
+    Row(CGcRecord(459).U32(9));
+    EXPECT_FALSE(FrameIsShown(header));
+
+    AltModeRow(MISSION, 4);
+    EXPECT_EQ(0u, FrameGetChild(formation, PT_FORMATION_CHILD_MODE)) << "gone with the last mission of the mode";
+    FrameDestroy(formation);
+}
+
 // --- Redirect panel and listing entry --------------------------------------------------
 
 TEST_F(PtPanelsTest, TheRedirectButtonFollowsTheLeaderFlag) {
@@ -432,6 +480,34 @@ TEST_F(PtPanelsTest, AListingEntryCountsFromTwoMembersAndItsTipNamesEveryMember)
     EXPECT_FALSE(FrameIsShown(count)) << "alone again";
     EXPECT_FALSE(FrameHasTooltip(entry));
     FrameDestroy(entry);
+}
+
+// The entry names its leader with the professions: the record's while the
+// leader's character is away; a party whose leader is unknown reads
+// "party" without professions.
+TEST_F(PtPanelsTest, AListingEntryShowsItsLeadersNameAndProfessions) {
+    constexpr uint32_t OTHER = 9, LEADER = 4, STRANGER = 6;
+    CharClient::CharacterData data = {};
+    data.professionPrimary = 2;
+    data.professionSecondary = 5;
+    CharCliOnPlayerSet(LEADER, 0, data, L"Wren");
+    Row(Join(OTHER, LEADER, L"Wren"));
+    auto text = [](uint32_t entry, uint32_t code) {
+        TArray<wchar_t> coded;
+        CtlTextMlGetCodedText(FrameGetChild(FrameGetChild(entry, PT_ENTRY_CHILD_NAME), code), &coded);
+        return std::wstring(coded.Ptr() ? coded.Ptr() : L"");
+    };
+    uint32_t entry = FrameCreate(m_parent, 0, OTHER, PtPartyEntryProc, (const void*)(uintptr_t)OTHER, nullptr);
+    EXPECT_EQ(std::wstring(CharCliPlayerGetName(LEADER)), text(entry, GM_AGENT_NAME_CHILD_NAME));
+    EXPECT_EQ(std::wstring(GmAgentFormatProfession(2, 5, -1)), text(entry, GM_AGENT_NAME_CHILD_PROFESSION));
+    FrameDestroy(entry);
+
+    Row(Join(OTHER + 1, STRANGER, L""));
+    entry = FrameCreate(m_parent, 0, OTHER + 1, PtPartyEntryProc, (const void*)(uintptr_t)(OTHER + 1), nullptr);
+    EXPECT_EQ(std::wstring(TextEncodeId(1207)), text(entry, GM_AGENT_NAME_CHILD_NAME));
+    EXPECT_EQ(std::wstring(TextEncodeId(CONST_TEXT_EMPTY)), text(entry, GM_AGENT_NAME_CHILD_PROFESSION));
+    FrameDestroy(entry);
+    CharCliOnPlayerClear(LEADER);
 }
 
 TEST_F(PtPanelsTest, PressingAListingEntrySelectsItsLeaderAndReportsTheEntry) {
