@@ -50,6 +50,9 @@ TEST(ClientQuest, TheQuestKeyListsTheQuestsAndAClickSendsTheActiveQuestOnce) {
     const POINT          away = game.Away();
     std::vector<double>  mismatch;
 
+    // The party window, which opens on the left with the party over where the
+    // log stands, is closed first.
+    EXPECT_TRUE(game.CloseThePartyWindow()) << "the party window did not close";
     // The quest key (L) once the world holds the keyboard, and only once, so
     // a second press never closes a log that was slow to draw; then its title
     // and both quests' names.

@@ -229,6 +229,19 @@ public:
     // The window's top-left corner on screen, where the cursor stands off the
     // world and its windows.
     POINT Away() const { return ClientOrigin(m_window); }
+    // The party window opens on the left as the party arrives, over where
+    // the other windows of the left stand: once its title shows, its key (P)
+    // closes it. False when it never showed or stayed.
+    bool CloseThePartyWindow() {
+        auto whole = [](const RECT& c) { return Place{0, 0, (int32_t)c.right, (int32_t)c.bottom}; };
+        auto shown = [&] { return MismatchNow(m_window, m_fonts, L"Party", whole) <= MATCH; };
+        if (!TestWaitFor(shown, std::chrono::milliseconds(60000), std::chrono::milliseconds(250)))
+            return false;
+        SetForegroundWindow(m_window);
+        SendKey('P', false);
+        return TestWaitFor([&] { return !shown(); }, std::chrono::milliseconds(60000),
+                           std::chrono::milliseconds(250));
+    }
 
 private:
     std::wstring                 m_sk, m_servers;   // before m_built, which fills them
