@@ -72,7 +72,7 @@ protected:
     DnWriteCheck CheckWriteBeside() override;
     uint32_t InstallProgram(uint32_t programFileId) override { return DownloadInstallProgram(programFileId, 0); }
     uint32_t InstallFromDiscs() override { return DownloadInstallFromDiscs(); }
-    void     Sleep(uint32_t ms) override { ExeSleep(ms); }
+    void     WaitBetweenPolls(uint32_t ms) override { ExeSleep(ms); }
     void     MakeWindow(bool installer) override;
     bool     UpdateWindow(uint32_t fileState, DnStartPhase phase) override;
     bool     WindowReady() override { return m_installer ? m_page == PAGE_DOWNLOAD : (s_start.splash != nullptr); }

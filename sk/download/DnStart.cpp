@@ -99,6 +99,6 @@ uint32_t DnStartFlow::Run(uint32_t notInstalled, uint32_t image, uint32_t update
                 CloseWindow();
             return image ? 0 : 1;
         }
-        Sleep(DN_START_POLL_MS);
+        WaitBetweenPolls(DN_START_POLL_MS);
     }
 }

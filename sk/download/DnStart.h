@@ -56,7 +56,9 @@ protected:
     virtual uint32_t     InstallProgram(uint32_t programFileId) = 0;
     // 1 done, 0 cancelled.
     virtual uint32_t     InstallFromDiscs() = 0;
-    virtual void         Sleep(uint32_t ms) = 0;
+    // Lets ms go by between two looks at the file client (a test's clock
+    // only advances).
+    virtual void         WaitBetweenPolls(uint32_t ms) = 0;
     // --- the window ---
     // Creates the installer window (notInstalled) or the progress splash.
     virtual void MakeWindow(bool installer) = 0;

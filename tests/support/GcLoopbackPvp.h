@@ -1,9 +1,9 @@
 // The loopback server's PvP equipment (sk/item/cli/ItemCli.h): it keeps one
-// specification for the player's inventory, the helm made of PvP item 1
+// setup for the player's inventory, the helm made of PvP item 1
 // with no upgrades and the chest left empty, answers the client's request
 // for it (139) with row 352, and answers a create request (140) with the new
 // item's record, the item worn in the slot asked for (or put in the
-// backpack's first slot for slot 9) and the specification again, writing one
+// backpack's first slot for slot 9) and the setup again, writing one
 // "pvp: ..." line for each request.
 #pragma once
 #include "GcLoopbackItems.h"
@@ -25,7 +25,7 @@ public:
         std::vector<CGcRecord> rows;
         char line[160];
         if (r.code == 139) {
-            snprintf(line, sizeof(line), "pvp: specification of inventory %u", r.U32(4));
+            snprintf(line, sizeof(line), "pvp: setup of inventory %u", r.U32(4));
             note(line);
             rows.push_back(Spec());
         } else if (r.code == 140) {

@@ -507,7 +507,7 @@ static_assert(sizeof(ItemMsgSplit) == 20, "split request");
 // --- PvP equipment -------------------------------------------------------------------
 
 // A PvP character creates its equipment instead of finding it. The server
-// keeps, per inventory, a specification: what each equipment slot was last
+// keeps, per inventory, a setup: what each equipment slot was last
 // made of. The client asks for it with message 139 {u16 inventory} and the
 // server answers with row 352, read as
 //   {u16 inventory, u8 entry count (<= 7), entries of seven fields
@@ -516,7 +516,7 @@ static_assert(sizeof(ItemMsgSplit) == 20, "split request");
 // each field a word of the decoded record. A row whose inventory is unknown,
 // whose count, slot (< 9), PvP item (< 340), upgrade count or upgrade index
 // (< 390) is out of range is dropped whole with a log line and the stored
-// specification stays; a good row replaces it and broadcasts
+// setup stays; a good row replaces it and broadcasts
 // UI_MSG_ITEM_PVP_SPEC_READY {inventory}.
 //
 // The create request is message 140 {u16 inventory, u16 PvP item index, u16
@@ -547,16 +547,16 @@ struct ItemMsgPvpCreate {
     uint16_t upgrades[ITEM_PVP_SPEC_UPGRADES];
     uint32_t colour, slot, equip;
 };
-static_assert(sizeof(ItemPvpSpecEntry) == 28, "PvP specification entry");
-static_assert(sizeof(ItemMsgPvpSpec) == 208, "PvP specification row");
+static_assert(sizeof(ItemPvpSpecEntry) == 28, "PvP setup entry");
+static_assert(sizeof(ItemMsgPvpSpec) == 208, "PvP setup row");
 static_assert(sizeof(ItemMsgPvpCreate) == 36, "PvP create request");
 struct ItemCliPvpSpec {
     uint32_t         count = 0;
     ItemPvpSpecEntry entries[ITEM_PVP_SPEC_ENTRIES] = {};
 };
-// Asks for an inventory's specification (inventory 0 sends nothing).
+// Asks for an inventory's setup (inventory 0 sends nothing).
 void ItemCliRequestPvpSpec(uint32_t inventory);
-// Whether the inventory's specification came; false leaves *out alone.
+// Whether the inventory's setup came; false leaves *out alone.
 bool ItemCliHasPvpSpec(uint32_t inventory);
 bool ItemCliGetPvpSpec(uint32_t inventory, ItemCliPvpSpec* out);
 // Whether an item is a PvP-made item (ITEM_FLAG_PVP both set); false for an

@@ -57,7 +57,7 @@ ItemCliInventory*  ItemCliPlayerInventory();
 // The bag in a bag slot of the player's inventory; null when empty or out of range.
 const ItemCliBag*  ItemCliPlayerBag(uint32_t bagSlot);
 
-// The PvP specification row (ITEM_MSG_PVP_SPEC) and the forgetting of every
-// stored specification (ItemCliReset).
+// The PvP setup row (ITEM_MSG_PVP_SPEC) and the forgetting of every
+// stored setup (ItemCliReset).
 void ItemCliOnPvpSpec(const void* record);
 void ItemCliResetPvpSpecs();

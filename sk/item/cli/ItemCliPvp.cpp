@@ -1,4 +1,4 @@
-// PvP equipment: the specification the server keeps per inventory (what each
+// PvP equipment: the setup the server keeps per inventory (what each
 // slot was last made of), as the rows bring it. The requests are in
 // ItemCliPvpRequest.cpp.
 #include "sk/item/cli/ItemCliPrivate.h"
@@ -15,7 +15,7 @@ namespace {
 std::unordered_map<uint32_t, ItemCliPvpSpec> s_specs;
 
 bool Drop(const char* why, uint32_t value) {
-    LogMsg(2, "Item: PvP specification row dropped: %s (%u)", why, value);
+    LogMsg(2, "Item: PvP setup row dropped: %s (%u)", why, value);
     return false;
 }
 

@@ -1,4 +1,4 @@
-// PvP equipment requests: the specification of an inventory and the item
+// PvP equipment requests: the setup of an inventory and the item
 // made from a PvP item row, its upgrades and colour; bad arguments send
 // nothing.
 #include "sk/item/cli/ItemCliPrivate.h"
@@ -16,7 +16,7 @@ bool Refuse(const char* why, uint32_t value) {
 
 void ItemCliRequestPvpSpec(uint32_t inventory) {
     if (!inventory || inventory > 0xFFFF) {
-        LogMsg(2, "Item: no PvP specification request for inventory %u", inventory);
+        LogMsg(2, "Item: no PvP setup request for inventory %u", inventory);
         return;
     }
     const uint32_t record[2] = {ITEM_MSG_PVP_SPEC_REQUEST, inventory};

@@ -32,6 +32,7 @@ public:
     Calls    calls;
     uint32_t updates = 0;
     bool     failurePage = false;
+    uint64_t clockMs = 0;   // the time the flow waited between its polls
 
 protected:
     void     PollStorage() override {}
@@ -68,7 +69,11 @@ protected:
         calls.push_back("discs");
         return discs;
     }
-    void Sleep(uint32_t ms) override { EXPECT_EQ(DN_START_POLL_MS, ms); }
+    // The flow's clock: each wait between polls advances it, nothing sleeps.
+    void WaitBetweenPolls(uint32_t ms) override {
+        EXPECT_EQ(DN_START_POLL_MS, ms);
+        clockMs += ms;
+    }
     void MakeWindow(bool installer) override { calls.push_back(installer ? "installer" : "splash"); }
     bool UpdateWindow(uint32_t, DnStartPhase) override {
         ++updates;
@@ -98,6 +103,8 @@ TEST(DnStartFlow, TheBuildsOwnIdFetchesTheManifestAndGoesOn) {
     EXPECT_EQ(1u, start.Run(0, 0, 0));
     EXPECT_EQ((Calls{"splash", "manifest"}), start.calls) << "no write check, no discs, no program file";
     EXPECT_EQ(DN_PHASE_DONE, start.Phase());
+    EXPECT_LT(0u, start.clockMs) << "the flow waits between its polls of the file client";
+    EXPECT_EQ(0u, start.clockMs % DN_START_POLL_MS);
 }
 
 TEST(DnStartFlow, WithImageEveryFileIsFetchedAndTheProgramEnds) {

@@ -1,6 +1,6 @@
 // The PvP equipment window and its slot pages: the window waits for the
-// account's unlock bits and the agent's PvP specification, each page starts
-// from the specification's entry for its slot, and the create button asks
+// account's unlock bits and the agent's PvP setup, each page starts
+// from the setup's entry for its slot, and the create button asks
 // the server for the current page's selection, first asking before an
 // equipped item that is no PvP item is replaced.
 #include "sk/ui/game/pvpitem/PvpItemCreate.h"
@@ -180,7 +180,7 @@ public:
 private:
     bool     m_built = false;           // a PvP character's window
     bool     m_upgradesReady = false;   // the account's unlock bits came
-    bool     m_requested = false;       // a create request waits for the next specification
+    bool     m_requested = false;       // a create request waits for the next setup
     uint32_t m_agent = 0;
 
     uint32_t Pages() const { return FrameGetChild(m_frameId, PVP_CREATE_CHILD_PAGES); }

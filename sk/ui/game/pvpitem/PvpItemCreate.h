@@ -8,9 +8,9 @@
 // shown instead of the check, 6 an information box, 7 the confirmation asked
 // before an equipped item that is no PvP item is replaced. The create button
 // is enabled only between the arrival of both the account's unlock bits and
-// the agent's PvP specification and the next create request.
+// the agent's PvP setup and the next create request.
 //
-// A page starts from the specification the server keeps for its slot; its
+// A page starts from the setup the server keeps for its slot; its
 // class messages are PVP_PAGE_MSG_*. Game thread only.
 #pragma once
 #include "engine/frame/Frame.h"
@@ -28,7 +28,7 @@ enum : uint32_t {
 };
 // Class messages of a page.
 enum : uint32_t {
-    PVP_PAGE_MSG_REFRESH       = 70,   // re-read the specification of the agent
+    PVP_PAGE_MSG_REFRESH       = 70,   // re-read the setup of the agent
     PVP_PAGE_MSG_GET_SELECTION = 71,   // out: PvpItemSelection
     PVP_PAGE_MSG_SET_AGENT     = 72,   // param: agent id
     PVP_PAGE_MSG_SET_COLOUR    = 73,   // param: colour id
@@ -48,7 +48,7 @@ struct PvpItemPageParam {
 // The colour a page starts with, the first of the offered dye colours.
 constexpr uint32_t PVP_ITEM_COLOUR_FIRST = 9;
 
-// The selection a page takes from a specification: the first entry for the
+// The selection a page takes from a setup: the first entry for the
 // page's slot whose PvP item is 0 or of one of the page's types (a PvP item
 // whose type is not known yet counts for every page of its slot); false and
 // an empty selection (colour kept) when none fits or the page is out of range.

@@ -149,7 +149,7 @@ TEST_F(ItemCliLoopback, TheTrainersComponentsCarryTheirTargetTypeAndUnlockCost) 
     EXPECT_FALSE(ItemCliCanCustomize(GC_LOOPBACK_CHEST));
 }
 
-TEST_F(ItemCliLoopback, PvpSpecificationAndCreateComeBackAsTheirRows) {
+TEST_F(ItemCliLoopback, PvpSetupAndCreateComeBackAsTheirRows) {
     CGcLoopbackPvp pvp;
     s_pvp = &pvp;
     ItemCliRequestPvpSpec(GC_LOOPBACK_INVENTORY);

@@ -421,7 +421,7 @@ TEST_F(ItemCliRows, AnItemsValueOutlivesItsRecordRowsAndNeedsAKnownItem) {
     EXPECT_FALSE(ItemCliGetData(9999, &data));
 }
 
-// --- PvP equipment: the stored specification and the create request ------------------------
+// --- PvP equipment: the stored setup and the create request ------------------------
 
 namespace {
 
@@ -432,7 +432,7 @@ ItemMsgPvpSpec PvpSpec(uint32_t inventory, std::vector<ItemPvpSpecEntry> entries
     return row;
 }
 
-TEST_F(ItemCliRows, APvpSpecificationIsKeptWholeOrDroppedWhole) {
+TEST_F(ItemCliRows, APvpSetupIsKeptWholeOrDroppedWhole) {
     EXPECT_FALSE(ItemCliHasPvpSpec(INV));
     Row(PvpSpec(INV, {{0, 12, 2, {101, 202, 0, 0}}, {2, 0, 0, {}}}));
     ASSERT_EQ(1u, s_heard.size());
@@ -445,7 +445,7 @@ TEST_F(ItemCliRows, APvpSpecificationIsKeptWholeOrDroppedWhole) {
     EXPECT_EQ(202u, spec.entries[0].upgrades[1]);
     EXPECT_EQ(2u, spec.entries[1].slot);
 
-    // Each bad row leaves the stored specification and broadcasts nothing.
+    // Each bad row leaves the stored setup and broadcasts nothing.
     ItemMsgPvpSpec tooMany = PvpSpec(INV, {});
     tooMany.count = ITEM_PVP_SPEC_ENTRIES + 1;
     const ItemMsgPvpSpec bad[] = {

@@ -1,7 +1,7 @@
 // The PvP equipment window on the frame tests' root over the item and
 // account clients' own rows: an empty window for other characters; for a
-// PvP character the specification request, the create button waiting for
-// both the unlock bits and the specification, the request built from the
+// PvP character the setup request, the create button waiting for
+// both the unlock bits and the setup, the request built from the
 // page's stored selection, and the question before an equipped item that is
 // no PvP item is replaced.
 #include "../GmTestWindows.h"
@@ -155,13 +155,13 @@ protected:
 TEST_F(PvpItemCreateTest, AnotherCharacterGetsAnEmptyWindow) {
     Open();
     EXPECT_FALSE(FrameGetRelative(m_window, FRAME_REL_FIRST_CHILD, 0));
-    EXPECT_TRUE(s_sent.empty()) << "no specification asked for";
+    EXPECT_TRUE(s_sent.empty()) << "no setup asked for";
     UnlockBits();
     Spec();
     EXPECT_FALSE(FrameGetRelative(m_window, FRAME_REL_FIRST_CHILD, 0));
 }
 
-TEST_F(PvpItemCreateTest, CreatesTheStoredSelectionOnceBothUnlocksAndSpecificationCame) {
+TEST_F(PvpItemCreateTest, CreatesTheStoredSelectionOnceBothUnlocksAndSetupCame) {
     MakePvp();
     Open();
     ASSERT_EQ(1u, s_sent.size());
@@ -186,7 +186,7 @@ TEST_F(PvpItemCreateTest, CreatesTheStoredSelectionOnceBothUnlocksAndSpecificati
     EXPECT_EQ(PVP_ITEM_COLOUR_FIRST, c.colour);
     EXPECT_EQ(4u, c.slot);
     EXPECT_EQ(ITEM_PVP_EQUIP, c.equip);
-    EXPECT_FALSE(CreateEnabled()) << "until the next specification";
+    EXPECT_FALSE(CreateEnabled()) << "until the next setup";
     Press();
     EXPECT_EQ(1u, Creates().size());
     Spec();
