@@ -1669,6 +1669,23 @@ def announce_strings():
 STRINGS.update(announce_strings())
 
 
+def promotion_strings():
+    """The promotion window's texts (sk/ui/game/GmPromotion.cpp) that the
+    loopback server's notice shows (tests/support/GcLoopbackPromotion.h):
+    row 0's name and the flagged notice; the row's second text is the
+    store's 73491."""
+    return {
+        91: 'Account upgrade', 92: 'Character slot',
+        83571: 'Offer %num1%: %str1%. %str2%',
+        81954: 'Offer %num1%: %str1%, ends in %str2%', 81955: 'Offer %num1%: %str1%. %str2%',
+        81953: 'Offer %num1%: %str1% until %str2% (%str3% left)',
+        82406: '%str1%', 82765: 'Click for details.',
+    }
+
+
+STRINGS.update(promotion_strings())
+
+
 def party_member_strings():
     """The party window's member entries, mode toggle, invitation panel and
     minions (sk/ui/game/party: PtEntries, PtMode, PtJoin, PtMinions,

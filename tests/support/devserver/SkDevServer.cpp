@@ -46,7 +46,8 @@
 // "redirect" offers the party a redirect (475), whose acceptance (174) the
 // log shows; a line "label" shows the loopback floating label
 // (GcLoopbackAnnounce.h); a line "stylist" or "mercenaries" opens that
-// window (GcLoopbackStylist.h).
+// window (GcLoopbackStylist.h); a line "promotion" sends the promotion
+// notice (GcLoopbackPromotion.h).
 // A merchant beside the start point offers its services
 // (tests/support/GcLoopbackVendor.h); with --vendor-refuse N it refuses every
 // transaction with that reason; with --merchant-only the NPC stays away.
@@ -67,6 +68,7 @@
 #include "GcLoopbackServer.h"
 #include "GcLoopbackNpc.h"
 #include "GcLoopbackProgress.h"
+#include "GcLoopbackPromotion.h"
 #include "GcLoopbackPvp.h"
 #include "GcLoopbackParty.h"
 #include "GcLoopbackQuests.h"
@@ -183,6 +185,10 @@ std::atomic<bool> s_cinematicNow{false};
 // (make run: 40 s); without it only the "capture" command offers one.
 uint32_t          s_captureAtMs = GC_LOOPBACK_CAPTURE_NEVER;
 std::atomic<bool> s_captureNow{false};
+// --promotion-at MS: the promotion notice comes MS after each join (make
+// run: 30 s); a "promotion" line sends it at once.
+uint32_t          s_promotionAtMs = GC_LOOPBACK_PROMOTION_NEVER;
+std::atomic<bool> s_promotionNow{false};
 
 // The characters created in creation games, listed by the login server
 // after the scripted ones (a name created again replaces its record).
@@ -557,6 +563,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
         CGcLoopbackProgress progress;
         CGcLoopbackCinematic cinematic(s_cinematicAtMs);
         bool                 stylistOpened = false, mercenariesOpened = false;
+        bool                 promotionSent = false;
         CGcLoopbackCapture   capture(s_captureAtMs, FIGHT_ENEMY);
         for (const CGcRecord& row : progress.Start())
             game.Server().Send(row);
@@ -611,6 +618,12 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 stylistOpened = s_stylistNow = true;
             if (!mercenariesOpened && sinceJoin >= s_mercenariesAtMs)
                 mercenariesOpened = s_mercenariesNow = true;
+            if (!promotionSent && sinceJoin >= s_promotionAtMs)
+                promotionSent = s_promotionNow = true;
+            if (s_promotionNow.exchange(false)) {
+                game.Server().Send(GcLoopbackPromotionNotice());
+                Print("game: a promotion notice");
+            }
             if (s_stylistNow.exchange(false)) {
                 game.Server().Send(GcLoopbackOpenWindow(world.agent, GC_LOOPBACK_OPEN_STYLIST));
                 Print("game: the stylist opens");
@@ -720,6 +733,8 @@ void ReadCommands() {
             s_cinematicNow = true;
         else if (!strncmp(line, "capture", 7))
             s_captureNow = true;
+        else if (!strncmp(line, "promotion", 9))
+            s_promotionNow = true;
     }
 }
 
@@ -754,6 +769,8 @@ int main(int argc, char** argv) {
             s_mercenariesAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--capture-at"))
             s_captureAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--promotion-at"))
+            s_promotionAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
     }
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--concise-offer"))
