@@ -17,6 +17,16 @@ const PvpItemPageDef s_pages[PVP_ITEM_PAGES] = {
     {54112, 3, {19, N, N, N, N}},    {54113, 5, {4, N, N, N, N}},
 };
 
+// Rows found out of range, each logged once.
+bool s_badItemRow[ITEM_PVP_ITEM_COUNT], s_badUnlockRow[ITEM_PVP_UNLOCK_COUNT];
+
+bool BadRow(bool* logged, const char* table, uint32_t index, const char* why) {
+    if (!*logged)
+        LogMsg(2, "PvP equipment: %s row %u dropped: %s", table, index, why);
+    *logged = true;
+    return false;
+}
+
 bool In(uint32_t value, std::initializer_list<uint32_t> list) {
     for (uint32_t v : list)
         if (v == value)
@@ -68,6 +78,52 @@ bool PvpItemUpgradeFits(uint32_t itemType, uint32_t targetType) {
     if (In(itemType, {22, 26}))
         return In(targetType, {37, 40, 41});
     return false;
+}
+
+bool PvpItemParseItemRow(const uint32_t* w, PvpItemRow* out, const char** why) {
+    *out = PvpItemRow{N, 11, 0, 0};
+    *why = !w[0]            ? nullptr
+           : w[1] >= N      ? "item type out of range"
+           : w[2] > CHAR_PROFESSIONS ? "profession out of range"
+           : w[3] >= CHAPTERS ? "chapter out of range"
+                              : "";
+    if (!*why || **why)
+        return false;
+    *out = PvpItemRow{w[1], w[2], w[3], w[4]};
+    return true;
+}
+
+bool PvpItemParseUnlockRow(const uint32_t* w, PvpUnlockRow* out, const char** why) {
+    *out = PvpUnlockRow{0, 0, 0, 11, 0, true};
+    *why = !w[0]            ? nullptr
+           : w[1] >= N      ? "target item type out of range"
+           : w[2] >= CHAPTERS ? "chapter out of range"
+           : w[5] > CHAR_PROFESSIONS ? "profession out of range"
+                                     : "";
+    if (!*why || **why)
+        return false;
+    *out = PvpUnlockRow{w[1], w[2], w[3], w[5], w[6], (w[4] & 1) != 0};
+    return true;
+}
+
+bool PvpItemGetItemRow(uint32_t index, PvpItemRow* out) {
+    const char* why = nullptr;
+    if (index == 0 || index >= ITEM_PVP_ITEM_COUNT) {
+        *out = PvpItemRow{N, 11, 0, 0};
+        return false;
+    }
+    const uint32_t* w = ConstItemPvpGetItem(index);
+    return PvpItemParseItemRow(w, out, &why) || (why && BadRow(&s_badItemRow[index], "item", index, why));
+}
+
+bool PvpItemGetUnlockRow(uint32_t index, PvpUnlockRow* out) {
+    const char* why = nullptr;
+    if (index == 0 || index >= ITEM_PVP_UNLOCK_COUNT) {
+        *out = PvpUnlockRow{0, 0, 0, 11, 0, true};
+        return false;
+    }
+    const uint32_t* w = ConstItemPvpGetUnlock(index);
+    return PvpItemParseUnlockRow(w, out, &why) || (why && BadRow(&s_badUnlockRow[index], "upgrade", index, why));
 }
 
 bool PvpItemUpgradeLocked(uint32_t index) {
