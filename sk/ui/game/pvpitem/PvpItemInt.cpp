@@ -106,24 +106,29 @@ bool PvpItemParseUnlockRow(const uint32_t* w, PvpUnlockRow* out, const char** wh
     return true;
 }
 
+namespace {
+
+// A row of a compiled-in table read through its parser; a row out of range
+// is logged once.
+template <typename Row>
+bool GetRow(uint32_t index, uint32_t count, const uint32_t* (*get)(uint32_t), bool (*parse)(const uint32_t*, Row*, const char**),
+            bool* logged, const char* table, Row* out) {
+    static const uint32_t none[7] = {};   // a row not marked valid
+    const char*           why = nullptr;
+    if (index == 0 || index >= count)
+        return parse(none, out, &why);
+    return parse(get(index), out, &why) || (why && BadRow(&logged[index], table, index, why));
+}
+
+}  // namespace
+
 bool PvpItemGetItemRow(uint32_t index, PvpItemRow* out) {
-    const char* why = nullptr;
-    if (index == 0 || index >= ITEM_PVP_ITEM_COUNT) {
-        *out = PvpItemRow{N, 11, 0, 0};
-        return false;
-    }
-    const uint32_t* w = ConstItemPvpGetItem(index);
-    return PvpItemParseItemRow(w, out, &why) || (why && BadRow(&s_badItemRow[index], "item", index, why));
+    return GetRow(index, ITEM_PVP_ITEM_COUNT, ConstItemPvpGetItem, PvpItemParseItemRow, s_badItemRow, "item", out);
 }
 
 bool PvpItemGetUnlockRow(uint32_t index, PvpUnlockRow* out) {
-    const char* why = nullptr;
-    if (index == 0 || index >= ITEM_PVP_UNLOCK_COUNT) {
-        *out = PvpUnlockRow{0, 0, 0, 11, 0, true};
-        return false;
-    }
-    const uint32_t* w = ConstItemPvpGetUnlock(index);
-    return PvpItemParseUnlockRow(w, out, &why) || (why && BadRow(&s_badUnlockRow[index], "upgrade", index, why));
+    return GetRow(index, ITEM_PVP_UNLOCK_COUNT, ConstItemPvpGetUnlock, PvpItemParseUnlockRow, s_badUnlockRow,
+                  "upgrade", out);
 }
 
 bool PvpItemUpgradeLocked(uint32_t index) {
