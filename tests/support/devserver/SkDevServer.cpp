@@ -54,6 +54,10 @@
 // A trainer farther away (tests/support/GcLoopbackUnlock.h) teaches skills
 // and offers the skill and hero unlocks; --vendor-refuse N refuses its
 // lessons too; --merchant-only keeps it away as well.
+// A collector beside the start (tests/support/GcLoopbackCollector.h) takes
+// wolf fangs for rewards and sells upgrades by profession; the merchant's
+// wares carry crafter's formulas and the pack holds their materials
+// (--merchant-only keeps the collector away, not the materials).
 // Account creations and addresses are accepted (GcLoopbackAccount.h);
 // --account-kind N is the kind word of the login reply (default 85).
 #include "GcLoopbackAccount.h"
@@ -79,6 +83,7 @@
 #include "GcLoopbackTrade.h"
 #include "GcLoopbackUnlock.h"
 #include "GcLoopbackVendor.h"
+#include "GcLoopbackCollector.h"
 #include "GcTestCharacters.h"
 #include "GcTestAgents.h"
 #include "GcTestStore.h"
@@ -545,6 +550,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
             npc.Join(game.Server(), world);
         CGcLoopbackVendor vendor(s_vendorRefuse, GC_LOOPBACK_GOLD);
         vendor.Join(game.Server(), world);
+        CGcLoopbackCollector collector(!s_merchantOnly);
+        collector.Join(game.Server(), world);
         CGcLoopbackTrainer trainer(s_vendorRefuse, 1);
         if (!s_merchantOnly)
             trainer.Join(game.Server(), world);
@@ -678,8 +685,10 @@ void ServeGames(CGcLoopbackGameServer& game) {
                     Print(("game: " + note).c_str());
                 if (std::string note = capture.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
-                if (std::string note = vendor.Hear(game.Server(), r); !note.empty())
+                if (std::string note = collector.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
+                else if (std::string sold = vendor.Hear(game.Server(), r); !sold.empty())
+                    Print(("game: " + sold).c_str());
                 if (std::string note = trainer.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
                 skillUses.Answer(r, sinceJoin, [](const std::string& note) { Print(("game: " + note).c_str()); });
