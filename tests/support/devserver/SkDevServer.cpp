@@ -36,7 +36,8 @@
 // the offer). The player leads a
 // party with a hero, a henchman and a pet (tests/support/GcLoopbackParty.h);
 // with --outpost the game is an outpost where the party forms (a hero pool,
-// an invitation from another party, a choice of two missions). Both serve one client at a time, again
+// an invitation from another party, a choice of two missions, three party
+// search listings: tests/support/GcLoopbackSearch.h). Both serve one client at a time, again
 // and again, until the program is ended. A line "close game" on the standard
 // input closes the game connection being served, as a server that goes down
 // would (the tests' end-to-end run asks for it with the player in the world);
@@ -75,6 +76,7 @@
 #include "GcLoopbackPromotion.h"
 #include "GcLoopbackPvp.h"
 #include "GcLoopbackParty.h"
+#include "GcLoopbackSearch.h"
 #include "GcLoopbackQuests.h"
 #include "GcLoopbackRecord.h"
 #include "GcLoopbackStorage.h"
@@ -381,6 +383,9 @@ void StartAgents(CGcTestServer& server, CGcTestAgentLoop& loop, const GcLoopback
     for (const CGcRecord& r : GcLoopbackPartyScript(world, GC_LOOPBACK_PARTY, s_others[0].playerId, FIGHT_ENEMY,
                                                     CHAR_CLASS_MONSTER_BASE + WALKER_MONSTER))
         server.Send(r);
+    if (world.mapKind == 0)
+        for (const CGcRecord& r : GcLoopbackSearchScript())
+            server.Send(r);
     char line[160];
     snprintf(line, sizeof(line),
              "game: %u walkers created (agents %u..%u), the player's character is agent %u, the gadget agent %u",
@@ -563,6 +568,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
         CAgentClock clock(loop);
         CGadgetActs gadget(world);
         CGcLoopbackParty party(GC_LOOPBACK_PARTY, world.playerId);
+        CGcLoopbackSearch search(L"Hero");
         CGcLoopbackSkillUses skillUses(world.agent);
         CGcLoopbackItems items(world.agent);
         CGcLoopbackPvp pvp;
@@ -699,6 +705,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 GcLoopbackQuestAnswer(game.Server(), r, [](const std::string& note) { Print(("game: " + note).c_str()); });
                 for (const CGcRecord& row :
                      party.Answer(r, sinceJoin, [](const std::string& n) { Print(("game: " + n).c_str()); }))
+                    game.Server().Send(row);
+                for (const CGcRecord& row : search.Answer(r, [](const std::string& n) { Print(("game: " + n).c_str()); }))
                     game.Server().Send(row);
             }
             for (const CGcRecord& row : party.Step(sinceJoin))
