@@ -56,6 +56,7 @@
 // Account creations and addresses are accepted (GcLoopbackAccount.h);
 // --account-kind N is the kind word of the login reply (default 85).
 #include "GcLoopbackAccount.h"
+#include "GcLoopbackBlurbs.h"
 #include "GcLoopbackCapture.h"
 #include "GcLoopbackCinematic.h"
 #include "GcLoopbackCommanders.h"
@@ -183,6 +184,10 @@ std::atomic<bool> s_cinematicNow{false};
 // (make run: 40 s); without it only the "capture" command offers one.
 uint32_t          s_captureAtMs = GC_LOOPBACK_CAPTURE_NEVER;
 std::atomic<bool> s_captureNow{false};
+// --blurbs-at MS: the notices and unlocks come MS after the join (make run:
+// 10 s); without it only the "blurbs" command sends them, at once.
+uint32_t          s_blurbsAtMs = GC_LOOPBACK_BLURBS_NEVER;
+std::atomic<bool> s_blurbsNow{false};
 
 // The characters created in creation games, listed by the login server
 // after the scripted ones (a name created again replaces its record).
@@ -558,6 +563,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
         CGcLoopbackCinematic cinematic(s_cinematicAtMs);
         bool                 stylistOpened = false, mercenariesOpened = false;
         CGcLoopbackCapture   capture(s_captureAtMs, FIGHT_ENEMY);
+        CGcLoopbackBlurbs    blurbs(s_blurbsAtMs);
         for (const CGcRecord& row : progress.Start())
             game.Server().Send(row);
         game.Server().Send(GcTestAgentCreate(FIGHT_ENEMY, SK_AGENTDEF_CHAR, world.startX + 60.0f, world.startY,
@@ -627,6 +633,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 !note.empty())
                 Print(("game: " + note).c_str());
             if (std::string note = capture.Step(game.Server(), sinceJoin, s_captureNow.exchange(false)); !note.empty())
+                Print(("game: " + note).c_str());
+            if (std::string note = blurbs.Step(game.Server(), sinceJoin, s_blurbsNow.exchange(false)); !note.empty())
                 Print(("game: " + note).c_str());
             if (std::chrono::steady_clock::now() - lastSpeech > std::chrono::milliseconds(SPEECH_EVERY_MS)) {
                 lastSpeech = std::chrono::steady_clock::now();
@@ -720,6 +728,8 @@ void ReadCommands() {
             s_cinematicNow = true;
         else if (!strncmp(line, "capture", 7))
             s_captureNow = true;
+        else if (!strncmp(line, "blurbs", 6))
+            s_blurbsNow = true;
     }
 }
 
@@ -754,6 +764,8 @@ int main(int argc, char** argv) {
             s_mercenariesAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--capture-at"))
             s_captureAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--blurbs-at"))
+            s_blurbsAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
     }
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--concise-offer"))
