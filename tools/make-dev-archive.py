@@ -1892,6 +1892,23 @@ STRINGS.update(customize_page()[0])
 FORMS.extend(customize_page()[1])
 
 
+def blurb_and_cinematic_strings():
+    """The notice and unlock blurbs, the bundle button, the cinematic layer's
+    skip button and opening label, and the performance figures
+    (sk/ui/game/GmUnlockBlurb.cpp, GmBundle.cpp, GmCinematicEffects.cpp, GmPerf.cpp)."""
+    return {
+        755: 'Skip', 756: 'Skip: %num1% of %num2%', 47340: 'The story continues', 47341: 'Watch what unfolds.',
+        1115: 'Prims %num1%  FPS %num2%  Net %num3% B/s', 1864: '%str1% %str2%',
+        762: 'Drop the bundle',
+        55785: 'Hero unlocked', 55786: 'You unlocked the hero %str1%.',
+        1154: 'Reward unlocked', 1155: 'Mission unlocked', 1156: 'Skill unlocked',
+        1157: 'You unlocked %str1%.', 1158: 'You unlocked the mission %str1%.', 1159: 'You unlocked the skill %str1%.',
+    }
+
+
+STRINGS.update(blurb_and_cinematic_strings())
+
+
 def string_record(text):
     """One record: {u16 bytes, u16 base, u8 bits per char, u8 0} and the
     characters; plain UTF-16 (base 0, 16 bits); an empty text has none."""

@@ -62,6 +62,7 @@
 // Account creations and addresses are accepted (GcLoopbackAccount.h);
 // --account-kind N is the kind word of the login reply (default 85).
 #include "GcLoopbackAccount.h"
+#include "GcLoopbackBlurbs.h"
 #include "GcLoopbackCapture.h"
 #include "GcLoopbackCinematic.h"
 #include "GcLoopbackCommanders.h"
@@ -196,6 +197,10 @@ std::atomic<bool> s_captureNow{false};
 // run: 30 s); a "promotion" line sends it at once.
 uint32_t          s_promotionAtMs = GC_LOOPBACK_PROMOTION_NEVER;
 std::atomic<bool> s_promotionNow{false};
+// --blurbs-at MS: the notices and unlocks come MS after the join (make run:
+// 10 s); without it only the "blurbs" command sends them, at once.
+uint32_t          s_blurbsAtMs = GC_LOOPBACK_BLURBS_NEVER;
+std::atomic<bool> s_blurbsNow{false};
 
 // The characters created in creation games, listed by the login server
 // after the scripted ones (a name created again replaces its record).
@@ -578,6 +583,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
         bool                 stylistOpened = false, mercenariesOpened = false;
         bool                 promotionSent = false;
         CGcLoopbackCapture   capture(s_captureAtMs, FIGHT_ENEMY);
+        CGcLoopbackBlurbs    blurbs(s_blurbsAtMs);
         for (const CGcRecord& row : progress.Start())
             game.Server().Send(row);
         game.Server().Send(GcTestAgentCreate(FIGHT_ENEMY, SK_AGENTDEF_CHAR, world.startX + 60.0f, world.startY,
@@ -653,6 +659,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 !note.empty())
                 Print(("game: " + note).c_str());
             if (std::string note = capture.Step(game.Server(), sinceJoin, s_captureNow.exchange(false)); !note.empty())
+                Print(("game: " + note).c_str());
+            if (std::string note = blurbs.Step(game.Server(), sinceJoin, s_blurbsNow.exchange(false)); !note.empty())
                 Print(("game: " + note).c_str());
             if (std::chrono::steady_clock::now() - lastSpeech > std::chrono::milliseconds(SPEECH_EVERY_MS)) {
                 lastSpeech = std::chrono::steady_clock::now();
@@ -752,6 +760,8 @@ void ReadCommands() {
             s_captureNow = true;
         else if (!strncmp(line, "promotion", 9))
             s_promotionNow = true;
+        else if (!strncmp(line, "blurbs", 6))
+            s_blurbsNow = true;
     }
 }
 
@@ -788,6 +798,8 @@ int main(int argc, char** argv) {
             s_captureAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--promotion-at"))
             s_promotionAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--blurbs-at"))
+            s_blurbsAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
     }
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--concise-offer"))
