@@ -3777,6 +3777,35 @@ def start_menu_art():
 ENTRIES += start_menu_art()
 
 
+def deck_builder_art():
+    """The deck builder's mode toggle: four 64 x 16 images (plain, hovered,
+    checked, checked and hovered) in a 64 x 64 art file."""
+    return [
+        (0x1043f9f, 'deck builder mode toggle: 4 of 64 x 16',
+         flat_art(64, 64, (64, 16), [(70, 62, 48), (110, 96, 70), (60, 90, 150), (90, 120, 190)])),
+    ]
+
+
+ENTRIES += deck_builder_art()
+
+
+def deck_builder_strings():
+    """The deck builder's title, label, attribute header, notices and
+    description rows (sk/ui/game/GmDeckBuilder.h); the empty row's link 1
+    turns the deck mode on."""
+    return {
+        35886: 'Skills and attributes', 78942: 'Skills', 44160: 'Skills of %str1%', 44161: 'Secondary profession',
+        44162: '%str1%/%str2%', 43670: 'No skills to show.',
+        43669: 'Skills can only be changed in towns and outposts.', 78941: 'Skills cannot be changed in this mission.',
+        57737: 'Attributes: %num1% of %num2% points left', 58889: '%str1%<br>%str2%',
+        58888: 'Empty slot. <a=1>Choose a skill</a>', 78940: 'Empty slot.',
+        82871: 'A sealed deck is dealt for this mission.',
+    }
+
+
+STRINGS.update(deck_builder_strings())
+
+
 def party_member_art():
     """The party entries' small buttons (sk/ui/game/party): the mode buttons
     (6 of 22 x 22), the party buttons' images (21 of 22 x 22), the commander

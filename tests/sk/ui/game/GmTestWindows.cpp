@@ -64,6 +64,11 @@ GmTestPromotionModules& GmTestPromotion() {
     static GmTestPromotionModules s_promotion;
     return s_promotion;
 }
+bool& GmTestChapterFive() {
+    static bool s_chapterFive;
+    return s_chapterFive;
+}
+bool     MissionCliIsChapterFive() { return GmTestChapterFive(); }
 uint32_t AccountCliGetPromotion() { return GmTestPromotion().accountPromotion; }
 static const wchar_t* TimeText(const char* kind, uint64_t value) {
     std::wstring text = std::wstring(kind, kind + strlen(kind)) + L" " + std::to_wstring(value);

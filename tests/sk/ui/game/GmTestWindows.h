@@ -21,6 +21,8 @@ struct GmTestPromotionModules {
     uint32_t accountPromotion = 10;
 };
 GmTestPromotionModules& GmTestPromotion();
+// Whether the mission is a chapter 5 mission (MissionCliIsChapterFive).
+bool& GmTestChapterFive();
 
 // What the help guide reads of modules that keep none of it yet
 // (GmHelpGuide.h): the alliance's guild names (guild k + 1) and the guild
