@@ -61,6 +61,12 @@
 // (--merchant-only keeps the collector away, not the materials).
 // Account creations and addresses are accepted (GcLoopbackAccount.h);
 // --account-kind N is the kind word of the login reply (default 85).
+// The file server on 127.0.0.1 (a free port, printed before the login
+// server's) answers Sk.exe's start-up download (FcTestLoopbackFileServer.h):
+// it names the build's own program file and serves the development manifest;
+// with --program-id N it names program file N instead, whose bytes are the
+// file --program-image PATH (a signed image, tools/sign-image.py; without
+// one the file is not served).
 #include "GcLoopbackAccount.h"
 #include "GcLoopbackBlurbs.h"
 #include "GcLoopbackCapture.h"
@@ -92,6 +98,7 @@
 #include "GcTestStore.h"
 #include "GcLoopbackWarmup.h"
 #include "GcLoopbackVisibility.h"
+#include "FcTestLoopbackFileServer.h"
 #include "TestDevServers.h"
 
 #include "sk/char/CharCliTypes.h"
@@ -767,8 +774,28 @@ void ReadCommands() {
 
 }  // namespace
 
+// The file server's files: the development manifest, and the program image
+// under its id when one was given; empty when the image cannot be read.
+bool FileServerFiles(uint32_t programFileId, const char* imagePath, std::map<uint32_t, std::string>* files) {
+    *files = FcTestDevManifest();
+    if (!imagePath)
+        return true;
+    FILE* f = fopen(imagePath, "rb");
+    if (!f)
+        return false;
+    std::string image;
+    char        buffer[65536];
+    for (size_t got; (got = fread(buffer, 1, sizeof(buffer), f)) > 0;)
+        image.append(buffer, got);
+    fclose(f);
+    (*files)[programFileId] = image;
+    return true;
+}
+
 int main(int argc, char** argv) {
     uint16_t           gamePort = 6112;
+    uint32_t           programFileId = FC_DEV_PROGRAM_FILE_ID;
+    const char*        programImage = nullptr;
     GcTestStoreAccount store;
     store.status = 176;
     for (int i = 1; i + 1 < argc; ++i) {
@@ -800,6 +827,10 @@ int main(int argc, char** argv) {
             s_promotionAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--blurbs-at"))
             s_blurbsAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--program-id"))
+            programFileId = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--program-image"))
+            programImage = argv[i + 1];
     }
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--concise-offer"))
@@ -828,10 +859,24 @@ int main(int argc, char** argv) {
         fprintf(stderr, "login server: no port on 127.0.0.1\n");
         return 1;
     }
+    std::map<uint32_t, std::string> files;
+    if (!FileServerFiles(programFileId, programImage, &files)) {
+        fprintf(stderr, "file server: the program image %s cannot be read\n", programImage);
+        return 1;
+    }
+    CFcTestLoopbackFileServer fileServer(files, programFileId, FC_DEV_TABLE_FILE_ID,
+                                         [](const std::string& note) { Print(note.c_str()); });
+    if (!fileServer.Bound()) {
+        fprintf(stderr, "file server: no port on 127.0.0.1\n");
+        return 1;
+    }
     ExeAddrRecord address = game->Address();
     char          line[96];
     snprintf(line, sizeof(line), "game server listening on %s:%u", DevHostText(ntohl(address.addr.addr)).c_str(),
              gamePort);
+    Print(line);
+    snprintf(line, sizeof(line), "file server listening on %s (program file %u)", fileServer.Address().c_str(),
+             programFileId);
     Print(line);
     snprintf(line, sizeof(line), "login server listening on 127.0.0.1:%u", auth.Port());
     Print(line);
