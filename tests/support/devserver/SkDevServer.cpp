@@ -37,7 +37,10 @@
 // party with a hero, a henchman and a pet (tests/support/GcLoopbackParty.h);
 // with --outpost the game is an outpost where the party forms (a hero pool,
 // an invitation from another party, a choice of two missions, three party
-// search listings: tests/support/GcLoopbackSearch.h). Both serve one client at a time, again
+// search listings: tests/support/GcLoopbackSearch.h); with
+// --battle-outpost it is a battle outpost (GcLoopbackBattle.h) whose enter
+// button queues the party and opens the battle guide, with two tournaments
+// and their battles besides the outpost's. Both serve one client at a time, again
 // and again, until the program is ended. A line "close game" on the standard
 // input closes the game connection being served, as a server that goes down
 // would (the tests' end-to-end run asks for it with the player in the world);
@@ -69,6 +72,7 @@
 // one the file is not served).
 #include "GcLoopbackAccount.h"
 #include "GcLoopbackBlurbs.h"
+#include "GcLoopbackBattle.h"
 #include "GcLoopbackCapture.h"
 #include "GcLoopbackCinematic.h"
 #include "GcLoopbackCommanders.h"
@@ -157,7 +161,8 @@ const wchar_t      NPC_NAME[] = L"Walker";
 const wchar_t      NPC_LINE[] = L"The fields are quiet today.";
 
 // The world the games play: a game map, or with --outpost the outpost of
-// the fixture (mission 13), where the party forms.
+// the fixture (mission 13), where the party forms, or with --battle-outpost
+// the battle outpost (mission 29).
 GcLoopbackWorld    s_world;
 constexpr uint32_t OUTPOST_MISSION = 13;
 
@@ -397,6 +402,9 @@ void StartAgents(CGcTestServer& server, CGcTestAgentLoop& loop, const GcLoopback
         server.Send(r);
     if (world.mapKind == 0)
         for (const CGcRecord& r : GcLoopbackSearchScript())
+            server.Send(r);
+    if (world.mapKind == 0 && world.mission == GC_LOOPBACK_BATTLE_OUTPOST_MISSION)
+        for (const CGcRecord& r : GcLoopbackBattleOutpostScript())
             server.Send(r);
     char line[160];
     snprintf(line, sizeof(line),
@@ -837,6 +845,8 @@ int main(int argc, char** argv) {
             s_accountPrefs = NewAccountPrefs();
         else if (!strcmp(argv[i], "--outpost"))
             s_world.mapKind = 0, s_world.mission = OUTPOST_MISSION;
+        else if (!strcmp(argv[i], "--battle-outpost"))
+            s_world.mapKind = 0, s_world.mission = GC_LOOPBACK_BATTLE_OUTPOST_MISSION;
         else if (!strcmp(argv[i], "--trade-invite"))
             s_tradeInvite = true;
         else if (!strcmp(argv[i], "--progress-clock"))
