@@ -14,9 +14,11 @@
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliModules.h"
 #include "sk/char/CharCliTypes.h"
+#include "sk/const/Const.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/ui/game/pvpitem/PvpItemCreate.h"
 #include "sk/ui/game/pvpitem/PvpItemInt.h"
+#include "sk/ui/game/pvpitem/PvpItemList.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "tests/support/GcTestRecord.h"
 
@@ -95,6 +97,7 @@ protected:
         m_instance.reset(new GmTestInstance);
         m_instance->Enter(12, MISSION_MAP_OUTPOST);
         m_char->Enter();
+        ProfessionSet(AGENT, 1, 2, 0);
         ItemCliReset();
         AccountCliReset();
         ItemCliSetBroadcastProc([](uint32_t msgId, void* param) { FrameBroadcastMsg(msgId, param, nullptr); });
@@ -104,8 +107,10 @@ protected:
         s_sent.clear();
     }
     void TearDown() override {
+        s_pvpTypes.clear();
         if (FrameIsValid(m_window))
             FrameDestroy(m_window);
+        ProfessionRemove(AGENT);
         ItemCliSetSendProc(nullptr);
         ItemCliSetBroadcastProc(nullptr);
         AccountCliSetBroadcastProc(nullptr);
@@ -131,13 +136,37 @@ protected:
         const CGcRecord r = CGcRecord(30).U32(2).Raw(words, sizeof(words)).Zero(4 * 126);
         AccountCliDispatch(r.Bytes().data(), nullptr);
     }
-    // The chest stored without an item but with two upgrades; the helm with item 33.
+    // The first row a list offers the controlled character: a PvP item of
+    // a page, or an upgrade of a category for an item type.
+    static uint32_t Profession() {
+        return CharCliAgentGetProfessionPrimary(AGENT);
+    }
+    static uint32_t FirstItem(uint32_t page) {
+        const PvpItemListFilter f = {AGENT, page, PVP_ITEM_TYPE_NONE, Profession(), PvpItemGetPage(page)->slot};
+        const std::vector<uint32_t> rows = PvpItemListRows(PVP_LIST_ITEMS, 0xFFFFFFFF, f, true);
+        return rows.empty() ? 0 : rows[0];
+    }
+    static uint32_t FirstUpgrade(uint32_t page, uint32_t itemType, uint32_t categories) {
+        const PvpItemListFilter f = {AGENT, page, itemType, Profession(), PvpItemGetPage(page)->slot};
+        const std::vector<uint32_t> rows = PvpItemListRows(PVP_LIST_UPGRADES, categories, f, true);
+        return rows.empty() ? 0 : rows[0];
+    }
+    // The chest stored without an item but with upgrades of the first and
+    // third category; the helm with a PvP item of its page.
     void Spec() {
+        m_helm = FirstItem(3);
+        m_chestUp1 = FirstUpgrade(4, 7, 0x10000);
+        m_chestUp3 = FirstUpgrade(4, 7, 0x4000000);
+        ASSERT_TRUE(m_helm && m_chestUp1 && m_chestUp3) << "the rows offer a helm and chest upgrades";
+        PvpItemRow helm;
+        ASSERT_TRUE(PvpItemGetItemRow(m_helm, &helm));
+        s_pvpTypes[m_helm] = helm.type;
         ItemMsgPvpSpec row = {ITEM_MSG_PVP_SPEC, INVENTORY, 2, {}};
-        row.entries[0] = {2, 0, 3, {15, 0, 16, 0}};
-        row.entries[1] = {4, 33, 0, {}};
+        row.entries[0] = {2, 0, 3, {m_chestUp1, 0, m_chestUp3, 0}};
+        row.entries[1] = {4, m_helm, 0, {}};
         Row(row);
     }
+    uint32_t m_helm = 0, m_chestUp1 = 0, m_chestUp3 = 0;
     uint32_t Child(uint32_t code) const { return FrameGetChild(m_window, code); }
     bool     CreateEnabled() const { return FrameIsEnabled(Child(PVP_CREATE_CHILD_CREATE)) != 0; }
     void     ShowPage(int32_t page) {
@@ -174,14 +203,14 @@ TEST_F(PvpItemCreateTest, CreatesTheStoredSelectionOnceBothUnlocksAndSetupCame) 
     UnlockBits();
     EXPECT_TRUE(CreateEnabled());
 
-    // The helm page holds item 33; nothing is worn there: no question.
+    // The helm page holds its stored item; nothing is worn there: no question.
     EXPECT_TRUE(FrameIsShown(Child(PVP_CREATE_CHILD_EQUIP)));
     EXPECT_FALSE(FrameIsShown(Child(PVP_CREATE_CHILD_NOTE)));
     Press();
     ASSERT_EQ(1u, Creates().size());
     const ItemMsgPvpCreate c = Creates()[0];
     EXPECT_EQ(INVENTORY, c.inventory);
-    EXPECT_EQ(33u, c.item);
+    EXPECT_EQ(m_helm, c.item);
     EXPECT_EQ(0u, c.upgradeCount);
     EXPECT_EQ(PVP_ITEM_COLOUR_FIRST, c.colour);
     EXPECT_EQ(4u, c.slot);
@@ -208,7 +237,7 @@ TEST_F(PvpItemCreateTest, ReplacingAWornItemThatIsNoPvpItemAsksFirst) {
     Open();
     UnlockBits();
     Spec();
-    ShowPage(4);   // the chest: no item stored, upgrades 15 and 16
+    ShowPage(4);   // the chest: no item stored, two upgrades
     EXPECT_FALSE(FrameIsShown(Child(PVP_CREATE_CHILD_EQUIP))) << "no PvP item chosen: the note shows";
     EXPECT_TRUE(FrameIsShown(Child(PVP_CREATE_CHILD_NOTE)));
     Press();
@@ -219,8 +248,8 @@ TEST_F(PvpItemCreateTest, ReplacingAWornItemThatIsNoPvpItemAsksFirst) {
     const ItemMsgPvpCreate c = Creates()[0];
     EXPECT_EQ(0u, c.item);
     EXPECT_EQ(2u, c.upgradeCount) << "the empty upgrade in between is left out";
-    EXPECT_EQ(15u, c.upgrades[0]);
-    EXPECT_EQ(16u, c.upgrades[1]);
+    EXPECT_EQ(m_chestUp1, c.upgrades[0]);
+    EXPECT_EQ(m_chestUp3, c.upgrades[1]);
     EXPECT_EQ(2u, c.slot);
     EXPECT_EQ(ITEM_PVP_EQUIP, c.equip);
 
