@@ -21,6 +21,7 @@
 #include "sk/ui/controls/UiCtlPage.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/game/pvpitem/PvpItemInt.h"
+#include "sk/ui/game/pvpitem/PvpItemPrivate.h"
 #include "sk/ui/game/pvpitem/PvpItemList.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/shared/GmItem.h"
@@ -74,7 +75,7 @@ uint32_t AgentProfession(uint32_t agent) {
     return profession < CHAR_PROFESSIONS ? profession : CHAR_PROFESSIONS;
 }
 
-class CPvpItemPage : public CUiCtl {
+class CPvpItemPage : public CPvpItemSized {
 public:
     void OnCreate(void* record) override {
         if (const PvpItemPageParam* p = (const PvpItemPageParam*)CreateParam(record)) {
@@ -93,14 +94,6 @@ public:
         const GmCtlColorPickCreate pick = {PAGE_COLOURS, 0, 0, PAGE_COLOUR_COUNT, 1, 0};
         FrameCreate(m_frameId, 0, PAGE_CHILD_COLOURS, GmCtlColorPickProc, &pick, L"Colors");
         Refresh();
-    }
-
-    void OnSize(void* record) override {
-        if (const FrameSizeMsg* size = (const FrameSizeMsg*)record) {
-            m_width = size->contentWidth;
-            m_height = size->contentHeight;
-        }
-        Layout();
     }
 
     void OnNotify(const FrameNotifyMsg* n) override {
@@ -142,7 +135,6 @@ private:
     uint32_t m_agent = 0;
     uint32_t m_page = 0;
     uint32_t m_colour = PVP_ITEM_COLOUR_FIRST;
-    float    m_width = 0, m_height = 0;
 
     uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
     uint32_t Slot() const { return PvpItemGetPage(m_page)->slot; }
@@ -233,7 +225,7 @@ private:
     // picker at the bottom of the left, the item list above it (or over the
     // top half when all three upgrade lists show); the upgrade lists fill
     // the right column, a third one goes to the bottom of the left.
-    void Layout() {
+    void Layout() override {
         const float left = m_width / 2 > HALF_LINE ? m_width / 2 - HALF_LINE : 0, right = m_width - left - HALF_LINE;
         const uint32_t colours = Child(PAGE_CHILD_COLOURS);
         const float picker = colours && FrameIsShown(colours) ? m_height / 2 / 10 * 2 : 0;

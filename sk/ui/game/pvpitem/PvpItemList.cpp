@@ -13,6 +13,7 @@
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/game/pvpitem/PvpItemInt.h"
+#include "sk/ui/game/pvpitem/PvpItemPrivate.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/shared/GmItem.h"
 
@@ -94,7 +95,7 @@ bool PvpItemEntryHasAccess(uint32_t kind, uint32_t index) {
 
 namespace {
 
-class CPvpItemList : public CUiCtl {
+class CPvpItemList : public CPvpItemSized {
 public:
     void OnCreate(void* record) override {
         if (const PvpItemListParam* p = (const PvpItemListParam*)CreateParam(record))
@@ -105,14 +106,6 @@ public:
             FrameRegisterMsg(m_frameId, UI_MSG_INVENTORY_ITEM_ADDED);
             FrameRegisterMsg(m_frameId, UI_MSG_INVENTORY_ITEM_REMOVED);
         }
-    }
-
-    void OnSize(void* record) override {
-        if (const FrameSizeMsg* size = (const FrameSizeMsg*)record) {
-            m_width = size->contentWidth;
-            m_height = size->contentHeight;
-        }
-        Layout();
     }
 
     void OnNotify(const FrameNotifyMsg* n) override {
@@ -164,7 +157,6 @@ private:
     std::vector<uint32_t> m_indexes;   // in entry order
     std::vector<bool>     m_shown;
     uint32_t              m_selected = PVP_LIST_NONE;
-    float                 m_width = 0, m_height = 0;
 
     bool     Items() const { return m_param.kind == PVP_LIST_ITEMS; }
     uint32_t Entry(size_t position) const {
@@ -275,7 +267,7 @@ private:
             Select(selected);
     }
 
-    void Layout() {
+    void Layout() override {
         float top = m_height;
         if (uint32_t title = FrameGetChild(m_frameId, PVP_LIST_CHILD_TITLE)) {
             FrameSetRect(title, {0, top - TITLE_HEIGHT}, {m_width, TITLE_HEIGHT});
