@@ -38,6 +38,8 @@
 #include "sk/ui/game/GmWalk.h"
 #include "sk/ui/controls/GmCredits.h"
 #include "sk/ui/game/hud/GmAgentDialogue.h"
+#include "sk/ui/game/GmAnimMonitor.h"
+#include "sk/ui/game/GmUnlockBlurb.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/controls/GmCtlSkListContext.h"
 
@@ -181,7 +183,7 @@ void UnlockNotice(uint32_t view, uint32_t kind, const void* record) {
         FrameApplyForm(view, L"GmView-Popup");
     }
     GmUnlockNotice notice = {kind, record};
-    Enqueue(queue, 0, GmUnlockItemProc, 0, &notice);
+    Enqueue(queue, 0, GmUnlockBlurbProc, 0, &notice);
 }
 
 void QuestNotice(uint32_t quest) {
@@ -621,10 +623,10 @@ bool GmViewWorldOnUiMsg(uint32_t view, uint32_t msgId, const void* param) {
     case UI_MSG_PARTY_SEARCH_NOTICE:
         if (words) {
             const PartyCliSearchListing* party = PartyCliSearchGetParty(words[0]);
-            if (!party || !party->name)
+            if (!party || !party->leader[0])
                 LogMsg(2, "Game view: notice of search party %u dropped: no such party", words[0]);
             else
-                CommCliShowMessage(CHANNEL_GUILD, TextEncode(TEXT_SEARCH_NOTICE, {TextParam(TEXT_PARAM_STR1, party->name)}));
+                CommCliShowMessage(CHANNEL_GUILD, TextEncode(TEXT_SEARCH_NOTICE, {TextParam(TEXT_PARAM_STR1, party->leader)}));
         }
         return true;
     case UI_MSG_SHOW_LABEL:

@@ -36,7 +36,8 @@
 // the offer). The player leads a
 // party with a hero, a henchman and a pet (tests/support/GcLoopbackParty.h);
 // with --outpost the game is an outpost where the party forms (a hero pool,
-// an invitation from another party, a choice of two missions). Both serve one client at a time, again
+// an invitation from another party, a choice of two missions, three party
+// search listings: tests/support/GcLoopbackSearch.h). Both serve one client at a time, again
 // and again, until the program is ended. A line "close game" on the standard
 // input closes the game connection being served, as a server that goes down
 // would (the tests' end-to-end run asks for it with the player in the world);
@@ -46,7 +47,8 @@
 // "redirect" offers the party a redirect (475), whose acceptance (174) the
 // log shows; a line "label" shows the loopback floating label
 // (GcLoopbackAnnounce.h); a line "stylist" or "mercenaries" opens that
-// window (GcLoopbackStylist.h).
+// window (GcLoopbackStylist.h); a line "promotion" sends the promotion
+// notice (GcLoopbackPromotion.h).
 // A merchant beside the start point offers its services
 // (tests/support/GcLoopbackVendor.h); with --vendor-refuse N it refuses every
 // transaction with that reason; with --merchant-only the NPC stays away.
@@ -60,6 +62,7 @@
 // Account creations and addresses are accepted (GcLoopbackAccount.h);
 // --account-kind N is the kind word of the login reply (default 85).
 #include "GcLoopbackAccount.h"
+#include "GcLoopbackBlurbs.h"
 #include "GcLoopbackCapture.h"
 #include "GcLoopbackCinematic.h"
 #include "GcLoopbackCommanders.h"
@@ -71,8 +74,10 @@
 #include "GcLoopbackServer.h"
 #include "GcLoopbackNpc.h"
 #include "GcLoopbackProgress.h"
+#include "GcLoopbackPromotion.h"
 #include "GcLoopbackPvp.h"
 #include "GcLoopbackParty.h"
+#include "GcLoopbackSearch.h"
 #include "GcLoopbackQuests.h"
 #include "GcLoopbackRecord.h"
 #include "GcLoopbackStorage.h"
@@ -188,6 +193,14 @@ std::atomic<bool> s_cinematicNow{false};
 // (make run: 40 s); without it only the "capture" command offers one.
 uint32_t          s_captureAtMs = GC_LOOPBACK_CAPTURE_NEVER;
 std::atomic<bool> s_captureNow{false};
+// --promotion-at MS: the promotion notice comes MS after each join (make
+// run: 30 s); a "promotion" line sends it at once.
+uint32_t          s_promotionAtMs = GC_LOOPBACK_PROMOTION_NEVER;
+std::atomic<bool> s_promotionNow{false};
+// --blurbs-at MS: the notices and unlocks come MS after the join (make run:
+// 10 s); without it only the "blurbs" command sends them, at once.
+uint32_t          s_blurbsAtMs = GC_LOOPBACK_BLURBS_NEVER;
+std::atomic<bool> s_blurbsNow{false};
 
 // The characters created in creation games, listed by the login server
 // after the scripted ones (a name created again replaces its record).
@@ -375,6 +388,9 @@ void StartAgents(CGcTestServer& server, CGcTestAgentLoop& loop, const GcLoopback
     for (const CGcRecord& r : GcLoopbackPartyScript(world, GC_LOOPBACK_PARTY, s_others[0].playerId, FIGHT_ENEMY,
                                                     CHAR_CLASS_MONSTER_BASE + WALKER_MONSTER))
         server.Send(r);
+    if (world.mapKind == 0)
+        for (const CGcRecord& r : GcLoopbackSearchScript())
+            server.Send(r);
     char line[160];
     snprintf(line, sizeof(line),
              "game: %u walkers created (agents %u..%u), the player's character is agent %u, the gadget agent %u",
@@ -557,6 +573,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
         CAgentClock clock(loop);
         CGadgetActs gadget(world);
         CGcLoopbackParty party(GC_LOOPBACK_PARTY, world.playerId);
+        CGcLoopbackSearch search(L"Hero");
         CGcLoopbackSkillUses skillUses(world.agent);
         CGcLoopbackItems items(world.agent);
         CGcLoopbackPvp pvp;
@@ -564,7 +581,9 @@ void ServeGames(CGcLoopbackGameServer& game) {
         CGcLoopbackProgress progress;
         CGcLoopbackCinematic cinematic(s_cinematicAtMs);
         bool                 stylistOpened = false, mercenariesOpened = false;
+        bool                 promotionSent = false;
         CGcLoopbackCapture   capture(s_captureAtMs, FIGHT_ENEMY);
+        CGcLoopbackBlurbs    blurbs(s_blurbsAtMs);
         for (const CGcRecord& row : progress.Start())
             game.Server().Send(row);
         game.Server().Send(GcTestAgentCreate(FIGHT_ENEMY, SK_AGENTDEF_CHAR, world.startX + 60.0f, world.startY,
@@ -618,6 +637,12 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 stylistOpened = s_stylistNow = true;
             if (!mercenariesOpened && sinceJoin >= s_mercenariesAtMs)
                 mercenariesOpened = s_mercenariesNow = true;
+            if (!promotionSent && sinceJoin >= s_promotionAtMs)
+                promotionSent = s_promotionNow = true;
+            if (s_promotionNow.exchange(false)) {
+                game.Server().Send(GcLoopbackPromotionNotice());
+                Print("game: a promotion notice");
+            }
             if (s_stylistNow.exchange(false)) {
                 game.Server().Send(GcLoopbackOpenWindow(world.agent, GC_LOOPBACK_OPEN_STYLIST));
                 Print("game: the stylist opens");
@@ -634,6 +659,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 !note.empty())
                 Print(("game: " + note).c_str());
             if (std::string note = capture.Step(game.Server(), sinceJoin, s_captureNow.exchange(false)); !note.empty())
+                Print(("game: " + note).c_str());
+            if (std::string note = blurbs.Step(game.Server(), sinceJoin, s_blurbsNow.exchange(false)); !note.empty())
                 Print(("game: " + note).c_str());
             if (std::chrono::steady_clock::now() - lastSpeech > std::chrono::milliseconds(SPEECH_EVERY_MS)) {
                 lastSpeech = std::chrono::steady_clock::now();
@@ -687,6 +714,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 for (const CGcRecord& row :
                      party.Answer(r, sinceJoin, [](const std::string& n) { Print(("game: " + n).c_str()); }))
                     game.Server().Send(row);
+                for (const CGcRecord& row : search.Answer(r, [](const std::string& n) { Print(("game: " + n).c_str()); }))
+                    game.Server().Send(row);
             }
             for (const CGcRecord& row : party.Step(sinceJoin))
                 game.Server().Send(row);
@@ -729,6 +758,10 @@ void ReadCommands() {
             s_cinematicNow = true;
         else if (!strncmp(line, "capture", 7))
             s_captureNow = true;
+        else if (!strncmp(line, "promotion", 9))
+            s_promotionNow = true;
+        else if (!strncmp(line, "blurbs", 6))
+            s_blurbsNow = true;
     }
 }
 
@@ -763,6 +796,10 @@ int main(int argc, char** argv) {
             s_mercenariesAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--capture-at"))
             s_captureAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--promotion-at"))
+            s_promotionAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--blurbs-at"))
+            s_blurbsAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
     }
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--concise-offer"))
