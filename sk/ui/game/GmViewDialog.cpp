@@ -29,6 +29,7 @@
 #include "sk/ui/game/vendor/Vn.h"
 #include "sk/ui/game/map/GmMapWindow.h"
 #include "sk/ui/game/party/PtPanels.h"
+#include "sk/ui/game/party/PtSearch.h"
 #include "sk/ui/game/vote/GmVote.h"
 #include "base/os/Err.h"
 #include "engine/text/Text.h"
@@ -73,7 +74,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {STANDIN, L"ObserveSelect", 0x59, 0x20, 1, 827, 194, 10, 68},
     {PtBattleGuideProc, L"PartyBattle", 0x59, 0x20, 0, NT, NA, NM, 71},
     {PtMinionsProc, L"PartyMinions", 0x59, 0x20, 3, 88052, 253, NM, 93},
-    {STANDIN, L"PartySearch", 0x59, 0x20, 1, 52266, 191, 14, 73},
+    {PtSearchProc, L"PartySearch", 0x59, 0x20, 1, 52266, 191, 14, 73},
     {GmPetCommanderProc, L"PetCommanderPlayer", 0x63, 0x20, 0, NT, 223, NM, 74},
     {GmPetCommanderProc, L"PetCommanderHero0", 0x63, 0x20, 0, NT, 224, NM, 75},
     {GmPetCommanderProc, L"PetCommanderHero1", 0x63, 0x20, 0, NT, 225, NM, 76},
