@@ -1,6 +1,5 @@
 // Stand-ins for what the game view's hero, guild and pop-up handlers ask
-// of modules not in the product yet. Each logs once. Without them there is
-// no guild member of the player's own, the pop-ups are the dialogs' empty stand-in window and the animation
+// of modules not in the product yet. Each logs once. Without them the pop-ups are the dialogs' empty stand-in window and the animation
 // monitor an empty frame.
 #include "sk/char/CharCli.h"
 #include "sk/main/provisional/NotYet.h"
@@ -8,11 +7,6 @@
 #include "sk/ui/game/GmViewDialog.h"
 #include "sk/ui/game/GmViewModules.h"
 #include "sk/ui/game/party/PtFrame.h"
-
-const wchar_t* GuildCliGetLocalMemberName() {
-    NOT_YET("GuildCliGetLocalMemberName");
-    return nullptr;
-}
 
 uint32_t GmPopupWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == FRAME_MSG_CREATE)

@@ -36,9 +36,12 @@
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/msg/UiMsgQuestComplete.h"
 #include "sk/ui/controls/GmCtlSkListContext.h"
+#include "sk/guild/GuildCli.h"
 #include "tests/support/GcTestServer.h"
 
 #include <gtest/gtest.h>
+
+#include <cwchar>
 
 #include <algorithm>
 #include <map>
@@ -118,7 +121,6 @@ std::vector<std::string> TakePersons() {
     PersonContextReset();
     return persons;
 }
-const wchar_t* GuildCliGetLocalMemberName() { return L"Myself"; }
 // The animation monitor notes the rows it is handed.
 uint32_t GmAnimMonitorProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == UI_MSG_ANIM_MONITOR) {
@@ -999,14 +1001,21 @@ TEST_F(GmViewHandlersTest, FriendsAndGuildMembersComingAndGoingReachThePersonCon
     }
     // The player's own member is left out (in any case); a record without
     // its member is dropped.
-    GmGuildMemberRecord member = {L"Bo", L"Brave", 1}, own = {L"myself", L"Me", 1};
-    GmGuildMemberMsg    came = {&member, 0, 0}, ownCame = {&own, 0, 0}, empty = {nullptr, 0, 0};
+    GuildCliDispatch(CGcRecord(301).Str(L"Myself", 20).Bytes().data(), nullptr);
+    GmGuildMemberRecord member = {}, own = {};
+    wcscpy(member.memberName, L"Bo");
+    wcscpy(member.characterName, L"Brave");
+    wcscpy(own.memberName, L"myself");
+    wcscpy(own.characterName, L"Me");
+    member.status = own.status = 1;
+    GmGuildMemberMsg came = {&member, 0, 0}, ownCame = {&own, 0, 0}, empty = {nullptr, 0, 0};
     Send(UI_MSG_GUILD_MEMBER_UPDATED, &came);
     Send(UI_MSG_GUILD_MEMBER_UPDATED, &ownCame);
     Send(UI_MSG_GUILD_MEMBER_UPDATED, &empty);
     GmFriendNameMsg noFriend = {nullptr, 0, 0};
     Send(UI_MSG_FRIEND_CHANGED, &noFriend);
     EXPECT_EQ(std::vector<std::string>{"member 1 Bo Brave"}, TakePersons());
+    GuildCliReset();
 }
 
 TEST_F(GmViewHandlersTest, TheCreditsTheAnimationMonitorAndTheSkillListsShare) {
