@@ -167,15 +167,21 @@ bool GuildFieldsOk(const GuildFields& f) {
     return true;
 }
 
+// The fields 291 and 292 share: id, key, name, tag, the cape's bytes and
+// the faction.
+void ReadGuildHead(Reader& r, GuildFields* f) {
+    f->id = r.Word();
+    r.Key(f->key);
+    f->name = r.Text(GUILD_CLI_GUILD_NAME_CHARS);
+    f->tag  = r.Text(GUILD_CLI_TAG_CHARS);
+    ReadCapeBytes(r, &f->cape);
+    f->faction = r.Word();
+}
+
 void GuildRecord(const void* record) {
     Reader      r = {record};
     GuildFields f = {};
-    f.id = r.Word();
-    r.Key(f.key);
-    f.name = r.Text(GUILD_CLI_GUILD_NAME_CHARS);
-    f.tag  = r.Text(GUILD_CLI_TAG_CHARS);
-    ReadCapeBytes(r, &f.cape);
-    f.faction       = r.Word();
+    ReadGuildHead(r, &f);
     f.cape.emblem   = r.Word();
     f.cape.overlay  = r.Word();
     f.territory     = r.Word();
@@ -193,12 +199,7 @@ void GuildRecord(const void* record) {
 void OwnGuildRecord(const void* record) {
     Reader      r = {record};
     GuildFields f = {};
-    f.id = r.Word();
-    r.Key(f.key);
-    f.name = r.Text(GUILD_CLI_GUILD_NAME_CHARS);
-    f.tag  = r.Text(GUILD_CLI_TAG_CHARS);
-    ReadCapeBytes(r, &f.cape);
-    f.faction      = r.Word();
+    ReadGuildHead(r, &f);
     f.territory    = r.Word();
     f.cape.emblem  = r.Word();
     f.cape.overlay = r.Word();
