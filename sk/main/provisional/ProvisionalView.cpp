@@ -19,6 +19,7 @@
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/game/GmAgentDoll.h"
 #include "sk/ui/game/GmCam.h"
+#include "sk/ui/game/guild/GuildWindow.h"
 #include "sk/ui/game/GmHelpGuide.h"
 #include "sk/ui/game/GmHud.h"
 #include "sk/ui/controls/UiFrameQueue.h"
@@ -152,4 +153,23 @@ const void* GmAgentDollGuildCape(uint32_t guild) {
     cape.emblemColor = GuildColour(tabard->emblemColor);
     cape.trimColor   = GuildColour(tabard->patternColor);
     return &cape;
+}
+
+// --- The guild window's roster, invitations and alliance pages ------------------------------------
+
+// Empty pages until the roster, the invitations and the alliance come.
+uint32_t GuildRosterPageProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_CREATE)
+        NOT_YET("GuildRosterPageProc");
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+uint32_t GuildInvitesPageProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_CREATE)
+        NOT_YET("GuildInvitesPageProc");
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+uint32_t GuildAlliancePageProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_CREATE)
+        NOT_YET("GuildAlliancePageProc");
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }

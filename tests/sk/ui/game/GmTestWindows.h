@@ -14,6 +14,10 @@
 std::vector<std::string>& GmTestLaunchedUrls();
 uint32_t                  GmTestListenForUrls();
 
+// The texts of the message boxes the windows opened (UiMsgBoxCreate's
+// stand-in), oldest first.
+std::vector<std::wstring>& GmTestBoxTexts();
+
 // What the inventory window reads of modules that keep none of it yet
 // (GmInventory.h): the agent the posse roster has chosen.
 struct GmTestInventoryModules {

@@ -162,10 +162,15 @@ uint32_t GmPopupWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
 }
 
 // The interface's message box: a plain frame, its child code and whether it
-// has only one button noted.
+// has only one button noted, and its text (GmTestBoxTexts).
 std::vector<std::pair<uint32_t, bool>> s_boxes;
-uint32_t UiMsgBoxCreate(uint32_t parent, uint32_t childCode, const wchar_t*, bool noSecondButton, bool) {
+std::vector<std::wstring>& GmTestBoxTexts() {
+    static std::vector<std::wstring> s_texts;
+    return s_texts;
+}
+uint32_t UiMsgBoxCreate(uint32_t parent, uint32_t childCode, const wchar_t* coded, bool noSecondButton, bool) {
     s_boxes.push_back({childCode, noSecondButton});
+    GmTestBoxTexts().push_back(coded ? coded : L"");
     return FrameCreate(parent, 0, childCode, GmMessageFrameProc, nullptr, nullptr);
 }
 
