@@ -511,18 +511,16 @@ private:
             uint32_t available = IsHero(m_agent) ? GM_DECK_PROFESSION_MASK_ALL : (prof ? prof->secondaryBits : 0);
             std::wstring primaryName = Copy(primary ? TextEncodeId(ConstCharGetProfessionName(primary))
                                                     : TextEncodeId(TEXT_NONE));
+            const CharClient::HeroActive* hero = CharCliAgentGetHero(m_agent);   // its entries carry its mark
             for (uint32_t p : GmDeckProfessionChoices(primary, secondary, available)) {
                 std::wstring text = p ? Copy(TextEncode(GM_DECK_TEXT_PROFESSIONS,
                                                         {TextParam(TEXT_PARAM_CODED1, primaryName.c_str()),
                                                          TextParam(TEXT_PARAM_CODED1 + 1,
                                                                    TextEncodeId(ConstCharGetProfessionName(p)))}))
                                       : primaryName;
-                if (const CharClient::HeroActive* hero = CharCliAgentGetHero(m_agent)) {
-                    const CharClient::HeroData* data = CharCliHeroGetData(hero->hero);
-                    ASSERT(data && "heroData");
-                    text = Copy(TextEncodeAppendId(text.c_str(), (data->flags & 1) ? GM_DECK_TEXT_HERO_ON
-                                                                                   : GM_DECK_TEXT_HERO_OFF));
-                }
+                if (hero)
+                    text = Copy(TextEncodeAppendId(text.c_str(), CharCliHeroTestFlag(hero->hero) ? GM_DECK_TEXT_HERO_ON
+                                                                                                 : GM_DECK_TEXT_HERO_OFF));
                 CtlDropListAddItem(list, text.c_str(), p);
             }
             UiDropListSelectData(list, secondary);
