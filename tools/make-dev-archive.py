@@ -3772,6 +3772,19 @@ def deck_builder_art():
 ENTRIES += deck_builder_art()
 
 
+def promotion_art():
+    """The light look of the hint control (sk/ui/controls/UiCtlHint.cpp) that
+    the promotion window wears: its body and its close button."""
+    return [
+        (344369, 'hint body, light look: 32 x 32 nine-grid', framed_art(32, 32, (210, 200, 170), (36, 40, 52), edge=3)),
+        (151820, 'hint close button, light look: 2 of 16 x 16',
+         flat_art(32, 16, (16, 16), [(160, 80, 60), (230, 110, 80)])),
+    ]
+
+
+ENTRIES += promotion_art()
+
+
 def deck_builder_strings():
     """The deck builder's title, label, attribute header, notices and
     description rows (sk/ui/game/GmDeckBuilder.h); the empty row's link 1
