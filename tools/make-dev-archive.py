@@ -1686,6 +1686,23 @@ def promotion_strings():
 STRINGS.update(promotion_strings())
 
 
+def deck_builder_strings():
+    """The deck builder's title, label, attribute header, notices and
+    description rows (sk/ui/game/GmDeckBuilder.h); the empty row's link 1
+    turns the deck mode on."""
+    return {
+        35886: 'Skills and attributes', 78942: 'Skills', 44160: 'Skills of %str1%', 44161: 'Secondary profession',
+        44162: '%str1%/%str2%', 43670: 'No skills to show.',
+        43669: 'Skills can only be changed in towns and outposts.', 78941: 'Skills cannot be changed in this mission.',
+        57737: 'Attributes: %num1% of %num2% points left', 58889: '%str1%<br>%str2%',
+        58888: 'Empty slot. <a=1>Choose a skill</a>', 78940: 'Empty slot.',
+        82871: 'A sealed deck is dealt for this mission.',
+    }
+
+
+STRINGS.update(deck_builder_strings())
+
+
 def party_member_strings():
     """The party window's member entries, mode toggle, invitation panel and
     minions (sk/ui/game/party: PtEntries, PtMode, PtJoin, PtMinions,
@@ -3784,22 +3801,6 @@ def promotion_art():
 
 ENTRIES += promotion_art()
 
-
-def deck_builder_strings():
-    """The deck builder's title, label, attribute header, notices and
-    description rows (sk/ui/game/GmDeckBuilder.h); the empty row's link 1
-    turns the deck mode on."""
-    return {
-        35886: 'Skills and attributes', 78942: 'Skills', 44160: 'Skills of %str1%', 44161: 'Secondary profession',
-        44162: '%str1%/%str2%', 43670: 'No skills to show.',
-        43669: 'Skills can only be changed in towns and outposts.', 78941: 'Skills cannot be changed in this mission.',
-        57737: 'Attributes: %num1% of %num2% points left', 58889: '%str1%<br>%str2%',
-        58888: 'Empty slot. <a=1>Choose a skill</a>', 78940: 'Empty slot.',
-        82871: 'A sealed deck is dealt for this mission.',
-    }
-
-
-STRINGS.update(deck_builder_strings())
 
 
 def party_member_art():

@@ -395,6 +395,8 @@ public:
             SetAgent((uint32_t)n->param);
         else if (n->childCode == GM_DECK_CHILD_PROFESSION && n->notifyId == CTL_DROPLIST_NOTIFY_SELECTION)
             ChooseProfession((uint32_t)n->param);
+        else if (n->childCode == GM_DECK_CHILD_LABEL && n->notifyId == CTLTEXT_NOTIFY_TEXT_READY)
+            FrameInvalidateSize(m_frameId);   // the row measures the label's decoded text
     }
 
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
