@@ -1731,6 +1731,23 @@ def promotion_strings():
 STRINGS.update(promotion_strings())
 
 
+def deck_builder_strings():
+    """The deck builder's title, label, attribute header, notices and
+    description rows (sk/ui/game/GmDeckBuilder.h); the empty row's link 1
+    turns the deck mode on."""
+    return {
+        35886: 'Skills and attributes', 78942: 'Skills', 44160: 'Skills of %str1%', 44161: 'Secondary profession',
+        44162: '%str1%/%str2%', 43670: 'No skills to show.',
+        43669: 'Skills can only be changed in towns and outposts.', 78941: 'Skills cannot be changed in this mission.',
+        57737: 'Attributes: %num1% of %num2% points left', 58889: '%str1%<br>%str2%',
+        58888: 'Empty slot. <a=1>Choose a skill</a>', 78940: 'Empty slot.',
+        82871: 'A sealed deck is dealt for this mission.',
+    }
+
+
+STRINGS.update(deck_builder_strings())
+
+
 def party_member_strings():
     """The party window's member entries, mode toggle, invitation panel and
     minions (sk/ui/game/party: PtEntries, PtMode, PtJoin, PtMinions,
@@ -3838,21 +3855,18 @@ def deck_builder_art():
 ENTRIES += deck_builder_art()
 
 
-def deck_builder_strings():
-    """The deck builder's title, label, attribute header, notices and
-    description rows (sk/ui/game/GmDeckBuilder.h); the empty row's link 1
-    turns the deck mode on."""
-    return {
-        35886: 'Skills and attributes', 78942: 'Skills', 44160: 'Skills of %str1%', 44161: 'Secondary profession',
-        44162: '%str1%/%str2%', 43670: 'No skills to show.',
-        43669: 'Skills can only be changed in towns and outposts.', 78941: 'Skills cannot be changed in this mission.',
-        57737: 'Attributes: %num1% of %num2% points left', 58889: '%str1%<br>%str2%',
-        58888: 'Empty slot. <a=1>Choose a skill</a>', 78940: 'Empty slot.',
-        82871: 'A sealed deck is dealt for this mission.',
-    }
+def promotion_art():
+    """The light look of the hint control (sk/ui/controls/UiCtlHint.cpp) that
+    the promotion window wears: its body and its close button."""
+    return [
+        (344369, 'hint body, light look: 32 x 32 nine-grid', framed_art(32, 32, (210, 200, 170), (36, 40, 52), edge=3)),
+        (151820, 'hint close button, light look: 2 of 16 x 16',
+         flat_art(32, 16, (16, 16), [(160, 80, 60), (230, 110, 80)])),
+    ]
 
 
-STRINGS.update(deck_builder_strings())
+ENTRIES += promotion_art()
+
 
 
 def party_member_art():
