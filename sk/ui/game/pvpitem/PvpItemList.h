@@ -14,7 +14,9 @@
 //
 // Order: item lists put the worn item first, then the rows by index;
 // upgrade lists the unlocked upgrades (entry 0 among them) before the locked
-// ones, each by the row's sort key. Game thread only.
+// ones, each by the row's sort key. A list shows as many entries as fit its
+// height: the mouse wheel moves the view one entry, and a selection brings
+// its entry into view. Game thread only.
 #pragma once
 #include "engine/frame/Frame.h"
 

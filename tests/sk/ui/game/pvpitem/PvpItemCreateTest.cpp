@@ -314,6 +314,16 @@ TEST_F(PvpItemCreateTest, ThePagesListsHoldTheWornItemAndTheRowsThatFit) {
         expected.push_back(index);
     EXPECT_EQ(expected, EntryIndexes(items));
     EXPECT_TRUE(FrameIsShown(FrameGetChild(items, PVP_LIST_CHILD_ENTRY_FIRST))) << "the cloak is no PvP item: it shows";
+    // More rows than fit: the view holds the selected one.
+    ASSERT_GT(expected.size(), 8u);
+    const uint32_t last = FrameGetChild(items, PVP_LIST_CHILD_ENTRY_FIRST + (uint32_t)expected.size() - 1);
+    EXPECT_FALSE(FrameIsShown(last));
+    FrameSendMsg(items, PVP_LIST_MSG_SELECT, (void*)(uintptr_t)expected.back(), nullptr);
+    EXPECT_TRUE(FrameIsShown(last));
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(items, PVP_LIST_CHILD_ENTRY_FIRST)));
+    FrameSendMsg(items, PVP_LIST_MSG_SELECT, nullptr, nullptr);
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(items, PVP_LIST_CHILD_ENTRY_FIRST))) << "back to the worn item";
+    EXPECT_FALSE(FrameIsShown(last));
 
     const struct {
         uint32_t code, categories;
