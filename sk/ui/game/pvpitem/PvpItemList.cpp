@@ -90,7 +90,7 @@ bool PvpItemEntryHasAccess(uint32_t kind, uint32_t index) {
             return true;
         chapter = row.chapter;
     }
-    return (MissionCliGetPvpAccess() >> chapter & 1) != 0;
+    return chapter == 0 || (MissionCliGetPvpAccess() >> chapter & 1) != 0;   // 0: every account
 }
 
 namespace {
