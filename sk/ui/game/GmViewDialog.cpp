@@ -29,6 +29,7 @@
 #include "sk/ui/game/vendor/Vn.h"
 #include "sk/ui/game/map/GmMapWindow.h"
 #include "sk/ui/game/party/PtPanels.h"
+#include "sk/ui/game/vote/GmVote.h"
 #include "base/os/Err.h"
 #include "engine/text/Text.h"
 #include "sk/const/ConstText.h"
@@ -99,7 +100,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {GmTradeDlgProc, L"DlgTrade", 0x41, 0x20, 0, NT, NA, NM, 90},
     {VnFrameProc, L"Vendor", 0x59, 0x20, 0, NT, NA, NM, NP},
     {VnFrameProc, L"NPCInteract", 0x41, 0x20, 0, NT, NA, NM, NP},
-    {STANDIN, L"Vote", 0x0, 0x30, 0, NT, NA, NM, NP},
+    {GmVoteProc, L"Vote", 0x0, 0x30, 0, NT, NA, NM, NP},
 };
 static_assert(sizeof(s_floatingDialogs) / sizeof(s_floatingDialogs[0]) == GM_DIALOGS, "one row per dialog");
 static_assert(GM_DIALOG_CODE_FIRST + GM_DIALOGS <= GM_VIEW_DIRECTLY_MAPPED_TERM, "dialogs are directly mapped");

@@ -623,10 +623,10 @@ bool GmViewWorldOnUiMsg(uint32_t view, uint32_t msgId, const void* param) {
     case UI_MSG_PARTY_SEARCH_NOTICE:
         if (words) {
             const PartyCliSearchListing* party = PartyCliSearchGetParty(words[0]);
-            if (!party || !party->name)
+            if (!party || !party->leader[0])
                 LogMsg(2, "Game view: notice of search party %u dropped: no such party", words[0]);
             else
-                CommCliShowMessage(CHANNEL_GUILD, TextEncode(TEXT_SEARCH_NOTICE, {TextParam(TEXT_PARAM_STR1, party->name)}));
+                CommCliShowMessage(CHANNEL_GUILD, TextEncode(TEXT_SEARCH_NOTICE, {TextParam(TEXT_PARAM_STR1, party->leader)}));
         }
         return true;
     case UI_MSG_SHOW_LABEL:

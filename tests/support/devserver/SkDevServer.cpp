@@ -36,7 +36,8 @@
 // the offer). The player leads a
 // party with a hero, a henchman and a pet (tests/support/GcLoopbackParty.h);
 // with --outpost the game is an outpost where the party forms (a hero pool,
-// an invitation from another party, a choice of two missions). Both serve one client at a time, again
+// an invitation from another party, a choice of two missions, three party
+// search listings: tests/support/GcLoopbackSearch.h). Both serve one client at a time, again
 // and again, until the program is ended. A line "close game" on the standard
 // input closes the game connection being served, as a server that goes down
 // would (the tests' end-to-end run asks for it with the player in the world);
@@ -46,13 +47,18 @@
 // "redirect" offers the party a redirect (475), whose acceptance (174) the
 // log shows; a line "label" shows the loopback floating label
 // (GcLoopbackAnnounce.h); a line "stylist" or "mercenaries" opens that
-// window (GcLoopbackStylist.h).
+// window (GcLoopbackStylist.h); a line "promotion" sends the promotion
+// notice (GcLoopbackPromotion.h).
 // A merchant beside the start point offers its services
 // (tests/support/GcLoopbackVendor.h); with --vendor-refuse N it refuses every
 // transaction with that reason; with --merchant-only the NPC stays away.
 // A trainer farther away (tests/support/GcLoopbackUnlock.h) teaches skills
 // and offers the skill and hero unlocks; --vendor-refuse N refuses its
 // lessons too; --merchant-only keeps it away as well.
+// A collector beside the start (tests/support/GcLoopbackCollector.h) takes
+// wolf fangs for rewards and sells upgrades by profession; the merchant's
+// wares carry crafter's formulas and the pack holds their materials
+// (--merchant-only keeps the collector away, not the materials).
 // Account creations and addresses are accepted (GcLoopbackAccount.h);
 // --account-kind N is the kind word of the login reply (default 85).
 #include "GcLoopbackAccount.h"
@@ -68,8 +74,10 @@
 #include "GcLoopbackServer.h"
 #include "GcLoopbackNpc.h"
 #include "GcLoopbackProgress.h"
+#include "GcLoopbackPromotion.h"
 #include "GcLoopbackPvp.h"
 #include "GcLoopbackParty.h"
+#include "GcLoopbackSearch.h"
 #include "GcLoopbackQuests.h"
 #include "GcLoopbackRecord.h"
 #include "GcLoopbackStorage.h"
@@ -78,6 +86,7 @@
 #include "GcLoopbackTrade.h"
 #include "GcLoopbackUnlock.h"
 #include "GcLoopbackVendor.h"
+#include "GcLoopbackCollector.h"
 #include "GcTestCharacters.h"
 #include "GcTestAgents.h"
 #include "GcTestStore.h"
@@ -184,6 +193,10 @@ std::atomic<bool> s_cinematicNow{false};
 // (make run: 40 s); without it only the "capture" command offers one.
 uint32_t          s_captureAtMs = GC_LOOPBACK_CAPTURE_NEVER;
 std::atomic<bool> s_captureNow{false};
+// --promotion-at MS: the promotion notice comes MS after each join (make
+// run: 30 s); a "promotion" line sends it at once.
+uint32_t          s_promotionAtMs = GC_LOOPBACK_PROMOTION_NEVER;
+std::atomic<bool> s_promotionNow{false};
 // --blurbs-at MS: the notices and unlocks come MS after the join (make run:
 // 10 s); without it only the "blurbs" command sends them, at once.
 uint32_t          s_blurbsAtMs = GC_LOOPBACK_BLURBS_NEVER;
@@ -375,6 +388,9 @@ void StartAgents(CGcTestServer& server, CGcTestAgentLoop& loop, const GcLoopback
     for (const CGcRecord& r : GcLoopbackPartyScript(world, GC_LOOPBACK_PARTY, s_others[0].playerId, FIGHT_ENEMY,
                                                     CHAR_CLASS_MONSTER_BASE + WALKER_MONSTER))
         server.Send(r);
+    if (world.mapKind == 0)
+        for (const CGcRecord& r : GcLoopbackSearchScript())
+            server.Send(r);
     char line[160];
     snprintf(line, sizeof(line),
              "game: %u walkers created (agents %u..%u), the player's character is agent %u, the gadget agent %u",
@@ -544,6 +560,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
             npc.Join(game.Server(), world);
         CGcLoopbackVendor vendor(s_vendorRefuse, GC_LOOPBACK_GOLD);
         vendor.Join(game.Server(), world);
+        CGcLoopbackCollector collector(!s_merchantOnly);
+        collector.Join(game.Server(), world);
         CGcLoopbackTrainer trainer(s_vendorRefuse, 1);
         if (!s_merchantOnly)
             trainer.Join(game.Server(), world);
@@ -555,6 +573,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
         CAgentClock clock(loop);
         CGadgetActs gadget(world);
         CGcLoopbackParty party(GC_LOOPBACK_PARTY, world.playerId);
+        CGcLoopbackSearch search(L"Hero");
         CGcLoopbackSkillUses skillUses(world.agent);
         CGcLoopbackItems items(world.agent);
         CGcLoopbackPvp pvp;
@@ -562,6 +581,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
         CGcLoopbackProgress progress;
         CGcLoopbackCinematic cinematic(s_cinematicAtMs);
         bool                 stylistOpened = false, mercenariesOpened = false;
+        bool                 promotionSent = false;
         CGcLoopbackCapture   capture(s_captureAtMs, FIGHT_ENEMY);
         CGcLoopbackBlurbs    blurbs(s_blurbsAtMs);
         for (const CGcRecord& row : progress.Start())
@@ -617,6 +637,12 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 stylistOpened = s_stylistNow = true;
             if (!mercenariesOpened && sinceJoin >= s_mercenariesAtMs)
                 mercenariesOpened = s_mercenariesNow = true;
+            if (!promotionSent && sinceJoin >= s_promotionAtMs)
+                promotionSent = s_promotionNow = true;
+            if (s_promotionNow.exchange(false)) {
+                game.Server().Send(GcLoopbackPromotionNotice());
+                Print("game: a promotion notice");
+            }
             if (s_stylistNow.exchange(false)) {
                 game.Server().Send(GcLoopbackOpenWindow(world.agent, GC_LOOPBACK_OPEN_STYLIST));
                 Print("game: the stylist opens");
@@ -673,8 +699,10 @@ void ServeGames(CGcLoopbackGameServer& game) {
                     Print(("game: " + note).c_str());
                 if (std::string note = capture.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
-                if (std::string note = vendor.Hear(game.Server(), r); !note.empty())
+                if (std::string note = collector.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
+                else if (std::string sold = vendor.Hear(game.Server(), r); !sold.empty())
+                    Print(("game: " + sold).c_str());
                 if (std::string note = trainer.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
                 skillUses.Answer(r, sinceJoin, [](const std::string& note) { Print(("game: " + note).c_str()); });
@@ -685,6 +713,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 GcLoopbackQuestAnswer(game.Server(), r, [](const std::string& note) { Print(("game: " + note).c_str()); });
                 for (const CGcRecord& row :
                      party.Answer(r, sinceJoin, [](const std::string& n) { Print(("game: " + n).c_str()); }))
+                    game.Server().Send(row);
+                for (const CGcRecord& row : search.Answer(r, [](const std::string& n) { Print(("game: " + n).c_str()); }))
                     game.Server().Send(row);
             }
             for (const CGcRecord& row : party.Step(sinceJoin))
@@ -728,6 +758,8 @@ void ReadCommands() {
             s_cinematicNow = true;
         else if (!strncmp(line, "capture", 7))
             s_captureNow = true;
+        else if (!strncmp(line, "promotion", 9))
+            s_promotionNow = true;
         else if (!strncmp(line, "blurbs", 6))
             s_blurbsNow = true;
     }
@@ -764,6 +796,8 @@ int main(int argc, char** argv) {
             s_mercenariesAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--capture-at"))
             s_captureAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--promotion-at"))
+            s_promotionAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--blurbs-at"))
             s_blurbsAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
     }
