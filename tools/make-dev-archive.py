@@ -1954,6 +1954,18 @@ STRINGS.update(customize_page()[0])
 FORMS.extend(customize_page()[1])
 
 
+def blurb_forms():
+    """The notice blurb's queue (child 94, "Blurb") on the left under the
+    party window, clear of the compass and the chat, and the unlock blurbs'
+    queue (child 97, "UnlockBlurb") at the top centre of the game view's
+    pop-ups."""
+    return [('Blurb', control(10, 260, 330, 200, 'LT'))], [('UnlockBlurb', control(250, 90, 300, 140, 'T'))]
+
+
+dict(FORMS)['GmView'].extend(blurb_forms()[0])
+dict(FORMS)['GmView-Popup'].extend(blurb_forms()[1])
+
+
 def blurb_and_cinematic_strings():
     """The notice and unlock blurbs, the bundle button, the cinematic layer's
     skip button and opening label, and the performance figures
