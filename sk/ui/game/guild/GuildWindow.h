@@ -79,7 +79,70 @@ uint32_t GuildStatusPageProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t GuildMotdProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t GuildHistoryProc(const FrameMsgHdr* hdr, void* param, void* result);
 
-// The roster, the invitations and the alliance pages.
-uint32_t GuildRosterPageProc(const FrameMsgHdr* hdr, void* param, void* result);
+// The invitations page: the guest invitations, and without a guild a title,
+// a text and the member invitations. Each list (create parameter: a
+// const uint32_t* invite type) holds one entry per invitation of its type
+// (item code: the invitation's index + 1; create parameter: the
+// GuildCliInvite) and accepts or declines the selected one; a guest
+// invitation is accepted by travelling to the guild's hall.
+enum : uint32_t {
+    GUILD_INVITES_CHILD_TITLE  = 0,
+    GUILD_INVITES_CHILD_CREATE = 1,
+    GUILD_INVITES_CHILD_MEMBER = 2,
+    GUILD_INVITES_CHILD_GUEST  = 3,
+};
+enum : uint32_t {
+    GUILD_INVITE_LIST_CHILD_HEADER  = 0,
+    GUILD_INVITE_LIST_CHILD_LIST    = 1,   // a view whose page is the selectable list
+    GUILD_INVITE_LIST_CHILD_ACCEPT  = 2,
+    GUILD_INVITE_LIST_CHILD_DECLINE = 3,
+};
+enum : uint32_t {
+    GUILD_INVITE_ENTRY_CHILD_GUILD   = 0,
+    GUILD_INVITE_ENTRY_CHILD_INVITER = 1,
+    GUILD_INVITE_ENTRY_CHILD_TIME    = 2,   // guest invitations only
+};
+// An entry's class messages and its double-click notification.
+constexpr uint32_t GUILD_INVITE_ENTRY_MSG_UNSELECTED = 70, GUILD_INVITE_ENTRY_MSG_SELECTED = 71;
+constexpr uint32_t GUILD_INVITE_ENTRY_NOTIFY_DOUBLE = 8;
+constexpr uint32_t GUILD_TEXT_INVITE_HOURS = 519, GUILD_TEXT_INVITE_MINUTES = 520;
 uint32_t GuildInvitesPageProc(const FrameMsgHdr* hdr, void* param, void* result);
+uint32_t GuildInvitationListProc(const FrameMsgHdr* hdr, void* param, void* result);
+uint32_t GuildInvitationProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// A guest invitation's remaining time: 480 minutes from its making, in
+// whole hours rounded up from an hour on, else in minutes.
+struct GuildInviteTime {
+    uint32_t hours, minutes;
+};
+GuildInviteTime GuildInvitationRemaining(uint32_t minutesElapsed, uint32_t msSinceReceived);
+std::wstring    GuildInvitationTimeText(const GuildInviteTime& t);
+// Which of a list's buttons show: alliance invitations for the leader, a
+// guest invitation's accept where travel is allowed, member invitations
+// always.
+struct GuildInviteButtons {
+    bool accept, decline;
+};
+GuildInviteButtons GuildInvitationButtons(uint32_t type, uint32_t rank, bool canTravel);
+// Travel is allowed outside game maps (map kind 1).
+bool GuildUiCanTravel();
+
+// The invite edit (create parameter: a const uint32_t* invite type): a name,
+// an invite button and the invitation's gold cost; not enough gold carried
+// opens a box, else a confirmation, then the invitation's transaction.
+enum : uint32_t {
+    GUILD_INVITE_EDIT_CHILD_BUTTON  = 0,
+    GUILD_INVITE_EDIT_CHILD_EDIT    = 1,
+    GUILD_INVITE_EDIT_CHILD_GOLD    = 2,
+    GUILD_INVITE_EDIT_CHILD_NO_GOLD = 3,   // a child of the edit
+    GUILD_INVITE_EDIT_CHILD_CONFIRM = 4,
+};
+struct GuildInviteDef {
+    uint32_t cost, noGoldText, maxName, transaction, confirmText;
+};
+const GuildInviteDef& GuildInviteDefOf(uint32_t inviteType);
+uint32_t GuildInviteEditProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// The roster and the alliance pages.
+uint32_t GuildRosterPageProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t GuildAlliancePageProc(const FrameMsgHdr* hdr, void* param, void* result);

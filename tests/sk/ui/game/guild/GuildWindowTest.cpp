@@ -8,10 +8,13 @@
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlPage.h"
 #include "engine/controls/CtlView.h"
+#include "engine/controls/CtlFrameList.h"
+#include "sk/ui/shared/UiError.h"
 #include "base/rtl/Array.h"
 #include "sk/chat/Chat.h"
 #include "sk/comm/CommCli.h"
 #include "sk/guild/GuildCli.h"
+#include "sk/item/cli/ItemCli.h"
 #include "sk/ui/game/guild/GuildTransaction.h"
 #include "sk/ui/game/guild/GuildWindow.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -23,11 +26,8 @@
 #include <string>
 #include <vector>
 
-// The roster, invitations and alliance pages: plain frames here.
+// The roster and alliance pages: plain frames here.
 uint32_t GuildRosterPageProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
-uint32_t GuildInvitesPageProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
 uint32_t GuildAlliancePageProc(const FrameMsgHdr* hdr, void* param, void* result) {
@@ -322,6 +322,141 @@ TEST_F(GuildStatusTest, TheHistoryShowsTheNewestEventFirst) {
     const std::wstring third = TextEncode(8, {TextParam(TEXT_PARAM_STR1, L"Third %s")});
     EXPECT_NE(std::wstring::npos, lines[0].find(third)) << "the new event on top, as a literal";
     EXPECT_NE(std::wstring::npos, lines[2].find(TextEncode(8, {TextParam(TEXT_PARAM_STR1, L"First")})));
+}
+
+// --- The invitations --------------------------------------------------------------------------
+
+TEST_F(GuildWindowTest, AGuestInvitationCountsDownEightHours) {
+    const struct {
+        uint32_t minutes, ms, text, number;
+    } cases[] = {
+        {361, 0, GUILD_TEXT_INVITE_HOURS, 2},   {420, 0, GUILD_TEXT_INVITE_HOURS, 1},
+        {421, 0, GUILD_TEXT_INVITE_MINUTES, 59}, {480, 0, GUILD_TEXT_INVITE_MINUTES, 0},
+        {900, 0, GUILD_TEXT_INVITE_MINUTES, 0}, {0, 0, GUILD_TEXT_INVITE_HOURS, 8},
+        {360, 61 * 60000 - 1, GUILD_TEXT_INVITE_HOURS, 1}, {360, 61 * 60000, GUILD_TEXT_INVITE_MINUTES, 59},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextEncode(c.text, {TextParam(TEXT_PARAM_NUM1, c.number)}),
+                  GuildInvitationTimeText(GuildInvitationRemaining(c.minutes, c.ms)))
+            << c.minutes << " min + " << c.ms << " ms";
+}
+
+TEST_F(GuildWindowTest, EachListShowsTheButtonsItsTypeAllows) {
+    const struct {
+        uint32_t type, rank;
+        bool     travel, accept, decline;
+    } cases[] = {
+        {GUILD_INVITE_ALLIANCE, 5, true, true, true},  {GUILD_INVITE_ALLIANCE, 4, true, false, false},
+        {GUILD_INVITE_GUEST, 3, true, true, false},    {GUILD_INVITE_GUEST, 3, false, false, false},
+        {GUILD_INVITE_MEMBER, 0, false, true, true},
+    };
+    for (const auto& c : cases) {
+        const GuildInviteButtons b = GuildInvitationButtons(c.type, c.rank, c.travel);
+        EXPECT_EQ(c.accept, b.accept) << c.type << " " << c.rank;
+        EXPECT_EQ(c.decline, b.decline) << c.type << " " << c.rank;
+    }
+}
+
+class GuildInvitesTest : public GuildWindowTest {
+protected:
+    uint32_t List(uint32_t child) const { return FrameGetChild(Content(), child); }
+    static uint32_t Items(uint32_t list) {
+        uint32_t page = 0;
+        FrameSendMsg(FrameGetChild(list, GUILD_INVITE_LIST_CHILD_LIST), CTL_VIEW_MSG_GET_PAGE, nullptr, &page);
+        return page;
+    }
+    static void Select(uint32_t list, uint32_t index) { CtlFrameListSelect(Items(list), index + 1); }
+    static uint32_t Btn(uint32_t list, uint32_t code) { return FrameGetChild(list, code); }
+};
+
+TEST_F(GuildInvitesTest, WithoutAGuildMemberInvitationsAreAcceptedOneAtATime) {
+    Feed(GcTestInviteRow(8, L"Oak Guard", L"OAK", GUILD_INVITE_MEMBER, L"Bram"));
+    Feed(GcTestInviteRow(9, L"Ash Watch", L"ASH", GUILD_INVITE_MEMBER));
+    Feed(GcTestInviteRow(10, L"Reed Hall", L"REED", GUILD_INVITE_GUEST));
+    Feed(CGcRecord(287));
+    Open();
+    uint32_t members = List(GUILD_INVITES_CHILD_MEMBER), guests = List(GUILD_INVITES_CHILD_GUEST);
+    ASSERT_TRUE(members && guests) << "both lists without a guild";
+    EXPECT_TRUE(CtlFrameListGetItemFrameId(Items(members), 1) && CtlFrameListGetItemFrameId(Items(members), 2));
+    EXPECT_FALSE(CtlFrameListGetItemFrameId(Items(members), 3)) << "the guest invitation is in the other list";
+    CtlFrameListClearSelection(Items(members));
+    EXPECT_FALSE(FrameIsEnabled(Btn(members, GUILD_INVITE_LIST_CHILD_ACCEPT))) << "nothing selected";
+    Select(members, 0);
+    CtlBtnClick(Btn(members, GUILD_INVITE_LIST_CHILD_ACCEPT));
+    ASSERT_EQ(1u, s_sent.size());
+    EXPECT_EQ(189u, s_sent[0].code);
+    EXPECT_EQ((uint32_t)GUILD_INVITE_MEMBER, s_sent[0].U32(24));
+    Select(members, 1);
+    EXPECT_FALSE(FrameIsEnabled(Btn(members, GUILD_INVITE_LIST_CHILD_ACCEPT))) << "one accept at a time";
+    EXPECT_TRUE(FrameIsEnabled(Btn(members, GUILD_INVITE_LIST_CHILD_DECLINE))) << "declining another is allowed";
+    Feed(CGcRecord(309).U32(s_sent[0].U32(4)).U32(3));
+    EXPECT_TRUE(FrameIsEnabled(Btn(members, GUILD_INVITE_LIST_CHILD_ACCEPT))) << "a failure frees the accept";
+    EXPECT_EQ(1u, GmTestBoxTexts().size());
+    uint8_t key[16];
+    GcTestGuildKey(9, key);
+    Feed(CGcRecord(295).Raw(key, 16).U32(GUILD_INVITE_MEMBER));
+    EXPECT_FALSE(CtlFrameListGetItemFrameId(Items(members), 2)) << "withdrawn";
+    CtlFrameListClearSelection(Items(members));
+    EXPECT_FALSE(FrameIsEnabled(Btn(members, GUILD_INVITE_LIST_CHILD_ACCEPT)));
+}
+
+TEST_F(GuildInvitesTest, AGuestInvitationTravelsAndANonLeaderSeesAllianceInvitationsWithoutButtons) {
+    ListenForTravel();
+    Join(GUILD_RANK_OFFICER);
+    Feed(GcTestInviteRow(10, L"Reed Hall", L"REED", GUILD_INVITE_GUEST));
+    m_window = FrameCreate(0, 0, 1, GuildInvitesPageProc, nullptr, nullptr);
+    uint32_t guests = FrameGetChild(m_window, GUILD_INVITES_CHILD_GUEST);
+    EXPECT_FALSE(FrameGetChild(m_window, GUILD_INVITES_CHILD_MEMBER)) << "with a guild: guests only";
+    EXPECT_FALSE(FrameIsShown(Btn(guests, GUILD_INVITE_LIST_CHILD_DECLINE)));
+    Select(guests, 0);
+    CtlBtnClick(Btn(guests, GUILD_INVITE_LIST_CHILD_ACCEPT));
+    ASSERT_EQ(1u, s_travel.size());
+    uint8_t key[16];
+    GcTestGuildKey(10, key);
+    EXPECT_EQ(0, memcmp(key, s_travel[0].words, 16));
+    EXPECT_TRUE(s_sent.empty()) << "no request for a guest invitation";
+
+    static const uint32_t alliance = GUILD_INVITE_ALLIANCE;
+    uint32_t list = FrameCreate(m_window, 0, 9, GuildInvitationListProc, &alliance, nullptr);
+    EXPECT_FALSE(FrameIsShown(Btn(list, GUILD_INVITE_LIST_CHILD_ACCEPT)));
+    Feed(CGcRecord(288).U32(GUILD_RANK_LEADER));
+    EXPECT_TRUE(FrameIsShown(Btn(list, GUILD_INVITE_LIST_CHILD_ACCEPT))) << "the rank change redraws";
+}
+
+TEST_F(GuildInvitesTest, TheInviteEditChecksNameAndGoldBeforeInviting) {
+    Join(GUILD_RANK_OFFICER);
+    ItemCliReset();
+    auto row = [](std::initializer_list<uint32_t> words) {
+        std::vector<uint32_t> record(words);
+        record.resize(64, 0);
+        ItemCliDispatchRow(record.data(), nullptr);
+    };
+    row({ITEM_MSG_INVENTORY, 10, 1, 1});
+    row({ITEM_MSG_GOLD, 1, 99, 0});
+    Open();
+    static const uint32_t member = GUILD_INVITE_MEMBER;
+    uint32_t edit = FrameCreate(Content(), 0, 9, GuildInviteEditProc, &member, nullptr);
+    uint32_t button = FrameGetChild(edit, GUILD_INVITE_EDIT_CHILD_BUTTON), field = FrameGetChild(edit, GUILD_INVITE_EDIT_CHILD_EDIT);
+    EXPECT_FALSE(FrameIsEnabled(button)) << "no name yet";
+    CtlEditSetText(field, L"Tamsin");
+    FrameNotifyParent(field, CTLEDIT_NOTIFY_CHANGED, 0, 0);
+    EXPECT_TRUE(FrameIsEnabled(button));
+    FrameNotifyParent(field, CTLEDIT_NOTIFY_ENTER, 0, 0);
+    ASSERT_EQ(1u, GmTestBoxTexts().size());
+    EXPECT_EQ(TextEncode(28233, {TextParam(TEXT_PARAM_CODED1, ItemCliFormatMoney(1, 0)),
+                                 TextParam(TEXT_PARAM_STR1 + 1, L"Tamsin")}),
+              GmTestBoxTexts()[0]) << "one gold short";
+    EXPECT_TRUE(s_sent.empty());
+    row({ITEM_MSG_GOLD, 1, 100, 0});
+    CtlBtnClick(button);
+    ASSERT_EQ(2u, GmTestBoxTexts().size()) << "the confirmation";
+    FrameNotifyParent(FrameGetChild(edit, GUILD_INVITE_EDIT_CHILD_CONFIRM), UIMSGBOX_NOTIFY_YES, 0, 0);
+    ASSERT_EQ(1u, s_sent.size());
+    EXPECT_EQ(188u, s_sent[0].code);
+    EXPECT_EQ(L"Tamsin", s_sent[0].Str(8));
+    EXPECT_EQ((uint32_t)GUILD_INVITE_MEMBER, s_sent[0].U32(8 + 64));
+    EXPECT_FALSE(FrameIsEnabled(button)) << "the edit is emptied";
+    ItemCliReset();
 }
 
 }  // namespace
