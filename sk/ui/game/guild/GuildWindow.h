@@ -143,6 +143,52 @@ struct GuildInviteDef {
 const GuildInviteDef& GuildInviteDefOf(uint32_t inviteType);
 uint32_t GuildInviteEditProc(const FrameMsgHdr* hdr, void* param, void* result);
 
-// The roster and the alliance pages.
+// The roster: one category per rank in the order leader, officers,
+// members, pending invitations, guests (GuildCategorySortKey); a player who
+// manages (rank 4 or more, not observing) keeps the pending and guest
+// categories while they are empty, each with its hint and invite edit.
+constexpr uint32_t GUILD_ROSTER_CHILD_MEMBERS = 0;   // a view whose page lists the categories (item code: rank)
+constexpr uint32_t GUILD_ROSTER_MSG_TICK = 78;       // now (ms): what the one-minute timer sends
+enum : uint32_t {
+    GUILD_CATEGORY_CHILD_HEADER = 0,
+    GUILD_CATEGORY_CHILD_INVITE = 1,
+    GUILD_CATEGORY_CHILD_LIST   = 2,   // item code: member id
+    GUILD_CATEGORY_CHILD_HINT   = 3,
+};
+enum : uint32_t {
+    GUILD_CATEGORY_MSG_IS_EMPTY = 72,   // out u32
+    GUILD_CATEGORY_MSG_ADD      = 73,   // const GuildCliMember*
+    GUILD_CATEGORY_MSG_REMOVE   = 76,   // member id; out u32 removed
+    GUILD_CATEGORY_MSG_UPDATE   = 77,   // const GuildCliMember*; out u32 held
+    GUILD_CATEGORY_MSG_TICK     = 79,   // now (ms)
+};
+enum : uint32_t {
+    GUILD_MEMBER_CHILD_NAME   = 1,
+    GUILD_MEMBER_CHILD_STATUS = 2,      // not for rank 1
+};
+enum : uint32_t {
+    GUILD_MEMBER_MSG_STATUS = 72,       // out u32: the status shown
+    GUILD_MEMBER_MSG_UPDATE = 73,       // const GuildCliMember*
+    GUILD_MEMBER_MSG_TICK   = 74,       // now (ms)
+};
 uint32_t GuildRosterPageProc(const FrameMsgHdr* hdr, void* param, void* result);
+uint32_t GuildMemberCategoryProc(const FrameMsgHdr* hdr, void* param, void* result);
+uint32_t GuildMemberProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+struct GuildCliMember;
+// Seconds since an offline member was last online (0: no time known).
+uint32_t GuildMemberElapsedSeconds(uint32_t now, const GuildCliMember& m);
+// The text of an online status (0 offline, 1..3 online; 100298 for another).
+uint32_t GuildMemberStatusText(uint32_t status);
+// Whether a goes after b: online first, by name; offline by the shown
+// (unit, count) of their time, then by name; offline without a time last.
+bool     GuildMemberCompare(const GuildCliMember& a, const GuildCliMember& b, uint32_t now);
+uint32_t GuildCategorySortKey(uint32_t rank);
+std::wstring GuildCategoryHeaderText(uint32_t rank, uint32_t online, uint32_t total);
+// The hint (0: none) and whether the invite edit is offered, of the pending
+// (rank 1) and guest (rank 2) categories.
+uint32_t GuildCategoryHint(uint32_t categoryRank, uint32_t playerRank, uint32_t standing);
+bool     GuildCategoryOffersInvite(uint32_t categoryRank, uint32_t playerRank, uint32_t standing);
+
+// The alliance page.
 uint32_t GuildAlliancePageProc(const FrameMsgHdr* hdr, void* param, void* result);

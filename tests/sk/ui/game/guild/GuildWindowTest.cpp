@@ -10,9 +10,11 @@
 #include "engine/controls/CtlView.h"
 #include "engine/controls/CtlFrameList.h"
 #include "sk/ui/shared/UiError.h"
+#include "sk/ui/controls/UiCtlGroupHeader.h"
 #include "base/rtl/Array.h"
 #include "sk/chat/Chat.h"
 #include "sk/comm/CommCli.h"
+#include "sk/const/ConstTime.h"
 #include "sk/guild/GuildCli.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/ui/game/guild/GuildTransaction.h"
@@ -26,10 +28,13 @@
 #include <string>
 #include <vector>
 
-// The roster and alliance pages: plain frames here.
-uint32_t GuildRosterPageProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+// An elapsed time as the number of seconds, here.
+const wchar_t* ConstTimeFormatElapsed(uint32_t seconds, uint32_t) {
+    static std::wstring s_text;
+    s_text = TextEncode(4, {TextParam(TEXT_PARAM_NUM1, seconds)});
+    return s_text.c_str();
 }
+// The alliance page: a plain frame here.
 uint32_t GuildAlliancePageProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
@@ -457,6 +462,140 @@ TEST_F(GuildInvitesTest, TheInviteEditChecksNameAndGoldBeforeInviting) {
     EXPECT_EQ((uint32_t)GUILD_INVITE_MEMBER, s_sent[0].U32(8 + 64));
     EXPECT_FALSE(FrameIsEnabled(button)) << "the edit is emptied";
     ItemCliReset();
+}
+
+// --- The roster -------------------------------------------------------------------------------
+
+GuildCliMember MemberOf(const wchar_t* name, uint32_t status, uint32_t minutesOffline) {
+    GuildCliMember m = {};
+    wcsncpy(m.characterName, name, GUILD_CLI_NAME_CHARS - 1);
+    m.status = status;
+    m.minutesOffline = minutesOffline;
+    return m;
+}
+
+TEST_F(GuildWindowTest, MembersSortOnlineFirstThenByShownTimeThenName) {
+    const struct {
+        GuildCliMember a, b;
+        bool           after;
+        const char*    why;
+    } cases[] = {
+        {MemberOf(L"Ann", 0, 5), MemberOf(L"Zed", 1, 0), true, "offline after online"},
+        {MemberOf(L"Zed", 2, 0), MemberOf(L"Ann", 1, 0), true, "online by name"},
+        {MemberOf(L"Ann", 0, 125), MemberOf(L"Bo", 0, 179), false, "two hours each: by name"},
+        {MemberOf(L"Bo", 0, 125), MemberOf(L"Ann", 0, 179), true, "two hours each: by name"},
+        {MemberOf(L"Ann", 0, 60 * 24 * 3), MemberOf(L"Bo", 0, 59), true, "days after minutes"},
+        {MemberOf(L"Ann", 0, 0), MemberOf(L"Bo", 0, 9000), true, "no time after every time"},
+        {MemberOf(L"Bo", 0, 9000), MemberOf(L"Ann", 0, 0), false, "no time after every time"},
+        {MemberOf(L"Bo", 0, 0), MemberOf(L"Ann", 0, 0), true, "neither has a time: by name"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.after, GuildMemberCompare(c.a, c.b, 0)) << c.why;
+}
+
+TEST_F(GuildWindowTest, CategoryHeadersHintsAndInviteEditsFollowTheRanks) {
+    const std::wstring members = TextEncodeId(36696), invited = TextEncodeId(35881);
+    EXPECT_EQ(TextEncodeId(36697), GuildCategoryHeaderText(GUILD_RANK_LEADER, 1, 1)) << "the leader without counts";
+    EXPECT_EQ(TextEncode(33692, {TextParam(TEXT_PARAM_CODED1, invited.c_str()), TextParam(TEXT_PARAM_NUM1, 2)}),
+              GuildCategoryHeaderText(GUILD_RANK_INVITED, 0, 2)) << "pending invitations: the total alone";
+    EXPECT_EQ(TextEncode(35880, {TextParam(TEXT_PARAM_CODED1, members.c_str()), TextParam(TEXT_PARAM_NUM1, 1),
+                                 TextParam(TEXT_PARAM_NUM1 + 1, 3)}),
+              GuildCategoryHeaderText(GUILD_RANK_MEMBER, 1, 3));
+    const struct {
+        uint32_t category, rank, standing, hint;
+        bool     invite;
+    } cases[] = {
+        {1, 3, 45, 36693, false}, {1, 4, 45, 516, true},  {2, 3, 45, 36694, false},
+        {2, 4, 39, 36695, false}, {2, 4, 40, 515, true},  {3, 5, 45, 0, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.hint, GuildCategoryHint(c.category, c.rank, c.standing)) << c.category << " " << c.rank;
+        EXPECT_EQ(c.invite, GuildCategoryOffersInvite(c.category, c.rank, c.standing)) << c.category << " " << c.rank;
+    }
+}
+
+class GuildRosterTest : public GuildWindowTest {
+protected:
+    uint32_t OpenRoster() {
+        m_window = FrameCreate(0, 0, 1, GuildRosterPageProc, nullptr, nullptr);
+        return m_window;
+    }
+    uint32_t Categories() const {
+        uint32_t page = 0;
+        FrameSendMsg(FrameGetChild(m_window, GUILD_ROSTER_CHILD_MEMBERS), CTL_VIEW_MSG_GET_PAGE, nullptr, &page);
+        return page;
+    }
+    std::vector<uint32_t> Order() const {
+        std::vector<uint32_t> codes;
+        for (uint32_t code = CtlFrameListGetRelatedItem(Categories(), CTL_FRAMELIST_FIRST, 0, nullptr); code;
+             code = CtlFrameListGetRelatedItem(Categories(), CTL_FRAMELIST_AFTER, code, nullptr))
+            codes.push_back(code);
+        return codes;
+    }
+    uint32_t Category(uint32_t rank) const { return CtlFrameListGetItemFrameId(Categories(), rank); }
+    static const GuildCliMember* Named(const wchar_t* name) {
+        for (const GuildCliMember* m = GuildCliMemberNext(nullptr); m; m = GuildCliMemberNext(m))
+            if (!wcscmp(m->memberName, name))
+                return m;
+        return nullptr;
+    }
+    uint32_t Entry(const wchar_t* name) const {
+        const GuildCliMember* m = Named(name);
+        uint32_t              category = m ? Category(m->rank) : 0;
+        return category ? CtlFrameListGetItemFrameId(FrameGetChild(category, GUILD_CATEGORY_CHILD_LIST), m->memberId) : 0;
+    }
+};
+
+TEST_F(GuildRosterTest, AnOfficerKeepsTheEmptyPendingAndGuestCategoriesUntilDemoted) {
+    Join(GUILD_RANK_OFFICER);
+    Feed(GcTestMemberRow(L"Wren", GUILD_RANK_OFFICER, 1));
+    Feed(GcTestMemberRow(L"Lead", GUILD_RANK_LEADER, 0, 30));
+    Feed(GcTestMemberRow(L"Bo", GUILD_RANK_MEMBER, 1));
+    OpenRoster();
+    EXPECT_EQ((std::vector<uint32_t>{5, 4, 3, 1, 2}), Order());
+    EXPECT_TRUE(FrameGetChild(Category(1), GUILD_CATEGORY_CHILD_INVITE)) << "a member invite edit";
+    EXPECT_TRUE(FrameGetChild(Category(2), GUILD_CATEGORY_CHILD_INVITE)) << "a guest invite edit at standing 45";
+
+    Feed(GcTestMemberRow(L"Bo", GUILD_RANK_GUEST, 1));
+    EXPECT_EQ((std::vector<uint32_t>{5, 4, 1, 2}), Order()) << "the emptied members' category goes";
+    EXPECT_TRUE(Entry(L"Bo"));
+    Feed(CGcRecord(300).Str(L"Bo", 20));
+    EXPECT_FALSE(Entry(L"Bo"));
+    EXPECT_EQ((std::vector<uint32_t>{5, 4, 1, 2}), Order()) << "an empty guest category stays while managing";
+
+    Feed(CGcRecord(288).U32(GUILD_RANK_MEMBER));
+    EXPECT_EQ((std::vector<uint32_t>{5, 4}), Order()) << "demoted: the empty categories go";
+}
+
+TEST_F(GuildRosterTest, TheTickRedrawsAnOfflineTimeOnlyWhenItsShownPairChanges) {
+    Join(GUILD_RANK_MEMBER);
+    Feed(GcTestMemberRow(L"Bram", GUILD_RANK_MEMBER, 0, 120));
+    Feed(GcTestMemberRow(L"Ida", GUILD_RANK_MEMBER, 0, 0));
+    OpenRoster();
+    const uint32_t received = Named(L"Bram")->timeReceived;
+    uint32_t       bram = FrameGetChild(Entry(L"Bram"), GUILD_MEMBER_CHILD_STATUS);
+    EXPECT_EQ(TextEncodeId(493), Coded(FrameGetChild(Entry(L"Ida"), GUILD_MEMBER_CHILD_STATUS))) << "no time known";
+    const std::wstring first = Coded(bram);
+    FrameSendMsg(m_window, GUILD_ROSTER_MSG_TICK, (void*)(uintptr_t)(received + 30 * 60000), nullptr);
+    EXPECT_EQ(first, Coded(bram)) << "still two hours: not redrawn";
+    FrameSendMsg(m_window, GUILD_ROSTER_MSG_TICK, (void*)(uintptr_t)(received + 60 * 60000), nullptr);
+    EXPECT_EQ(Coded(bram), TextEncode(4, {TextParam(TEXT_PARAM_NUM1, 180 * 60)})) << "three hours now";
+    EXPECT_EQ(TextEncode(35880, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(36696)), TextParam(TEXT_PARAM_NUM1, 0),
+                                 TextParam(TEXT_PARAM_NUM1 + 1, 2)}),
+              GuildCategoryHeaderText(GUILD_RANK_MEMBER, 0, 2));
+}
+
+TEST_F(GuildRosterTest, ACollapsedCategoryStaysCollapsedInTheNextRoster) {
+    Join(GUILD_RANK_MEMBER);
+    Feed(GcTestMemberRow(L"Bram", GUILD_RANK_MEMBER, 1));
+    OpenRoster();
+    FrameNotifyParent(FrameGetChild(Category(3), GUILD_CATEGORY_CHILD_HEADER), UICTLGROUPHEADER_NOTIFY_OPEN, 0, 0);
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(Category(3), GUILD_CATEGORY_CHILD_LIST)));
+    FrameDestroy(m_window);
+    OpenRoster();
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(Category(3), GUILD_CATEGORY_CHILD_LIST)));
+    FrameNotifyParent(FrameGetChild(Category(3), GUILD_CATEGORY_CHILD_HEADER), UICTLGROUPHEADER_NOTIFY_OPEN, 1, 0);
+    EXPECT_EQ(0u, GuildUiContextGet()->collapsedMembers);
 }
 
 }  // namespace
