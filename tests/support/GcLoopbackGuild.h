@@ -31,7 +31,9 @@ public:
         : m_members{{GC_LOOPBACK_GUILD_PLAYER, 5, 1, 0}, {L"Wren", 4, 1, 0},   {L"Sorrel", 3, 2, 0},
                     {L"Bram", 3, 0, 95}, {L"Ida", 2, 0, 1500}, {L"Tamsin", 1, 0, 0}} {}
 
-    void Join(CGcTestServer& server) {
+    // Server: anything with Send(const CGcRecord&) (the game server, or a
+    // test that feeds the guild client directly).
+    template <class Server> void Join(Server& server) {
         GcTestGuildCape cape;
         cape.background = 0x2a, cape.patternColor = 0x8c, cape.emblemColor = 0xf7, cape.emblem = 40;
         server.Send(GcTestOwnGuildRow(GC_LOOPBACK_GUILD, GC_LOOPBACK_GUILD_NAME, L"LK", 45, 5, 0, cape));
@@ -60,7 +62,7 @@ public:
     }
 
     // Answers a guild request; an empty note for other messages.
-    std::string Hear(CGcTestServer& server, const GcTestRecord& r) {
+    template <class Server> std::string Hear(Server& server, const GcTestRecord& r) {
         if (r.code < 186 || r.code > 198)
             return "";
         const uint32_t id = r.U32(4);

@@ -22,6 +22,7 @@
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/shared/UiDistrictCounts.h"
 #include "tests/support/GcTestGuild.h"
+#include "tests/support/GcLoopbackGuild.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,13 @@ std::wstring Coded(uint32_t textFrame) {
     TArray<wchar_t> coded;
     CtlTextGetCodedText(textFrame, &coded);
     return coded.Count() ? std::wstring(coded.Ptr()) : std::wstring();
+}
+
+const GuildCliMember* Named(const wchar_t* name) {
+    for (const GuildCliMember* m = GuildCliMemberNext(nullptr); m; m = GuildCliMemberNext(m))
+        if (!wcscmp(m->memberName, name))
+            return m;
+    return nullptr;
 }
 
 class GuildWindowTest : public GmViewFrameTest {
@@ -533,12 +541,6 @@ protected:
         return codes;
     }
     uint32_t Category(uint32_t rank) const { return CtlFrameListGetItemFrameId(Categories(), rank); }
-    static const GuildCliMember* Named(const wchar_t* name) {
-        for (const GuildCliMember* m = GuildCliMemberNext(nullptr); m; m = GuildCliMemberNext(m))
-            if (!wcscmp(m->memberName, name))
-                return m;
-        return nullptr;
-    }
     uint32_t Entry(const wchar_t* name) const {
         const GuildCliMember* m = Named(name);
         uint32_t              category = m ? Category(m->rank) : 0;
@@ -596,6 +598,62 @@ TEST_F(GuildRosterTest, ACollapsedCategoryStaysCollapsedInTheNextRoster) {
     EXPECT_FALSE(FrameIsShown(FrameGetChild(Category(3), GUILD_CATEGORY_CHILD_LIST)));
     FrameNotifyParent(FrameGetChild(Category(3), GUILD_CATEGORY_CHILD_HEADER), UICTLGROUPHEADER_NOTIFY_OPEN, 1, 0);
     EXPECT_EQ(0u, GuildUiContextGet()->collapsedMembers);
+}
+
+// --- The development server's guild -------------------------------------------------------------
+
+// Feeds the guild client as the game server's connection would.
+struct DirectFeed {
+    void Send(const CGcRecord& r) { GuildCliDispatch(r.Bytes().data(), nullptr); }
+};
+
+TEST_F(GuildWindowTest, TheDevelopmentGuildFillsEveryPageAndAnswersItsRequests) {
+    DirectFeed       feed;
+    CGcLoopbackGuild guild;
+    guild.Join(feed);
+    Open();
+    ASSERT_TRUE(FrameHasClass(Content(), GuildNavProc));
+    uint32_t pages = Nav(GUILD_NAV_CHILD_PAGES);
+    CtlPageSelectPage(pages, GUILD_PAGE_ROSTER);
+    uint32_t roster = CtlPageGetPageFrame(pages, GUILD_PAGE_ROSTER);
+    uint32_t view = FrameGetChild(roster, GUILD_ROSTER_CHILD_MEMBERS), categories = 0;
+    FrameSendMsg(view, CTL_VIEW_MSG_GET_PAGE, nullptr, &categories);
+    for (uint32_t rank = 1; rank <= 5; ++rank)
+        EXPECT_TRUE(CtlFrameListGetItemFrameId(categories, rank)) << "a member of rank " << rank;
+    EXPECT_TRUE(FrameIsShown(Nav(GUILD_NAV_CHILD_TRAVEL))) << "standing 45";
+    uint32_t faction = 9, points = 0;
+    GuildCliGetAllianceFaction(&faction, &points);
+    EXPECT_EQ(0u, faction);
+    EXPECT_EQ(2000u, points) << "the head's and the member guild's points";
+    ASSERT_TRUE(GuildCliGetGuildCape(0)) << "a cape from standing 20";
+
+    // A category's invite edit sends 188; the server answers with the new
+    // pending member and the result, which comes to the chat.
+    uint32_t pending = CtlFrameListGetItemFrameId(categories, GUILD_RANK_INVITED);
+    uint32_t edit = FrameGetChild(pending, GUILD_CATEGORY_CHILD_INVITE);
+    ASSERT_TRUE(edit);
+    ItemCliReset();
+    std::vector<uint32_t> inv = {ITEM_MSG_INVENTORY, 10, 1, 1}, gold = {ITEM_MSG_GOLD, 1, 5000, 0};
+    inv.resize(64), gold.resize(64);
+    ItemCliDispatchRow(inv.data(), nullptr);
+    ItemCliDispatchRow(gold.data(), nullptr);
+    CtlEditSetText(FrameGetChild(edit, GUILD_INVITE_EDIT_CHILD_EDIT), L"Kestrel");
+    FrameNotifyParent(FrameGetChild(edit, GUILD_INVITE_EDIT_CHILD_EDIT), CTLEDIT_NOTIFY_CHANGED, 0, 0);
+    CtlBtnClick(FrameGetChild(edit, GUILD_INVITE_EDIT_CHILD_BUTTON));
+    FrameNotifyParent(FrameGetChild(edit, GUILD_INVITE_EDIT_CHILD_CONFIRM), UIMSGBOX_NOTIFY_YES, 0, 0);
+    ASSERT_EQ(1u, s_sent.size());
+    EXPECT_EQ(188u, s_sent[0].code);
+    GcTestRecord request = s_sent[0];
+    guild.Hear(feed, request);
+    EXPECT_TRUE(Named(L"Kestrel")) << "the server's new pending member";
+    ASSERT_EQ(1u, s_chat.size());
+    EXPECT_EQ(Lit(1841, L"Kestrel"), s_chat[0].second);
+    s_sent.clear();
+    GuildTransactionBegin(GUILD_TRANSACTION_INVITE_MEMBER, (uintptr_t)L"Nobody", L"Nobody");
+    guild.Hear(feed, s_sent[0]);
+    ASSERT_EQ(2u, GmTestBoxTexts().size()) << "the confirmation, then the scripted refusal";
+    EXPECT_EQ(Lit(625, L"Nobody"), GmTestBoxTexts()[1]);
+    ItemCliReset();
 }
 
 }  // namespace
