@@ -134,19 +134,9 @@ const void* GmAgentDollGuildCape(uint32_t guild) {
     return &cape;
 }
 
-// --- The guild window's roster, invitations and alliance pages ------------------------------------
+// --- The guild window's alliance page ------------------------------------
 
-// Empty pages until the roster, the invitations and the alliance come.
-uint32_t GuildRosterPageProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_CREATE)
-        NOT_YET("GuildRosterPageProc");
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
-uint32_t GuildInvitesPageProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_CREATE)
-        NOT_YET("GuildInvitesPageProc");
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
+// An empty page until the alliance comes.
 uint32_t GuildAlliancePageProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == FRAME_MSG_CREATE)
         NOT_YET("GuildAlliancePageProc");

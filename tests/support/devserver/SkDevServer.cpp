@@ -12,6 +12,8 @@
 // for the session, GcLoopbackFriends.h) and a few walkers
 // on the map, keeps the agents' clock going by
 // the real time (pausing it once for 2 s) and prints what the client sends.
+// The player leads a guild of six in an alliance of three, with a message
+// of the day, history and two invitations (tests/support/GcLoopbackGuild.h).
 // Kestrel trades: a trade request with Kestrel's character opens the trade
 // with Kestrel's offer (an item and 250 gold), and with --trade-invite Kestrel
 // asks first (tests/support/GcLoopbackTrade.h).
@@ -94,6 +96,7 @@
 #include "GcLoopbackStylist.h"
 #include "GcLoopbackTeams.h"
 #include "GcLoopbackTrade.h"
+#include "GcLoopbackGuild.h"
 #include "GcLoopbackUnlock.h"
 #include "GcLoopbackVendor.h"
 #include "GcLoopbackCollector.h"
@@ -581,6 +584,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
         if (!s_merchantOnly)
             trainer.Join(game.Server(), world);
         GcLoopbackQuestStart(game.Server(), world);
+        CGcLoopbackGuild guild;
+        guild.Join(game.Server());
         for (const CGcRecord& r : GcLoopbackCompassScript(world.startX, world.startY))
             game.Server().Send(r);
         game.Server().Send(GcLoopbackMapUnlocks());
@@ -709,6 +714,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 if (std::string note = GcLoopbackStorageHear(game.Server(), r, world); !note.empty())
                     Print(("game: " + note).c_str());
                 if (std::string note = trade.Hear(game.Server(), r); !note.empty())
+                    Print(("game: " + note).c_str());
+                if (std::string note = guild.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
                 if (std::string note = cinematic.Hear(game.Server(), r, sinceJoin); !note.empty())
                     Print(("game: " + note).c_str());
