@@ -135,6 +135,8 @@ void MainWireModules() {
     FriendCliSetBroadcastProc(Broadcast);
     FriendCliSetErrorProc(ShowFriendError);
     GuildCliSetNamesChangedProc(ChatEditRefreshNames);
+    GuildCliSetBroadcastProc(Broadcast);
+    GuildCliSetSendProc(SendToGameServer);
     ItemCliSetBroadcastProc(Broadcast);
     GadgetCliSetBroadcastProc(Broadcast);
     TradeCliSetBroadcastProc(Broadcast);
