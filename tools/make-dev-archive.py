@@ -1221,7 +1221,7 @@ def party_panel_strings():
         59795: '%str1%', 59796: '%num1% x %str1%, %num2% more', 59801: '%str1%', 59802: '%num1% x %str1%, %num2% more',
         59797: '%str1%', 59798: 'A tournament battle.', 59803: '%str1%', 59804: 'A tournament battle.',
         63135: 'Tournament', 63136: 'See the tournament.', 63137: 'Tournament', 63138: 'See the tournament.',
-        1214: 'Ready', 61767: 'Enter the queue', 61768: 'Enter the queue', 36701: 'Enter', 31437: 'Enter mission',
+        1214: 'Ready', 61767: 'Queue up', 61768: 'Queue up', 36701: 'Enter', 31437: 'Enter mission',
         1223: '%str1% is made for %num1%; your party has %num2%. Enter anyway?', 68602: 'Invite',
     }
 
@@ -1240,6 +1240,17 @@ def battle_outpost_strings():
 
 
 STRINGS.update(battle_outpost_strings())
+
+
+def battle_guide_forms():
+    """The battle guide's place until the player moves it ("GmView-Dialog",
+    which the game view applies to its floating windows,
+    sk/ui/game/GmViewDialog.cpp): at the top centre, clear of the party
+    window on the left."""
+    return [('GmView-Dialog', [('DefSize', '800,600'), ('PartyBattle', control(250, 40, 420, 320, 'T'))])]
+
+
+FORMS.extend(battle_guide_forms())
 
 
 def party_search_strings():
