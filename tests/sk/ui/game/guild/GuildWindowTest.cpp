@@ -29,12 +29,13 @@
 #include <string>
 #include <vector>
 
-// An elapsed time as the number of seconds, here.
-const wchar_t* ConstTimeFormatElapsed(uint32_t seconds, uint32_t) {
-    static std::wstring s_text;
-    s_text = TextEncode(4, {TextParam(TEXT_PARAM_NUM1, seconds)});
-    return s_text.c_str();
+namespace {
+// An elapsed time as the windows' test neighbours write it (GmTestWindows.h).
+std::wstring ElapsedText(uint32_t seconds) {
+    const std::wstring text = L"s " + std::to_wstring(seconds);
+    return TextEncode(8, {TextParam(TEXT_PARAM_STR1, text.c_str())});
 }
+}  // namespace
 // The alliance page: a plain frame here.
 uint32_t GuildAlliancePageProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
@@ -250,7 +251,7 @@ TEST_F(GuildWindowTest, TheStatusLineReadsNoneForAMissingFactionAndValue) {
                                  TextParam(TEXT_PARAM_CODED1 + 2, none.c_str())}),
               GuildUiStatusLine());
     Feed(CGcRecord(303).U32(0).U32(12));
-    EXPECT_NE(std::wstring::npos, GuildUiStatusLine().find(TextEncode(4, {TextParam(TEXT_PARAM_NUM1, 12)})))
+    EXPECT_NE(std::wstring::npos, GuildUiStatusLine().find(ElapsedText(12)))
         << "value A as a number";
 }
 
@@ -581,7 +582,7 @@ TEST_F(GuildRosterTest, TheTickRedrawsAnOfflineTimeOnlyWhenItsShownPairChanges) 
     FrameSendMsg(m_window, GUILD_ROSTER_MSG_TICK, (void*)(uintptr_t)(received + 30 * 60000), nullptr);
     EXPECT_EQ(first, Coded(bram)) << "still two hours: not redrawn";
     FrameSendMsg(m_window, GUILD_ROSTER_MSG_TICK, (void*)(uintptr_t)(received + 60 * 60000), nullptr);
-    EXPECT_EQ(Coded(bram), TextEncode(4, {TextParam(TEXT_PARAM_NUM1, 180 * 60)})) << "three hours now";
+    EXPECT_EQ(Coded(bram), ElapsedText(180 * 60)) << "three hours now";
     EXPECT_EQ(TextEncode(35880, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(36696)), TextParam(TEXT_PARAM_NUM1, 0),
                                  TextParam(TEXT_PARAM_NUM1 + 1, 2)}),
               GuildCategoryHeaderText(GUILD_RANK_MEMBER, 0, 2));
