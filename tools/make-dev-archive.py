@@ -1701,6 +1701,23 @@ def announce_strings():
 STRINGS.update(announce_strings())
 
 
+def promotion_strings():
+    """The promotion window's texts (sk/ui/game/GmPromotion.cpp) that the
+    loopback server's notice shows (tests/support/GcLoopbackPromotion.h):
+    row 0's name and the flagged notice; the row's second text is the
+    store's 73491."""
+    return {
+        91: 'Account upgrade', 92: 'Character slot',
+        83571: 'Offer %num1%: %str1%. %str2%',
+        81954: 'Offer %num1%: %str1%, ends in %str2%', 81955: 'Offer %num1%: %str1%. %str2%',
+        81953: 'Offer %num1%: %str1% until %str2% (%str3% left)',
+        82406: '%str1%', 82765: 'Click for details.',
+    }
+
+
+STRINGS.update(promotion_strings())
+
+
 def party_member_strings():
     """The party window's member entries, mode toggle, invitation panel and
     minions (sk/ui/game/party: PtEntries, PtMode, PtJoin, PtMinions,
@@ -1905,6 +1922,23 @@ def vendor_page_forms():
 FORMS.extend(vendor_page_forms())
 STRINGS.update(customize_page()[0])
 FORMS.extend(customize_page()[1])
+
+
+def blurb_and_cinematic_strings():
+    """The notice and unlock blurbs, the bundle button, the cinematic layer's
+    skip button and opening label, and the performance figures
+    (sk/ui/game/GmUnlockBlurb.cpp, GmBundle.cpp, GmCinematicEffects.cpp, GmPerf.cpp)."""
+    return {
+        755: 'Skip', 756: 'Skip: %num1% of %num2%', 47340: 'The story continues', 47341: 'Watch what unfolds.',
+        1115: 'Prims %num1%  FPS %num2%  Net %num3% B/s', 1864: '%str1% %str2%',
+        762: 'Drop the bundle',
+        55785: 'Hero unlocked', 55786: 'You unlocked the hero %str1%.',
+        1154: 'Reward unlocked', 1155: 'Mission unlocked', 1156: 'Skill unlocked',
+        1157: 'You unlocked %str1%.', 1158: 'You unlocked the mission %str1%.', 1159: 'You unlocked the skill %str1%.',
+    }
+
+
+STRINGS.update(blurb_and_cinematic_strings())
 
 
 def string_record(text):
@@ -3777,6 +3811,35 @@ def start_menu_art():
 
 
 ENTRIES += start_menu_art()
+
+
+def deck_builder_art():
+    """The deck builder's mode toggle: four 64 x 16 images (plain, hovered,
+    checked, checked and hovered) in a 64 x 64 art file."""
+    return [
+        (0x1043f9f, 'deck builder mode toggle: 4 of 64 x 16',
+         flat_art(64, 64, (64, 16), [(70, 62, 48), (110, 96, 70), (60, 90, 150), (90, 120, 190)])),
+    ]
+
+
+ENTRIES += deck_builder_art()
+
+
+def deck_builder_strings():
+    """The deck builder's title, label, attribute header, notices and
+    description rows (sk/ui/game/GmDeckBuilder.h); the empty row's link 1
+    turns the deck mode on."""
+    return {
+        35886: 'Skills and attributes', 78942: 'Skills', 44160: 'Skills of %str1%', 44161: 'Secondary profession',
+        44162: '%str1%/%str2%', 43670: 'No skills to show.',
+        43669: 'Skills can only be changed in towns and outposts.', 78941: 'Skills cannot be changed in this mission.',
+        57737: 'Attributes: %num1% of %num2% points left', 58889: '%str1%<br>%str2%',
+        58888: 'Empty slot. <a=1>Choose a skill</a>', 78940: 'Empty slot.',
+        82871: 'A sealed deck is dealt for this mission.',
+    }
+
+
+STRINGS.update(deck_builder_strings())
 
 
 def party_member_art():

@@ -7,8 +7,7 @@
 // chapter of the current mission. The HUD windows of later screens come
 // with their screens; the guild client keeps no hall's guild or guild tags
 // yet. Post-processing has no
-// brightness fade or glow yet. The frames the unlock queue shows
-// come with their screen. The mission client does
+// brightness fade or glow yet. The mission client does
 // not keep the district the player is in yet.
 #include "base/rtl/Log.h"
 #include "engine/agent/Agent.h"
@@ -109,26 +108,6 @@ const wchar_t* GuildCliEnumNames(uint32_t*) {
 
 void GmViewScreenBrightness(float, float) { NOT_YET("the brightness fade"); }
 void GmViewScreenGlow(float, float, float) { NOT_YET("the glow"); }
-
-// --- The queued frames of the unlock queue ------------------------------------------------------
-
-// An empty frame that goes as soon as its queue shows it: the queues show
-// one frame at a time across all of them, and one that stayed would hold
-// back every NPC dialogue bubble after it.
-namespace {
-uint32_t EmptyFrame(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == UI_QUEUED_MSG_ACTIVATED) {
-        FrameDestroy(hdr->frameId);
-        return 0;
-    }
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
-}  // namespace
-
-uint32_t GmUnlockItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    NOT_YET("GmUnlockItemProc");
-    return EmptyFrame(hdr, param, result);
-}
 
 // The mission client keeps no district yet (no server message read so far
 // names it): no language and district 0 until it does.

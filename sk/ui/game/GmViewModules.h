@@ -87,9 +87,6 @@ void TradeCliRequest(uint32_t agent);
 // (GmItemSplit.h).
 uint32_t GmPartyWindowProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t GmPopupWindowProc(const FrameMsgHdr* hdr, void* param, void* result);
-// The animation monitor ("AnimMonitor", child 0): it takes the
-// UI_MSG_ANIM_MONITOR rows the view hands it and registers for them itself.
-uint32_t GmAnimMonitorProc(const FrameMsgHdr* hdr, void* param, void* result);
 
 // --- Start menu ---------------------------------------------------------------------------
 

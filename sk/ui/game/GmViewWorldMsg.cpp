@@ -38,6 +38,8 @@
 #include "sk/ui/game/GmWalk.h"
 #include "sk/ui/controls/GmCredits.h"
 #include "sk/ui/game/hud/GmAgentDialogue.h"
+#include "sk/ui/game/GmAnimMonitor.h"
+#include "sk/ui/game/GmUnlockBlurb.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/controls/GmCtlSkListContext.h"
 
@@ -181,7 +183,7 @@ void UnlockNotice(uint32_t view, uint32_t kind, const void* record) {
         FrameApplyForm(view, L"GmView-Popup");
     }
     GmUnlockNotice notice = {kind, record};
-    Enqueue(queue, 0, GmUnlockItemProc, 0, &notice);
+    Enqueue(queue, 0, GmUnlockBlurbProc, 0, &notice);
 }
 
 void QuestNotice(uint32_t quest) {

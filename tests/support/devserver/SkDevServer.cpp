@@ -47,16 +47,22 @@
 // "redirect" offers the party a redirect (475), whose acceptance (174) the
 // log shows; a line "label" shows the loopback floating label
 // (GcLoopbackAnnounce.h); a line "stylist" or "mercenaries" opens that
-// window (GcLoopbackStylist.h).
+// window (GcLoopbackStylist.h); a line "promotion" sends the promotion
+// notice (GcLoopbackPromotion.h).
 // A merchant beside the start point offers its services
 // (tests/support/GcLoopbackVendor.h); with --vendor-refuse N it refuses every
 // transaction with that reason; with --merchant-only the NPC stays away.
 // A trainer farther away (tests/support/GcLoopbackUnlock.h) teaches skills
 // and offers the skill and hero unlocks; --vendor-refuse N refuses its
 // lessons too; --merchant-only keeps it away as well.
+// A collector beside the start (tests/support/GcLoopbackCollector.h) takes
+// wolf fangs for rewards and sells upgrades by profession; the merchant's
+// wares carry crafter's formulas and the pack holds their materials
+// (--merchant-only keeps the collector away, not the materials).
 // Account creations and addresses are accepted (GcLoopbackAccount.h);
 // --account-kind N is the kind word of the login reply (default 85).
 #include "GcLoopbackAccount.h"
+#include "GcLoopbackBlurbs.h"
 #include "GcLoopbackCapture.h"
 #include "GcLoopbackCinematic.h"
 #include "GcLoopbackCommanders.h"
@@ -68,6 +74,7 @@
 #include "GcLoopbackServer.h"
 #include "GcLoopbackNpc.h"
 #include "GcLoopbackProgress.h"
+#include "GcLoopbackPromotion.h"
 #include "GcLoopbackPvp.h"
 #include "GcLoopbackParty.h"
 #include "GcLoopbackSearch.h"
@@ -79,6 +86,7 @@
 #include "GcLoopbackTrade.h"
 #include "GcLoopbackUnlock.h"
 #include "GcLoopbackVendor.h"
+#include "GcLoopbackCollector.h"
 #include "GcTestCharacters.h"
 #include "GcTestAgents.h"
 #include "GcTestStore.h"
@@ -185,6 +193,14 @@ std::atomic<bool> s_cinematicNow{false};
 // (make run: 40 s); without it only the "capture" command offers one.
 uint32_t          s_captureAtMs = GC_LOOPBACK_CAPTURE_NEVER;
 std::atomic<bool> s_captureNow{false};
+// --promotion-at MS: the promotion notice comes MS after each join (make
+// run: 30 s); a "promotion" line sends it at once.
+uint32_t          s_promotionAtMs = GC_LOOPBACK_PROMOTION_NEVER;
+std::atomic<bool> s_promotionNow{false};
+// --blurbs-at MS: the notices and unlocks come MS after the join (make run:
+// 10 s); without it only the "blurbs" command sends them, at once.
+uint32_t          s_blurbsAtMs = GC_LOOPBACK_BLURBS_NEVER;
+std::atomic<bool> s_blurbsNow{false};
 
 // The characters created in creation games, listed by the login server
 // after the scripted ones (a name created again replaces its record).
@@ -544,6 +560,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
             npc.Join(game.Server(), world);
         CGcLoopbackVendor vendor(s_vendorRefuse, GC_LOOPBACK_GOLD);
         vendor.Join(game.Server(), world);
+        CGcLoopbackCollector collector(!s_merchantOnly);
+        collector.Join(game.Server(), world);
         CGcLoopbackTrainer trainer(s_vendorRefuse, 1);
         if (!s_merchantOnly)
             trainer.Join(game.Server(), world);
@@ -563,7 +581,9 @@ void ServeGames(CGcLoopbackGameServer& game) {
         CGcLoopbackProgress progress;
         CGcLoopbackCinematic cinematic(s_cinematicAtMs);
         bool                 stylistOpened = false, mercenariesOpened = false;
+        bool                 promotionSent = false;
         CGcLoopbackCapture   capture(s_captureAtMs, FIGHT_ENEMY);
+        CGcLoopbackBlurbs    blurbs(s_blurbsAtMs);
         for (const CGcRecord& row : progress.Start())
             game.Server().Send(row);
         game.Server().Send(GcTestAgentCreate(FIGHT_ENEMY, SK_AGENTDEF_CHAR, world.startX + 60.0f, world.startY,
@@ -617,6 +637,12 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 stylistOpened = s_stylistNow = true;
             if (!mercenariesOpened && sinceJoin >= s_mercenariesAtMs)
                 mercenariesOpened = s_mercenariesNow = true;
+            if (!promotionSent && sinceJoin >= s_promotionAtMs)
+                promotionSent = s_promotionNow = true;
+            if (s_promotionNow.exchange(false)) {
+                game.Server().Send(GcLoopbackPromotionNotice());
+                Print("game: a promotion notice");
+            }
             if (s_stylistNow.exchange(false)) {
                 game.Server().Send(GcLoopbackOpenWindow(world.agent, GC_LOOPBACK_OPEN_STYLIST));
                 Print("game: the stylist opens");
@@ -633,6 +659,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 !note.empty())
                 Print(("game: " + note).c_str());
             if (std::string note = capture.Step(game.Server(), sinceJoin, s_captureNow.exchange(false)); !note.empty())
+                Print(("game: " + note).c_str());
+            if (std::string note = blurbs.Step(game.Server(), sinceJoin, s_blurbsNow.exchange(false)); !note.empty())
                 Print(("game: " + note).c_str());
             if (std::chrono::steady_clock::now() - lastSpeech > std::chrono::milliseconds(SPEECH_EVERY_MS)) {
                 lastSpeech = std::chrono::steady_clock::now();
@@ -671,8 +699,10 @@ void ServeGames(CGcLoopbackGameServer& game) {
                     Print(("game: " + note).c_str());
                 if (std::string note = capture.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
-                if (std::string note = vendor.Hear(game.Server(), r); !note.empty())
+                if (std::string note = collector.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
+                else if (std::string sold = vendor.Hear(game.Server(), r); !sold.empty())
+                    Print(("game: " + sold).c_str());
                 if (std::string note = trainer.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
                 skillUses.Answer(r, sinceJoin, [](const std::string& note) { Print(("game: " + note).c_str()); });
@@ -728,6 +758,10 @@ void ReadCommands() {
             s_cinematicNow = true;
         else if (!strncmp(line, "capture", 7))
             s_captureNow = true;
+        else if (!strncmp(line, "promotion", 9))
+            s_promotionNow = true;
+        else if (!strncmp(line, "blurbs", 6))
+            s_blurbsNow = true;
     }
 }
 
@@ -762,6 +796,10 @@ int main(int argc, char** argv) {
             s_mercenariesAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--capture-at"))
             s_captureAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--promotion-at"))
+            s_promotionAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--blurbs-at"))
+            s_blurbsAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
     }
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--concise-offer"))

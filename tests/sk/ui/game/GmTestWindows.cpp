@@ -6,11 +6,14 @@
 #include "sk/char/CharCliTypes.h"
 #include "engine/frame/Frame.h"
 #include "engine/gr/Gr.h"
+#include "engine/text/Text.h"
 #include "sk/guild/GuildCli.h"
 #include "sk/ui/game/GmInventory.h"
 #include "sk/ui/msg/UiMsg.h"
 
+#include <cstring>
 #include <map>
+#include <string>
 
 using namespace CharClient;
 
@@ -56,6 +59,24 @@ CharCliSession s_session;
 }  // namespace
 
 std::vector<std::string>& GmTestLaunchedUrls() { return s_urls; }
+
+GmTestPromotionModules& GmTestPromotion() {
+    static GmTestPromotionModules s_promotion;
+    return s_promotion;
+}
+bool& GmTestChapterFive() {
+    static bool s_chapterFive;
+    return s_chapterFive;
+}
+bool     MissionCliIsChapterFive() { return GmTestChapterFive(); }
+uint32_t AccountCliGetPromotion() { return GmTestPromotion().accountPromotion; }
+static const wchar_t* TimeText(const char* kind, uint64_t value) {
+    std::wstring text = std::wstring(kind, kind + strlen(kind)) + L" " + std::to_wstring(value);
+    return TextEncode(8, {TextParam(TEXT_PARAM_STR1, text.c_str())});
+}
+const wchar_t* ConstTimeFormatElapsed(uint32_t seconds, uint32_t) { return TimeText("s", seconds); }
+const wchar_t* ConstTimeFormatHoursMinutes(uint32_t seconds) { return TimeText("hm", seconds); }
+const wchar_t* ConstTimeFormatDayDate(uint64_t time) { return TimeText("date", time / 10000000ull); }
 
 GmTestGuideModules& GmTestGuide() {
     static GmTestGuideModules s_guide;

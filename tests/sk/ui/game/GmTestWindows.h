@@ -14,6 +14,16 @@
 std::vector<std::string>& GmTestLaunchedUrls();
 uint32_t                  GmTestListenForUrls();
 
+// The promotion window's neighbours: the account's current promotion row
+// (10 none) and the time texts, "%str1%" with "s N" for an elapsed time, "hm N"
+// for hours and minutes and "date N" for a date (N: seconds since 1601).
+struct GmTestPromotionModules {
+    uint32_t accountPromotion = 10;
+};
+GmTestPromotionModules& GmTestPromotion();
+// Whether the mission is a chapter 5 mission (MissionCliIsChapterFive).
+bool& GmTestChapterFive();
+
 // What the help guide reads of modules that keep none of it yet
 // (GmHelpGuide.h): the alliance's guild names (guild k + 1) and the guild
 // module's name table.

@@ -30,6 +30,8 @@
 #include "sk/ui/game/GmViewHandlers.h"
 #include "sk/ui/game/GmViewInput.h"
 #include "sk/ui/game/GmViewModules.h"
+#include "sk/ui/game/GmAnimMonitor.h"
+#include "engine/controls/CtlFrameList.h"
 #include "sk/ui/dialog/DlgDev.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/GmCredits.h"
@@ -119,14 +121,6 @@ std::vector<std::string> TakePersons() {
     return persons;
 }
 const wchar_t* GuildCliGetLocalMemberName() { return L"Myself"; }
-// The animation monitor notes the rows it is handed.
-uint32_t GmAnimMonitorProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == UI_MSG_ANIM_MONITOR) {
-        Ask("anim row " + Num(*(const uint32_t*)param));
-        return 0;
-    }
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
 CodedString ItemCliGetName(uint32_t) { return TextEncodeId(100); }
 bool        ItemCliGetConstFlags(uint32_t, uint32_t* flags) {
     *flags = s_itemFlags;
@@ -1033,12 +1027,14 @@ TEST_F(GmViewHandlersTest, TheCreditsTheAnimationMonitorAndTheSkillListsShare) {
 
     // The first row makes the monitor and is handed to it; later ones go to
     // the monitor itself.
-    s_asked.clear();
-    uint32_t row[4] = {42, 0, 0, 0};
-    Send(UI_MSG_ANIM_MONITOR, row);
-    Send(UI_MSG_ANIM_MONITOR, row);
-    EXPECT_TRUE(FrameHasClass(FrameGetChild(m_view, 0), GmAnimMonitorProc));
-    EXPECT_EQ(std::vector<std::string>{"anim row 42"}, s_asked);
+    GmAnimMonitorRow row = {42, nullptr, nullptr, nullptr};
+    Send(UI_MSG_ANIM_MONITOR, &row);
+    Send(UI_MSG_ANIM_MONITOR, &row);
+    const uint32_t monitor = FrameGetChild(m_view, 0);
+    EXPECT_TRUE(FrameHasClass(monitor, GmAnimMonitorProc));
+    const uint32_t rows = GmAnimMonitorGetList(monitor);
+    EXPECT_NE(0u, CtlFrameListGetItemFrameId(rows, 42));
+    EXPECT_EQ(0u, CtlFrameListGetRelatedItem(rows, CTL_FRAMELIST_AFTER, 42, nullptr)) << "one row for the agent";
 
     // An agent's attribute dropped or changed: the skill lists hear of it.
     s_asked.clear();
