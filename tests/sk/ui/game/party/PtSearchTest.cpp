@@ -10,6 +10,7 @@
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlPage.h"
 #include "engine/controls/CtlView.h"
+#include "engine/frame/FrPrivate.h"
 #include "sk/char/CharCliTypes.h"
 #include "sk/char/CharCliModules.h"
 #include "sk/mission/MissionCli.h"
@@ -377,6 +378,8 @@ TEST_F(PtSearchTest, AnEntryShowsItsSizeRowRequestIconAndMessageOnlyWhenItHasOne
     EXPECT_TRUE(FrameIsShown(FrameGetChild(wren, 5)));
     EXPECT_FALSE(FrameIsShown(FrameGetChild(finch, 5))) << "no message and no open flag";
     EXPECT_TRUE(FrameHasTooltip(wren));
+    FrameRectChangedMsg moved = {500, 300, 400, 24, 800, 600};   // its tooltip takes the screen's other side
+    FrameMsgDispatch(FrameLookup(wren), FRAME_MSG_RECT_CHANGED, &moved, nullptr);
 
     const uint32_t icon = FrameGetChild(wren, 0);
     EXPECT_FALSE(FrameIsShown(icon));
