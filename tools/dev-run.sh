@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Usage: tools/dev-run.sh BUILD_DIR [Sk.exe arguments...]
 # What `make run` runs inside tools/test-env.sh: starts the development
-# servers (SkDevServer.exe: the fake login server with the test account and
-# the loopback game server at the client port on the first free of
-# 127.0.0.2-127.0.0.9, so that a test run beside it does not stop it) under wine,
-# points Sk.exe at that login server, runs Sk.exe and stops the servers when
-# it ends. With -authsrv= among the arguments no server is started and
+# servers (SkDevServer.exe: the fake login server with the test account, the
+# file server of the start-up download, and the loopback game server at the
+# client port on the first free of 127.0.0.2-127.0.0.9, so that a test run
+# beside it does not stop it) under wine, registers BUILD_DIR/bin/Sk.exe as
+# the installation in the prefix (so it starts as an installed copy, whose
+# splash counts the start-up download), points Sk.exe at that file server and
+# login server, runs Sk.exe and stops the servers when it ends. With -authsrv= among the arguments no server is started and
 # Sk.exe goes where it says. The servers' log is BUILD_DIR/devserver.log
 # (also shown on the terminal). SK_DEV_SERVER_ARGS passes options to the
 # servers (the store's answers: --store-status 11, --store-retries 2, ...;
@@ -56,4 +58,7 @@ if [ -z "$port" ]; then
   echo "dev-run: the development servers did not start (see $log)" >&2
   exit 1
 fi
-bash "$tools/wine-run.sh" "$build/bin/Sk.exe" "-authsrv=127.0.0.1:$port" "$@"
+files=$(sed -n 's/^file server listening on \(127\.0\.0\.1:[0-9]*\).*/\1/p' "$log" | head -n 1)
+program=$("$WINE64" winepath -w "$build/bin/Sk.exe" 2>/dev/null)
+"$WINE64" reg add 'HKCU\Software\Corvane\Skarnhold' /v Path /t REG_SZ /d "$program" /f >/dev/null 2>&1
+bash "$tools/wine-run.sh" "$build/bin/Sk.exe" "-authsrv=127.0.0.1:$port" "-filesrv=$files" "$@"

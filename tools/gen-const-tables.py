@@ -395,11 +395,23 @@ def fix_map_missions(data):
 MATCH_MISSION, MATCH_REGION_TYPE = 28, 16
 
 
+# The battle outpost the loopback server plays with --battle-outpost:
+# mission 29, region type 4, where a party queues for the battles its guide
+# lists. No flag word (every party may form, enter, take heroes and is never
+# asked about its size); parties of 1 to 8 of at most 8 players.
+BATTLE_OUTPOST_MISSION, BATTLE_OUTPOST_REGION_TYPE = 29, 4
+BATTLE_OUTPOST_PARTY = (1, 8, 8)   # minimum and maximum party, most players
+
+
 def fix_mission_rows(data):
     fix_map_missions(data)
     row = data[MATCH_MISSION]
     row[2] = MATCH_REGION_TYPE
     row[4] &= ~MAP_FLAG_BITS
+    row = data[BATTLE_OUTPOST_MISSION]
+    row[2] = BATTLE_OUTPOST_REGION_TYPE
+    row[4] = 0
+    row[5], row[7], row[9] = BATTLE_OUTPOST_PARTY
 
 
 def fix_map_chapters(data):

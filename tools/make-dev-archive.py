@@ -1229,6 +1229,19 @@ def party_panel_strings():
 STRINGS.update(party_panel_strings())
 
 
+def battle_outpost_strings():
+    """The loopback battle outpost's tournaments (tests/support/GcLoopbackBattle.h):
+    their names and the names of the first ticket types (text 6000 + the
+    type, sk/const/ConstData.cpp)."""
+    return {
+        63150: 'Open Cup', 63151: 'Champions\' Trial',
+        6000: 'Free entry', 6001: 'Guild ticket', 6002: 'Tournament ticket', 6003: 'Champion ticket',
+    }
+
+
+STRINGS.update(battle_outpost_strings())
+
+
 def party_search_strings():
     """The party search window, its listing entries, categories and pages
     (sk/ui/game/party/PtSearch*.cpp) and the vote window

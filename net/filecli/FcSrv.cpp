@@ -19,6 +19,7 @@
 #include "base/rtl/Log.h"
 #include "base/rtl/Product.h"
 #include "base/rtl/Rand.h"
+#include "base/rtl/Str.h"
 #include "base/services/DnsName.h"
 #include "base/services/Profile.h"
 
@@ -132,6 +133,9 @@ static struct {
     uint32_t               windowMode = 0;
     bool                   busy = false;
     uint32_t               domain = 0;
+    // One server, "host[:port]", named in place of the file servers' host
+    // names (empty: the names).
+    wchar_t                aimHost[HOST_NAME_CHARS] = {};
     // The file in progress.
     uint32_t               fileId = 0;
     uint32_t               fileOutput = 0;
@@ -329,7 +333,7 @@ static void ChooseServer(FcNotices* notices) {
         best->lastKeepAlive = now;
         AnnounceWindow(best);
         uint32_t port = ExeAddrGetPort(&best->addr);
-        if (port != s_fc.clientPort) {
+        if (!s_fc.aimHost[0] && port != s_fc.clientPort) {
             s_fc.clientPort = port;
             if (!s_fc.portSaveCountdown)
                 s_fc.portSaveCountdown = PORT_SAVE_TICKS;
@@ -666,6 +670,10 @@ static void LookupServers(bool force) {
         if (s_fc.lookupPending & (1u << index))
             continue;
         s_fc.lookupPending |= 1u << index;
+        if (s_fc.aimHost[0]) {
+            s_fc.io.lookup(index, s_fc.aimHost, (uint16_t)s_fc.clientPort);
+            continue;
+        }
         wchar_t name[HOST_NAME_CHARS];
         DnsNameBuild((int32_t)s_fc.domain, L"File", index + 1, (int32_t)ProductGetProgramId(), HOST_NAME_CHARS,
                      name, 0);
@@ -782,6 +790,10 @@ void FcSrvStartup(uint32_t domain) {
         s_fc.stopping = false;
         s_fc.domain = domain;
         memcpy(s_fc.dns2dc, s_dns2dcStart, sizeof(s_dns2dcStart));
+        // An aimed server takes the first name's place; the other names are
+        // not looked up.
+        if (s_fc.aimHost[0])
+            memset(s_fc.dns2dc + 1, DC_RESOLVED, FC_HOST_NAMES - 1);
         s_fc.lookupPending = 0;
         s_fc.lookupRoundDone = false;
         s_fc.pendingConnects = 0;
@@ -841,6 +853,13 @@ void FcSrvShutdown() {
         }
         ExeSleep(10);
     }
+}
+
+void FcSrvAimAt(const wchar_t* server) {
+    CCritSectHold hold(Lock());
+    s_fc.aimHost[0] = 0;
+    if (server)
+        StrCopy(s_fc.aimHost, server, HOST_NAME_CHARS);
 }
 
 uint32_t FcSrvGetState() {

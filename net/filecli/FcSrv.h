@@ -110,6 +110,11 @@ void     FcSrvSetPlatform(const FcSrvPlatform* platform);
 // The platform's own services, for a fake that replaces only some.
 const FcSrvPlatform& FcSrvGetRealPlatform();
 
+// Aims the lookups at one server, "host[:port]" (a name or a dotted address;
+// without a port the client port), in place of the file servers' names, from
+// the next FcSrvStartup on; the port found there is not saved to the
+// settings. Null or empty goes back to the names.
+void     FcSrvAimAt(const wchar_t* server);
 void     FcSrvStartup(uint32_t domain);
 void     FcSrvShutdown();
 uint32_t FcSrvGetState();

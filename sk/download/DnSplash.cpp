@@ -24,6 +24,7 @@
 #include "sk/download/DnStart.h"
 #include "sk/download/DnWindows.h"
 #include "sk/download/Download.h"
+#include "sk/param/Param.h"
 
 #include <vector>
 
@@ -271,6 +272,13 @@ int DownloadStartClient(uint32_t notInstalled, uint32_t image, uint32_t updateOr
     if (!DownloadIsEnabled())
         return 1;
     DnBloatRegister();
+#if SK_DEVELOPMENT_BUILD
+    // The development build's file server on loopback, named on the command line.
+    const wchar_t* aimed = ParamGetString(PARAM_FILESRV);
+    if (aimed[0])
+        LogMsg(1, L"Start-up: the file server named on the command line, %s", aimed);
+    FcSrvAimAt(aimed);
+#endif
     FileCliStartup(DownloadArchiveGet(), fqdn);
     DownloadFetchQueued();
     DownloadSetMode(0);

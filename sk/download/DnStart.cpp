@@ -57,6 +57,7 @@ uint32_t DnStartFlow::Run(uint32_t notInstalled, uint32_t image, uint32_t update
     if (notInstalled && !IsAdministrator())
         return 0;
     m_phase = DN_PHASE_WAIT_ID;
+    m_waitedForIdMs = 0;
     for (;;) {
         switch (m_phase) {
             case DN_PHASE_WAIT_ID:
@@ -98,6 +99,14 @@ uint32_t DnStartFlow::Run(uint32_t notInstalled, uint32_t image, uint32_t update
             if (image)
                 CloseWindow();
             return image ? 0 : 1;
+        }
+        if (m_phase == DN_PHASE_WAIT_ID) {
+            m_waitedForIdMs += DN_START_POLL_MS;
+            if (m_waitedForIdMs >= ConnectLimitMs()) {
+                LogMsg(2, "Start-up: no file server answered in %u ms (state %u)", m_waitedForIdMs, m_fileState);
+                m_phase = DN_PHASE_FAILED;
+                continue;
+            }
         }
         WaitBetweenPolls(DN_START_POLL_MS);
     }

@@ -25,6 +25,10 @@ enum DnStartPhase : uint32_t {
 };
 
 constexpr uint32_t DN_START_POLL_MS = 10;
+// How long the start-up waits for a file server to name the program file
+// (counted in polls): a server that is found but never answers ends the
+// start-up on the connection failure page, as one that is not found does.
+constexpr uint32_t DN_START_CONNECT_LIMIT_MS = 30000;
 
 // Whether a file can be written beside the program.
 enum DnWriteCheck : uint32_t {
@@ -70,6 +74,8 @@ protected:
     virtual bool WindowReady() = 0;
     virtual void ShowInstallFailure() = 0;
     virtual void CloseWindow() = 0;
+    // The wait for the program file id before the start-up fails.
+    virtual uint32_t ConnectLimitMs() { return DN_START_CONNECT_LIMIT_MS; }
 
 private:
     void WaitForId(uint32_t image, uint32_t updateOrRepair);
@@ -80,6 +86,7 @@ private:
     uint32_t     m_task = 0;
     uint32_t     m_programFileId = 0;
     uint32_t     m_fileState = 0;
+    uint32_t     m_waitedForIdMs = 0;
     bool         m_windowMade = false;
     bool         m_end = false;
 };

@@ -48,6 +48,7 @@ static const CmdDef s_params[PARAM_SWITCHES] = {
     {CMD_TYPE_BOOL, L"prefresetlocal", PARAM_PREFRESETLOCAL},
 #if SK_DEVELOPMENT_BUILD
     {CMD_TYPE_BOOL, L"benchreport", PARAM_BENCHREPORT},
+    {CMD_TYPE_STRING, L"filesrv", PARAM_FILESRV},
 #endif
 };
 

@@ -49,6 +49,7 @@ enum ParamId : uint32_t {
     PARAM_PASSWORD       = 45,
     PARAM_PORTALDLL      = 48,
     PARAM_PORTAL         = 49,
+    PARAM_FILESRV        = 50,  // the development build's only
     PARAM_VALUE_FIRST    = 51,
     PARAM_PORT           = 51,
     PARAM_FPS            = 53,
@@ -60,12 +61,15 @@ constexpr uint32_t PARAM_VALUES       = 4;
 constexpr uint32_t PARAM_STRING_CHARS = 260;   // terminator included
 
 // The development build (SK_DEVELOPMENT_BUILD, the configuration of `make
-// run` and `make test`) has one switch more, which a release has not:
+// run` and `make test`) has two switches more, which a release has not:
 // "benchreport" (flag 31) makes the program write what the client benchmark
-// measures to its standard output (sk/main/MainBench.cpp). Elsewhere the
-// word stops the parse like any unknown one and the flag reads 0.
+// measures to its standard output (sk/main/MainBench.cpp), and "filesrv"
+// (string 50, "host[:port]") names the file server the start-up download
+// reaches in place of the file servers' names (the development servers' on
+// loopback). Elsewhere either word stops the parse like any unknown one and
+// the flag reads 0, the string empty.
 #if SK_DEVELOPMENT_BUILD
-constexpr uint32_t PARAM_DEVELOPMENT_SWITCHES = 1;
+constexpr uint32_t PARAM_DEVELOPMENT_SWITCHES = 2;
 #else
 constexpr uint32_t PARAM_DEVELOPMENT_SWITCHES = 0;
 #endif

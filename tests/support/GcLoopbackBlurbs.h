@@ -1,12 +1,12 @@
 // The loopback server's notices and unlocks, in the rows the clients read
 // (sk/char/CharMsgTables.cpp, sk/account/AccountMsg.cpp): atMs after the join
-// (or at once on the "blurbs" command; make run gives 10 s) a new list of
-// notices for the HUD's blurb, a heading (186 {text, flags 3}) and two
-// rows (186 {text, 0}); 2 s later a mission unlock (154 {mission, 1}, the
-// character client's map-unlock notice) and an account skill unlock (18
-// {skill}): two unlock blurbs, one after the other, each with its chat line.
-// 30 s after the start the notices are cleared (187) and one more starts a
-// new list.
+// (or at once on the "blurbs" command; make run gives 10 s) a mission
+// unlock (154 {mission, 1}, the character client's map-unlock notice) and an
+// account skill unlock (18 {skill}): two unlock blurbs, one after the other,
+// each with its chat line; 1 s later a new list of notices for the HUD's
+// blurb, a heading (186 {text, flags 3}) and two rows (186 {text, 0}),
+// shown when the unlock blurbs are done. 60 s after the start the notices
+// are cleared (187) and one more starts a new list.
 #pragma once
 #include "GcLoopbackServer.h"
 #include "GcTestRecord.h"
@@ -38,20 +38,20 @@ public:
         const uint32_t t = sinceJoin - m_startMs;
         switch (m_step) {
         case 0:
+            server.Send(CGcRecord(154).U32(GC_LOOPBACK_UNLOCK_MISSION).U32(1));
+            server.Send(CGcRecord(18).U32(GC_LOOPBACK_UNLOCK_SKILL));
+            m_step = 1;
+            return "blurbs: mission 12 and skill 1 unlocked";
+        case 1:
+            if (t < 1000)
+                return "";
             server.Send(GcLoopbackBlurb(GC_LOOPBACK_BLURB_HEADING, 3));
             server.Send(GcLoopbackBlurb(GC_LOOPBACK_BLURB_ROW_1, 0));
             server.Send(GcLoopbackBlurb(GC_LOOPBACK_BLURB_ROW_2, 0));
-            m_step = 1;
-            return "blurbs: a new list of three notices";
-        case 1:
-            if (t < 2000)
-                return "";
-            server.Send(CGcRecord(154).U32(GC_LOOPBACK_UNLOCK_MISSION).U32(1));
-            server.Send(CGcRecord(18).U32(GC_LOOPBACK_UNLOCK_SKILL));
             m_step = 2;
-            return "blurbs: mission 12 and skill 1 unlocked";
+            return "blurbs: a new list of three notices";
         case 2:
-            if (t < 30000)
+            if (t < 60000)
                 return "";
             server.Send(CGcRecord(187));
             server.Send(GcLoopbackBlurb(GC_LOOPBACK_BLURB_LATER, 0));

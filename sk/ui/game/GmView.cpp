@@ -4,6 +4,8 @@
 // windows of later screens are the product's stand-in (GmHudWindowProc)
 // until they come.
 #include "sk/ui/game/GmView.h"
+#include "sk/ui/game/GmPosseRoster.h"
+#include "sk/ui/game/pvpitem/PvpItemCreate.h"
 #include "sk/ui/game/GmCinematicEffects.h"
 #include "sk/ui/game/GmPerf.h"
 #include "sk/ui/game/GmBundle.h"
@@ -412,6 +414,7 @@ void Create(uint32_t frame, const void* param) {
     s_view.lastTradeMs = TimeGetMs() - 7500;
     s_view.tradeHidden = true;
     FrameSetHideWithUi(frame, 0);
+    PvpItemCreateSetRosterProc(GmPosseRosterProc);   // the PvP equipment's agents
     bool observing = Observing();
     GmCamReset();
     GmCamSetAgent(AvGetViewAgent());

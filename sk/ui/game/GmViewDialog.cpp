@@ -31,6 +31,7 @@
 #include "sk/ui/game/party/PtPanels.h"
 #include "sk/ui/game/party/PtSearch.h"
 #include "sk/ui/game/vote/GmVote.h"
+#include "sk/ui/game/guild/GuildWindow.h"
 #include "base/os/Err.h"
 #include "engine/text/Text.h"
 #include "sk/const/ConstText.h"
@@ -59,7 +60,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {GmDyeProc, L"Dye", 0x59, 0x20, 0, 56399, NA, NM, 57},
     {STANDIN, L"FeatBoard", 0x59, 0x20, 0, NT, NA, NM, NP},
     {GmFriendsWindowProc, L"Friends", 0x59, 0x20, 1, 1343, 185, 4, 58},
-    {STANDIN, L"Guild", 0x59, 0x20, 1, 1344, 186, 5, 59},
+    {GuildFrameProc, L"Guild", 0x59, 0x20, 1, 1344, 186, 5, 59},
     {GmHairStyleProc, L"HairStyle", 0x41, 0x20, 0, 84433, NA, NM, 60},
     {GmHelpGuideProc, L"HelpGuide", 0x59, 0x20, 1, 69097, 228, 6, 61},
     {InventoryProc, L"Inventory", 0x41, 0x20, 1, NT, 139, 7, 62},

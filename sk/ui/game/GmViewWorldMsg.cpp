@@ -21,7 +21,7 @@
 #include "sk/char/CharCliModules.h"
 #include "sk/ui/game/GmViewReports.h"
 #include "sk/party/cli/PartyCli.h"
-#include "sk/guild/GuildCliInvite.h"
+#include "sk/guild/GuildCli.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/ui/controls/UiFrameQueue.h"
@@ -407,13 +407,13 @@ void FriendName(const GmFriendNameMsg& msg) {
 
 void GuildMemberUpdated(const GmGuildMemberMsg& msg) {
     const GmGuildMemberRecord* record = msg.record;
-    if (!record || !record->memberName) {
+    if (!record || !record->memberName[0]) {
         LogMsg(2, "Game view: guild member notice without its member dropped");
         return;
     }
     const wchar_t* own = GuildCliGetLocalMemberName();
     uint32_t       slot = GmViewPersonSlot(msg.previousStatus, record->status);
-    if ((!own || StrCmpI(own, record->memberName)) && slot != GM_VIEW_PERSON_NO_SLOT && record->characterName)
+    if ((!own || StrCmpI(own, record->memberName)) && slot != GM_VIEW_PERSON_NO_SLOT && record->characterName[0])
         PersonSetGuildMemberName(slot, record->memberName, record->characterName);
 }
 

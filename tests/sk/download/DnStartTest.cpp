@@ -85,7 +85,7 @@ protected:
             failurePage = true;
             calls.push_back("connect failure page");
         }
-        return updates < 1000;
+        return updates < 10000;
     }
     bool WindowReady() override { return true; }
     void ShowInstallFailure() override {
@@ -180,6 +180,8 @@ TEST(DnStartFlow, NoFileServerEndsOnTheConnectFailurePage) {
     } cases[] = {
         {"before the id", {FILECLI_STATE_NO_SERVER, FILECLI_STATE_CONNECT_FAILURE}, {FILECLI_STATE_COMPLETE}},
         {"during the manifest", {FILECLI_STATE_COMPLETE}, {FILECLI_STATE_CURRENT, FILECLI_STATE_CONNECT_FAILURE}},
+        // Found, but never saying hello: the start-up gives up after its limit.
+        {"a server that never answers", {FILECLI_STATE_KNOWN}, {FILECLI_STATE_COMPLETE}},
     };
     for (const Case& c : cases) {
         FakeStart start;
@@ -188,6 +190,8 @@ TEST(DnStartFlow, NoFileServerEndsOnTheConnectFailurePage) {
         EXPECT_EQ(0u, start.Run(0, 0, 0)) << c.what;
         EXPECT_TRUE(start.failurePage) << c.what;
         EXPECT_EQ("close", start.calls.back()) << c.what;
+        // Only the server that never answers waits out the limit.
+        EXPECT_EQ(c.idStates[0] == FILECLI_STATE_KNOWN, start.clockMs >= DN_START_CONNECT_LIMIT_MS) << c.what;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include "ClientRecording.h"
 #include "TestChild.h"
+#include "TestProduct.h"
 #include "TestWait.h"
 #include "base/os/win32/OsInput.h"
 #include "base/os/win32/OsReg.h"
@@ -351,7 +352,7 @@ TEST(Client, ProductShowsItsWindowUntilClosed) {
             continue;
         }
         PROCESS_INFORMATION pi;
-        ASSERT_TRUE(TestStartCopy(sk, folder, L"", &pi));
+        ASSERT_TRUE(TestStartProduct(sk, folder, L"", &pi));
         DWORD started = GetTickCount();
         HWND window = (HWND)TestFindProductWindow(pi, 60000);
         if (!window) {

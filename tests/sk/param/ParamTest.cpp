@@ -87,14 +87,20 @@ TEST(Param, EverySwitchHasItsId) {
     ParamParseLine(L"");
 }
 
-// The benchmark's report switch is the development build's only: there it
-// sets flag 31, elsewhere it is an unknown word that stops the parse.
-TEST(Param, TheReportSwitchIsTheDevelopmentBuildsOnly) {
+// The benchmark's report switch and the file server's are the development
+// build's only: there they set flag 31 and string 50, elsewhere each is an
+// unknown word that stops the parse.
+TEST(Param, TheReportAndFileServerSwitchesAreTheDevelopmentBuildsOnly) {
+    const uint32_t development = PARAM_DEVELOPMENT_SWITCHES ? 1 : 0;
     ParamParseLine(L"-benchreport -windowed");
-    EXPECT_EQ(PARAM_DEVELOPMENT_SWITCHES, ParamGetFlag(PARAM_BENCHREPORT));
-    EXPECT_EQ(PARAM_DEVELOPMENT_SWITCHES, ParamGetFlag(PARAM_WINDOWED));
+    EXPECT_EQ(development, ParamGetFlag(PARAM_BENCHREPORT));
+    EXPECT_EQ(development, ParamGetFlag(PARAM_WINDOWED));
+    ParamParseLine(L"-filesrv=127.0.0.1:4000 -windowed");
+    EXPECT_STREQ(development ? L"127.0.0.1:4000" : L"", ParamGetString(PARAM_FILESRV));
+    EXPECT_EQ(development, ParamGetFlag(PARAM_WINDOWED));
     ParamParseLine(L"-windowed");
     EXPECT_EQ(0u, ParamGetFlag(PARAM_BENCHREPORT));
+    EXPECT_STREQ(L"", ParamGetString(PARAM_FILESRV));
     ParamParseLine(L"");
 }
 

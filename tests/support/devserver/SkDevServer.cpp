@@ -37,7 +37,10 @@
 // party with a hero, a henchman and a pet (tests/support/GcLoopbackParty.h);
 // with --outpost the game is an outpost where the party forms (a hero pool,
 // an invitation from another party, a choice of two missions, three party
-// search listings: tests/support/GcLoopbackSearch.h). Both serve one client at a time, again
+// search listings: tests/support/GcLoopbackSearch.h); with
+// --battle-outpost it is a battle outpost (GcLoopbackBattle.h) whose enter
+// button queues the party and opens the battle guide, with two tournaments
+// and their battles besides the outpost's. Both serve one client at a time, again
 // and again, until the program is ended. A line "close game" on the standard
 // input closes the game connection being served, as a server that goes down
 // would (the tests' end-to-end run asks for it with the player in the world);
@@ -61,8 +64,15 @@
 // (--merchant-only keeps the collector away, not the materials).
 // Account creations and addresses are accepted (GcLoopbackAccount.h);
 // --account-kind N is the kind word of the login reply (default 85).
+// The file server on 127.0.0.1 (a free port, printed before the login
+// server's) answers Sk.exe's start-up download (FcTestLoopbackFileServer.h):
+// it names the build's own program file and serves the development manifest;
+// with --program-id N it names program file N instead, whose bytes are the
+// file --program-image PATH (a signed image, tools/sign-image.py; without
+// one the file is not served).
 #include "GcLoopbackAccount.h"
 #include "GcLoopbackBlurbs.h"
+#include "GcLoopbackBattle.h"
 #include "GcLoopbackCapture.h"
 #include "GcLoopbackCinematic.h"
 #include "GcLoopbackCommanders.h"
@@ -92,6 +102,7 @@
 #include "GcTestStore.h"
 #include "GcLoopbackWarmup.h"
 #include "GcLoopbackVisibility.h"
+#include "FcTestLoopbackFileServer.h"
 #include "TestDevServers.h"
 
 #include "sk/char/CharCliTypes.h"
@@ -150,7 +161,8 @@ const wchar_t      NPC_NAME[] = L"Walker";
 const wchar_t      NPC_LINE[] = L"The fields are quiet today.";
 
 // The world the games play: a game map, or with --outpost the outpost of
-// the fixture (mission 13), where the party forms.
+// the fixture (mission 13), where the party forms, or with --battle-outpost
+// the battle outpost (mission 29).
 GcLoopbackWorld    s_world;
 constexpr uint32_t OUTPOST_MISSION = 13;
 
@@ -390,6 +402,9 @@ void StartAgents(CGcTestServer& server, CGcTestAgentLoop& loop, const GcLoopback
         server.Send(r);
     if (world.mapKind == 0)
         for (const CGcRecord& r : GcLoopbackSearchScript())
+            server.Send(r);
+    if (world.mapKind == 0 && world.mission == GC_LOOPBACK_BATTLE_OUTPOST_MISSION)
+        for (const CGcRecord& r : GcLoopbackBattleOutpostScript())
             server.Send(r);
     char line[160];
     snprintf(line, sizeof(line),
@@ -767,8 +782,28 @@ void ReadCommands() {
 
 }  // namespace
 
+// The file server's files: the development manifest, and the program image
+// under its id when one was given; empty when the image cannot be read.
+bool FileServerFiles(uint32_t programFileId, const char* imagePath, std::map<uint32_t, std::string>* files) {
+    *files = FcTestDevManifest();
+    if (!imagePath)
+        return true;
+    FILE* f = fopen(imagePath, "rb");
+    if (!f)
+        return false;
+    std::string image;
+    char        buffer[65536];
+    for (size_t got; (got = fread(buffer, 1, sizeof(buffer), f)) > 0;)
+        image.append(buffer, got);
+    fclose(f);
+    (*files)[programFileId] = image;
+    return true;
+}
+
 int main(int argc, char** argv) {
     uint16_t           gamePort = 6112;
+    uint32_t           programFileId = FC_DEV_PROGRAM_FILE_ID;
+    const char*        programImage = nullptr;
     GcTestStoreAccount store;
     store.status = 176;
     for (int i = 1; i + 1 < argc; ++i) {
@@ -800,12 +835,18 @@ int main(int argc, char** argv) {
             s_promotionAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--blurbs-at"))
             s_blurbsAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--program-id"))
+            programFileId = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--program-image"))
+            programImage = argv[i + 1];
     }
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--concise-offer"))
             s_accountPrefs = NewAccountPrefs();
         else if (!strcmp(argv[i], "--outpost"))
             s_world.mapKind = 0, s_world.mission = OUTPOST_MISSION;
+        else if (!strcmp(argv[i], "--battle-outpost"))
+            s_world.mapKind = 0, s_world.mission = GC_LOOPBACK_BATTLE_OUTPOST_MISSION;
         else if (!strcmp(argv[i], "--trade-invite"))
             s_tradeInvite = true;
         else if (!strcmp(argv[i], "--progress-clock"))
@@ -828,10 +869,24 @@ int main(int argc, char** argv) {
         fprintf(stderr, "login server: no port on 127.0.0.1\n");
         return 1;
     }
+    std::map<uint32_t, std::string> files;
+    if (!FileServerFiles(programFileId, programImage, &files)) {
+        fprintf(stderr, "file server: the program image %s cannot be read\n", programImage);
+        return 1;
+    }
+    CFcTestLoopbackFileServer fileServer(files, programFileId, FC_DEV_TABLE_FILE_ID,
+                                         [](const std::string& note) { Print(note.c_str()); });
+    if (!fileServer.Bound()) {
+        fprintf(stderr, "file server: no port on 127.0.0.1\n");
+        return 1;
+    }
     ExeAddrRecord address = game->Address();
     char          line[96];
     snprintf(line, sizeof(line), "game server listening on %s:%u", DevHostText(ntohl(address.addr.addr)).c_str(),
              gamePort);
+    Print(line);
+    snprintf(line, sizeof(line), "file server listening on %s (program file %u)", fileServer.Address().c_str(),
+             programFileId);
     Print(line);
     snprintf(line, sizeof(line), "login server listening on 127.0.0.1:%u", auth.Port());
     Print(line);

@@ -15,7 +15,7 @@
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlPage.h"
 #include "sk/ui/controls/UiCtlSkin.h"
-#include "sk/ui/game/GmContext.h"
+#include "sk/ui/game/api/GmApi.h"
 #include "sk/ui/game/party/PtUtil.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/msg/UiMsgVote.h"
@@ -89,10 +89,10 @@ public:
         EnablePage(PT_SEARCH_LIST_PARTIES, listings);
         EnablePage(PT_SEARCH_LIST_HEROES, HeroesAllowed());
         EnablePage(PT_SEARCH_LIST_HENCHMEN, HenchmenAvailable());
-        const GmContext* context = GmContextFind();
-        if (context && context->partySearchTab >= PT_SEARCH_LISTS)
-            ErrAssert("context->partySearchTab < LISTS", __FILE__, __LINE__);
-        const uint32_t start = FindEnabled(context ? context->partySearchTab : 0);
+        const uint32_t tab = GmApiGetPartySearchTab();
+        if (tab >= PT_SEARCH_LISTS)
+            ErrAssert("partySearchTab < LISTS", __FILE__, __LINE__);
+        const uint32_t start = FindEnabled(tab);
         CtlPageSelectPage(pages, (int32_t)start);
         SelectList(start);
         SendPartySize();
@@ -291,8 +291,7 @@ private:
         if (page)
             FrameSendMsg(page, PT_SEARCH_PAGE_MSG_SELECTION, nullptr, &selection);
         m_selection[list] = selection;
-        if (GmContext* context = GmContextFind())
-            context->partySearchTab = list;
+        GmApiSetPartySearchTab(list);
         m_active = list;
         UpdateButtons();
         UpdateHeader();

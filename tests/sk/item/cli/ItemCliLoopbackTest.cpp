@@ -158,7 +158,7 @@ TEST_F(ItemCliLoopback, PvpSetupAndCreateComeBackAsTheirRows) {
     ASSERT_TRUE(ItemCliGetPvpSpec(GC_LOOPBACK_INVENTORY, &spec));
     ASSERT_EQ(2u, spec.count);
     EXPECT_EQ(4u, spec.entries[0].slot);
-    EXPECT_EQ(1u, spec.entries[0].item);
+    EXPECT_EQ(GC_LOOPBACK_PVP_HELM, spec.entries[0].item);
 
     const uint32_t upgrades[1] = {5};
     ASSERT_TRUE(ItemCliPvpItemCreate(GC_LOOPBACK_INVENTORY, 7, 1, upgrades, 9, 4, ITEM_PVP_EQUIP));
@@ -173,8 +173,6 @@ TEST_F(ItemCliLoopback, PvpSetupAndCreateComeBackAsTheirRows) {
     EXPECT_EQ(GC_LOOPBACK_PVP_ITEM_FIRST + 1, At(0, GC_LOOPBACK_BACKPACK_SLOTS - 1)) << "into the bags";
     s_pvp = nullptr;
 }
-
-}  // namespace
 
 // The vendor facts the loopback server sends read back as the pages need
 // them: the wares' formulas, the pack's iron and fangs, the fangs' loot
@@ -211,3 +209,5 @@ TEST_F(ItemCliLoopback, TheVendorFactsReadBackAsTheCraftersAndCollectorsData) {
     for (const GcLoopbackGood& g : GcLoopbackUpgradeWares())
         EXPECT_EQ(g.profession, ItemCliGetProfession(g.item)) << g.item;
 }
+
+}  // namespace

@@ -61,7 +61,7 @@ TEST(ClientAttrib, TheAttributesKeyShowsTheFactionsOfTheServersRecord) {
     CDevServers& dev = *started;
 
     PROCESS_INFORMATION pi;
-    ASSERT_TRUE(StartProductCopy(sk, "client-attrib", port, &pi));
+    ASSERT_TRUE(StartProductCopy(sk, "client-attrib", port, DevFileServer(*started), &pi));
     HWND window = (HWND)TestFindProductWindow(pi, 60000);
     EXPECT_NE(nullptr, window) << "the window never showed; " << TestProductLockHolder();
     if (window) {

@@ -144,7 +144,7 @@ TEST(ClientHud, PlatesANumberAndABubbleStandOverTheAgents) {
     CDevServers& dev = *started;
 
     PROCESS_INFORMATION pi;
-    ASSERT_TRUE(StartProductCopy(sk, "client-hud", port, &pi));
+    ASSERT_TRUE(StartProductCopy(sk, "client-hud", port, DevFileServer(*started), &pi));
     HWND window = (HWND)TestFindProductWindow(pi, 60000);
     EXPECT_NE(nullptr, window) << "the window never showed; " << TestProductLockHolder();
     if (window) {

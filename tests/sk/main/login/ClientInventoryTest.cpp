@@ -89,7 +89,7 @@ TEST(ClientInventory, ADraggedItemMovesOnTheServersAnswerAndADoubleClickWearsIt)
     CDevServers& dev = *started;
 
     PROCESS_INFORMATION pi;
-    ASSERT_TRUE(StartProductCopy(sk, "client-inventory", port, &pi));
+    ASSERT_TRUE(StartProductCopy(sk, "client-inventory", port, DevFileServer(*started), &pi));
     HWND window = (HWND)TestFindProductWindow(pi, 60000);
     EXPECT_NE(nullptr, window) << "the window never showed; " << TestProductLockHolder();
     if (window) {

@@ -30,6 +30,7 @@
 #include "GcTestCharacters.h"
 #include "GcTestServer.h"
 #include "TestChild.h"
+#include "TestProduct.h"
 #include "TestSecrets.h"
 #include "portal/PortalStandIn.h"
 #include "ClientScreen.h"
@@ -220,7 +221,7 @@ TEST_F(ClientLogin, TypedLoginReachesTheCharacterListAndKeepsThePasswordSecret) 
     ASSERT_TRUE(CopyFileW((bin + L"Sk.dat").c_str(), (folder + L"Sk.dat").c_str(), FALSE));
     PROCESS_INFORMATION pi;
     std::wstring args = L"-authsrv=127.0.0.1:" + std::to_wstring(server.auth.Port());
-    ASSERT_TRUE(TestStartCopy(sk, folder, args, &pi));
+    ASSERT_TRUE(TestStartProduct(sk, folder, args, &pi));
 
     HWND window = (HWND)TestFindProductWindow(pi, 60000);
     EXPECT_NE(nullptr, window) << "the window never showed; " << TestProductLockHolder();
@@ -310,7 +311,7 @@ TEST_F(ClientLogin, AnAccountWithoutAccessAcceptsTheAgreementAndTheSelectStands)
     std::wstring folder = Widen(TestTempDir("client-login-no-access")) + L"\\";
     ASSERT_TRUE(CopyFileW((m_bin + L"Sk.dat").c_str(), (folder + L"Sk.dat").c_str(), FALSE));
     PROCESS_INFORMATION pi;
-    ASSERT_TRUE(TestStartCopy(m_sk, folder, L"-authsrv=127.0.0.1:" + std::to_wstring(server.auth.Port()), &pi));
+    ASSERT_TRUE(TestStartProduct(m_sk, folder, L"-authsrv=127.0.0.1:" + std::to_wstring(server.auth.Port()), &pi));
     HWND window = (HWND)TestFindProductWindow(pi, 60000);
     EXPECT_NE(nullptr, window) << "the window never showed; " << TestProductLockHolder();
     if (window) {
@@ -357,7 +358,7 @@ TEST_F(ClientLogin, AnUnreachableLoginServerShowsTheConnectionErrorWithItsTextAn
     std::wstring folder = Widen(TestTempDir("client-login-unreachable")) + L"\\";
     ASSERT_TRUE(CopyFileW((bin + L"Sk.dat").c_str(), (folder + L"Sk.dat").c_str(), FALSE));
     PROCESS_INFORMATION pi;
-    ASSERT_TRUE(TestStartCopy(sk, folder, L"-authsrv=127.0.0.1:" + std::to_wstring(port), &pi));
+    ASSERT_TRUE(TestStartProduct(sk, folder, L"-authsrv=127.0.0.1:" + std::to_wstring(port), &pi));
     HWND window = (HWND)TestFindProductWindow(pi, 60000);
     EXPECT_NE(nullptr, window) << "the window never showed; " << TestProductLockHolder();
     if (window) {
@@ -439,7 +440,7 @@ protected:
         serverThread = std::thread([this] { server.Run(); });
         std::wstring folder = Widen(TestTempDir(scratch)) + L"\\";
         ASSERT_TRUE(CopyFileW((m_bin + L"Sk.dat").c_str(), (folder + L"Sk.dat").c_str(), FALSE));
-        ASSERT_TRUE(TestStartCopy(m_sk, folder, L"-authsrv=127.0.0.1:" + std::to_wstring(server.auth.Port()), &pi));
+        ASSERT_TRUE(TestStartProduct(m_sk, folder, L"-authsrv=127.0.0.1:" + std::to_wstring(server.auth.Port()), &pi));
         started = true;
         window  = (HWND)TestFindProductWindow(pi, 60000);
         ASSERT_NE(nullptr, window) << "the window never showed; " << TestProductLockHolder();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include "GcTestServer.h"
 #include "TestChild.h"
+#include "TestProduct.h"
 #include "ClientScreen.h"
 #include "TestWait.h"
 
@@ -54,7 +55,7 @@ TEST(ClientScene, TheBackdropShowsAndOnlyTheAnimatedModelAndItsEffectsMove) {
     folder += L"\\";
     ASSERT_TRUE(CopyFileW((bin + L"Sk.dat").c_str(), (folder + L"Sk.dat").c_str(), FALSE));
     PROCESS_INFORMATION pi;
-    ASSERT_TRUE(TestStartCopy(sk, folder, L"-authsrv=127.0.0.1:" + std::to_wstring(auth.Port()), &pi));
+    ASSERT_TRUE(TestStartProduct(sk, folder, L"-authsrv=127.0.0.1:" + std::to_wstring(auth.Port()), &pi));
     HWND window = (HWND)TestFindProductWindow(pi, 60000);
     ASSERT_NE(nullptr, window) << "the window never showed; " << TestProductLockHolder();
 

@@ -9,6 +9,7 @@
 
 #include "TestChild.h"
 #include "TestDevServers.h"
+#include "TestProduct.h"
 #include "TestWait.h"
 #include "ClientScreen.h"
 #include "ClientText.h"
@@ -151,15 +152,34 @@ inline bool ProductBuilt(std::wstring* sk, std::wstring* servers) {
            GetFileAttributesW(servers->c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// Sk.exe started from a scratch folder (name) holding a copy of the
-// development archive, logging in at the login server's port; false when
-// it could not start.
+// The development servers' file server, "127.0.0.1:port" from the line
+// they print; empty when they printed none.
+inline std::string DevFileServer(CDevServers& dev) {
+    const std::string head = "file server listening on ";
+    int32_t           at = dev.WaitLine(head, 0, std::chrono::seconds(1));
+    if (at < 0)
+        return std::string();
+    std::string line = dev.Lines()[at].substr(dev.Lines()[at].find(head) + head.size());
+    return line.substr(0, line.find(' '));
+}
+
+// Sk.exe started as the installation from a scratch folder (name) holding a
+// copy of the development archive, its start-up download at the servers'
+// file server (empty: this test program's, TestProduct.h), logging in at the
+// login server's port; false when it could not start.
 inline bool StartProductCopy(const std::wstring& sk, const char* name, const std::string& port,
-                             PROCESS_INFORMATION* pi) {
+                             const std::string& fileServer, PROCESS_INFORMATION* pi) {
     const std::wstring bin = OwnFolder();
     std::wstring       folder = Widen(TestTempDir(name)) + L"\\";
+    std::wstring       args = L"-authsrv=127.0.0.1:" + Widen(port);
+    if (!fileServer.empty())
+        args += L" -filesrv=" + Widen(fileServer);
     return CopyFileW((bin + L"Sk.dat").c_str(), (folder + L"Sk.dat").c_str(), FALSE) &&
-           TestStartCopy(sk, folder, L"-authsrv=127.0.0.1:" + Widen(port), pi);
+           TestStartProduct(sk, folder, args, pi);
+}
+inline bool StartProductCopy(const std::wstring& sk, const char* name, const std::string& port,
+                             PROCESS_INFORMATION* pi) {
+    return StartProductCopy(sk, name, port, std::string(), pi);
 }
 
 // The product played into the loopback world with the world holding the
@@ -198,7 +218,7 @@ public:
             ADD_FAILURE() << "the development servers did not start";
             return false;
         }
-        m_copy = StartProductCopy(m_sk, name, port, &m_pi);
+        m_copy = StartProductCopy(m_sk, name, port, DevFileServer(*m_dev), &m_pi);
         if (!m_copy) {
             ADD_FAILURE() << "Sk.exe did not start";
             return false;

@@ -12,6 +12,9 @@
 #include "engine/frame/Frame.h"
 #include "engine/gr/Gr.h"
 #include "engine/text/Text.h"
+#include "net/filecli/FileCli.h"
+#include "sk/download/DnBloat.h"
+#include "sk/download/DnWindows.h"
 #include "sk/download/Download.h"
 #include "sk/main/Client.h"
 #include "sk/param/Param.h"
@@ -211,7 +214,16 @@ EventHandler g_uiDeviceTicks;
 
 uint32_t UiDeviceRunCopy(const char* child, uint32_t ms) { return RunCopy(child, ms); }
 
-// The start-up's last step; the product has no splash yet.
+// The start-up download's place in the start-up: the file client starts as
+// in the product, with no file server to wait for, so the interface comes up.
+int DownloadStartClient(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t fqdn) {
+    DnBloatRegister();
+    FileCliStartup(DownloadArchiveGet(), fqdn);
+    FileCliSetMode(1);
+    return 1;
+}
+
+// The start-up's last step, where the product closes its splash.
 void DownloadCloseSplash() {
     s_seen.started = true;
     EventSetHandler(EVENT_TICK, g_uiDeviceTicks ? g_uiDeviceTicks : s_screenTicks ? OnScreenTick : OnTick, -1);

@@ -78,11 +78,6 @@ const wchar_t* ConstTimeFormatElapsed(uint32_t seconds, uint32_t) { return TimeT
 const wchar_t* ConstTimeFormatHoursMinutes(uint32_t seconds) { return TimeText("hm", seconds); }
 const wchar_t* ConstTimeFormatDayDate(uint64_t time) { return TimeText("date", time / 10000000ull); }
 
-GmTestGuideModules& GmTestGuide() {
-    static GmTestGuideModules s_guide;
-    return s_guide;
-}
-
 GmTestInventoryModules& GmTestInventory() {
     static GmTestInventoryModules s_inventory;
     return s_inventory;
@@ -103,19 +98,6 @@ uint32_t TemplatesStorageMenuProc(const FrameMsgHdr* hdr, void* param, void* res
 // The bag view tints a dye's cursor; the frame tests' textures have no
 // colours to change.
 void GrTextureAdjustColor(HGrTexture, float, float, float, float, float) {}
-uint32_t GuildCliGetPlayerGuild() { return GmTestInventory().guild; }
-uint32_t GuildCliGetGuildStanding(uint32_t guild) {
-    return guild && guild == GmTestInventory().guild ? GmTestInventory().standing : 0;
-}
-uint32_t GuildCliEnumAllianceGuilds(uint32_t* cursor) {
-    return *cursor < GmTestGuide().alliance.size() ? ++*cursor : 0;
-}
-const wchar_t* GuildCliGetGuildName(uint32_t guild) {
-    return guild && guild <= GmTestGuide().alliance.size() ? GmTestGuide().alliance[guild - 1].c_str() : nullptr;
-}
-const wchar_t* GuildCliEnumNames(uint32_t* cursor) {
-    return *cursor < GmTestGuide().names.size() ? GmTestGuide().names[(*cursor)++].c_str() : nullptr;
-}
 
 uint32_t GmTestListenForUrls() {
     FrameProc listen = [](const FrameMsgHdr* hdr, void* param, void* result) -> uint32_t {

@@ -38,9 +38,12 @@
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/msg/UiMsgQuestComplete.h"
 #include "sk/ui/controls/GmCtlSkListContext.h"
+#include "sk/guild/GuildCli.h"
 #include "tests/support/GcTestServer.h"
 
 #include <gtest/gtest.h>
+
+#include <cwchar>
 
 #include <algorithm>
 #include <map>
@@ -120,7 +123,6 @@ std::vector<std::string> TakePersons() {
     PersonContextReset();
     return persons;
 }
-const wchar_t* GuildCliGetLocalMemberName() { return L"Myself"; }
 CodedString ItemCliGetName(uint32_t) { return TextEncodeId(100); }
 bool        ItemCliGetConstFlags(uint32_t, uint32_t* flags) {
     *flags = s_itemFlags;
@@ -154,10 +156,15 @@ uint32_t GmPopupWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
 }
 
 // The interface's message box: a plain frame, its child code and whether it
-// has only one button noted.
+// has only one button noted, and its text (GmTestBoxTexts).
 std::vector<std::pair<uint32_t, bool>> s_boxes;
-uint32_t UiMsgBoxCreate(uint32_t parent, uint32_t childCode, const wchar_t*, bool noSecondButton, bool) {
+std::vector<std::wstring>& GmTestBoxTexts() {
+    static std::vector<std::wstring> s_texts;
+    return s_texts;
+}
+uint32_t UiMsgBoxCreate(uint32_t parent, uint32_t childCode, const wchar_t* coded, bool noSecondButton, bool) {
     s_boxes.push_back({childCode, noSecondButton});
+    GmTestBoxTexts().push_back(coded ? coded : L"");
     return FrameCreate(parent, 0, childCode, GmMessageFrameProc, nullptr, nullptr);
 }
 
@@ -993,14 +1000,21 @@ TEST_F(GmViewHandlersTest, FriendsAndGuildMembersComingAndGoingReachThePersonCon
     }
     // The player's own member is left out (in any case); a record without
     // its member is dropped.
-    GmGuildMemberRecord member = {L"Bo", L"Brave", 1}, own = {L"myself", L"Me", 1};
-    GmGuildMemberMsg    came = {&member, 0, 0}, ownCame = {&own, 0, 0}, empty = {nullptr, 0, 0};
+    GuildCliDispatch(CGcRecord(301).Str(L"Myself", 20).Bytes().data(), nullptr);
+    GmGuildMemberRecord member = {}, own = {};
+    wcscpy(member.memberName, L"Bo");
+    wcscpy(member.characterName, L"Brave");
+    wcscpy(own.memberName, L"myself");
+    wcscpy(own.characterName, L"Me");
+    member.status = own.status = 1;
+    GmGuildMemberMsg came = {&member, 0, 0}, ownCame = {&own, 0, 0}, empty = {nullptr, 0, 0};
     Send(UI_MSG_GUILD_MEMBER_UPDATED, &came);
     Send(UI_MSG_GUILD_MEMBER_UPDATED, &ownCame);
     Send(UI_MSG_GUILD_MEMBER_UPDATED, &empty);
     GmFriendNameMsg noFriend = {nullptr, 0, 0};
     Send(UI_MSG_FRIEND_CHANGED, &noFriend);
     EXPECT_EQ(std::vector<std::string>{"member 1 Bo Brave"}, TakePersons());
+    GuildCliReset();
 }
 
 TEST_F(GmViewHandlersTest, TheCreditsTheAnimationMonitorAndTheSkillListsShare) {
