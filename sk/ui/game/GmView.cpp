@@ -62,6 +62,7 @@
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiDnStat.h"
 #include "sk/ui/controls/UiStClock.h"
+#include "sk/ui/game/party/PtObserve.h"
 #include "engine/controls/Ctl.h"
 
 #include <cmath>
@@ -230,7 +231,7 @@ void CreateStartMenuIcons(uint32_t view) {
 void CreateHud(uint32_t view) {
     if (Observing()) {
         CreateHudChild(view, {86, L"ObserveAuto", 0, 0, 743, nullptr});
-        CreateHudChild(view, {88, L"ObservedPartiesHud", 0, -3, 744, nullptr});
+        CreateHudChild(view, {88, L"ObservedPartiesHud", 0, -3, 744, PtObservedHudProc});
     } else {
         CreatePlayerHud(view);
     }

@@ -216,6 +216,9 @@ std::atomic<bool> s_promotionNow{false};
 // 10 s); without it only the "blurbs" command sends them, at once.
 uint32_t          s_blurbsAtMs = GC_LOOPBACK_BLURBS_NEVER;
 std::atomic<bool> s_blurbsNow{false};
+// --vote-at MS: in an outpost the server asks for a vote MS after the join
+// (make run: 25 s); without it never.
+uint32_t          s_voteAtMs = 0;
 
 // The characters created in creation games, listed by the login server
 // after the scripted ones (a name created again replaces its record).
@@ -617,6 +620,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                                                                    FIGHT_START_MS))
             fight.push_back(std::move(step));
         fight.push_back({GC_LOOPBACK_BUFF_ENDS_MS, GcLoopbackEffectEnd(world.agent), "the 20 s buff ends"});
+        if (world.mapKind == 0 && s_voteAtMs)
+            fight.push_back({s_voteAtMs, GcLoopbackVoteRequest(), "party search: a vote against Sparrow asked"});
         std::stable_sort(fight.begin(), fight.end(), [](const GcLoopbackFightStep& a, const GcLoopbackFightStep& b) {
             return a.atMs < b.atMs;
         });
@@ -842,6 +847,8 @@ int main(int argc, char** argv) {
             s_promotionAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--blurbs-at"))
             s_blurbsAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--vote-at"))
+            s_voteAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--program-id"))
             programFileId = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--program-image"))
