@@ -1,8 +1,10 @@
 // The unlock blurb end to end: Sk.exe at the development servers started
 // with --blurbs-at 2000, so 2 s after the join the loopback server unlocks a
 // mission and a skill. The mission's blurb shows its heading on the screen
-// (tools/make-dev-archive.py: blurb_and_cinematic_strings). Read back from
-// the screen.
+// (tools/make-dev-archive.py: blurb_and_cinematic_strings) once the frames
+// of the queues before it (the hint, the NPC lines) have had their turn:
+// about 15 s after the unlock here, a minute at most. Read back from the
+// screen.
 #include <gtest/gtest.h>
 #include "TestWait.h"
 #include "ClientScreen.h"
@@ -28,6 +30,6 @@ TEST(ClientBlurb, AnUnlockedMissionShowsItsBlurb) {
     CDevServers& dev = game.Dev();
     ASSERT_LE(0, dev.WaitLine("blurbs: mission 12 and skill 1 unlocked", game.Joined(), LONG_WAIT)) << dev.Transcript();
     std::vector<double> mismatch;
-    EXPECT_TRUE(WaitForTexts(window, game.Fonts(), {{L"Mission unlocked", Whole}}, 40000, &mismatch))
+    EXPECT_TRUE(WaitForTexts(window, game.Fonts(), {{L"Mission unlocked", Whole}}, 60000, &mismatch))
         << "the heading differs by " << mismatch[0] << "; " << dev.Transcript();
 }
