@@ -59,8 +59,10 @@
 // server's) answers Sk.exe's start-up download (FcTestLoopbackFileServer.h):
 // it names the build's own program file and serves the development manifest;
 // with --program-id N it names program file N instead, whose bytes are the
-// file --program-image PATH (a signed image, tools/sign-image.py; without
-// one the file is not served).
+// file --program-image PATH (an image signed with the development build's
+// key: tools/sign-image.py BUILD/dev-signing/SkDevSigning.pem IMAGE OUT) or,
+// without one, a few bytes without a signature, which Sk.exe refuses to
+// install (its installation failure page shows and nothing runs).
 #include "GcLoopbackAccount.h"
 #include "GcLoopbackCapture.h"
 #include "GcLoopbackCinematic.h"
@@ -732,12 +734,17 @@ void ReadCommands() {
 
 }  // namespace
 
-// The file server's files: the development manifest, and the program image
-// under its id when one was given; empty when the image cannot be read.
+// The file server's files: the development manifest, and under another
+// program file id than the build's the image given (or one without a
+// signature); false when the image cannot be read.
 bool FileServerFiles(uint32_t programFileId, const char* imagePath, std::map<uint32_t, std::string>* files) {
     *files = FcTestDevManifest();
-    if (!imagePath)
+    if (programFileId == FC_DEV_PROGRAM_FILE_ID)
         return true;
+    if (!imagePath) {
+        (*files)[programFileId] = "MZ a development program file without a signature";
+        return true;
+    }
     FILE* f = fopen(imagePath, "rb");
     if (!f)
         return false;
