@@ -62,7 +62,9 @@
 // file --program-image PATH (an image signed with the development build's
 // key: tools/sign-image.py BUILD/dev-signing/SkDevSigning.pem IMAGE OUT) or,
 // without one, a few bytes without a signature, which Sk.exe refuses to
-// install (its installation failure page shows and nothing runs).
+// install (its installation failure page shows and nothing runs). With
+// --files-only the file server runs alone (no login or game server), for
+// scripts that start Sk.exe only up to its login screen.
 #include "GcLoopbackAccount.h"
 #include "GcLoopbackCapture.h"
 #include "GcLoopbackCinematic.h"
@@ -807,6 +809,27 @@ int main(int argc, char** argv) {
         else if (!strcmp(argv[i], "--match"))
             s_match = true;
     }
+    std::map<uint32_t, std::string> files;
+    if (!FileServerFiles(programFileId, programImage, &files)) {
+        fprintf(stderr, "file server: the program image %s cannot be read\n", programImage);
+        return 1;
+    }
+    CFcTestLoopbackFileServer fileServer(files, programFileId, FC_DEV_TABLE_FILE_ID,
+                                         [](const std::string& note) { Print(note.c_str()); });
+    if (!fileServer.Bound()) {
+        fprintf(stderr, "file server: no port on 127.0.0.1\n");
+        return 1;
+    }
+    char line[96];
+    snprintf(line, sizeof(line), "file server listening on %s (program file %u)", fileServer.Address().c_str(),
+             programFileId);
+    for (int i = 1; i < argc; ++i) {
+        if (!strcmp(argv[i], "--files-only")) {
+            Print(line);
+            for (;;)
+                std::this_thread::sleep_for(std::chrono::hours(1));
+        }
+    }
     std::unique_ptr<CGcLoopbackGameServer> game = BindGameServer(gamePort);
     if (game)
         game->script = s_match ? GcLoopbackMatchScript(s_world) : GcLoopbackDefaultScript(s_world);
@@ -820,25 +843,12 @@ int main(int argc, char** argv) {
         fprintf(stderr, "login server: no port on 127.0.0.1\n");
         return 1;
     }
-    std::map<uint32_t, std::string> files;
-    if (!FileServerFiles(programFileId, programImage, &files)) {
-        fprintf(stderr, "file server: the program image %s cannot be read\n", programImage);
-        return 1;
-    }
-    CFcTestLoopbackFileServer fileServer(files, programFileId, FC_DEV_TABLE_FILE_ID,
-                                         [](const std::string& note) { Print(note.c_str()); });
-    if (!fileServer.Bound()) {
-        fprintf(stderr, "file server: no port on 127.0.0.1\n");
-        return 1;
-    }
-    ExeAddrRecord address = game->Address();
-    char          line[96];
+    const std::string fileLine = line;
+    ExeAddrRecord     address = game->Address();
     snprintf(line, sizeof(line), "game server listening on %s:%u", DevHostText(ntohl(address.addr.addr)).c_str(),
              gamePort);
     Print(line);
-    snprintf(line, sizeof(line), "file server listening on %s (program file %u)", fileServer.Address().c_str(),
-             programFileId);
-    Print(line);
+    Print(fileLine.c_str());
     snprintf(line, sizeof(line), "login server listening on 127.0.0.1:%u", auth.Port());
     Print(line);
     std::thread games([&] { ServeGames(*game); });
