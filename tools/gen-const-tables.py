@@ -395,16 +395,58 @@ def fix_map_missions(data):
 MATCH_MISSION, MATCH_REGION_TYPE = 28, 16
 
 
+# The battle outpost the loopback server plays with --battle-outpost:
+# mission 29, region type 4, where a party queues for the battles its guide
+# lists. No flag word (every party may form, enter, take heroes and is never
+# asked about its size); parties of 1 to 8 of at most 8 players.
+BATTLE_OUTPOST_MISSION, BATTLE_OUTPOST_REGION_TYPE = 29, 4
+BATTLE_OUTPOST_PARTY = (1, 8, 8)   # minimum and maximum party, most players
+
+
 def fix_mission_rows(data):
     fix_map_missions(data)
     row = data[MATCH_MISSION]
     row[2] = MATCH_REGION_TYPE
     row[4] &= ~MAP_FLAG_BITS
+    row = data[BATTLE_OUTPOST_MISSION]
+    row[2] = BATTLE_OUTPOST_REGION_TYPE
+    row[4] = 0
+    row[5], row[7], row[9] = BATTLE_OUTPOST_PARTY
 
 
 def fix_map_chapters(data):
     for chapter, port in MAP_CHAPTER_PORTS.items():
         data[chapter][0] = port
+
+
+# The PvP item rows' first words {valid, item type, profession (11 any),
+# chapter, category mask} and the upgrade rows' {valid, target item type,
+# chapter, category mask, flags (bit 0 hidden), profession (11 any), sort
+# key}: placeholders of the right ranges, made from the row index alone so
+# that no random draw moves. Row 0 of each means none.
+PVP_ITEM_TYPES = [5, 15, 26, 32, 35, 2, 22, 27, 28, 36, 12, 24, 39, 16, 7, 13, 19, 4]
+PVP_UPGRADE_TARGETS = [37, 38, 40, 0, 39, 41, 2, 5, 12, 7, 16]
+PVP_UPGRADE_CATEGORIES = [0x10000, 0x100000, 0x4000000]
+
+
+def fix_pvp_items(data):
+    for i, row in enumerate(data):
+        row[0] = 1 if i else 0
+        row[1] = PVP_ITEM_TYPES[i % len(PVP_ITEM_TYPES)]
+        row[2] = 11 if i % 3 else 1 + (i // 3) % 10
+        row[3] = 0 if i % 7 else 1 + (i // 7) % 3
+        row[4] = 1
+
+
+def fix_pvp_unlocks(data):
+    for i, row in enumerate(data):
+        row[0] = 1 if i else 0
+        row[1] = PVP_UPGRADE_TARGETS[i % len(PVP_UPGRADE_TARGETS)]
+        row[2] = 0 if i % 9 else 1 + (i // 9) % 3
+        row[3] = PVP_UPGRADE_CATEGORIES[(i // len(PVP_UPGRADE_TARGETS)) % 3]
+        row[4] = 1 if i % 23 == 22 else 0
+        row[5] = 11 if i % 4 else 1 + (i // 4) % 10
+        row[6] = (i * 37) % 1000
 
 
 def const_data():
@@ -514,8 +556,8 @@ def const_data():
     out.append("\nconst uint32_t s_store[CONST_STORE_ROWS][11] = {")
     out.append(rows(store))
     out.append("};")
-    table("const uint32_t s_pvpItem[ITEM_PVP_ITEM_COUNT][9]", 340, 9)
-    table("const uint32_t s_pvpUnlock[ITEM_PVP_UNLOCK_COUNT][10]", 390, 10)
+    table("const uint32_t s_pvpItem[ITEM_PVP_ITEM_COUNT][9]", 340, 9, fix=fix_pvp_items)
+    table("const uint32_t s_pvpUnlock[ITEM_PVP_UNLOCK_COUNT][10]", 390, 10, fix=fix_pvp_unlocks)
     flat("const uint32_t s_itemAttribute[ITEM_ATTRIBUTES]", [rng.randrange(100000) for _ in range(549)])
     table("const uint32_t s_itemBook[ITEM_BOOKS][7]", 33, 7)
     out.append("\nconst uint8_t s_itemColor[ITEM_COLORS][ITEM_MATERIALS][5] = {")

@@ -1229,6 +1229,51 @@ def party_panel_strings():
 STRINGS.update(party_panel_strings())
 
 
+def battle_outpost_strings():
+    """The loopback battle outpost's tournaments (tests/support/GcLoopbackBattle.h):
+    their names and the names of the first ticket types (text 6000 + the
+    type, sk/const/ConstData.cpp)."""
+    return {
+        63150: 'Open Cup', 63151: 'Champions\' Trial',
+        6000: 'Free entry', 6001: 'Guild ticket', 6002: 'Tournament ticket', 6003: 'Champion ticket',
+    }
+
+
+STRINGS.update(battle_outpost_strings())
+
+
+def party_search_strings():
+    """The party search window, its listing entries, categories and pages
+    (sk/ui/game/party/PtSearch*.cpp) and the vote window
+    (sk/ui/game/vote/GmVote.cpp); ids other windows name already keep
+    their texts."""
+    return {
+        52135: 'Find a party to play with, or list your own.', 57317: '%str1% listed the party: %str2%',
+        57764: '%str1% listed the party.', 57318: 'Only %str1% can list the party.',
+        57769: 'Heroes of your pool', 57766: 'Henchmen of this outpost', 57767: 'Only %str1% can add henchmen.',
+        57829: 'Show every language', 53637: 'List my party', 57316: 'A message for the listing',
+        1210: 'Ask to join', 57765: 'Add henchman', 57768: 'Add hero', 39926: 'Whisper', 77606: 'Vote',
+        40: 'Close', 24: 'Cancel', 52140: 'Parties', 52139: 'Heroes', 52138: 'Henchmen',
+        47766: 'Leader', 47767: 'Size', 47768: 'District', 47769: 'Message',
+        57884: '%str1% (%num1%)', 57885: '%str1% (%num1% of %num2%)',
+        52271: '%num1%', 52272: '%num1% (fills)', 52273: '%num1% (too many)',
+        57787: '%num1% and %num3% more', 57788: '%num1%+%num3%', 57789: '%num1% and %num3% more (fills)',
+        57790: '%num1%+%num3%', 57791: '%num1% and %num3% more (too many)', 57792: '%num1%+%num3%',
+        57778: 'Size: %str1%', 57776: 'District: %str1%', 52269: '%str1% %num1%', 52270: '%str1% %num1% (here)',
+        57761: '%str1% %num1%', 57762: '%str1% %num1% (here)', 57736: '%str1%', 57775: 'Message: %str1%',
+        57770: '%str1% asks to join your party.', 57771: 'You asked %str1% to join.',
+        57772: '%str1% and you asked each other.', 57760: 'In party', 64056: 'Open: %str1%',
+        64057: 'Open (hard mode): %str1%', 64898: 'Open: %str1%',
+        77607: 'Why do you vote against %str1%?', 77608: 'Abusive', 77609: 'The player insults others.',
+        77610: 'Idle', 77611: 'The player does nothing.', 77612: 'This reason is not offered here.',
+        77613: 'Other', 77614: 'Another reason.', 77615: 'Leeching', 77616: 'The player takes without helping.',
+        77617: 'Griefing', 77618: 'The player hinders the party.', 83740: 'Cheating', 83741: 'The player cheats.',
+    }
+
+
+STRINGS.update({k: v for k, v in party_search_strings().items() if k not in STRINGS})
+
+
 def party_panel_forms():
     """The game view's pop-ups ("GmView-Popup": the redirect panel at the top
     centre), the redirect panel ("PtRedirect": the text above its button) and the
@@ -1669,6 +1714,23 @@ def announce_strings():
 STRINGS.update(announce_strings())
 
 
+def promotion_strings():
+    """The promotion window's texts (sk/ui/game/GmPromotion.cpp) that the
+    loopback server's notice shows (tests/support/GcLoopbackPromotion.h):
+    row 0's name and the flagged notice; the row's second text is the
+    store's 73491."""
+    return {
+        91: 'Account upgrade', 92: 'Character slot',
+        83571: 'Offer %num1%: %str1%. %str2%',
+        81954: 'Offer %num1%: %str1%, ends in %str2%', 81955: 'Offer %num1%: %str1%. %str2%',
+        81953: 'Offer %num1%: %str1% until %str2% (%str3% left)',
+        82406: '%str1%', 82765: 'Click for details.',
+    }
+
+
+STRINGS.update(promotion_strings())
+
+
 def party_member_strings():
     """The party window's member entries, mode toggle, invitation panel and
     minions (sk/ui/game/party: PtEntries, PtMode, PtJoin, PtMinions,
@@ -1873,6 +1935,23 @@ def vendor_page_forms():
 FORMS.extend(vendor_page_forms())
 STRINGS.update(customize_page()[0])
 FORMS.extend(customize_page()[1])
+
+
+def blurb_and_cinematic_strings():
+    """The notice and unlock blurbs, the bundle button, the cinematic layer's
+    skip button and opening label, and the performance figures
+    (sk/ui/game/GmUnlockBlurb.cpp, GmBundle.cpp, GmCinematicEffects.cpp, GmPerf.cpp)."""
+    return {
+        755: 'Skip', 756: 'Skip: %num1% of %num2%', 47340: 'The story continues', 47341: 'Watch what unfolds.',
+        1115: 'Prims %num1%  FPS %num2%  Net %num3% B/s', 1864: '%str1% %str2%',
+        762: 'Drop the bundle',
+        55785: 'Hero unlocked', 55786: 'You unlocked the hero %str1%.',
+        1154: 'Reward unlocked', 1155: 'Mission unlocked', 1156: 'Skill unlocked',
+        1157: 'You unlocked %str1%.', 1158: 'You unlocked the mission %str1%.', 1159: 'You unlocked the skill %str1%.',
+    }
+
+
+STRINGS.update(blurb_and_cinematic_strings())
 
 
 def string_record(text):
@@ -2871,6 +2950,10 @@ def agent_text_art():
 ENTRIES += agent_text_art()
 ENTRIES.append((0x1045A54, 'battle guide icons: 4 of 64 x 64',
                 flat_art(128, 128, (64, 64), [(150, 60, 40), (60, 110, 160), (200, 170, 60), (120, 70, 150)])))
+# The party search's request icons (sk/ui/game/party/PtSearchEntry.cpp):
+# asked to join, asking, both ways.
+ENTRIES.append((265576, 'party search request icons: 3 of 32 x 16',
+                flat_art(128, 16, (32, 16), [(90, 200, 70), (240, 200, 60), (80, 150, 240)])))
 
 
 # The HUD controls' art (sk/ui/game/hud/GmHudArt.h): the four status dots
@@ -3741,6 +3824,35 @@ def start_menu_art():
 
 
 ENTRIES += start_menu_art()
+
+
+def deck_builder_art():
+    """The deck builder's mode toggle: four 64 x 16 images (plain, hovered,
+    checked, checked and hovered) in a 64 x 64 art file."""
+    return [
+        (0x1043f9f, 'deck builder mode toggle: 4 of 64 x 16',
+         flat_art(64, 64, (64, 16), [(70, 62, 48), (110, 96, 70), (60, 90, 150), (90, 120, 190)])),
+    ]
+
+
+ENTRIES += deck_builder_art()
+
+
+def deck_builder_strings():
+    """The deck builder's title, label, attribute header, notices and
+    description rows (sk/ui/game/GmDeckBuilder.h); the empty row's link 1
+    turns the deck mode on."""
+    return {
+        35886: 'Skills and attributes', 78942: 'Skills', 44160: 'Skills of %str1%', 44161: 'Secondary profession',
+        44162: '%str1%/%str2%', 43670: 'No skills to show.',
+        43669: 'Skills can only be changed in towns and outposts.', 78941: 'Skills cannot be changed in this mission.',
+        57737: 'Attributes: %num1% of %num2% points left', 58889: '%str1%<br>%str2%',
+        58888: 'Empty slot. <a=1>Choose a skill</a>', 78940: 'Empty slot.',
+        82871: 'A sealed deck is dealt for this mission.',
+    }
+
+
+STRINGS.update(deck_builder_strings())
 
 
 def party_member_art():

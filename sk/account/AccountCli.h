@@ -56,3 +56,6 @@ bool AccountCliIsSkillUnlocked(uint32_t skill);
 void     AccountCliFeatureSetCount(uint32_t feature, uint32_t count);
 uint32_t AccountCliFeatureGetCount(uint32_t feature);
 uint32_t AccountCliFeatureGetAvailable(uint32_t feature);
+
+// The account's current promotion row; ACCOUNT_PROMOTIONS (10) for none.
+uint32_t AccountCliGetPromotion();

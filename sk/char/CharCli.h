@@ -146,12 +146,15 @@ uint32_t CharCliAppearanceUnpack(uint32_t slot, uint32_t word);
 bool     CharCliSkillFind(uint32_t key, uint32_t key2, uint32_t* cursor, uint32_t* outIndex);
 
 // Enumerations from a cursor the caller starts at 0.
-struct CharCliValueTextOut {
+// A stored notice of the blurb (server row 186): its coded text as the
+// server sent it (not checked) and its flags (bit 0 a heading, bit 1 it
+// starts a new list). UI_MSG_BLURB_ADDED carries the same record.
+struct CharCliBlurb {
     const wchar_t* text;
-    uint32_t       value;
+    uint32_t       flags;
 };
 int32_t                   CharCliQuestEnum(uint32_t* cursor);   // -1 at the end
-bool                      CharCliValueTextEnum(uint32_t* cursor, CharCliValueTextOut* out);
+bool                      CharCliBlurbEnum(uint32_t* cursor, CharCliBlurb* out);   // false at the end
 int32_t                   CharCliKeyedTextEnum(uint32_t* cursor);
 uint32_t                  CharCliAgentSetEnum(uint32_t* cursor);   // 0 at the end
 const CharClient::Marker* CharCliMarkerEnum(uint32_t* cursor);

@@ -357,6 +357,46 @@ uint32_t ConstAccountFeatureText(uint32_t feature) {
     }
 }
 
+namespace {
+struct PromotionRow {
+    uint32_t name, number, text;
+};
+constexpr PromotionRow PROMOTIONS[ACCOUNT_PROMOTIONS] = {
+    {91, 164429, 73491},    {92, 164431, 73491},    {51763, 205456, 73491}, {91, 164429, 73491},
+    {91, 164429, 73491},    {92, 164431, 73491},    {51763, 205456, 73491}, {57877, 326477, 73491},
+    {82798, 257830, 73491}, {82798, 257830, 73491},
+};
+const PromotionRow& Promotion(uint32_t row) {
+    ASSERT(row < ACCOUNT_PROMOTIONS);
+    return PROMOTIONS[row];
+}
+}  // namespace
+
+uint32_t ConstAccountPromotionName(uint32_t row, uint32_t variant) {
+    return variant == 79 ? 82764 : Promotion(row).name;
+}
+
+uint32_t ConstAccountPromotionNumber(uint32_t row) { return Promotion(row).number; }
+
+uint32_t ConstAccountPromotionText(uint32_t row, uint32_t variant) {
+    switch (variant) {
+        case 79: return 82766;
+        case 81: return 88083;
+        case 82: return 88082;
+        default: return Promotion(row).text;
+    }
+}
+
+uint32_t ConstAccountPromotionCatalogueNumber(uint32_t variant) {
+    switch (variant) {
+        case 79: return 345011;
+        case 80: return 344388;
+        case 81: return 359267;
+        case 82: return 359265;
+        default: return 0;
+    }
+}
+
 static constexpr uint32_t FourCc(char a, char b, char c, char d) {
     return (uint32_t)(uint8_t)a << 24 | (uint32_t)(uint8_t)b << 16 | (uint32_t)(uint8_t)c << 8 | (uint8_t)d;
 }

@@ -184,6 +184,17 @@ uint32_t ConstAccountFeatureText(uint32_t feature);
 // ('cnon', 'nonn').
 bool     ConstAccountIsNoneCode(uint32_t code);
 
+// The account promotions: ten rows of a name text, an offer number and a
+// second text. The variant (the promotion window's choice by the products
+// the account owns) overrides some texts; the catalogue number is 0 for a
+// variant without its own offer. Rows from the server are checked against
+// ACCOUNT_PROMOTIONS by the caller: these assert the row.
+constexpr uint32_t ACCOUNT_PROMOTIONS = 10;
+uint32_t ConstAccountPromotionName(uint32_t row, uint32_t variant);
+uint32_t ConstAccountPromotionNumber(uint32_t row);
+uint32_t ConstAccountPromotionText(uint32_t row, uint32_t variant);
+uint32_t ConstAccountPromotionCatalogueNumber(uint32_t variant);
+
 // --- Font character ranges ---------------------------------------------------------
 
 struct ConstCharRange {

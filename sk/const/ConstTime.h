@@ -4,6 +4,11 @@
 
 // An elapsed time in its largest unit, as a coded text (a thread buffer).
 const wchar_t* ConstTimeFormatElapsed(uint32_t seconds, uint32_t flags);
+// A time span in hours and minutes, as a coded text (a thread buffer).
+const wchar_t* ConstTimeFormatHoursMinutes(uint32_t seconds);
+// A date with its day of the week and its month's name (100 ns units since
+// 1601), as a coded text (a thread buffer).
+const wchar_t* ConstTimeFormatDayDate(uint64_t time);
 // A time of day (100 ns units since 1601) as a coded text (a thread buffer);
 // flags: OS_TIME_FORMAT_* of the user's clock, plus 8 for the server's time.
 const wchar_t* ConstTimeFormatClock(uint64_t time, uint32_t flags);

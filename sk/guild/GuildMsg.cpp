@@ -1,6 +1,6 @@
 // The guild module's messages on the game-server channel (0): 13 messages the client sends (codes
-// 186-198) and 31 it receives (codes 281-311), registered before main. The guild client reads the
-// members' and texts' messages (sk/guild/GuildCli.h); the others are accepted as they are.
+// 186-198) and 31 it receives (codes 281-311), registered before main. The guild client reads every received row
+// (sk/guild/GuildCli.h says how).
 #include "sk/guild/GuildCli.h"
 #include "sk/net/cli/GcCatalogue.h"
 
@@ -82,37 +82,37 @@ static const MsgField s_recv310[] = { 310, MSG_U32 };
 static const MsgField s_recv311[] = { 311 };
 
 static const MsgRecvDef s_recv[] = {
-    { s_recv281, MSG_ROW_WORDS(s_recv281), MsgDispatchAccept },
-    { s_recv282, MSG_ROW_WORDS(s_recv282), MsgDispatchAccept },
-    { s_recv283, MSG_ROW_WORDS(s_recv283), MsgDispatchAccept },
-    { s_recv284, MSG_ROW_WORDS(s_recv284), MsgDispatchAccept },
-    { s_recv285, MSG_ROW_WORDS(s_recv285), MsgDispatchAccept },
-    { s_recv286, MSG_ROW_WORDS(s_recv286), MsgDispatchAccept },
-    { s_recv287, MSG_ROW_WORDS(s_recv287), MsgDispatchAccept },
-    { s_recv288, MSG_ROW_WORDS(s_recv288), MsgDispatchAccept },
-    { s_recv289, MSG_ROW_WORDS(s_recv289), MsgDispatchAccept },
-    { s_recv290, MSG_ROW_WORDS(s_recv290), MsgDispatchAccept },
-    { s_recv291, MSG_ROW_WORDS(s_recv291), MsgDispatchAccept },
-    { s_recv292, MSG_ROW_WORDS(s_recv292), MsgDispatchAccept },
-    { s_recv293, MSG_ROW_WORDS(s_recv293), MsgDispatchAccept },
-    { s_recv294, MSG_ROW_WORDS(s_recv294), MsgDispatchAccept },
-    { s_recv295, MSG_ROW_WORDS(s_recv295), MsgDispatchAccept },
-    { s_recv296, MSG_ROW_WORDS(s_recv296), MsgDispatchAccept },
-    { s_recv297, MSG_ROW_WORDS(s_recv297), MsgDispatchAccept },
-    { s_recv298, MSG_ROW_WORDS(s_recv298), MsgDispatchAccept },
+    { s_recv281, MSG_ROW_WORDS(s_recv281), GuildCliDispatch },
+    { s_recv282, MSG_ROW_WORDS(s_recv282), GuildCliDispatch },
+    { s_recv283, MSG_ROW_WORDS(s_recv283), GuildCliDispatch },
+    { s_recv284, MSG_ROW_WORDS(s_recv284), GuildCliDispatch },
+    { s_recv285, MSG_ROW_WORDS(s_recv285), GuildCliDispatch },
+    { s_recv286, MSG_ROW_WORDS(s_recv286), GuildCliDispatch },
+    { s_recv287, MSG_ROW_WORDS(s_recv287), GuildCliDispatch },
+    { s_recv288, MSG_ROW_WORDS(s_recv288), GuildCliDispatch },
+    { s_recv289, MSG_ROW_WORDS(s_recv289), GuildCliDispatch },
+    { s_recv290, MSG_ROW_WORDS(s_recv290), GuildCliDispatch },
+    { s_recv291, MSG_ROW_WORDS(s_recv291), GuildCliDispatch },
+    { s_recv292, MSG_ROW_WORDS(s_recv292), GuildCliDispatch },
+    { s_recv293, MSG_ROW_WORDS(s_recv293), GuildCliDispatch },
+    { s_recv294, MSG_ROW_WORDS(s_recv294), GuildCliDispatch },
+    { s_recv295, MSG_ROW_WORDS(s_recv295), GuildCliDispatch },
+    { s_recv296, MSG_ROW_WORDS(s_recv296), GuildCliDispatch },
+    { s_recv297, MSG_ROW_WORDS(s_recv297), GuildCliDispatch },
+    { s_recv298, MSG_ROW_WORDS(s_recv298), GuildCliDispatch },
     { s_recv299, MSG_ROW_WORDS(s_recv299), GuildCliDispatch },
     { s_recv300, MSG_ROW_WORDS(s_recv300), GuildCliDispatch },
-    { s_recv301, MSG_ROW_WORDS(s_recv301), MsgDispatchAccept },
+    { s_recv301, MSG_ROW_WORDS(s_recv301), GuildCliDispatch },
     { s_recv302, MSG_ROW_WORDS(s_recv302), GuildCliDispatch },
-    { s_recv303, MSG_ROW_WORDS(s_recv303), MsgDispatchAccept },
-    { s_recv304, MSG_ROW_WORDS(s_recv304), MsgDispatchAccept },
-    { s_recv305, MSG_ROW_WORDS(s_recv305), MsgDispatchAccept },
-    { s_recv306, MSG_ROW_WORDS(s_recv306), MsgDispatchAccept },
-    { s_recv307, MSG_ROW_WORDS(s_recv307), MsgDispatchAccept },
+    { s_recv303, MSG_ROW_WORDS(s_recv303), GuildCliDispatch },
+    { s_recv304, MSG_ROW_WORDS(s_recv304), GuildCliDispatch },
+    { s_recv305, MSG_ROW_WORDS(s_recv305), GuildCliDispatch },
+    { s_recv306, MSG_ROW_WORDS(s_recv306), GuildCliDispatch },
+    { s_recv307, MSG_ROW_WORDS(s_recv307), GuildCliDispatch },
     { s_recv308, MSG_ROW_WORDS(s_recv308), GuildCliDispatch },
-    { s_recv309, MSG_ROW_WORDS(s_recv309), MsgDispatchAccept },
-    { s_recv310, MSG_ROW_WORDS(s_recv310), MsgDispatchAccept },
-    { s_recv311, MSG_ROW_WORDS(s_recv311), MsgDispatchAccept },
+    { s_recv309, MSG_ROW_WORDS(s_recv309), GuildCliDispatch },
+    { s_recv310, MSG_ROW_WORDS(s_recv310), GuildCliDispatch },
+    { s_recv311, MSG_ROW_WORDS(s_recv311), GuildCliDispatch },
 };
 
 const GcCatalogue GC_GUILD_MSG_CATALOGUE = { "Guild", s_send, GC_ROWS(s_send), s_recv, GC_ROWS(s_recv) };

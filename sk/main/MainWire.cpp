@@ -49,6 +49,13 @@ bool ItemData(uint32_t item, CharCliItemData* out) {
 
 bool FindAgent(uint32_t party, uint32_t agent) { return PartyCliFindAgent(party, agent); }
 bool FindPlayer(uint32_t party, uint32_t player) { return PartyCliFindPlayer(party, player); }
+// The party client lists a tournament battle by its tournament's type.
+bool TournamentType(uint32_t tournament, uint32_t* type) {
+    const MissionCliTournament* t = MissionCliTournamentGet(tournament);
+    if (t)
+        *type = t->type;
+    return t != nullptr;
+}
 // The party client's refusals are written to the chat as announcements.
 constexpr uint32_t PARTY_ERROR_CHANNEL = 10;
 void ShowPartyError(const wchar_t* coded) { CommCliShowMessage(PARTY_ERROR_CHANNEL, coded); }
@@ -123,10 +130,13 @@ void MainWireModules() {
     PartyCliSetBroadcastProc(Broadcast);
     PartyCliSetErrorTextProc(ShowPartyError);
     PartyCliSetOwnPlayerProc(MissionCliGetPlayerId);
+    PartyCliSetTournamentTypeProc(TournamentType);
     FriendCliSetNamesChangedProc(ChatEditRefreshNames);
     FriendCliSetBroadcastProc(Broadcast);
     FriendCliSetErrorProc(ShowFriendError);
     GuildCliSetNamesChangedProc(ChatEditRefreshNames);
+    GuildCliSetBroadcastProc(Broadcast);
+    GuildCliSetSendProc(SendToGameServer);
     ItemCliSetBroadcastProc(Broadcast);
     GadgetCliSetBroadcastProc(Broadcast);
     TradeCliSetBroadcastProc(Broadcast);

@@ -150,6 +150,7 @@ void ResetGame() {
     s_game = GameState();
     MissionProgressReset();
     MissionTeamsReset();
+    MissionTournamentsReset();
 }
 
 void OnGameClosed(uint32_t code) {
@@ -263,6 +264,8 @@ uint32_t OnMissionRow(const void* record, void*) {
         return MissionProgressOnRow(r, Broadcast);
     if (code == 435)
         return MissionTeamsOnRow(r);
+    if (code == 374 || code == 375 || code == 377)
+        return MissionTournamentsOnRow(r, Broadcast);
     if (s_game.joining)
         Enter();
     if (code == 414) {

@@ -171,6 +171,48 @@ struct MissionCliTeamPartyForTest {
     uint32_t       rating, standing, territory, colorId;
 };
 void MissionCliSetTeamsForTest(const MissionCliTeamPartyForTest* parties, uint32_t count);
+// The tournaments the game server announces, from rows 374 and 377 {u32
+// tournament id, u8 type (0 or 1), u32 name text id, u32 description text
+// id (100298: none), u32 start, u32 end and u32 third time (seconds since
+// 2001-01-01), u32 (unused), u8 round count, u8 round kind, u8 current
+// round, u8 ticket type, u8 period (0..5), u16 instance count, u16 first
+// and u16 second size number, u16 extra count, u16 ticket count, then u32,
+// u8, u8, u32, u8 (unused)}: 374 lists the tournament or replaces what is
+// known of it, 377 changes a listed one; 375 {u32 tournament id}: the
+// tournament is gone. Each change broadcasts UI_MSG_TOURNAMENTS_CHANGED (no
+// payload); the tournaments end with the game. A row with tournament 0 or
+// an id of MISSION_TOURNAMENT_IDS or more, a type above 1, a ticket type of
+// MISSION_TICKET_TYPES or more, a period above 5, more than
+// MISSION_TOURNAMENT_INSTANCES_MAX instances, a new tournament beyond
+// MISSION_TOURNAMENTS_MAX, or a 377 or 375 for a tournament not listed is
+// dropped with a log line. Rows 376 and 378-380 carry no meaning here yet.
+constexpr uint32_t MISSION_TOURNAMENT_IDS = 4096, MISSION_TOURNAMENTS_MAX = 64;
+constexpr uint32_t MISSION_TOURNAMENT_INSTANCES_MAX = 256, MISSION_TICKET_TYPES = 32;
+constexpr uint32_t MISSION_TOURNAMENT_PERIOD_MAX = 5;
+struct MissionCliTournament {
+    uint32_t id;
+    uint32_t type;              // 0 or 1
+    uint32_t nameText;
+    uint32_t descriptionText;   // 100298: none
+    uint32_t startTime, endTime, thirdTime;
+    uint32_t roundCount, roundKind, currentRound;
+    uint32_t instanceCount;
+    uint32_t sizes[2];
+    uint32_t extraCount;
+    uint32_t ticketCount;
+    uint32_t ticketType;        // below MISSION_TICKET_TYPES
+    uint32_t period;            // 0..MISSION_TOURNAMENT_PERIOD_MAX
+};
+static_assert(sizeof(MissionCliTournament) == 68, "seventeen words");
+// A tournament by id (null: none listed), the listed ones one by one from
+// *cursor 0 in the order they came (null after the last), and their count.
+// A record stays valid until the next tournament row.
+const MissionCliTournament* MissionCliTournamentGet(uint32_t tournament);
+const MissionCliTournament* MissionCliTournamentEnum(uint32_t* cursor);
+uint32_t                    MissionCliTournamentGetCount();
+// The tournaments a test plays with, checked as the rows are (null or 0
+// clears them); no broadcast.
+void MissionCliSetTournamentsForTest(const MissionCliTournament* tournaments, uint32_t count);
 uint32_t MissionCliGetPvpAccess();
 uint32_t MissionCliGetPvmAccess();
 // The PvM chapter bits the account's content words grant (bit n: chapter

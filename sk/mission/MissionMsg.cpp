@@ -1,7 +1,7 @@
 // The mission module's messages on the game-server channel (0): 15 messages the client sends (codes
 // 142-157) and 67 it receives (codes 371-438), registered before main. The instance (414), map-load
-// (425) and progress (421, 422) and team party (435) rows go to the mission client's handler; every other received message is
-// accepted as it is.
+// (425), progress (421, 422), team party (435) and tournament (374, 375, 377) rows go to the mission
+// client's handler; every other received message is accepted as it is.
 #include "sk/mission/MissionMsg.h"
 #include "sk/net/cli/GcCatalogue.h"
 
@@ -145,10 +145,10 @@ static const MsgRecvDef s_recv[] = {
     { s_recv371, MSG_ROW_WORDS(s_recv371), MsgDispatchAccept },
     { s_recv372, MSG_ROW_WORDS(s_recv372), MsgDispatchAccept },
     { s_recv373, MSG_ROW_WORDS(s_recv373), MsgDispatchAccept },
-    { s_recv374, MSG_ROW_WORDS(s_recv374), MsgDispatchAccept },
-    { s_recv375, MSG_ROW_WORDS(s_recv375), MsgDispatchAccept },
+    { s_recv374, MSG_ROW_WORDS(s_recv374), MissionMsgOnRow },
+    { s_recv375, MSG_ROW_WORDS(s_recv375), MissionMsgOnRow },
     { s_recv376, MSG_ROW_WORDS(s_recv376), MsgDispatchAccept },
-    { s_recv377, MSG_ROW_WORDS(s_recv377), MsgDispatchAccept },
+    { s_recv377, MSG_ROW_WORDS(s_recv377), MissionMsgOnRow },
     { s_recv378, MSG_ROW_WORDS(s_recv378), MsgDispatchAccept },
     { s_recv379, MSG_ROW_WORDS(s_recv379), MsgDispatchAccept },
     { s_recv380, MSG_ROW_WORDS(s_recv380), MsgDispatchAccept },

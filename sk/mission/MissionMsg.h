@@ -16,3 +16,9 @@ void     MissionProgressReset();
 // party.
 uint32_t MissionTeamsOnRow(const void* record);
 void     MissionTeamsReset();
+
+// The tournaments' rows (374 listed, 375 gone, 377 changed), read by
+// MissionTournaments.cpp; a broadcast goes through proc. Reset drops every
+// tournament.
+uint32_t MissionTournamentsOnRow(const void* record, MissionProgressBroadcast broadcast);
+void     MissionTournamentsReset();

@@ -21,15 +21,18 @@
 // 200 + hero), the incoming invitation accepted (163) brings its leader
 // into the own party (461, 452) and declined (165) ends it (459); a chosen
 // mission (173) is answered with a redirect offer (475), whose acceptance
-// (174) is noted. Entering the battle queue (159) queues the party (449
-// {1}) and leaving it (160) ends that (449 {0}); a confirmation (170), a
-// battle (171) and a start (172) are noted.
+// (174) is noted. Entering the battle queue (159) locks the membership
+// (463 {1}) and queues the party (449 {1}); leaving it (160) ends both (449
+// {0}, 463 {0}), and so does a battle entered from the queue (171 {battle,
+// name}), which is noted with its name: the loopback has no battle to send
+// the party to. A confirmation (170) and a start (172) are noted.
 #pragma once
 #include "GcLoopbackCommanders.h"
 #include "GcLoopbackServer.h"
 #include "GcTestAgents.h"
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -140,16 +143,22 @@ public:
             return {CGcRecord(475).U32(1)};
         case 159:
             note("party: queue entered");
-            return {CGcRecord(449).U32(1)};
+            if (m_queued)
+                return {};
+            m_queued = true;
+            return {CGcRecord(463).U32(1), CGcRecord(449).U32(1)};
         case 160:
             note("party: queue left");
-            return {CGcRecord(449).U32(0)};
+            return LeaveQueue();
         case 170:
             note("party: start confirmed");
             return {};
-        case 171:
-            note("party: battle " + std::to_string(value) + " entered");
-            return {};
+        case 171: {
+            const std::string name = Name(r, 8, 64);
+            note("party: battle " + std::to_string(value) + " entered" +
+                 (name.empty() ? std::string() : " with the name \"" + name + "\""));
+            return LeaveQueue();
+        }
         case 172:
             note("party: start with flag " + std::to_string(value));
             return {};
@@ -172,6 +181,27 @@ public:
     }
 
 private:
+    std::vector<CGcRecord> LeaveQueue() {
+        if (!m_queued)
+            return {CGcRecord(449).U32(0)};
+        m_queued = false;
+        return {CGcRecord(449).U32(0), CGcRecord(463).U32(0)};
+    }
+    // The name field of up to chars UTF-16 units at offset, as printable
+    // ASCII for the log (anything else shows as '?').
+    static std::string Name(const GcTestRecord& r, uint32_t offset, uint32_t chars) {
+        std::string out;
+        for (uint32_t i = 0; i < chars && offset + 2 * i + 2 <= r.bytes.size(); ++i) {
+            uint16_t c;
+            memcpy(&c, r.bytes.data() + offset + 2 * i, 2);
+            if (!c)
+                break;
+            out += c >= 0x20 && c < 0x7F ? (char)c : '?';
+        }
+        return out;
+    }
+
     uint32_t m_party, m_owner;
     uint32_t m_joinAtMs = 0;
+    bool     m_queued = false;
 };

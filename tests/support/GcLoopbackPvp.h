@@ -1,6 +1,6 @@
 // The loopback server's PvP equipment (sk/item/cli/ItemCli.h): it keeps one
-// setup for the player's inventory, the helm made of PvP item 1
-// with no upgrades and the chest left empty, answers the client's request
+// setup for the player's inventory, the helm made of PvP item
+// GC_LOOPBACK_PVP_HELM with no upgrades and the chest left empty, answers the client's request
 // for it (139) with row 352, and answers a create request (140) with the new
 // item's record, the item worn in the slot asked for (or put in the
 // backpack's first slot for slot 9) and the setup again, writing one
@@ -16,6 +16,9 @@
 
 constexpr uint32_t GC_LOOPBACK_PVP_ITEM_FIRST = 0x900;   // ids of the items it creates
 constexpr uint32_t GC_LOOPBACK_PVP_FLAGS = 0x10000010;   // the data flags of a PvP-made item
+// A helm of the compiled-in PvP item rows (type 16, any profession, the
+// first chapter), so the helm page's list offers it.
+constexpr uint32_t GC_LOOPBACK_PVP_HELM = 13;
 
 class CGcLoopbackPvp {
 public:
@@ -63,7 +66,7 @@ private:
     struct Entry {
         uint32_t slot, item;
     };
-    std::vector<Entry> m_entries = {{4, 1}, {2, 0}};
+    std::vector<Entry> m_entries = {{4, GC_LOOPBACK_PVP_HELM}, {2, 0}};
     uint32_t           m_next = GC_LOOPBACK_PVP_ITEM_FIRST;
 
     // Row 352: {inventory, count, seven entries of {slot, item, upgrade count, four upgrades}}.

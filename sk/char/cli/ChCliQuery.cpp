@@ -370,14 +370,14 @@ int32_t CharCliQuestEnum(uint32_t* cursor) {
     return *cursor < context->challengeSortArray.Count() ? (int32_t)context->challengeSortArray[(*cursor)++].id : -1;
 }
 
-bool CharCliValueTextEnum(uint32_t* cursor, CharCliValueTextOut* out) {
+bool CharCliBlurbEnum(uint32_t* cursor, CharCliBlurb* out) {
     Context* context = CharCliContext();
     if (*cursor >= context->valueTextList.Count()) {
-        *out = CharCliValueTextOut{};
+        *out = CharCliBlurb{};
         return false;
     }
     const ValueText& entry = context->valueTextList[(*cursor)++];
-    *out = CharCliValueTextOut{entry.text.Get(), entry.value};
+    *out = CharCliBlurb{entry.text.Get(), entry.value};
     return true;
 }
 

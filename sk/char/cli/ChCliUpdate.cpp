@@ -989,10 +989,7 @@ void CharCliOnValueTextAdd(const wchar_t* text, uint32_t value) {
     ValueText& entry = *list.New(1);
     entry.value = value;
     entry.text.Set(text);
-    struct {
-        const wchar_t* text;
-        uint32_t       value;
-    } msg = {entry.text.Get(), value};
+    CharCliBlurb msg = {entry.text.Get(), value};
     CharBroadcast(UI_MSG_BLURB_ADDED, &msg);
 }
 

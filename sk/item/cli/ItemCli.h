@@ -248,15 +248,44 @@ bool     ItemCliCanCustomize(uint32_t item);
 uint32_t ItemCliGetUnlockCost(uint32_t item);
 // The equipment slot of an item type (ITEM_EQUIP_SLOT_NONE: none).
 uint32_t ItemCliTypeGetEquipSlot(uint32_t type);
-// The profession an item is made for (ITEM_PROFESSION_ANY: any). The item
-// rows do not carry it yet: a stand-in answers ITEM_PROFESSION_ANY.
+// What the vendor pages read of an item, from its detail row (356):
+//   modifier ITEM_MODIFIER_PROFESSION   the profession it is made for (0..10;
+//                                       11 or none: any profession)
+//   modifier ITEM_MODIFIER_LOOT_DEF     its loot definition (trophies matched by
+//                                       loot, items with data flag 0x40)
+//   modifier ITEM_MODIFIER_ITEM_CODE    its item code (trophies matched by code)
+//   the crafter's formula for the item as a product: the formula field
+//   (< 1498; 1498 none) with modifiers ITEM_MODIFIER_FORMULA_MULTIPLIER
+//   (units per crafted item, >= 1), ITEM_MODIFIER_FORMULA_GOLD and
+//   ITEM_MODIFIER_FORMULA_SKILL_POINTS (costs per unit) and one
+//   ITEM_MODIFIER_FORMULA_ELEMENT per element cost (at most four), its value
+//   the element (< 41) shifted by ITEM_FORMULA_ELEMENT_SHIFT above the count
+//   (>= 1). The compiled-in formula rows carry no element costs, so the
+//   detail row is where the client learns them.
+// A detail row whose profession is past 11, whose formula is past 1498, or
+// whose element costs name an element past 40, a count of 0 or more than
+// four costs is dropped whole with a log line; the item keeps what it had.
 constexpr uint32_t ITEM_PROFESSION_ANY = 11;
+constexpr uint32_t ITEM_FORMULA_COSTS_MAX = 4;
+constexpr uint32_t ITEM_FORMULA_ELEMENT_SHIFT = 12;
+constexpr uint32_t ITEM_FORMULA_COUNT_MASK = 0xFFF;
+// The profession an item is made for (ITEM_PROFESSION_ANY: any, and for an
+// unknown item).
 uint32_t ItemCliGetProfession(uint32_t item);
-// The definitions that match trophies: an item's loot definition, and its
-// item code (an item without data flag 0x40); false for an item without
-// one. The item rows carry neither yet: stand-ins answer false.
+// The definitions that match trophies: an item's loot definition and its
+// item code; false (and 0) for an item whose detail row carried none.
 bool     ItemCliGetLootDef(uint32_t item, uint32_t* definition);
 bool     ItemCliGetItemCode(uint32_t item, uint32_t* code);
+// The crafter's costs of one unit of a product.
+struct ItemCliFormulaCosts {
+    uint32_t gold, skillPoints, count;   // count <= ITEM_FORMULA_COSTS_MAX
+    uint32_t elements[ITEM_FORMULA_COSTS_MAX], counts[ITEM_FORMULA_COSTS_MAX];
+};
+// The product's formula multiplier (0: no formula, an unknown item too) and
+// costs; false (costs zeroed) for an item without a formula, a multiplier or
+// an element cost.
+uint32_t ItemCliGetFormulaMultiplier(uint32_t item);
+bool     ItemCliGetFormulaCosts(uint32_t item, ItemCliFormulaCosts* out);
 // The item's weapon-set mask (bit n: set n); 0 when it is in no set.
 uint32_t ItemCliGetEquipSetMask(uint32_t item);
 // Whether an upgrade component (type 8) fits a base item: both known, the
@@ -374,10 +403,12 @@ void ItemCliSetSendProc(void (*send)(uint32_t bytes, const void* record));
 //                      64 modifier words}. A modifier word holds its id in
 //                      the upper 12 bits and its value in the lower 20; the
 //                      client reads modifier ITEM_MODIFIER_TARGET_TYPE (the
-//                      item type a component applies to, < 46) and
+//                      item type a component applies to, < 46),
 //                      ITEM_MODIFIER_UNLOCK_COST (the reward points an
-//                      account unlock of the item costs), ignores
-//                      other ids and drops a row whose target type is out of
+//                      account unlock of the item costs) and the vendor
+//                      facts above (profession, loot definition, item
+//                      code, formula costs), ignores other ids and drops a
+//                      row whose target type or vendor facts are out of
 //                      range.
 //   359 salvage offer {u16 inventory, u32 item, up to three component items}:
 //                      broadcast UI_MSG_SALVAGE_START {inventory, item, items}
@@ -467,6 +498,13 @@ constexpr uint32_t ITEM_MODIFIER_ID_SHIFT     = 20;
 constexpr uint32_t ITEM_MODIFIER_VALUE_MASK   = 0xFFFFF;
 constexpr uint32_t ITEM_MODIFIER_TARGET_TYPE  = 602;
 constexpr uint32_t ITEM_MODIFIER_UNLOCK_COST  = 603;
+constexpr uint32_t ITEM_MODIFIER_PROFESSION   = 604;
+constexpr uint32_t ITEM_MODIFIER_LOOT_DEF     = 605;
+constexpr uint32_t ITEM_MODIFIER_ITEM_CODE    = 606;
+constexpr uint32_t ITEM_MODIFIER_FORMULA_MULTIPLIER   = 607;
+constexpr uint32_t ITEM_MODIFIER_FORMULA_GOLD         = 608;
+constexpr uint32_t ITEM_MODIFIER_FORMULA_SKILL_POINTS = 609;
+constexpr uint32_t ITEM_MODIFIER_FORMULA_ELEMENT      = 610;
 struct ItemMsgValue {
     uint32_t code, item, value;
 };

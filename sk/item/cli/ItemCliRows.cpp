@@ -364,6 +364,52 @@ bool OnName(const void* record) {
     return true;
 }
 
+// The vendor facts of a detail row's modifiers; false (why and the value
+// set) for one out of range.
+struct DetailFacts {
+    uint32_t            targetType = 0, unlockCost = 0, profession = ITEM_PROFESSION_ANY;
+    bool                hasLootDef = false, hasItemCode = false;
+    uint32_t            lootDef = 0, itemCode = 0, multiplier = 0;
+    ItemCliFormulaCosts costs = {};
+};
+
+bool ReadModifier(uint32_t word, DetailFacts* f, const char** why, uint32_t* bad) {
+    const uint32_t value = word & ITEM_MODIFIER_VALUE_MASK;
+    switch (word >> ITEM_MODIFIER_ID_SHIFT) {
+    case ITEM_MODIFIER_TARGET_TYPE:
+        f->targetType = value;
+        *why = "target item type out of range";
+        *bad = value;
+        return value < ITEM_TYPES;
+    case ITEM_MODIFIER_UNLOCK_COST: f->unlockCost = value; return true;
+    case ITEM_MODIFIER_PROFESSION:
+        f->profession = value;
+        *why = "profession out of range";
+        *bad = value;
+        return value <= ITEM_PROFESSION_ANY;
+    case ITEM_MODIFIER_LOOT_DEF: f->hasLootDef = true, f->lootDef = value; return true;
+    case ITEM_MODIFIER_ITEM_CODE: f->hasItemCode = true, f->itemCode = value; return true;
+    case ITEM_MODIFIER_FORMULA_MULTIPLIER: f->multiplier = value; return true;
+    case ITEM_MODIFIER_FORMULA_GOLD: f->costs.gold = value; return true;
+    case ITEM_MODIFIER_FORMULA_SKILL_POINTS: f->costs.skillPoints = value; return true;
+    case ITEM_MODIFIER_FORMULA_ELEMENT: {
+        const uint32_t element = value >> ITEM_FORMULA_ELEMENT_SHIFT, count = value & ITEM_FORMULA_COUNT_MASK;
+        *bad = value;
+        if (f->costs.count >= ITEM_FORMULA_COSTS_MAX)
+            *why = "more than four element costs";
+        else if (element >= ITEM_ELEMENT_NONE || !count)
+            *why = "element cost out of range";
+        else {
+            f->costs.elements[f->costs.count] = element;
+            f->costs.counts[f->costs.count++] = count;
+            return true;
+        }
+        return false;
+    }
+    default: return true;
+    }
+}
+
 bool OnDetail(const void* record) {
     const auto row = Read<ItemMsgDetail>(record);
     ItemCliItem* it = Item(row.item);
@@ -371,23 +417,29 @@ bool OnDetail(const void* record) {
         return Drop(row.code, "unknown item", row.item);
     if (row.modifierClass > ITEM_MODIFIER_CLASS_NONE)
         return Drop(row.code, "tool class out of range", row.modifierClass);
+    if (row.formula > ITEM_FORMULA_NONE)
+        return Drop(row.code, "formula out of range", row.formula);
     std::wstring description;
     if (!CodedFromServer(row.description, ITEM_DESCRIPTION_CHARS, &description))
         return Drop(row.code, "description is no valid coded text", row.item);
     if (row.modifierCount > ITEM_DETAIL_MODIFIERS)
         return Drop(row.code, "modifier count out of range", row.modifierCount);
-    uint32_t targetType = 0, unlockCost = 0;
+    DetailFacts f;
     for (uint32_t m = 0; m < row.modifierCount; ++m) {
-        if (row.modifiers[m] >> ITEM_MODIFIER_ID_SHIFT == ITEM_MODIFIER_UNLOCK_COST)
-            unlockCost = row.modifiers[m] & ITEM_MODIFIER_VALUE_MASK;
-        if (row.modifiers[m] >> ITEM_MODIFIER_ID_SHIFT != ITEM_MODIFIER_TARGET_TYPE)
-            continue;
-        targetType = row.modifiers[m] & ITEM_MODIFIER_VALUE_MASK;
-        if (targetType >= ITEM_TYPES)
-            return Drop(row.code, "target item type out of range", targetType);
+        const char* why = "";
+        uint32_t    bad = 0;
+        if (!ReadModifier(row.modifiers[m], &f, &why, &bad))
+            return Drop(row.code, why, bad);
     }
-    it->targetType = targetType;
-    it->unlockCost = unlockCost;
+    it->targetType = f.targetType;
+    it->unlockCost = f.unlockCost;
+    it->profession = f.profession;
+    it->hasLootDef = f.hasLootDef;
+    it->lootDef = f.lootDef;
+    it->hasItemCode = f.hasItemCode;
+    it->itemCode = f.itemCode;
+    it->formulaMultiplier = f.multiplier;
+    it->formulaCosts = f.costs;
     it->formula = row.formula;
     it->modifierClass = row.modifierClass;
     it->description = description;

@@ -1,21 +1,8 @@
 // Stand-ins for what the agent doll and the world map ask of modules that do
-// not keep it yet: the guild list, its capes and standings (no guild), the
-// factions' balance and town controllers (0, none). Each logs once.
+// not keep it yet: the factions' balance and town controllers (0, none).
+// Each logs once.
 #include "sk/guild/GuildCli.h"
 #include "sk/main/provisional/NotYet.h"
-
-uint32_t GuildCliGetPlayerGuild() {
-    NOT_YET("Guild client: guilds and capes");
-    return 0;
-}
-const void* GuildCliGetGuildCape(uint32_t) {
-    NOT_YET("Guild client: guilds and capes");
-    return nullptr;
-}
-uint32_t GuildCliGetGuildStanding(uint32_t) {
-    NOT_YET("Guild client: guilds and capes");
-    return 0;
-}
 
 uint32_t GuildCliGetFactionBalance() {
     NOT_YET("Guild client: factions");

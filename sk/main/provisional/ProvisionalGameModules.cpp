@@ -1,7 +1,6 @@
 // Stand-ins for what the game view's hero, guild and pop-up handlers ask
-// of modules not in the product yet. Each logs once. Without them there is
-// no guild member of the player's own, the pop-ups are the dialogs' empty stand-in window and the animation
-// monitor an empty frame.
+// of modules not in the product yet. Each logs once. Without them the pop-ups
+// are the dialogs' empty stand-in window.
 #include "sk/char/CharCli.h"
 #include "sk/main/provisional/NotYet.h"
 #include "sk/party/cli/PartyCli.h"
@@ -9,21 +8,10 @@
 #include "sk/ui/game/GmViewModules.h"
 #include "sk/ui/game/party/PtFrame.h"
 
-const wchar_t* GuildCliGetLocalMemberName() {
-    NOT_YET("GuildCliGetLocalMemberName");
-    return nullptr;
-}
-
 uint32_t GmPopupWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == FRAME_MSG_CREATE)
         NOT_YET("GmPopupWindowProc");
     return GmDialogStandInProc(hdr, param, result);
-}
-// The animation monitor: an empty frame that takes no rows.
-uint32_t GmAnimMonitorProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_CREATE)
-        NOT_YET("GmAnimMonitorProc");
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
 // The party window's observe panel: an empty frame until the observer's
 // party panels are built.

@@ -7,7 +7,3 @@ uint32_t GuildCliGetGuildHallMission() {
     NOT_YET("GuildCliGetGuildHallMission");
     return 877;
 }
-GuildTravelTarget GuildCliGetTravelTarget() {
-    NOT_YET("GuildCliGetTravelTarget");
-    return GuildTravelTarget{};
-}

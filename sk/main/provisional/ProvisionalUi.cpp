@@ -8,6 +8,8 @@
 #include "engine/gr/Gr.h"
 #include "engine/map/Map.h"
 #include "engine/model/Model.h"
+#include "sk/account/AccountCli.h"
+#include "sk/const/ConstText.h"
 #include "sk/const/ConstTime.h"
 #include "sk/main/provisional/NotYet.h"
 #include "sk/mission/MissionCli.h"
@@ -26,6 +28,22 @@
 const wchar_t* ConstTimeFormatElapsed(uint32_t, uint32_t) {
     NOT_YET("ConstTimeFormatElapsed");
     return L"";
+}
+const wchar_t* ConstTimeFormatHoursMinutes(uint32_t) {
+    NOT_YET("ConstTimeFormatHoursMinutes");
+    return L"";
+}
+const wchar_t* ConstTimeFormatDayDate(uint64_t) {
+    NOT_YET("ConstTimeFormatDayDate");
+    return L"";
+}
+
+// --- Account client: the current promotion -----------------------------------------
+
+// No row tells the account's promotion yet: it has none.
+uint32_t AccountCliGetPromotion() {
+    NOT_YET("AccountCliGetPromotion");
+    return ACCOUNT_PROMOTIONS;
 }
 
 

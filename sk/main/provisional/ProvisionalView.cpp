@@ -5,19 +5,20 @@
 // Whether the player moved lately and the eye inside the character are not
 // kept by the character client yet, nor does the mission client know the
 // chapter of the current mission. The HUD windows of later screens come
-// with their screens; the guild client keeps no hall's guild or guild tags
-// yet. Post-processing has no
-// brightness fade or glow yet. The frames the unlock queue shows
-// come with their screen. The mission client does
+// with their screens. Post-processing has no
+// brightness fade or glow yet. The mission client does
 // not keep the district the player is in yet.
 #include "base/rtl/Log.h"
 #include "engine/agent/Agent.h"
 #include "sk/agentview/AgentView.h"
+#include "sk/composite/CompositeCape.h"
+#include "sk/guild/GuildCli.h"
 #include "sk/main/MainPrivate.h"
 #include "sk/main/provisional/NotYet.h"
-#include "sk/guild/GuildCli.h"
 #include "sk/mission/MissionCli.h"
+#include "sk/ui/game/GmAgentDoll.h"
 #include "sk/ui/game/GmCam.h"
+#include "sk/ui/game/guild/GuildWindow.h"
 #include "sk/ui/game/GmHelpGuide.h"
 #include "sk/ui/game/GmHud.h"
 #include "sk/ui/controls/UiFrameQueue.h"
@@ -77,58 +78,10 @@ uint32_t GmHudWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
 
-// The guild client keeps no guild hall's guild and no tags yet: a hall's
-// arrival label shows without its guild.
-uint32_t GuildCliGetHallGuild() {
-    NOT_YET("GuildCliGetHallGuild");
-    return 0;
-}
-const wchar_t* GuildCliGetGuildTag(uint32_t) {
-    NOT_YET("GuildCliGetGuildTag");
-    return nullptr;
-}
-
-// --- What the help guide lists that no module keeps yet ------------------------------------------
-
-// The guild client keeps no alliance or name table yet: the guide lists no
-// guild.
-uint32_t GuildCliEnumAllianceGuilds(uint32_t*) {
-    NOT_YET("GuildCliEnumAllianceGuilds");
-    return 0;
-}
-const wchar_t* GuildCliGetGuildName(uint32_t) {
-    NOT_YET("GuildCliGetGuildName");
-    return nullptr;
-}
-const wchar_t* GuildCliEnumNames(uint32_t*) {
-    NOT_YET("GuildCliEnumNames");
-    return nullptr;
-}
-
 // --- Post-processing's missing effects -------------------------------------------------------
 
 void GmViewScreenBrightness(float, float) { NOT_YET("the brightness fade"); }
 void GmViewScreenGlow(float, float, float) { NOT_YET("the glow"); }
-
-// --- The queued frames of the unlock queue ------------------------------------------------------
-
-// An empty frame that goes as soon as its queue shows it: the queues show
-// one frame at a time across all of them, and one that stayed would hold
-// back every NPC dialogue bubble after it.
-namespace {
-uint32_t EmptyFrame(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == UI_QUEUED_MSG_ACTIVATED) {
-        FrameDestroy(hdr->frameId);
-        return 0;
-    }
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
-}  // namespace
-
-uint32_t GmUnlockItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    NOT_YET("GmUnlockItemProc");
-    return EmptyFrame(hdr, param, result);
-}
 
 // The mission client keeps no district yet (no server message read so far
 // names it): no language and district 0 until it does.
@@ -139,4 +92,63 @@ uint32_t MissionCliGetDistrictLanguage() {
 uint32_t MissionCliGetDistrictInstance() {
     NOT_YET("MissionCliGetDistrictInstance");
     return 0;
+}
+
+// --- The guild cape on the doll ------------------------------------------------------------------
+
+// The composite models do not paint a guild cape in guild colours with the
+// pattern and emblem textures yet: the doll gets the guild's design as one
+// of the composite's own plain capes (the pattern group picks one of its
+// patterns, the emblem one of its emblems, each packed guild colour a hue at
+// its brightness).
+namespace {
+
+uint32_t GuildColour(uint32_t packed) {
+    static const uint32_t hues[16] = {
+        0xffffffff, 0xff202020, 0xffc02020, 0xffe08020, 0xffe0d020, 0xff40c040, 0xff208040, 0xff20c0c0,
+        0xff2060e0, 0xff2020a0, 0xff8040c0, 0xffd040a0, 0xff806040, 0xff909090, 0xffe0c080, 0xff600000,
+    };
+    const uint32_t hue = hues[(packed >> 4) & 15], light = (packed & 15) + 1;
+    uint32_t out = 0xff000000;
+    for (uint32_t shift = 0; shift < 24; shift += 8)
+        out |= (((hue >> shift) & 0xff) * light / 16) << shift;
+    return out;
+}
+
+}  // namespace
+
+const void* GmAgentDollGuildCape(uint32_t guild) {
+    const GuildTabard* tabard = GuildCliGetGuildCape(guild);
+    if (!tabard)
+        return nullptr;
+    NOT_YET("the guild cape in guild colours");
+    static CompositeCapeRecord cape;
+    cape = CompositeCapeRecord{};
+    cape.pattern     = (uint8_t)(tabard->patternGroup % COMPOSITE_CAPE_PATTERNS);
+    cape.emblem      = (uint8_t)(tabard->emblem % COMPOSITE_CAPE_EMBLEMS);
+    cape.trimWidth   = 1;
+    cape.background  = GuildColour(tabard->backgroundColor);
+    cape.detail      = GuildColour(tabard->patternColor);
+    cape.emblemColor = GuildColour(tabard->emblemColor);
+    cape.trimColor   = GuildColour(tabard->patternColor);
+    return &cape;
+}
+
+// --- The guild window's roster, invitations and alliance pages ------------------------------------
+
+// Empty pages until the roster, the invitations and the alliance come.
+uint32_t GuildRosterPageProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_CREATE)
+        NOT_YET("GuildRosterPageProc");
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+uint32_t GuildInvitesPageProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_CREATE)
+        NOT_YET("GuildInvitesPageProc");
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+uint32_t GuildAlliancePageProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_CREATE)
+        NOT_YET("GuildAlliancePageProc");
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }

@@ -582,6 +582,10 @@ uint32_t PartyCliDispatch(const void* record, void* param) {
     case 477: StartPending(false); break;
     case 479: ExtraCount(w0, w1); break;
     case 480: Called(w0, w1); break;
+    case 482:
+    case 483:
+    case 484:
+    case 485: PartyCliSearchDispatch(record); break;
     default: break;
     }
     return 1;
@@ -800,8 +804,8 @@ void PartyCliReset() {
     s_party.battles.clear();
     s_party.callers.clear();
     s_party.ready = {};
+    PartyCliSearchReset();
     if (hadNames && s_namesChanged)
         s_namesChanged();
 }
 
-const PartyCliSearchListing* PartyCliSearchGetParty(uint32_t) { return nullptr; }

@@ -343,10 +343,84 @@ bool     PartyCliGetOwnRecord(uint32_t record[2]);
 // the product); 0 until set.
 void     PartyCliSetOwnPlayerProc(uint32_t (*proc)());
 
-// The party search's listings: none are kept until the party search is
-// read from the server, so every id names no listing (null).
+// --- Party search -----------------------------------------------------------------
+//
+// The parties that advertise themselves, the own listing's id and the join
+// requests between the own listing and the others. The server's rows:
+//   482 {search id (u16), district number (u16), category, flags,
+//       district language, party size, second count (u8 each), message
+//       (32), leader name (20), leader's primary and secondary profession
+//       and level (u8 each), sort value (u32)}: a listing. A new one
+//       broadcasts UI_MSG_PARTY_SEARCH_ADDED {listing}; a second 482 for a
+//       listed id replaces it and broadcasts UI_MSG_PARTY_SEARCH_CHANGED
+//       {listing, PARTY_CLI_SEARCH_CHANGED_* bits of what changed}.
+//   483 {search id}: the listing is gone with its requests;
+//       UI_MSG_PARTY_SEARCH_REMOVED {id}.
+//   484 {own search id (0: none)}: the own listing's id; every request mark
+//       is cleared; UI_MSG_PARTY_SEARCH_RESET {own id}.
+//   485 {search id, incoming, outgoing}: the listing asked to join the own
+//       listing (incoming 1) or the own listing asked to join it (outgoing
+//       1). A mark that is newly set broadcasts UI_MSG_PARTY_SEARCH_REQUEST_IN
+//       or _OUT {id}; both 0 clear both marks and broadcast
+//       UI_MSG_PARTY_SEARCH_REQUEST_CLEARED {id}.
+// Dropped with a line: a listing without an id, with a category above 4,
+// a leader name that is not plain, a message with control characters or
+// beyond PARTY_CLI_SEARCH_MAX listings; a removal or request of a listing
+// not listed. The texts are kept as they arrived: a window filters the
+// message (the chat filter) and shows both as literal text.
+constexpr uint32_t PARTY_CLI_SEARCH_MAX           = 4096;
+constexpr uint32_t PARTY_CLI_SEARCH_CATEGORIES    = 5;    // 0..4
+constexpr uint32_t PARTY_CLI_SEARCH_MESSAGE_CHARS = 32;
+constexpr uint32_t PARTY_CLI_SEARCH_FLAG_OPEN     = 0x1;  // the listing's flag bit 0
+// UI_MSG_PARTY_SEARCH_CHANGED's bits.
+constexpr uint32_t PARTY_CLI_SEARCH_CHANGED_SIZE     = 0x1;   // party size or second count
+constexpr uint32_t PARTY_CLI_SEARCH_CHANGED_MESSAGE  = 0x2;
+constexpr uint32_t PARTY_CLI_SEARCH_CHANGED_CATEGORY = 0x4;
+constexpr uint32_t PARTY_CLI_SEARCH_CHANGED_OTHER    = 0x8;   // flags, district, leader, sort value
+
 struct PartyCliSearchListing {
-    uint32_t       id;
-    const wchar_t* name;   // the party's name as its leader typed it
+    uint32_t id;
+    uint32_t category;      // 0..4
+    uint32_t flags;         // PARTY_CLI_SEARCH_FLAG_*
+    uint32_t district;      // the district number
+    uint32_t language;      // the district language
+    uint32_t size;          // the party size
+    uint32_t secondCount;
+    wchar_t  message[PARTY_CLI_SEARCH_MESSAGE_CHARS];
+    wchar_t  leader[PARTY_CLI_NAME_CHARS];
+    uint32_t primary, secondary, level;   // the leader's professions and level
+    uint32_t sortValue;
 };
+// UI_MSG_PARTY_SEARCH_CHANGED's record.
+struct PartyCliSearchChangedMsg {
+    const PartyCliSearchListing* listing;
+    uint32_t                     flags;   // PARTY_CLI_SEARCH_CHANGED_*
+};
+
+// The own listing's id (0: none) and a listing by id (null: none).
+uint32_t                     PartyCliSearchGetOwnId();
 const PartyCliSearchListing* PartyCliSearchGetParty(uint32_t id);
+// The listings one by one from *cursor 0, by ascending id; null after the
+// last.
+const PartyCliSearchListing* PartyCliSearchEnum(uint32_t* cursor);
+uint32_t                     PartyCliSearchGetCount();
+// The request marks of a listing (false for one not listed).
+bool PartyCliSearchHasIncoming(uint32_t id);
+bool PartyCliSearchHasOutgoing(uint32_t id);
+// Forgets the listings and marks (PartyCliReset does too).
+void PartyCliSearchReset();
+// The receive side of rows 482-485 (PartyCliDispatch passes them on).
+void PartyCliSearchDispatch(const void* record);
+
+// The search requests, the leader's only: post the own listing (177
+// {category, message of up to 31 characters, search id to ask to join or
+// 0}), remove it (178), ask a listed party to join (179 {id}), refuse or
+// withdraw a request (180 {id}) and change the own listing's category (181
+// {category}). A category above 4, a message with control characters, an
+// id not listed, the own listing asked to join and 178 or 181 without an
+// own listing are refused (UI_MSG_PARTY_ERROR) and send nothing.
+bool PartyCliSearchPost(uint32_t category, const wchar_t* message, uint32_t searchId);
+bool PartyCliSearchRemove();
+bool PartyCliSearchRequestJoin(uint32_t searchId);
+bool PartyCliSearchRefuse(uint32_t searchId);
+bool PartyCliSearchSetCategory(uint32_t category);

@@ -18,3 +18,6 @@ bool PartyCliRefuse(uint32_t code, uint32_t textId);
 // The first party the client holds players of that is not the own party
 // (0: none).
 uint32_t PartyCliFirstOtherParty();
+// Sends a request record (the code first, then 4-byte slots) where the
+// requests go.
+void PartyCliSend(const void* record, uint32_t bytes);

@@ -197,5 +197,10 @@ bool PartyCliKickPlayer(uint32_t playerId) {
 
 void PartyCliSendPlayerToggle(uint32_t value) { Request(182).Word(value ? 1 : 0).Send(); }
 
+void PartyCliSend(const void* record, uint32_t bytes) {
+    if (s_send)
+        s_send(record, bytes);
+}
+
 void PartyCliSetSendProc(void (*send)(const void*, uint32_t)) { s_send = send; }
 void PartyCliSetErrorTextProc(void (*show)(const wchar_t*)) { s_showError = show; }

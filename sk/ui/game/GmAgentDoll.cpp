@@ -104,7 +104,7 @@ void RefreshCape(const AgentDoll* a) {
         ToDoll(a, GMDOLL_MSG_CAPE, &a->cape);
         return;
     }
-    const void* cape = IsControlled(a->agent) ? GuildCliGetGuildCape(GuildCliGetPlayerGuild()) : nullptr;
+    const void* cape = IsControlled(a->agent) ? GmAgentDollGuildCape(GuildCliGetPlayerGuild()) : nullptr;
     ToDoll(a, GMDOLL_MSG_CAPE, cape);
 }
 

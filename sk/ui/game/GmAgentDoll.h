@@ -34,6 +34,10 @@ enum : uint32_t {
     AGENT_DOLL_MSG_PRESET        = 90,  // u32 {preset, keep}: the doll's message 82
     AGENT_DOLL_MSG_GET_AGENT     = 91,  // out u32
 };
+// The guild's cape as the doll paints it (a CompositeCapeRecord; null: the
+// guild wears none).
+const void* GmAgentDollGuildCape(uint32_t guild);
+
 // Drag kinds the doll takes, the cursors that accept them and its
 // notifications to the parent (the doll's 6 and 7 passed on).
 enum : uint32_t {

@@ -60,6 +60,16 @@ void GmApiSetBattleGuideName(uint32_t regionType, const wchar_t* name) {
         *stored = name ? name : L"";
 }
 
+uint32_t GmApiGetPartySearchTab() {
+    const GmContext* context = GmContextFind();
+    return context ? context->partySearchTab : 0;
+}
+
+void GmApiSetPartySearchTab(uint32_t list) {
+    if (GmContext* context = GmContextFind())
+        context->partySearchTab = list;
+}
+
 bool GmApiIsStartMenuItemAvailable(uint32_t item) { return GmStartMenuIsItemAvailable(item); }
 
 float GmApiGetTextDisplayTime(const wchar_t* text) {

@@ -444,6 +444,10 @@ void OnUiMsg(CGmChat* c, uint32_t msgId, void* param) {
         break;
     }
     case UI_MSG_CHAT_INSERT_TEXT: InsertText(c, (const wchar_t*)param); break;
+    case UI_MSG_WHISPER_TO:
+        if (param)
+            Whisper(c, (const wchar_t*)param);
+        break;
     default: break;
     }
 }
@@ -501,7 +505,7 @@ void Create(CGmChat* c) {
         FrameRegisterKey(frameId, key, KEY_REG_SHIFT);
     FrameRegisterKey(frameId, KEY_ACTION_SLASH, KEY_REG_ANY_MODIFIERS);
     for (uint32_t msg : {UI_MSG_CHAT_NAME_COMPLETIONS_CHANGED, UI_MSG_GUILD_CHANGED, UI_MSG_GUILD_LIST_RESET,
-                         UI_MSG_PREF_FLAG_CHANGED, UI_MSG_CHAT_INSERT_TEXT})
+                         UI_MSG_PREF_FLAG_CHANGED, UI_MSG_CHAT_INSERT_TEXT, UI_MSG_WHISPER_TO})
         FrameRegisterMsg(frameId, msg);
 }
 

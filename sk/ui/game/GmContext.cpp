@@ -1,12 +1,13 @@
 // The game interface's context. The per-window contexts of the windows that
 // keep state beside it (tournaments, guild, help guide, observer, person
-// records) come with those windows; the help guide's and the person
-// context are made, emptied and freed with it, and a reset empties the skill lists' context too.
+// records) come with those windows; the help guide's, the guild window's and
+// the person context are made, emptied and freed with it, and a reset empties the skill lists' context too.
 #include "sk/ui/game/GmContext.h"
 #include "base/os/Err.h"
 #include "sk/ui/controls/GmCtlSkListContext.h"
 #include "sk/ui/game/GmPerson.h"
 #include "sk/ui/game/api/GmApiHelpGuide.h"
+#include "sk/ui/game/guild/GuildWindow.h"
 
 namespace {
 
@@ -34,12 +35,14 @@ void GmContextCreate() {
     SetCreationValues(s_context);
     HelpGuideContextCreate();
     PersonContextCreate();
+    GuildUiContextCreate();
 }
 
 void GmContextDestroy() {
     if (s_context) {
         HelpGuideContextDestroy();
         PersonContextDestroy();
+        GuildUiContextDestroy();
     }
     delete s_context;
     s_context = nullptr;
@@ -51,6 +54,7 @@ void GmContextReset() {
     SkillListContext::Reset();
     HelpGuideContextReset();
     PersonContextReset();
+    GuildUiContextReset();
 }
 
 GmContext* GmContextGet() {

@@ -14,6 +14,7 @@
 #include "sk/char/CharCliTypes.h"
 #include "sk/const/Const.h"
 #include "sk/const/ConstChar.h"
+#include "sk/guild/GuildCli.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"

@@ -65,9 +65,5 @@ uint32_t GmHelpGuideMissionKindText(uint32_t missionId, uint32_t regionType, uin
 
 // --- What the guide needs of modules that do not keep it yet ----------------------------------
 
-// The guilds of the player's alliance from *cursor 0 (0 after the last), a
-// guild's name, and the names of the guild module's name table (null after
-// the last).
-uint32_t       GuildCliEnumAllianceGuilds(uint32_t* cursor);
-const wchar_t* GuildCliGetGuildName(uint32_t guild);
-const wchar_t* GuildCliEnumNames(uint32_t* cursor);
+// The guilds of the player's alliance, a guild's name and the names of the
+// guilds the guild client holds: sk/guild/GuildCli.h.

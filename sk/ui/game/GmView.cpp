@@ -4,8 +4,12 @@
 // windows of later screens are the product's stand-in (GmHudWindowProc)
 // until they come.
 #include "sk/ui/game/GmView.h"
+#include "sk/ui/game/GmPosseRoster.h"
+#include "sk/ui/game/pvpitem/PvpItemCreate.h"
 #include "sk/ui/game/GmCinematicEffects.h"
 #include "sk/ui/game/GmPerf.h"
+#include "sk/ui/game/GmBundle.h"
+#include "sk/ui/game/hud/GmBlurb.h"
 #include "sk/ui/game/GmHeroCommander.h"
 #include "sk/ui/game/api/GmApiHelpGuide.h"
 #include "sk/ui/game/GmViewPrivate.h"
@@ -82,6 +86,7 @@ enum : uint32_t {
 };
 
 constexpr uint32_t CHILD_CODES = GM_VIEW_DIRECTLY_MAPPED_TERM;
+constexpr uint32_t GM_VIEW_CHILD_BLURB = 94;
 constexpr uint32_t CUSTOM_ENTRIES_MAX = 26;   // the playing list's; the observing one has 9
 // Columns of a mission's client data row and the region types the view reads.
 constexpr uint32_t MISSION_DATA_REGION_TYPE = 2;
@@ -172,7 +177,7 @@ void CreatePlayerHud(uint32_t view) {
     const HudRow rows[] = {
         {92, L"NpcDialogue1", 0, 0, 731, UiFrameQueueProc, npcQueue},
         {93, L"NpcDialogue2", 0, 0, 732, UiFrameQueueProc, npcQueue},
-        {11, L"Bundle", 0, 2, 734, nullptr},
+        {11, L"Bundle", 0, 2, 734, GmBundleProc},
         {COMPASS_CHILD, L"Compass", 0, -1, 735, CompassProc},
         {75, L"Effects", GM_EFFECT_STYLE_HUD, -2, 737, GmEffectProc},
         {95, L"Hint", 0, 0, 741, UiFrameQueueProc, hintQueue},
@@ -229,8 +234,12 @@ void CreateHud(uint32_t view) {
     } else {
         CreatePlayerHud(view);
     }
+    // The notice blurb is the one entry of its queue, of priority 0.
+    if (uint32_t blurb = CreateHudChild(view, {GM_VIEW_CHILD_BLURB, L"Blurb", 0, 0, 733, UiFrameQueueProc})) {
+        UiFrameQueueEnqueue entry = {0, GmBlurbProc, 0, nullptr};
+        FrameSendMsg(blurb, UI_FRAME_QUEUE_MSG_ENQUEUE, &entry, nullptr);
+    }
     const HudRow before[] = {
-        {94, L"Blurb", 0, 0, 733, nullptr},
         {12, L"Chat", 0, 0, 845, GmChatProc},
         {14, L"DamageMonitor", 0, 1, 51742, GmDmgMonitorProc},
     };
@@ -404,6 +413,7 @@ void Create(uint32_t frame, const void* param) {
     s_view.lastTradeMs = TimeGetMs() - 7500;
     s_view.tradeHidden = true;
     FrameSetHideWithUi(frame, 0);
+    PvpItemCreateSetRosterProc(GmPosseRosterProc);   // the PvP equipment's agents
     bool observing = Observing();
     GmCamReset();
     GmCamSetAgent(AvGetViewAgent());

@@ -29,6 +29,9 @@
 #include "sk/ui/game/vendor/Vn.h"
 #include "sk/ui/game/map/GmMapWindow.h"
 #include "sk/ui/game/party/PtPanels.h"
+#include "sk/ui/game/party/PtSearch.h"
+#include "sk/ui/game/vote/GmVote.h"
+#include "sk/ui/game/guild/GuildWindow.h"
 #include "base/os/Err.h"
 #include "engine/text/Text.h"
 #include "sk/const/ConstText.h"
@@ -57,7 +60,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {GmDyeProc, L"Dye", 0x59, 0x20, 0, 56399, NA, NM, 57},
     {STANDIN, L"FeatBoard", 0x59, 0x20, 0, NT, NA, NM, NP},
     {GmFriendsWindowProc, L"Friends", 0x59, 0x20, 1, 1343, 185, 4, 58},
-    {STANDIN, L"Guild", 0x59, 0x20, 1, 1344, 186, 5, 59},
+    {GuildFrameProc, L"Guild", 0x59, 0x20, 1, 1344, 186, 5, 59},
     {GmHairStyleProc, L"HairStyle", 0x41, 0x20, 0, 84433, NA, NM, 60},
     {GmHelpGuideProc, L"HelpGuide", 0x59, 0x20, 1, 69097, 228, 6, 61},
     {InventoryProc, L"Inventory", 0x41, 0x20, 1, NT, 139, 7, 62},
@@ -72,7 +75,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {STANDIN, L"ObserveSelect", 0x59, 0x20, 1, 827, 194, 10, 68},
     {PtBattleGuideProc, L"PartyBattle", 0x59, 0x20, 0, NT, NA, NM, 71},
     {PtMinionsProc, L"PartyMinions", 0x59, 0x20, 3, 88052, 253, NM, 93},
-    {STANDIN, L"PartySearch", 0x59, 0x20, 1, 52266, 191, 14, 73},
+    {PtSearchProc, L"PartySearch", 0x59, 0x20, 1, 52266, 191, 14, 73},
     {GmPetCommanderProc, L"PetCommanderPlayer", 0x63, 0x20, 0, NT, 223, NM, 74},
     {GmPetCommanderProc, L"PetCommanderHero0", 0x63, 0x20, 0, NT, 224, NM, 75},
     {GmPetCommanderProc, L"PetCommanderHero1", 0x63, 0x20, 0, NT, 225, NM, 76},
@@ -99,7 +102,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {GmTradeDlgProc, L"DlgTrade", 0x41, 0x20, 0, NT, NA, NM, 90},
     {VnFrameProc, L"Vendor", 0x59, 0x20, 0, NT, NA, NM, NP},
     {VnFrameProc, L"NPCInteract", 0x41, 0x20, 0, NT, NA, NM, NP},
-    {STANDIN, L"Vote", 0x0, 0x30, 0, NT, NA, NM, NP},
+    {GmVoteProc, L"Vote", 0x0, 0x30, 0, NT, NA, NM, NP},
 };
 static_assert(sizeof(s_floatingDialogs) / sizeof(s_floatingDialogs[0]) == GM_DIALOGS, "one row per dialog");
 static_assert(GM_DIALOG_CODE_FIRST + GM_DIALOGS <= GM_VIEW_DIRECTLY_MAPPED_TERM, "dialogs are directly mapped");

@@ -74,8 +74,3 @@ struct GmUpgradeRecord {
     uint32_t targetItem, upgradeItem, value, component;
 };
 static_assert(sizeof(GmUpgradeRecord) == 16, "upgrade record");
-// The hint pop-up's create record.
-struct GmHintPopupRecord {
-    uint32_t    kind;   // 0 centred, 1 and 2 in the corner
-    const void* record;
-};

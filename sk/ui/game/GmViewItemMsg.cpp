@@ -1,5 +1,5 @@
 // The game view's item, salvage, upgrade and trade-with messages, the
-// pop-ups (hints, completion notices, score summary, redirect, book), the
+// pop-ups (promotions, completion notices, score summary, redirect, book), the
 // deck builder's first opening, the label preferences and the start-menu
 // items.
 #include "sk/ui/game/GmViewHandlers.h"
@@ -18,6 +18,7 @@
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmInventory.h"
 #include "sk/ui/game/GmItemSplit.h"
+#include "sk/ui/game/GmPromotion.h"
 #include "sk/ui/game/GmQuestComplete.h"
 #include "sk/ui/game/GmViewDialog.h"
 #include "sk/ui/game/GmViewInput.h"
@@ -45,7 +46,7 @@ constexpr uint32_t CHILD_BOOK = 10;
 constexpr uint32_t CHILD_REDIRECT = 90;
 constexpr uint32_t CHILD_SCORE_SUMMARY = 100;
 constexpr uint32_t CHILD_SPLIT_TO_BAG = 107;
-constexpr uint32_t CHILD_HINT = 270;
+constexpr uint32_t CHILD_PROMOTION = 270;
 constexpr uint32_t CHILD_START_MENU = 110;
 constexpr uint32_t CHILD_START_MENU_BUTTONS = 114;   // 114..130: the start-menu buttons
 
@@ -259,19 +260,19 @@ void OnTradeWithAgent(uint32_t view, const uint32_t* words) {
     TradeCliRequest(agent);
 }
 
-// A fresh hint pop-up of kind 0 (centred) or 1, 2 (in the corner).
-void OnHint(uint32_t view, uint32_t kind, const void* param) {
-    uint32_t old = FrameGetChild(view, CHILD_HINT);
+// A fresh promotion window of type 0 (centred) or 1, 2 (in the corner).
+void OnPromotion(uint32_t view, uint32_t type, const void* param) {
+    uint32_t old = FrameGetChild(view, CHILD_PROMOTION);
     if (old)
         FrameDestroy(old);
-    GmHintPopupRecord record = {kind, param};
-    uint32_t          frame = PopupCreate(view, kind ? 800u : 816u, CHILD_HINT, &record, L"Hint");
-    if (!frame)
+    GmPromotionCreate create = {type, param};
+    uint32_t frame = FrameCreate(view, type ? 800u : 816u, CHILD_PROMOTION, GmPromotionProc, &create, L"Promotion");
+    if (!FrameIsValid(frame))
         return;
     FrameSetMouseFlags(frame, 17, 0);
-    FrameSubclass(frame, UiCtlHintProc, kind ? HINT_STYLE_CORNER : HINT_STYLE_CENTRED);
+    FrameSubclass(frame, UiCtlHintProc, type ? HINT_STYLE_CORNER : HINT_STYLE_CENTRED);
     FrameSize screen = FrameGetRootSize();
-    if (kind)
+    if (type)
         FrameMoveTo(frame, {25.0f, screen.height - 198.0f});
     else
         FrameMoveTo(frame, {(screen.width - 350.0f) / 2.0f, (screen.height - 128.0f) / 2.0f});
@@ -431,7 +432,7 @@ bool ItemOnUiMsg(uint32_t view, uint32_t msg, void* param) {
     case UI_MSG_HINT_POPUP_CENTRED:
     case UI_MSG_HINT_POPUP_CORNER:
     case UI_MSG_HINT_POPUP_CORNER_2:
-        OnHint(view, msg - UI_MSG_HINT_POPUP_CENTRED, param);
+        OnPromotion(view, msg - UI_MSG_HINT_POPUP_CENTRED, param);
         return true;
     case UI_MSG_COMPLETION_NOTICE_1:
     case UI_MSG_COMPLETION_NOTICE_2:

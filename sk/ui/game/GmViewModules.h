@@ -8,6 +8,7 @@
 #include "engine/frame/Frame.h"
 #include "engine/text/Text.h"
 #include "sk/friend/Friend.h"
+#include "sk/guild/GuildCli.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/ui/game/GmPerson.h"
 #include "sk/party/cli/PartyCli.h"
@@ -41,20 +42,11 @@ uint32_t GmViewPersonSlot(uint32_t previous, uint32_t now);
 // previous status}; the view reads friends of category 1 only.
 using GmFriendRecord  = FriendRecord;
 using GmFriendNameMsg = FriendChangedMsg;
-// UI_MSG_GUILD_MEMBER_UPDATED's record {member, ., the member's previous
-// status}, and the guild client's name of the player's own member, which the
-// view leaves out (null: none).
-struct GmGuildMemberRecord {
-    const wchar_t* memberName;
-    const wchar_t* characterName;
-    uint32_t       status;
-};
-struct GmGuildMemberMsg {
-    const GmGuildMemberRecord* record;
-    uint32_t                   reserved;
-    uint32_t                   previousStatus;
-};
-const wchar_t* GuildCliGetLocalMemberName();
+// UI_MSG_GUILD_MEMBER_UPDATED's record {member, its previous time received,
+// its previous status}; the view leaves out the player's own member
+// (GuildCliGetLocalMemberName).
+using GmGuildMemberRecord = GuildCliMember;
+using GmGuildMemberMsg    = GuildCliMemberUpdatedMsg;
 
 // --- Items ---------------------------------------------------------------------------------
 
@@ -87,9 +79,6 @@ void TradeCliRequest(uint32_t agent);
 // (GmItemSplit.h).
 uint32_t GmPartyWindowProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t GmPopupWindowProc(const FrameMsgHdr* hdr, void* param, void* result);
-// The animation monitor ("AnimMonitor", child 0): it takes the
-// UI_MSG_ANIM_MONITOR rows the view hands it and registers for them itself.
-uint32_t GmAnimMonitorProc(const FrameMsgHdr* hdr, void* param, void* result);
 
 // --- Start menu ---------------------------------------------------------------------------
 

@@ -21,7 +21,7 @@
 #include "sk/char/CharCliModules.h"
 #include "sk/ui/game/GmViewReports.h"
 #include "sk/party/cli/PartyCli.h"
-#include "sk/guild/GuildCliInvite.h"
+#include "sk/guild/GuildCli.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/ui/controls/UiFrameQueue.h"
@@ -38,6 +38,8 @@
 #include "sk/ui/game/GmWalk.h"
 #include "sk/ui/controls/GmCredits.h"
 #include "sk/ui/game/hud/GmAgentDialogue.h"
+#include "sk/ui/game/GmAnimMonitor.h"
+#include "sk/ui/game/GmUnlockBlurb.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/controls/GmCtlSkListContext.h"
 
@@ -181,7 +183,7 @@ void UnlockNotice(uint32_t view, uint32_t kind, const void* record) {
         FrameApplyForm(view, L"GmView-Popup");
     }
     GmUnlockNotice notice = {kind, record};
-    Enqueue(queue, 0, GmUnlockItemProc, 0, &notice);
+    Enqueue(queue, 0, GmUnlockBlurbProc, 0, &notice);
 }
 
 void QuestNotice(uint32_t quest) {
@@ -405,13 +407,13 @@ void FriendName(const GmFriendNameMsg& msg) {
 
 void GuildMemberUpdated(const GmGuildMemberMsg& msg) {
     const GmGuildMemberRecord* record = msg.record;
-    if (!record || !record->memberName) {
+    if (!record || !record->memberName[0]) {
         LogMsg(2, "Game view: guild member notice without its member dropped");
         return;
     }
     const wchar_t* own = GuildCliGetLocalMemberName();
     uint32_t       slot = GmViewPersonSlot(msg.previousStatus, record->status);
-    if ((!own || StrCmpI(own, record->memberName)) && slot != GM_VIEW_PERSON_NO_SLOT && record->characterName)
+    if ((!own || StrCmpI(own, record->memberName)) && slot != GM_VIEW_PERSON_NO_SLOT && record->characterName[0])
         PersonSetGuildMemberName(slot, record->memberName, record->characterName);
 }
 
@@ -621,10 +623,10 @@ bool GmViewWorldOnUiMsg(uint32_t view, uint32_t msgId, const void* param) {
     case UI_MSG_PARTY_SEARCH_NOTICE:
         if (words) {
             const PartyCliSearchListing* party = PartyCliSearchGetParty(words[0]);
-            if (!party || !party->name)
+            if (!party || !party->leader[0])
                 LogMsg(2, "Game view: notice of search party %u dropped: no such party", words[0]);
             else
-                CommCliShowMessage(CHANNEL_GUILD, TextEncode(TEXT_SEARCH_NOTICE, {TextParam(TEXT_PARAM_STR1, party->name)}));
+                CommCliShowMessage(CHANNEL_GUILD, TextEncode(TEXT_SEARCH_NOTICE, {TextParam(TEXT_PARAM_STR1, party->leader)}));
         }
         return true;
     case UI_MSG_SHOW_LABEL:

@@ -55,14 +55,15 @@ using GmNpcDialogueMsg = UiMsgNpcDialogue;
 // UI_MSG_NOTIFY_TEXT's record is the coded text itself.
 // The hint queue shows GmHintProc's frames (GmHint.h); the notice queue
 // GmNotifyTextProc's (GmNotifyText.h; create parameter: the coded text).
-// The unlock notices (skill, item, hero, account: kinds 0..3) queue in
-// "UnlockBlurb" (child 97, made when missing) with this create parameter,
-// which lives for the queueing: the frame copies what it keeps.
+// The unlock notices (UI_MSG_UNLOCK_NOTICE_SKILL, _ITEM, _HERO and
+// _ACCOUNT: kinds 0..3, the unlock blurb's hero, reward, mission and skill,
+// GmUnlockBlurb.h) queue an unlock blurb in "UnlockBlurb" (child 97, made
+// when missing) with this create parameter, which lives for the queueing:
+// the blurb copies what it keeps.
 struct GmUnlockNotice {
     uint32_t    kind;
     const void* record;
 };
-uint32_t GmUnlockItemProc(const FrameMsgHdr* hdr, void* param, void* result);
 
 // The game masters' skill log: while on, every skill an agent cancels,
 // executes, uses, is interrupted in or warms up is told on channel 5 ("NAME

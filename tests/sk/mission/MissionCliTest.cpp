@@ -1,8 +1,9 @@
 // The mission client and the character client against the loopback game
 // server: play through the fake login server's travel, the join and the
 // broadcasts in order, the scripted character, every character row, hostile
-// rows dropped with a log line, a move and a skill use with exact fields,
+// rows dropped with a log line, the teams and the tournaments, a move and a skill use with exact fields,
 // and leaving.
+#include "GcLoopbackBattle.h"
 #include "GcLoopbackServer.h"
 #include "GcLoopbackTeams.h"
 #include "tests/sk/char/CharTestSupport.h"
@@ -355,6 +356,74 @@ TEST_F(MissionLoopback, TeamPartyRowsBuildTheTeamsAndBadOnesAreDropped) {
         MissionCliEnumTeams(&teams);
         return teams.empty() && !MissionCliTeamPartyGetName(1);
     }));
+}
+
+// The tournament rows through the codec: listed in arrival order, replaced
+// and changed by id, removed; each change broadcast; bad rows logged and
+// dropped; the table bounded; the game's end clears it.
+TEST_F(MissionLoopback, TournamentRowsListTheTournamentsAndBadOnesAreDropped) {
+    Play();
+    for (const CGcRecord& row : GcLoopbackBattleOutpostScript())
+        Send(row);
+    GcLoopbackTournament cup = GcLoopbackTournaments()[0];
+    cup.currentRound = 2, cup.ticketCount = 65535;
+    Send(GcLoopbackTournamentRow(cup, 377));
+    GcLoopbackTournament bad = cup;
+    const struct {
+        uint32_t       field, value, code;
+        const wchar_t* line;
+    } cases[] = {
+        {0, 0, 374, L"tournament 0 dropped: no such id"},
+        {0, MISSION_TOURNAMENT_IDS, 374, L"tournament 4096 dropped: no such id"},
+        {1, 2, 374, L"tournament 31 dropped: no such type"},
+        {2, MISSION_TICKET_TYPES, 374, L"tournament 31 dropped: no such ticket type"},
+        {3, 6, 374, L"tournament 31 dropped: no such period"},
+        {4, MISSION_TOURNAMENT_INSTANCES_MAX + 1, 374, L"tournament 31 dropped: too many instances"},
+        {0, 40, 377, L"tournament 40 dropped: not listed"},
+    };
+    for (const auto& c : cases) {
+        bad = cup;
+        uint32_t* fields[] = {&bad.id, &bad.type, &bad.ticketType, &bad.period, &bad.instances};
+        *fields[c.field] = c.value;
+        Send(GcLoopbackTournamentRow(bad, c.code));
+    }
+    Send(CGcRecord(375).U32(41));
+    ASSERT_TRUE(Sync());
+    for (const auto& c : cases)
+        EXPECT_TRUE(OnGame<bool>([&] { return Logged(c.line); })) << std::string(c.line, c.line + wcslen(c.line));
+    EXPECT_TRUE(OnGame<bool>([&] { return Logged(L"tournament 41 is gone but was not listed"); }));
+    EXPECT_EQ(3u, OnGame<size_t>([&] { return BroadcastsOf(UI_MSG_TOURNAMENTS_CHANGED).size(); }))
+        << "two listed, one changed";
+    EXPECT_EQ(OnGame<std::vector<uint32_t>>([] {
+                  std::vector<uint32_t> ids;
+                  for (uint32_t cursor = 0; const MissionCliTournament* t = MissionCliTournamentEnum(&cursor);)
+                      ids.push_back(t->id);
+                  return ids;
+              }),
+              (std::vector<uint32_t>{GC_LOOPBACK_CUP, GC_LOOPBACK_TRIAL}));
+    const MissionCliTournament got = OnGame<MissionCliTournament>([] { return *MissionCliTournamentGet(GC_LOOPBACK_CUP); });
+    EXPECT_EQ((std::vector<uint32_t>{0, GC_LOOPBACK_CUP_NAME, 100298, 5, 1, 2, 2, 4, 8, 3, 65535,
+                                     GC_LOOPBACK_TICKET_TYPE, 0}),
+              (std::vector<uint32_t>{got.type, got.nameText, got.descriptionText, got.roundCount, got.roundKind,
+                                     got.currentRound, got.instanceCount, got.sizes[0], got.sizes[1], got.extraCount,
+                                     got.ticketCount, got.ticketType, got.period}))
+        << "every field in its place, the change taken";
+    EXPECT_EQ(1u, OnGame<uint32_t>([] { return MissionCliTournamentGet(GC_LOOPBACK_TRIAL)->type; }));
+    Send(CGcRecord(375).U32(GC_LOOPBACK_CUP));
+    // A server cannot grow the table past its bound.
+    for (uint32_t id = 100; id < 100 + MISSION_TOURNAMENTS_MAX; ++id) {
+        GcLoopbackTournament t = cup;
+        t.id = id;
+        Send(GcLoopbackTournamentRow(t));
+    }
+    ASSERT_TRUE(Sync());
+    EXPECT_EQ(nullptr, OnGame<const MissionCliTournament*>([] { return MissionCliTournamentGet(GC_LOOPBACK_CUP); }));
+    EXPECT_EQ(MISSION_TOURNAMENTS_MAX, OnGame<uint32_t>([] { return MissionCliTournamentGetCount(); }));
+    EXPECT_TRUE(OnGame<bool>([&] { return Logged(L"dropped: too many tournaments"); }));
+    m_game->Run([] { MissionCliLeaveGame(); });
+    ASSERT_TRUE(m_server.Server().Expect(9));
+    m_server.Server().Close();
+    EXPECT_TRUE(WaitFor([] { return MissionCliTournamentGetCount() == 0; }));
 }
 
 // The loopback server's match: a rated arena whose two teams are known by

@@ -1,33 +1,25 @@
 // The party client's reading of the henchmen, team agents, invitations,
 // flags, lock, battles, callers and ready requests, the requests it sends
 // or refuses, and the hostile rows it drops with a line.
-#include "sk/party/cli/PartyCli.h"
+#include "PartyCliTestRecorder.h"
 #include "sk/ui/msg/UiMsg.h"
-#include "base/rtl/Log.h"
 #include "net/msg/Msg.h"
-#include "base/rtl/Prop.h"
-#include "engine/text/Text.h"
 #include "tests/support/GcHostile.h"
 #include "tests/support/GcTestServer.h"
-#include "tests/support/TestWait.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstring>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
-using Words = std::vector<uint32_t>;
+using namespace PartyCliTest;
 
 // The broadcasts: the message, then the record's words ({party, entry}
 // records give the party and the entry's words).
 std::vector<Words> s_told;
-std::vector<Words> s_sent;
-// The party client's log lines (the sink runs on the logging thread).
-std::atomic<uint32_t> s_lines;
+std::vector<Words>& s_sent = Sent();
 
 bool IsEntryMsg(uint32_t msg) {
     switch (msg) {
@@ -80,47 +72,14 @@ void Tell(uint32_t msg, void* param) {
     s_told.push_back(w);
 }
 
-void Record(const void* record, uint32_t bytes) {
-    Words w(bytes / 4);
-    memcpy(w.data(), record, w.size() * 4);
-    s_sent.push_back(w);
-}
-
-void Sink(uint32_t, const wchar_t* text) {
-    if (wcsstr(text, L"Party client"))
-        ++s_lines;
-}
-
-// Waits, with the tests' generous deadline, for the party client's line
-// count to reach count (the log writes on its own thread).
-bool LinesReach(uint32_t count) {
-    return TestWaitFor([count] { return s_lines >= count; });
-}
-
 class PartyCliRowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_context);
-        static uint8_t bits[60000 / 8] = {};
-        TextSetStringCount(60000, bits);
-        PartyCliReset();
-        PartyCliSetBroadcastProc(Tell);
-        PartyCliSetSendProc(Record);
-        LogSinkRegister(Sink);
+        m_session.reset(new CSession(Tell));
         s_told.clear();
-        s_sent.clear();
     }
-    void TearDown() override {
-        LogSinkUnregister(Sink);
-        PartyCliSetBroadcastProc(nullptr);
-        PartyCliSetSendProc(nullptr);
-        PartyCliReset();
-        TextRecycleBuffers();
-        PropContextSet(nullptr);
-        PropContextDestroy(m_context);
-    }
-    PropContext* m_context = nullptr;
+    void TearDown() override { m_session.reset(); }
+    std::unique_ptr<CSession> m_session;
 };
 
 void Send(const CGcRecord& record) { EXPECT_EQ(1u, PartyCliDispatch(record.Bytes().data(), nullptr)); }
@@ -397,7 +356,7 @@ TEST_F(PartyCliRowsTest, HostileRowsAreLoggedAndDropped) {
         {"a member count without a party", Pair(479, 0, 2)},
         {"an unknown hero leaves", CGcRecord(456).U32(7).U32(70).U32(1)},
     };
-    const uint32_t before = s_lines;
+    const uint32_t before = Lines();
     uint32_t       fed = 0;
     for (const auto& row : rows) {
         s_told.clear();

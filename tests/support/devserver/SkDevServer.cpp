@@ -36,7 +36,11 @@
 // the offer). The player leads a
 // party with a hero, a henchman and a pet (tests/support/GcLoopbackParty.h);
 // with --outpost the game is an outpost where the party forms (a hero pool,
-// an invitation from another party, a choice of two missions). Both serve one client at a time, again
+// an invitation from another party, a choice of two missions, three party
+// search listings: tests/support/GcLoopbackSearch.h); with
+// --battle-outpost it is a battle outpost (GcLoopbackBattle.h) whose enter
+// button queues the party and opens the battle guide, with two tournaments
+// and their battles besides the outpost's. Both serve one client at a time, again
 // and again, until the program is ended. A line "close game" on the standard
 // input closes the game connection being served, as a server that goes down
 // would (the tests' end-to-end run asks for it with the player in the world);
@@ -46,13 +50,18 @@
 // "redirect" offers the party a redirect (475), whose acceptance (174) the
 // log shows; a line "label" shows the loopback floating label
 // (GcLoopbackAnnounce.h); a line "stylist" or "mercenaries" opens that
-// window (GcLoopbackStylist.h).
+// window (GcLoopbackStylist.h); a line "promotion" sends the promotion
+// notice (GcLoopbackPromotion.h).
 // A merchant beside the start point offers its services
 // (tests/support/GcLoopbackVendor.h); with --vendor-refuse N it refuses every
 // transaction with that reason; with --merchant-only the NPC stays away.
 // A trainer farther away (tests/support/GcLoopbackUnlock.h) teaches skills
 // and offers the skill and hero unlocks; --vendor-refuse N refuses its
 // lessons too; --merchant-only keeps it away as well.
+// A collector beside the start (tests/support/GcLoopbackCollector.h) takes
+// wolf fangs for rewards and sells upgrades by profession; the merchant's
+// wares carry crafter's formulas and the pack holds their materials
+// (--merchant-only keeps the collector away, not the materials).
 // Account creations and addresses are accepted (GcLoopbackAccount.h);
 // --account-kind N is the kind word of the login reply (default 85).
 // The file server on 127.0.0.1 (a free port, printed before the login
@@ -66,6 +75,8 @@
 // --files-only the file server runs alone (no login or game server), for
 // scripts that start Sk.exe only up to its login screen.
 #include "GcLoopbackAccount.h"
+#include "GcLoopbackBlurbs.h"
+#include "GcLoopbackBattle.h"
 #include "GcLoopbackCapture.h"
 #include "GcLoopbackCinematic.h"
 #include "GcLoopbackCommanders.h"
@@ -77,8 +88,10 @@
 #include "GcLoopbackServer.h"
 #include "GcLoopbackNpc.h"
 #include "GcLoopbackProgress.h"
+#include "GcLoopbackPromotion.h"
 #include "GcLoopbackPvp.h"
 #include "GcLoopbackParty.h"
+#include "GcLoopbackSearch.h"
 #include "GcLoopbackQuests.h"
 #include "GcLoopbackRecord.h"
 #include "GcLoopbackStorage.h"
@@ -87,6 +100,7 @@
 #include "GcLoopbackTrade.h"
 #include "GcLoopbackUnlock.h"
 #include "GcLoopbackVendor.h"
+#include "GcLoopbackCollector.h"
 #include "GcTestCharacters.h"
 #include "GcTestAgents.h"
 #include "GcTestStore.h"
@@ -151,7 +165,8 @@ const wchar_t      NPC_NAME[] = L"Walker";
 const wchar_t      NPC_LINE[] = L"The fields are quiet today.";
 
 // The world the games play: a game map, or with --outpost the outpost of
-// the fixture (mission 13), where the party forms.
+// the fixture (mission 13), where the party forms, or with --battle-outpost
+// the battle outpost (mission 29).
 GcLoopbackWorld    s_world;
 constexpr uint32_t OUTPOST_MISSION = 13;
 
@@ -194,6 +209,14 @@ std::atomic<bool> s_cinematicNow{false};
 // (make run: 40 s); without it only the "capture" command offers one.
 uint32_t          s_captureAtMs = GC_LOOPBACK_CAPTURE_NEVER;
 std::atomic<bool> s_captureNow{false};
+// --promotion-at MS: the promotion notice comes MS after each join (make
+// run: 30 s); a "promotion" line sends it at once.
+uint32_t          s_promotionAtMs = GC_LOOPBACK_PROMOTION_NEVER;
+std::atomic<bool> s_promotionNow{false};
+// --blurbs-at MS: the notices and unlocks come MS after the join (make run:
+// 10 s); without it only the "blurbs" command sends them, at once.
+uint32_t          s_blurbsAtMs = GC_LOOPBACK_BLURBS_NEVER;
+std::atomic<bool> s_blurbsNow{false};
 
 // The characters created in creation games, listed by the login server
 // after the scripted ones (a name created again replaces its record).
@@ -381,6 +404,12 @@ void StartAgents(CGcTestServer& server, CGcTestAgentLoop& loop, const GcLoopback
     for (const CGcRecord& r : GcLoopbackPartyScript(world, GC_LOOPBACK_PARTY, s_others[0].playerId, FIGHT_ENEMY,
                                                     CHAR_CLASS_MONSTER_BASE + WALKER_MONSTER))
         server.Send(r);
+    if (world.mapKind == 0)
+        for (const CGcRecord& r : GcLoopbackSearchScript())
+            server.Send(r);
+    if (world.mapKind == 0 && world.mission == GC_LOOPBACK_BATTLE_OUTPOST_MISSION)
+        for (const CGcRecord& r : GcLoopbackBattleOutpostScript())
+            server.Send(r);
     char line[160];
     snprintf(line, sizeof(line),
              "game: %u walkers created (agents %u..%u), the player's character is agent %u, the gadget agent %u",
@@ -550,6 +579,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
             npc.Join(game.Server(), world);
         CGcLoopbackVendor vendor(s_vendorRefuse, GC_LOOPBACK_GOLD);
         vendor.Join(game.Server(), world);
+        CGcLoopbackCollector collector(!s_merchantOnly);
+        collector.Join(game.Server(), world);
         CGcLoopbackTrainer trainer(s_vendorRefuse, 1);
         if (!s_merchantOnly)
             trainer.Join(game.Server(), world);
@@ -561,6 +592,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
         CAgentClock clock(loop);
         CGadgetActs gadget(world);
         CGcLoopbackParty party(GC_LOOPBACK_PARTY, world.playerId);
+        CGcLoopbackSearch search(L"Hero");
         CGcLoopbackSkillUses skillUses(world.agent);
         CGcLoopbackItems items(world.agent);
         CGcLoopbackPvp pvp;
@@ -568,7 +600,9 @@ void ServeGames(CGcLoopbackGameServer& game) {
         CGcLoopbackProgress progress;
         CGcLoopbackCinematic cinematic(s_cinematicAtMs);
         bool                 stylistOpened = false, mercenariesOpened = false;
+        bool                 promotionSent = false;
         CGcLoopbackCapture   capture(s_captureAtMs, FIGHT_ENEMY);
+        CGcLoopbackBlurbs    blurbs(s_blurbsAtMs);
         for (const CGcRecord& row : progress.Start())
             game.Server().Send(row);
         game.Server().Send(GcTestAgentCreate(FIGHT_ENEMY, SK_AGENTDEF_CHAR, world.startX + 60.0f, world.startY,
@@ -622,6 +656,12 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 stylistOpened = s_stylistNow = true;
             if (!mercenariesOpened && sinceJoin >= s_mercenariesAtMs)
                 mercenariesOpened = s_mercenariesNow = true;
+            if (!promotionSent && sinceJoin >= s_promotionAtMs)
+                promotionSent = s_promotionNow = true;
+            if (s_promotionNow.exchange(false)) {
+                game.Server().Send(GcLoopbackPromotionNotice());
+                Print("game: a promotion notice");
+            }
             if (s_stylistNow.exchange(false)) {
                 game.Server().Send(GcLoopbackOpenWindow(world.agent, GC_LOOPBACK_OPEN_STYLIST));
                 Print("game: the stylist opens");
@@ -638,6 +678,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 !note.empty())
                 Print(("game: " + note).c_str());
             if (std::string note = capture.Step(game.Server(), sinceJoin, s_captureNow.exchange(false)); !note.empty())
+                Print(("game: " + note).c_str());
+            if (std::string note = blurbs.Step(game.Server(), sinceJoin, s_blurbsNow.exchange(false)); !note.empty())
                 Print(("game: " + note).c_str());
             if (std::chrono::steady_clock::now() - lastSpeech > std::chrono::milliseconds(SPEECH_EVERY_MS)) {
                 lastSpeech = std::chrono::steady_clock::now();
@@ -676,8 +718,10 @@ void ServeGames(CGcLoopbackGameServer& game) {
                     Print(("game: " + note).c_str());
                 if (std::string note = capture.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
-                if (std::string note = vendor.Hear(game.Server(), r); !note.empty())
+                if (std::string note = collector.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
+                else if (std::string sold = vendor.Hear(game.Server(), r); !sold.empty())
+                    Print(("game: " + sold).c_str());
                 if (std::string note = trainer.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
                 skillUses.Answer(r, sinceJoin, [](const std::string& note) { Print(("game: " + note).c_str()); });
@@ -688,6 +732,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 GcLoopbackQuestAnswer(game.Server(), r, [](const std::string& note) { Print(("game: " + note).c_str()); });
                 for (const CGcRecord& row :
                      party.Answer(r, sinceJoin, [](const std::string& n) { Print(("game: " + n).c_str()); }))
+                    game.Server().Send(row);
+                for (const CGcRecord& row : search.Answer(r, [](const std::string& n) { Print(("game: " + n).c_str()); }))
                     game.Server().Send(row);
             }
             for (const CGcRecord& row : party.Step(sinceJoin))
@@ -731,6 +777,10 @@ void ReadCommands() {
             s_cinematicNow = true;
         else if (!strncmp(line, "capture", 7))
             s_captureNow = true;
+        else if (!strncmp(line, "promotion", 9))
+            s_promotionNow = true;
+        else if (!strncmp(line, "blurbs", 6))
+            s_blurbsNow = true;
     }
 }
 
@@ -790,6 +840,10 @@ int main(int argc, char** argv) {
             s_mercenariesAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--capture-at"))
             s_captureAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--promotion-at"))
+            s_promotionAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--blurbs-at"))
+            s_blurbsAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--program-id"))
             programFileId = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--program-image"))
@@ -800,6 +854,8 @@ int main(int argc, char** argv) {
             s_accountPrefs = NewAccountPrefs();
         else if (!strcmp(argv[i], "--outpost"))
             s_world.mapKind = 0, s_world.mission = OUTPOST_MISSION;
+        else if (!strcmp(argv[i], "--battle-outpost"))
+            s_world.mapKind = 0, s_world.mission = GC_LOOPBACK_BATTLE_OUTPOST_MISSION;
         else if (!strcmp(argv[i], "--trade-invite"))
             s_tradeInvite = true;
         else if (!strcmp(argv[i], "--progress-clock"))

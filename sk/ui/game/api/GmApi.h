@@ -31,6 +31,9 @@ uint32_t       GmApiGetBattleGuideType();
 void           GmApiSetBattleGuideType(uint32_t type);
 const wchar_t* GmApiGetBattleGuideName(uint32_t regionType);
 void           GmApiSetBattleGuideName(uint32_t regionType, const wchar_t* name);
+// The party search window's last list (0 also without a context).
+uint32_t GmApiGetPartySearchTab();
+void     GmApiSetPartySearchTab(uint32_t list);
 // Whether the start menu offers the item (GmStartMenuIsItemAvailable).
 bool GmApiIsStartMenuItemAvailable(uint32_t item);
 // Seconds a floating text stays: 1 + 0.075 x its length in characters.

@@ -13,6 +13,7 @@
 #include "engine/dialog/DlgMsg.h"
 #include "engine/text/Text.h"
 #include "sk/const/Const.h"
+#include "sk/mission/MissionCli.h"
 #include "sk/party/cli/PartyCli.h"
 #include "sk/ui/controls/GmCtlSelection.h"
 #include "sk/ui/controls/UiCtl.h"
@@ -66,7 +67,7 @@ constexpr EntryTexts ENTRY_TEXTS[PT_BATTLE_TYPES] = {
     {0, 0, 0, 0, 0},                 {63135, 63136, 63137, 63138, 2},
 };
 
-bool (*s_tournamentProc)(uint32_t, PtTournament*);
+static_assert(MISSION_TICKET_TYPES == CONST_TICKET_TYPES, "every ticket type the mission client keeps has a name");
 HFrameImageList s_icons;
 
 uint32_t ItemCode(uint32_t battle) { return battle + 1; }
@@ -74,9 +75,10 @@ uint32_t BattleOfCode(uint32_t code) { return code - 1; }
 bool     Listable(uint32_t type) { return type < PT_BATTLE_TYPES && SORT_CODES[type] != NO_CODE; }
 bool     NeedsTournament(uint32_t type) { return type >= TYPE_TOURNAMENT && type <= 8; }
 
-// The battle's tournament, when its type has one and the record is known.
-bool TournamentOf(const PartyCliBattle& b, PtTournament* out) {
-    return NeedsTournament(b.type) && PtBattleGuideGetTournament(b.tournament, out);
+// The battle's tournament, when its type has one and the record is known
+// (null: none).
+const MissionCliTournament* TournamentOf(const PartyCliBattle& b) {
+    return NeedsTournament(b.type) ? MissionCliTournamentGet(b.tournament) : nullptr;
 }
 
 // --- Entry -----------------------------------------------------------------------
@@ -163,22 +165,21 @@ private:
         const EntryTexts& t = ENTRY_TEXTS[b->type];
         const uint32_t    titleId = region == REGION_4 ? t.title4 : t.title15;
         const uint32_t    descId = region == REGION_4 ? t.desc4 : t.desc15;
-        PtTournament      tour = {};
-        const bool        hasTour = TournamentOf(*b, &tour);
-        CodedString       title = nullptr, desc = nullptr;
+        const MissionCliTournament* tour = TournamentOf(*b);
+        CodedString                 title = nullptr, desc = nullptr;
         if (b->type == 2 || b->type == 4) {
             title = TextEncode(titleId, {TextParam(TEXT_PARAM_STR1, b->name)});
             desc = b->type == 2 ? TextEncode(descId, {TextParam(TEXT_PARAM_STR1, b->name)})
                                 : TextEncode(descId, {TextParam(TEXT_PARAM_STR1, b->name),
                                                       TextParam(TEXT_PARAM_NUM1, b->count)});
-        } else if (b->type == TYPE_TOURNAMENT && hasTour) {
-            title = TextEncode(titleId, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(tour.nameText))});
-            desc = TextEncode(descId, {TextParam(TEXT_PARAM_NUM1, tour.ticketCount),
+        } else if (b->type == TYPE_TOURNAMENT && tour) {
+            title = TextEncode(titleId, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(tour->nameText))});
+            desc = TextEncode(descId, {TextParam(TEXT_PARAM_NUM1, tour->ticketCount),
                                        TextParam(TEXT_PARAM_CODED1,
-                                                 TextEncodeId(ConstTournamentGetTicketName(tour.ticketType))),
-                                       TextParam(TEXT_PARAM_NUM1 + 1, tour.extraCount)});
-        } else if (b->type == TYPE_CONFIRMED && hasTour) {
-            title = TextEncode(titleId, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(tour.nameText))});
+                                                 TextEncodeId(ConstTournamentGetTicketName(tour->ticketType))),
+                                       TextParam(TEXT_PARAM_NUM1 + 1, tour->extraCount)});
+        } else if (b->type == TYPE_CONFIRMED && tour) {
+            title = TextEncode(titleId, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(tour->nameText))});
             desc = TextEncodeId(descId);
         } else {
             title = TextEncodeId(titleId);
@@ -225,6 +226,7 @@ public:
                                                                       : TEXT_NONE));
         UpdateAll();
         FrameRegisterMsg(m_frameId, UI_MSG_PARTY_BATTLES_CHANGED);
+        FrameRegisterMsg(m_frameId, UI_MSG_TOURNAMENTS_CHANGED);
     }
     // The close box leaves the queue as well.
     void OnClose(uint32_t* veto) override {
@@ -261,7 +263,7 @@ public:
         }
     }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void*, void*, uint32_t* answer) {
-        if (hdr->msgId != UI_MSG_PARTY_BATTLES_CHANGED)
+        if (hdr->msgId != UI_MSG_PARTY_BATTLES_CHANGED && hdr->msgId != UI_MSG_TOURNAMENTS_CHANGED)
             return false;
         CPtBattleGuide* self = static_cast<CPtBattleGuide*>(ctl);
         self->Fill();
@@ -371,8 +373,7 @@ private:
         while (const PartyCliBattle* b = PartyCliEnumBattles(&cursor)) {
             if (!Listable(b->type))
                 continue;
-            PtTournament tour = {};
-            if (NeedsTournament(b->type) && !TournamentOf(*b, &tour)) {
+            if (NeedsTournament(b->type) && !TournamentOf(*b)) {
                 LogMsg(2, "Battle guide: battle %u names tournament %u, which is not known: not listed", b->id,
                        b->tournament);
                 continue;
@@ -410,13 +411,12 @@ private:
     }
 
     void UpdateEnterButton() {
-        const PartyCliBattle* b = Selected();
-        PtTournament          tour = {};
-        if (b)
-            TournamentOf(*b, &tour);
-        uint32_t text = 0;
-        bool     enabled = false;
-        if (!PtBattleGuideEnterLabel(b ? b->type : PT_BATTLE_TYPE_NONE, HasName(), tour.ticketType, &text, &enabled))
+        const PartyCliBattle*       b = Selected();
+        const MissionCliTournament* tour = b ? TournamentOf(*b) : nullptr;
+        uint32_t                    text = 0;
+        bool                        enabled = false;
+        if (!PtBattleGuideEnterLabel(b ? b->type : PT_BATTLE_TYPE_NONE, HasName(), tour ? tour->ticketType : 0, &text,
+                                     &enabled))
             return;
         uint32_t button = Child(PT_BATTLE_CHILD_ENTER);
         CtlBtnSetCodedText(button, TextEncodeId(text));
@@ -451,11 +451,11 @@ private:
     }
 
     void Confirm(const PartyCliBattle& b) {
-        PtTournament tour = {};
-        if (!TournamentOf(b, &tour))
+        const MissionCliTournament* tour = TournamentOf(b);
+        if (!tour)
             return;
         CodedString text = TextEncode(m_region == REGION_4 ? TEXT_CONFIRM_4 : TEXT_CONFIRM_15,
-                                      {TextParam(TEXT_PARAM_CODED1, TextEncodeId(tour.nameText))});
+                                      {TextParam(TEXT_PARAM_CODED1, TextEncodeId(tour->nameText))});
         if (PtUtilShowQuestion(m_frameId, PT_BATTLE_CHILD_CONFIRM, text))
             m_confirmTournament = b.tournament;
     }
@@ -536,22 +536,6 @@ bool PtBattleGuideEnterLabel(uint32_t type, bool hasName, uint32_t ticketType, u
     case 10: *text = TEXT_TOURNAMENT, *enabled = false; return true;
     default: return false;
     }
-}
-
-void PtBattleGuideSetTournamentProc(bool (*proc)(uint32_t, PtTournament*)) { s_tournamentProc = proc; }
-
-bool PtBattleGuideGetTournament(uint32_t tournament, PtTournament* out) {
-    PtTournament record = {};
-    if (!s_tournamentProc || !s_tournamentProc(tournament, &record))
-        return false;
-    if (record.ticketType >= CONST_TICKET_TYPES) {
-        LogMsg(2, "Battle guide: tournament %u names ticket type %u, which is not known", tournament,
-               record.ticketType);
-        return false;
-    }
-    if (out)
-        *out = record;
-    return true;
 }
 
 uint32_t PtBattleGuideProc(const FrameMsgHdr* hdr, void* param, void* result) {

@@ -50,19 +50,11 @@ uint32_t PtBattleGuideSortCode(uint32_t type);
 // the guide cannot enter (8, 9, beyond 10): no label, disabled.
 bool     PtBattleGuideEnterLabel(uint32_t type, bool hasName, uint32_t ticketType, uint32_t* text, bool* enabled);
 
-// A tournament as the battle guide shows it.
-struct PtTournament {
-    uint32_t nameText;
-    uint32_t extraCount;
-    uint32_t ticketCount;
-    uint32_t ticketType;
-};
-// Where the guide reads a tournament's record (the mission client's once it
-// keeps them); null, or false from it, or a ticket type beyond the constant
-// table's: the tournament is unknown and its battles are left out of the
-// list with a log line.
-void     PtBattleGuideSetTournamentProc(bool (*proc)(uint32_t tournament, PtTournament* out));
-bool     PtBattleGuideGetTournament(uint32_t tournament, PtTournament* out);
+// The tournaments of the tournament battles are the mission client's
+// (MissionCliTournamentGet); a battle whose tournament it does not list is
+// left out of the list with a log line. The list follows the battles
+// (UI_MSG_PARTY_BATTLES_CHANGED) and the tournaments
+// (UI_MSG_TOURNAMENTS_CHANGED).
 
 // The window (row 27 of the game view's floating windows) and its entries
 // (create parameter: the battle id).

@@ -5,6 +5,7 @@
 // equipped item that is no PvP item is replaced.
 #include "sk/ui/game/pvpitem/PvpItemCreate.h"
 
+#include "base/os/Err.h"
 #include "base/rtl/Log.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlPage.h"
@@ -12,20 +13,28 @@
 #include "engine/text/Text.h"
 #include "sk/account/AccountCli.h"
 #include "sk/char/CharCli.h"
+#include "sk/char/CharCliModules.h"
 #include "sk/const/Const.h"
+#include "sk/ui/controls/GmCtlColorPick.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlPage.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/game/pvpitem/PvpItemInt.h"
+#include "sk/ui/game/pvpitem/PvpItemPrivate.h"
+#include "sk/ui/game/pvpitem/PvpItemList.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/shared/GmItem.h"
+
+#include <vector>
 
 static_assert(ITEM_PVP_ITEM_ROWS == ITEM_PVP_ITEM_COUNT, "the item client's PvP item rows are the table's");
 static_assert(ITEM_PVP_UPGRADE_ROWS == ITEM_PVP_UNLOCK_COUNT, "the item client's upgrade rows are the table's");
 static_assert(ITEM_PVP_CREATE_UPGRADES <= ITEM_PVP_SPEC_UPGRADES, "a page keeps what it creates");
 
 namespace {
+
+FrameProc s_rosterProc = nullptr;   // set once by the game view
 
 constexpr uint32_t TEXT_CREATE = 50505, TEXT_EQUIP = 50504, TEXT_NOTE = 70165, TEXT_PAGE = 50506;
 constexpr uint32_t TEXT_REPLACE = 55532, TEXT_NO = 26, TEXT_REMOVE_FIRST = 70164, TEXT_OK = 23;
@@ -39,12 +48,34 @@ constexpr uint32_t PAGE_CHILD_TEXT = 2;
 // The bottom row (the equip check or its note at the left, the create
 // button at the right) under the page control.
 constexpr float ROW_HEIGHT = 28, ROW_GAP = 6, CREATE_WIDTH = 120;
+// The roster's row of dolls at the top (45 x 67.5 each).
+constexpr float ROSTER_HEIGHT = 68;
 // Notifications a page passes up through the page control.
 constexpr uint32_t PAGE_NOTIFY_COLOUR = 6, PAGE_NOTIFY_SELECTION = 7;
 
 // --- A slot page ------------------------------------------------------------------------------
 
-class CPvpItemPage : public CUiCtl {
+// The page's children: the colour picker (0), the note text (2) and the
+// lists (their codes: 4 the PvP items, 5, 6 and 3 the upgrades of the three
+// categories, in that order of the selection's upgrades).
+constexpr uint32_t PAGE_CHILD_COLOURS = 0, PAGE_CHILD_ITEMS = 4;
+struct UpgradeList {
+    uint32_t code, categories;
+};
+constexpr UpgradeList UPGRADE_LISTS[ITEM_PVP_CREATE_UPGRADES] = {{5, 0x10000}, {6, 0x100000}, {3, 0x4000000}};
+constexpr uint32_t ITEM_LIST_CATEGORIES = 0xFFFFFFFF;
+constexpr uint32_t PAGE_COLOURS[] = {9, 2, 3, 4, 5, 6, 7, 8};
+constexpr uint32_t PAGE_COLOUR_COUNT = sizeof(PAGE_COLOURS) / sizeof(PAGE_COLOURS[0]);
+constexpr float    HALF_LINE = 8;
+
+// The agent's profession: the controlled character's or a hero's;
+// CHAR_PROFESSIONS for no agent.
+uint32_t AgentProfession(uint32_t agent) {
+    const uint32_t profession = agent ? CharCliAgentGetProfessionPrimary(agent) : CHAR_PROFESSIONS;
+    return profession < CHAR_PROFESSIONS ? profession : CHAR_PROFESSIONS;
+}
+
+class CPvpItemPage : public CPvpItemSized {
 public:
     void OnCreate(void* record) override {
         if (const PvpItemPageParam* p = (const PvpItemPageParam*)CreateParam(record)) {
@@ -54,13 +85,31 @@ public:
                 LogMsg(2, "PvP equipment: page %u is past the %u pages; page 0 shown", p->page, PVP_ITEM_PAGES);
         }
         FrameCreate(m_frameId, 0, PAGE_CHILD_TEXT, CtlTextProc, TextEncodeId(TEXT_PAGE), L"Text");
+        const PvpItemListParam items = {m_agent, ITEM_LIST_CATEGORIES, PVP_LIST_ITEMS};
+        FrameCreate(m_frameId, 0, PAGE_CHILD_ITEMS, PvpItemListProc, &items, L"Items");
+        for (const UpgradeList& u : UPGRADE_LISTS) {
+            const PvpItemListParam upgrades = {m_agent, u.categories, PVP_LIST_UPGRADES};
+            FrameShow(FrameCreate(m_frameId, 0, u.code, PvpItemListProc, &upgrades, L"Upgrades"), 0);
+        }
+        const GmCtlColorPickCreate pick = {PAGE_COLOURS, 0, 0, PAGE_COLOUR_COUNT, 1, 0};
+        FrameCreate(m_frameId, 0, PAGE_CHILD_COLOURS, GmCtlColorPickProc, &pick, L"Colors");
         Refresh();
     }
 
-    void OnSize(void* record) override {
-        const FrameSizeMsg* size = (const FrameSizeMsg*)record;
-        if (uint32_t text = size ? FrameGetChild(m_frameId, PAGE_CHILD_TEXT) : 0)
-            FrameSetRect(text, {0, 0}, {size->contentWidth, size->contentHeight});
+    void OnNotify(const FrameNotifyMsg* n) override {
+        if (!n)
+            return;
+        if (n->childCode == PAGE_CHILD_COLOURS && n->notifyId == GMCTLCOLORPICK_NOTIFY_PICKED) {
+            if (n->param < PAGE_COLOUR_COUNT)
+                m_colour = PAGE_COLOURS[n->param];
+            FrameNotifyParent(m_frameId, PAGE_NOTIFY_COLOUR, m_colour, 0);
+            return;
+        }
+        if (n->notifyId != PVP_LIST_NOTIFY_SELECTED)
+            return;
+        if (n->childCode == PAGE_CHILD_ITEMS && n->param)
+            FilterUpgrades(PvpItemRowType((uint32_t)n->param), nullptr);
+        FrameNotifyParent(m_frameId, PAGE_NOTIFY_SELECTION, 0, 0);
     }
 
     static bool ClassMsg(CUiCtl* self, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
@@ -69,13 +118,13 @@ public:
         case PVP_PAGE_MSG_REFRESH: page->Refresh(); break;
         case PVP_PAGE_MSG_GET_SELECTION:
             if (result)
-                *(PvpItemSelection*)result = page->m_selection;
+                *(PvpItemSelection*)result = page->Selection();
             break;
         case PVP_PAGE_MSG_SET_AGENT:
             page->m_agent = (uint32_t)(uintptr_t)param;
             page->Refresh();
             break;
-        case PVP_PAGE_MSG_SET_COLOUR: page->m_selection.colour = (uint32_t)(uintptr_t)param; break;
+        case PVP_PAGE_MSG_SET_COLOUR: page->SetColour((uint32_t)(uintptr_t)param); break;
         default: return false;
         }
         *answer = 0;
@@ -83,14 +132,123 @@ public:
     }
 
 private:
-    uint32_t         m_agent = 0;
-    uint32_t         m_page = 0;
-    PvpItemSelection m_selection = {0, {0, 0, 0}, PVP_ITEM_COLOUR_FIRST};
+    uint32_t m_agent = 0;
+    uint32_t m_page = 0;
+    uint32_t m_colour = PVP_ITEM_COLOUR_FIRST;
+
+    uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
+    uint32_t Slot() const { return PvpItemGetPage(m_page)->slot; }
+    bool     Controlled() const { return m_agent && m_agent == CharCliAgentGetControlled(); }
+
+    static uint32_t Selected(uint32_t list) {
+        uint32_t index = PVP_LIST_NONE;
+        if (list && FrameIsShown(list))
+            FrameSendMsg(list, PVP_LIST_MSG_GET_SELECTED, nullptr, &index);
+        return index == PVP_LIST_NONE ? 0 : index;
+    }
+
+    PvpItemSelection Selection() const {
+        PvpItemSelection sel = {Selected(Child(PAGE_CHILD_ITEMS)), {0, 0, 0}, m_colour};
+        for (uint32_t u = 0; u < ITEM_PVP_CREATE_UPGRADES; ++u)
+            sel.upgrades[u] = Selected(Child(UPGRADE_LISTS[u].code));
+        return sel;
+    }
+
+    void SetColour(uint32_t colour) {
+        m_colour = colour;
+        for (uint32_t i = 0; i < PAGE_COLOUR_COUNT; ++i)
+            if (PAGE_COLOURS[i] == colour)
+                FrameSendMsg(Child(PAGE_CHILD_COLOURS), GMCTLCOLORPICK_MSG_SELECT, (void*)(uintptr_t)i, nullptr);
+    }
+
+    PvpItemListFilter Filter(uint32_t itemType) const {
+        return PvpItemListFilter{m_agent, m_page, itemType, AgentProfession(m_agent), Slot()};
+    }
+
+    // Every upgrade list offers what fits the item type; each selects the
+    // stored upgrade of its category (entry 0 when none is stored) and an
+    // empty one hides.
+    void FilterUpgrades(uint32_t itemType, const PvpItemSelection* stored) {
+        const PvpItemListFilter filter = Filter(itemType);
+        for (const UpgradeList& u : UPGRADE_LISTS) {
+            const uint32_t list = Child(u.code);
+            ASSERT(list && "list");
+            FrameSendMsg(list, PVP_LIST_MSG_SET_FILTER, (void*)&filter, nullptr);
+            uint32_t pick = 0;
+            for (uint32_t s = 0; stored && s < ITEM_PVP_CREATE_UPGRADES; ++s) {
+                PvpUnlockRow row;
+                if (stored->upgrades[s] && PvpItemGetUnlockRow(stored->upgrades[s], &row) && (row.categories & u.categories))
+                    pick = stored->upgrades[s];
+            }
+            FrameSendMsg(list, PVP_LIST_MSG_SELECT, (void*)(uintptr_t)pick, nullptr);
+            uint32_t has = 0;
+            FrameSendMsg(list, PVP_LIST_MSG_HAS_ENTRIES, nullptr, &has);
+            FrameShow(list, has ? 1 : 0);
+        }
+        Layout();
+    }
 
     void Refresh() {
-        ItemCliPvpSpec spec;
-        if (ItemCliGetPvpSpec(GmItemGetAgentInventory(m_agent), &spec))
-            PvpItemSpecSelection(spec, m_page, &m_selection);
+        const uint32_t profession = AgentProfession(m_agent);
+        if (profession >= CHAR_PROFESSIONS)
+            return;
+        const uint32_t items = Child(PAGE_CHILD_ITEMS);
+        const PvpItemListFilter filter = Filter(PVP_ITEM_TYPE_NONE);
+        FrameSendMsg(items, PVP_LIST_MSG_SET_FILTER, (void*)&filter, nullptr);
+        ShowColours();
+        ItemCliPvpSpec   spec;
+        PvpItemSelection stored = {0, {0, 0, 0}, m_colour};
+        const uint32_t   inventory = GmItemGetAgentInventory(m_agent);
+        if (!ItemCliGetPvpSpec(inventory, &spec) || !PvpItemSpecSelection(spec, m_page, &stored)) {
+            FilterUpgrades(PvpItemSlotArmourType(Slot()), nullptr);
+            return;
+        }
+        FilterUpgrades(stored.item ? PvpItemRowType(stored.item) : PvpItemSlotArmourType(Slot()), &stored);
+        const uint32_t worn = ItemCliInventoryGetEquipped(inventory, Slot());
+        FrameSendMsg(items, PVP_LIST_MSG_SELECT, (void*)(uintptr_t)(worn && ItemCliIsPvpItem(worn) ? 0 : stored.item),
+                     nullptr);
+        if (stored.item && Selected(items) != stored.item)
+            FrameSendMsg(items, PVP_LIST_MSG_SELECT, nullptr, nullptr);
+    }
+
+    // The picker shows for the controlled character and on the weapon pages,
+    // except on the helm page for professions 6 and 9.
+    void ShowColours() {
+        const uint32_t profession = AgentProfession(m_agent);
+        bool shown = Controlled() || m_page < PVP_ITEM_PAGE_ARMOUR_FIRST;
+        if (m_page == PVP_ITEM_PAGE_ARMOUR_FIRST && (profession == 6 || profession == 9))
+            shown = false;
+        FrameShow(Child(PAGE_CHILD_COLOURS), shown ? 1 : 0);
+    }
+
+    // A left column (half the width less half a line) and a right one: the
+    // picker at the bottom of the left, the item list above it (or over the
+    // top half when all three upgrade lists show); the upgrade lists fill
+    // the right column, a third one goes to the bottom of the left.
+    void Layout() override {
+        const float left = m_width / 2 > HALF_LINE ? m_width / 2 - HALF_LINE : 0, right = m_width - left - HALF_LINE;
+        const uint32_t colours = Child(PAGE_CHILD_COLOURS);
+        const float picker = colours && FrameIsShown(colours) ? m_height / 2 / 10 * 2 : 0;
+        if (colours)
+            FrameSetRect(colours, {0, 0}, {left, picker});
+        std::vector<uint32_t> shown;
+        for (const UpgradeList& u : UPGRADE_LISTS)
+            if (uint32_t list = Child(u.code); list && FrameIsShown(list))
+                shown.push_back(list);
+        const float itemBottom = shown.size() == 3 ? m_height / 2 : picker;
+        if (uint32_t items = Child(PAGE_CHILD_ITEMS))
+            FrameSetRect(items, {0, itemBottom}, {left, m_height - itemBottom});
+        const float x = left + HALF_LINE;
+        if (shown.size() == 1)
+            FrameSetRect(shown[0], {x, 0}, {right, m_height});
+        if (shown.size() >= 2) {
+            FrameSetRect(shown[0], {x, m_height / 2}, {right, m_height / 2});
+            FrameSetRect(shown[1], {x, 0}, {right, m_height / 2});
+        }
+        if (shown.size() == 3)
+            FrameSetRect(shown[2], {0, picker}, {left, m_height / 2 - picker});
+        if (uint32_t text = Child(PAGE_CHILD_TEXT))
+            FrameSetRect(text, {x, 0}, {shown.empty() ? right : 0, m_height});
     }
 };
 
@@ -102,7 +260,12 @@ public:
         if (!CharCliIsPvpCharacter())
             return;
         m_built = true;
-        m_agent = CharCliAgentGetControlled();
+        if (s_rosterProc) {
+            const uint32_t roster = FrameCreate(m_frameId, 0, PVP_CREATE_CHILD_ROSTER, s_rosterProc, nullptr, L"Roster");
+            FrameSendMsg(roster, PVP_ROSTER_MSG_GET_AGENT, nullptr, &m_agent);
+        }
+        if (!m_agent)
+            m_agent = CharCliAgentGetControlled();
         ItemCliRequestPvpSpec(Inventory());
         uint32_t pages = FrameCreate(m_frameId, PAGES_STYLES, PVP_CREATE_CHILD_PAGES, UiCtlPageProc, nullptr, L"Pages");
         for (uint32_t p = 0; p < PVP_ITEM_PAGES; ++p) {
@@ -135,8 +298,11 @@ public:
         const float w = size->contentWidth, h = size->contentHeight;
         const float left = w > CREATE_WIDTH + ROW_GAP ? w - CREATE_WIDTH - ROW_GAP : 0;
         const float top = h > ROW_HEIGHT + ROW_GAP ? h - ROW_HEIGHT - ROW_GAP : 0;
+        const float rosterTop = top > ROSTER_HEIGHT + HALF_LINE ? top - ROSTER_HEIGHT - HALF_LINE : 0;
+        if (uint32_t roster = Child(PVP_CREATE_CHILD_ROSTER))
+            FrameSetRect(roster, {0, h - ROSTER_HEIGHT}, {w, ROSTER_HEIGHT});
         if (uint32_t pages = Pages())
-            FrameSetRect(pages, {0, ROW_HEIGHT + ROW_GAP}, {w, top});
+            FrameSetRect(pages, {0, ROW_HEIGHT + ROW_GAP}, {w, rosterTop > ROW_HEIGHT + ROW_GAP ? rosterTop - ROW_HEIGHT - ROW_GAP : 0});
         if (uint32_t create = Child(PVP_CREATE_CHILD_CREATE))
             FrameSetRect(create, {w - CREATE_WIDTH, 0}, {CREATE_WIDTH, ROW_HEIGHT});
         for (uint32_t code : {PVP_CREATE_CHILD_EQUIP, PVP_CREATE_CHILD_NOTE})
@@ -148,6 +314,10 @@ public:
         if (!n || !m_built)
             return;
         switch (n->childCode) {
+        case PVP_CREATE_CHILD_ROSTER:
+            if (n->notifyId == PVP_ROSTER_NOTIFY_SELECTED)
+                SetAgent((uint32_t)n->param);
+            break;
         case PVP_CREATE_CHILD_CREATE:
             if (n->notifyId == CTLBTN_NOTIFY_CLICKED)
                 Create(false);
@@ -197,6 +367,22 @@ private:
         if (item)
             ItemCliGetData(item, &data);
         return PvpItemStartPage(data.type);
+    }
+
+    // Another agent of the roster: its setup, every page shows it.
+    void SetAgent(uint32_t agent) {
+        if (!agent || agent == m_agent)
+            return;
+        m_agent = agent;
+        m_requested = false;
+        ItemCliRequestPvpSpec(Inventory());
+        for (uint32_t p = 0; p < PVP_ITEM_PAGES; ++p)
+            if (uint32_t page = CtlPageGetPageFrame(Pages(), (int32_t)p))
+                FrameSendMsg(page, PVP_PAGE_MSG_SET_AGENT, (void*)(uintptr_t)agent, nullptr);
+        FrameEnable(Child(PVP_CREATE_CHILD_EQUIP), AgentIsControlled() ? 1 : 0);
+        UpdateOptions();
+        CtlPageSelectPage(Pages(), (int32_t)StartPage());
+        UpdateCreateButton();
     }
 
     void RefreshPages() {
@@ -341,6 +527,8 @@ bool PvpItemSpecSelection(const ItemCliPvpSpec& spec, uint32_t page, PvpItemSele
     }
     return false;
 }
+
+void PvpItemCreateSetRosterProc(FrameProc proc) { s_rosterProc = proc; }
 
 uint32_t PvpItemCreateProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<CPvpItemCreateFrame>(hdr, param, result);

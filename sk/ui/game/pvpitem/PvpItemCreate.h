@@ -3,7 +3,8 @@
 // game server to create it, equipped at once or put in the bags. Other
 // characters get an empty window.
 //
-// The window: child 1 the create button, 2 the "equip" check, 3 the page
+// The window: child 0 the posse roster (the agent whose equipment is made),
+// child 1 the create button, 2 the "equip" check, 3 the page
 // control with the eight slot pages (PvpItemInt.h's page table), 4 the note
 // shown instead of the check, 6 an information box, 7 the confirmation asked
 // before an equipped item that is no PvP item is replaced. The create button
@@ -19,6 +20,7 @@
 #include <cstdint>
 
 enum : uint32_t {
+    PVP_CREATE_CHILD_ROSTER  = 0,
     PVP_CREATE_CHILD_CREATE  = 1,
     PVP_CREATE_CHILD_EQUIP   = 2,
     PVP_CREATE_CHILD_PAGES   = 3,
@@ -55,6 +57,17 @@ constexpr uint32_t PVP_ITEM_COLOUR_FIRST = 9;
 bool PvpItemSpecSelection(const ItemCliPvpSpec& spec, uint32_t page, PvpItemSelection* inOut);
 // The item type of a PvP item row (PVP_ITEM_TYPE_NONE: not known).
 uint32_t PvpItemRowType(uint32_t index);
+
+// The roster the window puts at its top: a frame procedure that answers
+// PVP_ROSTER_MSG_GET_AGENT (out u32: its selected agent) and notifies
+// PVP_ROSTER_NOTIFY_SELECTED (param: the agent) when another is chosen. The
+// game view sets its posse roster at start-up; without one the window
+// shows the controlled character.
+enum : uint32_t {
+    PVP_ROSTER_MSG_GET_AGENT   = 70,
+    PVP_ROSTER_NOTIFY_SELECTED = 6,
+};
+void     PvpItemCreateSetRosterProc(FrameProc proc);
 
 uint32_t PvpItemCreateProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t PvpItemPageProc(const FrameMsgHdr* hdr, void* param, void* result);

@@ -17,6 +17,16 @@ const PvpItemPageDef s_pages[PVP_ITEM_PAGES] = {
     {54112, 3, {19, N, N, N, N}},    {54113, 5, {4, N, N, N, N}},
 };
 
+// Rows found out of range, each logged once.
+bool s_badItemRow[ITEM_PVP_ITEM_COUNT], s_badUnlockRow[ITEM_PVP_UNLOCK_COUNT];
+
+bool BadRow(bool* logged, const char* table, uint32_t index, const char* why) {
+    if (!*logged)
+        LogMsg(2, "PvP equipment: %s row %u dropped: %s", table, index, why);
+    *logged = true;
+    return false;
+}
+
 bool In(uint32_t value, std::initializer_list<uint32_t> list) {
     for (uint32_t v : list)
         if (v == value)
@@ -68,6 +78,57 @@ bool PvpItemUpgradeFits(uint32_t itemType, uint32_t targetType) {
     if (In(itemType, {22, 26}))
         return In(targetType, {37, 40, 41});
     return false;
+}
+
+bool PvpItemParseItemRow(const uint32_t* w, PvpItemRow* out, const char** why) {
+    *out = PvpItemRow{N, 11, 0, 0};
+    *why = !w[0]            ? nullptr
+           : w[1] >= N      ? "item type out of range"
+           : w[2] > CHAR_PROFESSIONS ? "profession out of range"
+           : w[3] >= CHAPTERS ? "chapter out of range"
+                              : "";
+    if (!*why || **why)
+        return false;
+    *out = PvpItemRow{w[1], w[2], w[3], w[4]};
+    return true;
+}
+
+bool PvpItemParseUnlockRow(const uint32_t* w, PvpUnlockRow* out, const char** why) {
+    *out = PvpUnlockRow{0, 0, 0, 11, 0, true};
+    *why = !w[0]            ? nullptr
+           : w[1] >= N      ? "target item type out of range"
+           : w[2] >= CHAPTERS ? "chapter out of range"
+           : w[5] > CHAR_PROFESSIONS ? "profession out of range"
+                                     : "";
+    if (!*why || **why)
+        return false;
+    *out = PvpUnlockRow{w[1], w[2], w[3], w[5], w[6], (w[4] & 1) != 0};
+    return true;
+}
+
+namespace {
+
+// A row of a compiled-in table read through its parser; a row out of range
+// is logged once.
+template <typename Row>
+bool GetRow(uint32_t index, uint32_t count, const uint32_t* (*get)(uint32_t), bool (*parse)(const uint32_t*, Row*, const char**),
+            bool* logged, const char* table, Row* out) {
+    static const uint32_t none[7] = {};   // a row not marked valid
+    const char*           why = nullptr;
+    if (index == 0 || index >= count)
+        return parse(none, out, &why);
+    return parse(get(index), out, &why) || (why && BadRow(&logged[index], table, index, why));
+}
+
+}  // namespace
+
+bool PvpItemGetItemRow(uint32_t index, PvpItemRow* out) {
+    return GetRow(index, ITEM_PVP_ITEM_COUNT, ConstItemPvpGetItem, PvpItemParseItemRow, s_badItemRow, "item", out);
+}
+
+bool PvpItemGetUnlockRow(uint32_t index, PvpUnlockRow* out) {
+    return GetRow(index, ITEM_PVP_UNLOCK_COUNT, ConstItemPvpGetUnlock, PvpItemParseUnlockRow, s_badUnlockRow,
+                  "upgrade", out);
 }
 
 bool PvpItemUpgradeLocked(uint32_t index) {

@@ -30,6 +30,28 @@ uint32_t PvpItemStartPage(uint32_t itemType);
 uint32_t PvpItemSlotArmourType(uint32_t slot);
 // Whether an upgrade of a target type fits an item of a type.
 bool     PvpItemUpgradeFits(uint32_t itemType, uint32_t targetType);
+// The compiled-in PvP item and upgrade rows (ConstItemPvpGetItem,
+// ConstItemPvpGetUnlock) as the window reads them. Item row words: 0 valid,
+// 1 item type, 2 profession (11 any), 3 chapter, 4 category mask. Upgrade
+// row words: 0 valid, 1 target item type (0: armour), 2 chapter, 3 category
+// mask, 4 flags (bit 0 hidden), 5 profession (11 any), 6 sort key.
+struct PvpItemRow {
+    uint32_t type, profession, chapter, categories;
+};
+struct PvpUnlockRow {
+    uint32_t target, chapter, categories, profession, sortKey;
+    bool     hidden;
+};
+// The row of a PvP item or upgrade; false for row 0, an index past its
+// table, a row not marked valid, and a row whose item type (< 46),
+// profession (<= 11) or chapter (< 6) is out of range (logged once per row).
+bool     PvpItemGetItemRow(uint32_t index, PvpItemRow* out);
+// The same checks on a row's words (5 of an item row, 7 of an upgrade
+// row): false with *why null for a row not marked valid, else with the
+// reason it is out of range.
+bool     PvpItemParseItemRow(const uint32_t* words, PvpItemRow* out, const char** why);
+bool     PvpItemParseUnlockRow(const uint32_t* words, PvpUnlockRow* out, const char** why);
+bool     PvpItemGetUnlockRow(uint32_t index, PvpUnlockRow* out);
 // Whether the account lacks an upgrade: its unlock bits are shorter than
 // index / 32 + 1 words or the bit is clear. An index past the upgrade table
 // counts as locked, with a log line.

@@ -32,10 +32,9 @@ struct VnFormula {
     uint32_t      gold, skillPoints, costCount;   // costCount <= VN_FORMULA_COSTS_MAX
     VnElementCost costs[VN_FORMULA_COSTS_MAX];
 };
-// A product's formula (the formula of its detail row, ItemCliGetFormula,
-// read in the constant table) and its multiplier; false, multiplier 0, for
-// an item without one. The constant formula table carries no element costs
-// yet, nor the detail row a multiplier: a stand-in answers false.
+// A product's formula and its multiplier, as the item client read them
+// from the product's detail row (ItemCliGetFormulaCosts); false, multiplier
+// 0 and an empty formula, for an item without one.
 bool     VnCraftGetItemFormula(uint32_t item, VnFormula* out, uint32_t* multiplier);
 
 // The element cache. Create fills it from the whole carried inventory and

@@ -3,6 +3,7 @@
 // each request the client sends comes back as the rows of its result.
 #include "sk/item/cli/ItemCli.h"
 
+#include "GcLoopbackCollector.h"
 #include "GcLoopbackItems.h"
 #include "GcLoopbackPvp.h"
 #include "GcLoopbackUnlock.h"
@@ -157,7 +158,7 @@ TEST_F(ItemCliLoopback, PvpSetupAndCreateComeBackAsTheirRows) {
     ASSERT_TRUE(ItemCliGetPvpSpec(GC_LOOPBACK_INVENTORY, &spec));
     ASSERT_EQ(2u, spec.count);
     EXPECT_EQ(4u, spec.entries[0].slot);
-    EXPECT_EQ(1u, spec.entries[0].item);
+    EXPECT_EQ(GC_LOOPBACK_PVP_HELM, spec.entries[0].item);
 
     const uint32_t upgrades[1] = {5};
     ASSERT_TRUE(ItemCliPvpItemCreate(GC_LOOPBACK_INVENTORY, 7, 1, upgrades, 9, 4, ITEM_PVP_EQUIP));
@@ -171,6 +172,42 @@ TEST_F(ItemCliLoopback, PvpSetupAndCreateComeBackAsTheirRows) {
     ASSERT_TRUE(ItemCliPvpItemCreate(GC_LOOPBACK_INVENTORY, 2, 0, nullptr, 9, ITEM_EQUIP_SLOT_NONE, ITEM_PVP_NO_EQUIP));
     EXPECT_EQ(GC_LOOPBACK_PVP_ITEM_FIRST + 1, At(0, GC_LOOPBACK_BACKPACK_SLOTS - 1)) << "into the bags";
     s_pvp = nullptr;
+}
+
+// The vendor facts the loopback server sends read back as the pages need
+// them: the wares' formulas, the pack's iron and fangs, the fangs' loot
+// definition and the upgrade wares' professions.
+TEST_F(ItemCliLoopback, TheVendorFactsReadBackAsTheCraftersAndCollectorsData) {
+    for (const GcLoopbackWare& ware : GcLoopbackWares())
+        for (const CGcRecord& row : GcLoopbackWareRows(ware, ware.item, 1))
+            Feed(row);
+    for (const CGcRecord& row : GcLoopbackVendorFactRows())
+        Feed(row);
+    ItemCliFormulaCosts costs;
+    ASSERT_TRUE(ItemCliGetFormulaCosts(GcLoopbackWares()[2].item, &costs));
+    EXPECT_EQ(1u, ItemCliGetFormulaMultiplier(GcLoopbackWares()[2].item));
+    EXPECT_EQ(40u, costs.gold);
+    EXPECT_EQ(1u, costs.skillPoints);
+    ASSERT_EQ(2u, costs.count);
+    EXPECT_EQ(GC_LOOPBACK_ELEMENT_IRON, costs.elements[0]);
+    EXPECT_EQ(3u, costs.counts[0]);
+    uint32_t iron = 0, fangs = 0;
+    for (uint32_t slot = 0; slot < GC_LOOPBACK_PACK_SLOTS; ++slot) {
+        const uint32_t item = At(ITEM_BAG_SLOT_PACK, slot);
+        uint32_t       loot = 0;
+        if (item && ItemCliGetElement(item) == GC_LOOPBACK_ELEMENT_IRON)
+            iron += ItemCliGetQuantity(item);
+        if (item && ItemCliGetLootDef(item, &loot) && loot == GC_LOOPBACK_FANG_LOOT)
+            fangs += ItemCliGetQuantity(item);
+    }
+    EXPECT_EQ(21u, iron);
+    EXPECT_EQ(13u, fangs);
+    uint32_t loot = 0;
+    ASSERT_TRUE(ItemCliGetLootDef(GC_LOOPBACK_FANG_SAMPLE, &loot));
+    EXPECT_EQ(GC_LOOPBACK_FANG_LOOT, loot);
+    EXPECT_EQ(GC_LOOPBACK_FANGS_NEEDED, ItemCliGetQuantity(GC_LOOPBACK_FANG_SAMPLE));
+    for (const GcLoopbackGood& g : GcLoopbackUpgradeWares())
+        EXPECT_EQ(g.profession, ItemCliGetProfession(g.item)) << g.item;
 }
 
 }  // namespace

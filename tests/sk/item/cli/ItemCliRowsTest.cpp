@@ -517,3 +517,76 @@ TEST_F(ItemCliRows, PvpCreateRequestsCarryTheirFieldsAndBadOnesSendNothing) {
 }
 
 }  // namespace
+
+// The vendor facts of a detail row: profession, loot definition, item code
+// and the crafter's formula. A row with one out of range is dropped whole
+// and the item keeps the facts of its last good row.
+TEST_F(ItemCliRows, VendorFactsComeFromTheDetailRowAndBadOnesDropIt) {
+    auto m = [](uint32_t id, uint32_t value) { return id << ITEM_MODIFIER_ID_SHIFT | value; };
+    auto element = [](uint32_t e, uint32_t count) { return e << ITEM_FORMULA_ELEMENT_SHIFT | count; };
+    auto detail = [](uint32_t formula, std::vector<uint32_t> mods) {
+        ItemMsgDetail d = {ITEM_MSG_DETAIL, SWORD, formula, 3, {}, (uint32_t)mods.size(), {}};
+        for (size_t i = 0; i < mods.size(); ++i)
+            d.modifiers[i] = mods[i];
+        return d;
+    };
+    EXPECT_EQ(ITEM_PROFESSION_ANY, ItemCliGetProfession(SWORD)) << "no detail row yet";
+    uint32_t value = 7;
+    EXPECT_FALSE(ItemCliGetLootDef(9999, &value));
+    EXPECT_EQ(0u, value);
+
+    Row(detail(12, {m(ITEM_MODIFIER_PROFESSION, 4), m(ITEM_MODIFIER_LOOT_DEF, 0x1234), m(ITEM_MODIFIER_ITEM_CODE, 77),
+                    m(ITEM_MODIFIER_FORMULA_MULTIPLIER, 2), m(ITEM_MODIFIER_FORMULA_GOLD, 50),
+                    m(ITEM_MODIFIER_FORMULA_SKILL_POINTS, 1), m(ITEM_MODIFIER_FORMULA_ELEMENT, element(5, 3)),
+                    m(ITEM_MODIFIER_FORMULA_ELEMENT, element(40, 1))}));
+    EXPECT_EQ(4u, ItemCliGetProfession(SWORD));
+    ASSERT_TRUE(ItemCliGetLootDef(SWORD, &value));
+    EXPECT_EQ(0x1234u, value);
+    ASSERT_TRUE(ItemCliGetItemCode(SWORD, &value));
+    EXPECT_EQ(77u, value);
+    EXPECT_EQ(2u, ItemCliGetFormulaMultiplier(SWORD));
+    ItemCliFormulaCosts costs;
+    ASSERT_TRUE(ItemCliGetFormulaCosts(SWORD, &costs));
+    EXPECT_EQ(50u, costs.gold);
+    EXPECT_EQ(1u, costs.skillPoints);
+    ASSERT_EQ(2u, costs.count);
+    EXPECT_EQ((std::vector<uint32_t>{5, 3, 40, 1}),
+              (std::vector<uint32_t>{costs.elements[0], costs.counts[0], costs.elements[1], costs.counts[1]}));
+
+    const struct {
+        const char*           what;
+        uint32_t              formula;
+        std::vector<uint32_t> mods;
+    } bad[] = {
+        {"profession past any", 12, {m(ITEM_MODIFIER_PROFESSION, 12)}},
+        {"formula past the table", ITEM_FORMULA_NONE + 1, {}},
+        {"element past 40", 12, {m(ITEM_MODIFIER_FORMULA_ELEMENT, element(41, 1))}},
+        {"element count 0", 12, {m(ITEM_MODIFIER_FORMULA_ELEMENT, element(3, 0))}},
+        {"five element costs", 12, std::vector<uint32_t>(5, m(ITEM_MODIFIER_FORMULA_ELEMENT, element(1, 1)))},
+    };
+    for (const auto& c : bad) {
+        s_log.clear();
+        Row(detail(c.formula, c.mods));
+        EXPECT_EQ(1u, s_log.size()) << c.what;
+        EXPECT_EQ(4u, ItemCliGetProfession(SWORD)) << c.what;
+        EXPECT_EQ(2u, ItemCliGetFormulaMultiplier(SWORD)) << c.what;
+    }
+
+    // A good row without them forgets them: no formula without its id, nor
+    // without a multiplier or an element cost.
+    const struct {
+        uint32_t              formula;
+        std::vector<uint32_t> mods;
+    } none[] = {
+        {ITEM_FORMULA_NONE, {m(ITEM_MODIFIER_FORMULA_MULTIPLIER, 1), m(ITEM_MODIFIER_FORMULA_ELEMENT, element(5, 1))}},
+        {12, {m(ITEM_MODIFIER_FORMULA_ELEMENT, element(5, 1))}},
+        {12, {m(ITEM_MODIFIER_FORMULA_MULTIPLIER, 1)}},
+    };
+    for (const auto& c : none) {
+        Row(detail(c.formula, c.mods));
+        EXPECT_FALSE(ItemCliGetFormulaCosts(SWORD, &costs)) << c.formula << ", " << c.mods.size();
+    }
+    EXPECT_EQ(ITEM_PROFESSION_ANY, ItemCliGetProfession(SWORD));
+    EXPECT_FALSE(ItemCliGetLootDef(SWORD, &value));
+    EXPECT_FALSE(ItemCliGetItemCode(SWORD, &value));
+}

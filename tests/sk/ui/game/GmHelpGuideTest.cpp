@@ -14,7 +14,9 @@
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlView.h"
 #include "sk/ui/controls/UiCtlGroupHeader.h"
+#include "sk/guild/GuildCli.h"
 #include "sk/ui/game/GmHelpGuide.h"
+#include "tests/support/GcTestGuild.h"
 #include "sk/ui/game/api/GmApiHelpGuide.h"
 
 #include <gtest/gtest.h>
@@ -75,13 +77,14 @@ protected:
         UrlSetLanguage(0);   // as the start-up sets it
         m_frames.push_back(GmTestListenForUrls());
         GmTestLaunchedUrls().clear();
-        GmTestGuide() = GmTestGuideModules{};
+        GuildCliReset();
     }
     void TearDown() override {
         for (uint32_t frame : m_frames)
             if (FrameIsValid(frame))
                 FrameDestroy(frame);
         HelpGuideContextDestroy();
+        GuildCliReset();
         m_char->Leave();
         GmViewFrameTest::TearDown();
         m_char.reset();
@@ -155,8 +158,11 @@ TEST_F(GmHelpGuideTest, GroupsFillFromTheModulesAndTheirMessages) {
     FrameBroadcastMsg(UI_MSG_SKILL_BAR_CHANGED, &agent, nullptr);
     EXPECT_EQ(4u, Entries(bar)) << "filled again for the controlled character";
 
-    GmTestGuide().alliance = {L"Oak Guard", L"Ash Watch"};
-    GmTestGuide().names = {L"Ash Watch", L"Reed Hall"};
+    // The alliance's two guilds and a third the guild client was told of.
+    for (const CGcRecord& row : {GcTestGuildRow(1, L"Oak Guard", L"OAK", 0), GcTestGuildRow(2, L"Ash Watch", L"ASH", 0),
+                                 GcTestGuildRow(3, L"Reed Hall", L"REED", 0), GcTestAllianceRow(1, GUILD_ALLIANCE_HEAD),
+                                 GcTestAllianceRow(2, GUILD_ALLIANCE_MEMBER)})
+        GuildCliDispatch(row.Bytes().data(), nullptr);
     uint32_t guild = Group(HELP_ENTRY_GROUP_GUILD);
     EXPECT_EQ(3u, Entries(guild)) << "each name once";
     EXPECT_EQ(5u, Entries(Group(HELP_ENTRY_GROUP_TOPICS)));

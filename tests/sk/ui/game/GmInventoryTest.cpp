@@ -9,6 +9,7 @@
 #include "engine/frame/FrPrivate.h"
 #include "sk/char/CharCli.h"
 #include "sk/guild/GuildCli.h"
+#include "tests/support/GcTestGuild.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/controls/GmInvBag.h"
@@ -158,6 +159,12 @@ constexpr uint32_t INVENTORY = 1;
 constexpr uint32_t BACKPACK = 100, BAG_1 = 101, PACK = 104, SWORD = 200, CLOTH = 201, SPARE_BAG = 300, HELM = 400;
 constexpr uint32_t HERO_AGENT = 40;
 
+// The player's guild GUILD at that standing, in the guild client.
+void JoinGuild(uint32_t standing) {
+    GuildCliDispatch(GcTestOwnGuildRow(GUILD, L"Lantern Keepers", L"LK", standing, GUILD_RANK_MEMBER).Bytes().data(),
+                     nullptr);
+}
+
 class GmInventoryTest : public GmViewFrameTest {
 protected:
     void SetUp() override {
@@ -168,7 +175,8 @@ protected:
         s_moves.clear();
         s_equips.clear();
         s_itemSent.clear();
-        GmTestInventory() = GmTestInventoryModules{GmTestControlled::AGENT, GUILD, 0};
+        GmTestInventory() = GmTestInventoryModules{GmTestControlled::AGENT};
+        JoinGuild(0);
         ItemCliSetBroadcastProc([](uint32_t msg, void* param) { FrameBroadcastMsg(msg, param, nullptr); });
         ItemCliSetSendProc([](uint32_t bytes, const void* record) {
             s_itemSent.emplace_back((const uint32_t*)record, (const uint32_t*)record + bytes / 4);
@@ -196,6 +204,7 @@ protected:
     void TearDown() override {
         FrameDestroy(m_parent);
         ItemCliReset();
+        GuildCliReset();
         ItemCliSetSendProc(nullptr);
         ItemCliSetBroadcastProc(nullptr);
         m_char->Leave();
@@ -466,13 +475,13 @@ TEST_F(GmInventoryTest, EquipmentSlotsTakeTheirOwnClassAndAHerosArmourSlotsNone)
 }
 
 TEST_F(GmInventoryTest, TheCapeFollowsTheGuildsStanding) {
-    GmTestInventory().standing = 19;
+    JoinGuild(19);
     Open();
     uint32_t panel = Equipment();
     EXPECT_FALSE(FrameIsShown(FrameGetChild(panel, INV_EQUIP_CHILD_FIRST_TOGGLE)));
-    GmTestInventory().standing = 20;
-    const uint32_t change[2] = {GUILD, 20};
-    FrameBroadcastMsg(UI_MSG_GUILD_STANDING_CHANGED, (void*)change, nullptr);
+    GuildCliSetBroadcastProc([](uint32_t msg, void* param) { FrameBroadcastMsg(msg, param, nullptr); });
+    GuildCliDispatch(CGcRecord(289).U32(GUILD).U32(20).Bytes().data(), nullptr);
+    GuildCliSetBroadcastProc(nullptr);
     EXPECT_TRUE(FrameIsShown(FrameGetChild(panel, INV_EQUIP_CHILD_FIRST_TOGGLE)));
 }
 

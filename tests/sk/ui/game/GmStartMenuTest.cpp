@@ -2,6 +2,7 @@
 // choose, the lookup by key, the icons' anchors and their preferences across
 // a new view, where the list opens against the bar, and the bar and list
 // driven by their messages on the frame tests' root.
+#include "GmTestWindows.h"
 #include "GmViewTestBase.h"
 
 #include "engine/frame/FrPrivate.h"
@@ -14,11 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <vector>
-
-namespace {
-bool s_chapterFive;
-}
-bool MissionCliIsChapterFive() { return s_chapterFive; }
 
 namespace {
 
@@ -47,7 +43,7 @@ protected:
     void SetUp() override {
         GmViewFrameTest::SetUp();
         GmStartMenuSetAvailableForTest(nullptr);
-        s_chapterFive = false;
+        GmTestChapterFive() = false;
         m_instance = new GmTestInstance;
     }
     void TearDown() override {
@@ -106,12 +102,12 @@ TEST_F(GmStartMenuTest, GreyItemsFollowTheMapObservingChapterAndScore) {
 
     m_instance->Enter(mission, EXPLORABLE, 0);
     EXPECT_FALSE(GmStartMenuIsItemEnabled(10)) << "only in an outpost";
-    s_chapterFive = true;
+    GmTestChapterFive() = true;
     EXPECT_FALSE(GmStartMenuIsItemEnabled(7)) << "flag 0x8 in a chapter-5 explorable area";
     EXPECT_TRUE(GmStartMenuIsItemEnabled(2)) << "the deck has no flag 0x8";
     m_instance->Enter(mission, OUTPOST, 0);
     EXPECT_TRUE(GmStartMenuIsItemEnabled(7)) << "chapter 5 greys it only out of outposts";
-    s_chapterFive = false;
+    GmTestChapterFive() = false;
 
     m_instance->Enter(mission, OUTPOST, OBSERVING);
     for (uint32_t item : {0u, 1u, 2u, 7u, 15u})

@@ -6,11 +6,14 @@
 #include "sk/char/CharCliTypes.h"
 #include "engine/frame/Frame.h"
 #include "engine/gr/Gr.h"
+#include "engine/text/Text.h"
 #include "sk/guild/GuildCli.h"
 #include "sk/ui/game/GmInventory.h"
 #include "sk/ui/msg/UiMsg.h"
 
+#include <cstring>
 #include <map>
+#include <string>
 
 using namespace CharClient;
 
@@ -57,10 +60,23 @@ CharCliSession s_session;
 
 std::vector<std::string>& GmTestLaunchedUrls() { return s_urls; }
 
-GmTestGuideModules& GmTestGuide() {
-    static GmTestGuideModules s_guide;
-    return s_guide;
+GmTestPromotionModules& GmTestPromotion() {
+    static GmTestPromotionModules s_promotion;
+    return s_promotion;
 }
+bool& GmTestChapterFive() {
+    static bool s_chapterFive;
+    return s_chapterFive;
+}
+bool     MissionCliIsChapterFive() { return GmTestChapterFive(); }
+uint32_t AccountCliGetPromotion() { return GmTestPromotion().accountPromotion; }
+static const wchar_t* TimeText(const char* kind, uint64_t value) {
+    std::wstring text = std::wstring(kind, kind + strlen(kind)) + L" " + std::to_wstring(value);
+    return TextEncode(8, {TextParam(TEXT_PARAM_STR1, text.c_str())});
+}
+const wchar_t* ConstTimeFormatElapsed(uint32_t seconds, uint32_t) { return TimeText("s", seconds); }
+const wchar_t* ConstTimeFormatHoursMinutes(uint32_t seconds) { return TimeText("hm", seconds); }
+const wchar_t* ConstTimeFormatDayDate(uint64_t time) { return TimeText("date", time / 10000000ull); }
 
 GmTestInventoryModules& GmTestInventory() {
     static GmTestInventoryModules s_inventory;
@@ -82,19 +98,6 @@ uint32_t TemplatesStorageMenuProc(const FrameMsgHdr* hdr, void* param, void* res
 // The bag view tints a dye's cursor; the frame tests' textures have no
 // colours to change.
 void GrTextureAdjustColor(HGrTexture, float, float, float, float, float) {}
-uint32_t GuildCliGetPlayerGuild() { return GmTestInventory().guild; }
-uint32_t GuildCliGetGuildStanding(uint32_t guild) {
-    return guild && guild == GmTestInventory().guild ? GmTestInventory().standing : 0;
-}
-uint32_t GuildCliEnumAllianceGuilds(uint32_t* cursor) {
-    return *cursor < GmTestGuide().alliance.size() ? ++*cursor : 0;
-}
-const wchar_t* GuildCliGetGuildName(uint32_t guild) {
-    return guild && guild <= GmTestGuide().alliance.size() ? GmTestGuide().alliance[guild - 1].c_str() : nullptr;
-}
-const wchar_t* GuildCliEnumNames(uint32_t* cursor) {
-    return *cursor < GmTestGuide().names.size() ? GmTestGuide().names[(*cursor)++].c_str() : nullptr;
-}
 
 uint32_t GmTestListenForUrls() {
     FrameProc listen = [](const FrameMsgHdr* hdr, void* param, void* result) -> uint32_t {

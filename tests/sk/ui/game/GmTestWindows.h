@@ -14,20 +14,24 @@
 std::vector<std::string>& GmTestLaunchedUrls();
 uint32_t                  GmTestListenForUrls();
 
-// What the help guide reads of modules that keep none of it yet
-// (GmHelpGuide.h): the alliance's guild names (guild k + 1) and the guild
-// module's name table.
-struct GmTestGuideModules {
-    std::vector<std::wstring> alliance, names;
+// The promotion window's neighbours: the account's current promotion row
+// (10 none) and the time texts, "%str1%" with "s N" for an elapsed time, "hm N"
+// for hours and minutes and "date N" for a date (N: seconds since 1601).
+struct GmTestPromotionModules {
+    uint32_t accountPromotion = 10;
 };
-GmTestGuideModules& GmTestGuide();
+GmTestPromotionModules& GmTestPromotion();
+// Whether the mission is a chapter 5 mission (MissionCliIsChapterFive).
+bool& GmTestChapterFive();
+
+// The texts of the message boxes the windows opened (UiMsgBoxCreate's
+// stand-in), oldest first.
+std::vector<std::wstring>& GmTestBoxTexts();
 
 // What the inventory window reads of modules that keep none of it yet
-// (GmInventory.h): the agent the posse roster has chosen, the player's guild
-// and its standing.
+// (GmInventory.h): the agent the posse roster has chosen.
 struct GmTestInventoryModules {
     uint32_t rosterAgent = 0;
-    uint32_t guild = 0, standing = 0;
     uint32_t templatesAgent = 0, templatesEquipment = 0;   // what the templates' menu was told
 };
 GmTestInventoryModules& GmTestInventory();

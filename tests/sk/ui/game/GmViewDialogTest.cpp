@@ -18,6 +18,7 @@
 #include "sk/ui/game/GmViewDialogMsg.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/msg/UiMsgVote.h"
+#include "sk/ui/game/vote/GmVote.h"
 
 #include "GmTestSelection.h"
 #include "GmViewTestBase.h"
@@ -42,8 +43,6 @@ std::vector<Created> s_created;
 uint32_t             s_records;       // class messages 70 the windows were sent
 uint32_t             s_refuseClose;   // child code whose window refuses to close
 bool                 s_menuAvailable = true;
-UiMsgVoteStart       s_voteRecord;    // the vote window's create parameter
-std::wstring         s_voteName;      // and the name it points to, read at creation
 
 }  // namespace
 
@@ -52,11 +51,6 @@ std::wstring         s_voteName;      // and the name it points to, read at crea
 uint32_t GmDialogStandInProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == FRAME_MSG_CREATE)
         s_created.push_back({FrameGetChildCode(hdr->frameId), param ? *(const void* const*)param : nullptr});
-    if (hdr->msgId == FRAME_MSG_CREATE && FrameGetChildCode(hdr->frameId) == GM_DIALOG_CODE_FIRST + DLG_VOTE &&
-        s_created.back().param) {
-        s_voteRecord = *(const UiMsgVoteStart*)s_created.back().param;
-        s_voteName   = s_voteRecord.name;
-    }
     if (hdr->msgId == 70)
         ++s_records;
     if (hdr->msgId == FRAME_MSG_CLOSE && result && FrameGetChildCode(hdr->frameId) == s_refuseClose) {
@@ -324,14 +318,15 @@ TEST_F(GmViewDialogTest, WindowAndTemplateMessagesOpenTheirDialogs) {
     uint32_t save[2] = {0, 0};
     FrameBroadcastMsg(UI_MSG_OPEN_TEMPLATE_SAVE, save, nullptr);
     EXPECT_TRUE(DialogGetFrame(m_view, 52)) << "skills: template dialog 6";
-    // The vote window gets the whole record: the flag and the name's pointer.
+    // The vote window gets the whole record: the flag (its leech reason may
+    // be chosen) and the name (Vote is enabled).
     const std::wstring  name = L"Mira Dawn";
     const UiMsgVoteStart vote = {1, name.c_str()};
     FrameBroadcastMsg(UI_MSG_REPORT_PLAYER, (void*)&vote, nullptr);
-    EXPECT_TRUE(IsOpen(DLG_VOTE));
-    EXPECT_EQ(1u, s_voteRecord.leechAllowed);
-    EXPECT_EQ(name.c_str(), s_voteRecord.name);
-    EXPECT_EQ(name, s_voteName);
+    ASSERT_TRUE(IsOpen(DLG_VOTE));
+    const uint32_t window = DialogGetFrame(m_view, DLG_VOTE);
+    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(window, GM_VOTE_CHILD_VOTE)));
+    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(window, 5)));
 }
 
 TEST_F(GmViewDialogTest, AMerchantSwitchesToItsBigFormOnceAndTheSmallFormIsItsOwnWindow) {

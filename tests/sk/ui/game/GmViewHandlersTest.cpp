@@ -30,15 +30,20 @@
 #include "sk/ui/game/GmViewHandlers.h"
 #include "sk/ui/game/GmViewInput.h"
 #include "sk/ui/game/GmViewModules.h"
+#include "sk/ui/game/GmAnimMonitor.h"
+#include "engine/controls/CtlFrameList.h"
 #include "sk/ui/dialog/DlgDev.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/GmCredits.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/msg/UiMsgQuestComplete.h"
 #include "sk/ui/controls/GmCtlSkListContext.h"
+#include "sk/guild/GuildCli.h"
 #include "tests/support/GcTestServer.h"
 
 #include <gtest/gtest.h>
+
+#include <cwchar>
 
 #include <algorithm>
 #include <map>
@@ -118,15 +123,6 @@ std::vector<std::string> TakePersons() {
     PersonContextReset();
     return persons;
 }
-const wchar_t* GuildCliGetLocalMemberName() { return L"Myself"; }
-// The animation monitor notes the rows it is handed.
-uint32_t GmAnimMonitorProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == UI_MSG_ANIM_MONITOR) {
-        Ask("anim row " + Num(*(const uint32_t*)param));
-        return 0;
-    }
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
 CodedString ItemCliGetName(uint32_t) { return TextEncodeId(100); }
 bool        ItemCliGetConstFlags(uint32_t, uint32_t* flags) {
     *flags = s_itemFlags;
@@ -160,10 +156,15 @@ uint32_t GmPopupWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
 }
 
 // The interface's message box: a plain frame, its child code and whether it
-// has only one button noted.
+// has only one button noted, and its text (GmTestBoxTexts).
 std::vector<std::pair<uint32_t, bool>> s_boxes;
-uint32_t UiMsgBoxCreate(uint32_t parent, uint32_t childCode, const wchar_t*, bool noSecondButton, bool) {
+std::vector<std::wstring>& GmTestBoxTexts() {
+    static std::vector<std::wstring> s_texts;
+    return s_texts;
+}
+uint32_t UiMsgBoxCreate(uint32_t parent, uint32_t childCode, const wchar_t* coded, bool noSecondButton, bool) {
     s_boxes.push_back({childCode, noSecondButton});
+    GmTestBoxTexts().push_back(coded ? coded : L"");
     return FrameCreate(parent, 0, childCode, GmMessageFrameProc, nullptr, nullptr);
 }
 
@@ -999,14 +1000,21 @@ TEST_F(GmViewHandlersTest, FriendsAndGuildMembersComingAndGoingReachThePersonCon
     }
     // The player's own member is left out (in any case); a record without
     // its member is dropped.
-    GmGuildMemberRecord member = {L"Bo", L"Brave", 1}, own = {L"myself", L"Me", 1};
-    GmGuildMemberMsg    came = {&member, 0, 0}, ownCame = {&own, 0, 0}, empty = {nullptr, 0, 0};
+    GuildCliDispatch(CGcRecord(301).Str(L"Myself", 20).Bytes().data(), nullptr);
+    GmGuildMemberRecord member = {}, own = {};
+    wcscpy(member.memberName, L"Bo");
+    wcscpy(member.characterName, L"Brave");
+    wcscpy(own.memberName, L"myself");
+    wcscpy(own.characterName, L"Me");
+    member.status = own.status = 1;
+    GmGuildMemberMsg came = {&member, 0, 0}, ownCame = {&own, 0, 0}, empty = {nullptr, 0, 0};
     Send(UI_MSG_GUILD_MEMBER_UPDATED, &came);
     Send(UI_MSG_GUILD_MEMBER_UPDATED, &ownCame);
     Send(UI_MSG_GUILD_MEMBER_UPDATED, &empty);
     GmFriendNameMsg noFriend = {nullptr, 0, 0};
     Send(UI_MSG_FRIEND_CHANGED, &noFriend);
     EXPECT_EQ(std::vector<std::string>{"member 1 Bo Brave"}, TakePersons());
+    GuildCliReset();
 }
 
 TEST_F(GmViewHandlersTest, TheCreditsTheAnimationMonitorAndTheSkillListsShare) {
@@ -1033,12 +1041,14 @@ TEST_F(GmViewHandlersTest, TheCreditsTheAnimationMonitorAndTheSkillListsShare) {
 
     // The first row makes the monitor and is handed to it; later ones go to
     // the monitor itself.
-    s_asked.clear();
-    uint32_t row[4] = {42, 0, 0, 0};
-    Send(UI_MSG_ANIM_MONITOR, row);
-    Send(UI_MSG_ANIM_MONITOR, row);
-    EXPECT_TRUE(FrameHasClass(FrameGetChild(m_view, 0), GmAnimMonitorProc));
-    EXPECT_EQ(std::vector<std::string>{"anim row 42"}, s_asked);
+    GmAnimMonitorRow row = {42, nullptr, nullptr, nullptr};
+    Send(UI_MSG_ANIM_MONITOR, &row);
+    Send(UI_MSG_ANIM_MONITOR, &row);
+    const uint32_t monitor = FrameGetChild(m_view, 0);
+    EXPECT_TRUE(FrameHasClass(monitor, GmAnimMonitorProc));
+    const uint32_t rows = GmAnimMonitorGetList(monitor);
+    EXPECT_NE(0u, CtlFrameListGetItemFrameId(rows, 42));
+    EXPECT_EQ(0u, CtlFrameListGetRelatedItem(rows, CTL_FRAMELIST_AFTER, 42, nullptr)) << "one row for the agent";
 
     // An agent's attribute dropped or changed: the skill lists hear of it.
     s_asked.clear();

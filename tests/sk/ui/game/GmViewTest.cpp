@@ -37,6 +37,9 @@
 #include "sk/ui/game/GmMatch.h"
 #include "sk/ui/controls/GmSk.h"
 #include "sk/ui/game/GmView.h"
+#include "sk/ui/game/GmBundle.h"
+#include "sk/ui/game/hud/GmBlurb.h"
+#include "sk/ui/controls/UiFrameQueue.h"
 #include "sk/ui/game/GmViewPrivate.h"
 #include "sk/ui/game/GmViewReports.h"
 #include "sk/const/ConstText.h"
@@ -216,6 +219,11 @@ TEST_F(GmViewTest, APlayersViewBuildsItsHudWithTheTradeButtonHidden) {
         EXPECT_FALSE(FrameGetChild(view, code)) << "observer or performance child " << code;
     EXPECT_FALSE(Shown(view, GM_VIEW_TRADE_BUTTON));
     EXPECT_TRUE(FrameGetChild(view, GM_VIEW_CINEMATIC_EFFECTS));
+    // The notice blurb waits in its queue; the bundle button is its own window.
+    const uint32_t blurbQueue = FrameGetChild(view, 94);
+    EXPECT_TRUE(FrameHasClass(blurbQueue, UiFrameQueueProc));
+    EXPECT_TRUE(FrameHasClass(FrameGetChild(blurbQueue, 0), GmBlurbProc));
+    EXPECT_TRUE(FrameHasClass(FrameGetChild(view, 11), GmBundleProc));
     FrameDestroy(view);
 
     ParamSetFlag(PARAM_PERF, 1);

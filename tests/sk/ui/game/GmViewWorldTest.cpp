@@ -25,6 +25,7 @@
 #include "sk/ui/game/GmViewReports.h"
 #include "sk/ui/controls/UiFrameQueue.h"
 #include "sk/ui/game/GmViewWorldMsg.h"
+#include "sk/ui/game/GmUnlockBlurb.h"
 #include "sk/ui/game/hud/GmHint.h"
 #include "sk/ui/game/hud/GmNotifyText.h"
 #include "sk/ui/game/hud/GmAgentDialogue.h"
@@ -35,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -45,12 +47,15 @@ void     PostProcFadeIn(float) {}
 void     PostProcFadeTint(float, const uint32_t*, float) {}
 void GmViewScreenBrightness(float, float) {}
 void GmViewScreenGlow(float, float, float) {}
-// An unlock notice notes its kind when it is made.
-std::vector<uint32_t> s_unlocks;
-uint32_t GmUnlockItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_CREATE && param)
-        s_unlocks.push_back((*(const GmUnlockNotice* const*)param)->kind);
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+// The kinds of the unlock blurbs in the queue (their names' user value), in order.
+std::vector<uint32_t> UnlockKinds(uint32_t queue) {
+    std::vector<uint32_t> kinds;
+    for (uint32_t blurb = FrameGetRelative(queue, FRAME_REL_FIRST_CHILD, 0); blurb;
+         blurb = FrameGetRelative(queue, FRAME_REL_NEXT_SIBLING, blurb))
+        if (uint32_t name = FrameGetChild(blurb, GM_UNLOCK_CHILD_NAME))
+            kinds.push_back((uint32_t)FrameGetUserValue(name));
+    std::sort(kinds.begin(), kinds.end());
+    return kinds;
 }
 // The view tests' notes of the labels, the banner and the map name.
 extern std::vector<std::string> s_hud;
@@ -459,20 +464,25 @@ TEST_F(GmViewWorldTest, NpcLinesHintsAndNoticesGoToTheirQueues) {
 
 TEST_F(GmViewWorldTest, UnlockNoticesQueueInTheirBlurb) {
     uint32_t view = CreateView();
-    s_unlocks.clear();
     EXPECT_EQ(0u, FrameGetChild(view, 97));
-    uint32_t hero[2] = {3, 0}, heroShown[2] = {3, 1}, item[2] = {9, 0};
-    FrameBroadcastMsg(UI_MSG_UNLOCK_NOTICE_HERO, hero, nullptr);
-    EXPECT_EQ(0u, FrameGetChild(view, 97)) << "a hero notice without its word shows nothing";
-    FrameBroadcastMsg(UI_MSG_UNLOCK_NOTICE_ITEM, item, nullptr);
+    uint32_t             mission[2] = {3, 0}, missionShown[2] = {3, 1}, skill[2] = {9, 0};
+    const std::wstring   name = TextEncodeId(100);
+    GmUnlockRewardRecord reward = {0, name.c_str(), nullptr, 0};
+    GmUnlockHeroRecord   hero = {1, 0, 0, 0};
+    FrameBroadcastMsg(UI_MSG_UNLOCK_NOTICE_HERO, mission, nullptr);
+    EXPECT_EQ(0u, FrameGetChild(view, 97)) << "a map notice without its word shows nothing";
+    FrameBroadcastMsg(UI_MSG_UNLOCK_NOTICE_ITEM, &reward, nullptr);
     uint32_t blurb = FrameGetChild(view, 97);
     ASSERT_NE(0u, blurb);
     EXPECT_TRUE(FrameHasClass(blurb, UiFrameQueueProc));
-    FrameBroadcastMsg(UI_MSG_UNLOCK_NOTICE_HERO, heroShown, nullptr);
-    FrameBroadcastMsg(UI_MSG_UNLOCK_NOTICE_ACCOUNT, item, nullptr);
-    FrameBroadcastMsg(UI_MSG_UNLOCK_NOTICE_SKILL, item, nullptr);
+    EXPECT_EQ((std::vector<uint32_t>{1}), UnlockKinds(blurb));
+    FrameBroadcastMsg(UI_MSG_UNLOCK_NOTICE_HERO, missionShown, nullptr);
+    EXPECT_EQ((std::vector<uint32_t>{1, 2}), UnlockKinds(blurb));
+    FrameBroadcastMsg(UI_MSG_UNLOCK_NOTICE_ACCOUNT, skill, nullptr);
+    EXPECT_EQ((std::vector<uint32_t>{1, 2, 3}), UnlockKinds(blurb));
+    FrameBroadcastMsg(UI_MSG_UNLOCK_NOTICE_SKILL, &hero, nullptr);
     EXPECT_EQ(blurb, FrameGetChild(view, 97)) << "one blurb for all";
-    EXPECT_EQ((std::vector<uint32_t>{1, 2, 3, 0}), s_unlocks);
+    EXPECT_EQ((std::vector<uint32_t>{0, 1, 2, 3}), UnlockKinds(blurb));
     FrameDestroy(view);
 }
 

@@ -25,8 +25,7 @@ uint32_t         GmItemGetAgentInventory(uint32_t agent) { return agent == 5 ? 3
 uint32_t         CharCliAgentGetAppearance(uint32_t) { return 0; }
 uint32_t         CharCliAgentGetShownItem(uint32_t, uint32_t) { return 0; }
 uint32_t         CharCliAgentGetShownItemDye(uint32_t, uint32_t) { return 0; }
-uint32_t         GuildCliGetPlayerGuild() { return 0; }
-const void*      GuildCliGetGuildCape(uint32_t) { return nullptr; }
+const void*      GmAgentDollGuildCape(uint32_t) { return nullptr; }
 // The player's composite: appearance 0x321.
 void CompositeGetSummary(const void*, uint32_t out[17]) {
     for (uint32_t i = 0; i < 17; ++i)

@@ -1,10 +1,11 @@
 // What the announcement windows ask of their neighbours, as these tests
 // play them: the emblem figure notes its messages (the doll is tested on
-// its own), no letterbox shows, and the guild client knows the hall guild
-// 7 "Hall Keepers" [HK].
+// its own), no letterbox shows, and the guild client is told of the hall
+// guild 7 "Hall Keepers" [HK] before each test.
 #include "GmAnnounceTest.h"
 
 #include "sk/guild/GuildCli.h"
+#include "tests/support/GcTestGuild.h"
 #include "sk/ui/controls/GmDoll.h"
 #include "sk/ui/controls/UiCtlMission.h"
 #include "sk/ui/game/GmHelpGuide.h"
@@ -23,9 +24,11 @@ uint32_t GmDollProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return 0;
 }
 FrameRect GmCinematicLetterboxRect() { return FrameRect{0, 0, 0, 0}; }
-uint32_t GuildCliGetHallGuild() { return 7; }
-const wchar_t* GuildCliGetGuildName(uint32_t guild) { return guild == 7 ? L"Hall Keepers" : nullptr; }
-const wchar_t* GuildCliGetGuildTag(uint32_t guild) { return guild == 7 ? L"HK" : nullptr; }
+void GmAnnounceTestHallGuild() {
+    GuildCliReset();
+    GuildCliDispatch(GcTestGuildRow(7, L"Hall Keepers", L"HK", 0).Bytes().data(), nullptr);
+    GuildCliDispatch(CGcRecord(305).U32(7).Bytes().data(), nullptr);
+}
 bool GuildCliGetTownController(uint32_t, GuildTownController*) { return false; }
 // The border class adds nothing here and passes everything on.
 uint32_t UiCtlBorderProc(const FrameMsgHdr* hdr, void* param, void* result) { return FrameDefProc(hdr, param, result); }

@@ -18,6 +18,10 @@
 #include <utility>
 #include <vector>
 
+// The guild client holds guild 7 "Hall Keepers" [HK], whose hall the player
+// is in (GmAnnounceNeighbours.cpp).
+void GmAnnounceTestHallGuild();
+
 class GmAnnounceTest : public GmTextFrameTest {
 protected:
     void SetUp() override {
@@ -25,6 +29,7 @@ protected:
         s_chat.clear();
         m_instance = new GmTestInstance();
         ChatSetBroadcastProc(RecordChat);
+        GmAnnounceTestHallGuild();
     }
     void TearDown() override {
         ChatSetBroadcastProc(nullptr);

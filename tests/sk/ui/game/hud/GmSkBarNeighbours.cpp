@@ -7,6 +7,7 @@
 #include "sk/agentview/AgentView.h"
 #include "sk/char/CharCli.h"
 #include "sk/composite/Composite.h"
+#include "sk/char/CharCliModules.h"
 #include "sk/const/Const.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/ui/shared/GmItem.h"
@@ -17,8 +18,12 @@ HGrTexture UiIconGetPvpItemTexture(uint32_t, uint32_t) { return nullptr; }
 HGrTexture UiIconGetUnlockTexture(uint32_t) { return nullptr; }
 uint32_t   CompositeGetItemGeometry(uint32_t) { return 0; }
 uint32_t   AvGetCharCode(uint32_t) { return 0; }
-// The player's own inventory for the controlled agent, none for others.
+// The player's own inventory for the controlled agent, an active hero's
+// its own, none for others.
 uint32_t   GmItemGetAgentInventory(uint32_t agent) {
-    return agent && agent == CharCliAgentGetControlled() ? ItemCliGetPlayerInventoryId() : 0;
+    if (agent && agent == CharCliAgentGetControlled())
+        return ItemCliGetPlayerInventoryId();
+    const CharClient::HeroActive* hero = agent ? CharCliAgentGetHero(agent) : nullptr;
+    return hero ? hero->inventoryId : 0;
 }
 uint32_t   GrDeviceGetMetric(HGrDevice, uint32_t) { return 0; }

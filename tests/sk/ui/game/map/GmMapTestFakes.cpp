@@ -21,7 +21,6 @@ bool GuildCliGetTownController(uint32_t mission, GuildTownController* out) {
 }
 
 uint32_t          GuildCliGetGuildHallMission() { return GmMapTestGuildState().hallMission; }
-GuildTravelTarget GuildCliGetTravelTarget() { return GmMapTestGuildState().hallTarget; }
 
 uint32_t AvGetAgentColor(uint32_t) { return 0xFFFFFFFF; }
 uint32_t AvGetViewMarker() { return GmMapTestGuildState().viewMarker; }

@@ -16,7 +16,6 @@ struct GmMapTestGuild {
     GuildTownController controller    = {};
     uint32_t            thumbMission  = 877;
     uint32_t            hallMission   = 877;   // the guild's hall
-    GuildTravelTarget   hallTarget    = {};
     uint32_t            viewMarker    = 0;     // the marker the view follows
 };
 GmMapTestGuild& GmMapTestGuildState();

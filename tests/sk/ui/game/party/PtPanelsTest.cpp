@@ -1,9 +1,11 @@
 // The party window's panels over the real party client, whose rows the
 // tests feed and whose requests they record: the battle guide (order,
-// named and confirmed battles, what it remembers, the close box), the
-// formation panel (the enter button's decisions, the small-party question,
-// a join by key, the mission choice, the invite throttle), the redirect
-// panel and the party listing entry.
+// named and confirmed battles, what it remembers, the close box, the
+// tournament battles of the mission client's tournaments), the formation
+// panel (the enter button's decisions, the small-party question, a join by
+// key, the battle outpost's queue with the loopback server's answers, the
+// mission choice, the invite throttle), the redirect panel and the party
+// listing entry.
 #include "PtTestBase.h"
 
 #include "base/rtl/Time.h"
@@ -16,6 +18,7 @@
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliModules.h"
 #include "sk/mission/MissionCli.h"
+#include "sk/mission/MissionMsg.h"
 #include "sk/party/cli/PartyCli.h"
 #include "sk/ui/game/GmContext.h"
 #include "sk/ui/game/api/GmApi.h"
@@ -27,6 +30,8 @@
 #include "sk/ui/game/party/PtRoster.h"
 #include "sk/ui/game/party/PtUtil.h"
 #include "sk/ui/msg/UiMsg.h"
+#include "tests/support/GcLoopbackBattle.h"
+#include "tests/support/GcLoopbackParty.h"
 #include "tests/support/GcTestRecord.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +48,7 @@ using Words = std::vector<uint32_t>;
 
 std::vector<Words>& s_sent = pttest::Sent();
 std::vector<Words> s_notes;        // the parent's notifications {id, param}
+std::vector<Words> s_heard;        // the listener's broadcasts {id, value}
 const GmMissionChoiceRequest* s_request;
 
 uint32_t ParentProc(const FrameMsgHdr* hdr, void* param, void* result) {
@@ -91,16 +97,21 @@ protected:
         EnterMission(MISSION, MISSION_MAP_OUTPOST);
         GmContextCreate();
         StartPartyClient(true);
+        // The mission client's tournaments, as the product hands them to the
+        // party client: both of the confirmed kind (type 1); the one with a
+        // ticket type past the table is refused, so its battles are unknown.
         PartyCliSetTournamentTypeProc([](uint32_t tournament, uint32_t* type) {
-            *type = 1;   // every tournament here is of the confirmed kind
-            return tournament >= TOURNAMENT && tournament <= TOURNAMENT_BAD_TICKET;
+            const MissionCliTournament* t = MissionCliTournamentGet(tournament);
+            if (t)
+                *type = t->type;
+            return t != nullptr;
         });
-        PtBattleGuideSetTournamentProc([](uint32_t tournament, PtTournament* out) {
-            if (tournament != TOURNAMENT && tournament != TOURNAMENT_BAD_TICKET)
-                return false;
-            *out = {600, 2, 1, tournament == TOURNAMENT ? 3u : 99u};
-            return true;
-        });
+        MissionCliTournament tournaments[2] = {};
+        for (MissionCliTournament& t : tournaments)
+            t.type = 1, t.nameText = 600, t.extraCount = 2, t.ticketCount = 1;
+        tournaments[0].id = TOURNAMENT, tournaments[0].ticketType = 3;
+        tournaments[1].id = TOURNAMENT_BAD_TICKET, tournaments[1].ticketType = 99;
+        MissionCliSetTournamentsForTest(tournaments, 2);
         Row(CGcRecord(439).U32(PARTY).U32(1));
         Row(Join(PARTY, GmTestControlled::PLAYER, L"Hero"));
         m_parent = FrameCreate(0, 0, 40, ParentProc, nullptr, nullptr);
@@ -111,7 +122,7 @@ protected:
     void TearDown() override {
         FrameDestroy(m_parent);
         PtUtilSetMissionRowForTest(nullptr);
-        PtBattleGuideSetTournamentProc(nullptr);
+        MissionCliSetTournamentsForTest(nullptr, 0);
         PartyCliSetTournamentTypeProc(nullptr);
         StopPartyClient();
         GmContextDestroy();
@@ -122,6 +133,19 @@ protected:
         PtUtilSetMissionRowForTest(m_row.words);
     }
     uint32_t Guide() { return FrameCreate(m_parent, 0, 27, PtBattleGuideProc, nullptr, L"PartyBattle"); }
+    // A frame that hears the broadcasts of msg, whose record is a value, into
+    // s_heard (cleared).
+    static uint32_t Listener(uint32_t msg) {
+        s_heard.clear();
+        uint32_t listener = FrameCreate(0, 0, 41, [](const FrameMsgHdr* hdr, void* param, void* result) -> uint32_t {
+            if (hdr->msgId < FRAME_MSG_EX)
+                return FrameDefProc(hdr, param, result);
+            s_heard.push_back({hdr->msgId, (uint32_t)(uintptr_t)param});
+            return 0;
+        }, nullptr, nullptr);
+        FrameRegisterMsg(listener, msg);
+        return listener;
+    }
     uint32_t Formation() { return FrameCreate(m_parent, 0, 1, PtFormationProc, nullptr, nullptr); }
     static Words Listed(uint32_t guide) {
         uint32_t ids[32];
@@ -265,6 +289,66 @@ TEST_F(PtPanelsTest, TheGuidesLeaveButtonAndItsCloseBoxBothLeaveTheQueue) {
     EXPECT_FALSE(FrameIsValid(guide));
 }
 
+// The battle outpost's tournaments as the loopback server sends them: their
+// battles are listed (cup first, trial next) once the mission client holds
+// the tournaments, the cup's entry names its tournament and ticket, its
+// details go to the tournament window, the trial asks before it enters, and
+// its question goes when its tournament does.
+TEST_F(PtPanelsTest, TheGuideListsTheTournamentBattlesOfTheTournamentsItKnows) {
+    Use(MissionRow(4, 0));
+    MissionCliSetTournamentsForTest(nullptr, 0);
+    Row(Battle(1, 0));
+    std::vector<CGcRecord> tournaments, battles;
+    for (const CGcRecord& r : GcLoopbackBattleOutpostScript()) {
+        uint32_t code;
+        memcpy(&code, r.Bytes().data(), 4);
+        (code == 440 ? battles : tournaments).push_back(r);
+    }
+    for (const CGcRecord& r : battles)
+        Row(r);
+    uint32_t guide = Guide();
+    EXPECT_EQ((Words{1}), Listed(guide)) << "no tournament battle before its tournament";
+    const auto broadcast = [](uint32_t msg, void* param) { FrameBroadcastMsg(msg, param, nullptr); };
+    for (const CGcRecord& r : tournaments)
+        MissionTournamentsOnRow(r.Bytes().data(), broadcast);
+    EXPECT_EQ((Words{GC_LOOPBACK_BATTLE_CUP, GC_LOOPBACK_BATTLE_TRIAL, 1}), Listed(guide));
+
+    const uint32_t cup = CtlFrameListGetItemFrameId(List(guide), GC_LOOPBACK_BATTLE_CUP + 1);
+    TArray<wchar_t> coded[2];
+    CtlTextMlGetCodedText(FrameGetChild(cup, 3), &coded[0]);
+    CtlTextMlGetCodedText(FrameGetChild(cup, 2), &coded[1]);
+    for (TArray<wchar_t>& c : coded)
+        c.Add(L'\0');
+    EXPECT_EQ(std::wstring(TextEncode(59795, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(GC_LOOPBACK_CUP_NAME))})),
+              std::wstring(coded[0].Ptr()));
+    const GcLoopbackTournament open = GcLoopbackTournaments()[0];
+    EXPECT_EQ(std::wstring(TextEncode(59796, {TextParam(TEXT_PARAM_NUM1, open.ticketCount),
+                                              TextParam(TEXT_PARAM_CODED1, TextEncodeId(6000 + open.ticketType)),
+                                              TextParam(TEXT_PARAM_NUM1 + 1, open.extraCount)})),
+              std::wstring(coded[1].Ptr()))
+        << "tickets, the ticket's name and the extra count";
+
+    uint32_t listener = Listener(UI_MSG_MISSION_STATUS_BUTTON_THIRD);
+    Select(guide, GC_LOOPBACK_BATTLE_CUP);
+    Click(guide, PT_BATTLE_CHILD_DETAILS);
+    EXPECT_EQ((std::vector<Words>{{UI_MSG_MISSION_STATUS_BUTTON_THIRD, GC_LOOPBACK_CUP}}), s_heard);
+    FrameDestroy(listener);
+
+    Select(guide, GC_LOOPBACK_BATTLE_TRIAL);
+    const uint32_t enter = FrameGetChild(guide, PT_BATTLE_CHILD_ENTER);
+    EXPECT_TRUE(FrameIsEnabled(enter)) << "the trial's ticket type is not 1";
+    Click(guide, PT_BATTLE_CHILD_ENTER);
+    ASSERT_NE(0u, FrameGetChild(guide, PT_BATTLE_CHILD_CONFIRM));
+    EXPECT_TRUE(s_sent.empty());
+    MissionTournamentsOnRow(CGcRecord(375).U32(GC_LOOPBACK_TRIAL).Bytes().data(), broadcast);
+    EXPECT_EQ(0u, FrameGetChild(guide, PT_BATTLE_CHILD_CONFIRM)) << "its tournament went";
+    EXPECT_EQ((Words{GC_LOOPBACK_BATTLE_CUP, 1}), Listed(guide));
+    Select(guide, GC_LOOPBACK_BATTLE_CUP);
+    Click(guide, PT_BATTLE_CHILD_ENTER);
+    EXPECT_EQ((Words{171}), Codes()) << "the cup is entered at once";
+    EXPECT_FALSE(FrameIsValid(guide));
+}
+
 // --- Formation panel -----------------------------------------------------------------
 
 TEST(PtFormationRules, TheEnterButtonsActionAndLabel) {
@@ -342,6 +426,42 @@ TEST_F(PtPanelsTest, AJoinByKeyQueuesFirstThenJoins) {
     ASSERT_EQ((Words{171}), Codes());
     EXPECT_EQ(78u, s_sent[0][1]);
     FrameDestroy(formation);
+}
+
+// In a battle outpost the leader's Enter queues the party; the loopback
+// server's answer (the membership locked, the party queued) hides the button
+// and opens the battle guide, and leaving the queue brings the button back.
+TEST_F(PtPanelsTest, InABattleOutpostEnterQueuesAndTheQueueOpensTheGuide) {
+    Use(MissionRow(4, 0));
+    uint32_t listener = Listener(UI_MSG_PARTY_BATTLE_SHOW);
+    CGcLoopbackParty server(PARTY);
+    std::vector<std::string> notes;
+    const auto answer = [&] {
+        std::vector<Words> sent = s_sent;
+        s_sent.clear();
+        for (const Words& w : sent)
+            for (const CGcRecord& r : server.Answer({w[0], std::string((const char*)w.data(), 4 * w.size())}, 0,
+                                                    [&](const std::string& line) { notes.push_back(line); }))
+                Row(r);
+    };
+    uint32_t formation = Formation();
+    uint32_t enter = FrameGetChild(formation, PT_FORMATION_CHILD_ENTER);
+    ASSERT_NE(0u, enter);
+    EXPECT_TRUE(FrameIsShown(enter) && FrameIsEnabled(enter));
+    Click(formation, PT_FORMATION_CHILD_ENTER);
+    EXPECT_EQ((Words{159}), Codes());
+    EXPECT_FALSE(FrameIsEnabled(enter)) << "the request is on its way";
+    answer();
+    EXPECT_EQ((std::vector<Words>{{UI_MSG_PARTY_BATTLE_SHOW, 1}}), s_heard) << "the guide is asked for once";
+    EXPECT_TRUE(PartyCliIsQueued() && PartyCliIsMembershipLocked());
+    EXPECT_FALSE(FrameIsShown(enter)) << "hidden while the membership is locked";
+    PartyCliLeaveQueue();   // the guide's leave button and close box
+    answer();
+    EXPECT_FALSE(PartyCliIsQueued() || PartyCliIsMembershipLocked());
+    EXPECT_TRUE(FrameIsShown(enter) && FrameIsEnabled(enter));
+    EXPECT_EQ((std::vector<std::string>{"party: queue entered", "party: queue left"}), notes);
+    FrameDestroy(formation);
+    FrameDestroy(listener);
 }
 
 // A ready mission: the server's offer goes up as a mission choice, and the

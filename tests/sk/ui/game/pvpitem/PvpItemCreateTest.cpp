@@ -14,14 +14,18 @@
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliModules.h"
 #include "sk/char/CharCliTypes.h"
+#include "sk/const/Const.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/ui/game/pvpitem/PvpItemCreate.h"
 #include "sk/ui/game/pvpitem/PvpItemInt.h"
+#include "sk/ui/game/pvpitem/PvpItemList.h"
 #include "sk/ui/msg/UiMsg.h"
+#include "sk/ui/shared/GmItem.h"
 #include "tests/support/GcTestRecord.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -95,6 +99,7 @@ protected:
         m_instance.reset(new GmTestInstance);
         m_instance->Enter(12, MISSION_MAP_OUTPOST);
         m_char->Enter();
+        ProfessionSet(AGENT, 1, 2, 0);
         ItemCliReset();
         AccountCliReset();
         ItemCliSetBroadcastProc([](uint32_t msgId, void* param) { FrameBroadcastMsg(msgId, param, nullptr); });
@@ -104,8 +109,10 @@ protected:
         s_sent.clear();
     }
     void TearDown() override {
+        s_pvpTypes.clear();
         if (FrameIsValid(m_window))
             FrameDestroy(m_window);
+        ProfessionRemove(AGENT);
         ItemCliSetSendProc(nullptr);
         ItemCliSetBroadcastProc(nullptr);
         AccountCliSetBroadcastProc(nullptr);
@@ -131,13 +138,37 @@ protected:
         const CGcRecord r = CGcRecord(30).U32(2).Raw(words, sizeof(words)).Zero(4 * 126);
         AccountCliDispatch(r.Bytes().data(), nullptr);
     }
-    // The chest stored without an item but with two upgrades; the helm with item 33.
+    // The first row a list offers the controlled character: a PvP item of
+    // a page, or an upgrade of a category for an item type.
+    static uint32_t Profession() {
+        return CharCliAgentGetProfessionPrimary(AGENT);
+    }
+    static uint32_t FirstItem(uint32_t page) {
+        const PvpItemListFilter f = {AGENT, page, PVP_ITEM_TYPE_NONE, Profession(), PvpItemGetPage(page)->slot};
+        const std::vector<uint32_t> rows = PvpItemListRows(PVP_LIST_ITEMS, 0xFFFFFFFF, f, true);
+        return rows.empty() ? 0 : rows[0];
+    }
+    static uint32_t FirstUpgrade(uint32_t page, uint32_t itemType, uint32_t categories) {
+        const PvpItemListFilter f = {AGENT, page, itemType, Profession(), PvpItemGetPage(page)->slot};
+        const std::vector<uint32_t> rows = PvpItemListRows(PVP_LIST_UPGRADES, categories, f, true);
+        return rows.empty() ? 0 : rows[0];
+    }
+    // The chest stored without an item but with upgrades of the first and
+    // third category; the helm with a PvP item of its page.
     void Spec() {
+        m_helm = FirstItem(3);
+        m_chestUp1 = FirstUpgrade(4, 7, 0x10000);
+        m_chestUp3 = FirstUpgrade(4, 7, 0x4000000);
+        ASSERT_TRUE(m_helm && m_chestUp1 && m_chestUp3) << "the rows offer a helm and chest upgrades";
+        PvpItemRow helm;
+        ASSERT_TRUE(PvpItemGetItemRow(m_helm, &helm));
+        s_pvpTypes[m_helm] = helm.type;
         ItemMsgPvpSpec row = {ITEM_MSG_PVP_SPEC, INVENTORY, 2, {}};
-        row.entries[0] = {2, 0, 3, {15, 0, 16, 0}};
-        row.entries[1] = {4, 33, 0, {}};
+        row.entries[0] = {2, 0, 3, {m_chestUp1, 0, m_chestUp3, 0}};
+        row.entries[1] = {4, m_helm, 0, {}};
         Row(row);
     }
+    uint32_t m_helm = 0, m_chestUp1 = 0, m_chestUp3 = 0;
     uint32_t Child(uint32_t code) const { return FrameGetChild(m_window, code); }
     bool     CreateEnabled() const { return FrameIsEnabled(Child(PVP_CREATE_CHILD_CREATE)) != 0; }
     void     ShowPage(int32_t page) {
@@ -174,14 +205,14 @@ TEST_F(PvpItemCreateTest, CreatesTheStoredSelectionOnceBothUnlocksAndSetupCame) 
     UnlockBits();
     EXPECT_TRUE(CreateEnabled());
 
-    // The helm page holds item 33; nothing is worn there: no question.
+    // The helm page holds its stored item; nothing is worn there: no question.
     EXPECT_TRUE(FrameIsShown(Child(PVP_CREATE_CHILD_EQUIP)));
     EXPECT_FALSE(FrameIsShown(Child(PVP_CREATE_CHILD_NOTE)));
     Press();
     ASSERT_EQ(1u, Creates().size());
     const ItemMsgPvpCreate c = Creates()[0];
     EXPECT_EQ(INVENTORY, c.inventory);
-    EXPECT_EQ(33u, c.item);
+    EXPECT_EQ(m_helm, c.item);
     EXPECT_EQ(0u, c.upgradeCount);
     EXPECT_EQ(PVP_ITEM_COLOUR_FIRST, c.colour);
     EXPECT_EQ(4u, c.slot);
@@ -208,7 +239,7 @@ TEST_F(PvpItemCreateTest, ReplacingAWornItemThatIsNoPvpItemAsksFirst) {
     Open();
     UnlockBits();
     Spec();
-    ShowPage(4);   // the chest: no item stored, upgrades 15 and 16
+    ShowPage(4);   // the chest: no item stored, two upgrades
     EXPECT_FALSE(FrameIsShown(Child(PVP_CREATE_CHILD_EQUIP))) << "no PvP item chosen: the note shows";
     EXPECT_TRUE(FrameIsShown(Child(PVP_CREATE_CHILD_NOTE)));
     Press();
@@ -219,8 +250,8 @@ TEST_F(PvpItemCreateTest, ReplacingAWornItemThatIsNoPvpItemAsksFirst) {
     const ItemMsgPvpCreate c = Creates()[0];
     EXPECT_EQ(0u, c.item);
     EXPECT_EQ(2u, c.upgradeCount) << "the empty upgrade in between is left out";
-    EXPECT_EQ(15u, c.upgrades[0]);
-    EXPECT_EQ(16u, c.upgrades[1]);
+    EXPECT_EQ(m_chestUp1, c.upgrades[0]);
+    EXPECT_EQ(m_chestUp3, c.upgrades[1]);
     EXPECT_EQ(2u, c.slot);
     EXPECT_EQ(ITEM_PVP_EQUIP, c.equip);
 
@@ -238,6 +269,98 @@ TEST_F(PvpItemCreateTest, ReplacingAWornItemThatIsNoPvpItemAsksFirst) {
     EXPECT_FALSE(Child(PVP_CREATE_CHILD_CONFIRM));
     EXPECT_FALSE(Child(PVP_CREATE_CHILD_INFO));
     EXPECT_EQ(2u, Creates().size());
+}
+
+// A stand-in roster: it answers the agent it holds and tells the window
+// when another is chosen.
+uint32_t s_rosterAgent = 0;
+uint32_t FakeRoster(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == PVP_ROSTER_MSG_GET_AGENT) {
+        *(uint32_t*)result = s_rosterAgent;
+        return 0;
+    }
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+
+std::vector<uint32_t> EntryIndexes(uint32_t list) {
+    std::vector<uint32_t> out;
+    for (uint32_t code = PVP_LIST_CHILD_ENTRY_FIRST;; ++code) {
+        const uint32_t entry = FrameGetChild(list, code);
+        if (!entry)
+            return out;
+        uint32_t index = PVP_LIST_NONE;
+        FrameSendMsg(entry, PVP_ENTRY_MSG_GET_INDEX, nullptr, &index);
+        out.push_back(index);
+    }
+}
+
+// The chest page of a character wearing a cloak: its item list starts with
+// the cloak and holds the chest rows; each upgrade list shows exactly when
+// upgrades fit the chest, then with entry 0 among them; an entry of a
+// chapter the account lacks is disabled with a tip.
+TEST_F(PvpItemCreateTest, ThePagesListsHoldTheWornItemAndTheRowsThatFit) {
+    MakePvp();
+    Row(ItemMsgRecord{ITEM_MSG_RECORD, CLOAK, 0, 7, 0, 0, 1, ITEM_ELEMENT_NONE, 0x10, 0});
+    Row(ItemMsgEquipped{ITEM_MSG_EQUIPPED, INVENTORY, 2, CLOAK, 1});
+    Open();
+    UnlockBits();
+    Spec();
+    ShowPage(4);
+    const uint32_t page = CtlPageGetPageFrame(Child(PVP_CREATE_CHILD_PAGES), 4);
+    const uint32_t items = FrameGetChild(page, 4);
+    std::vector<uint32_t> expected = {0};
+    const PvpItemListFilter chest = {AGENT, 4, PVP_ITEM_TYPE_NONE, Profession(), 2};
+    for (uint32_t index : PvpItemListRows(PVP_LIST_ITEMS, 0xFFFFFFFF, chest, true))
+        expected.push_back(index);
+    EXPECT_EQ(expected, EntryIndexes(items));
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(items, PVP_LIST_CHILD_ENTRY_FIRST))) << "the cloak is no PvP item: it shows";
+
+    const struct {
+        uint32_t code, categories;
+    } upgrades[] = {{5, 0x10000}, {6, 0x100000}, {3, 0x4000000}};
+    uint32_t lacking = 0, lackingList = 0;
+    for (const auto& u : upgrades) {
+        const uint32_t list = FrameGetChild(page, u.code);
+        const PvpItemListFilter fit = {AGENT, 4, 7, Profession(), 2};
+        const std::vector<uint32_t> rows = PvpItemListRows(PVP_LIST_UPGRADES, u.categories, fit, true);
+        EXPECT_EQ(!rows.empty(), FrameIsShown(list) != 0) << u.code;
+        const std::vector<uint32_t> entries = EntryIndexes(list);
+        EXPECT_EQ(rows.empty() ? 0u : rows.size() + 1, entries.size()) << u.code;
+        EXPECT_EQ(!rows.empty(), std::find(entries.begin(), entries.end(), 0u) != entries.end()) << u.code;
+        for (size_t i = 0; i < entries.size() && !lacking; ++i)
+            if (!PvpItemEntryHasAccess(PVP_LIST_UPGRADES, entries[i]))
+                lacking = (uint32_t)i + PVP_LIST_CHILD_ENTRY_FIRST, lackingList = list;
+    }
+    if (lacking) {
+        const uint32_t entry = FrameGetChild(lackingList, lacking);
+        EXPECT_FALSE(FrameIsEnabled(entry));
+        EXPECT_TRUE(FrameHasTooltip(entry));
+    }
+}
+
+// The roster names the agent: its setup is asked for; another chosen asks
+// for that one's and leaves the "equip" check to the controlled character.
+TEST_F(PvpItemCreateTest, TheRosterChoosesWhoseEquipmentIsMade) {
+    constexpr uint32_t HERO = 44, HERO_INVENTORY = 9;
+    MakePvp();
+    Row(ItemMsgInventory{ITEM_MSG_INVENTORY, HERO, HERO_INVENTORY, 0});
+    const uint32_t none[5] = {};
+    HeroDataAdd(3, 20, none, 0, 0, none, none, L"Koss");
+    HeroActivate(3, HERO, HERO_INVENTORY, 0);
+    s_rosterAgent = AGENT;
+    PvpItemCreateSetRosterProc(FakeRoster);
+    Open();
+    PvpItemCreateSetRosterProc(nullptr);
+    ASSERT_TRUE(Child(PVP_CREATE_CHILD_ROSTER));
+    ASSERT_EQ(1u, s_sent.size());
+    EXPECT_EQ((std::vector<uint32_t>{ITEM_MSG_PVP_SPEC_REQUEST, INVENTORY}), s_sent[0]);
+    EXPECT_TRUE(FrameIsEnabled(Child(PVP_CREATE_CHILD_EQUIP)));
+    ASSERT_EQ(HERO_INVENTORY, GmItemGetAgentInventory(HERO));
+    FrameNotifyParent(Child(PVP_CREATE_CHILD_ROSTER), PVP_ROSTER_NOTIFY_SELECTED, HERO, 0);
+    ASSERT_EQ(2u, s_sent.size());
+    EXPECT_EQ((std::vector<uint32_t>{ITEM_MSG_PVP_SPEC_REQUEST, HERO_INVENTORY}), s_sent[1]);
+    EXPECT_FALSE(FrameIsEnabled(Child(PVP_CREATE_CHILD_EQUIP)));
+    HeroDeactivate(HERO);
 }
 
 }  // namespace

@@ -66,3 +66,48 @@ TEST(PvpItemInt, AnUpgradeIsLockedUntilTheAccountsBitHoldsIt) {
 }
 
 }  // namespace
+
+// The PvP rows' words as the window reads them: a row not marked valid is
+// no row (and no error); one with its type, profession or chapter out of
+// range is refused with its reason; row 0 and indexes past the tables are
+// none.
+TEST(PvpItemInt, RowsAreReadInRangeOrRefused) {
+    const struct {
+        uint32_t    words[7];
+        bool        item, ok, error;
+    } cases[] = {
+        {{1, 5, 11, 0, 1}, true, true, false},
+        {{1, 45, 10, 5, 1}, true, true, false},
+        {{0, 5, 11, 0, 1}, true, false, false},
+        {{1, 46, 11, 0, 1}, true, false, true},
+        {{1, 5, 12, 0, 1}, true, false, true},
+        {{1, 5, 11, 6, 1}, true, false, true},
+        {{1, 37, 2, 0x10000, 1, 11, 500}, false, true, false},
+        {{1, 0, 0, 0x4000000, 0, 3, 1}, false, true, false},
+        {{0, 37, 0, 0x10000, 0, 11, 1}, false, false, false},
+        {{1, 46, 0, 0x10000, 0, 11, 1}, false, false, true},
+        {{1, 37, 6, 0x10000, 0, 11, 1}, false, false, true},
+        {{1, 37, 0, 0x10000, 0, 12, 1}, false, false, true},
+    };
+    for (const auto& c : cases) {
+        const char* why = "unset";
+        PvpItemRow   item;
+        PvpUnlockRow unlock;
+        const bool   ok = c.item ? PvpItemParseItemRow(c.words, &item, &why)
+                                 : PvpItemParseUnlockRow(c.words, &unlock, &why);
+        EXPECT_EQ(c.ok, ok) << c.words[0] << " " << c.words[1];
+        EXPECT_EQ(c.error, !ok && why != nullptr) << c.words[0] << " " << c.words[1];
+    }
+    PvpUnlockRow unlock;
+    const char*  why = nullptr;
+    const uint32_t hidden[7] = {1, 38, 1, 0x100000, 1, 11, 42};
+    ASSERT_TRUE(PvpItemParseUnlockRow(hidden, &unlock, &why));
+    EXPECT_TRUE(unlock.hidden);
+    EXPECT_EQ(42u, unlock.sortKey);
+    EXPECT_EQ(0x100000u, unlock.categories);
+    PvpItemRow item;
+    EXPECT_FALSE(PvpItemGetItemRow(0, &item));
+    EXPECT_FALSE(PvpItemGetItemRow(ITEM_PVP_ITEM_COUNT, &item));
+    EXPECT_FALSE(PvpItemGetUnlockRow(ITEM_PVP_UNLOCK_COUNT, &unlock));
+    EXPECT_EQ(PVP_ITEM_TYPE_NONE, item.type);
+}
