@@ -12,7 +12,10 @@
 # (also shown on the terminal). SK_DEV_SERVER_ARGS passes options to the
 # servers (the store's answers: --store-status 11, --store-retries 2, ...;
 # --concise-offer: the test account starts as a new one, with the concise
-# skill text offer to show after its first login). The game's progress runs
+# skill text offer to show after its first login; --program-id 381136: the
+# file server names a newer build, whose image without a signature Sk.exe
+# refuses to install, or with --program-image IMAGE signed by
+# `tools/sign-image.py BUILD_DIR/dev-signing/SkDevSigning.pem` installs). The game's progress runs
 # on the server's clock here (--progress-clock: experience every 10 s), and a
 # cinematic plays 20 s after each join (--cinematic-at 20000), the fallen
 # enemy offers a skill capture 40 s after it (--capture-at 40000), and the

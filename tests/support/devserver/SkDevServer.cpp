@@ -70,8 +70,12 @@
 // server's) answers Sk.exe's start-up download (FcTestLoopbackFileServer.h):
 // it names the build's own program file and serves the development manifest;
 // with --program-id N it names program file N instead, whose bytes are the
-// file --program-image PATH (a signed image, tools/sign-image.py; without
-// one the file is not served).
+// file --program-image PATH (an image signed with the development build's
+// key: tools/sign-image.py BUILD/dev-signing/SkDevSigning.pem IMAGE OUT) or,
+// without one, a few bytes without a signature, which Sk.exe refuses to
+// install (its installation failure page shows and nothing runs). With
+// --files-only the file server runs alone (no login or game server), for
+// scripts that start Sk.exe only up to its login screen.
 #include "GcLoopbackAccount.h"
 #include "GcLoopbackBlurbs.h"
 #include "GcLoopbackBattle.h"
@@ -794,12 +798,17 @@ void ReadCommands() {
 
 }  // namespace
 
-// The file server's files: the development manifest, and the program image
-// under its id when one was given; empty when the image cannot be read.
+// The file server's files: the development manifest, and under another
+// program file id than the build's the image given (or one without a
+// signature); false when the image cannot be read.
 bool FileServerFiles(uint32_t programFileId, const char* imagePath, std::map<uint32_t, std::string>* files) {
     *files = FcTestDevManifest();
-    if (!imagePath)
+    if (programFileId == FC_DEV_PROGRAM_FILE_ID)
         return true;
+    if (!imagePath) {
+        (*files)[programFileId] = "MZ a development program file without a signature";
+        return true;
+    }
     FILE* f = fopen(imagePath, "rb");
     if (!f)
         return false;
@@ -870,6 +879,27 @@ int main(int argc, char** argv) {
         else if (!strcmp(argv[i], "--match"))
             s_match = true;
     }
+    std::map<uint32_t, std::string> files;
+    if (!FileServerFiles(programFileId, programImage, &files)) {
+        fprintf(stderr, "file server: the program image %s cannot be read\n", programImage);
+        return 1;
+    }
+    CFcTestLoopbackFileServer fileServer(files, programFileId, FC_DEV_TABLE_FILE_ID,
+                                         [](const std::string& note) { Print(note.c_str()); });
+    if (!fileServer.Bound()) {
+        fprintf(stderr, "file server: no port on 127.0.0.1\n");
+        return 1;
+    }
+    char line[96];
+    snprintf(line, sizeof(line), "file server listening on %s (program file %u)", fileServer.Address().c_str(),
+             programFileId);
+    for (int i = 1; i < argc; ++i) {
+        if (!strcmp(argv[i], "--files-only")) {
+            Print(line);
+            for (;;)
+                std::this_thread::sleep_for(std::chrono::hours(1));
+        }
+    }
     std::unique_ptr<CGcLoopbackGameServer> game = BindGameServer(gamePort);
     if (game)
         game->script = s_match ? GcLoopbackMatchScript(s_world) : GcLoopbackDefaultScript(s_world);
@@ -883,25 +913,12 @@ int main(int argc, char** argv) {
         fprintf(stderr, "login server: no port on 127.0.0.1\n");
         return 1;
     }
-    std::map<uint32_t, std::string> files;
-    if (!FileServerFiles(programFileId, programImage, &files)) {
-        fprintf(stderr, "file server: the program image %s cannot be read\n", programImage);
-        return 1;
-    }
-    CFcTestLoopbackFileServer fileServer(files, programFileId, FC_DEV_TABLE_FILE_ID,
-                                         [](const std::string& note) { Print(note.c_str()); });
-    if (!fileServer.Bound()) {
-        fprintf(stderr, "file server: no port on 127.0.0.1\n");
-        return 1;
-    }
-    ExeAddrRecord address = game->Address();
-    char          line[96];
+    const std::string fileLine = line;
+    ExeAddrRecord     address = game->Address();
     snprintf(line, sizeof(line), "game server listening on %s:%u", DevHostText(ntohl(address.addr.addr)).c_str(),
              gamePort);
     Print(line);
-    snprintf(line, sizeof(line), "file server listening on %s (program file %u)", fileServer.Address().c_str(),
-             programFileId);
-    Print(line);
+    Print(fileLine.c_str());
     snprintf(line, sizeof(line), "login server listening on 127.0.0.1:%u", auth.Port());
     Print(line);
     std::thread games([&] { ServeGames(*game); });
