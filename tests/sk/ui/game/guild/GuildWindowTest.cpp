@@ -251,7 +251,7 @@ TEST_F(GuildWindowTest, TheStatusLineReadsNoneForAMissingFactionAndValue) {
                                  TextParam(TEXT_PARAM_CODED1 + 2, none.c_str())}),
               GuildUiStatusLine());
     Feed(CGcRecord(303).U32(0).U32(12));
-    EXPECT_NE(std::wstring::npos, GuildUiStatusLine().find(ElapsedText(12)))
+    EXPECT_NE(std::wstring::npos, GuildUiStatusLine().find(TextEncode(4, {TextParam(TEXT_PARAM_NUM1, 12)})))
         << "value A as a number";
 }
 
