@@ -1,6 +1,7 @@
 // The account client's state and its rows (AccountCli.h has the reading of
 // the server's messages).
 #include "sk/account/AccountCli.h"
+#include "sk/account/AccountPrivate.h"
 
 #include "base/rtl/Log.h"
 #include "sk/net/cli/GcRecordRead.h"
@@ -127,6 +128,8 @@ void OnUnlockBits(const void* record) {
 }  // namespace
 
 void AccountCliReset() { s_account = Account{}; }
+
+void AccountCliBroadcast(uint32_t msgId, void* param) { Broadcast(msgId, param); }
 
 void AccountCliSetBroadcastProc(void (*broadcast)(uint32_t msgId, void* param)) { s_broadcast = broadcast; }
 

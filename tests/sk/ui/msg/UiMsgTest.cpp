@@ -66,6 +66,6 @@ TEST(UiMsg, ListIsAscendingWithinTheRangeAndUnnamedIdsHaveNoName) {
             EXPECT_LT(ids[i - 1], ids[i]) << std::hex << ids[i];
         }
     }
-    for (uint32_t unnamed : {0x10000000u, 0x10000003u, 0x10000115u, 0x100001bau, 0u})
+    for (uint32_t unnamed : {0x10000000u, 0x10000115u, 0x100001bau, 0x100001bbu, 0u})
         EXPECT_EQ(nullptr, UiMsgGetName(unnamed)) << std::hex << unnamed;
 }
