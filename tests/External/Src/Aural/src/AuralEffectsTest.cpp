@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "AuralTestSystem.h"
+#include "External/Src/Aural/src/aural_channeli.h"
+#include "External/Src/Aural/src/aural_output.h"
 #include "External/Src/Aural/src/aural_pluginfactory.h"
 
 using namespace Aural;
@@ -355,6 +357,103 @@ TEST_F(Effects, SfxReverbPassesABlockLongerThanItsBuffer) {
     std::vector<float> in = Noise(512 * 2, 3), out(in.size());
     read(unit, in.data(), out.data(), 512, 2);
     EXPECT_EQ(0, memcmp(in.data(), out.data(), in.size() * sizeof(float)));
+}
+
+// The float samples of a WAV file's "data" chunk.
+std::vector<float> WavFloats(const std::vector<uint8_t>& file) {
+    for (size_t at = 12; at + 8 <= file.size();) {
+        uint32_t size;
+        memcpy(&size, &file[at + 4], 4);
+        if (memcmp(&file[at], "data", 4) == 0) {
+            size_t             count = std::min<size_t>(size, file.size() - at - 8) / 4;
+            std::vector<float> v(count);
+            memcpy(v.data(), &file[at + 8], count * 4);
+            return v;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return {};
+}
+
+// A stereo voice mixed on the float WavWriter, with the effect between the
+// channel groups and the sound card unit when `type` is not 0. The first
+// block is silent, so the new links have settled when the voice starts.
+std::vector<float> RenderOnTheWavWriter(int type, const std::vector<std::pair<int, float>>& params,
+                                        const char* name, int blocks) {
+    std::string     path = std::string("aural/render_effect_") + name + ".wav";
+    TestSystemSetup setup;
+    setup.output = AURAL_OUTPUTTYPE_WAVWRITER_NRT;
+    setup.format = AURAL_FORMAT_PCMFLOAT;
+    setup.file   = path.c_str();
+    SystemI* system = MakeTestSystem(setup);
+    DSPI*    unit   = nullptr;
+    if (type) {
+        DSPI *root = nullptr, *head = nullptr;
+        EXPECT_EQ(AURAL_RESULT_OK, system->getDSPHead(&root));
+        EXPECT_EQ(AURAL_RESULT_OK, root->getInput(0, &head, nullptr, true));
+        EXPECT_EQ(AURAL_RESULT_OK, system->createDSPByType(type, &unit));
+        for (const auto& p : params)
+            EXPECT_EQ(AURAL_RESULT_OK, unit->setParameter(p.first, p.second));
+        unit->setActive(true);
+        EXPECT_EQ(AURAL_RESULT_OK, root->disconnectFrom(head));
+        EXPECT_EQ(AURAL_RESULT_OK, unit->addInput(head, nullptr));
+        EXPECT_EQ(AURAL_RESULT_OK, root->addInput(unit, nullptr));
+    }
+    EXPECT_EQ(AURAL_RESULT_OK, system->update());
+    std::vector<float> source = Noise(1024 * 2 * 3, 11);
+    for (float& x : source)
+        x *= 0.5f;
+    SoundI*  sound  = MakeRawSound(system, source.data(), (unsigned int)(source.size() * 4), 2, 48000,
+                                   AURAL_FORMAT_PCMFLOAT);
+    Channel* handle = nullptr;
+    EXPECT_EQ(AURAL_RESULT_OK, system->playSound(AURAL_CHANNEL_FREE, sound, false, &handle));
+    for (int i = 1; i < blocks; ++i)
+        EXPECT_EQ(AURAL_RESULT_OK, system->update());
+    sound->release(true);
+    if (unit)
+        unit->release();
+    EXPECT_EQ(AURAL_RESULT_OK, system->release());
+    return WavFloats(ReadFile(path));
+}
+
+// Inserted into the graph, an effect turns the dry mix into what the same
+// unit makes of it in-process, block by block.
+TEST_F(Effects, AnEffectInTheGraphRendersOnTheWavWriterAsInProcess) {
+    const int kBlocks = 6;
+    struct {
+        int                                type;
+        std::vector<std::pair<int, float>> params;
+        const char*                        name;
+    } cases[] = {{DSP_TYPE_DISTORTION, {{0, 0.7f}}, "distortion"},
+                 {DSP_TYPE_COMPRESSOR, {{0, -20.0f}, {3, 3.0f}}, "compressor"},
+                 {DSP_TYPE_SFXREVERB, {{1, -300.0f}, {6, -200.0f}, {8, 0.0f}, {13, -700.0f}}, "sfxreverb"}};
+    std::vector<float> dry = RenderOnTheWavWriter(0, {}, "dry", kBlocks);
+    ASSERT_EQ((size_t)1024 * 2 * kBlocks, dry.size());
+    for (const auto& c : cases) {
+        std::vector<float> wet = RenderOnTheWavWriter(c.type, c.params, c.name, kBlocks);
+        ASSERT_EQ(dry.size(), wet.size()) << c.name;
+        open();
+        DSPI* unit = make(c.type);
+        ASSERT_NE(nullptr, unit);
+        for (const auto& p : c.params)
+            unit->setParameter(p.first, p.second);
+        std::vector<float> expected(dry.size());
+        for (int b = 0; b < kBlocks; ++b)
+            read(unit, &dry[(size_t)b * 2048], &expected[(size_t)b * 2048], 1024, 2);
+        int   wrong = 0;
+        float peak = 0.0f, change = 0.0f;
+        for (size_t i = 0; i < wet.size() && wrong < 5; ++i) {
+            peak   = std::max(peak, std::fabs(wet[i]));
+            change = std::max(change, std::fabs(wet[i] - dry[i]));
+            if (!(std::fabs(wet[i] - expected[i]) <= 1e-6f)) {
+                ADD_FAILURE() << c.name << ": sample " << i << " is " << wet[i] << ", in-process " << expected[i];
+                ++wrong;
+            }
+        }
+        EXPECT_GT(peak, 0.01f) << c.name;
+        EXPECT_GT(change, 0.01f) << c.name << " changes the mix";
+        close();
+    }
 }
 
 }  // namespace
