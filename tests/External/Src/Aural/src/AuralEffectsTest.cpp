@@ -318,6 +318,50 @@ TEST_F(Effects, OutputsFollowTheirModelsBlockByBlock) {
     }
 }
 
+// Limits of the level effects, each against the exact product it reduces to.
+TEST_F(Effects, LevelEffectsAtTheirLimits) {
+    struct {
+        int                                type;
+        std::vector<std::pair<int, float>> params;
+        float                              amplitude;  // of the input noise
+        float                              gain;       // output = gain * input, to the bit
+        const char*                        what;
+    } cases[] = {
+        {DSP_TYPE_COMPRESSOR, {{0, 0.0f}, {3, 6.0f}}, 1.0f, powf(10.0f, 0.3f), "0 dB threshold: make-up only"},
+        {DSP_TYPE_NORMALIZE, {{0, 0.0f}, {1, 0.0f}, {2, 20.0f}}, 1e-6f, 20.0f, "quiet input: maximum amplification"},
+        {DSP_TYPE_DISTORTION, {{0, 0.0f}}, 1.0f, 1.0f, "level 0: identity"},
+    };
+    for (const auto& c : cases) {
+        DSPI* unit = make(c.type);
+        ASSERT_NE(nullptr, unit);
+        for (const auto& p : c.params)
+            ASSERT_EQ(AURAL_RESULT_OK, unit->setParameter(p.first, p.second));
+        std::vector<float> in = Noise(512 * 2, 5), out(in.size());
+        for (float& x : in)
+            x *= c.amplitude;
+        read(unit, in.data(), out.data(), 512, 2);
+        for (size_t i = 0; i < in.size(); ++i)
+            ASSERT_EQ(c.gain * in[i], out[i]) << c.what << " sample " << i;
+    }
+}
+
+// Setting the frequency turns a square wave's level back to +1 without
+// touching its phase.
+TEST_F(Effects, OscillatorFrequencyRestartsTheSquaresDirection) {
+    DSPI* unit = make(DSP_TYPE_OSCILLATOR);
+    ASSERT_NE(nullptr, unit);
+    unit->setParameter(0, 1.0f);
+    unit->setParameter(1, 4800.0f);  // ten samples per level
+    float in[16] = {}, out[16];
+    read(unit, in, out, 15, 1);
+    EXPECT_EQ(-1.0f, out[14]);
+    unit->setParameter(1, 4800.0f);
+    read(unit, in, out, 6, 1);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(1.0f, out[i]) << i;
+    EXPECT_EQ(-1.0f, out[5]) << "the phase ran on";
+}
+
 // Switching every channel off and on again drops the tail: the next block
 // of silence carries no more than the network's tiny offset.
 TEST_F(Effects, SfxReverbMaskedOffDropsItsTail) {
