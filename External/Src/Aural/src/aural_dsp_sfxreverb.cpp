@@ -235,12 +235,18 @@ unsigned int BlockLength(DSPState* state) {
     return length;
 }
 
+// Under the DSP lock: a reset from the caller's thread may reallocate the
+// mono buffer the mixing thread reads.
 AURAL_RESULT Reset(DSPState* state) {
     FxSfxReverb* fx = DSPEffectOf<FxSfxReverb>(state);
     if (!fx)
         return AURAL_RESULT_INVALID_PARAM;
+    SystemI* system = state->instance->mSystem;
+    bool     locked = system && system->lockDSP() == AURAL_RESULT_OK;
     fx->engine.setBlockSize(BlockLength(state));
     fx->engine.clear();
+    if (locked)
+        system->unlockDSP();
     return AURAL_RESULT_OK;
 }
 

@@ -6,13 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AuralTestSystem.h"
+#include "TestWait.h"
 #include "External/Src/Aural/src/aural_channeli.h"
 #include "External/Src/Aural/src/aural_output.h"
 #include "External/Src/Aural/src/aural_pluginfactory.h"
@@ -390,6 +393,24 @@ TEST_F(Effects, SfxReverbMaskedOffDropsItsTail) {
             EXPECT_GT(peak, 1e-3f);
         }
     }
+}
+
+// A reset rebuilds the network's mono buffer: it waits while the mixer
+// holds the DSP lock.
+TEST_F(Effects, SfxReverbResetWaitsForTheDspLock) {
+    DSPI* unit = make(DSP_TYPE_SFXREVERB);
+    ASSERT_NE(nullptr, unit);
+    ASSERT_EQ(AURAL_RESULT_OK, mSystem->lockDSP());
+    std::atomic<bool> done{false};
+    std::thread       resetter([&] {
+        unit->reset();
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(done.load()) << "the reset ran inside the mixer's lock";
+    mSystem->unlockDSP();
+    EXPECT_TRUE(TestWaitFor([&] { return done.load(); }));
+    resetter.join();
 }
 
 // A block longer than the network's mono buffer passes the input through
