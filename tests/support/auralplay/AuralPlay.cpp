@@ -74,12 +74,11 @@ DSPI* MakeEffect(SystemI* system, const std::string& setting) {
         return nullptr;
     }
     for (size_t at = colon; at != std::string::npos && at + 1 < setting.size();) {
-        size_t      next = setting.find(',', at + 1);
-        std::string item = setting.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+        size_t      next  = setting.find(',', at + 1);
+        std::string item  = setting.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
         int         index = 0;
         float       value = 0.0f;
-        if (sscanf(item.c_str(), "%d=%f", &index, &value) != 2 ||
-            unit->setParameter(index, value) != AURAL_RESULT_OK) {
+        if (sscanf(item.c_str(), "%d=%f", &index, &value) != 2 || unit->setParameter(index, value) != AURAL_RESULT_OK) {
             fprintf(stderr, "AuralPlay: %s: bad parameter \"%s\"\n", name.c_str(), item.c_str());
             unit->release();
             return nullptr;
@@ -91,8 +90,9 @@ DSPI* MakeEffect(SystemI* system, const std::string& setting) {
 }
 
 int Usage() {
-    fprintf(stderr, "usage: AuralPlay.exe --list\n"
-                    "       AuralPlay.exe [--out FILE.wav] INPUT.wav [EFFECT[:INDEX=VALUE,...]]...\n");
+    fprintf(stderr,
+            "usage: AuralPlay.exe --list\n"
+            "       AuralPlay.exe [--out FILE.wav] INPUT.wav [EFFECT[:INDEX=VALUE,...]]...\n");
     return 2;
 }
 
@@ -119,9 +119,8 @@ int main(int argc, char** argv) {
     System* handle = nullptr;
     if (System_Create(&handle) != AURAL_RESULT_OK)
         return 1;
-    SystemI* system = (SystemI*)handle;
-    AURAL_RESULT result =
-        system->setOutput(out ? AURAL_OUTPUTTYPE_WAVWRITER_NRT : (AURAL_OUTPUTTYPE)0);
+    SystemI*     system = (SystemI*)handle;
+    AURAL_RESULT result = system->setOutput(out ? AURAL_OUTPUTTYPE_WAVWRITER_NRT : (AURAL_OUTPUTTYPE)0);
     if (result == AURAL_RESULT_OK)
         result = system->init(32, 0, (void*)out);
     if (result != AURAL_RESULT_OK) {
@@ -135,7 +134,7 @@ int main(int argc, char** argv) {
     }
 
     std::vector<DSPI*> units;
-    DSPI *root = nullptr, *below = nullptr;
+    DSPI *             root = nullptr, *below = nullptr;
     system->getDSPHead(&root);
     root->getInput(0, &below, nullptr, true);
     root->disconnectFrom(below);
@@ -152,8 +151,7 @@ int main(int argc, char** argv) {
     root->addInput(below, nullptr);
 
     SoundI* sound = nullptr;
-    result        = system->createSound(input, AURAL_MODE_2D | AURAL_MODE_SOFTWARE | AURAL_MODE_LOOP_OFF, nullptr,
-                                        &sound);
+    result = system->createSound(input, AURAL_MODE_2D | AURAL_MODE_SOFTWARE | AURAL_MODE_LOOP_OFF, nullptr, &sound);
     if (result != AURAL_RESULT_OK) {
         fprintf(stderr, "AuralPlay: %s does not open (result %d)\n", input, (int)result);
         system->release();

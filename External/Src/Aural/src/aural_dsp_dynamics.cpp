@@ -85,7 +85,7 @@ AURAL_RESULT CompressorGet(DSPState* state, int index, float* value, char* text)
 
 AURAL_RESULT CompressorRead(DSPState* state, float* in, float* out, unsigned int frames, int channels, int) {
     FxCompressor* fx     = DSPEffectOf<FxCompressor>(state);
-    uint16_t     active = 0;
+    uint16_t      active = 0;
     if (!fx || DSPEffectReadDone(state, in, out, frames, channels, &active))
         return AURAL_RESULT_OK;
     for (unsigned int f = 0; f < frames; ++f) {
@@ -95,8 +95,8 @@ AURAL_RESULT CompressorRead(DSPState* state, float* in, float* out, unsigned int
         for (int c = 0; c < channels; ++c) {
             if (!DSPEffectChannelActive(active, c))
                 continue;
-            float falling  = fx->follower[c] - fx->step;
-            float peak     = fabsf(x[c]);
+            float falling   = fx->follower[c] - fx->step;
+            float peak      = fabsf(x[c]);
             fx->follower[c] = peak > falling ? peak : falling;
             if (fx->follower[c] > level)
                 level = fx->follower[c];
@@ -248,7 +248,7 @@ AURAL_RESULT DistortionGet(DSPState* state, int, float* value, char* text) {
 // The exact division for every active sample; other channels copied.
 AURAL_RESULT DistortionRead(DSPState* state, float* in, float* out, unsigned int frames, int channels, int) {
     FxDistortion* fx     = DSPEffectOf<FxDistortion>(state);
-    uint16_t     active = 0;
+    uint16_t      active = 0;
     if (!fx || DSPEffectReadDone(state, in, out, frames, channels, &active))
         return AURAL_RESULT_OK;
     float k   = fx->level < 1.0f ? 2.0f * fx->level / (1.0f - fx->level) : 19994.681640625f;
@@ -257,7 +257,7 @@ AURAL_RESULT DistortionRead(DSPState* state, float* in, float* out, unsigned int
         if (!DSPEffectChannelActive(active, c))
             continue;
         for (unsigned int f = 0; f < frames; ++f) {
-            float x                      = in[(size_t)f * channels + c];
+            float x                       = in[(size_t)f * channels + c];
             out[(size_t)f * channels + c] = top * x / (1.0f + k * fabsf(x));
         }
     }
@@ -268,37 +268,21 @@ AURAL_RESULT DistortionRead(DSPState* state, float* in, float* out, unsigned int
 }  // namespace
 
 DSPDescription* DSPCompressor_GetDescription() {
-    DSPEffectDescribe(&sCompressor, "Aural Compressor", DSP_TYPE_COMPRESSOR, sCompressorParameters, 4,
-                      sizeof(FxCompressor));
-    sCompressor.create       = CompressorCreate;
-    sCompressor.read         = CompressorRead;
-    sCompressor.setParameter = CompressorSet;
-    sCompressor.getParameter = CompressorGet;
-    return &sCompressor;
+    return DSPEffectDescribe(&sCompressor, "Aural Compressor", DSP_TYPE_COMPRESSOR, sCompressorParameters, 4,
+                             sizeof(FxCompressor),
+                             {CompressorCreate, nullptr, nullptr, CompressorRead, CompressorSet, CompressorGet});
 }
 
 DSPDescription* DSPNormalize_GetDescription() {
-    DSPEffectDescribe(&sNormalize, "Aural Normalize", DSP_TYPE_NORMALIZE, sNormalizeParameters, 3,
-                      sizeof(FxNormalize));
-    sNormalize.create       = NormalizeCreate;
-    sNormalize.release      = NormalizeRelease;
-    sNormalize.reset        = NormalizeReset;
-    sNormalize.read         = NormalizeRead;
-    sNormalize.setParameter = NormalizeSet;
-    sNormalize.getParameter = NormalizeGet;
-    return &sNormalize;
+    return DSPEffectDescribe(
+        &sNormalize, "Aural Normalize", DSP_TYPE_NORMALIZE, sNormalizeParameters, 3, sizeof(FxNormalize),
+        {NormalizeCreate, NormalizeRelease, NormalizeReset, NormalizeRead, NormalizeSet, NormalizeGet});
 }
 
 DSPDescription* DSPDistortion_GetDescription() {
-    DSPEffectDescribe(&sDistortion, "Aural Distortion", DSP_TYPE_DISTORTION, sDistortionParameters, 1,
-                      sizeof(FxDistortion));
-    sDistortion.create       = DistortionCreate;
-    sDistortion.release      = DistortionNothing;
-    sDistortion.reset        = DistortionNothing;
-    sDistortion.read         = DistortionRead;
-    sDistortion.setParameter = DistortionSet;
-    sDistortion.getParameter = DistortionGet;
-    return &sDistortion;
+    return DSPEffectDescribe(
+        &sDistortion, "Aural Distortion", DSP_TYPE_DISTORTION, sDistortionParameters, 1, sizeof(FxDistortion),
+        {DistortionCreate, DistortionNothing, DistortionNothing, DistortionRead, DistortionSet, DistortionGet});
 }
 
 }  // namespace Aural

@@ -42,8 +42,8 @@ AURAL_RESULT DSPEffectsRegister(PluginFactory* factory) {
     return AURAL_RESULT_OK;
 }
 
-void DSPEffectDescribe(DSPDescription* description, const char* name, int type, DspParameterDesc* parameters,
-                       int count, size_t stateSize) {
+DSPDescription* DSPEffectDescribe(DSPDescription* description, const char* name, int type, DspParameterDesc* parameters,
+                                  int count, size_t stateSize, const DSPEffectCallbacks& callbacks) {
     *description = DSPDescription();
     StrCopy(description->name, name);
     description->version       = DSP_EFFECT_VERSION;
@@ -54,6 +54,13 @@ void DSPEffectDescribe(DSPDescription* description, const char* name, int type, 
     description->category      = DSP_CATEGORY_FILTER;
     description->format        = 5;
     description->factoryNode.initNode();
+    description->create       = callbacks.create;
+    description->release      = callbacks.release;
+    description->reset        = callbacks.reset;
+    description->read         = callbacks.read;
+    description->setParameter = callbacks.setParameter;
+    description->getParameter = callbacks.getParameter;
+    return description;
 }
 
 void DSPEffectSelectGlobal(DSPState* state) {

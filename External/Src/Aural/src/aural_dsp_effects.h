@@ -27,21 +27,21 @@ class PluginFactory;
 
 // Type ids of the built-in effects.
 enum {
-    DSP_TYPE_OSCILLATOR    = 2,
-    DSP_TYPE_LOWPASS       = 3,
-    DSP_TYPE_ITLOWPASS     = 4,
-    DSP_TYPE_HIGHPASS      = 5,
-    DSP_TYPE_ECHO          = 6,
-    DSP_TYPE_FLANGE        = 7,
-    DSP_TYPE_DISTORTION    = 8,
-    DSP_TYPE_NORMALIZE     = 9,
-    DSP_TYPE_PARAMEQ       = 10,
-    DSP_TYPE_PITCHSHIFT    = 11,
-    DSP_TYPE_CHORUS        = 12,
-    DSP_TYPE_REVERB        = 13,
-    DSP_TYPE_ITECHO        = 16,
-    DSP_TYPE_COMPRESSOR    = 17,
-    DSP_TYPE_SFXREVERB     = 18,
+    DSP_TYPE_OSCILLATOR = 2,
+    DSP_TYPE_LOWPASS    = 3,
+    DSP_TYPE_ITLOWPASS  = 4,
+    DSP_TYPE_HIGHPASS   = 5,
+    DSP_TYPE_ECHO       = 6,
+    DSP_TYPE_FLANGE     = 7,
+    DSP_TYPE_DISTORTION = 8,
+    DSP_TYPE_NORMALIZE  = 9,
+    DSP_TYPE_PARAMEQ    = 10,
+    DSP_TYPE_PITCHSHIFT = 11,
+    DSP_TYPE_CHORUS     = 12,
+    DSP_TYPE_REVERB     = 13,
+    DSP_TYPE_ITECHO     = 16,
+    DSP_TYPE_COMPRESSOR = 17,
+    DSP_TYPE_SFXREVERB  = 18,
 };
 
 enum { DSP_EFFECT_VERSION = 0x00010100, DSP_EFFECT_COUNT = 16, DSP_EFFECT_MAX_CHANNELS = 16 };
@@ -63,9 +63,20 @@ T* DSPEffectOf(DSPState* state) {
     return state && state->instance ? (T*)((char*)state->instance + DSP_EFFECT_STATE_OFFSET) : nullptr;
 }
 
-// Zero-fills `description` and writes the fields every effect shares.
-void DSPEffectDescribe(DSPDescription* description, const char* name, int type, DspParameterDesc* parameters,
-                       int count, size_t stateSize);
+// An effect's callbacks (null where it has none).
+struct DSPEffectCallbacks {
+    DSP_CREATECALLBACK   create;
+    DSP_RELEASECALLBACK  release;
+    DSP_RESETCALLBACK    reset;
+    DSP_READCALLBACK     read;
+    DSP_SETPARAMCALLBACK setParameter;
+    DSP_GETPARAMCALLBACK getParameter;
+};
+
+// Zero-fills `description`, writes the fields every effect shares and the
+// callbacks; returns `description`.
+DSPDescription* DSPEffectDescribe(DSPDescription* description, const char* name, int type, DspParameterDesc* parameters,
+                                  int count, size_t stateSize, const DSPEffectCallbacks& callbacks);
 
 // Points the library's global record at the unit's (start of every create).
 void DSPEffectSelectGlobal(DSPState* state);
@@ -75,7 +86,7 @@ void DSPEffectSelectGlobal(DSPState* state);
 AURAL_RESULT DSPEffectSetDefaults(DSPState* state, bool stopOnFailure);
 
 // The speaker-mask bits of the first `channels` channels that are set.
-uint16_t DSPEffectActiveMask(const DSPState* state, int channels);
+uint16_t    DSPEffectActiveMask(const DSPState* state, int channels);
 inline bool DSPEffectChannelActive(uint16_t active, int channel) {
     return channel < DSP_EFFECT_MAX_CHANNELS && (active >> channel) & 1;
 }
@@ -105,7 +116,7 @@ void DSPEffectText(char* text, const char* format, double value);
 // Quarter-wave cosine table shared by the modulated effects: 8192 floats of
 // cos(i * 2pi / 32768).
 enum { DSP_COSINE_TABLE_LENGTH = 8192 };
-void  DSPCosineTableFill(float* table);
+void DSPCosineTableFill(float* table);
 // cos(2pi x) for a phase x in periods, by the table.
 float DSPCosineLookup(const float* table, float x);
 // sin(2pi x) as the cosine of x - 0.25.

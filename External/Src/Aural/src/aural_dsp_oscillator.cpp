@@ -51,7 +51,7 @@ AURAL_RESULT SetParameter(DSPState* state, int index, float value) {
         fx->frequency = value;
     else
         return AURAL_RESULT_OK;
-    fx->direction   = 1;
+    fx->direction       = 1;
     int          rate   = 0;
     AURAL_RESULT result = DSPEffectSoftwareRate(state, &rate);
     if (result != AURAL_RESULT_OK)
@@ -121,14 +121,11 @@ AURAL_RESULT Read(DSPState* state, float* in, float* out, unsigned int frames, i
 }  // namespace
 
 DSPDescription* DSPOscillator_GetDescription() {
-    DSPEffectDescribe(&sDescription, "Aural Oscillator", DSP_TYPE_OSCILLATOR, sParameters, 2, sizeof(FxOscillator));
-    sDescription.channels     = 1;
-    sDescription.create       = Create;
-    sDescription.release      = Release;
-    sDescription.read         = Read;
-    sDescription.setParameter = SetParameter;
-    sDescription.getParameter = GetParameter;
-    return &sDescription;
+    DSPDescription* d =
+        DSPEffectDescribe(&sDescription, "Aural Oscillator", DSP_TYPE_OSCILLATOR, sParameters, 2, sizeof(FxOscillator),
+                          {Create, Release, nullptr, Read, SetParameter, GetParameter});
+    d->channels = 1;
+    return d;
 }
 
 }  // namespace Aural

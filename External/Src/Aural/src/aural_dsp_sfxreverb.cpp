@@ -56,8 +56,7 @@ struct FxSfxReverb {
 };
 
 bool IsWhole(int index) {
-    return index == P_ROOM || index == P_ROOM_HF || index == P_REFLECTIONS || index == P_REVERB ||
-           index == P_ROOM_LF;
+    return index == P_ROOM || index == P_ROOM_HF || index == P_REFLECTIONS || index == P_REVERB || index == P_ROOM_LF;
 }
 
 DspParameterDesc sParameters[P_COUNT] = {
@@ -81,8 +80,8 @@ DSPDescription sDescription;
 
 // Clamps in the applied set, as get then reports them.
 const float kClamp[P_COUNT][2] = {
-    {0, 0},         {-10000, 0},   {-10000, 0}, {0, 0},    {0.1f, 10000}, {0.1f, 2}, {-10000, 1000}, {0, 0.3f},
-    {-10000, 2000}, {0, 0.1f},     {0, 100},    {0, 100},  {20, 20000},   {-10000, 0}, {20, 1000},
+    {0, 0},         {-10000, 0}, {-10000, 0}, {0, 0},   {0.1f, 10000}, {0.1f, 2},   {-10000, 1000}, {0, 0.3f},
+    {-10000, 2000}, {0, 0.1f},   {0, 100},    {0, 100}, {20, 20000},   {-10000, 0}, {20, 1000},
 };
 
 float Clamped(FxSfxReverb* fx, int index) {
@@ -119,8 +118,8 @@ float Damping(double g, double f, int rate) {
 void Update(FxSfxReverb* fx, int index);
 
 void UpdateReflections(FxSfxReverb* fx) {
-    float room = fx->applied.value[P_ROOM];
-    float refl = Clamped(fx, P_REFLECTIONS);
+    float room                        = fx->applied.value[P_ROOM];
+    float refl                        = Clamped(fx, P_REFLECTIONS);
     fx->engine.reflectionsGain.target = (float)(sqrt(0.125) * pow(10.0, (room + refl) * 0.01 * 0.05));
 }
 
@@ -143,10 +142,10 @@ void UpdateDecay(FxSfxReverb* fx) {
     float ratio = Clamped(fx, P_DECAY_HF_RATIO);
     float hf    = fx->applied.value[P_HF_REFERENCE];
     for (SfxLine& l : fx->engine.line) {
-        double level   = -60.0 * l.time / decay;
-        l.gain.target  = (float)pow(10.0, level / 20.0);
-        double high    = -60.0 * l.time / (ratio * decay) - level;
-        l.pass.target  = 1.0f - Damping(pow(10.0, high / 20.0), hf, fx->rate);
+        double level  = -60.0 * l.time / decay;
+        l.gain.target = (float)pow(10.0, level / 20.0);
+        double high   = -60.0 * l.time / (ratio * decay) - level;
+        l.pass.target = 1.0f - Damping(pow(10.0, high / 20.0), hf, fx->rate);
     }
     UpdateReverb(fx);
 }
@@ -175,8 +174,8 @@ void Update(FxSfxReverb* fx, int index) {
         UpdateReverb(fx);
         break;
     case P_ROOM_HF: {
-        double g            = pow(10.0, v * 0.005 * 0.05);
-        e.inputPass.target  = 1.0f - Damping(sqrt(g), fx->applied.value[P_HF_REFERENCE], fx->rate);
+        double g           = pow(10.0, v * 0.005 * 0.05);
+        e.inputPass.target = 1.0f - Damping(sqrt(g), fx->applied.value[P_HF_REFERENCE], fx->rate);
         break;
     }
     case P_ROOM_ROLLOFF: break;
@@ -188,9 +187,7 @@ void Update(FxSfxReverb* fx, int index) {
         Update(fx, P_REVERB_DELAY);
         break;
     case P_REVERB: UpdateReverb(fx); break;
-    case P_REVERB_DELAY:
-        e.setLateTaps(v + fx->applied.value[P_REFLECTIONS_DELAY], 0.0187f, 1.29f, fx->rate);
-        break;
+    case P_REVERB_DELAY: e.setLateTaps(v + fx->applied.value[P_REFLECTIONS_DELAY], 0.0187f, 1.29f, fx->rate); break;
     case P_DIFFUSION: {
         double angle        = v * 0.01 * 0.7853982;
         e.rotation.target   = (float)tan(angle);
@@ -262,7 +259,7 @@ AURAL_RESULT Create(DSPState* state) {
     if (!fx)
         return AURAL_RESULT_INVALID_PARAM;
     DSPEffectSelectGlobal(state);
-    fx->lastMask    = 0xFFFF;
+    fx->lastMask        = 0xFFFF;
     AURAL_RESULT result = DSPEffectSoftwareRate(state, &fx->rate);
     if (result != AURAL_RESULT_OK)
         return result;
@@ -272,8 +269,8 @@ AURAL_RESULT Create(DSPState* state) {
         return AURAL_RESULT_MEMORY;
     }
     fx->engine.setBlockSize(BlockLength(state));
-    fx->engine.lineCount   = SFX_LINES;
-    fx->rotationExponent   = (int)(log((double)SFX_LINES) / log(2.0) + 0.5);
+    fx->engine.lineCount = SFX_LINES;
+    fx->rotationExponent = (int)(log((double)SFX_LINES) / log(2.0) + 0.5);
     fx->engine.clear();
     result = DSPEffectSetDefaults(state, true);
     if (result != AURAL_RESULT_OK) {
@@ -343,14 +340,8 @@ AURAL_RESULT Read(DSPState* state, float* in, float* out, unsigned int frames, i
 }  // namespace
 
 DSPDescription* DSPSfxReverb_GetDescription() {
-    DSPEffectDescribe(&sDescription, "SFX Reverb", DSP_TYPE_SFXREVERB, sParameters, P_COUNT, sizeof(FxSfxReverb));
-    sDescription.create       = Create;
-    sDescription.release      = Release;
-    sDescription.reset        = Reset;
-    sDescription.read         = Read;
-    sDescription.setParameter = SetParameter;
-    sDescription.getParameter = GetParameter;
-    return &sDescription;
+    return DSPEffectDescribe(&sDescription, "SFX Reverb", DSP_TYPE_SFXREVERB, sParameters, P_COUNT, sizeof(FxSfxReverb),
+                             {Create, Release, Reset, Read, SetParameter, GetParameter});
 }
 
 }  // namespace Aural

@@ -73,8 +73,8 @@ float ReadTap(SfxTap* t, const SfxDelay& d, unsigned int j, unsigned int n, floa
 }  // namespace
 
 int ASfxDsp::init(int sampleRate) {
-    rate          = sampleRate;
-    early.buffer  = nullptr;
+    rate             = sampleRate;
+    early.buffer     = nullptr;
     diffusion.buffer = nullptr;
     early.write = diffusion.write = allpass[0].write = allpass[1].write = 0;
     for (SfxLine& l : line) {
@@ -137,8 +137,8 @@ int ASfxDsp::init(int sampleRate) {
     inputPass.set(0.98f);
     shelfB0 = 1.0f;
     shelfB1 = shelfB2 = shelfA1 = shelfA2 = 0.0f;
-    shelfDb     = 0.0f;
-    allpassGain = 0.63f;
+    shelfDb                               = 0.0f;
+    allpassGain                           = 0.63f;
     reflectionsGain.set(0.0f);
     lateGain.set(0.0f);
     clear();
@@ -150,8 +150,7 @@ bool ASfxDsp::setBlockSize(unsigned int frames) {
         return false;
     if (mono)
         gGlobal->memPool->free(mono, kSrc, __LINE__);
-    mono       = frames ? (float*)gGlobal->memPool->alloc(frames * (unsigned int)sizeof(float), kSrc, __LINE__)
-                        : nullptr;
+    mono = frames ? (float*)gGlobal->memPool->alloc(frames * (unsigned int)sizeof(float), kSrc, __LINE__) : nullptr;
     monoLength = mono ? frames : 0;
     return true;
 }
@@ -203,12 +202,12 @@ void ASfxDsp::setReflectionsDelay(float seconds, int sampleRate) {
 void ASfxDsp::setLineLengths(float base, float ratio, float outputBase, float outputRatio, int sampleRate) {
     float time = base, outputTime = outputBase;
     for (SfxLine& l : line) {
-        SfxDelay& d     = l.delay;
-        l.time          = time;
-        l.length        = TapLength((unsigned int)((float)sampleRate * time + 0.5f), d.size);
-        l.read          = (d.write + l.length - 1) & d.mask;
-        l.outputLength  = TapLength((unsigned int)((float)sampleRate * outputTime + 0.5f), d.size);
-        l.outputRead    = (d.write + l.outputLength - 1) & d.mask;
+        SfxDelay& d    = l.delay;
+        l.time         = time;
+        l.length       = TapLength((unsigned int)((float)sampleRate * time + 0.5f), d.size);
+        l.read         = (d.write + l.length - 1) & d.mask;
+        l.outputLength = TapLength((unsigned int)((float)sampleRate * outputTime + 0.5f), d.size);
+        l.outputRead   = (d.write + l.outputLength - 1) & d.mask;
         time *= ratio;
         outputTime *= outputRatio;
     }
@@ -255,7 +254,7 @@ void ASfxDsp::process(const float* in, float* out, int channels, unsigned int fr
         }
     }
 
-    const float inverse = 1.0f / (float)frames;
+    const float inverse    = 1.0f / (float)frames;
     const int   perChannel = channels <= SFX_LINES ? SFX_LINES / channels : 0;
     float       earlyOut[SFX_LINES];
     float       lateOut[SFX_LINES];
@@ -270,18 +269,18 @@ void ASfxDsp::process(const float* in, float* out, int channels, unsigned int fr
             shelf1 = shelfA1 * z + shelfB1 * input2 + shelf2;
             shelf2 = shelfB2 * input2 + shelfA2 * z;
         }
-        early.write                = (early.write - 1) & early.mask;
-        early.buffer[early.write]  = z;
+        early.write               = (early.write - 1) & early.mask;
+        early.buffer[early.write] = z;
 
         // Reflections through the all-passes into the diffusion line.
         float e = reflectionsGain.at(j, frames, inverse) * ReadTap(&tap[0], early, j, frames, inverse);
         for (int a = 0; a < 2; ++a) {
-            SfxDelay& ap     = allpass[a];
-            ap.write         = (ap.write - 1) & ap.mask;
-            allpassRead[a]   = (allpassRead[a] - 1) & ap.mask;
-            float v          = ap.buffer[allpassRead[a]] - allpassGain * e;
+            SfxDelay& ap        = allpass[a];
+            ap.write            = (ap.write - 1) & ap.mask;
+            allpassRead[a]      = (allpassRead[a] - 1) & ap.mask;
+            float v             = ap.buffer[allpassRead[a]] - allpassGain * e;
             ap.buffer[ap.write] = allpassGain * v + e;
-            e                = v;
+            e                   = v;
         }
         diffusion.write                   = (diffusion.write - 1) & diffusion.mask;
         diffusion.buffer[diffusion.write] = e;
@@ -302,7 +301,7 @@ void ASfxDsp::process(const float* in, float* out, int channels, unsigned int fr
             float v;
             if (l.ramp) {
                 l.previousRead = (l.previousRead - 1) & d.mask;
-                v = ((float)j * l.gain.current * d.buffer[l.read] +
+                v              = ((float)j * l.gain.current * d.buffer[l.read] +
                      (float)(frames - j) * l.gain.previous * d.buffer[l.previousRead]) *
                     inverse;
             } else {
@@ -315,12 +314,11 @@ void ASfxDsp::process(const float* in, float* out, int channels, unsigned int fr
         }
 
         // Rotation: three butterfly stages, fed back one line along.
-        float t   = rotation.at(j, frames, inverse);
-        float* r  = scratch;
-        float* s0 = lineState;
-        static const int kPairs[3][4][2] = {{{0, 1}, {2, 3}, {4, 5}, {6, 7}},
-                                            {{0, 2}, {1, 3}, {4, 6}, {5, 7}},
-                                            {{0, 4}, {1, 5}, {2, 6}, {3, 7}}};
+        float            t               = rotation.at(j, frames, inverse);
+        float*           r               = scratch;
+        float*           s0              = lineState;
+        static const int kPairs[3][4][2] = {
+            {{0, 1}, {2, 3}, {4, 5}, {6, 7}}, {{0, 2}, {1, 3}, {4, 6}, {5, 7}}, {{0, 4}, {1, 5}, {2, 6}, {3, 7}}};
         const float* src = s0;
         for (int stage = 0; stage < 3; ++stage) {
             float* dst = r + stage * 8;
@@ -332,7 +330,7 @@ void ASfxDsp::process(const float* in, float* out, int channels, unsigned int fr
             }
             src = dst;
         }
-        const float* result = r + 16;
+        const float* result                       = r + 16;
         line[7].delay.buffer[line[7].delay.write] = result[0];
         for (int n = 0; n < SFX_LINES - 1; ++n)
             line[n].delay.buffer[line[n].delay.write] = result[n + 1];

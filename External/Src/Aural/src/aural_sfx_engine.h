@@ -33,14 +33,14 @@ struct SfxRamp {
     bool  ramp;
     void  set(float v) { target = current = previous = last = v, ramp = false; }
     void  update() {
-        current = target;
-        if (current != last) {
-            ramp     = true;
-            previous = last;
-            last     = current;
+         current = target;
+         if (current != last) {
+             ramp     = true;
+             previous = last;
+             last     = current;
         } else {
-            ramp     = false;
-            previous = current;
+             ramp     = false;
+             previous = current;
         }
     }
     float at(unsigned int j, unsigned int n, float inverse) const {
@@ -105,7 +105,7 @@ struct ASfxDsp {
     SfxRamp lateGain;
 
     // Returns 0 or the SFX_ERR_ code of the first failed allocation.
-    int  init(int sampleRate);
+    int init(int sampleRate);
     // Reallocates the mono buffer when the length changes; true if it did.
     bool setBlockSize(unsigned int frames);
     void clear();

@@ -34,11 +34,11 @@ struct EffectRow {
 
 // Every effect in registration order.
 const EffectRow kOrder[DSP_EFFECT_COUNT] = {
-    {"Aural Oscillator", 2, 2, 1},     {"Aural Lowpass", 3, 2, 0},       {"Aural IT Lowpass", 4, 2, 0},
-    {"Aural Lowpass Simple", 19, 1, 0}, {"Aural Highpass", 5, 2, 0},      {"Aural Echo", 6, 5, 0},
-    {"Aural Flange", 7, 4, 0},         {"Aural Distortion", 8, 1, 0},    {"Aural Normalize", 9, 3, 0},
-    {"Aural ParamEQ", 10, 3, 0},       {"Aural Pitch Shifter", 11, 4, 0}, {"Aural Chorus", 12, 8, 0},
-    {"Aural Reverb", 13, 6, 0},        {"Aural IT Echo", 16, 5, 0},      {"Aural Compressor", 17, 4, 0},
+    {"Aural Oscillator", 2, 2, 1},      {"Aural Lowpass", 3, 2, 0},        {"Aural IT Lowpass", 4, 2, 0},
+    {"Aural Lowpass Simple", 19, 1, 0}, {"Aural Highpass", 5, 2, 0},       {"Aural Echo", 6, 5, 0},
+    {"Aural Flange", 7, 4, 0},          {"Aural Distortion", 8, 1, 0},     {"Aural Normalize", 9, 3, 0},
+    {"Aural ParamEQ", 10, 3, 0},        {"Aural Pitch Shifter", 11, 4, 0}, {"Aural Chorus", 12, 8, 0},
+    {"Aural Reverb", 13, 6, 0},         {"Aural IT Echo", 16, 5, 0},       {"Aural Compressor", 17, 4, 0},
     {"SFX Reverb", 18, 15, 0},
 };
 
@@ -72,8 +72,7 @@ protected:
     }
     static void read(DSPI* unit, const float* in, float* out, unsigned int frames, int channels) {
         unit->mState.instance = unit;
-        ASSERT_EQ(AURAL_RESULT_OK,
-                  unit->mDescription.read(&unit->mState, (float*)in, out, frames, channels, channels));
+        ASSERT_EQ(AURAL_RESULT_OK, unit->mDescription.read(&unit->mState, (float*)in, out, frames, channels, channels));
     }
     // Whether the build registers an effect of this type.
     bool present(int type) {
@@ -106,7 +105,7 @@ TEST_F(Effects, RegistryKeepsTheOrderAndDescribesEachEffect) {
     open();
     int count = 0;
     ASSERT_EQ(AURAL_RESULT_OK, mSystem->mPluginFactory->getNumDSPs(&count));
-    size_t next = 0;
+    size_t next  = 0;
     int    found = 0;
     for (int i = 0; i < count; ++i) {
         DSPDescription* d = nullptr;
@@ -172,15 +171,15 @@ TEST_F(Effects, DefaultsClampsAndTextsThroughTheUnit) {
         float       expected;
         const char* text;
     } cases[] = {
-        {17, 1, false, 0, false, 50.0f, "50.00"},       {17, 0, true, -70.0f, false, -60.0f, "-60.00"},
-        {17, 3, true, 31.0f, false, 30.0f, "30.00"},    {9, 0, false, 0, false, 5000.0f, "5000.00"},
-        {9, 1, true, 2.0f, false, 1.0f, "1.00"},        {8, 0, false, 0, false, 0.5f, "0.50"},
-        {8, 0, true, -1.0f, false, 0.0f, "0.00"},       {2, 0, false, 0, false, 0.0f, "sine"},
-        {2, 0, true, 2.9f, false, 2.0f, "saw up"},      {2, 0, true, 9.0f, false, 5.0f, "noise"},
-        {2, 1, true, 0.5f, false, 1.0f, "1.00"},        {18, 4, false, 0, false, 1.0f, "1.000000"},
-        {18, 4, true, 30.0f, false, 1.0f, "1.000000"},  {18, 4, true, 30.0f, true, 20.0f, "20.000000"},
+        {17, 1, false, 0, false, 50.0f, "50.00"},         {17, 0, true, -70.0f, false, -60.0f, "-60.00"},
+        {17, 3, true, 31.0f, false, 30.0f, "30.00"},      {9, 0, false, 0, false, 5000.0f, "5000.00"},
+        {9, 1, true, 2.0f, false, 1.0f, "1.00"},          {8, 0, false, 0, false, 0.5f, "0.50"},
+        {8, 0, true, -1.0f, false, 0.0f, "0.00"},         {2, 0, false, 0, false, 0.0f, "sine"},
+        {2, 0, true, 2.9f, false, 2.0f, "saw up"},        {2, 0, true, 9.0f, false, 5.0f, "noise"},
+        {2, 1, true, 0.5f, false, 1.0f, "1.00"},          {18, 4, false, 0, false, 1.0f, "1.000000"},
+        {18, 4, true, 30.0f, false, 1.0f, "1.000000"},    {18, 4, true, 30.0f, true, 20.0f, "20.000000"},
         {18, 1, true, -2500.4f, true, -2500.0f, "-2500"}, {18, 6, true, -0.5f, true, -1.0f, "-1"},
-        {18, 8, true, 99999.0f, true, 2000.0f, "2000"}, {18, 0, true, -600.0f, false, -600.0f, "-600.000000"},
+        {18, 8, true, 99999.0f, true, 2000.0f, "2000"},   {18, 0, true, -600.0f, false, -600.0f, "-600.000000"},
         {18, 12, true, 1.0f, true, 20.0f, "20.000000"},
     };
     std::vector<float> block(1024 * 2, 0.0f), out(block.size());
@@ -204,8 +203,11 @@ TEST_F(Effects, IndicesPastTheTableAreIgnoredButSfxReverbRefusesThem) {
     struct {
         int          type, index;
         AURAL_RESULT result;
-    } cases[] = {{17, 4, AURAL_RESULT_OK}, {9, 7, AURAL_RESULT_OK}, {2, 2, AURAL_RESULT_OK},
-                 {18, 15, AURAL_RESULT_INVALID_PARAM}, {18, 40, AURAL_RESULT_INVALID_PARAM}};
+    } cases[] = {{17, 4, AURAL_RESULT_OK},
+                 {9, 7, AURAL_RESULT_OK},
+                 {2, 2, AURAL_RESULT_OK},
+                 {18, 15, AURAL_RESULT_INVALID_PARAM},
+                 {18, 40, AURAL_RESULT_INVALID_PARAM}};
     for (const auto& c : cases) {
         DSPI* unit = make(c.type);
         ASSERT_NE(nullptr, unit);
@@ -233,7 +235,7 @@ TEST_F(Effects, ChannelsOutsideTheSpeakerMaskPassBitIdentical) {
         for (const auto& l : layouts) {
             DSPI* unit = make(row.type);
             ASSERT_NE(nullptr, unit);
-            std::vector<float> in = Noise((size_t)frames * l.channels, 7), out(in.size(), 99.0f);
+            std::vector<float> in    = Noise((size_t)frames * l.channels, 7), out(in.size(), 99.0f);
             unit->mState.speakerMask = l.mask;
             read(unit, in.data(), out.data(), frames, l.channels);
             for (int c = 0; c < l.channels; ++c) {
@@ -242,8 +244,8 @@ TEST_F(Effects, ChannelsOutsideTheSpeakerMaskPassBitIdentical) {
                 for (unsigned int f = 0; f < frames; ++f) {
                     size_t i = (size_t)f * l.channels + c;
                     ASSERT_EQ(0, memcmp(&in[i], &out[i], sizeof(float)))
-                        << row.name << " channels " << l.channels << " mask " << l.mask << " channel " << c
-                        << " frame " << f;
+                        << row.name << " channels " << l.channels << " mask " << l.mask << " channel " << c << " frame "
+                        << f;
                 }
             }
         }
@@ -251,12 +253,12 @@ TEST_F(Effects, ChannelsOutsideTheSpeakerMaskPassBitIdentical) {
 }
 
 struct Model {
-    int                   type, channels, outChannels;
-    unsigned int          frames, block;
-    uint16_t              mask;
-    float                 tolerance;
+    int                                type, channels, outChannels;
+    unsigned int                       frames, block;
+    uint16_t                           mask;
+    float                              tolerance;
     std::vector<std::pair<int, float>> params;
-    std::vector<float>    in, out;
+    std::vector<float>                 in, out;
 };
 
 bool LoadModel(const std::string& path, Model* m) {
@@ -267,7 +269,7 @@ bool LoadModel(const std::string& path, Model* m) {
     memcpy(h, data.data() + 4, sizeof(h));
     memcpy(&m->tolerance, data.data() + 32, 4);
     m->type = (int)h[0], m->channels = (int)h[1], m->outChannels = (int)h[2], m->frames = h[3], m->block = h[4];
-    m->mask = (uint16_t)h[5];
+    m->mask   = (uint16_t)h[5];
     size_t at = 36;
     for (uint32_t i = 0; i < h[6]; ++i, at += 8) {
         int32_t index;
@@ -287,10 +289,10 @@ bool LoadModel(const std::string& path, Model* m) {
 }
 
 TEST_F(Effects, OutputsFollowTheirModelsBlockByBlock) {
-    const char* cases[] = {"compressor_step", "normalize_burst", "distortion_0", "distortion_5", "distortion_9",
-                           "distortion_10", "oscillator_sine", "oscillator_square", "oscillator_sawup",
-                           "oscillator_sawdown", "oscillator_triangle", "sfx_hall_stereo", "sfx_dense_mono",
-                           "sfx_hall_six_masked"};
+    const char* cases[] = {"compressor_step",  "normalize_burst",    "distortion_0",        "distortion_5",
+                           "distortion_9",     "distortion_10",      "oscillator_sine",     "oscillator_square",
+                           "oscillator_sawup", "oscillator_sawdown", "oscillator_triangle", "sfx_hall_stereo",
+                           "sfx_dense_mono",   "sfx_hall_six_masked"};
     for (const char* name : cases) {
         Model m;
         ASSERT_TRUE(LoadModel(std::string("aural/effects/") + name + ".aefx", &m)) << name;
@@ -312,8 +314,8 @@ TEST_F(Effects, OutputsFollowTheirModelsBlockByBlock) {
         int   wrong = 0;
         for (size_t i = 0; i < out.size() && wrong < 5; ++i) {
             if (!(std::fabs(out[i] - m.out[i]) <= limit)) {
-                ADD_FAILURE() << name << ": frame " << i / m.outChannels << " channel " << i % m.outChannels
-                              << " is " << out[i] << ", model " << m.out[i];
+                ADD_FAILURE() << name << ": frame " << i / m.outChannels << " channel " << i % m.outChannels << " is "
+                              << out[i] << ", model " << m.out[i];
                 ++wrong;
             }
         }
@@ -443,13 +445,13 @@ std::vector<float> WavFloats(const std::vector<uint8_t>& file) {
 // A stereo voice mixed on the float WavWriter, with the effect between the
 // channel groups and the sound card unit when `type` is not 0. The first
 // block is silent, so the new links have settled when the voice starts.
-std::vector<float> RenderOnTheWavWriter(int type, const std::vector<std::pair<int, float>>& params,
-                                        const char* name, int blocks) {
+std::vector<float> RenderOnTheWavWriter(int type, const std::vector<std::pair<int, float>>& params, const char* name,
+                                        int blocks) {
     std::string     path = std::string("aural/render_effect_") + name + ".wav";
     TestSystemSetup setup;
-    setup.output = AURAL_OUTPUTTYPE_WAVWRITER_NRT;
-    setup.format = AURAL_FORMAT_PCMFLOAT;
-    setup.file   = path.c_str();
+    setup.output    = AURAL_OUTPUTTYPE_WAVWRITER_NRT;
+    setup.format    = AURAL_FORMAT_PCMFLOAT;
+    setup.file      = path.c_str();
     SystemI* system = MakeTestSystem(setup);
     DSPI*    unit   = nullptr;
     if (type) {
@@ -468,8 +470,8 @@ std::vector<float> RenderOnTheWavWriter(int type, const std::vector<std::pair<in
     std::vector<float> source = Noise(1024 * 2 * 3, 11);
     for (float& x : source)
         x *= 0.5f;
-    SoundI*  sound  = MakeRawSound(system, source.data(), (unsigned int)(source.size() * 4), 2, 48000,
-                                   AURAL_FORMAT_PCMFLOAT);
+    SoundI* sound =
+        MakeRawSound(system, source.data(), (unsigned int)(source.size() * 4), 2, 48000, AURAL_FORMAT_PCMFLOAT);
     Channel* handle = nullptr;
     EXPECT_EQ(AURAL_RESULT_OK, system->playSound(AURAL_CHANNEL_FREE, sound, false, &handle));
     for (int i = 1; i < blocks; ++i)
@@ -489,9 +491,9 @@ TEST_F(Effects, AnEffectInTheGraphRendersOnTheWavWriterAsInProcess) {
         int                                type;
         std::vector<std::pair<int, float>> params;
         const char*                        name;
-    } cases[] = {{DSP_TYPE_DISTORTION, {{0, 0.7f}}, "distortion"},
-                 {DSP_TYPE_COMPRESSOR, {{0, -20.0f}, {3, 3.0f}}, "compressor"},
-                 {DSP_TYPE_SFXREVERB, {{1, -300.0f}, {6, -200.0f}, {8, 0.0f}, {13, -700.0f}}, "sfxreverb"}};
+    } cases[]              = {{DSP_TYPE_DISTORTION, {{0, 0.7f}}, "distortion"},
+                              {DSP_TYPE_COMPRESSOR, {{0, -20.0f}, {3, 3.0f}}, "compressor"},
+                              {DSP_TYPE_SFXREVERB, {{1, -300.0f}, {6, -200.0f}, {8, 0.0f}, {13, -700.0f}}, "sfxreverb"}};
     std::vector<float> dry = RenderOnTheWavWriter(0, {}, "dry", kBlocks);
     ASSERT_EQ((size_t)1024 * 2 * kBlocks, dry.size());
     for (const auto& c : cases) {
