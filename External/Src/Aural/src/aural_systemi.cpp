@@ -11,7 +11,7 @@
 #include "External/Src/Aural/src/aural_channelgroupi.h"
 #include "External/Src/Aural/src/aural_channeli.h"
 #include "External/Src/Aural/src/aural_codec_builtin.h"
-#include "External/Src/Aural/src/aural_dsp_lowpass.h"
+#include "External/Src/Aural/src/aural_dsp_effects.h"
 #include "External/Src/Aural/src/aural_dsp_units.h"
 #include "External/Src/Aural/src/aural_file.h"
 #include "External/Src/Aural/src/aural_format.h"
@@ -369,7 +369,7 @@ AURAL_RESULT SystemI::registerPlugins() {
     if (result == AURAL_RESULT_OK)
         result = f->registerCodec(CodecRaw_GetDescription(), nullptr, nullptr);
     if (result == AURAL_RESULT_OK)
-        result = f->registerDSP(DSPLowpassSimple_GetDescription(), nullptr, nullptr);
+        result = DSPEffectsRegister(f);
     if (result == AURAL_RESULT_OK)
         result = f->registerCodec(CodecUser_GetDescription(), nullptr, nullptr);
     if (result == AURAL_RESULT_OK)
