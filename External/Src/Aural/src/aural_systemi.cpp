@@ -900,6 +900,7 @@ AURAL_RESULT SystemI::closeEx(bool partial) {
     mChannelUsed.initNode();
     mChannelSorted.initNode();
     mChannelGroupTarget = nullptr;
+    mGeometry.releaseAll();
     closeMixer();
     if (mRecordScratch)
         gGlobal->memPool->free(mRecordScratch, kSrc, __LINE__);
@@ -1469,14 +1470,6 @@ AURAL_RESULT SystemI::stopSound(SoundI* sound) {
     }
     if (lock)
         OsCriticalSectionLeave(mDSPLock);
-    return AURAL_RESULT_OK;
-}
-
-AURAL_RESULT GeometryMgr::lineTestAll(const AURAL_VECTOR*, const AURAL_VECTOR*, float* direct, float* reverb) {
-    if (direct)
-        *direct = 0.0f;
-    if (reverb)
-        *reverb = 0.0f;
     return AURAL_RESULT_OK;
 }
 

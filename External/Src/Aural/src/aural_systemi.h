@@ -109,12 +109,23 @@ struct Listener {
     bool         moved, rotated;
 };
 
-// Geometry occlusion between two points. No geometry tree exists in this
-// library: every line passes unoccluded.
+// Occlusion by level geometry between two points (aural_geometry.h). The
+// system has no geometry until the library makes some; until then every line
+// passes unoccluded.
+class Geometry;
+class GeometryTree;
 struct GeometryMgr {
-    bool  changed  = true;
-    bool  hasTree  = false;
+    bool          changed = true;  // cleared by every update, set by a changed object
+    bool          hasTree = false;
+    GeometryTree* tree    = nullptr;
+    Geometry*     queue   = nullptr;  // objects with pending changes
+    Geometry*     all     = nullptr;  // every object, for the release
+    // Flushes the queue and walks the tree; occlusions are 1 - transmission.
     AURAL_RESULT lineTestAll(const AURAL_VECTOR* from, const AURAL_VECTOR* to, float* direct, float* reverb);
+    // An empty, active object at the origin with the identity orientation.
+    AURAL_RESULT createGeometry(int maxPolygons, int maxVertices, Geometry** geometry);
+    // Frees every object and the tree.
+    void         releaseAll();
 };
 
 // Whether a sound name is a URL (http, https or mms, either slash, any case).
