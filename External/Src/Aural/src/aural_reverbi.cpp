@@ -303,12 +303,19 @@ AURAL_RESULT ReverbI::refresh(bool systemFlag) {
     return result;
 }
 
-AURAL_RESULT ReverbI::getChannelProperties(int instance, int channel, ReverbChannelRecord* record,
-                                           DSPConnectionI** connection) {
+AURAL_RESULT ReverbI::checkChannel(int instance, int channel) const {
     if (instance < 0 || instance >= kInstances || !mInstance[instance].channels)
         return AURAL_RESULT_REVERB_INSTANCE;
     if (channel < 0 || channel >= numChannels())
         return AURAL_RESULT_INVALID_PARAM;
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT ReverbI::getChannelProperties(int instance, int channel, ReverbChannelRecord* record,
+                                           DSPConnectionI** connection) {
+    AURAL_RESULT result = checkChannel(instance, channel);
+    if (result != AURAL_RESULT_OK)
+        return result;
     const ReverbChannelRecord& r = mInstance[instance].channels[channel];
     if (record)
         *record = r;
@@ -319,10 +326,9 @@ AURAL_RESULT ReverbI::getChannelProperties(int instance, int channel, ReverbChan
 
 AURAL_RESULT ReverbI::setChannelProperties(int instance, int channel, const ReverbChannelRecord* record,
                                            DSPConnectionI* connection) {
-    if (instance < 0 || instance >= kInstances || !mInstance[instance].channels)
-        return AURAL_RESULT_REVERB_INSTANCE;
-    if (channel < 0 || channel >= numChannels())
-        return AURAL_RESULT_INVALID_PARAM;
+    AURAL_RESULT result = checkChannel(instance, channel);
+    if (result != AURAL_RESULT_OK)
+        return result;
     ReverbChannelRecord& r = mInstance[instance].channels[channel];
     if (record) {
         DSPConnectionI* keep     = r.connection;
@@ -337,19 +343,17 @@ AURAL_RESULT ReverbI::setChannelProperties(int instance, int channel, const Reve
 }
 
 AURAL_RESULT ReverbI::setChannelPresence(int instance, int channel, float presence) {
-    if (instance < 0 || instance >= kInstances || !mInstance[instance].channels)
-        return AURAL_RESULT_REVERB_INSTANCE;
-    if (channel < 0 || channel >= numChannels())
-        return AURAL_RESULT_INVALID_PARAM;
+    AURAL_RESULT result = checkChannel(instance, channel);
+    if (result != AURAL_RESULT_OK)
+        return result;
     mInstance[instance].channels[channel].presence = presence;
     return AURAL_RESULT_OK;
 }
 
 AURAL_RESULT ReverbI::getChannelPresence(int instance, int channel, float* presence) {
-    if (instance < 0 || instance >= kInstances || !mInstance[instance].channels)
-        return AURAL_RESULT_REVERB_INSTANCE;
-    if (channel < 0 || channel >= numChannels() || !presence)
-        return AURAL_RESULT_INVALID_PARAM;
+    AURAL_RESULT result = checkChannel(instance, channel);
+    if (result != AURAL_RESULT_OK || !presence)
+        return result != AURAL_RESULT_OK ? result : AURAL_RESULT_INVALID_PARAM;
     *presence = mInstance[instance].channels[channel].presence;
     return AURAL_RESULT_OK;
 }

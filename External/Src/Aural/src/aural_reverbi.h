@@ -141,6 +141,9 @@ public:
 
 private:
     AURAL_RESULT allocChannels(int instance);
+    // 69 for an instance outside 0..3 or without a table, 37 for a channel
+    // outside the system's.
+    AURAL_RESULT checkChannel(int instance, int channel) const;
     int          numChannels() const;
 };
 
