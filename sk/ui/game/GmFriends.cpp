@@ -22,6 +22,7 @@
 #include "sk/ui/controls/UiReauth.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/game/GmCharAction.h"
+#include "sk/ui/game/GmChat.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/shared/UiError.h"
 
@@ -721,22 +722,11 @@ uint32_t GmFriendsEntryLook(const FriendRecord& r) {
 
 uint32_t GmFriendsRenameMarks(const wchar_t* typed, uint32_t region, uint32_t filterLevel,
                               std::vector<uint32_t>* marks) {
-    marks->clear();
     wchar_t  safe[GM_FRIENDS_NAME_CHARS] = {};
     uint32_t warning = 0;
     GmChatTextValidate(safe, typed, GM_FRIENDS_NAME_CHARS, region, false, &warning);
     ChatFilterApply(safe, filterLevel);
-    const size_t length = wcslen(typed), safeLength = wcslen(safe);
-    bool         changed = false;
-    marks->assign(length, 0);
-    for (size_t i = 0; i < length; ++i) {
-        if (i >= safeLength || safe[i] != typed[i]) {
-            (*marks)[i] = 1;
-            changed = true;
-        }
-    }
-    if (!changed)
-        marks->clear();
+    GmChatMarkChanges(typed, safe, marks);
     return warning;
 }
 

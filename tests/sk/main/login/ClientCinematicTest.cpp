@@ -41,7 +41,7 @@ double BlackShare(HWND window, int32_t y) {
 
 }  // namespace
 
-TEST(ClientCinematic, DISABLED_TheLetterboxAndTheSubtitleShow) {
+TEST(ClientCinematic, TheLetterboxAndTheSubtitleShow) {
     CProductInTheWorld game;
     if (!game.Built())
         GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
