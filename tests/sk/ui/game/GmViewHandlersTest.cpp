@@ -172,6 +172,11 @@ uint32_t GmMessageFrameProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
 
+// The authentication box, which shares the message box's file: a plain frame.
+uint32_t UiAuthBoxProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return GmMessageFrameProc(hdr, param, result);
+}
+
 namespace {
 
 uint32_t              s_controlled;
