@@ -35,10 +35,6 @@ const wchar_t* ConstTimeFormatElapsed(uint32_t seconds, uint32_t) {
     s_text = TextEncode(4, {TextParam(TEXT_PARAM_NUM1, seconds)});
     return s_text.c_str();
 }
-// The alliance page: a plain frame here.
-uint32_t GuildAlliancePageProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
 
 namespace {
 
@@ -654,6 +650,117 @@ TEST_F(GuildWindowTest, TheDevelopmentGuildFillsEveryPageAndAnswersItsRequests) 
     ASSERT_EQ(2u, GmTestBoxTexts().size()) << "the confirmation, then the scripted refusal";
     EXPECT_EQ(Lit(625, L"Nobody"), GmTestBoxTexts()[1]);
     ItemCliReset();
+}
+
+// --- The alliance -------------------------------------------------------------------------------
+
+TEST_F(GuildWindowTest, AllianceButtonsFollowOwnKindRankPendingAndStanding) {
+    auto view = [](bool own, uint32_t kind, bool ready, bool leader, uint32_t rank, uint32_t standing, bool hall) {
+        return GuildAllianceView{own, kind, ready, leader, rank, standing, hall};
+    };
+    const struct {
+        GuildAllianceView v;
+        GuildAllianceButtons b;   // {enabled, shown} of remove, leave, leave hall, cancel, travel
+        const char* why;
+    } cases[] = {
+        {view(true, 3, true, true, 5, 45, false), {{false, false}, {false, true}, {true, true}, {false, false}, {true, true}},
+         "the head's leader on his own guild: leave shown, disabled"},
+        {view(false, 1, true, true, 5, 45, false), {{false, false}, {false, false}, {false, false}, {true, true}, {false, true}},
+         "an invited guild: only its invitation can be cancelled"},
+        {view(false, 2, true, true, 5, 39, false), {{true, true}, {false, false}, {false, false}, {false, false}, {false, true}},
+         "a member guild below standing 40: no travel"},
+        {view(false, 2, false, true, 5, 45, false), {{false, true}, {false, false}, {false, false}, {false, false}, {false, true}},
+         "a request pending blocks every button"},
+        {view(true, 2, true, false, 4, 45, true), {{false, false}, {false, false}, {true, true}, {false, false}, {false, false}},
+         "an officer in the own hall: leave the hall, no travel"},
+        {view(true, 2, true, true, 5, 45, false), {{false, false}, {true, true}, {true, true}, {false, false}, {true, true}},
+         "a member guild's leader may leave the alliance"},
+    };
+    for (const auto& c : cases) {
+        const GuildAllianceButtons b = GuildAllianceButtonStates(c.v);
+        const GuildAllianceButton got[5] = {b.remove, b.leave, b.leaveHall, b.cancel, b.travel};
+        const GuildAllianceButton want[5] = {c.b.remove, c.b.leave, c.b.leaveHall, c.b.cancel, c.b.travel};
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(want[i].enabled, got[i].enabled) << c.why << ": button " << i;
+            EXPECT_EQ(want[i].shown, got[i].shown) << c.why << ": button " << i;
+        }
+    }
+    EXPECT_EQ(TextEncodeId(505), GuildAllianceHeaderText(2, 1));
+    const std::wstring members = TextEncodeId(505);
+    EXPECT_EQ(TextEncode(33692, {TextParam(TEXT_PARAM_CODED1, members.c_str()), TextParam(TEXT_PARAM_NUM1, 2)}),
+              GuildAllianceHeaderText(2, 2));
+}
+
+class GuildAllianceTest : public GuildWindowTest {
+protected:
+    void SetUp() override {
+        GuildWindowTest::SetUp();
+        Join(GUILD_RANK_LEADER);
+        Feed(CGcRecord(286).U32(500).U32(1));
+        Feed(GcTestGuildRow(8, L"Oak Guard", L"OAK", 45, 1));
+        Feed(GcTestGuildRow(9, L"Ash Watch", L"ASH", 45, 1));
+        Feed(GcTestAllianceRow(OWN, GUILD_ALLIANCE_HEAD));
+        Feed(GcTestAllianceRow(8, GUILD_ALLIANCE_MEMBER));
+        Feed(GcTestAllianceRow(9, GUILD_ALLIANCE_INVITED));
+        GuildTransactionMgrCreate();   // the window's, which holds the page
+        m_window = FrameCreate(0, 0, 1, GuildAlliancePageProc, nullptr, nullptr);
+    }
+    uint32_t Categories() const {
+        uint32_t page = 0;
+        FrameSendMsg(FrameGetChild(m_window, GUILD_ALLIANCE_CHILD_LIST), CTL_VIEW_MSG_GET_PAGE, nullptr, &page);
+        return page;
+    }
+    void Select(uint32_t kind, uint32_t guild) {
+        CtlFrameListSelect(FrameGetChild(CtlFrameListGetItemFrameId(Categories(), kind), GUILD_CATEGORY_CHILD_LIST), guild);
+    }
+    uint32_t Btn(uint32_t code) const { return FrameGetChild(m_window, code); }
+};
+
+TEST_F(GuildAllianceTest, TheLeaderRemovesAMemberGuildAndCancelsAnInvitation) {
+    std::vector<uint32_t> order;
+    for (uint32_t code = CtlFrameListGetRelatedItem(Categories(), CTL_FRAMELIST_FIRST, 0, nullptr); code;
+         code = CtlFrameListGetRelatedItem(Categories(), CTL_FRAMELIST_AFTER, code, nullptr))
+        order.push_back(code);
+    EXPECT_EQ((std::vector<uint32_t>{3, 2, 1}), order) << "head, members, invited";
+    EXPECT_TRUE(FrameGetChild(CtlFrameListGetItemFrameId(Categories(), 1), GUILD_CATEGORY_CHILD_INVITE))
+        << "the leader of a guild with a faction invites";
+
+    Select(GUILD_ALLIANCE_HEAD, OWN);
+    EXPECT_TRUE(FrameIsShown(Btn(GUILD_ALLIANCE_CHILD_LEAVE)));
+    EXPECT_FALSE(FrameIsEnabled(Btn(GUILD_ALLIANCE_CHILD_LEAVE))) << "the head does not leave";
+    Select(GUILD_ALLIANCE_MEMBER, 8);
+    EXPECT_TRUE(FrameIsEnabled(Btn(GUILD_ALLIANCE_CHILD_REMOVE)));
+    CtlBtnClick(Btn(GUILD_ALLIANCE_CHILD_REMOVE));
+    ASSERT_EQ(1u, GmTestBoxTexts().size());
+    EXPECT_EQ(Lit(612, L"Oak Guard"), GmTestBoxTexts()[0]);
+    FrameNotifyParent(Btn(GUILD_ALLIANCE_CHILD_CONFIRM), UIMSGBOX_NOTIFY_YES, 0, 0);
+    ASSERT_EQ(1u, s_sent.size());
+    EXPECT_EQ(192u, s_sent[0].code);
+    EXPECT_EQ(8u, s_sent[0].U32(8));
+    EXPECT_FALSE(FrameIsEnabled(Btn(GUILD_ALLIANCE_CHILD_REMOVE))) << "pending";
+    uint8_t key[16];
+    GcTestGuildKey(8, key);
+    Feed(CGcRecord(282).Raw(key, 16));
+    EXPECT_FALSE(CtlFrameListGetItemFrameId(Categories(), 2)) << "the emptied member category goes";
+
+    Feed(CGcRecord(309).U32(s_sent[0].U32(4)).U32(0));
+    Select(GUILD_ALLIANCE_INVITED, 9);
+    EXPECT_FALSE(FrameIsShown(Btn(GUILD_ALLIANCE_CHILD_REMOVE)));
+    CtlBtnClick(Btn(GUILD_ALLIANCE_CHILD_CANCEL));
+    FrameNotifyParent(Btn(GUILD_ALLIANCE_CHILD_CONFIRM), UIMSGBOX_NOTIFY_YES, 0, 0);
+    ASSERT_EQ(2u, s_sent.size());
+    EXPECT_EQ(198u, s_sent[1].code);
+    EXPECT_EQ(L"Ash Watch", s_sent[1].Str(12));
+}
+
+TEST_F(GuildAllianceTest, TheIncomingInvitationsShowWhileAnyArePending) {
+    EXPECT_FALSE(Btn(GUILD_ALLIANCE_CHILD_INVITES));
+    Feed(GcTestInviteRow(20, L"Stone Court", L"STN", GUILD_INVITE_ALLIANCE));
+    EXPECT_TRUE(Btn(GUILD_ALLIANCE_CHILD_INVITES));
+    uint8_t key[16];
+    GcTestGuildKey(20, key);
+    Feed(CGcRecord(295).Raw(key, 16).U32(GUILD_INVITE_ALLIANCE));
+    EXPECT_FALSE(Btn(GUILD_ALLIANCE_CHILD_INVITES));
 }
 
 }  // namespace
