@@ -4,7 +4,6 @@
 // guild's hall or leave the hall, the incoming alliance invitations while
 // any are pending, and the leader's invite edit in the invited category.
 #include "base/os/Err.h"
-#include "base/os/win32/OsTime.h"
 #include "base/rtl/Str.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlFrameList.h"
@@ -18,31 +17,23 @@
 #include "sk/ui/controls/UiCtlGroupHeader.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/game/guild/GuildTransaction.h"
+#include "sk/ui/game/guild/GuildPrivate.h"
 #include "sk/ui/game/guild/GuildWindow.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/shared/UiError.h"
 
-#include <cstdio>
 #include <string>
 
 namespace {
 
 constexpr uint32_t TEXT_REMOVE = 507, TEXT_LEAVE = 565, TEXT_LEAVE_HALL = 512, TEXT_CANCEL = 509, TEXT_TRAVEL = 508,
                    TEXT_HEADING = 510, TEXT_POINTS = 34456, TEXT_INVITED_ON = 31678, TEXT_JOINED_ON = 566,
-                   TEXT_COUNT = 33692, TEXT_LITERAL = 8;
+                   TEXT_COUNT = 33692;
 constexpr uint32_t BUTTON_STYLES = 0x20100, LIST_STYLES = 0x100;
 constexpr uint32_t COLOR_TITLE = 0xfff0f0f0, COLOR_SELECTED = 0xffffeab8;
-constexpr float    LINE_HEIGHT = 18, GAP = 4, BUTTON_WIDTH = 150, EDIT_HEIGHT = 20, ENTRY_HEIGHT = 3 * LINE_HEIGHT;
+constexpr float    LINE_HEIGHT = 18, GAP = 4, BUTTON_WIDTH = 150, ENTRY_HEIGHT = 3 * LINE_HEIGHT;
 
 bool Observer() { return MissionCliIsObserving(); }
-
-std::wstring DateText(uint32_t packed) {
-    OsTimeDesc d = {};
-    OsTimeGetLocalDesc(OsTimeFromPacked(packed), &d);
-    wchar_t text[16];
-    swprintf(text, 16, L"%04u-%02u-%02u", d.year, d.month, d.day);
-    return TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text)});
-}
 
 // --- An entry ---------------------------------------------------------------------------------
 
@@ -92,7 +83,7 @@ private:
         uint32_t date = Child(GUILD_ALLIANCE_ENTRY_CHILD_DATE);
         FrameShow(date, e.date != 0);
         if (e.date) {
-            const std::wstring when = DateText(e.date);
+            const std::wstring when = GuildUiDateText(e.date);
             CtlTextSetCodedText(date, TextEncode(e.kind == GUILD_ALLIANCE_INVITED ? TEXT_INVITED_ON : TEXT_JOINED_ON,
                                                  {TextParam(TEXT_PARAM_CODED1, when.c_str())}));
         }
@@ -119,51 +110,18 @@ uint32_t EntrySortFunc(uint32_t a, uint32_t b) {
 
 // --- A category -------------------------------------------------------------------------------
 
-class CGuildAllianceCategoryFrame : public CUiCtl {
+class CGuildAllianceCategoryFrame : public CGuildCategory {
 public:
     void OnCreate(void* record) override {
         const uint32_t* kind = (const uint32_t*)CreateParam(record);
         ASSERT(kind && "msg.createParam");
-        m_kind = *kind;
-        uint32_t header = FrameCreate(m_frameId, 0, GUILD_CATEGORY_CHILD_HEADER, UiCtlGroupHeaderProc, nullptr, nullptr);
-        FrameSendMsg(header, UICTLGROUPHEADER_MSG_SET_OPEN, (void*)(uintptr_t)1, nullptr);
-        uint32_t list = FrameCreate(m_frameId, 0, GUILD_CATEGORY_CHILD_LIST, CtlFrameListSelectProc, nullptr, nullptr);
-        CtlFrameListSetSortFunc(list, EntrySortFunc);
+        CreateParts(*kind, EntrySortFunc, &GuildUiContextGet()->collapsedAlliance, ENTRY_HEIGHT);
         Header();
-        if (m_kind == GUILD_ALLIANCE_INVITED) {
+        if (m_key == GUILD_ALLIANCE_INVITED) {
             for (uint32_t msg : {UI_MSG_GUILD_ALLIANCE_ADDED, UI_MSG_GUILD_RANK_CHANGED, UI_MSG_GUILD_FACTION_CHANGED,
                                  UI_MSG_GUILD_STANDING_CHANGED})
                 FrameRegisterMsg(m_frameId, msg);
             Extras();
-        }
-        if (GuildUiContextGet()->collapsedAlliance & (1u << m_kind)) {
-            FrameSendMsg(header, UICTLGROUPHEADER_MSG_SET_OPEN, (void*)(uintptr_t)0, nullptr);
-            ShowBody(false);
-        }
-    }
-    void OnNotify(const FrameNotifyMsg* n) override {
-        if (n && n->childCode == GUILD_CATEGORY_CHILD_LIST) {
-            const CtlFrameListNotify* item = (const CtlFrameListNotify*)n->param;
-            if (n->notifyId == CTL_FRAMELIST_NOTIFY_SELECTED)
-                FrameNotifyParent(m_frameId, GUILD_CATEGORY_NOTIFY_SELECTION, n->param, 0);
-            else if (n->notifyId == CTL_FRAMELIST_NOTIFY_ITEM && item && item->notifyId == GUILD_INVITE_ENTRY_NOTIFY_DOUBLE)
-                FrameNotifyParent(m_frameId, GUILD_CATEGORY_NOTIFY_DOUBLE, item->itemCode, 0);
-        } else if (n && n->childCode == GUILD_CATEGORY_CHILD_HEADER && n->notifyId == UICTLGROUPHEADER_NOTIFY_OPEN) {
-            uint32_t& mask = GuildUiContextGet()->collapsedAlliance;
-            mask = n->param ? mask & ~(1u << m_kind) : mask | (1u << m_kind);
-            ShowBody(n->param != 0);
-            FrameInvalidateSize(m_frameId);
-        }
-    }
-    void OnSize(void* record) override {
-        if (const FrameSizeMsg* size = (const FrameSizeMsg*)record)
-            Arrange(size->contentWidth, size->contentHeight, nullptr);
-    }
-    void OnMeasure(void* record) override {
-        FrameMeasureMsg* measure = (FrameMeasureMsg*)record;
-        if (measure && measure->wanted) {
-            Arrange(measure->width, measure->height, measure->wanted);
-            Answer(1);
         }
     }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
@@ -209,39 +167,17 @@ public:
     }
 
 private:
-    uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
-    uint32_t Entry(uint32_t guild) const { return CtlFrameListGetItemFrameId(Child(GUILD_CATEGORY_CHILD_LIST), guild); }
-    void ShowBody(bool open) {
-        for (uint32_t code : {GUILD_CATEGORY_CHILD_INVITE, GUILD_CATEGORY_CHILD_LIST, GUILD_CATEGORY_CHILD_HINT})
-            if (uint32_t child = Child(code))
-                FrameShow(child, open);
-    }
-    void Header() {
-        FrameSendMsg(Child(GUILD_CATEGORY_CHILD_HEADER), UICTLGROUPHEADER_MSG_SET_NAME,
-                     (void*)GuildAllianceHeaderText(m_kind, m_count).c_str(), nullptr);
-    }
+    void Header() { SetHeaderText(GuildAllianceHeaderText(m_key, m_count)); }
+    // The hint and the leader's invite edit of the invited category.
     void Extras() {
         uint32_t faction = GUILD_CLI_FACTION_NONE, points = 0;
         GuildCliGetGuildFaction(0, &faction, &points);
         const bool     leader = GuildCliIsLeader();
         const uint32_t standing = GuildCliGetGuildStanding(0);
-        const uint32_t hint = Observer() ? 0 : GuildAllianceHint(leader, standing, faction);
-        uint32_t       hintFrame = Child(GUILD_CATEGORY_CHILD_HINT);
-        if (hint && !hintFrame)
-            hintFrame = FrameCreate(m_frameId, 0, GUILD_CATEGORY_CHILD_HINT, CtlTextMlProc, nullptr, nullptr);
-        if (hint)
-            CtlTextMlSetCodedText(hintFrame, TextEncodeId(hint));
-        else if (hintFrame)
-            FrameDestroy(hintFrame);
-        const bool offered = !Observer() && leader && standing >= GUILD_CLI_CAPE_STANDING &&
+        const bool     offered = !Observer() && leader && standing >= GUILD_CLI_CAPE_STANDING &&
                              faction != GUILD_CLI_FACTION_NONE;
         static const uint32_t alliance = GUILD_INVITE_ALLIANCE;
-        uint32_t              edit = Child(GUILD_CATEGORY_CHILD_INVITE);
-        if (offered && !edit)
-            FrameCreate(m_frameId, 0, GUILD_CATEGORY_CHILD_INVITE, GuildInviteEditProc, &alliance, nullptr);
-        else if (!offered && edit)
-            FrameDestroy(edit);
-        FrameInvalidateSize(m_frameId);
+        SetHintAndEdit(Observer() ? 0 : GuildAllianceHint(leader, standing, faction), offered ? &alliance : nullptr);
     }
     void Add(const GuildCliAllianceEntry& e) {
         if (Entry(e.guild))
@@ -261,35 +197,6 @@ private:
         FrameInvalidateSize(m_frameId);
         return true;
     }
-    void Arrange(float width, float height, FrameSize* wanted) {
-        const bool     open = FrameIsShown(Child(GUILD_CATEGORY_CHILD_LIST)) != 0;
-        const uint32_t hint = Child(GUILD_CATEGORY_CHILD_HINT), edit = Child(GUILD_CATEGORY_CHILD_INVITE);
-        const float    hintHeight = hint && open ? FrameMeasureSize(hint, {width, 1000}).height : 0;
-        const float    listHeight = (float)m_count * ENTRY_HEIGHT;
-        if (wanted) {
-            *wanted = {width, LINE_HEIGHT + (open ? (hintHeight ? hintHeight + GAP : 0) +
-                                                        (edit ? EDIT_HEIGHT + GAP : 0) + listHeight + GAP
-                                                  : 0)};
-            return;
-        }
-        float top = height;
-        FrameSetRect(Child(GUILD_CATEGORY_CHILD_HEADER), {0, top - LINE_HEIGHT}, {width, LINE_HEIGHT});
-        top -= LINE_HEIGHT + GAP;
-        if (!open)
-            return;
-        if (hint && hintHeight) {
-            FrameSetRect(hint, {0, top - hintHeight}, {width, hintHeight});
-            top -= hintHeight + GAP;
-        }
-        if (edit) {
-            FrameSetRect(edit, {0, top - EDIT_HEIGHT}, {width, EDIT_HEIGHT});
-            top -= EDIT_HEIGHT + GAP;
-        }
-        FrameSetRect(Child(GUILD_CATEGORY_CHILD_LIST), {0, top - listHeight > 0 ? top - listHeight : 0},
-                     {width, listHeight});
-    }
-
-    uint32_t m_count = 0, m_kind = 0;
 };
 
 // --- The page ---------------------------------------------------------------------------------
@@ -345,11 +252,7 @@ public:
         case GUILD_ALLIANCE_CHILD_CANCEL: Confirm(GUILD_TRANSACTION_CANCEL_ALLIANCE_INVITE); break;
         case GUILD_ALLIANCE_CHILD_LEAVE_HALL: FrameBroadcastMsg(UI_MSG_TRAVEL_BACK, nullptr, nullptr); break;
         case GUILD_ALLIANCE_CHILD_TRAVEL:
-            if (const uint8_t* key = m_selected ? GuildCliGetAllianceTravelTarget(m_selected) : nullptr) {
-                GuildTravelTarget target;
-                memcpy(target.words, key, sizeof(target.words));
-                FrameBroadcastMsg(UI_MSG_TRAVEL_TO_TARGET, &target, nullptr);
-            }
+            GuildUiTravelToKey(m_selected ? GuildCliGetAllianceTravelTarget(m_selected) : nullptr);
             break;
         default: break;
         }

@@ -18,6 +18,7 @@
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlGroupHeader.h"
+#include "sk/ui/game/guild/GuildPrivate.h"
 #include "sk/ui/game/guild/GuildWindow.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -29,7 +30,7 @@ namespace {
 constexpr uint32_t TEXT_LITERAL = 8, TEXT_OFFLINE = 493, TEXT_NO_STATUS = 100298;
 constexpr uint32_t COLOR_ONLINE = 0xffffeab8, COLOR_OFFLINE = 0xffa0a0a0;
 constexpr uint32_t TICK_TIMER = 0;
-constexpr float    TICK_SECONDS = 60, LINE_HEIGHT = 18, STATUS_WIDTH = 100, GAP = 4, EDIT_HEIGHT = 20;
+constexpr float    TICK_SECONDS = 60, LINE_HEIGHT = 18, STATUS_WIDTH = 100;
 
 bool Manages() { return !MissionCliIsObserving() && GuildCliGetPlayerRank() >= GUILD_RANK_OFFICER; }
 
@@ -136,44 +137,17 @@ uint32_t EntrySortFunc(uint32_t a, uint32_t b) {
 
 // --- A category -------------------------------------------------------------------------------
 
-class CGuildMemberCategoryFrame : public CUiCtl {
+class CGuildMemberCategoryFrame : public CGuildCategory {
 public:
     void OnCreate(void* record) override {
         const uint32_t* rank = (const uint32_t*)CreateParam(record);
         ASSERT(rank && "msg.createParam");
-        m_rank = *rank;
-        uint32_t header = FrameCreate(m_frameId, 0, GUILD_CATEGORY_CHILD_HEADER, UiCtlGroupHeaderProc, nullptr, nullptr);
-        FrameSendMsg(header, UICTLGROUPHEADER_MSG_SET_OPEN, (void*)(uintptr_t)1, nullptr);
-        uint32_t list = FrameCreate(m_frameId, 0, GUILD_CATEGORY_CHILD_LIST, CtlFrameListSelectProc, nullptr, nullptr);
-        CtlFrameListSetSortFunc(list, EntrySortFunc);
+        CreateParts(*rank, EntrySortFunc, &GuildUiContextGet()->collapsedMembers, LINE_HEIGHT);
         Header();
         Extras();
-        if (m_rank == GUILD_RANK_INVITED || m_rank == GUILD_RANK_GUEST) {
+        if (m_key == GUILD_RANK_INVITED || m_key == GUILD_RANK_GUEST) {
             FrameRegisterMsg(m_frameId, UI_MSG_GUILD_RANK_CHANGED);
             FrameRegisterMsg(m_frameId, UI_MSG_GUILD_STANDING_CHANGED);
-        }
-        if (GuildUiContextGet()->collapsedMembers & (1u << m_rank)) {
-            FrameSendMsg(header, UICTLGROUPHEADER_MSG_SET_OPEN, (void*)(uintptr_t)0, nullptr);
-            ShowBody(false);
-        }
-    }
-    void OnNotify(const FrameNotifyMsg* n) override {
-        if (n && n->childCode == GUILD_CATEGORY_CHILD_HEADER && n->notifyId == UICTLGROUPHEADER_NOTIFY_OPEN) {
-            uint32_t& mask = GuildUiContextGet()->collapsedMembers;
-            mask = n->param ? mask & ~(1u << m_rank) : mask | (1u << m_rank);
-            ShowBody(n->param != 0);
-            FrameInvalidateSize(m_frameId);
-        }
-    }
-    void OnSize(void* record) override {
-        if (const FrameSizeMsg* size = (const FrameSizeMsg*)record)
-            Arrange(size->contentWidth, size->contentHeight, nullptr);
-    }
-    void OnMeasure(void* record) override {
-        FrameMeasureMsg* measure = (FrameMeasureMsg*)record;
-        if (measure && measure->wanted) {
-            Arrange(measure->width, measure->height, measure->wanted);
-            Answer(1);
         }
     }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
@@ -181,7 +155,7 @@ public:
         switch (hdr->msgId) {
         case GUILD_CATEGORY_MSG_IS_EMPTY:
             if (result)
-                *(uint32_t*)result = self->m_total == 0;
+                *(uint32_t*)result = self->m_count == 0;
             *answer = 1;
             return true;
         case GUILD_CATEGORY_MSG_ADD:
@@ -212,44 +186,21 @@ public:
     }
 
 private:
-    uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
-    uint32_t Entry(uint32_t member) const { return CtlFrameListGetItemFrameId(Child(GUILD_CATEGORY_CHILD_LIST), member); }
-    void ShowBody(bool open) {
-        for (uint32_t code : {GUILD_CATEGORY_CHILD_INVITE, GUILD_CATEGORY_CHILD_LIST, GUILD_CATEGORY_CHILD_HINT})
-            if (uint32_t child = Child(code))
-                FrameShow(child, open);
-    }
-    void Header() {
-        FrameSendMsg(Child(GUILD_CATEGORY_CHILD_HEADER), UICTLGROUPHEADER_MSG_SET_NAME,
-                     (void*)GuildCategoryHeaderText(m_rank, m_online, m_total).c_str(), nullptr);
-    }
+    void Header() { SetHeaderText(GuildCategoryHeaderText(m_key, m_online, m_count)); }
     // The hint and the invite edit of the pending and guest categories.
     void Extras() {
-        if (m_rank != GUILD_RANK_INVITED && m_rank != GUILD_RANK_GUEST)
+        if (m_key != GUILD_RANK_INVITED && m_key != GUILD_RANK_GUEST)
             return;
         const bool     observer = MissionCliIsObserving();
         const uint32_t rank = GuildCliGetPlayerRank(), standing = GuildCliGetGuildStanding(0);
-        const uint32_t hint = observer ? 0 : GuildCategoryHint(m_rank, rank, standing);
-        uint32_t       hintFrame = Child(GUILD_CATEGORY_CHILD_HINT);
-        if (hint && !hintFrame)
-            hintFrame = FrameCreate(m_frameId, 0, GUILD_CATEGORY_CHILD_HINT, CtlTextMlProc, nullptr, nullptr);
-        if (hint)
-            CtlTextMlSetCodedText(hintFrame, TextEncodeId(hint));
-        else if (hintFrame)
-            FrameDestroy(hintFrame);
-        const bool offered = !observer && GuildCategoryOffersInvite(m_rank, rank, standing);
-        uint32_t   edit = Child(GUILD_CATEGORY_CHILD_INVITE);
         static const uint32_t member = GUILD_INVITE_MEMBER, guest = GUILD_INVITE_GUEST;
-        if (offered && !edit)
-            FrameCreate(m_frameId, 0, GUILD_CATEGORY_CHILD_INVITE, GuildInviteEditProc,
-                        m_rank == GUILD_RANK_INVITED ? &member : &guest, nullptr);
-        else if (!offered && edit)
-            FrameDestroy(edit);
-        FrameInvalidateSize(m_frameId);
+        const bool offered = !observer && GuildCategoryOffersInvite(m_key, rank, standing);
+        SetHintAndEdit(observer ? 0 : GuildCategoryHint(m_key, rank, standing),
+                       offered ? (m_key == GUILD_RANK_INVITED ? &member : &guest) : nullptr);
     }
     void Add(const GuildCliMember& m) {
         CtlFrameListAddItem(Child(GUILD_CATEGORY_CHILD_LIST), {0, m.memberId, GuildMemberProc, &m});
-        ++m_total;
+        ++m_count;
         m_online += m.status != 0;
         Header();
         FrameInvalidateSize(m_frameId);
@@ -261,9 +212,9 @@ private:
         uint32_t status = 0;
         FrameSendMsg(entry, GUILD_MEMBER_MSG_STATUS, nullptr, &status);
         CtlFrameListDeleteItem(Child(GUILD_CATEGORY_CHILD_LIST), member);
-        ASSERT(m_total && "m_countTotal");
+        ASSERT(m_count && "m_countTotal");
         m_online -= status != 0 && m_online;
-        --m_total;
+        --m_count;
         Header();
         FrameInvalidateSize(m_frameId);
         return true;
@@ -277,41 +228,12 @@ private:
         FrameSendMsg(entry, GUILD_MEMBER_MSG_UPDATE, (void*)&m, nullptr);
         CtlFrameListResortItem(Child(GUILD_CATEGORY_CHILD_LIST), m.memberId);
         m_online = m_online - (old != 0) + (m.status != 0);
-        ASSERT(m_online <= m_total && "m_countOnline <= m_countTotal");
+        ASSERT(m_online <= m_count && "m_countOnline <= m_countTotal");
         Header();
         return true;
     }
-    // Header, then hint, invite edit and list below one another.
-    void Arrange(float width, float height, FrameSize* wanted) {
-        const float listHeight = (float)m_total * LINE_HEIGHT;
-        const bool  open = FrameIsShown(Child(GUILD_CATEGORY_CHILD_LIST)) != 0;
-        const uint32_t hint = Child(GUILD_CATEGORY_CHILD_HINT), edit = Child(GUILD_CATEGORY_CHILD_INVITE);
-        const float hintHeight = hint && open ? FrameMeasureSize(hint, {width, 1000}).height : 0;
-        const float total = LINE_HEIGHT + (open ? (hintHeight ? hintHeight + GAP : 0) + (edit ? EDIT_HEIGHT + GAP : 0) +
-                                                      listHeight + GAP
-                                                : 0);
-        if (wanted) {
-            *wanted = {width, total};
-            return;
-        }
-        float top = height;
-        FrameSetRect(Child(GUILD_CATEGORY_CHILD_HEADER), {0, top - LINE_HEIGHT}, {width, LINE_HEIGHT});
-        top -= LINE_HEIGHT + GAP;
-        if (!open)
-            return;
-        if (hint && hintHeight) {
-            FrameSetRect(hint, {0, top - hintHeight}, {width, hintHeight});
-            top -= hintHeight + GAP;
-        }
-        if (edit) {
-            FrameSetRect(edit, {0, top - EDIT_HEIGHT}, {width, EDIT_HEIGHT});
-            top -= EDIT_HEIGHT + GAP;
-        }
-        FrameSetRect(Child(GUILD_CATEGORY_CHILD_LIST), {0, top - listHeight > 0 ? top - listHeight : 0},
-                     {width, listHeight});
-    }
 
-    uint32_t m_total = 0, m_online = 0, m_rank = 6;
+    uint32_t m_online = 0;
 };
 
 // --- The roster -------------------------------------------------------------------------------
