@@ -126,19 +126,11 @@ public:
     }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
         CGuildAllianceCategoryFrame* self = static_cast<CGuildAllianceCategoryFrame*>(ctl);
+        if (self->CommonMsg(hdr, param, result, answer))
+            return true;
         switch (hdr->msgId) {
         case GUILD_CATEGORY_MSG_ADD:
             self->Add(*(const GuildCliAllianceEntry*)param);
-            return true;
-        case GUILD_CATEGORY_MSG_IS_EMPTY:
-            if (result)
-                *(uint32_t*)result = self->m_count == 0;
-            *answer = 1;
-            return true;
-        case GUILD_CATEGORY_MSG_REMOVE:
-            if (result)
-                *(uint32_t*)result = self->Remove((uint32_t)(uintptr_t)param);
-            *answer = 1;
             return true;
         case GUILD_CATEGORY_MSG_UPDATE: {
             const GuildCliAllianceEntry* e = (const GuildCliAllianceEntry*)param;
@@ -187,7 +179,7 @@ private:
         Header();
         FrameInvalidateSize(m_frameId);
     }
-    bool Remove(uint32_t guild) {
+    bool Remove(uint32_t guild) override {
         if (!Entry(guild))
             return false;
         CtlFrameListDeleteItem(Child(GUILD_CATEGORY_CHILD_LIST), guild);
@@ -313,11 +305,7 @@ public:
 
 private:
     uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
-    uint32_t Categories() const {
-        uint32_t page = 0;
-        FrameSendMsg(Child(GUILD_ALLIANCE_CHILD_LIST), CTL_VIEW_MSG_GET_PAGE, nullptr, &page);
-        return page;
-    }
+    uint32_t Categories() const { return GuildUiViewPage(Child(GUILD_ALLIANCE_CHILD_LIST)); }
     uint32_t Category(uint32_t kind, bool make) {
         uint32_t category = CtlFrameListGetItemFrameId(Categories(), kind);
         if (!category && make) {

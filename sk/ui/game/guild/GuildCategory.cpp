@@ -6,6 +6,7 @@
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlTextMl.h"
+#include "engine/controls/CtlView.h"
 #include "engine/text/Text.h"
 #include "sk/guild/GuildCli.h"
 #include "sk/ui/controls/UiCtlGroupHeader.h"
@@ -28,6 +29,12 @@ std::wstring GuildUiDateText(uint32_t packed) {
     return TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text)});
 }
 
+uint32_t GuildUiViewPage(uint32_t view) {
+    uint32_t page = 0;
+    FrameSendMsg(view, CTL_VIEW_MSG_GET_PAGE, nullptr, &page);
+    return page;
+}
+
 void GuildUiTravelToKey(const uint8_t* key) {
     if (!key)
         return;
@@ -48,6 +55,16 @@ void CGuildCategory::CreateParts(uint32_t key, uint32_t (*sort)(uint32_t, uint32
         FrameSendMsg(header, UICTLGROUPHEADER_MSG_SET_OPEN, (void*)(uintptr_t)0, nullptr);
         ShowBody(false);
     }
+}
+
+bool CGuildCategory::CommonMsg(const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
+    if (hdr->msgId != GUILD_CATEGORY_MSG_IS_EMPTY && hdr->msgId != GUILD_CATEGORY_MSG_REMOVE)
+        return false;
+    const uint32_t value = hdr->msgId == GUILD_CATEGORY_MSG_IS_EMPTY ? m_count == 0 : Remove((uint32_t)(uintptr_t)param);
+    if (result)
+        *(uint32_t*)result = value;
+    *answer = 1;
+    return true;
 }
 
 uint32_t CGuildCategory::Entry(uint32_t id) const {

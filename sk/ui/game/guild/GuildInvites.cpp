@@ -191,11 +191,7 @@ public:
 
 private:
     uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
-    uint32_t List() const {
-        uint32_t page = 0;
-        FrameSendMsg(Child(GUILD_INVITE_LIST_CHILD_LIST), CTL_VIEW_MSG_GET_PAGE, nullptr, &page);
-        return page;
-    }
+    uint32_t List() const { return GuildUiViewPage(Child(GUILD_INVITE_LIST_CHILD_LIST)); }
     uint32_t Entry(uint32_t code) const { return code ? CtlFrameListGetItemFrameId(List(), code) : 0; }
     uint32_t Pending(uint32_t code) const {
         uint32_t entry = Entry(code);

@@ -8,6 +8,8 @@
 
 // A packed date as a literal "year-month-day" of the local calendar.
 std::wstring GuildUiDateText(uint32_t packed);
+// The page of a scrolling view (the list it holds).
+uint32_t GuildUiViewPage(uint32_t view);
 // Asks to travel to the guild hall of a 16-byte guild key (null: nothing).
 void GuildUiTravelToKey(const uint8_t* key);
 
@@ -22,7 +24,13 @@ public:
     void OnSize(void* record) override;
     void OnMeasure(void* record) override;
 
+    // The messages every category answers alike: is-empty and remove (true
+    // when answered).
+    bool CommonMsg(const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer);
+
 protected:
+    // Removes the entry of that id; false when it holds none.
+    virtual bool Remove(uint32_t id) = 0;
     // Makes the header (open), the list with its sort function and applies
     // the collapsed state of the mask.
     void CreateParts(uint32_t key, uint32_t (*sort)(uint32_t, uint32_t), uint32_t* mask, float entryHeight);

@@ -152,19 +152,11 @@ public:
     }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
         CGuildMemberCategoryFrame* self = static_cast<CGuildMemberCategoryFrame*>(ctl);
-        switch (hdr->msgId) {
-        case GUILD_CATEGORY_MSG_IS_EMPTY:
-            if (result)
-                *(uint32_t*)result = self->m_count == 0;
-            *answer = 1;
+        if (self->CommonMsg(hdr, param, result, answer))
             return true;
+        switch (hdr->msgId) {
         case GUILD_CATEGORY_MSG_ADD:
             self->Add(*(const GuildCliMember*)param);
-            return true;
-        case GUILD_CATEGORY_MSG_REMOVE:
-            if (result)
-                *(uint32_t*)result = self->Remove((uint32_t)(uintptr_t)param);
-            *answer = 1;
             return true;
         case GUILD_CATEGORY_MSG_UPDATE:
             if (result)
@@ -205,7 +197,7 @@ private:
         Header();
         FrameInvalidateSize(m_frameId);
     }
-    bool Remove(uint32_t member) {
+    bool Remove(uint32_t member) override {
         uint32_t entry = Entry(member);
         if (!entry)
             return false;
