@@ -17,7 +17,9 @@
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
-#include "sk/ui/controls/UiCtlGroupHeader.h"
+#include "sk/ui/controls/UiCtlDropMenu.h"
+#include "sk/ui/game/guild/GuildTransaction.h"
+#include "sk/ui/shared/UiError.h"
 #include "sk/ui/game/guild/GuildPrivate.h"
 #include "sk/ui/game/guild/GuildWindow.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -30,7 +32,8 @@ namespace {
 constexpr uint32_t TEXT_LITERAL = 8, TEXT_OFFLINE = 493, TEXT_NO_STATUS = 100298;
 constexpr uint32_t COLOR_ONLINE = 0xffffeab8, COLOR_OFFLINE = 0xffa0a0a0;
 constexpr uint32_t TICK_TIMER = 0;
-constexpr float    TICK_SECONDS = 60, LINE_HEIGHT = 18, STATUS_WIDTH = 100;
+constexpr float    TICK_SECONDS = 60, LINE_HEIGHT = 18, STATUS_WIDTH = 100, MENU_WIDTH = 32;
+constexpr uint32_t MENU_STYLES = 0x300;
 
 bool Manages() { return !MissionCliIsObserving() && GuildCliGetPlayerRank() >= GUILD_RANK_OFFICER; }
 
@@ -56,7 +59,21 @@ public:
             CtlTextSetColor(status, COLOR_ONLINE);
         }
         CtlTextSetCodedText(name, NameText(m->characterName).c_str());
+        const UiCtlDropMenuCreate menu = {nullptr, nullptr};
+        FrameCreate(m_frameId, MENU_STYLES, GUILD_MEMBER_CHILD_MENU, UiCtlDropMenuProc, &menu, nullptr);
+        MenuButton();
         Refresh(TimeGetMs(), true);
+        FrameRegisterMsg(m_frameId, UI_MSG_GUILD_RANK_CHANGED);
+    }
+    void OnNotify(const FrameNotifyMsg* n) override {
+        if (!n)
+            return;
+        if (n->childCode == GUILD_MEMBER_CHILD_MENU && n->notifyId == UICTLDROPMENU_NOTIFY_FILL)
+            FillMenu();
+        else if (n->childCode == GUILD_MEMBER_CHILD_MENU && n->notifyId == UICTLDROPMENU_NOTIFY_CHOSEN)
+            Chosen((uint32_t)n->param);
+        else if (n->childCode == GUILD_MEMBER_CHILD_CONFIRM && n->notifyId == UIMSGBOX_NOTIFY_YES)
+            Perform();
     }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
         CGuildMemberFrame* self = static_cast<CGuildMemberFrame*>(ctl);
@@ -71,11 +88,15 @@ public:
                 self->m_member = m->memberId;
                 CtlTextSetCodedText(FrameGetChild(self->m_frameId, GUILD_MEMBER_CHILD_NAME),
                                     NameText(m->characterName).c_str());
+                self->MenuButton();
                 self->Refresh(TimeGetMs(), true);
             }
             return false;
         case GUILD_MEMBER_MSG_TICK:
             self->Refresh((uint32_t)(uintptr_t)param, false);
+            return false;
+        case UI_MSG_GUILD_RANK_CHANGED:
+            self->MenuButton();
             return false;
         default:
             return false;
@@ -83,6 +104,77 @@ public:
     }
 
 private:
+    static GuildMemberMenuView View(const GuildCliMember& m) {
+        GuildMemberMenuView v = {};
+        v.playerRank = GuildCliGetPlayerRank();
+        const wchar_t* own = GuildCliGetPlayerMemberName();
+        v.isPlayer = own && !StrCmp(own, m.characterName, GUILD_CLI_NAME_CHARS);
+        v.leader = GuildCliIsLeader();
+        for (const GuildCliAllianceEntry* e = GuildCliAllianceNext(nullptr); e; e = GuildCliAllianceNext(e))
+            v.allianceWithOthers = v.allianceWithOthers || e->guild != GuildCliGetPlayerGuild();
+        v.fullMembers = GuildCliCountFullMembers();
+        return v;
+    }
+    void MenuButton() {
+        const GuildCliMember* m = GuildCliGetMember(m_member);
+        uint32_t button = 0;
+        FrameSendMsg(FrameGetChild(m_frameId, GUILD_MEMBER_CHILD_MENU), UICTLDROPMENU_MSG_GET_BUTTON, nullptr, &button);
+        if (button)
+            FrameEnable(button, m && GuildMemberMenuEnabled(*m, GuildCliGetPlayerRank(), View(*m).isPlayer));
+    }
+    // The entries fresh each time the menu opens; a separator between groups.
+    void FillMenu() {
+        const GuildCliMember* m = GuildCliGetMember(m_member);
+        if (!m)
+            return;
+        GuildMemberAction actions[GUILD_MEMBER_ACTIONS_MAX];
+        const uint32_t    count = GuildMemberMenu(*m, View(*m), actions);
+        const uint32_t    menu = FrameGetChild(m_frameId, GUILD_MEMBER_CHILD_MENU);
+        const wchar_t*    guild = GuildCliGetGuildName(0);
+        for (uint32_t i = 0; i < count; ++i) {
+            if (i && actions[i].group != actions[i - 1].group)
+                FrameSendMsg(menu, UICTLDROPMENU_MSG_ADD_SEPARATOR, nullptr, nullptr);
+            const bool         own = actions[i].action == GUILD_TRANSACTION_DISBAND;
+            const std::wstring text = TextEncode(actions[i].text, {TextParam(TEXT_PARAM_STR1, own && guild ? guild : NameOf(*m).c_str())});
+            UiCtlDropMenuEntryAdd add = {actions[i].action, {nullptr, nullptr, nullptr, text.c_str()}};
+            FrameSendMsg(menu, actions[i].disabled ? UICTLDROPMENU_MSG_ADD_DISABLED_ENTRY : UICTLDROPMENU_MSG_ADD_ENTRY,
+                         &add, nullptr);
+        }
+    }
+    static std::wstring NameOf(const GuildCliMember& m) {
+        wchar_t plain[GUILD_CLI_NAME_CHARS + 1] = {};
+        wcsncpy(plain, m.characterName, GUILD_CLI_NAME_CHARS);
+        return plain;
+    }
+    void Chosen(uint32_t action) {
+        const GuildCliMember* m = GuildCliGetMember(m_member);
+        const uint32_t        text = GuildMemberConfirmText(action);
+        if (!m || !text)
+            return;
+        if (uint32_t old = FrameGetChild(m_frameId, GUILD_MEMBER_CHILD_CONFIRM))
+            FrameDestroy(old);
+        m_pending = action;
+        const bool         bare = action == GUILD_TRANSACTION_DISBAND || action == GUILD_TRANSACTION_LEAVE_GUILD;
+        const std::wstring coded = bare ? std::wstring(TextEncodeId(text))
+                                        : TextEncode(text, {TextParam(TEXT_PARAM_STR1, NameOf(*m).c_str())});
+        UiMsgBoxCreate(m_frameId, GUILD_MEMBER_CHILD_CONFIRM, coded.c_str(), false, false);
+    }
+    // The member name is the operand and display name; leaving takes none
+    // and shows the own guild's name.
+    void Perform() {
+        const uint32_t        action = m_pending;
+        const GuildCliMember* m = GuildCliGetMember(m_member);
+        m_pending = 0;
+        if (!m || !action || !GuildTransactionMgrExists())
+            return;
+        if (action == GUILD_TRANSACTION_DISBAND || action == GUILD_TRANSACTION_LEAVE_GUILD) {
+            GuildTransactionBegin(action, 0, GuildCliGetGuildName(0));
+            return;
+        }
+        wchar_t name[GUILD_CLI_NAME_CHARS + 1] = {};
+        wcsncpy(name, m->memberName, GUILD_CLI_NAME_CHARS);
+        GuildTransactionBegin(action, (uintptr_t)name, name);
+    }
     // Redraws the status when forced, when the status changed, or when an
     // offline member's shown time changed.
     void Refresh(uint32_t now, bool force) {
@@ -120,12 +212,14 @@ private:
         }
         uint32_t    status = FrameGetChild(m_frameId, GUILD_MEMBER_CHILD_STATUS);
         const float column = status ? (width > STATUS_WIDTH ? STATUS_WIDTH : width) : 0;
-        FrameSetRect(FrameGetChild(m_frameId, GUILD_MEMBER_CHILD_NAME), {0, 0}, {width - column, height});
+        const float menu = width > MENU_WIDTH + column ? MENU_WIDTH : 0;
+        FrameSetRect(FrameGetChild(m_frameId, GUILD_MEMBER_CHILD_MENU), {0, 0}, {menu, height});
+        FrameSetRect(FrameGetChild(m_frameId, GUILD_MEMBER_CHILD_NAME), {menu, 0}, {width - column - menu, height});
         if (status)
             FrameSetRect(status, {width - column, 0}, {column, height});
     }
 
-    uint32_t     m_member = 0, m_rank = 0, m_status = 0;
+    uint32_t     m_member = 0, m_rank = 0, m_status = 0, m_pending = 0;
     TimeInterval m_shown = {0, 0};
 };
 
@@ -379,6 +473,66 @@ bool GuildMemberCompare(const GuildCliMember& a, const GuildCliMember& b, uint32
     if (ta.count != tb.count)
         return ta.count > tb.count;
     return byName;
+}
+
+uint32_t GuildMemberMenu(const GuildCliMember& m, const GuildMemberMenuView& v,
+                         GuildMemberAction out[GUILD_MEMBER_ACTIONS_MAX]) {
+    uint32_t n = 0;
+    auto     add = [&](uint32_t group, uint32_t action, uint32_t text, bool disabled) {
+        if (n < GUILD_MEMBER_ACTIONS_MAX)
+            out[n++] = {group, action, text, disabled};
+    };
+    if (v.isPlayer) {
+        if (v.playerRank == GUILD_RANK_LEADER) {
+            if (v.leader && v.allianceWithOthers)
+                add(0, GUILD_TRANSACTION_DISBAND, 1852, true);
+            else if (v.fullMembers > 1)
+                add(0, GUILD_TRANSACTION_DISBAND, 641, true);
+            else
+                add(0, GUILD_TRANSACTION_DISBAND, 567, false);
+        } else if (v.playerRank >= GUILD_RANK_MEMBER) {
+            add(0, GUILD_TRANSACTION_LEAVE_GUILD, 564, false);
+        }
+        return n;
+    }
+    if (v.playerRank <= GUILD_RANK_MEMBER)
+        return n;
+    if (m.rank == GUILD_RANK_INVITED) {
+        add(1, GUILD_TRANSACTION_CANCEL_MEMBER_INVITE, 548, false);
+        return n;
+    }
+    if (m.rank == GUILD_RANK_MEMBER)
+        add(2, GUILD_TRANSACTION_DEMOTE, 568, false);
+    if (m.rank < v.playerRank) {
+        if (m.rank == GUILD_RANK_GUEST)
+            add(2, GUILD_TRANSACTION_REMOVE_GUEST, 563, false);
+        else if (m.rank == GUILD_RANK_MEMBER || m.rank == GUILD_RANK_OFFICER)
+            add(2, GUILD_TRANSACTION_REMOVE_MEMBER, 562, false);
+    }
+    if (v.playerRank == GUILD_RANK_LEADER && m.rank >= GUILD_RANK_MEMBER) {
+        add(2, GUILD_TRANSACTION_PASS_LEADERSHIP, 561, false);
+        if (m.rank == GUILD_RANK_OFFICER)
+            add(2, GUILD_TRANSACTION_PROMOTE_OFFICER, 560, false);
+    }
+    return n;
+}
+
+uint32_t GuildMemberConfirmText(uint32_t action) {
+    switch (action) {
+    case GUILD_TRANSACTION_CANCEL_MEMBER_INVITE: return 616;
+    case GUILD_TRANSACTION_DEMOTE: return 615;
+    case GUILD_TRANSACTION_REMOVE_GUEST: return 611;
+    case GUILD_TRANSACTION_REMOVE_MEMBER: return 613;
+    case GUILD_TRANSACTION_PASS_LEADERSHIP: return 609;
+    case GUILD_TRANSACTION_PROMOTE_OFFICER: return 608;
+    case GUILD_TRANSACTION_DISBAND: return 640;
+    case GUILD_TRANSACTION_LEAVE_GUILD: return 614;
+    default: return 0;
+    }
+}
+
+bool GuildMemberMenuEnabled(const GuildCliMember& m, uint32_t playerRank, bool isPlayer) {
+    return m.status != 0 || (playerRank > GUILD_RANK_MEMBER && playerRank > m.rank) || isPlayer;
 }
 
 uint32_t GuildCategorySortKey(uint32_t rank) {

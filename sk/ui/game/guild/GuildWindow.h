@@ -183,6 +183,31 @@ uint32_t GuildMemberStatusText(uint32_t status);
 // Whether a goes after b: online first, by name; offline by the shown
 // (unit, count) of their time, then by name; offline without a time last.
 bool     GuildMemberCompare(const GuildCliMember& a, const GuildCliMember& b, uint32_t now);
+// The action menu of a member entry: the actions the player may take on the
+// member (each a transaction type), grouped, some shown disabled.
+struct GuildMemberAction {
+    uint32_t group, action, text;
+    bool     disabled;
+};
+struct GuildMemberMenuView {
+    uint32_t playerRank;
+    bool     isPlayer;           // the entry is the player's own
+    bool     leader;             // GuildCliIsLeader
+    bool     allianceWithOthers; // an alliance entry names another guild
+    uint32_t fullMembers;        // GuildCliCountFullMembers
+};
+constexpr uint32_t GUILD_MEMBER_ACTIONS_MAX = 4;
+uint32_t GuildMemberMenu(const GuildCliMember& m, const GuildMemberMenuView& view,
+                         GuildMemberAction out[GUILD_MEMBER_ACTIONS_MAX]);
+// The confirmation text of an action.
+uint32_t GuildMemberConfirmText(uint32_t action);
+// The menu button is enabled for an online member, for a member below a
+// player of rank 4 or more, and on the player's own entry.
+bool     GuildMemberMenuEnabled(const GuildCliMember& m, uint32_t playerRank, bool isPlayer);
+enum : uint32_t {
+    GUILD_MEMBER_CHILD_MENU    = 0,
+    GUILD_MEMBER_CHILD_CONFIRM = 3,
+};
 uint32_t GuildCategorySortKey(uint32_t rank);
 std::wstring GuildCategoryHeaderText(uint32_t rank, uint32_t online, uint32_t total);
 // The hint (0: none) and whether the invite edit is offered, of the pending

@@ -11,6 +11,7 @@
 #include "engine/controls/CtlFrameList.h"
 #include "sk/ui/shared/UiError.h"
 #include "sk/ui/controls/UiCtlGroupHeader.h"
+#include "sk/ui/controls/UiCtlDropMenu.h"
 #include "base/rtl/Array.h"
 #include "sk/chat/Chat.h"
 #include "sk/comm/CommCli.h"
@@ -594,6 +595,71 @@ TEST_F(GuildRosterTest, ACollapsedCategoryStaysCollapsedInTheNextRoster) {
     EXPECT_FALSE(FrameIsShown(FrameGetChild(Category(3), GUILD_CATEGORY_CHILD_LIST)));
     FrameNotifyParent(FrameGetChild(Category(3), GUILD_CATEGORY_CHILD_HEADER), UICTLGROUPHEADER_NOTIFY_OPEN, 1, 0);
     EXPECT_EQ(0u, GuildUiContextGet()->collapsedMembers);
+}
+
+TEST_F(GuildWindowTest, TheMemberMenuOffersWhatThePlayersRankAllows) {
+    auto member = [](uint32_t rank, uint32_t status) {
+        GuildCliMember m = MemberOf(L"Bram", status, 0);
+        m.rank = rank;
+        return m;
+    };
+    auto view = [](uint32_t rank, bool isPlayer, bool alliance = false, uint32_t full = 1) {
+        return GuildMemberMenuView{rank, isPlayer, rank == GUILD_RANK_LEADER, alliance, full};
+    };
+    using Actions = std::vector<uint32_t>;
+    const struct {
+        GuildCliMember      m;
+        GuildMemberMenuView v;
+        Actions             actions;
+        const char*         why;
+    } cases[] = {
+        {member(3, 1), view(4, false), {16, 13}, "an officer on a member"},
+        {member(4, 1), view(4, false), {}, "an officer on an officer"},
+        {member(4, 1), view(5, false), {13, 2, 1}, "the leader on an officer"},
+        {member(1, 0), view(4, false), {18}, "a pending invitation: cancel it"},
+        {member(2, 0), view(4, false), {11}, "a guest below the player"},
+        {member(3, 1), view(3, false), {}, "a member has no actions on others"},
+        {member(3, 1), view(3, true), {15}, "a member leaves"},
+        {member(5, 1), view(5, true, true), {3}, "the leader in an alliance: disabled"},
+        {member(5, 1), view(5, true, false, 1), {3}, "the leader alone: disband"},
+        {member(2, 1), view(2, true), {}, "a guest has none"},
+    };
+    for (const auto& c : cases) {
+        GuildMemberAction out[GUILD_MEMBER_ACTIONS_MAX];
+        const uint32_t    n = GuildMemberMenu(c.m, c.v, out);
+        Actions           got;
+        for (uint32_t i = 0; i < n; ++i)
+            got.push_back(out[i].action);
+        EXPECT_EQ(c.actions, got) << c.why;
+    }
+    GuildMemberAction out[GUILD_MEMBER_ACTIONS_MAX];
+    ASSERT_EQ(1u, GuildMemberMenu(member(5, 1), view(5, true, true), out));
+    EXPECT_TRUE(out[0].disabled);
+    EXPECT_EQ(1852u, out[0].text);
+    ASSERT_EQ(1u, GuildMemberMenu(member(5, 1), view(5, true, false, 2), out));
+    EXPECT_EQ(641u, out[0].text) << "others of rank 3 or more";
+    EXPECT_FALSE(GuildMemberMenuEnabled(member(3, 0), 3, false)) << "offline, for a member";
+    EXPECT_TRUE(GuildMemberMenuEnabled(member(3, 0), 3, true)) << "the player's own entry";
+    EXPECT_TRUE(GuildMemberMenuEnabled(member(3, 0), 4, false));
+}
+
+TEST_F(GuildRosterTest, AMenuChoiceConfirmsAndStartsItsTransaction) {
+    Join(GUILD_RANK_OFFICER);
+    Feed(GcTestMemberRow(L"Bram", GUILD_RANK_MEMBER, 0, 30, L"Bram the Bold"));
+    const uint32_t window = Open();
+    CtlPageSelectPage(Nav(GUILD_NAV_CHILD_PAGES), GUILD_PAGE_ROSTER);
+    m_window = CtlPageGetPageFrame(Nav(GUILD_NAV_CHILD_PAGES), GUILD_PAGE_ROSTER);
+    uint32_t entry = Entry(L"Bram");
+    ASSERT_TRUE(entry);
+    FrameNotifyParent(FrameGetChild(entry, GUILD_MEMBER_CHILD_MENU), UICTLDROPMENU_NOTIFY_CHOSEN,
+                      GUILD_TRANSACTION_REMOVE_MEMBER, 0);
+    ASSERT_EQ(1u, GmTestBoxTexts().size());
+    EXPECT_EQ(Lit(613, L"Bram the Bold"), GmTestBoxTexts()[0]);
+    FrameNotifyParent(FrameGetChild(entry, GUILD_MEMBER_CHILD_CONFIRM), UIMSGBOX_NOTIFY_YES, 0, 0);
+    ASSERT_EQ(1u, s_sent.size());
+    EXPECT_EQ(193u, s_sent[0].code);
+    EXPECT_EQ(L"Bram", s_sent[0].Str(8)) << "the member name is the operand";
+    m_window = window;   // the roster is the window's page
 }
 
 // --- The development server's guild -------------------------------------------------------------
