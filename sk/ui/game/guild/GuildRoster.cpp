@@ -201,8 +201,10 @@ private:
             CtlTextSetCodedText(status, TextEncodeId(GuildMemberStatusText(m_status)));
         else if (!m_shown.count)
             CtlTextSetCodedText(status, TextEncodeId(TEXT_OFFLINE));
+        else if (const wchar_t* time = ConstTimeFormatElapsed(GuildMemberElapsedSeconds(now, *m), 0); time && time[0])
+            CtlTextSetCodedText(status, time);
         else
-            CtlTextSetCodedText(status, ConstTimeFormatElapsed(GuildMemberElapsedSeconds(now, *m), 0));
+            CtlTextSetCodedText(status, TextEncodeId(TEXT_OFFLINE));   // no time text to show
     }
     // The name at the left, the status in a column of its own at the right.
     void Arrange(float width, float height, FrameSize* wanted) override {
