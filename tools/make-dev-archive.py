@@ -1994,6 +1994,40 @@ def blurb_and_cinematic_strings():
 STRINGS.update(blurb_and_cinematic_strings())
 
 
+def guild_window_strings():
+    """The guild window's texts (sk/ui/game/guild): the heading, pages,
+    status line, roster categories and statuses, the message of the day,
+    history, invitations, alliance and the transactions' results. Ids that
+    other windows already named keep their text."""
+    return {
+        510: '%str1% [%str2%]', 512: 'Leave Guild Hall', 533: 'Alliance', 534: 'Invitations', 535: 'Roster',
+        536: 'Status', 537: 'None', 31242: 'Rating %num1% - Points %num2% - Rank %num3% - %str1% - %str2% - %str3%',
+        491: 'Busy', 492: 'Away', 493: 'Offline', 494: 'Online', 36697: 'Leader', 36699: 'Officers',
+        36696: 'Members', 35881: 'Invited', 36692: 'Guests', 35880: '%str1% (%num1%/%num2%)', 33692: '%str1% (%num1%)',
+        515: 'Invite a guest to the guild hall:', 516: 'Invite a new member:', 36693: 'Officers invite new members.',
+        36694: 'Officers invite guests.', 36695: 'A guild hall is needed to invite guests.',
+        580: 'Message of the Day', 579: 'By %str1%', 578: 'Editing the message...', 577: 'Guild History',
+        31279: '%str1%  %str2%', 517: 'Alliance invitations', 530: 'Guest invitations', 27727: 'Guild invitations',
+        518: 'Travel', 528: 'Accept', 529: 'Decline', 522: 'From %str1% on %str2%', 519: '%num1% hours left',
+        520: '%num1% minutes left', 526: 'Create a guild', 527: 'Guild registrars in the towns found new guilds.',
+        504: 'Alliance leader', 505: 'Alliance members', 506: 'Invited guilds', 507: 'Remove', 508: 'Travel to hall',
+        509: 'Cancel invitation', 565: 'Leave alliance', 34456: 'Faction points: %num1%', 566: 'Joined %str1%',
+        31678: 'Invited %str1%', 523: 'Invite %str2% to the alliance for %str1%?',
+        524: 'Invite %str2% as a guest for %str1%?', 525: 'Invite %str2% to the guild for %str1%?',
+        28231: 'You need %str1% more to invite %str2%.', 28232: 'You need %str1% more to invite %str2%.',
+        28233: 'You need %str1% more to invite %str2%.', 1840: '%str1% was invited as a guest.',
+        1841: '%str1% was invited to join the guild.', 1845: 'You joined the guild.',
+        1846: 'Your guild joined the alliance.', 617: '%str1% failed for %str2% (error %num1%).',
+        625: '%str1% cannot be invited now.', 613: 'Remove %str1% from the guild?', 612: 'Remove %str1% from the alliance?',
+        597: 'Leave the alliance?', 1850: 'Cancel the invitation of %str1%?', 562: 'Remove from guild',
+        568: 'Promote to officer', 600: 'Invite member', 598: 'Invite guest', 599: 'Invite guild', 1848: '%str1% left the alliance.',
+        1849: '%str1% was removed from the guild.', 27939: 'The invitation of %str1% was cancelled.',
+    }
+
+
+STRINGS.update({k: v for k, v in guild_window_strings().items() if k not in STRINGS})
+
+
 def string_record(text):
     """One record: {u16 bytes, u16 base, u8 bits per char, u8 0} and the
     characters; plain UTF-16 (base 0, 16 bits); an empty text has none."""

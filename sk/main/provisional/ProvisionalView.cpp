@@ -18,7 +18,6 @@
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/game/GmAgentDoll.h"
 #include "sk/ui/game/GmCam.h"
-#include "sk/ui/game/guild/GuildWindow.h"
 #include "sk/ui/game/GmHelpGuide.h"
 #include "sk/ui/game/GmHud.h"
 #include "sk/ui/controls/UiFrameQueue.h"
@@ -132,13 +131,4 @@ const void* GmAgentDollGuildCape(uint32_t guild) {
     cape.emblemColor = GuildColour(tabard->emblemColor);
     cape.trimColor   = GuildColour(tabard->patternColor);
     return &cape;
-}
-
-// --- The guild window's alliance page ------------------------------------
-
-// An empty page until the alliance comes.
-uint32_t GuildAlliancePageProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_CREATE)
-        NOT_YET("GuildAlliancePageProc");
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }

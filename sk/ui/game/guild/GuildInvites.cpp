@@ -18,6 +18,7 @@
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/controls/UiCtlStat.h"
 #include "sk/ui/game/guild/GuildTransaction.h"
+#include "sk/ui/game/guild/GuildPrivate.h"
 #include "sk/ui/game/guild/GuildWindow.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/shared/UiError.h"
@@ -39,14 +40,6 @@ constexpr int32_t  TITLE_TEXT_STYLE = 8, SMALL_TEXT_STYLE = 2;
 
 uint32_t HeaderText(uint32_t type) { return type == 0 ? 517 : type == 1 ? 530 : 27727; }
 
-// A packed date as a literal "year-month-day".
-std::wstring DateText(uint32_t packed) {
-    OsTimeDesc d = {};
-    OsTimeGetLocalDesc(OsTimeFromPacked(packed), &d);
-    wchar_t text[16];
-    swprintf(text, 16, L"%04u-%02u-%02u", d.year, d.month, d.day);
-    return TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text)});
-}
 
 // Up to n characters of a server text that may lack its terminator.
 template <size_t N> std::wstring Bounded(const wchar_t (&field)[N]) {
@@ -74,7 +67,7 @@ public:
         CtlTextSetColor(guild, COLOR_UNSELECTED);
         uint32_t from = FrameCreate(m_frameId, 0, GUILD_INVITE_ENTRY_CHILD_INVITER, CtlTextProc, nullptr, L"TxtInviter");
         FrameSetTextStyle(from, SMALL_TEXT_STYLE);
-        const std::wstring date = DateText(invite->date);
+        const std::wstring date = GuildUiDateText(invite->date);
         CtlTextSetCodedText(from, TextEncode(TEXT_INVITER, {TextParam(TEXT_PARAM_STR1, inviter.c_str()),
                                                             TextParam(TEXT_PARAM_CODED1 + 1, date.c_str())}));
         if (m_guest) {
@@ -198,11 +191,7 @@ public:
 
 private:
     uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
-    uint32_t List() const {
-        uint32_t page = 0;
-        FrameSendMsg(Child(GUILD_INVITE_LIST_CHILD_LIST), CTL_VIEW_MSG_GET_PAGE, nullptr, &page);
-        return page;
-    }
+    uint32_t List() const { return GuildUiViewPage(Child(GUILD_INVITE_LIST_CHILD_LIST)); }
     uint32_t Entry(uint32_t code) const { return code ? CtlFrameListGetItemFrameId(List(), code) : 0; }
     uint32_t Pending(uint32_t code) const {
         uint32_t entry = Entry(code);
@@ -252,11 +241,7 @@ private:
         if (!invite)
             return;
         if (m_type == GUILD_INVITE_GUEST) {
-            if (const uint8_t* key = GuildCliGetInviteGuildKey(index)) {
-                GuildTravelTarget target;
-                memcpy(target.words, key, sizeof(target.words));
-                FrameBroadcastMsg(UI_MSG_TRAVEL_TO_TARGET, &target, nullptr);
-            }
+            GuildUiTravelToKey(GuildCliGetInviteGuildKey(index));
         } else {
             const std::wstring name = Bounded(invite->guildName);
             const uint32_t     entry = Entry(m_selected);

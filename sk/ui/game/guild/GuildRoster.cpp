@@ -17,7 +17,10 @@
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
-#include "sk/ui/controls/UiCtlGroupHeader.h"
+#include "sk/ui/controls/UiCtlDropMenu.h"
+#include "sk/ui/game/guild/GuildTransaction.h"
+#include "sk/ui/shared/UiError.h"
+#include "sk/ui/game/guild/GuildPrivate.h"
 #include "sk/ui/game/guild/GuildWindow.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -29,7 +32,8 @@ namespace {
 constexpr uint32_t TEXT_LITERAL = 8, TEXT_OFFLINE = 493, TEXT_NO_STATUS = 100298;
 constexpr uint32_t COLOR_ONLINE = 0xffffeab8, COLOR_OFFLINE = 0xffa0a0a0;
 constexpr uint32_t TICK_TIMER = 0;
-constexpr float    TICK_SECONDS = 60, LINE_HEIGHT = 18, STATUS_WIDTH = 100, GAP = 4, EDIT_HEIGHT = 20;
+constexpr float    TICK_SECONDS = 60, LINE_HEIGHT = 18, STATUS_WIDTH = 100, MENU_WIDTH = 32;
+constexpr uint32_t MENU_STYLES = 0x300;
 
 bool Manages() { return !MissionCliIsObserving() && GuildCliGetPlayerRank() >= GUILD_RANK_OFFICER; }
 
@@ -55,7 +59,21 @@ public:
             CtlTextSetColor(status, COLOR_ONLINE);
         }
         CtlTextSetCodedText(name, NameText(m->characterName).c_str());
+        const UiCtlDropMenuCreate menu = {nullptr, nullptr};
+        FrameCreate(m_frameId, MENU_STYLES, GUILD_MEMBER_CHILD_MENU, UiCtlDropMenuProc, &menu, nullptr);
+        MenuButton();
         Refresh(TimeGetMs(), true);
+        FrameRegisterMsg(m_frameId, UI_MSG_GUILD_RANK_CHANGED);
+    }
+    void OnNotify(const FrameNotifyMsg* n) override {
+        if (!n)
+            return;
+        if (n->childCode == GUILD_MEMBER_CHILD_MENU && n->notifyId == UICTLDROPMENU_NOTIFY_FILL)
+            FillMenu();
+        else if (n->childCode == GUILD_MEMBER_CHILD_MENU && n->notifyId == UICTLDROPMENU_NOTIFY_CHOSEN)
+            Chosen((uint32_t)n->param);
+        else if (n->childCode == GUILD_MEMBER_CHILD_CONFIRM && n->notifyId == UIMSGBOX_NOTIFY_YES)
+            Perform();
     }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
         CGuildMemberFrame* self = static_cast<CGuildMemberFrame*>(ctl);
@@ -70,11 +88,15 @@ public:
                 self->m_member = m->memberId;
                 CtlTextSetCodedText(FrameGetChild(self->m_frameId, GUILD_MEMBER_CHILD_NAME),
                                     NameText(m->characterName).c_str());
+                self->MenuButton();
                 self->Refresh(TimeGetMs(), true);
             }
             return false;
         case GUILD_MEMBER_MSG_TICK:
             self->Refresh((uint32_t)(uintptr_t)param, false);
+            return false;
+        case UI_MSG_GUILD_RANK_CHANGED:
+            self->MenuButton();
             return false;
         default:
             return false;
@@ -82,6 +104,77 @@ public:
     }
 
 private:
+    static GuildMemberMenuView View(const GuildCliMember& m) {
+        GuildMemberMenuView v = {};
+        v.playerRank = GuildCliGetPlayerRank();
+        const wchar_t* own = GuildCliGetPlayerMemberName();
+        v.isPlayer = own && !StrCmp(own, m.characterName, GUILD_CLI_NAME_CHARS);
+        v.leader = GuildCliIsLeader();
+        for (const GuildCliAllianceEntry* e = GuildCliAllianceNext(nullptr); e; e = GuildCliAllianceNext(e))
+            v.allianceWithOthers = v.allianceWithOthers || e->guild != GuildCliGetPlayerGuild();
+        v.fullMembers = GuildCliCountFullMembers();
+        return v;
+    }
+    void MenuButton() {
+        const GuildCliMember* m = GuildCliGetMember(m_member);
+        uint32_t button = 0;
+        FrameSendMsg(FrameGetChild(m_frameId, GUILD_MEMBER_CHILD_MENU), UICTLDROPMENU_MSG_GET_BUTTON, nullptr, &button);
+        if (button)
+            FrameEnable(button, m && GuildMemberMenuEnabled(*m, GuildCliGetPlayerRank(), View(*m).isPlayer));
+    }
+    // The entries fresh each time the menu opens; a separator between groups.
+    void FillMenu() {
+        const GuildCliMember* m = GuildCliGetMember(m_member);
+        if (!m)
+            return;
+        GuildMemberAction actions[GUILD_MEMBER_ACTIONS_MAX];
+        const uint32_t    count = GuildMemberMenu(*m, View(*m), actions);
+        const uint32_t    menu = FrameGetChild(m_frameId, GUILD_MEMBER_CHILD_MENU);
+        const wchar_t*    guild = GuildCliGetGuildName(0);
+        for (uint32_t i = 0; i < count; ++i) {
+            if (i && actions[i].group != actions[i - 1].group)
+                FrameSendMsg(menu, UICTLDROPMENU_MSG_ADD_SEPARATOR, nullptr, nullptr);
+            const bool         own = actions[i].action == GUILD_TRANSACTION_DISBAND;
+            const std::wstring text = TextEncode(actions[i].text, {TextParam(TEXT_PARAM_STR1, own && guild ? guild : NameOf(*m).c_str())});
+            UiCtlDropMenuEntryAdd add = {actions[i].action, {nullptr, nullptr, nullptr, text.c_str()}};
+            FrameSendMsg(menu, actions[i].disabled ? UICTLDROPMENU_MSG_ADD_DISABLED_ENTRY : UICTLDROPMENU_MSG_ADD_ENTRY,
+                         &add, nullptr);
+        }
+    }
+    static std::wstring NameOf(const GuildCliMember& m) {
+        wchar_t plain[GUILD_CLI_NAME_CHARS + 1] = {};
+        wcsncpy(plain, m.characterName, GUILD_CLI_NAME_CHARS);
+        return plain;
+    }
+    void Chosen(uint32_t action) {
+        const GuildCliMember* m = GuildCliGetMember(m_member);
+        const uint32_t        text = GuildMemberConfirmText(action);
+        if (!m || !text)
+            return;
+        if (uint32_t old = FrameGetChild(m_frameId, GUILD_MEMBER_CHILD_CONFIRM))
+            FrameDestroy(old);
+        m_pending = action;
+        const bool         bare = action == GUILD_TRANSACTION_DISBAND || action == GUILD_TRANSACTION_LEAVE_GUILD;
+        const std::wstring coded = bare ? std::wstring(TextEncodeId(text))
+                                        : TextEncode(text, {TextParam(TEXT_PARAM_STR1, NameOf(*m).c_str())});
+        UiMsgBoxCreate(m_frameId, GUILD_MEMBER_CHILD_CONFIRM, coded.c_str(), false, false);
+    }
+    // The member name is the operand and display name; leaving takes none
+    // and shows the own guild's name.
+    void Perform() {
+        const uint32_t        action = m_pending;
+        const GuildCliMember* m = GuildCliGetMember(m_member);
+        m_pending = 0;
+        if (!m || !action || !GuildTransactionMgrExists())
+            return;
+        if (action == GUILD_TRANSACTION_DISBAND || action == GUILD_TRANSACTION_LEAVE_GUILD) {
+            GuildTransactionBegin(action, 0, GuildCliGetGuildName(0));
+            return;
+        }
+        wchar_t name[GUILD_CLI_NAME_CHARS + 1] = {};
+        wcsncpy(name, m->memberName, GUILD_CLI_NAME_CHARS);
+        GuildTransactionBegin(action, (uintptr_t)name, name);
+    }
     // Redraws the status when forced, when the status changed, or when an
     // offline member's shown time changed.
     void Refresh(uint32_t now, bool force) {
@@ -108,8 +201,10 @@ private:
             CtlTextSetCodedText(status, TextEncodeId(GuildMemberStatusText(m_status)));
         else if (!m_shown.count)
             CtlTextSetCodedText(status, TextEncodeId(TEXT_OFFLINE));
+        else if (const wchar_t* time = ConstTimeFormatElapsed(GuildMemberElapsedSeconds(now, *m), 0); time && time[0])
+            CtlTextSetCodedText(status, time);
         else
-            CtlTextSetCodedText(status, ConstTimeFormatElapsed(GuildMemberElapsedSeconds(now, *m), 0));
+            CtlTextSetCodedText(status, TextEncodeId(TEXT_OFFLINE));   // no time text to show
     }
     // The name at the left, the status in a column of its own at the right.
     void Arrange(float width, float height, FrameSize* wanted) override {
@@ -119,12 +214,14 @@ private:
         }
         uint32_t    status = FrameGetChild(m_frameId, GUILD_MEMBER_CHILD_STATUS);
         const float column = status ? (width > STATUS_WIDTH ? STATUS_WIDTH : width) : 0;
-        FrameSetRect(FrameGetChild(m_frameId, GUILD_MEMBER_CHILD_NAME), {0, 0}, {width - column, height});
+        const float menu = width > MENU_WIDTH + column ? MENU_WIDTH : 0;
+        FrameSetRect(FrameGetChild(m_frameId, GUILD_MEMBER_CHILD_MENU), {0, 0}, {menu, height});
+        FrameSetRect(FrameGetChild(m_frameId, GUILD_MEMBER_CHILD_NAME), {menu, 0}, {width - column - menu, height});
         if (status)
             FrameSetRect(status, {width - column, 0}, {column, height});
     }
 
-    uint32_t     m_member = 0, m_rank = 0, m_status = 0;
+    uint32_t     m_member = 0, m_rank = 0, m_status = 0, m_pending = 0;
     TimeInterval m_shown = {0, 0};
 };
 
@@ -136,61 +233,26 @@ uint32_t EntrySortFunc(uint32_t a, uint32_t b) {
 
 // --- A category -------------------------------------------------------------------------------
 
-class CGuildMemberCategoryFrame : public CUiCtl {
+class CGuildMemberCategoryFrame : public CGuildCategory {
 public:
     void OnCreate(void* record) override {
         const uint32_t* rank = (const uint32_t*)CreateParam(record);
         ASSERT(rank && "msg.createParam");
-        m_rank = *rank;
-        uint32_t header = FrameCreate(m_frameId, 0, GUILD_CATEGORY_CHILD_HEADER, UiCtlGroupHeaderProc, nullptr, nullptr);
-        FrameSendMsg(header, UICTLGROUPHEADER_MSG_SET_OPEN, (void*)(uintptr_t)1, nullptr);
-        uint32_t list = FrameCreate(m_frameId, 0, GUILD_CATEGORY_CHILD_LIST, CtlFrameListSelectProc, nullptr, nullptr);
-        CtlFrameListSetSortFunc(list, EntrySortFunc);
+        CreateParts(*rank, EntrySortFunc, &GuildUiContextGet()->collapsedMembers, LINE_HEIGHT);
         Header();
         Extras();
-        if (m_rank == GUILD_RANK_INVITED || m_rank == GUILD_RANK_GUEST) {
+        if (m_key == GUILD_RANK_INVITED || m_key == GUILD_RANK_GUEST) {
             FrameRegisterMsg(m_frameId, UI_MSG_GUILD_RANK_CHANGED);
             FrameRegisterMsg(m_frameId, UI_MSG_GUILD_STANDING_CHANGED);
-        }
-        if (GuildUiContextGet()->collapsedMembers & (1u << m_rank)) {
-            FrameSendMsg(header, UICTLGROUPHEADER_MSG_SET_OPEN, (void*)(uintptr_t)0, nullptr);
-            ShowBody(false);
-        }
-    }
-    void OnNotify(const FrameNotifyMsg* n) override {
-        if (n && n->childCode == GUILD_CATEGORY_CHILD_HEADER && n->notifyId == UICTLGROUPHEADER_NOTIFY_OPEN) {
-            uint32_t& mask = GuildUiContextGet()->collapsedMembers;
-            mask = n->param ? mask & ~(1u << m_rank) : mask | (1u << m_rank);
-            ShowBody(n->param != 0);
-            FrameInvalidateSize(m_frameId);
-        }
-    }
-    void OnSize(void* record) override {
-        if (const FrameSizeMsg* size = (const FrameSizeMsg*)record)
-            Arrange(size->contentWidth, size->contentHeight, nullptr);
-    }
-    void OnMeasure(void* record) override {
-        FrameMeasureMsg* measure = (FrameMeasureMsg*)record;
-        if (measure && measure->wanted) {
-            Arrange(measure->width, measure->height, measure->wanted);
-            Answer(1);
         }
     }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
         CGuildMemberCategoryFrame* self = static_cast<CGuildMemberCategoryFrame*>(ctl);
-        switch (hdr->msgId) {
-        case GUILD_CATEGORY_MSG_IS_EMPTY:
-            if (result)
-                *(uint32_t*)result = self->m_total == 0;
-            *answer = 1;
+        if (self->CommonMsg(hdr, param, result, answer))
             return true;
+        switch (hdr->msgId) {
         case GUILD_CATEGORY_MSG_ADD:
             self->Add(*(const GuildCliMember*)param);
-            return true;
-        case GUILD_CATEGORY_MSG_REMOVE:
-            if (result)
-                *(uint32_t*)result = self->Remove((uint32_t)(uintptr_t)param);
-            *answer = 1;
             return true;
         case GUILD_CATEGORY_MSG_UPDATE:
             if (result)
@@ -212,58 +274,35 @@ public:
     }
 
 private:
-    uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
-    uint32_t Entry(uint32_t member) const { return CtlFrameListGetItemFrameId(Child(GUILD_CATEGORY_CHILD_LIST), member); }
-    void ShowBody(bool open) {
-        for (uint32_t code : {GUILD_CATEGORY_CHILD_INVITE, GUILD_CATEGORY_CHILD_LIST, GUILD_CATEGORY_CHILD_HINT})
-            if (uint32_t child = Child(code))
-                FrameShow(child, open);
-    }
-    void Header() {
-        FrameSendMsg(Child(GUILD_CATEGORY_CHILD_HEADER), UICTLGROUPHEADER_MSG_SET_NAME,
-                     (void*)GuildCategoryHeaderText(m_rank, m_online, m_total).c_str(), nullptr);
-    }
+    void Header() { SetHeaderText(GuildCategoryHeaderText(m_key, m_online, m_count)); }
     // The hint and the invite edit of the pending and guest categories.
     void Extras() {
-        if (m_rank != GUILD_RANK_INVITED && m_rank != GUILD_RANK_GUEST)
+        if (m_key != GUILD_RANK_INVITED && m_key != GUILD_RANK_GUEST)
             return;
         const bool     observer = MissionCliIsObserving();
         const uint32_t rank = GuildCliGetPlayerRank(), standing = GuildCliGetGuildStanding(0);
-        const uint32_t hint = observer ? 0 : GuildCategoryHint(m_rank, rank, standing);
-        uint32_t       hintFrame = Child(GUILD_CATEGORY_CHILD_HINT);
-        if (hint && !hintFrame)
-            hintFrame = FrameCreate(m_frameId, 0, GUILD_CATEGORY_CHILD_HINT, CtlTextMlProc, nullptr, nullptr);
-        if (hint)
-            CtlTextMlSetCodedText(hintFrame, TextEncodeId(hint));
-        else if (hintFrame)
-            FrameDestroy(hintFrame);
-        const bool offered = !observer && GuildCategoryOffersInvite(m_rank, rank, standing);
-        uint32_t   edit = Child(GUILD_CATEGORY_CHILD_INVITE);
         static const uint32_t member = GUILD_INVITE_MEMBER, guest = GUILD_INVITE_GUEST;
-        if (offered && !edit)
-            FrameCreate(m_frameId, 0, GUILD_CATEGORY_CHILD_INVITE, GuildInviteEditProc,
-                        m_rank == GUILD_RANK_INVITED ? &member : &guest, nullptr);
-        else if (!offered && edit)
-            FrameDestroy(edit);
-        FrameInvalidateSize(m_frameId);
+        const bool offered = !observer && GuildCategoryOffersInvite(m_key, rank, standing);
+        SetHintAndEdit(observer ? 0 : GuildCategoryHint(m_key, rank, standing),
+                       offered ? (m_key == GUILD_RANK_INVITED ? &member : &guest) : nullptr);
     }
     void Add(const GuildCliMember& m) {
         CtlFrameListAddItem(Child(GUILD_CATEGORY_CHILD_LIST), {0, m.memberId, GuildMemberProc, &m});
-        ++m_total;
+        ++m_count;
         m_online += m.status != 0;
         Header();
         FrameInvalidateSize(m_frameId);
     }
-    bool Remove(uint32_t member) {
+    bool Remove(uint32_t member) override {
         uint32_t entry = Entry(member);
         if (!entry)
             return false;
         uint32_t status = 0;
         FrameSendMsg(entry, GUILD_MEMBER_MSG_STATUS, nullptr, &status);
         CtlFrameListDeleteItem(Child(GUILD_CATEGORY_CHILD_LIST), member);
-        ASSERT(m_total && "m_countTotal");
+        ASSERT(m_count && "m_countTotal");
         m_online -= status != 0 && m_online;
-        --m_total;
+        --m_count;
         Header();
         FrameInvalidateSize(m_frameId);
         return true;
@@ -277,41 +316,12 @@ private:
         FrameSendMsg(entry, GUILD_MEMBER_MSG_UPDATE, (void*)&m, nullptr);
         CtlFrameListResortItem(Child(GUILD_CATEGORY_CHILD_LIST), m.memberId);
         m_online = m_online - (old != 0) + (m.status != 0);
-        ASSERT(m_online <= m_total && "m_countOnline <= m_countTotal");
+        ASSERT(m_online <= m_count && "m_countOnline <= m_countTotal");
         Header();
         return true;
     }
-    // Header, then hint, invite edit and list below one another.
-    void Arrange(float width, float height, FrameSize* wanted) {
-        const float listHeight = (float)m_total * LINE_HEIGHT;
-        const bool  open = FrameIsShown(Child(GUILD_CATEGORY_CHILD_LIST)) != 0;
-        const uint32_t hint = Child(GUILD_CATEGORY_CHILD_HINT), edit = Child(GUILD_CATEGORY_CHILD_INVITE);
-        const float hintHeight = hint && open ? FrameMeasureSize(hint, {width, 1000}).height : 0;
-        const float total = LINE_HEIGHT + (open ? (hintHeight ? hintHeight + GAP : 0) + (edit ? EDIT_HEIGHT + GAP : 0) +
-                                                      listHeight + GAP
-                                                : 0);
-        if (wanted) {
-            *wanted = {width, total};
-            return;
-        }
-        float top = height;
-        FrameSetRect(Child(GUILD_CATEGORY_CHILD_HEADER), {0, top - LINE_HEIGHT}, {width, LINE_HEIGHT});
-        top -= LINE_HEIGHT + GAP;
-        if (!open)
-            return;
-        if (hint && hintHeight) {
-            FrameSetRect(hint, {0, top - hintHeight}, {width, hintHeight});
-            top -= hintHeight + GAP;
-        }
-        if (edit) {
-            FrameSetRect(edit, {0, top - EDIT_HEIGHT}, {width, EDIT_HEIGHT});
-            top -= EDIT_HEIGHT + GAP;
-        }
-        FrameSetRect(Child(GUILD_CATEGORY_CHILD_LIST), {0, top - listHeight > 0 ? top - listHeight : 0},
-                     {width, listHeight});
-    }
 
-    uint32_t m_total = 0, m_online = 0, m_rank = 6;
+    uint32_t m_online = 0;
 };
 
 // --- The roster -------------------------------------------------------------------------------
@@ -465,6 +475,66 @@ bool GuildMemberCompare(const GuildCliMember& a, const GuildCliMember& b, uint32
     if (ta.count != tb.count)
         return ta.count > tb.count;
     return byName;
+}
+
+uint32_t GuildMemberMenu(const GuildCliMember& m, const GuildMemberMenuView& v,
+                         GuildMemberAction out[GUILD_MEMBER_ACTIONS_MAX]) {
+    uint32_t n = 0;
+    auto     add = [&](uint32_t group, uint32_t action, uint32_t text, bool disabled) {
+        if (n < GUILD_MEMBER_ACTIONS_MAX)
+            out[n++] = {group, action, text, disabled};
+    };
+    if (v.isPlayer) {
+        if (v.playerRank == GUILD_RANK_LEADER) {
+            if (v.leader && v.allianceWithOthers)
+                add(0, GUILD_TRANSACTION_DISBAND, 1852, true);
+            else if (v.fullMembers > 1)
+                add(0, GUILD_TRANSACTION_DISBAND, 641, true);
+            else
+                add(0, GUILD_TRANSACTION_DISBAND, 567, false);
+        } else if (v.playerRank >= GUILD_RANK_MEMBER) {
+            add(0, GUILD_TRANSACTION_LEAVE_GUILD, 564, false);
+        }
+        return n;
+    }
+    if (v.playerRank <= GUILD_RANK_MEMBER)
+        return n;
+    if (m.rank == GUILD_RANK_INVITED) {
+        add(1, GUILD_TRANSACTION_CANCEL_MEMBER_INVITE, 548, false);
+        return n;
+    }
+    if (m.rank == GUILD_RANK_MEMBER)
+        add(2, GUILD_TRANSACTION_DEMOTE, 568, false);
+    if (m.rank < v.playerRank) {
+        if (m.rank == GUILD_RANK_GUEST)
+            add(2, GUILD_TRANSACTION_REMOVE_GUEST, 563, false);
+        else if (m.rank == GUILD_RANK_MEMBER || m.rank == GUILD_RANK_OFFICER)
+            add(2, GUILD_TRANSACTION_REMOVE_MEMBER, 562, false);
+    }
+    if (v.playerRank == GUILD_RANK_LEADER && m.rank >= GUILD_RANK_MEMBER) {
+        add(2, GUILD_TRANSACTION_PASS_LEADERSHIP, 561, false);
+        if (m.rank == GUILD_RANK_OFFICER)
+            add(2, GUILD_TRANSACTION_PROMOTE_OFFICER, 560, false);
+    }
+    return n;
+}
+
+uint32_t GuildMemberConfirmText(uint32_t action) {
+    switch (action) {
+    case GUILD_TRANSACTION_CANCEL_MEMBER_INVITE: return 616;
+    case GUILD_TRANSACTION_DEMOTE: return 615;
+    case GUILD_TRANSACTION_REMOVE_GUEST: return 611;
+    case GUILD_TRANSACTION_REMOVE_MEMBER: return 613;
+    case GUILD_TRANSACTION_PASS_LEADERSHIP: return 609;
+    case GUILD_TRANSACTION_PROMOTE_OFFICER: return 608;
+    case GUILD_TRANSACTION_DISBAND: return 640;
+    case GUILD_TRANSACTION_LEAVE_GUILD: return 614;
+    default: return 0;
+    }
+}
+
+bool GuildMemberMenuEnabled(const GuildCliMember& m, uint32_t playerRank, bool isPlayer) {
+    return m.status != 0 || (playerRank > GUILD_RANK_MEMBER && playerRank > m.rank) || isPlayer;
 }
 
 uint32_t GuildCategorySortKey(uint32_t rank) {

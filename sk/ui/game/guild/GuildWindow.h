@@ -183,6 +183,31 @@ uint32_t GuildMemberStatusText(uint32_t status);
 // Whether a goes after b: online first, by name; offline by the shown
 // (unit, count) of their time, then by name; offline without a time last.
 bool     GuildMemberCompare(const GuildCliMember& a, const GuildCliMember& b, uint32_t now);
+// The action menu of a member entry: the actions the player may take on the
+// member (each a transaction type), grouped, some shown disabled.
+struct GuildMemberAction {
+    uint32_t group, action, text;
+    bool     disabled;
+};
+struct GuildMemberMenuView {
+    uint32_t playerRank;
+    bool     isPlayer;           // the entry is the player's own
+    bool     leader;             // GuildCliIsLeader
+    bool     allianceWithOthers; // an alliance entry names another guild
+    uint32_t fullMembers;        // GuildCliCountFullMembers
+};
+constexpr uint32_t GUILD_MEMBER_ACTIONS_MAX = 4;
+uint32_t GuildMemberMenu(const GuildCliMember& m, const GuildMemberMenuView& view,
+                         GuildMemberAction out[GUILD_MEMBER_ACTIONS_MAX]);
+// The confirmation text of an action.
+uint32_t GuildMemberConfirmText(uint32_t action);
+// The menu button is enabled for an online member, for a member below a
+// player of rank 4 or more, and on the player's own entry.
+bool     GuildMemberMenuEnabled(const GuildCliMember& m, uint32_t playerRank, bool isPlayer);
+enum : uint32_t {
+    GUILD_MEMBER_CHILD_MENU    = 0,
+    GUILD_MEMBER_CHILD_CONFIRM = 3,
+};
 uint32_t GuildCategorySortKey(uint32_t rank);
 std::wstring GuildCategoryHeaderText(uint32_t rank, uint32_t online, uint32_t total);
 // The hint (0: none) and whether the invite edit is offered, of the pending
@@ -190,5 +215,50 @@ std::wstring GuildCategoryHeaderText(uint32_t rank, uint32_t online, uint32_t to
 uint32_t GuildCategoryHint(uint32_t categoryRank, uint32_t playerRank, uint32_t standing);
 bool     GuildCategoryOffersInvite(uint32_t categoryRank, uint32_t playerRank, uint32_t standing);
 
-// The alliance page.
+// A category's notifications to its list: an entry selected (the member or
+// guild id) and an entry double-clicked.
+constexpr uint32_t GUILD_CATEGORY_NOTIFY_SELECTION = 9, GUILD_CATEGORY_NOTIFY_DOUBLE = 10;
+
+// The alliance page: categories by kind in the order head, members, invited
+// (item code: kind), the buttons, and the incoming alliance invitations
+// while any are pending.
+enum : uint32_t {
+    GUILD_ALLIANCE_CHILD_LIST       = 0,   // a view whose page lists the categories
+    GUILD_ALLIANCE_CHILD_INVITES    = 2,
+    GUILD_ALLIANCE_CHILD_REMOVE     = 3,
+    GUILD_ALLIANCE_CHILD_LEAVE      = 4,
+    GUILD_ALLIANCE_CHILD_LEAVE_HALL = 5,   // made only in the own hall
+    GUILD_ALLIANCE_CHILD_CANCEL     = 6,
+    GUILD_ALLIANCE_CHILD_TRAVEL     = 7,   // made only where travel is allowed
+    GUILD_ALLIANCE_CHILD_CONFIRM    = 8,
+};
+enum : uint32_t {
+    GUILD_ALLIANCE_ENTRY_CHILD_FACTION = 2,
+    GUILD_ALLIANCE_ENTRY_CHILD_TITLE   = 3,
+    GUILD_ALLIANCE_ENTRY_CHILD_DATE    = 4,
+};
+constexpr uint32_t GUILD_ALLIANCE_ENTRY_MSG_REFRESH = 72;   // const GuildCliAllianceEntry*
 uint32_t GuildAlliancePageProc(const FrameMsgHdr* hdr, void* param, void* result);
+uint32_t GuildAllianceCategoryProc(const FrameMsgHdr* hdr, void* param, void* result);
+uint32_t GuildAllianceMemberProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// The buttons by the selected guild: own (the player's guild), its kind,
+// whether nothing is pending, the player's leadership and rank, its standing
+// and whether the leave-hall button was made.
+struct GuildAllianceView {
+    bool     own;
+    uint32_t kind;
+    bool     ready, leader;
+    uint32_t rank, standing;
+    bool     hallButton;
+};
+struct GuildAllianceButton {
+    bool enabled, shown;
+};
+struct GuildAllianceButtons {
+    GuildAllianceButton remove, leave, leaveHall, cancel, travel;
+};
+GuildAllianceButtons GuildAllianceButtonStates(const GuildAllianceView& view);
+std::wstring         GuildAllianceHeaderText(uint32_t kind, uint32_t count);
+// The invited category's hint (not for an observer).
+uint32_t             GuildAllianceHint(bool leader, uint32_t standing, uint32_t faction);

@@ -11,6 +11,7 @@
 #include "engine/controls/CtlFrameList.h"
 #include "sk/ui/shared/UiError.h"
 #include "sk/ui/controls/UiCtlGroupHeader.h"
+#include "sk/ui/controls/UiCtlDropMenu.h"
 #include "base/rtl/Array.h"
 #include "sk/chat/Chat.h"
 #include "sk/comm/CommCli.h"
@@ -36,10 +37,6 @@ std::wstring ElapsedText(uint32_t seconds) {
     return TextEncode(8, {TextParam(TEXT_PARAM_STR1, text.c_str())});
 }
 }  // namespace
-// The alliance page: a plain frame here.
-uint32_t GuildAlliancePageProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
 
 namespace {
 
@@ -601,6 +598,71 @@ TEST_F(GuildRosterTest, ACollapsedCategoryStaysCollapsedInTheNextRoster) {
     EXPECT_EQ(0u, GuildUiContextGet()->collapsedMembers);
 }
 
+TEST_F(GuildWindowTest, TheMemberMenuOffersWhatThePlayersRankAllows) {
+    auto member = [](uint32_t rank, uint32_t status) {
+        GuildCliMember m = MemberOf(L"Bram", status, 0);
+        m.rank = rank;
+        return m;
+    };
+    auto view = [](uint32_t rank, bool isPlayer, bool alliance = false, uint32_t full = 1) {
+        return GuildMemberMenuView{rank, isPlayer, rank == GUILD_RANK_LEADER, alliance, full};
+    };
+    using Actions = std::vector<uint32_t>;
+    const struct {
+        GuildCliMember      m;
+        GuildMemberMenuView v;
+        Actions             actions;
+        const char*         why;
+    } cases[] = {
+        {member(3, 1), view(4, false), {16, 13}, "an officer on a member"},
+        {member(4, 1), view(4, false), {}, "an officer on an officer"},
+        {member(4, 1), view(5, false), {13, 2, 1}, "the leader on an officer"},
+        {member(1, 0), view(4, false), {18}, "a pending invitation: cancel it"},
+        {member(2, 0), view(4, false), {11}, "a guest below the player"},
+        {member(3, 1), view(3, false), {}, "a member has no actions on others"},
+        {member(3, 1), view(3, true), {15}, "a member leaves"},
+        {member(5, 1), view(5, true, true), {3}, "the leader in an alliance: disabled"},
+        {member(5, 1), view(5, true, false, 1), {3}, "the leader alone: disband"},
+        {member(2, 1), view(2, true), {}, "a guest has none"},
+    };
+    for (const auto& c : cases) {
+        GuildMemberAction out[GUILD_MEMBER_ACTIONS_MAX];
+        const uint32_t    n = GuildMemberMenu(c.m, c.v, out);
+        Actions           got;
+        for (uint32_t i = 0; i < n; ++i)
+            got.push_back(out[i].action);
+        EXPECT_EQ(c.actions, got) << c.why;
+    }
+    GuildMemberAction out[GUILD_MEMBER_ACTIONS_MAX];
+    ASSERT_EQ(1u, GuildMemberMenu(member(5, 1), view(5, true, true), out));
+    EXPECT_TRUE(out[0].disabled);
+    EXPECT_EQ(1852u, out[0].text);
+    ASSERT_EQ(1u, GuildMemberMenu(member(5, 1), view(5, true, false, 2), out));
+    EXPECT_EQ(641u, out[0].text) << "others of rank 3 or more";
+    EXPECT_FALSE(GuildMemberMenuEnabled(member(3, 0), 3, false)) << "offline, for a member";
+    EXPECT_TRUE(GuildMemberMenuEnabled(member(3, 0), 3, true)) << "the player's own entry";
+    EXPECT_TRUE(GuildMemberMenuEnabled(member(3, 0), 4, false));
+}
+
+TEST_F(GuildRosterTest, AMenuChoiceConfirmsAndStartsItsTransaction) {
+    Join(GUILD_RANK_OFFICER);
+    Feed(GcTestMemberRow(L"Bram", GUILD_RANK_MEMBER, 0, 30, L"Bram the Bold"));
+    const uint32_t window = Open();
+    CtlPageSelectPage(Nav(GUILD_NAV_CHILD_PAGES), GUILD_PAGE_ROSTER);
+    m_window = CtlPageGetPageFrame(Nav(GUILD_NAV_CHILD_PAGES), GUILD_PAGE_ROSTER);
+    uint32_t entry = Entry(L"Bram");
+    ASSERT_TRUE(entry);
+    FrameNotifyParent(FrameGetChild(entry, GUILD_MEMBER_CHILD_MENU), UICTLDROPMENU_NOTIFY_CHOSEN,
+                      GUILD_TRANSACTION_REMOVE_MEMBER, 0);
+    ASSERT_EQ(1u, GmTestBoxTexts().size());
+    EXPECT_EQ(Lit(613, L"Bram the Bold"), GmTestBoxTexts()[0]);
+    FrameNotifyParent(FrameGetChild(entry, GUILD_MEMBER_CHILD_CONFIRM), UIMSGBOX_NOTIFY_YES, 0, 0);
+    ASSERT_EQ(1u, s_sent.size());
+    EXPECT_EQ(193u, s_sent[0].code);
+    EXPECT_EQ(L"Bram", s_sent[0].Str(8)) << "the member name is the operand";
+    m_window = window;   // the roster is the window's page
+}
+
 // --- The development server's guild -------------------------------------------------------------
 
 // Feeds the guild client as the game server's connection would.
@@ -655,6 +717,117 @@ TEST_F(GuildWindowTest, TheDevelopmentGuildFillsEveryPageAndAnswersItsRequests) 
     ASSERT_EQ(2u, GmTestBoxTexts().size()) << "the confirmation, then the scripted refusal";
     EXPECT_EQ(Lit(625, L"Nobody"), GmTestBoxTexts()[1]);
     ItemCliReset();
+}
+
+// --- The alliance -------------------------------------------------------------------------------
+
+TEST_F(GuildWindowTest, AllianceButtonsFollowOwnKindRankPendingAndStanding) {
+    auto view = [](bool own, uint32_t kind, bool ready, bool leader, uint32_t rank, uint32_t standing, bool hall) {
+        return GuildAllianceView{own, kind, ready, leader, rank, standing, hall};
+    };
+    const struct {
+        GuildAllianceView v;
+        GuildAllianceButtons b;   // {enabled, shown} of remove, leave, leave hall, cancel, travel
+        const char* why;
+    } cases[] = {
+        {view(true, 3, true, true, 5, 45, false), {{false, false}, {false, true}, {true, true}, {false, false}, {true, true}},
+         "the head's leader on his own guild: leave shown, disabled"},
+        {view(false, 1, true, true, 5, 45, false), {{false, false}, {false, false}, {false, false}, {true, true}, {false, true}},
+         "an invited guild: only its invitation can be cancelled"},
+        {view(false, 2, true, true, 5, 39, false), {{true, true}, {false, false}, {false, false}, {false, false}, {false, true}},
+         "a member guild below standing 40: no travel"},
+        {view(false, 2, false, true, 5, 45, false), {{false, true}, {false, false}, {false, false}, {false, false}, {false, true}},
+         "a request pending blocks every button"},
+        {view(true, 2, true, false, 4, 45, true), {{false, false}, {false, false}, {true, true}, {false, false}, {false, false}},
+         "an officer in the own hall: leave the hall, no travel"},
+        {view(true, 2, true, true, 5, 45, false), {{false, false}, {true, true}, {true, true}, {false, false}, {true, true}},
+         "a member guild's leader may leave the alliance"},
+    };
+    for (const auto& c : cases) {
+        const GuildAllianceButtons b = GuildAllianceButtonStates(c.v);
+        const GuildAllianceButton got[5] = {b.remove, b.leave, b.leaveHall, b.cancel, b.travel};
+        const GuildAllianceButton want[5] = {c.b.remove, c.b.leave, c.b.leaveHall, c.b.cancel, c.b.travel};
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(want[i].enabled, got[i].enabled) << c.why << ": button " << i;
+            EXPECT_EQ(want[i].shown, got[i].shown) << c.why << ": button " << i;
+        }
+    }
+    EXPECT_EQ(TextEncodeId(505), GuildAllianceHeaderText(2, 1));
+    const std::wstring members = TextEncodeId(505);
+    EXPECT_EQ(TextEncode(33692, {TextParam(TEXT_PARAM_CODED1, members.c_str()), TextParam(TEXT_PARAM_NUM1, 2)}),
+              GuildAllianceHeaderText(2, 2));
+}
+
+class GuildAllianceTest : public GuildWindowTest {
+protected:
+    void SetUp() override {
+        GuildWindowTest::SetUp();
+        Join(GUILD_RANK_LEADER);
+        Feed(CGcRecord(286).U32(500).U32(1));
+        Feed(GcTestGuildRow(8, L"Oak Guard", L"OAK", 45, 1));
+        Feed(GcTestGuildRow(9, L"Ash Watch", L"ASH", 45, 1));
+        Feed(GcTestAllianceRow(OWN, GUILD_ALLIANCE_HEAD));
+        Feed(GcTestAllianceRow(8, GUILD_ALLIANCE_MEMBER));
+        Feed(GcTestAllianceRow(9, GUILD_ALLIANCE_INVITED));
+        GuildTransactionMgrCreate();   // the window's, which holds the page
+        m_window = FrameCreate(0, 0, 1, GuildAlliancePageProc, nullptr, nullptr);
+    }
+    uint32_t Categories() const {
+        uint32_t page = 0;
+        FrameSendMsg(FrameGetChild(m_window, GUILD_ALLIANCE_CHILD_LIST), CTL_VIEW_MSG_GET_PAGE, nullptr, &page);
+        return page;
+    }
+    void Select(uint32_t kind, uint32_t guild) {
+        CtlFrameListSelect(FrameGetChild(CtlFrameListGetItemFrameId(Categories(), kind), GUILD_CATEGORY_CHILD_LIST), guild);
+    }
+    uint32_t Btn(uint32_t code) const { return FrameGetChild(m_window, code); }
+};
+
+TEST_F(GuildAllianceTest, TheLeaderRemovesAMemberGuildAndCancelsAnInvitation) {
+    std::vector<uint32_t> order;
+    for (uint32_t code = CtlFrameListGetRelatedItem(Categories(), CTL_FRAMELIST_FIRST, 0, nullptr); code;
+         code = CtlFrameListGetRelatedItem(Categories(), CTL_FRAMELIST_AFTER, code, nullptr))
+        order.push_back(code);
+    EXPECT_EQ((std::vector<uint32_t>{3, 2, 1}), order) << "head, members, invited";
+    EXPECT_TRUE(FrameGetChild(CtlFrameListGetItemFrameId(Categories(), 1), GUILD_CATEGORY_CHILD_INVITE))
+        << "the leader of a guild with a faction invites";
+
+    Select(GUILD_ALLIANCE_HEAD, OWN);
+    EXPECT_TRUE(FrameIsShown(Btn(GUILD_ALLIANCE_CHILD_LEAVE)));
+    EXPECT_FALSE(FrameIsEnabled(Btn(GUILD_ALLIANCE_CHILD_LEAVE))) << "the head does not leave";
+    Select(GUILD_ALLIANCE_MEMBER, 8);
+    EXPECT_TRUE(FrameIsEnabled(Btn(GUILD_ALLIANCE_CHILD_REMOVE)));
+    CtlBtnClick(Btn(GUILD_ALLIANCE_CHILD_REMOVE));
+    ASSERT_EQ(1u, GmTestBoxTexts().size());
+    EXPECT_EQ(Lit(612, L"Oak Guard"), GmTestBoxTexts()[0]);
+    FrameNotifyParent(Btn(GUILD_ALLIANCE_CHILD_CONFIRM), UIMSGBOX_NOTIFY_YES, 0, 0);
+    ASSERT_EQ(1u, s_sent.size());
+    EXPECT_EQ(192u, s_sent[0].code);
+    EXPECT_EQ(8u, s_sent[0].U32(8));
+    EXPECT_FALSE(FrameIsEnabled(Btn(GUILD_ALLIANCE_CHILD_REMOVE))) << "pending";
+    uint8_t key[16];
+    GcTestGuildKey(8, key);
+    Feed(CGcRecord(282).Raw(key, 16));
+    EXPECT_FALSE(CtlFrameListGetItemFrameId(Categories(), 2)) << "the emptied member category goes";
+
+    Feed(CGcRecord(309).U32(s_sent[0].U32(4)).U32(0));
+    Select(GUILD_ALLIANCE_INVITED, 9);
+    EXPECT_FALSE(FrameIsShown(Btn(GUILD_ALLIANCE_CHILD_REMOVE)));
+    CtlBtnClick(Btn(GUILD_ALLIANCE_CHILD_CANCEL));
+    FrameNotifyParent(Btn(GUILD_ALLIANCE_CHILD_CONFIRM), UIMSGBOX_NOTIFY_YES, 0, 0);
+    ASSERT_EQ(2u, s_sent.size());
+    EXPECT_EQ(198u, s_sent[1].code);
+    EXPECT_EQ(L"Ash Watch", s_sent[1].Str(12));
+}
+
+TEST_F(GuildAllianceTest, TheIncomingInvitationsShowWhileAnyArePending) {
+    EXPECT_FALSE(Btn(GUILD_ALLIANCE_CHILD_INVITES));
+    Feed(GcTestInviteRow(20, L"Stone Court", L"STN", GUILD_INVITE_ALLIANCE));
+    EXPECT_TRUE(Btn(GUILD_ALLIANCE_CHILD_INVITES));
+    uint8_t key[16];
+    GcTestGuildKey(20, key);
+    Feed(CGcRecord(295).Raw(key, 16).U32(GUILD_INVITE_ALLIANCE));
+    EXPECT_FALSE(Btn(GUILD_ALLIANCE_CHILD_INVITES));
 }
 
 }  // namespace
