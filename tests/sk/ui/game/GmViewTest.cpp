@@ -32,6 +32,9 @@
 #include "sk/ui/game/GmCamPrivate.h"
 #include "sk/ui/game/GmChat.h"
 #include "sk/ui/game/GmContext.h"
+#include "sk/ui/game/atn/AtnContext.h"
+#include "sk/ui/game/observe/ObContext.h"
+#include "sk/pref/PrefCatalog.h"
 #include "sk/ui/game/GmHud.h"
 #include "sk/ui/game/GmLabel.h"
 #include "sk/ui/game/GmMatch.h"
@@ -452,6 +455,17 @@ TEST_F(GmViewTest, TheInterfacesFreeFunctions) {
     GmApiGetValuePrefChoices(5, &table, &count);
     EXPECT_EQ(0u, count);
     EXPECT_EQ(nullptr, table);
+    // The tournament party sort: the same pairs the preference layer stores by.
+    GmApiGetValuePrefChoices(0, &table, &count);
+    uint32_t            stored  = 0;
+    const PrefMapping*  mapping = PrefCatValue(0).getMappingProc(&stored);
+    ASSERT_EQ(2u, count);
+    ASSERT_EQ(stored, count);
+    for (uint32_t i = 0; i < count; ++i) {
+        EXPECT_EQ(mapping[i].clientValue, table[i][0]) << i;
+        EXPECT_EQ(mapping[i].storedValue, table[i][1]) << i;
+    }
+    EXPECT_EQ(1u, table[0][0]) << "the first choice, which a reset restores";
 
     // The neutral camera world has its ground at 0.
     const float point[2] = {100, 200};
@@ -470,7 +484,16 @@ TEST_F(GmViewTest, TheContextResetsToItsCreationValues) {
     c->battleGuideName4 = L"Ann";
     c->partySearchTab = 2;
     c->heroCommanderSlot[3] = 77;
+    EXPECT_TRUE(ObContextExists());
+    EXPECT_TRUE(AtnContextSetInstance(130, 4));
+    EXPECT_EQ(4u, AtnContextGetInstance(130));
+    EXPECT_EQ(0u, AtnContextGetInstance(129)) << "grown with zeros";
+    EXPECT_FALSE(AtnContextSetInstance(ATN_TOURNAMENT_ID_LIMIT, 1)) << "a server's id past the limit grows nothing";
+    EXPECT_FALSE(AtnContextSetInstance(0, 1));
+    EXPECT_EQ(131u, AtnContextGet()->lastInstance.Count());
     GmContextReset();
+    EXPECT_EQ(0u, AtnContextGetInstance(130));
+    EXPECT_EQ(0u, AtnContextGet()->lastInstance.Count());
     EXPECT_FLOAT_EQ(1.0f, c->worldMapZoom);
     EXPECT_EQ(GM_BATTLE_GUIDE_NONE, c->battleGuideKind);
     EXPECT_TRUE(c->battleGuideName4.empty());
@@ -478,7 +501,12 @@ TEST_F(GmViewTest, TheContextResetsToItsCreationValues) {
     for (uint32_t slot : c->heroCommanderSlot)
         EXPECT_EQ(0u, slot);
     GmContextDestroy();
+    EXPECT_FALSE(ObContextExists());
+    EXPECT_EQ(0u, AtnContextGetInstance(130)) << "no context: nothing kept";
     GmContextDestroy();   // none: nothing
+    GmContextCreate();    // the window contexts are made again
+    EXPECT_TRUE(ObContextExists());
+    GmContextDestroy();
 }
 
 TEST_F(GmViewTest, ASkillValueIsHighlightedOnlyWhenItScales) {
