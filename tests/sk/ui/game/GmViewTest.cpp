@@ -32,6 +32,8 @@
 #include "sk/ui/game/GmCamPrivate.h"
 #include "sk/ui/game/GmChat.h"
 #include "sk/ui/game/GmContext.h"
+#include "sk/ui/controls/UiStClock.h"
+#include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/game/atn/AtnContext.h"
 #include "sk/ui/game/observe/ObContext.h"
 #include "sk/pref/PrefCatalog.h"
@@ -127,10 +129,6 @@ uint32_t GmChatProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return 0;
 }
 uint32_t GmSkGetTypeTextId(uint32_t, bool) { return 1; }
-// The HUD windows of later screens: empty frames, as the product's stand-in.
-uint32_t GmHudWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
 // The map name label notes that it was asked.
 uint32_t s_mapNames;
 void GmLabelShowMapName(uint32_t) { ++s_mapNames; }
@@ -222,6 +220,22 @@ TEST_F(GmViewTest, APlayersViewBuildsItsHudWithTheTradeButtonHidden) {
         EXPECT_FALSE(FrameGetChild(view, code)) << "observer or performance child " << code;
     EXPECT_FALSE(Shown(view, GM_VIEW_TRADE_BUTTON));
     EXPECT_TRUE(FrameGetChild(view, GM_VIEW_CINEMATIC_EFFECTS));
+    EXPECT_FALSE(FrameGetChild(view, GM_VIEW_CHILD_DISTRICT)) << "no district number outside a district";
+    // Every HUD window has a procedure of its own: a window, a control or a
+    // named stand-in.
+    const struct {
+        uint32_t  code;
+        FrameProc proc;
+    } procs[] = {
+        {GM_VIEW_TRADE_BUTTON, UiCtlBtnProc},  {GM_VIEW_CHILD_MISSION_STATUS, UiPlacementContainerProc},
+        {15, StClockProc},                     {92, UiFrameQueueProc},
+        {96, UiFrameQueueProc},
+    };
+    for (const auto& p : procs)
+        EXPECT_TRUE(FrameHasClass(FrameGetChild(view, p.code), p.proc)) << p.code;
+    EXPECT_TRUE(FrameHasClass(FrameGetChild(FrameGetChild(view, GM_VIEW_CHILD_MISSION_STATUS), GM_VIEW_MISSION_STATUS_FRAME),
+                              GmMissionStatusProc)) << "the mission status in its container";
+
     // The notice blurb waits in its queue; the bundle button is its own window.
     const uint32_t blurbQueue = FrameGetChild(view, 94);
     EXPECT_TRUE(FrameHasClass(blurbQueue, UiFrameQueueProc));
