@@ -5,7 +5,7 @@
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmContext.h"
 #include "sk/ui/game/GmStartMenu.h"
-#include "sk/ui/game/atn/AtnContext.h"
+#include "sk/ui/game/AtnContext.h"
 
 #include <cwchar>
 

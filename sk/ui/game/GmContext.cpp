@@ -7,9 +7,9 @@
 #include "sk/ui/controls/GmCtlSkListContext.h"
 #include "sk/ui/game/GmPerson.h"
 #include "sk/ui/game/api/GmApiHelpGuide.h"
-#include "sk/ui/game/atn/AtnContext.h"
+#include "sk/ui/game/AtnContext.h"
 #include "sk/ui/game/guild/GuildWindow.h"
-#include "sk/ui/game/observe/ObContext.h"
+#include "sk/ui/game/ObContext.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The tournament window's context (AtnContext.h).
-#include "sk/ui/game/atn/AtnContext.h"
+#include "sk/ui/game/AtnContext.h"
 #include "base/os/Err.h"
 #include "base/rtl/Log.h"
 

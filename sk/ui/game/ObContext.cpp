@@ -1,5 +1,5 @@
 // The observer windows' context (ObContext.h).
-#include "sk/ui/game/observe/ObContext.h"
+#include "sk/ui/game/ObContext.h"
 #include "base/os/Err.h"
 
 #include <cstdint>
