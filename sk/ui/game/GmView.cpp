@@ -38,6 +38,7 @@
 #include "sk/ui/game/hud/GmMissionProgress.h"
 #include "sk/ui/game/GmViewReports.h"
 #include "sk/ui/game/GmViewDialog.h"
+#include "sk/item/cli/ItemCli.h"
 #include "sk/ui/game/GmViewDialogMsg.h"
 #include "sk/ui/game/GmViewHandlers.h"
 #include "sk/ui/game/GmViewInput.h"
@@ -256,10 +257,17 @@ void CreateHud(uint32_t view) {
     const HudRow rows[] = {
         {77, L"DnStat", 0, 0, 57883, DnStatProc},
         {15, L"StClock", 0x800, 9, 78872, StClockProc},
+    };
+    for (const HudRow& row : rows)
+        CreateHudChild(view, row);
+    // Items waiting in the auxiliary bag are offered in an outpost.
+    if (InOutpost() && ItemCliGetBagId(ITEM_BAG_SLOT_AUXILIARY))
+        GmViewDialogOpen(view, DLG_INV_AUXILIARY, true, nullptr);
+    const HudRow after[] = {
         {GM_VIEW_CHILD_MISSION_STATUS, L"MissionStatus", 0, 4, 59866, UiPlacementContainerProc},
         {96, L"NotifyText", 0, 0, 51771, UiFrameQueueProc, noticeQueue},
     };
-    for (const HudRow& row : rows)
+    for (const HudRow& row : after)
         CreateHudChild(view, row);
     // The mission status stands in its placement container, which keeps it
     // against the nearer screen edges.

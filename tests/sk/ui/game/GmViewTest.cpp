@@ -32,6 +32,8 @@
 #include "sk/ui/game/GmCamPrivate.h"
 #include "sk/ui/game/GmChat.h"
 #include "sk/ui/game/GmContext.h"
+#include "sk/ui/game/GmViewDialog.h"
+#include "sk/item/cli/ItemCli.h"
 #include "sk/ui/controls/UiStClock.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/game/AtnContext.h"
@@ -847,4 +849,31 @@ TEST_F(GmViewTest, TheBuffMessagesAreReadAsTheCharacterClientSendsThem) {
     FrameBroadcastMsg(UI_MSG_BUFF_TARGET_REMOVED, (void*)(uintptr_t)504, nullptr);
     EXPECT_TRUE(FrameIsValid(view));
     FrameDestroy(view);
+}
+
+// Items waiting in the auxiliary bag (bag slot 6) are offered when the view
+// comes up in an outpost, and only there.
+TEST_F(GmViewTest, AnOutpostOffersTheAuxiliaryBagsItemsAsTheViewComesUp) {
+    GmTestInstance instance;
+    auto row = [](std::initializer_list<uint32_t> words) {
+        std::vector<uint32_t> record(words);
+        record.resize(64, 0);
+        ItemCliDispatchRow(record.data(), nullptr);
+    };
+    const struct {
+        uint32_t mapKind;
+        bool     bag, offered;
+    } cases[] = {
+        {MISSION_MAP_OUTPOST, true, true}, {MISSION_MAP_OUTPOST, false, false}, {MISSION_MAP_GAME, true, false}};
+    for (const auto& c : cases) {
+        instance.Enter(2, c.mapKind);
+        ItemCliReset();
+        row({ITEM_MSG_INVENTORY, CharCliAgentGetControlled(), 1, 1});
+        if (c.bag)
+            row({ITEM_MSG_BAG, 1, ITEM_BAG_TYPE_AUXILIARY, ITEM_BAG_SLOT_AUXILIARY, 0x206, 4, 0});
+        uint32_t view = CreateView();
+        EXPECT_EQ(c.offered, FrameGetChild(view, 18 + DLG_INV_AUXILIARY) != 0) << c.mapKind << " " << c.bag;
+        FrameDestroy(view);
+    }
+    ItemCliReset();
 }
