@@ -174,3 +174,28 @@ TEST_F(StoreTest, OnlyBanners2And3AndThosePastTheTableCarryTheMoreButton) {
     uint32_t hidden = 0;
     EXPECT_EQ(1u, TestPaintShownModels(StorePromoMoreProc, {120, 30}, &hidden)) << "the button's plate";
 }
+
+namespace {
+std::vector<uint32_t> s_logoNotes;
+uint32_t LogoParentProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    // The frame system's own notifications (below 6) are not the logo's.
+    if (hdr->msgId == FRAME_MSG_NOTIFY && param && ((const FrameNotifyMsg*)param)->notifyId >= 6)
+        s_logoNotes.push_back(((const FrameNotifyMsg*)param)->notifyId);
+    return FrameDefProc(hdr, param, result);
+}
+}  // namespace
+
+TEST_F(StoreTest, OnlyTheFirstMouseButtonPressesTheLogo) {
+    s_logoNotes.clear();
+    uint32_t parent = FrameCreate(0, 0, 0, LogoParentProc, nullptr, nullptr);
+    uint32_t logo   = FrameCreate(parent, 0, 13, StoreLogoProc, nullptr, nullptr);
+    ASSERT_TRUE(FrameIsValid(logo));
+    for (uint32_t button : {1u, 2u, 0u}) {
+        FrameMouseMsg press = {};
+        press.button        = button;
+        press.over          = 1;
+        FrameMsgDispatch(FrameLookup(logo), FRAME_MSG_MOUSE_DOWN, &press, nullptr);
+    }
+    EXPECT_EQ(std::vector<uint32_t>{6}, s_logoNotes) << "the second and third buttons do nothing";
+    FrameDestroy(parent);
+}
