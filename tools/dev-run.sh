@@ -15,7 +15,7 @@
 # cinematic plays 20 s after each join (--cinematic-at 20000), the fallen
 # enemy offers a skill capture 40 s after it (--capture-at 40000), and the
 # stylist opens 55 s and the mercenary roster 70 s after it (--stylist-at,
-# --mercenaries-at).
+# --mercenaries-at); the player leads the loopback guild (--guild).
 set -u
 build=$1; shift
 tools=$(cd "$(dirname "$0")" && pwd)
@@ -32,7 +32,7 @@ fi
 
 log="$build/devserver.log"
 : > "$log"
-"$WINE64" "$build/bin/SkDevServer.exe" --progress-clock --cinematic-at 20000 --capture-at 40000 --stylist-at 55000 --mercenaries-at 70000 ${SK_DEV_SERVER_ARGS:-} > "$log" 2>&1 &
+"$WINE64" "$build/bin/SkDevServer.exe" --guild --progress-clock --cinematic-at 20000 --capture-at 40000 --stylist-at 55000 --mercenaries-at 70000 ${SK_DEV_SERVER_ARGS:-} > "$log" 2>&1 &
 server=$!
 tail -n +1 -f "$log" &
 tailer=$!
