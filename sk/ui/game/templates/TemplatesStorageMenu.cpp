@@ -9,6 +9,7 @@
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDropMenu.h"
+#include "sk/ui/controls/UiCtlDropMenuHost.h"
 #include "sk/ui/msg/UiMsg.h"
 
 namespace {
@@ -22,17 +23,13 @@ bool IsShown(uint32_t window) {
     return shown != 0;
 }
 
-struct MenuObj : CUiCtl {
+struct MenuObj : CUiDropMenuHost {
+    MenuObj() : CUiDropMenuHost(MENU_STYLE) {}
     uint32_t agent = 0;
     uint32_t type  = NO_TYPE;
 };
 
-void Refill(MenuObj* o) {
-    if (uint32_t menu = FrameGetChild(o->m_frameId, 0))
-        FrameSendMsg(menu, UICTLDROPMENU_MSG_REFILL, nullptr, nullptr);
-}
-
-void Fill(MenuObj* o) {
+void FillMenu(MenuObj* o) {
     uint32_t menu = FrameGetChild(o->m_frameId, 0);
     if (!menu || !FrameGetChild(menu, UICTLDROPMENU_CHILD_ENTRIES))
         return;
@@ -54,7 +51,7 @@ struct CodeOpen {
     const wchar_t* name;
 };
 
-void Choose(MenuObj* o, uintptr_t action) {
+void ChooseEntry(MenuObj* o, uintptr_t action) {
     uint32_t record[2] = {o->type, o->agent};
     switch (action) {
     case TEMPLATES_MENU_CODE: {
@@ -71,33 +68,16 @@ void Choose(MenuObj* o, uintptr_t action) {
 
 class MenuCtl : public MenuObj {
 public:
-    void OnCreate(void*) override {
-        static const UiCtlDropMenuCreate create = {nullptr, nullptr};
-        FrameCreate(m_frameId, MENU_STYLE, 0, UiCtlDropMenuProc, &create, nullptr);
-        Answer(1);
-    }
-    void OnNotify(const FrameNotifyMsg* n) override {
-        if (n && n->childCode == 0 && n->notifyId == UICTLDROPMENU_NOTIFY_FILL)
-            Fill(this);
-        else if (n && n->childCode == 0 && n->notifyId == UICTLDROPMENU_NOTIFY_CHOSEN)
-            Choose(this, n->param);
-        Answer(1);
-    }
-    void OnMeasure(void* param) override {
-        const FrameMeasureMsg* m    = (const FrameMeasureMsg*)param;
-        uint32_t               menu = FrameGetChild(m_frameId, 0);
-        if (m && m->wanted && menu)
-            *m->wanted = FrameGetDesiredSize(menu);
-        Answer(1);
-    }
+    void Fill() override { FillMenu(this); }
+    void Choose(uintptr_t value) override { ChooseEntry(this, value); }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
-        MenuObj*       o     = static_cast<MenuCtl*>(ctl);
+        MenuCtl*       o     = static_cast<MenuCtl*>(ctl);
         const uint32_t value = (uint32_t)(uintptr_t)param;
         switch (hdr->msgId) {
         case GM_TEMPLATES_MENU_MSG_SET_AGENT:
             if (value != o->agent) {
                 o->agent = value;
-                Refill(o);
+                o->Refill();
             }
             break;
         case GM_TEMPLATES_MENU_MSG_SET_EQUIPMENT:
@@ -105,7 +85,7 @@ public:
                 LogMsg(2, "Template menu: type %u refused", value);
             else if (value != o->type) {
                 o->type = value;
-                Refill(o);
+                o->Refill();
             }
             break;
         default: return false;
@@ -116,6 +96,16 @@ public:
 };
 
 }  // namespace
+
+uint32_t TemplatesStorageMenuGetAgent(uint32_t frameId) {
+    MenuObj* o = UiCtlFind<MenuCtl>(frameId);
+    return o ? o->agent : 0;
+}
+
+uint32_t TemplatesStorageMenuGetType(uint32_t frameId) {
+    MenuObj* o = UiCtlFind<MenuCtl>(frameId);
+    return o ? o->type : NO_TYPE;
+}
 
 uint32_t TemplatesStorageMenuProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<MenuCtl>(hdr, param, result);

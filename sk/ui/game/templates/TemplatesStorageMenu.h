@@ -42,3 +42,6 @@ std::vector<TemplatesMenuEntry> TemplatesStorageMenuEntries(uint32_t type, uint3
 uint32_t TemplatesStorageMenuWindow(uint32_t action, uint32_t type);
 
 uint32_t TemplatesStorageMenuProc(const FrameMsgHdr* hdr, void* param, void* result);
+// The agent and type a menu frame was told (0 and 2 for another frame).
+uint32_t TemplatesStorageMenuGetAgent(uint32_t frameId);
+uint32_t TemplatesStorageMenuGetType(uint32_t frameId);
