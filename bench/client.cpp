@@ -344,7 +344,13 @@ Reference RunReference(const std::wstring& exe, const std::wstring& folder, uint
     return r;
 }
 
-std::wstring Args(const std::string& port) { return L"-benchreport -authsrv=127.0.0.1:" + Widen(port); }
+// The development servers' file server, where the client's start-up
+// download goes.
+std::string s_fileServer;
+
+std::wstring Args(const std::string& port) {
+    return L"-benchreport -authsrv=127.0.0.1:" + Widen(port) + L" -filesrv=" + Widen(s_fileServer);
+}
 
 // One start of the client to its first frame (the login screen), closed
 // again; the seconds, and the window's client size, or 0 when it failed.
@@ -629,6 +635,12 @@ int main() {
     std::unique_ptr<CDevServers> dev = fonts.Ready() ? StartDevServers(servers, &port) : nullptr;
     if (!dev) {
         BenchFail("the development servers did not start or the archive's font is missing");
+        return BenchGoalSummary();
+    }
+    // The copy starts as the installation, at the servers' file server.
+    s_fileServer = DevFileServer(*dev);
+    if (s_fileServer.empty() || !TestRegisterInstallation(copy)) {
+        BenchFail("no file server, or the installation could not be registered");
         return BenchGoalSummary();
     }
 

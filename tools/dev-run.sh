@@ -12,13 +12,17 @@
 # (also shown on the terminal). SK_DEV_SERVER_ARGS passes options to the
 # servers (the store's answers: --store-status 11, --store-retries 2, ...;
 # --concise-offer: the test account starts as a new one, with the concise
-# skill text offer to show after its first login). The game's progress runs
+# skill text offer to show after its first login; --program-id 381136: the
+# file server names a newer build, whose image without a signature Sk.exe
+# refuses to install, or with --program-image IMAGE signed by
+# `tools/sign-image.py BUILD_DIR/dev-signing/SkDevSigning.pem` installs). The game's progress runs
 # on the server's clock here (--progress-clock: experience every 10 s), and a
 # cinematic plays 20 s after each join (--cinematic-at 20000), the fallen
 # enemy offers a skill capture 40 s after it (--capture-at 40000), and the
 # stylist opens 55 s and the mercenary roster 70 s after it (--stylist-at,
 # --mercenaries-at); notices and two unlocks come 10 s after it (--blurbs-at)
-# and a promotion notice 30 s after it (--promotion-at).
+# and a promotion notice 30 s after it (--promotion-at); in an outpost the
+# server asks for a vote 25 s after it (--vote-at).
 set -u
 build=$1; shift
 tools=$(cd "$(dirname "$0")" && pwd)
@@ -35,7 +39,7 @@ fi
 
 log="$build/devserver.log"
 : > "$log"
-"$WINE64" "$build/bin/SkDevServer.exe" --progress-clock --cinematic-at 20000 --capture-at 40000 --stylist-at 55000 --mercenaries-at 70000 --promotion-at 30000 --blurbs-at 10000 ${SK_DEV_SERVER_ARGS:-} > "$log" 2>&1 &
+"$WINE64" "$build/bin/SkDevServer.exe" --progress-clock --cinematic-at 20000 --capture-at 40000 --stylist-at 55000 --mercenaries-at 70000 --promotion-at 30000 --blurbs-at 10000 --vote-at 25000 ${SK_DEV_SERVER_ARGS:-} > "$log" 2>&1 &
 server=$!
 tail -n +1 -f "$log" &
 tailer=$!

@@ -1221,7 +1221,7 @@ def party_panel_strings():
         59795: '%str1%', 59796: '%num1% x %str1%, %num2% more', 59801: '%str1%', 59802: '%num1% x %str1%, %num2% more',
         59797: '%str1%', 59798: 'A tournament battle.', 59803: '%str1%', 59804: 'A tournament battle.',
         63135: 'Tournament', 63136: 'See the tournament.', 63137: 'Tournament', 63138: 'See the tournament.',
-        1214: 'Ready', 61767: 'Enter the queue', 61768: 'Enter the queue', 36701: 'Enter', 31437: 'Enter mission',
+        1214: 'Ready', 61767: 'Queue up', 61768: 'Queue up', 36701: 'Enter', 31437: 'Enter mission',
         1223: '%str1% is made for %num1%; your party has %num2%. Enter anyway?', 68602: 'Invite',
     }
 
@@ -1240,6 +1240,17 @@ def battle_outpost_strings():
 
 
 STRINGS.update(battle_outpost_strings())
+
+
+def battle_guide_forms():
+    """The battle guide's place until the player moves it ("GmView-Dialog",
+    which the game view applies to its floating windows,
+    sk/ui/game/GmViewDialog.cpp): at the top centre, clear of the party
+    window on the left."""
+    return [('GmView-Dialog', [('DefSize', '800,600'), ('PartyBattle', control(250, 40, 420, 320, 'T'))])]
+
+
+FORMS.extend(battle_guide_forms())
 
 
 def party_search_strings():
@@ -1731,6 +1742,23 @@ def promotion_strings():
 STRINGS.update(promotion_strings())
 
 
+def deck_builder_strings():
+    """The deck builder's title, label, attribute header, notices and
+    description rows (sk/ui/game/GmDeckBuilder.h); the empty row's link 1
+    turns the deck mode on."""
+    return {
+        35886: 'Skills and attributes', 78942: 'Skills', 44160: 'Skills of %str1%', 44161: 'Secondary profession',
+        44162: '%str1%/%str2%', 43670: 'No skills to show.',
+        43669: 'Skills can only be changed in towns and outposts.', 78941: 'Skills cannot be changed in this mission.',
+        57737: 'Attributes: %num1% of %num2% points left', 58889: '%str1%<br>%str2%',
+        58888: 'Empty slot. <a=1>Choose a skill</a>', 78940: 'Empty slot.',
+        82871: 'A sealed deck is dealt for this mission.',
+    }
+
+
+STRINGS.update(deck_builder_strings())
+
+
 def party_member_strings():
     """The party window's member entries, mode toggle, invitation panel and
     minions (sk/ui/game/party: PtEntries, PtMode, PtJoin, PtMinions,
@@ -1937,6 +1965,18 @@ STRINGS.update(customize_page()[0])
 FORMS.extend(customize_page()[1])
 
 
+def blurb_forms():
+    """The notice blurb's queue (child 94, "Blurb") on the left under the
+    party window, clear of the compass and the chat, and the unlock blurbs'
+    queue (child 97, "UnlockBlurb") at the top centre of the game view's
+    pop-ups."""
+    return [('Blurb', control(10, 260, 330, 200, 'LT'))], [('UnlockBlurb', control(250, 90, 300, 140, 'T'))]
+
+
+dict(FORMS)['GmView'].extend(blurb_forms()[0])
+dict(FORMS)['GmView-Popup'].extend(blurb_forms()[1])
+
+
 def blurb_and_cinematic_strings():
     """The notice and unlock blurbs, the bundle button, the cinematic layer's
     skip button and opening label, and the performance figures
@@ -1952,6 +1992,40 @@ def blurb_and_cinematic_strings():
 
 
 STRINGS.update(blurb_and_cinematic_strings())
+
+
+def guild_window_strings():
+    """The guild window's texts (sk/ui/game/guild): the heading, pages,
+    status line, roster categories and statuses, the message of the day,
+    history, invitations, alliance and the transactions' results. Ids that
+    other windows already named keep their text."""
+    return {
+        510: '%str1% [%str2%]', 512: 'Leave Guild Hall', 533: 'Alliance', 534: 'Invitations', 535: 'Roster',
+        536: 'Status', 537: 'None', 31242: 'Rating %num1% - Points %num2% - Rank %num3% - %str1% - %str2% - %str3%',
+        491: 'Busy', 492: 'Away', 493: 'Offline', 494: 'Online', 36697: 'Leader', 36699: 'Officers',
+        36696: 'Members', 35881: 'Invited', 36692: 'Guests', 35880: '%str1% (%num1%/%num2%)', 33692: '%str1% (%num1%)',
+        515: 'Invite a guest to the guild hall:', 516: 'Invite a new member:', 36693: 'Officers invite new members.',
+        36694: 'Officers invite guests.', 36695: 'A guild hall is needed to invite guests.',
+        580: 'Message of the Day', 579: 'By %str1%', 578: 'Editing the message...', 577: 'Guild History',
+        31279: '%str1%  %str2%', 517: 'Alliance invitations', 530: 'Guest invitations', 27727: 'Guild invitations',
+        518: 'Travel', 528: 'Accept', 529: 'Decline', 522: 'From %str1% on %str2%', 519: '%num1% hours left',
+        520: '%num1% minutes left', 526: 'Create a guild', 527: 'Guild registrars in the towns found new guilds.',
+        504: 'Alliance leader', 505: 'Alliance members', 506: 'Invited guilds', 507: 'Remove', 508: 'Travel to hall',
+        509: 'Cancel invitation', 565: 'Leave alliance', 34456: 'Faction points: %num1%', 566: 'Joined %str1%',
+        31678: 'Invited %str1%', 523: 'Invite %str2% to the alliance for %str1%?',
+        524: 'Invite %str2% as a guest for %str1%?', 525: 'Invite %str2% to the guild for %str1%?',
+        28231: 'You need %str1% more to invite %str2%.', 28232: 'You need %str1% more to invite %str2%.',
+        28233: 'You need %str1% more to invite %str2%.', 1840: '%str1% was invited as a guest.',
+        1841: '%str1% was invited to join the guild.', 1845: 'You joined the guild.',
+        1846: 'Your guild joined the alliance.', 617: '%str1% failed for %str2% (error %num1%).',
+        625: '%str1% cannot be invited now.', 613: 'Remove %str1% from the guild?', 612: 'Remove %str1% from the alliance?',
+        597: 'Leave the alliance?', 1850: 'Cancel the invitation of %str1%?', 562: 'Remove from guild',
+        568: 'Promote to officer', 600: 'Invite member', 598: 'Invite guest', 599: 'Invite guild', 1848: '%str1% left the alliance.',
+        1849: '%str1% was removed from the guild.', 27939: 'The invitation of %str1% was cancelled.',
+    }
+
+
+STRINGS.update({k: v for k, v in guild_window_strings().items() if k not in STRINGS})
 
 
 def string_record(text):
@@ -3838,21 +3912,18 @@ def deck_builder_art():
 ENTRIES += deck_builder_art()
 
 
-def deck_builder_strings():
-    """The deck builder's title, label, attribute header, notices and
-    description rows (sk/ui/game/GmDeckBuilder.h); the empty row's link 1
-    turns the deck mode on."""
-    return {
-        35886: 'Skills and attributes', 78942: 'Skills', 44160: 'Skills of %str1%', 44161: 'Secondary profession',
-        44162: '%str1%/%str2%', 43670: 'No skills to show.',
-        43669: 'Skills can only be changed in towns and outposts.', 78941: 'Skills cannot be changed in this mission.',
-        57737: 'Attributes: %num1% of %num2% points left', 58889: '%str1%<br>%str2%',
-        58888: 'Empty slot. <a=1>Choose a skill</a>', 78940: 'Empty slot.',
-        82871: 'A sealed deck is dealt for this mission.',
-    }
+def promotion_art():
+    """The light look of the hint control (sk/ui/controls/UiCtlHint.cpp) that
+    the promotion window wears: its body and its close button."""
+    return [
+        (344369, 'hint body, light look: 32 x 32 nine-grid', framed_art(32, 32, (210, 200, 170), (36, 40, 52), edge=3)),
+        (151820, 'hint close button, light look: 2 of 16 x 16',
+         flat_art(32, 16, (16, 16), [(160, 80, 60), (230, 110, 80)])),
+    ]
 
 
-STRINGS.update(deck_builder_strings())
+ENTRIES += promotion_art()
+
 
 
 def party_member_art():

@@ -94,18 +94,19 @@ static uint32_t Gather(Frame* f, uint32_t d) {
         f->cache.depth = d;
         s_order.Add(f);
     }
-    uint32_t highest = d;
+    // Children of one layer share a depth; each later layer starts above
+    // everything the layers below it reached.
+    uint32_t highest = d, layerDepth = d + 1;
     Frame*   prev    = nullptr;
     for (Frame* child = FrameRelGetRelative(f, FRAME_REL_FIRST_DEPTH, nullptr); child;
          child = FrameRelGetRelative(f, FRAME_REL_NEXT_DEPTH, child)) {
         // Top-level children are gathered on their own; hidden ones reach no depth.
         if (FrameRelIsTopLevel(child) || child->state.Test(FRAME_STATE_INVISIBLE))
             continue;
-        uint32_t childDepth = d + 1;
         if (prev && FrameRelGetLayer(child) != FrameRelGetLayer(prev))
-            childDepth = highest + 1;
+            layerDepth = highest + 1;
         prev    = child;
-        highest = std::max(highest, Gather(child, childDepth));
+        highest = std::max(highest, Gather(child, layerDepth));
     }
     return highest;
 }

@@ -80,6 +80,10 @@ uint32_t MoraleGet(uint32_t agent);
 void     ObserverWatchAgent(uint32_t agent);
 void     ObserverWatchMarker(uint32_t markerId);
 uint32_t CharCliObserverGetAgent();
+// Ranks the observed game's teams now (UI_MSG_OBSERVER_TEAMS_RANKED {count,
+// tokens}, the most watched first); without a watched agent or marker
+// nothing is ranked.
+void     CharCliRankObservedTeams();
 // With the words of the context's scoreList (which must match exactly).
 void     ScoreSetAll(uint32_t timeSlices, uint32_t columnMask);
 void     ScoreAddSlice(uint32_t timeSlice, uint32_t columnMask);

@@ -18,6 +18,8 @@ constexpr uint32_t FADE_BLEND = 7;
 
 bool     s_running = false;
 uint32_t s_startParam = 0;
+// The running cinematic's screen, for a layer made after it started.
+bool     s_letterbox = false, s_black = false;
 void (*s_send)(uint32_t bytes, const void* record) = nullptr;
 void (*s_broadcast)(uint32_t msgId, void* param) = nullptr;
 
@@ -43,11 +45,13 @@ void Scene(const void* record) {
         break;
     }
     case CINE_SCENE_FADE_IN: {
+        s_black = false;
         float seconds = (float)ms / 1000.0f;
         Broadcast(UI_MSG_CINEMATIC_FADE_IN, &seconds);
         break;
     }
     case CINE_SCENE_FADE_OUT: {
+        s_black = true;
         CinematicFadeOutMsg msg = {(float)ms / 1000.0f, FADE_COLOR, FADE_BLEND};
         Broadcast(UI_MSG_CINEMATIC_FADE_OUT, &msg);
         break;
@@ -60,6 +64,8 @@ void Scene(const void* record) {
 
 bool     CinematicCliIsRunning() { return s_running; }
 uint32_t CinematicCliGetStartParam() { return s_running ? s_startParam : 0; }
+bool     CinematicCliIsLetterboxed() { return s_running && s_letterbox; }
+bool     CinematicCliIsBlack() { return s_running && s_black; }
 
 bool CinematicCliSendSkip() {
     if (!s_running)
@@ -87,6 +93,7 @@ uint32_t CinematicCliDispatch(const void* record, void* /*param*/) {
         break;
     }
     case CINE_MSG_LETTERBOX:
+        s_letterbox = GcRecordWord(record, 0) != 0;
         Broadcast(UI_MSG_CINEMATIC_LETTERBOX, (void*)(uintptr_t)(GcRecordWord(record, 0) ? 1 : 0));
         break;
     case CINE_MSG_START:
@@ -96,6 +103,8 @@ uint32_t CinematicCliDispatch(const void* record, void* /*param*/) {
         }
         s_running = true;
         s_startParam = GcRecordWord(record, 0);
+        s_letterbox = true;
+        s_black = s_startParam == 0;
         Broadcast(UI_MSG_CINEMATIC_STARTED, (void*)(uintptr_t)GcRecordWord(record, 0));
         break;
     case CINE_MSG_SCENE: Scene(record); break;
@@ -105,6 +114,7 @@ uint32_t CinematicCliDispatch(const void* record, void* /*param*/) {
             break;
         }
         s_running = false;
+        s_letterbox = s_black = false;
         Broadcast(UI_MSG_CINEMATIC_STOPPED, nullptr);
         break;
     case CINE_MSG_STATEMENTS:
@@ -119,4 +129,5 @@ void CinematicCliSetBroadcastProc(void (*broadcast)(uint32_t msgId, void* param)
 void CinematicCliReset() {
     s_running = false;
     s_startParam = 0;
+    s_letterbox = s_black = false;
 }

@@ -33,6 +33,12 @@ bool CinematicCliIsRunning();
 // The running cinematic's start parameter (0 when none runs): a cinematic
 // layer made while one runs starts with it.
 uint32_t CinematicCliGetStartParam();
+// The running cinematic's screen as its messages left it, for a layer made
+// after they came: the letterbox (on from the start until the server turns
+// it off), and the screen faded to black (from a start with parameter 0 or
+// a fade-out until a fade-in). Both false while none runs.
+bool     CinematicCliIsLetterboxed();
+bool     CinematicCliIsBlack();
 // Client message 105 while a cinematic runs; false (nothing sent) otherwise.
 bool CinematicCliSendSkip();
 

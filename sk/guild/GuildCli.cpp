@@ -523,7 +523,15 @@ void MotdSet(const void* record) {
 
 size_t FindInvite(const uint8_t key[16], uint32_t type) {
     for (size_t i = 0; i < s_login.invites.size(); ++i)
-        if (s_login.invites[i]->inviteType == type && !memcmp(s_login.invites[i]->guildKey, key, 16))
+        if (s_login.invites[i] && s_login.invites[i]->inviteType == type && !memcmp(s_login.invites[i]->guildKey, key, 16))
+            return i;
+    return s_login.invites.size();
+}
+// An invitation keeps its index while it is held: a new one takes the first
+// free slot.
+size_t FreeInviteSlot() {
+    for (size_t i = 0; i < s_login.invites.size(); ++i)
+        if (!s_login.invites[i])
             return i;
     return s_login.invites.size();
 }
@@ -553,11 +561,14 @@ void InviteAdded(const void* record) {
     invite.timeReceived = TimeGetMs();
     size_t at = FindInvite(invite.guildKey, invite.inviteType);
     if (at == s_login.invites.size()) {
+        at = FreeInviteSlot();
         if (at >= GUILD_CLI_MAX_INVITES) {
             Drop("an invitation past the table", (uint32_t)at);
             return;
         }
-        s_login.invites.push_back(std::make_unique<GuildCliInvite>());
+        if (at == s_login.invites.size())
+            s_login.invites.emplace_back();
+        s_login.invites[at] = std::make_unique<GuildCliInvite>();
     }
     invite.index = (uint32_t)at;
     *s_login.invites[at] = invite;
@@ -574,9 +585,7 @@ void InviteRemoved(const void* record) {
         Drop("an invitation that is not held is withdrawn", 0);
         return;
     }
-    s_login.invites.erase(s_login.invites.begin() + (ptrdiff_t)at);
-    for (size_t i = at; i < s_login.invites.size(); ++i)
-        s_login.invites[i]->index = (uint32_t)i;
+    s_login.invites[at].reset();
     BroadcastWord(UI_MSG_GUILD_INVITE_REMOVED, (uint32_t)at);
 }
 
@@ -656,7 +665,7 @@ void SendCancel(const wchar_t* name, uint32_t type, uint32_t id) {
 }
 
 void SendAnswer(uint32_t code, uint32_t index, uint32_t id) {
-    if (index >= s_login.invites.size()) {
+    if (index >= s_login.invites.size() || !s_login.invites[index]) {
         BroadcastPair(UI_MSG_GUILD_TRANSACTION_RESULT, id, GUILD_RESULT_UNKNOWN_INVITE);
         return;
     }
@@ -865,16 +874,20 @@ const GuildCliInvite* GuildCliGetInvite(uint32_t index) {
     return index < s_login.invites.size() ? s_login.invites[index].get() : nullptr;
 }
 const GuildCliInvite* GuildCliInviteNext(uint32_t* cursor) {
-    return *cursor < s_login.invites.size() ? s_login.invites[(*cursor)++].get() : nullptr;
+    while (*cursor < s_login.invites.size())
+        if (const GuildCliInvite* invite = s_login.invites[(*cursor)++].get())
+            return invite;
+    return nullptr;
 }
 uint32_t GuildCliGetInviteCount(uint32_t inviteType) {
     uint32_t n = 0;
     for (const auto& i : s_login.invites)
-        n += i->inviteType == inviteType;
+        n += i && i->inviteType == inviteType;
     return n;
 }
 const uint8_t* GuildCliGetInviteGuildKey(uint32_t index) {
-    return index < s_login.invites.size() ? s_login.invites[index]->guildKey : nullptr;
+    const GuildCliInvite* invite = GuildCliGetInvite(index);
+    return invite ? invite->guildKey : nullptr;
 }
 
 // --- Requests ---------------------------------------------------------------------------------

@@ -27,7 +27,8 @@
 //   293 {guild, faction, points}: a known guild's faction.
 //   294 {key, guild name (32), tag (6), inviter (20), minutes elapsed,
 //       date, type}: an invitation (type 0 alliance, 1 guest, 2 member); one
-//       with the key and type of a held one replaces it.
+//       with the key and type of a held one replaces it. An invitation keeps
+//       its index while it is held; a new one takes the first free index.
 //   295 {key, type}: that invitation is withdrawn.
 //   296 {guild, territory}: a known guild's territory (0..6).
 //   297 {guild, flags}: a known guild's flags.

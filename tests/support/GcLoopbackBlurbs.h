@@ -5,8 +5,9 @@
 // account skill unlock (18 {skill}): two unlock blurbs, one after the other,
 // each with its chat line; 1 s later a new list of notices for the HUD's
 // blurb, a heading (186 {text, flags 3}) and two rows (186 {text, 0}),
-// shown when the unlock blurbs are done. 60 s after the start the notices
-// are cleared (187) and one more starts a new list.
+// shown when the unlock blurbs and the queues before it are done. 120 s
+// after the start the notices are cleared (187) and one more starts a new
+// list.
 #pragma once
 #include "GcLoopbackServer.h"
 #include "GcTestRecord.h"
@@ -51,7 +52,7 @@ public:
             m_step = 2;
             return "blurbs: a new list of three notices";
         case 2:
-            if (t < 60000)
+            if (t < 120000)
                 return "";
             server.Send(CGcRecord(187));
             server.Send(GcLoopbackBlurb(GC_LOOPBACK_BLURB_LATER, 0));

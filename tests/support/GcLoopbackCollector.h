@@ -189,12 +189,20 @@ public:
 
     // The line of what it heard and did; empty for a record that is not its own.
     std::string Hear(CGcTestServer& server, const GcTestRecord& r) {
+        std::vector<CGcRecord> rows;
+        const std::string      note = Answer(r, &rows);
+        for (const CGcRecord& row : rows)
+            server.Send(row);
+        return note;
+    }
+
+    // The rows that answer a record (its line, empty for none of its own).
+    std::string Answer(const GcTestRecord& r, std::vector<CGcRecord>* out) {
         char line[192];
         if (!m_present)
             return std::string();
         if ((r.code == 57 || r.code == 63) && r.U32(4) == GC_LOOPBACK_COLLECTOR_AGENT) {
-            for (const CGcRecord& row : GcLoopbackCollectorOffers())
-                server.Send(row);
+            *out = GcLoopbackCollectorOffers();
             snprintf(line, sizeof(line), "the collector is addressed (client %u): collect and upgrades offered", r.code);
             return line;
         }
@@ -202,9 +210,9 @@ public:
             return std::string();
         const uint32_t service = r.U32(4), item = r.U32(108);
         if (service == 2)
-            return Collect(server, r);
+            return Collect(r, out);
         if (service == 12 && Upgrade(item))
-            return Buy(server, *Upgrade(item));
+            return Buy(*Upgrade(item), out);
         return std::string();
     }
 
@@ -228,7 +236,7 @@ private:
 
     // 83's fields (sk/char/CharMsgSend.cpp): give count 12 and items 16,
     // their quantities' bytes 84, receive items 108.
-    std::string Collect(CGcTestServer& server, const GcTestRecord& r) {
+    std::string Collect(const GcTestRecord& r, std::vector<CGcRecord>* out) {
         char                  line[192];
         const GcLoopbackGood* reward = Reward(r.U32(108));
         const uint32_t        give = r.U32(12) < 16 ? r.U32(12) : 16;
@@ -241,39 +249,39 @@ private:
             total += q;
         }
         if (!reward || !held || total != GC_LOOPBACK_FANGS_NEEDED) {
-            server.Send(CGcRecord(199).U32(2).U32(3));
+            out->push_back(CGcRecord(199).U32(2).U32(3));
             snprintf(line, sizeof(line), "the collector refuses %u stacks holding %u fangs", give, total);
             return line;
         }
         for (uint32_t i = 0; i < give; ++i) {
             const uint32_t stack = r.U32(16 + 4 * i), q = (uint8_t)r.bytes[84 + i];
             if ((m_held[stack] -= q) == 0) {
-                server.Send(GcLoopbackItemOut(stack));
+                out->push_back(GcLoopbackItemOut(stack));
                 m_held.erase(stack);
             } else {
-                server.Send(CGcRecord(355).U32(stack).U32(0).U32(GC_LOOPBACK_TYPE_ARROWS).U32(0).U32(0)
+                out->push_back(CGcRecord(355).U32(stack).U32(0).U32(GC_LOOPBACK_TYPE_ARROWS).U32(0).U32(0)
                                 .U32(m_held[stack]).U32(41).U32(0x80040).U32(GC_LOOPBACK_ITEM_ICON));
             }
         }
-        const uint32_t made = Hand(server, *reward);
+        const uint32_t made = Hand(*reward, out);
         snprintf(line, sizeof(line), "the collector takes %u fangs from %u stacks and gives item 0x%x", total, give,
                  made);
         return line;
     }
 
-    std::string Buy(CGcTestServer& server, const GcLoopbackGood& ware) {
+    std::string Buy(const GcLoopbackGood& ware, std::vector<CGcRecord>* out) {
         char           line[160];
-        const uint32_t made = Hand(server, ware);
+        const uint32_t made = Hand(ware, out);
         snprintf(line, sizeof(line), "the collector sells upgrade 0x%x as item 0x%x", ware.item, made);
         return line;
     }
 
-    uint32_t Hand(CGcTestServer& server, const GcLoopbackGood& g) {
+    uint32_t Hand(const GcLoopbackGood& g, std::vector<CGcRecord>* out) {
         const uint32_t made = m_next++;
         for (const CGcRecord& row : GcLoopbackGoodRows(made, g.type, 1, 41, 0, g.name, {}))
-            server.Send(row);
-        server.Send(GcLoopbackItemIn(made, GC_LOOPBACK_BACKPACK, m_slot++ % GC_LOOPBACK_BACKPACK_SLOTS));
-        server.Send(CGcRecord(205).U32(g.type == GC_LOOPBACK_TYPE_UPGRADE ? 12 : 2));
+            out->push_back(row);
+        out->push_back(GcLoopbackItemIn(made, GC_LOOPBACK_BACKPACK, m_slot++ % GC_LOOPBACK_BACKPACK_SLOTS));
+        out->push_back(CGcRecord(205).U32(g.type == GC_LOOPBACK_TYPE_UPGRADE ? 12 : 2));
         return made;
     }
 };

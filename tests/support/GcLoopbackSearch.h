@@ -9,7 +9,9 @@
 // marks the request to it (485 {id, 0, 1}); removing it (178) ends it (483,
 // 484 {0}); asking to join (179 {id}) marks the request (485 {id, 0, 1});
 // refusing (180 {id}) clears the marks (485 {id, 0, 0}); a category (181)
-// lists the own listing again in it. Each is noted.
+// lists the own listing again in it. Each is noted. With --vote-at the
+// server asks for a vote against "Sparrow" (character message 254 {name,
+// leech allowed 1}) that long after the join, which opens the vote window.
 #pragma once
 #include "GcTestRecord.h"
 
@@ -29,6 +31,8 @@ struct GcLoopbackSearchRow {
     const wchar_t* leader;
     uint32_t       sortValue;
 };
+
+inline CGcRecord GcLoopbackVoteRequest() { return CGcRecord(254).Str(L"Sparrow", 32).U32(1); }
 
 inline CGcRecord GcLoopbackSearchListing(const GcLoopbackSearchRow& r) {
     return CGcRecord(482)

@@ -135,6 +135,8 @@ void CObserver::OnTimer() {
         ASSERT((int32_t)(GetTargetMs() - CharNow()) >= 0);
 }
 
+void CharCliRankObservedTeams() { Rank(); }
+
 void ObserverWatchAgent(uint32_t agent) {
     CObserver& observer = CharCliContext()->observer;
     observer.observedAgent = agent;

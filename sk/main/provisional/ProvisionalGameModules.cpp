@@ -13,10 +13,3 @@ uint32_t GmPopupWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
         NOT_YET("GmPopupWindowProc");
     return GmDialogStandInProc(hdr, param, result);
 }
-// The party window's observe panel: an empty frame until the observer's
-// party panels are built.
-uint32_t PtObserveProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_CREATE)
-        NOT_YET("PtObserveProc");
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}

@@ -452,6 +452,14 @@ uint32_t GcApiIsLoggedIn() {
     return s_account.characterName[0] && GcAuthIsSessionUp() ? 1 : 0;
 }
 
+static int32_t s_friendAccessForTest = -1;
+
+uint32_t GcApiHasFriendAccess() {
+    return s_friendAccessForTest >= 0 ? (uint32_t)s_friendAccessForTest : GcApiIsLoggedIn();
+}
+
+void GcApiSetFriendAccessForTest(int32_t access) { s_friendAccessForTest = access; }
+
 void GcApiSetCurrentRegion(int32_t region) {
     if (region != GCAPI_REGION_CURRENT)
         s_account.currentRegion = (uint32_t)region;

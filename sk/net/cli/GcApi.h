@@ -390,6 +390,12 @@ void     GcApiGetLatency(uint32_t* last, uint32_t* average);
 void     GcApiGetServerPerfValue(float* value);
 void     GcApiSetServerPerfValue(float value);
 uint32_t GcApiIsLoggedIn();
+// Whether the login state grants the friends service, which runs over the
+// login-server session: the word GCAPI_EVENT_SESSION carries whenever it may
+// have changed. A test may pin it with GcApiSetFriendAccessForTest (0 or 1;
+// -1 follows the session again).
+uint32_t GcApiHasFriendAccess();
+void     GcApiSetFriendAccessForTest(int32_t access);
 void     GcApiSetCurrentRegion(int32_t region);
 void     GcApiSetLanguage(uint32_t language);
 void     GcApiSetPlayerStatus(uint32_t status);

@@ -1,4 +1,5 @@
-// The selection control: two state bits and the highlight they paint.
+// The selection control and the game controls' highlight: two state bits and
+// the highlight art they paint.
 #include "sk/ui/controls/GmCtlSelection.h"
 
 #include "sk/ui/controls/UiCtl.h"
@@ -43,7 +44,14 @@ private:
     }
 };
 
+// The highlight: the selection control's behaviour as a class of its own.
+class GmCtlHighlight : public GmCtlSelection {};
+
 }  // namespace
+
+uint32_t GmCtlHighlightProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<GmCtlHighlight>(hdr, param, result);
+}
 
 uint32_t GmCtlSelectionProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<GmCtlSelection>(hdr, param, result);

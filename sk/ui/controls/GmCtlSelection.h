@@ -13,3 +13,7 @@ enum : uint32_t {
 };
 
 uint32_t GmCtlSelectionProc(const FrameMsgHdr* hdr, void* param, void* result);
+// The game controls' highlight: the same art and the same two messages under
+// a class of its own, which a frame can be tested for (FrameHasClass) and
+// whose class flags its owner sets (the agent doll's highlight child).
+uint32_t GmCtlHighlightProc(const FrameMsgHdr* hdr, void* param, void* result);

@@ -1,5 +1,6 @@
 // The agent doll and its highlight overlay (GmAgentDoll.h).
 #include "sk/ui/game/GmAgentDoll.h"
+#include "sk/ui/controls/GmCtlSelection.h"
 
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"

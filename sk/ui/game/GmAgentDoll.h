@@ -57,9 +57,6 @@ constexpr uint32_t AGENT_DOLL_ART_1 = 0x1041247;
 constexpr uint32_t AGENT_DOLL_ART_2 = 0x103F08A;
 
 uint32_t GmAgentDollProc(const FrameMsgHdr* hdr, void* param, void* result);
-// The game controls' highlight frame (the product's stand-in until the
-// game controls have it).
-uint32_t GmCtlHighlightProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t GmAgentDollOverlayProc(const FrameMsgHdr* hdr, void* param, void* result);
 
 // The hidden-equipment value (the doll's composite flags 0x1..0x8) of the

@@ -90,6 +90,9 @@ bool     GmChatLineHasText(const wchar_t* line);
 // one mark per character (0 or 1; none when nothing differs).
 uint32_t GmChatCheckMessage(const wchar_t* message, uint32_t region, bool unrestricted,
                             std::vector<uint32_t>* marks);
+// One mark per character of typed: 1 where checked (the typed text after a
+// check) differs or has ended, else 0; none at all when nothing differs.
+void     GmChatMarkChanges(const wchar_t* typed, const wchar_t* checked, std::vector<uint32_t>* marks);
 // The hint text of failure flags: 715, 713, 714, or 100298 for none.
 uint32_t GmChatHintForFlags(uint32_t flags);
 

@@ -112,18 +112,22 @@ uint32_t GmChatCheckMessage(const wchar_t* message, uint32_t region, bool unrest
     wchar_t  checked[GM_CHAT_LINE_CHARS] = {};
     uint32_t flags = 0;
     GmChatTextValidate(checked, message, GM_CHAT_LINE_CHARS, region, unrestricted, &flags);
-    uint32_t length = StrLen(message), checkedLength = StrLen(checked);
+    GmChatMarkChanges(message, checked, marks);
+    return flags;
+}
+
+void GmChatMarkChanges(const wchar_t* typed, const wchar_t* checked, std::vector<uint32_t>* marks) {
+    const uint32_t length = StrLen(typed), checkedLength = StrLen(checked);
     marks->assign(length, 0);
     bool differs = false;
     for (uint32_t i = 0; i < length; ++i) {
-        if (i >= checkedLength || checked[i] != message[i]) {
+        if (i >= checkedLength || checked[i] != typed[i]) {
             (*marks)[i] = 1;
             differs     = true;
         }
     }
     if (!differs)
         marks->clear();
-    return flags;
 }
 
 uint32_t GmChatHintForFlags(uint32_t flags) {

@@ -52,9 +52,10 @@ public:
         if (Msg().styles & GM_CINEMATIC_STYLE_BLACK)
             Fade(BLACK, BLEND, 0);
         // The view comes up after the map loads: a cinematic that started
-        // before shows from here.
+        // before shows from here, with the letterbox and the shade its
+        // messages left.
         if (CinematicCliIsRunning())
-            Start(CinematicCliGetStartParam());
+            Join();
     }
     void OnKeyDown(void* record) override {
         const FrameKeyMsg* key = (const FrameKeyMsg*)record;
@@ -161,6 +162,16 @@ private:
         }
         m_startParam = param;
         FrameInvalidatePosition(m_frameId);
+    }
+
+    void Join() {
+        Start(CinematicCliGetStartParam());
+        if (!CinematicCliIsLetterboxed())
+            Letterbox(false);
+        if (CinematicCliIsBlack())
+            Fade(BLACK, BLEND, 0);
+        else
+            FadeIn(0);
     }
 
     void Stop() {

@@ -395,6 +395,8 @@ public:
             SetAgent((uint32_t)n->param);
         else if (n->childCode == GM_DECK_CHILD_PROFESSION && n->notifyId == CTL_DROPLIST_NOTIFY_SELECTION)
             ChooseProfession((uint32_t)n->param);
+        else if (n->childCode == GM_DECK_CHILD_LABEL && n->notifyId == CTLTEXT_NOTIFY_TEXT_READY)
+            FrameInvalidateSize(m_frameId);   // the row measures the label's decoded text
     }
 
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
@@ -511,18 +513,16 @@ private:
             uint32_t available = IsHero(m_agent) ? GM_DECK_PROFESSION_MASK_ALL : (prof ? prof->secondaryBits : 0);
             std::wstring primaryName = Copy(primary ? TextEncodeId(ConstCharGetProfessionName(primary))
                                                     : TextEncodeId(TEXT_NONE));
+            const CharClient::HeroActive* hero = CharCliAgentGetHero(m_agent);   // its entries carry its mark
             for (uint32_t p : GmDeckProfessionChoices(primary, secondary, available)) {
                 std::wstring text = p ? Copy(TextEncode(GM_DECK_TEXT_PROFESSIONS,
                                                         {TextParam(TEXT_PARAM_CODED1, primaryName.c_str()),
                                                          TextParam(TEXT_PARAM_CODED1 + 1,
                                                                    TextEncodeId(ConstCharGetProfessionName(p)))}))
                                       : primaryName;
-                if (const CharClient::HeroActive* hero = CharCliAgentGetHero(m_agent)) {
-                    const CharClient::HeroData* data = CharCliHeroGetData(hero->hero);
-                    ASSERT(data && "heroData");
-                    text = Copy(TextEncodeAppendId(text.c_str(), (data->flags & 1) ? GM_DECK_TEXT_HERO_ON
-                                                                                   : GM_DECK_TEXT_HERO_OFF));
-                }
+                if (hero)
+                    text = Copy(TextEncodeAppendId(text.c_str(), CharCliHeroTestFlag(hero->hero) ? GM_DECK_TEXT_HERO_ON
+                                                                                                 : GM_DECK_TEXT_HERO_OFF));
                 CtlDropListAddItem(list, text.c_str(), p);
             }
             UiDropListSelectData(list, secondary);

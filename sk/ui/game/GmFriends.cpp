@@ -6,23 +6,30 @@
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlDropList.h"
 #include "engine/controls/CtlFrameList.h"
+#include "engine/controls/CtlView.h"
 #include "engine/text/Text.h"
+#include "net/const/ConstFilterChat.h"
 #include "net/gamelib/GmName.h"
 #include "sk/const/ConstText.h"
 #include "sk/char/CharCli.h"
 #include "sk/mission/MissionCli.h"
+#include "sk/net/cli/GcApi.h"
+#include "sk/pref/Pref.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlGroupHeader.h"
+#include "sk/ui/controls/UiReauth.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/game/GmCharAction.h"
+#include "sk/ui/game/GmChat.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/shared/UiError.h"
 
 #include <cstring>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,7 +48,7 @@ constexpr uint32_t STATUS_ITEM_TEXTS[FRIEND_STATUSES] = {494, 491, 492, 493};
 constexpr uint32_t STATUS_TO_ITEM[FRIEND_STATUSES] = {3, 0, 2, 1};
 constexpr uint32_t ITEM_TO_STATUS[FRIEND_STATUSES] = {1, 3, 2, 0};
 constexpr uint32_t TEXT_STATUS_LABEL = 490, TEXT_BUSY = 496, TEXT_AWAY = 495, TEXT_TWO_NAMES = 489;
-constexpr uint32_t LIST_STYLES = 0x80, GROUP_LIST_STYLES = 0x300, EDIT_STYLES = 0x92E000;
+constexpr uint32_t LIST_STYLES = 0x80, REAUTH_STYLES = 0x80, VIEW_STYLES = 0x20080, GROUP_LIST_STYLES = 0x300, EDIT_STYLES = 0x92E000;
 constexpr uint32_t NAME_STYLES_WHISPER = 0xA0000, NAME_STYLES_OTHER = 0xA0002, STATUS_TEXT_STYLES = 0;
 constexpr uint32_t TEXT_FORMAT = 16, STATUS_TEXT_FORMAT = 8;
 constexpr float    MEASURE = 10000;
@@ -175,6 +182,8 @@ enum : uint32_t {
     RENAME_ERROR = 6,
 };
 constexpr uint32_t TEXT_OK = 445, TEXT_CANCEL = 444, TEXT_OLD_NAME = 87531, TEXT_NEW_NAME = 87532;
+constexpr uint32_t TEXT_NAME_WARNING = 715, TEXT_NAME_FILTERED = 1275;
+constexpr uint32_t UI_ERROR_TEXT_CODE = 0xFFFFFFFF;   // the error line shows a server code's text
 constexpr uint32_t OK_STYLES = 0x224000, CANCEL_STYLES = 0x222000, OLD_STYLES = 0x200000, NEW_STYLES = 0x220000;
 constexpr uint32_t ERROR_STYLES = 0x300, COLOR_ERROR = 0xFFFC423B;
 constexpr float    BOX_WIDTH = 250, BUTTON_WIDTH = 110, GAP_NAMES = 10, GAP_ERROR = 4, GAP_NO_ERROR = 15;
@@ -205,7 +214,7 @@ public:
         if (!n)
             return;
         if (n->childCode == RENAME_NEW && n->notifyId == CTLEDIT_NOTIFY_CHANGED)
-            FrameEnable(Child(RENAME_OK), CtlEditGetTextLength(Child(RENAME_NEW)) != 0);
+            Check();
         else if (n->childCode == RENAME_OK && n->notifyId == CTLBTN_NOTIFY_CLICKED)
             Send();
         else if (n->childCode == RENAME_CANCEL && n->notifyId == CTLBTN_NOTIFY_CLICKED)
@@ -238,7 +247,8 @@ public:
     }
 
 private:
-    uint8_t m_guid[16] = {};
+    uint8_t  m_guid[16] = {};
+    uint32_t m_errorText = 0;   // the text id the error line shows, 0 none
 
     uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
 
@@ -256,6 +266,39 @@ private:
         for (uint32_t code : {RENAME_NEW, RENAME_OK, RENAME_CANCEL})
             FrameEnable(Child(code), 0);
     }
+    // The typed name against its chat-safe, filtered form: the characters
+    // that differ are marked and the error line tells why; OK waits for a
+    // name that passes unchanged.
+    void Check() {
+        const uint32_t edit = Child(RENAME_NEW);
+        wchar_t        typed[GM_FRIENDS_NAME_CHARS] = {};
+        CtlEditGetText(edit, GM_FRIENDS_NAME_CHARS, typed);
+        std::vector<uint32_t> marks;
+        const uint32_t        warning = GmFriendsRenameMarks(typed, GcApiGetCurrentRegion(), PrefGetFilterLevel(), &marks);
+        if (marks.empty()) {
+            CtlEditSetHighlights(edit, 0, nullptr);
+            ShowError(0, nullptr);
+            FrameEnable(Child(RENAME_OK), typed[0] != 0);
+            return;
+        }
+        CtlEditSetHighlights(edit, (uint32_t)marks.size(), marks.data());
+        FrameEnable(Child(RENAME_OK), 0);
+        const uint32_t text = warning ? TEXT_NAME_WARNING : TEXT_NAME_FILTERED;
+        if (!(text == TEXT_NAME_WARNING && m_errorText == TEXT_NAME_WARNING))
+            ShowError(text, TextEncode(text, {TextParam(TEXT_PARAM_STR1, typed)}));
+    }
+    // The error line with a coded text (id 0: hidden).
+    void ShowError(uint32_t id, CodedString coded) {
+        const uint32_t error = Child(RENAME_ERROR);
+        const bool     shown = FrameIsShown(error) != 0;
+        m_errorText = id;
+        if (id)
+            CtlTextSetCodedText(error, coded);
+        if (shown == (id != 0))
+            return;
+        FrameShow(error, id != 0);
+        FrameInvalidatePosition(m_frameId);
+    }
     void Result(const FriendRenameResultMsg& msg) {
         if (!msg.code) {
             FrameDestroy(m_frameId);
@@ -263,10 +306,7 @@ private:
         }
         FrameEnable(Child(RENAME_NEW), 1);
         FrameEnable(Child(RENAME_CANCEL), 1);
-        uint32_t error = Child(RENAME_ERROR);
-        CtlTextSetCodedText(error, UiErrorCodeText(msg.code));
-        FrameShow(error, 1);
-        FrameInvalidatePosition(m_frameId);
+        ShowError(UI_ERROR_TEXT_CODE, UiErrorCodeText(msg.code));
     }
     // The column from the top: the labels and boxes, the error line when
     // shown, then OK and Cancel side by side. With size null it only
@@ -509,7 +549,9 @@ public:
 class CFriendList : public CUiCtl {
 public:
     void OnCreate(void*) override {
-        uint32_t items = FrameCreate(m_frameId, 0, GM_FRIENDS_LIST_CHILD_ITEMS, CtlFrameListProc, nullptr, nullptr);
+        const CtlViewChild page = {0, CtlFrameListProc, nullptr};
+        uint32_t view = FrameCreate(m_frameId, VIEW_STYLES, GM_FRIENDS_LIST_CHILD_VIEW, UiCtlViewProc, &page, nullptr);
+        uint32_t items = CtlViewGetPage(view);
         CtlFrameListAddItem(items, {0, GM_FRIENDS_CODE_STATUS, GmFriendsStatusRowProc, nullptr});
         for (uint32_t row = 0; row < GM_FRIENDS_GROUPS; ++row)
             CtlFrameListAddItem(items, {0, GM_FRIENDS_CODE_FIRST + row, GmFriendsGroupProc, Word(row)});
@@ -521,7 +563,7 @@ public:
             FrameRegisterMsg(m_frameId, id);
     }
     void OnNotify(const FrameNotifyMsg* n) override {
-        if (!n || n->childCode != GM_FRIENDS_LIST_CHILD_ITEMS || n->notifyId != CTL_FRAMELIST_NOTIFY_ITEM || !n->param)
+        if (!n || n->childCode != GM_FRIENDS_LIST_CHILD_VIEW || n->notifyId != CTL_FRAMELIST_NOTIFY_ITEM || !n->param)
             return;
         const CtlFrameListNotify* item = (const CtlFrameListNotify*)n->param;
         if (item->notifyId == GM_FRIENDS_GROUP_NOTIFY_NAME && item->param)
@@ -559,7 +601,8 @@ public:
 
 private:
     uint32_t Group(uint32_t row) const {
-        return CtlFrameListGetItemFrameId(FrameGetChild(m_frameId, GM_FRIENDS_LIST_CHILD_ITEMS), GM_FRIENDS_CODE_FIRST + row);
+        return CtlFrameListGetItemFrameId(CtlViewGetPage(FrameGetChild(m_frameId, GM_FRIENDS_LIST_CHILD_VIEW)),
+                                          GM_FRIENDS_CODE_FIRST + row);
     }
     void Place(const FriendRecord& r) {
         const uint32_t row = GmFriendsPlaceRow(r.category, r.status);
@@ -613,9 +656,35 @@ public:
     void OnCreate(void*) override {
         if (s_windows++)
             LogMsg(2, "Friends window: a second window made");
-        FrameCreate(m_frameId, LIST_STYLES, GM_FRIENDS_CHILD_LIST, GmFriendsListProc, nullptr, nullptr);
+        FrameRegisterMsg(m_frameId, FRAME_MSG_POSTED);
+        Build(GcApiHasFriendAccess() != 0);
     }
     void OnDestroy() override { --s_windows; }
+    // The session event carries the new access word.
+    void OnPosted(void* record) override {
+        const FramePostedMsg* posted = (const FramePostedMsg*)record;
+        if (!posted || posted->msgId != GCAPI_EVENT_SESSION)
+            return;
+        uint32_t access = 0;
+        if (posted->bytes < sizeof(access) || !posted->data) {
+            LogMsg(1, "Friends window: a session event of %u bytes dropped", posted->bytes);
+            return;
+        }
+        memcpy(&access, posted->data, sizeof(access));
+        Build(access != 0);
+    }
+
+private:
+    // The list with access, else the re-authentication panel.
+    void Build(bool access) {
+        for (uint32_t code : {GM_FRIENDS_CHILD_LIST, GM_FRIENDS_CHILD_REAUTH})
+            if (uint32_t child = FrameGetChild(m_frameId, code))
+                FrameDestroy(child);
+        if (access)
+            FrameCreate(m_frameId, LIST_STYLES, GM_FRIENDS_CHILD_LIST, GmFriendsListProc, nullptr, nullptr);
+        else
+            FrameCreate(m_frameId, REAUTH_STYLES, GM_FRIENDS_CHILD_REAUTH, UiReauthProc, nullptr, nullptr);
+    }
 };
 
 }  // namespace
@@ -649,6 +718,16 @@ uint32_t GmFriendsItemToStatus(uint32_t item) { return item < FRIEND_STATUSES ? 
 uint32_t GmFriendsEntryLook(const FriendRecord& r) {
     const uint32_t row = GmFriendsPlaceRow(r.category, r.status);
     return row < GM_FRIENDS_GROUPS ? row : LOOK_OTHER;
+}
+
+uint32_t GmFriendsRenameMarks(const wchar_t* typed, uint32_t region, uint32_t filterLevel,
+                              std::vector<uint32_t>* marks) {
+    wchar_t  safe[GM_FRIENDS_NAME_CHARS] = {};
+    uint32_t warning = 0;
+    GmChatTextValidate(safe, typed, GM_FRIENDS_NAME_CHARS, region, false, &warning);
+    ChatFilterApply(safe, filterLevel);
+    GmChatMarkChanges(typed, safe, marks);
+    return warning;
 }
 
 uint32_t GmFriendsGetExpandedMask() { return s_expanded; }

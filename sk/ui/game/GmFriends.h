@@ -3,7 +3,10 @@
 // boxes for the friend and ignore lists and an action menu on each entry
 // (whisper, move, remove, rename). Every change goes through the friend module
 // (sk/friend/Friend.h); the window redraws from its UI messages only.
-// Game thread.
+// While the login state does not grant the friends service
+// (GcApiHasFriendAccess) the window shows the re-authentication panel
+// instead of the list; the session event (GCAPI_EVENT_SESSION) with the new
+// word swaps them. Game thread.
 //
 // Groups (row: title, flags, add box, who is placed there): 0 online friends
 // (add box 1), 1 offline friends (status 0 or 4), 2 ignored (add box 2), 3
@@ -17,6 +20,7 @@
 #include "sk/friend/Friend.h"
 
 #include <cstdint>
+#include <vector>
 
 constexpr uint32_t GM_FRIENDS_GROUPS       = 5;
 constexpr uint32_t GM_FRIENDS_NO_ROW       = GM_FRIENDS_GROUPS;
@@ -37,7 +41,9 @@ enum : uint32_t {
 
 enum : uint32_t {
     GM_FRIENDS_CHILD_LIST          = 0,   // of the window
-    GM_FRIENDS_LIST_CHILD_ITEMS    = 0,   // of the list: the frame list of the status row and the groups
+    GM_FRIENDS_CHILD_REAUTH        = 1,   // of the window, instead of the list
+    GM_FRIENDS_LIST_CHILD_VIEW     = 0,   // of the list: the scrolling view whose page is the frame list
+                                          // of the status row and the groups
     GM_FRIENDS_GROUP_CHILD_ITEMS   = 0,   // of a group: header, add boxes and entry list
     GM_FRIENDS_GROUP_ITEM_FRIEND_BOX = 1,
     GM_FRIENDS_GROUP_ITEM_IGNORE_BOX = 2,
@@ -75,6 +81,13 @@ uint32_t GmFriendsItemToStatus(uint32_t item);
 // An entry's look: 0 online friend, 1 offline friend, 2 ignored, 3 and 4 the
 // client's lists, 5 anything else.
 uint32_t GmFriendsEntryLook(const FriendRecord& record);
+// A new name for the rename dialog: typed made chat-safe for the region and
+// passed through the chat filter at filterLevel; marks gets one kind per
+// typed character, 1 where the result differs (and past its end), and stays
+// empty when nothing changed. Returns the sanitising's warning bits
+// (GM_CHAT_FAIL_*), 0 when it allowed every character.
+uint32_t GmFriendsRenameMarks(const wchar_t* typed, uint32_t region, uint32_t filterLevel,
+                              std::vector<uint32_t>* marks);
 // The expanded groups (bit = row), kept for the program run.
 uint32_t GmFriendsGetExpandedMask();
 void     GmFriendsSetExpandedMask(uint32_t mask);

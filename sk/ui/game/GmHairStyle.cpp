@@ -20,6 +20,7 @@
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/game/GmDollStrip.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/shared/UiSound.h"
 
@@ -29,11 +30,11 @@ constexpr uint32_t TEXT_APPLY = 87740, TEXT_CANCEL = 24, TEXT_RANDOM = 34;
 constexpr uint32_t TEXT_INFO = 87540, TEXT_INFO_NONE = 87739;
 constexpr uint32_t TEXT_SEX_SWAP = 84439, TEXT_HEADGEAR = 84440;
 constexpr uint32_t TEXT_YES = 25, TEXT_NO = 26, TEXT_OK = 23;
-constexpr uint32_t BUTTON_STYLE = 0x20000, CHECK_STYLE = 0x8100, PREVIEW_STYLE = 0x1040, ICON_STYLE = 0x1040;
+constexpr uint32_t BUTTON_STYLE = 0x20000, CHECK_STYLE = 0x8100, PREVIEW_STYLE = 0x1040, ICON_CAMERA = 14;
+constexpr uint32_t TIMER_FADE = 0;
 constexpr uint32_t NO_UNITS_STYLE = 0x88000;
 constexpr uint32_t SOUND_APPLY = 0x1023876;
-constexpr uint32_t ICON_TINT = 0xFF100060, ICON_TINT_SELECTED = 0xFFF0D050, PREVIEW_TINT = 0xFF808080;
-constexpr float    ICON_SIDE = 84;
+constexpr uint32_t PREVIEW_TINT = 0xFF808080;
 constexpr uint32_t EQUIP_SLOTS = 9, VIS_SLOT7 = 0x20, VIS_SLOT8 = 0x80;
 constexpr uint32_t ITEM_TYPE_HELM = 16, ITEM_TYPE_HEADGEAR = 45;
 constexpr uint32_t NONE = 0xFFFFFFFF;
@@ -69,57 +70,16 @@ uint32_t PlayerAppearance() { return CharCliAgentGetAppearance(CharCliAgentGetCo
 
 uint32_t IconLimit(uint32_t kind) { return kind == GM_HAIR_SLOT_STYLE ? 64 : 32; }
 
-// One icon of a strip: the character with one option.
-class GmHairStyleIcon : public CUiCtl {
-public:
-    static FrameProc BaseProc() { return GmDollProc; }
-
-    void OnCreate(void*) override {
-        const uint32_t tint[2] = {ICON_TINT, 0};
-        FrameSendMsg(m_frameId, GMDOLL_MSG_BACKDROP, (void*)tint, nullptr);
-        const uint32_t view[3] = {0, 0, 14};
-        FrameSendMsg(m_frameId, GMDOLL_MSG_VIEW, (void*)view, nullptr);
-    }
-    void OnMeasure(void* record) override {
-        const FrameMeasureMsg* measure = (const FrameMeasureMsg*)record;
-        if (measure && measure->wanted)
-            *measure->wanted = FrameSize{ICON_SIDE, ICON_SIDE};
-    }
-    void OnMouseDown(void* record) override {
-        const FrameMouseMsg* mouse = (const FrameMouseMsg*)record;
-        if (mouse && mouse->button == 0)
-            FrameNotifyParent(m_frameId, GM_HAIR_NOTIFY_PICKED, 0, 0);
-    }
-
-    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
-        GmHairStyleIcon* self = static_cast<GmHairStyleIcon*>(ctl);
-        if (hdr->msgId != GM_HAIR_PICKER_MSG_BASE)
-            return false;
-        self->m_selected = param != nullptr;
-        const uint32_t tint[2] = {self->m_selected ? ICON_TINT_SELECTED : ICON_TINT, 0};
-        FrameSendMsg(self->m_frameId, GMDOLL_MSG_BACKDROP, (void*)tint, nullptr);
-        *answer = 0;
-        return true;
-    }
-
-private:
-    bool m_selected = false;
-};
-
 // A strip of icons offering every value of one appearance slot.
 class GmHairStylePicker : public CUiCtl {
 public:
-    void OnCreate(void*) override {
-        m_list = FrameCreate(m_frameId, 0, 0, CtlFrameListProc, nullptr, L"Icons");
-        FrameSendMsg(m_list, CTL_FRAMELIST_MSG_SET_ARRANGE_FUNC, (void*)&GmHairStylePickerArrange, nullptr);
-        FrameSendMsg(m_list, CTL_FRAMELIST_MSG_SET_MEASURE_FUNC, (void*)&GmHairStylePickerMeasure, nullptr);
-        FrameApplyForm(m_frameId, L"GmView-StylistOptions");
-    }
+    void OnCreate(void*) override { GmDollStripCreate(m_frameId); }
     void OnNotify(const FrameNotifyMsg* note) override {
-        if (!note || note->childCode != 0 || note->notifyId != CTL_FRAMELIST_NOTIFY_ITEM || !note->param)
+        if (!note || note->childCode != GM_DOLL_STRIP_CHILD_VIEW || note->notifyId != CTL_FRAMELIST_NOTIFY_ITEM ||
+            !note->param)
             return;
         const CtlFrameListNotify* item = (const CtlFrameListNotify*)note->param;
-        if (item->notifyId != GM_HAIR_NOTIFY_PICKED)
+        if (item->notifyId != GM_DOLL_ICON_NOTIFY_PICKED)
             return;
         ASSERT(m_iconCount != NONE && item->itemCode <= m_iconCount && "index <= m_iconCount");
         FrameNotifyParent(m_frameId, GM_HAIR_NOTIFY_PICKED, item->itemCode, 0);
@@ -134,7 +94,10 @@ public:
         case GM_HAIR_PICKER_MSG_SELECT: self->Select(value); break;
         case GM_HAIR_PICKER_MSG_LAST: self->Rebuild(value); break;
         case GM_HAIR_PICKER_MSG_KIND: self->m_kind = value; break;
-        case GM_HAIR_PICKER_MSG_REFRESH: self->Refresh(); break;
+        case GM_HAIR_PICKER_MSG_REFRESH:
+            self->Refresh();
+            GmDollStripScrollTo(self->m_frameId, self->m_selected);
+            break;
         case GM_HAIR_PICKER_MSG_GET_ICON_WORD:
             *answer = self->IconWord(value);
             if (result)
@@ -145,11 +108,20 @@ public:
         return true;
     }
 
-private:
-    uint32_t m_list = 0, m_base = 0, m_kind = GM_HAIR_SLOT_STYLE;
-    uint32_t m_selected = NONE, m_iconCount = NONE;
+    void OnTimer(const FrameMsgTimer* timer) override {
+        if (!timer || timer->code != TIMER_FADE)
+            return;
+        const float progress = m_fade.Step(m_frameId, TIMER_FADE, timer->elapsed);
+        for (uint32_t b = 0; m_iconCount != NONE && b <= m_iconCount && b < IconLimit(m_kind); ++b)
+            GmDollSetAlpha(Icon(b), progress);
+    }
 
-    uint32_t Icon(uint32_t index) const { return CtlFrameListGetItemFrameId(m_list, index); }
+private:
+    uint32_t   m_base = 0, m_kind = GM_HAIR_SLOT_STYLE;
+    uint32_t   m_selected = NONE, m_iconCount = NONE;
+    GmDollFade m_fade;
+
+    uint32_t Icon(uint32_t index) const { return GmDollStripIcon(m_frameId, index); }
 
     uint32_t IconWord(uint32_t index) const {
         if (index >= IconLimit(m_kind))
@@ -165,21 +137,18 @@ private:
     }
 
     void Select(uint32_t index) {
-        if (m_selected != NONE)
-            FrameSendMsg(Icon(m_selected), GM_HAIR_PICKER_MSG_BASE, nullptr, nullptr);
+        GmDollStripSelect(m_frameId, m_selected, index);
         m_selected = index;
-        if (index != NONE)
-            FrameSendMsg(Icon(index), GM_HAIR_PICKER_MSG_BASE, (void*)1, nullptr);
     }
 
     void Rebuild(uint32_t last) {
         if (last == m_iconCount)
             return;
-        CtlFrameListClear(m_list);
+        GmDollStripClear(m_frameId);
         m_iconCount = last;
         m_selected = NONE;
         for (uint32_t b = 0; last != NONE && b <= last && b < IconLimit(m_kind); ++b)
-            CtlFrameListAddItem(m_list, CtlFrameListItem{ICON_STYLE, b, GmHairStyleIconProc, (void*)(uintptr_t)b});
+            GmDollStripAdd(m_frameId, b, ICON_CAMERA);
     }
 
     void Refresh() {
@@ -188,9 +157,9 @@ private:
             FrameSendMsg(icon, GMDOLL_MSG_APPEARANCE, (void*)(uintptr_t)IconWord(b), nullptr);
             const uint32_t preset[2] = {3, 1};
             FrameSendMsg(icon, GMDOLL_MSG_PRESET, (void*)preset, nullptr);
-            float alpha = 1.0f;
-            FrameSendMsg(icon, GMDOLL_MSG_ALPHA, &alpha, nullptr);
+            GmDollSetAlpha(icon, 0);
         }
+        m_fade.Start(m_frameId, TIMER_FADE);
     }
 };
 
@@ -226,13 +195,23 @@ public:
         default: return false;
         }
         self->Refresh();
+        // Every change but the size brings the doll in again.
+        if (hdr->msgId != GM_HAIR_PREVIEW_MSG_SIZE) {
+            GmDollSetAlpha(self->m_frameId, 0);
+            self->m_fade.Start(self->m_frameId, TIMER_FADE);
+        }
         *answer = 0;
         return true;
     }
+    void OnTimer(const FrameMsgTimer* timer) override {
+        if (timer && timer->code == TIMER_FADE)
+            GmDollSetAlpha(m_frameId, m_fade.Step(m_frameId, TIMER_FADE, timer->elapsed));
+    }
 
 private:
-    uint32_t m_face = NONE, m_colour = NONE, m_style = NONE, m_size = NONE, m_skin = NONE;
-    bool     m_sexSwap = false, m_headgear = false;
+    uint32_t   m_face = NONE, m_colour = NONE, m_style = NONE, m_size = NONE, m_skin = NONE;
+    bool       m_sexSwap = false, m_headgear = false;
+    GmDollFade m_fade;
 
     void Refresh() {
         const uint32_t inventory = ItemCliGetPlayerInventoryId();
@@ -613,9 +592,6 @@ uint32_t GmHairStyleProc(const FrameMsgHdr* hdr, void* param, void* result) {
 }
 uint32_t GmHairStylePickerProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<GmHairStylePicker>(hdr, param, result);
-}
-uint32_t GmHairStyleIconProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return UiCtlInstanceProc<GmHairStyleIcon>(hdr, param, result);
 }
 uint32_t GmHairStylePreviewProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<GmHairStylePreview>(hdr, param, result);

@@ -81,9 +81,9 @@ enum : uint32_t {
 
 uint32_t GmHairStyleProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t GmHairStylePickerProc(const FrameMsgHdr* hdr, void* param, void* result);
-uint32_t GmHairStyleIconProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t GmHairStylePreviewProc(const FrameMsgHdr* hdr, void* param, void* result);
 
+// The pickers' icons and their fade are the doll strip's (GmDollStrip.h).
 // The option strips' frame list (also the mercenary roster's): items side
 // by side from the left, each at the top at its own size; measured as the
 // sum of their widths by the tallest height.

@@ -18,7 +18,7 @@
 #include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/controls/UiCtlSpinner.h"
-#include "sk/ui/game/GmHairStyle.h"
+#include "sk/ui/game/GmDollStrip.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <cwchar>
@@ -28,11 +28,11 @@ namespace {
 
 constexpr uint32_t TEXT_REMOVE = 93651, TEXT_CANCEL = 24, TEXT_STORE = 93650, TEXT_CHATTER = 93650;
 constexpr uint32_t TEXT_CONFIRM_PROMPT = 93646, TEXT_OK = 448;
-constexpr uint32_t BUTTON_STYLE = 0x20000, SPINNER_STYLE = 0x8000, PREVIEW_STYLE = 0x1040, ICON_STYLE = 0x1040;
+constexpr uint32_t BUTTON_STYLE = 0x20000, SPINNER_STYLE = 0x8000, PREVIEW_STYLE = 0x1040, ICON_CAMERA = 0;
+constexpr uint32_t TIMER_FADE = 0;
 constexpr uint32_t CONFIRM_STYLE = 48;
 constexpr uint32_t SPINNER_MSG_RANGE = 79;
-constexpr uint32_t ICON_TINT = 0xff100060, ICON_TINT_SELECTED = 0xfff0d050, PREVIEW_TINT = 0xff808080;
-constexpr float    ICON_SIDE = 84;
+constexpr uint32_t PREVIEW_TINT = 0xff808080;
 constexpr uint32_t EQUIP_SLOTS = 9, VIS_SLOT7 = 0x10, VIS_SLOT8 = 0x40;
 constexpr uint32_t NAME_CHARS = 64;
 constexpr uint32_t NONE = 0xFFFFFFFF;
@@ -61,54 +61,24 @@ void SendLook(uint32_t doll, const CharClient::HeroData& data, bool headDefault)
     }
 }
 
-class GmMercRosterIcon : public CUiCtl {
-public:
-    static FrameProc BaseProc() { return GmDollProc; }
-
-    void OnCreate(void*) override {
-        SetTint(false);
-        const uint32_t view[3] = {0, 0, 0};
-        FrameSendMsg(m_frameId, GMDOLL_MSG_VIEW, (void*)view, nullptr);
-    }
-    void OnMeasure(void* record) override {
-        const FrameMeasureMsg* measure = (const FrameMeasureMsg*)record;
-        if (measure && measure->wanted)
-            *measure->wanted = FrameSize{ICON_SIDE, ICON_SIDE};
-    }
-    void OnMouseDown(void* record) override {
-        const FrameMouseMsg* mouse = (const FrameMouseMsg*)record;
-        if (mouse && mouse->button == 0)
-            FrameNotifyParent(m_frameId, GM_MERC_NOTIFY_PICKED, 0, 0);
-    }
-    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
-        if (hdr->msgId != 84)
-            return false;
-        static_cast<GmMercRosterIcon*>(ctl)->SetTint(param != nullptr);
-        *answer = 0;
-        return true;
-    }
-
-private:
-    void SetTint(bool selected) {
-        const uint32_t tint[2] = {selected ? ICON_TINT_SELECTED : ICON_TINT, 0};
-        FrameSendMsg(m_frameId, GMDOLL_MSG_BACKDROP, (void*)tint, nullptr);
-    }
-};
-
 class GmMercRosterPicker : public CUiCtl {
 public:
-    void OnCreate(void*) override {
-        m_list = FrameCreate(m_frameId, 0, 0, CtlFrameListProc, nullptr, L"Icons");
-        FrameSendMsg(m_list, CTL_FRAMELIST_MSG_SET_ARRANGE_FUNC, (void*)&GmHairStylePickerArrange, nullptr);
-        FrameSendMsg(m_list, CTL_FRAMELIST_MSG_SET_MEASURE_FUNC, (void*)&GmHairStylePickerMeasure, nullptr);
-        FrameApplyForm(m_frameId, L"GmView-StylistOptions");
-    }
+    void OnCreate(void*) override { GmDollStripCreate(m_frameId); }
     void OnNotify(const FrameNotifyMsg* note) override {
-        if (!note || note->childCode != 0 || note->notifyId != CTL_FRAMELIST_NOTIFY_ITEM || !note->param)
+        if (!note || note->childCode != GM_DOLL_STRIP_CHILD_VIEW || note->notifyId != CTL_FRAMELIST_NOTIFY_ITEM ||
+            !note->param)
             return;
         const CtlFrameListNotify* item = (const CtlFrameListNotify*)note->param;
-        if (item->notifyId == GM_MERC_NOTIFY_PICKED && item->itemCode < m_iconCount)
+        if (item->notifyId == GM_DOLL_ICON_NOTIFY_PICKED && item->itemCode < m_iconCount)
             FrameNotifyParent(m_frameId, GM_MERC_NOTIFY_PICKED, item->itemCode, 0);
+    }
+    // Occupied slots come in, empty ones stay clear.
+    void OnTimer(const FrameMsgTimer* timer) override {
+        if (!timer || timer->code != TIMER_FADE)
+            return;
+        const float progress = m_fade.Step(m_frameId, TIMER_FADE, timer->elapsed);
+        for (uint32_t slot = 0; slot < m_iconCount; ++slot)
+            GmDollSetAlpha(GmDollStripIcon(m_frameId, slot), Occupied(slot) ? progress : 0);
     }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
         GmMercRosterPicker* self = static_cast<GmMercRosterPicker*>(ctl);
@@ -124,37 +94,40 @@ public:
     }
 
 private:
-    uint32_t m_list = 0, m_iconCount = 0, m_selected = NONE;
+    uint32_t   m_iconCount = 0, m_selected = NONE;
+    GmDollFade m_fade;
 
     void Select(uint32_t slot) {
-        if (m_selected != NONE)
-            FrameSendMsg(CtlFrameListGetItemFrameId(m_list, m_selected), 84, nullptr, nullptr);
+        GmDollStripSelect(m_frameId, m_selected, slot);
         m_selected = slot;
-        FrameSendMsg(CtlFrameListGetItemFrameId(m_list, slot), 84, (void*)1, nullptr);
     }
     void SetCount(uint32_t count) {
         count = count < GM_MERC_SLOTS ? count : GM_MERC_SLOTS;
         if (count == m_iconCount)
             return;
-        CtlFrameListClear(m_list);
+        GmDollStripClear(m_frameId);
         m_iconCount = count;
         m_selected = NONE;
         for (uint32_t slot = 0; slot < count; ++slot)
-            CtlFrameListAddItem(m_list,
-                                CtlFrameListItem{ICON_STYLE, slot, GmMercRosterIconProc, (void*)(uintptr_t)slot});
+            GmDollStripAdd(m_frameId, slot, ICON_CAMERA);
     }
+    // Each slot's portrait: the hero's look and its five look entries, clear
+    // until the fade brings it in.
     void Refresh() {
         for (uint32_t slot = 0; slot < m_iconCount; ++slot) {
-            const uint32_t              icon = CtlFrameListGetItemFrameId(m_list, slot);
+            const uint32_t              icon = GmDollStripIcon(m_frameId, slot);
             const CharClient::HeroData* data = SlotHero(slot);
-            float                       alpha = data && data->hasLook ? 1.0f : 0.0f;
-            if (data && data->hasLook) {
+            const bool                  occupied = data && data->hasLook;
+            FrameSendMsg(icon, GMDOLL_MSG_APPEARANCE, (void*)(uintptr_t)(occupied ? data->hasLook : 0), nullptr);
+            if (occupied)
                 SendLook(icon, *data, false);
+            GmDollSetAlpha(icon, 0);
+            if (occupied) {
                 const uint32_t preset[2] = {0, 1};
                 FrameSendMsg(icon, GMDOLL_MSG_PRESET, (void*)preset, nullptr);
             }
-            FrameSendMsg(icon, GMDOLL_MSG_ALPHA, &alpha, nullptr);
         }
+        m_fade.Start(m_frameId, TIMER_FADE);
     }
 };
 
@@ -185,17 +158,27 @@ public:
         default: return false;
         }
         self->Load();
+        GmDollSetAlpha(self->m_frameId, 0);
+        self->m_fade.Start(self->m_frameId, TIMER_FADE);
         *answer = 0;
         return true;
     }
+    void OnTimer(const FrameMsgTimer* timer) override {
+        if (timer && timer->code == TIMER_FADE)
+            GmDollSetAlpha(m_frameId, m_fade.Step(m_frameId, TIMER_FADE, timer->elapsed));
+    }
 
 private:
-    uint32_t m_slot = 0;
+    uint32_t   m_slot = 0;
+    GmDollFade m_fade;
 
+    // An occupied slot shows its hero's look bare but for the hero's own
+    // look entries; an empty one the character being played as dressed.
     void Load() {
         FrameSendMsg(m_frameId, GMDOLL_MSG_COMPOSITE, nullptr, nullptr);
         const CharClient::HeroData* data = SlotHero(m_slot);
         if (data && data->hasLook) {
+            FrameSendMsg(m_frameId, GMDOLL_MSG_APPEARANCE, (void*)(uintptr_t)data->hasLook, nullptr);
             for (uint32_t slot = 0; slot < EQUIP_SLOTS; ++slot) {
                 const uint32_t none[3] = {0, slot, 0};
                 FrameSendMsg(m_frameId, GMDOLL_MSG_SET_ITEM, (void*)none, nullptr);
@@ -450,9 +433,6 @@ uint32_t GmMercRosterProc(const FrameMsgHdr* hdr, void* param, void* result) {
 }
 uint32_t GmMercRosterPickerProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<GmMercRosterPicker>(hdr, param, result);
-}
-uint32_t GmMercRosterIconProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return UiCtlInstanceProc<GmMercRosterIcon>(hdr, param, result);
 }
 uint32_t GmMercRosterPreviewProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<GmMercRosterPreview>(hdr, param, result);

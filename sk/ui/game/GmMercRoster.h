@@ -57,7 +57,6 @@ constexpr uint32_t GM_MERC_FEATURES[3] = {121, 120, 119};
 
 uint32_t GmMercRosterProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t GmMercRosterPickerProc(const FrameMsgHdr* hdr, void* param, void* result);
-uint32_t GmMercRosterIconProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t GmMercRosterPreviewProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t GmNameConfirmProc(const FrameMsgHdr* hdr, void* param, void* result);
 

@@ -316,8 +316,9 @@ private:
         FrameRect m = {0, 0, width, height};
         FrameSize iconSize = {0, 0};
         if (uint32_t icon = Icon(&iconSize)) {
-            FrameSetDefaultSize(icon, (int32_t)iconSize.width, (int32_t)iconSize.height);
-            FramePlaceInMargins(icon, FRAME_PLACE_CONSUME_H | FRAME_PLACE_TOP | FRAME_PLACE_LEFT, &m, nullptr);
+            FrameMarginsParams at = {FRAME_MARGINS_FIXED_WIDTH | FRAME_MARGINS_FIXED_HEIGHT, iconSize.width,
+                                     iconSize.height, 0, 0, 0, 0};
+            FramePlaceInMargins(icon, FRAME_PLACE_CONSUME_H | FRAME_PLACE_TOP | FRAME_PLACE_LEFT, &m, &at);
         }
         FrameMarginsShrink(ICON_GAP, FRAME_EDGE_LEFT, &m);
         const uint32_t title = FRAME_PLACE_CONSUME_V | FRAME_PLACE_FILL_WIDTH | FRAME_PLACE_TOP;

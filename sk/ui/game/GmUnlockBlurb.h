@@ -17,6 +17,7 @@
 // leaves its queue without showing. Game thread only.
 #pragma once
 #include "engine/frame/Frame.h"
+#include "sk/ui/msg/UiMsgUnlock.h"
 
 #include <cstdint>
 
@@ -27,22 +28,9 @@ enum : uint32_t {
     GM_UNLOCK_SKILL   = 3,
     GM_UNLOCK_KINDS   = 4,
 };
-// A hero's record: its row, and the monster composite and appearance its
-// doll shows.
-struct GmUnlockHeroRecord {
-    uint32_t hero;
-    uint32_t reserved;
-    uint32_t composite;
-    uint32_t appearance;
-};
-// A reward's record: its coded name and description (null: none) and the
-// composite whose interface texture is its icon.
-struct GmUnlockRewardRecord {
-    uint32_t       reserved;
-    const wchar_t* name;
-    const wchar_t* description;
-    uint32_t       composite;
-};
+// The hero's and the reward's records (sk/ui/msg/UiMsgUnlock.h).
+using GmUnlockHeroRecord   = UiMsgUnlockHero;
+using GmUnlockRewardRecord = UiMsgUnlockReward;
 
 enum : uint32_t {
     GM_UNLOCK_CHILD_IMAGE       = 0,   // kind 1

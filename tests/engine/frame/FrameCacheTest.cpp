@@ -96,6 +96,19 @@ TEST_F(FrameCacheTest, OrderFollowsLayersPopupsOverlaysAndVisibility) {
     EXPECT_EQ(9u, Order().size());
 }
 
+// Every frame of a later layer starts above what the layers below reached:
+// the second of two siblings in it does not fall back beneath the first layer.
+TEST_F(FrameCacheTest, SiblingsOfALaterLayerShareItsDepth) {
+    uint32_t bar    = TestCreate(0, "bar");
+    uint32_t button = TestCreate(0, "button");
+    uint32_t text   = TestCreate(0, "text");
+    FrameSetLayer(bar, 1);
+    FrameSetLayer(button, 2);
+    FrameSetLayer(text, 2);
+    uint32_t label = TestCreate(button, "label");
+    EXPECT_EQ((Lines{At(Root(), 0), At(bar, 1), At(button, 2), At(text, 2), At(label, 3)}), Order());
+}
+
 TEST_F(FrameCacheTest, OffScreenFramesDrawNothingAndCustomRenderersAreAsked) {
     uint32_t off = TestCreate(0, "off");
     FrameSetRect(off, {2000, 0}, {100, 100});

@@ -228,10 +228,14 @@ TEST_F(GuildCliRowsTest, InvitationsMotdEventsAndResultsAreAnnounced) {
     uint8_t key[16];
     GcTestGuildKey(3, key);
     Feed(CGcRecord(295).Raw(key, 16).U32(GUILD_INVITE_MEMBER));
-    ASSERT_TRUE(GuildCliGetInvite(0));
-    EXPECT_STREQ(L"Ash Watch", GuildCliGetInvite(0)->guildName);
-    EXPECT_EQ(0u, GuildCliGetInvite(0)->index) << "the later one moves up";
-    EXPECT_EQ(nullptr, GuildCliGetInvite(1));
+    EXPECT_EQ(nullptr, GuildCliGetInvite(0));
+    ASSERT_TRUE(GuildCliGetInvite(1));
+    EXPECT_EQ(1u, GuildCliGetInvite(1)->index) << "the later one keeps its index";
+    uint32_t cursor = 0;
+    EXPECT_STREQ(L"Ash Watch", GuildCliInviteNext(&cursor)->guildName);
+    EXPECT_EQ(nullptr, GuildCliInviteNext(&cursor));
+    Feed(GcTestInviteRow(6, L"Reed Hall", L"REED", GUILD_INVITE_GUEST));
+    EXPECT_STREQ(L"Reed Hall", GuildCliGetInvite(0)->guildName) << "the free index is taken again";
 
     Lead(GUILD_RANK_LEADER);
     Feed(CGcRecord(306).Str(L"Raid at %s dusk", 256).Str(L"Wren", 20));
@@ -251,7 +255,7 @@ TEST_F(GuildCliRowsTest, InvitationsMotdEventsAndResultsAreAnnounced) {
     EXPECT_STREQ(L"", GuildCliGetMotd());
     EXPECT_EQ(nullptr, GuildCliGetEvent(0));
     EXPECT_FALSE(GuildCliIsDataReady());
-    EXPECT_TRUE(GuildCliGetInvite(0)) << "an invitation outlives the guild";
+    EXPECT_TRUE(GuildCliGetInvite(1)) << "an invitation outlives the guild";
 }
 
 // A hostile row is logged and dropped: nothing it carried is kept and

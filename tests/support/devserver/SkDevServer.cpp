@@ -12,6 +12,8 @@
 // for the session, GcLoopbackFriends.h) and a few walkers
 // on the map, keeps the agents' clock going by
 // the real time (pausing it once for 2 s) and prints what the client sends.
+// The player leads a guild of six in an alliance of three, with a message
+// of the day, history and two invitations (tests/support/GcLoopbackGuild.h).
 // Kestrel trades: a trade request with Kestrel's character opens the trade
 // with Kestrel's offer (an item and 250 gold), and with --trade-invite Kestrel
 // asks first (tests/support/GcLoopbackTrade.h).
@@ -68,8 +70,12 @@
 // server's) answers Sk.exe's start-up download (FcTestLoopbackFileServer.h):
 // it names the build's own program file and serves the development manifest;
 // with --program-id N it names program file N instead, whose bytes are the
-// file --program-image PATH (a signed image, tools/sign-image.py; without
-// one the file is not served).
+// file --program-image PATH (an image signed with the development build's
+// key: tools/sign-image.py BUILD/dev-signing/SkDevSigning.pem IMAGE OUT) or,
+// without one, a few bytes without a signature, which Sk.exe refuses to
+// install (its installation failure page shows and nothing runs). With
+// --files-only the file server runs alone (no login or game server), for
+// scripts that start Sk.exe only up to its login screen.
 #include "GcLoopbackAccount.h"
 #include "GcLoopbackBlurbs.h"
 #include "GcLoopbackBattle.h"
@@ -94,6 +100,7 @@
 #include "GcLoopbackStylist.h"
 #include "GcLoopbackTeams.h"
 #include "GcLoopbackTrade.h"
+#include "GcLoopbackGuild.h"
 #include "GcLoopbackUnlock.h"
 #include "GcLoopbackVendor.h"
 #include "GcLoopbackCollector.h"
@@ -213,6 +220,9 @@ std::atomic<bool> s_promotionNow{false};
 // 10 s); without it only the "blurbs" command sends them, at once.
 uint32_t          s_blurbsAtMs = GC_LOOPBACK_BLURBS_NEVER;
 std::atomic<bool> s_blurbsNow{false};
+// --vote-at MS: in an outpost the server asks for a vote MS after the join
+// (make run: 25 s); without it never.
+uint32_t          s_voteAtMs = 0;
 
 // The characters created in creation games, listed by the login server
 // after the scripted ones (a name created again replaces its record).
@@ -581,6 +591,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
         if (!s_merchantOnly)
             trainer.Join(game.Server(), world);
         GcLoopbackQuestStart(game.Server(), world);
+        CGcLoopbackGuild guild;
+        guild.Join(game.Server());
         for (const CGcRecord& r : GcLoopbackCompassScript(world.startX, world.startY))
             game.Server().Send(r);
         game.Server().Send(GcLoopbackMapUnlocks());
@@ -612,6 +624,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                                                                    FIGHT_START_MS))
             fight.push_back(std::move(step));
         fight.push_back({GC_LOOPBACK_BUFF_ENDS_MS, GcLoopbackEffectEnd(world.agent), "the 20 s buff ends"});
+        if (world.mapKind == 0 && s_voteAtMs)
+            fight.push_back({s_voteAtMs, GcLoopbackVoteRequest(), "party search: a vote against Sparrow asked"});
         std::stable_sort(fight.begin(), fight.end(), [](const GcLoopbackFightStep& a, const GcLoopbackFightStep& b) {
             return a.atMs < b.atMs;
         });
@@ -710,6 +724,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                     Print(("game: " + note).c_str());
                 if (std::string note = trade.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
+                if (std::string note = guild.Hear(game.Server(), r); !note.empty())
+                    Print(("game: " + note).c_str());
                 if (std::string note = cinematic.Hear(game.Server(), r, sinceJoin); !note.empty())
                     Print(("game: " + note).c_str());
                 if (std::string note = capture.Hear(game.Server(), r); !note.empty())
@@ -782,12 +798,17 @@ void ReadCommands() {
 
 }  // namespace
 
-// The file server's files: the development manifest, and the program image
-// under its id when one was given; empty when the image cannot be read.
+// The file server's files: the development manifest, and under another
+// program file id than the build's the image given (or one without a
+// signature); false when the image cannot be read.
 bool FileServerFiles(uint32_t programFileId, const char* imagePath, std::map<uint32_t, std::string>* files) {
     *files = FcTestDevManifest();
-    if (!imagePath)
+    if (programFileId == FC_DEV_PROGRAM_FILE_ID)
         return true;
+    if (!imagePath) {
+        (*files)[programFileId] = "MZ a development program file without a signature";
+        return true;
+    }
     FILE* f = fopen(imagePath, "rb");
     if (!f)
         return false;
@@ -835,6 +856,8 @@ int main(int argc, char** argv) {
             s_promotionAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--blurbs-at"))
             s_blurbsAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--vote-at"))
+            s_voteAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--program-id"))
             programFileId = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--program-image"))
@@ -856,6 +879,27 @@ int main(int argc, char** argv) {
         else if (!strcmp(argv[i], "--match"))
             s_match = true;
     }
+    std::map<uint32_t, std::string> files;
+    if (!FileServerFiles(programFileId, programImage, &files)) {
+        fprintf(stderr, "file server: the program image %s cannot be read\n", programImage);
+        return 1;
+    }
+    CFcTestLoopbackFileServer fileServer(files, programFileId, FC_DEV_TABLE_FILE_ID,
+                                         [](const std::string& note) { Print(note.c_str()); });
+    if (!fileServer.Bound()) {
+        fprintf(stderr, "file server: no port on 127.0.0.1\n");
+        return 1;
+    }
+    char line[96];
+    snprintf(line, sizeof(line), "file server listening on %s (program file %u)", fileServer.Address().c_str(),
+             programFileId);
+    for (int i = 1; i < argc; ++i) {
+        if (!strcmp(argv[i], "--files-only")) {
+            Print(line);
+            for (;;)
+                std::this_thread::sleep_for(std::chrono::hours(1));
+        }
+    }
     std::unique_ptr<CGcLoopbackGameServer> game = BindGameServer(gamePort);
     if (game)
         game->script = s_match ? GcLoopbackMatchScript(s_world) : GcLoopbackDefaultScript(s_world);
@@ -869,25 +913,12 @@ int main(int argc, char** argv) {
         fprintf(stderr, "login server: no port on 127.0.0.1\n");
         return 1;
     }
-    std::map<uint32_t, std::string> files;
-    if (!FileServerFiles(programFileId, programImage, &files)) {
-        fprintf(stderr, "file server: the program image %s cannot be read\n", programImage);
-        return 1;
-    }
-    CFcTestLoopbackFileServer fileServer(files, programFileId, FC_DEV_TABLE_FILE_ID,
-                                         [](const std::string& note) { Print(note.c_str()); });
-    if (!fileServer.Bound()) {
-        fprintf(stderr, "file server: no port on 127.0.0.1\n");
-        return 1;
-    }
-    ExeAddrRecord address = game->Address();
-    char          line[96];
+    const std::string fileLine = line;
+    ExeAddrRecord     address = game->Address();
     snprintf(line, sizeof(line), "game server listening on %s:%u", DevHostText(ntohl(address.addr.addr)).c_str(),
              gamePort);
     Print(line);
-    snprintf(line, sizeof(line), "file server listening on %s (program file %u)", fileServer.Address().c_str(),
-             programFileId);
-    Print(line);
+    Print(fileLine.c_str());
     snprintf(line, sizeof(line), "login server listening on 127.0.0.1:%u", auth.Port());
     Print(line);
     std::thread games([&] { ServeGames(*game); });

@@ -11,7 +11,7 @@
 #include "External/Src/Aural/src/aural_channelgroupi.h"
 #include "External/Src/Aural/src/aural_channeli.h"
 #include "External/Src/Aural/src/aural_codec_builtin.h"
-#include "External/Src/Aural/src/aural_dsp_lowpass.h"
+#include "External/Src/Aural/src/aural_dsp_effects.h"
 #include "External/Src/Aural/src/aural_dsp_units.h"
 #include "External/Src/Aural/src/aural_file.h"
 #include "External/Src/Aural/src/aural_format.h"
@@ -369,7 +369,7 @@ AURAL_RESULT SystemI::registerPlugins() {
     if (result == AURAL_RESULT_OK)
         result = f->registerCodec(CodecRaw_GetDescription(), nullptr, nullptr);
     if (result == AURAL_RESULT_OK)
-        result = f->registerDSP(DSPLowpassSimple_GetDescription(), nullptr, nullptr);
+        result = DSPEffectsRegister(f);
     if (result == AURAL_RESULT_OK)
         result = f->registerCodec(CodecUser_GetDescription(), nullptr, nullptr);
     if (result == AURAL_RESULT_OK)
@@ -822,6 +822,8 @@ AURAL_RESULT SystemI::init(int maxChannels, AURAL_INITFLAGS flags, void* extraDr
     }
     if (result == AURAL_RESULT_OK)
         result = File::createLock();
+    if (result == AURAL_RESULT_OK)
+        result = initReverbs();
     if (result != AURAL_RESULT_OK) {
         close();
         return result;
@@ -870,6 +872,7 @@ AURAL_RESULT SystemI::closeEx(bool partial) {
             File::shutDown();
         }
     }
+    closeReverbs();
     if (mMasterChannelGroup)
         mMasterChannelGroup->releaseInternal();
     mMasterChannelGroup = nullptr;
@@ -900,6 +903,7 @@ AURAL_RESULT SystemI::closeEx(bool partial) {
     mChannelUsed.initNode();
     mChannelSorted.initNode();
     mChannelGroupTarget = nullptr;
+    mGeometry.releaseAll();
     closeMixer();
     if (mRecordScratch)
         gGlobal->memPool->free(mRecordScratch, kSrc, __LINE__);
@@ -1056,7 +1060,9 @@ AURAL_RESULT SystemI::update() {
     }
     unsigned int elapsed = now >= mLastUpdateMs ? now - mLastUpdateMs : now;
     mLastUpdateMs        = now;
-    AURAL_RESULT result  = updateChannels(elapsed);
+    AURAL_RESULT result  = update3DReverbs();
+    if (result == AURAL_RESULT_OK)
+        result = updateChannels(elapsed);
     if (result == AURAL_RESULT_OK)
         result = updateSoundGroups(elapsed);
     if (result != AURAL_RESULT_OK) {
@@ -1469,14 +1475,6 @@ AURAL_RESULT SystemI::stopSound(SoundI* sound) {
     }
     if (lock)
         OsCriticalSectionLeave(mDSPLock);
-    return AURAL_RESULT_OK;
-}
-
-AURAL_RESULT GeometryMgr::lineTestAll(const AURAL_VECTOR*, const AURAL_VECTOR*, float* direct, float* reverb) {
-    if (direct)
-        *direct = 0.0f;
-    if (reverb)
-        *reverb = 0.0f;
     return AURAL_RESULT_OK;
 }
 

@@ -16,6 +16,7 @@
 #include "External/Src/Aural/src/aural_globals.h"
 #include "External/Src/Aural/src/aural_memory.h"
 #include "External/Src/Aural/src/aural_output_polled.h"
+#include "External/Src/Aural/src/aural_reverbi.h"
 
 namespace Aural {
 
@@ -109,12 +110,23 @@ struct Listener {
     bool         moved, rotated;
 };
 
-// Geometry occlusion between two points. No geometry tree exists in this
-// library: every line passes unoccluded.
+// Occlusion by level geometry between two points (aural_geometry.h). The
+// system has no geometry until the library makes some; until then every line
+// passes unoccluded.
+class Geometry;
+class GeometryTree;
 struct GeometryMgr {
-    bool  changed  = true;
-    bool  hasTree  = false;
+    bool          changed = true;  // cleared by every update, set by a changed object
+    bool          hasTree = false;
+    GeometryTree* tree    = nullptr;
+    Geometry*     queue   = nullptr;  // objects with pending changes
+    Geometry*     all     = nullptr;  // every object, for the release
+    // Flushes the queue and walks the tree; occlusions are 1 - transmission.
     AURAL_RESULT lineTestAll(const AURAL_VECTOR* from, const AURAL_VECTOR* to, float* direct, float* reverb);
+    // An empty, active object at the origin with the identity orientation.
+    AURAL_RESULT createGeometry(int maxPolygons, int maxVertices, Geometry** geometry);
+    // Frees every object and the tree.
+    void         releaseAll();
 };
 
 // Whether a sound name is a URL (http, https or mms, either slash, any case).
@@ -265,6 +277,27 @@ public:
     AURAL_RESULT isRecording(bool* recording);
     AURAL_RESULT getReverbFlag(bool* flag);
     AURAL_RESULT setReverbFlag(bool flag);
+    // Reverbs (aural_reverbi.cpp). The record's instance picks the global
+    // reverb's instance (69 outside 0..3); an instance gets its unit when
+    // its environment is not -1 or when forced (66 without an "SFX Reverb"
+    // unit type). The ambient reverb is the system 3D reverb's instance 0.
+    AURAL_RESULT setReverbProperties(const ReverbProperties* properties, bool force = false);
+    AURAL_RESULT getReverbProperties(ReverbProperties* properties);
+    AURAL_RESULT setReverbAmbientProperties(const ReverbProperties* properties, bool force = false);
+    AURAL_RESULT getReverbAmbientProperties(ReverbProperties* properties);
+    // An environment other than -1 sets the reverb flag.
+    AURAL_RESULT setDefaultReverb(const ReverbProperties* properties);
+    AURAL_RESULT getDefaultReverb(ReverbProperties* properties);
+    // User 3D reverbs of mode 1 and of mode 2.
+    int          countOwnUnitReverbs() const;
+    int          countBlendedReverbs() const;
+    // Blends the user 3D reverbs heard at listener 0 into the system 3D
+    // reverb; run by every update.
+    AURAL_RESULT update3DReverbs();
+    // A user 3D reverb (REVERB_MODE_OWN or REVERB_MODE_BLENDED) in the
+    // system's list; the library's own, no public call makes one. Released
+    // with ReverbI::release(true) or at close.
+    AURAL_RESULT createReverb3D(int mode, ReverbI** reverb);
     // Channels of the priority-sorted list from its front.
     ChannelI*    sortedFirst() const;
     ChannelI*    sortedNext(const ChannelI* channel) const;
@@ -411,11 +444,18 @@ public:
     SharedBuffer    mSharedSampleBuffer;
     GeometryMgr     mGeometry;
     bool            mReverbFlag        = false;
+    ReverbI*        mReverbGlobal      = nullptr;
+    ReverbI*        mReverb3D          = nullptr;  // the ambient reverb
+    LinkedListNode  mReverbs;                      // user 3D reverbs
+    ReverbProperties mReverbDefault    = kReverbPropertiesOff;
     bool            mUpdated           = false;  // an update has stored its time
     unsigned int    mLastUpdateMs      = 0;
     unsigned int    mDeviceCheckMs     = 0;
 
 private:
+    AURAL_RESULT initReverbs();
+    void         closeReverbs();
+    AURAL_RESULT switchReverbOn(ReverbI* reverb, int instance, unsigned int instanceBit);
     constexpr void applySpeakerMode(int mode) {
         mSpeakerMode = mode;
         struct Place {

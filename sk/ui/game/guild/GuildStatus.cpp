@@ -12,6 +12,7 @@
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/game/guild/GuildPrivate.h"
 #include "sk/ui/game/guild/GuildWindow.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -161,14 +162,6 @@ private:
 
 // --- The history ------------------------------------------------------------------------------
 
-// A packed date as the literal "year-month-day" of the local calendar.
-std::wstring DateText(uint32_t packed) {
-    OsTimeDesc d = {};
-    OsTimeGetLocalDesc(OsTimeFromPacked(packed), &d);
-    wchar_t text[16];
-    swprintf(text, 16, L"%04u-%02u-%02u", d.year, d.month, d.day);
-    return TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text)});
-}
 
 class CGuildHistoryFrame : public CUiCtlArranged {
 public:
@@ -203,7 +196,7 @@ private:
     void AddLine(const GuildCliEvent& e) {
         wchar_t text[GUILD_CLI_TEXT_CHARS + 1] = {};
         wcsncpy(text, e.text, GUILD_CLI_TEXT_CHARS);
-        const std::wstring date = DateText(e.date);
+        const std::wstring date = GuildUiDateText(e.date);
         uint32_t line = CtlFrameListAddItem(List(), {0, m_nextCode++, CtlTextProc, nullptr});
         if (!line)
             return;

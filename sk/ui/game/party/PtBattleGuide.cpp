@@ -116,9 +116,10 @@ public:
         if (mouse->doubleClick)
             FrameNotifyParent(m_frameId, PT_BATTLE_ENTRY_NOTIFY_DOUBLE_CLICK, 0, 0);
     }
+    // The focus message carries the flag itself (1 gained, 0 lost).
     void OnMouseFocus(void* record) override {
-        const uint32_t focus = record ? *(const uint32_t*)record : 0;
-        FrameSendMsg(Child(ENTRY_CHILD_HIGHLIGHT), GM_CTL_SELECTION_MSG_SET_HOVERED, (void*)(uintptr_t)focus, nullptr);
+        FrameSendMsg(Child(ENTRY_CHILD_HIGHLIGHT), GM_CTL_SELECTION_MSG_SET_HOVERED,
+                     (void*)(uintptr_t)(record != nullptr), nullptr);
     }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void*, void*, uint32_t* answer) {
         CPtBattleEntry* self = static_cast<CPtBattleEntry*>(ctl);

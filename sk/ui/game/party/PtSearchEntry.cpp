@@ -104,8 +104,8 @@ public:
     void OnRectChanged(void*) override {
         if (m_tip)
             return;
-        const FrameRect r = FrameGetRect(m_frameId), root = FrameGetRect(0);
-        const bool right = (r.left + r.right) / 2 > (root.left + root.right) / 2;
+        const FrameRect r = FrameGetRect(m_frameId);
+        const bool right = (r.left + r.right) / 2 > FrameGetRootSize().width / 2;
         FrameSetTooltipStyle(m_frameId, right ? 3 : 5, right ? 12 : 10, {0, 0});
     }
     // The message's decoded text passes the chat filter before it shows.

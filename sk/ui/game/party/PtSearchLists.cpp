@@ -623,8 +623,8 @@ public:
     void OnRectChanged(void*) override {
         if (!m_hero)
             return;
-        const FrameRect r = FrameGetRect(m_frameId), root = FrameGetRect(0);
-        const bool      right = (r.left + r.right) / 2 > (root.left + root.right) / 2;
+        const FrameRect r = FrameGetRect(m_frameId);
+        const bool      right = (r.left + r.right) / 2 > FrameGetRootSize().width / 2;
         FrameSetTooltipStyle(m_frameId, right ? 3 : 5, right ? 12 : 10, {0, 0});
     }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {

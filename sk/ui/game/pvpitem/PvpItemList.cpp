@@ -90,7 +90,7 @@ bool PvpItemEntryHasAccess(uint32_t kind, uint32_t index) {
             return true;
         chapter = row.chapter;
     }
-    return (MissionCliGetPvpAccess() >> chapter & 1) != 0;
+    return chapter == 0 || (MissionCliGetPvpAccess() >> chapter & 1) != 0;   // 0: every account
 }
 
 namespace {
@@ -101,6 +101,7 @@ public:
         if (const PvpItemListParam* p = (const PvpItemListParam*)CreateParam(record))
             m_param = *p;
         FrameCreate(m_frameId, 0, PVP_LIST_CHILD_TITLE, CtlTextProc, nullptr, L"Title");
+        FrameSetMouseFlags(m_frameId, FRAME_MOUSE_WHEEL, 0);   // over its entries too
         FrameRegisterMsg(m_frameId, UI_MSG_ACCOUNT_UNLOCKS_READY);
         if (m_param.kind == PVP_LIST_ITEMS) {
             FrameRegisterMsg(m_frameId, UI_MSG_INVENTORY_ITEM_ADDED);
@@ -140,6 +141,10 @@ public:
         case UI_MSG_ACCOUNT_UNLOCKS_READY:
             list->Resort();
             return false;
+        case FRAME_MSG_MOUSE_WHEEL:
+            if (param)
+                list->Scroll((int32_t)((const FrameMouseMsg*)param)->button > 0 ? -1 : 1);
+            return false;
         case UI_MSG_INVENTORY_ITEM_ADDED:
         case UI_MSG_INVENTORY_ITEM_REMOVED:
             list->OnWorn((const uint32_t*)param);
@@ -157,6 +162,7 @@ private:
     std::vector<uint32_t> m_indexes;   // in entry order
     std::vector<bool>     m_shown;
     uint32_t              m_selected = PVP_LIST_NONE;
+    size_t                m_first = 0;   // the first shown entry in view
 
     bool     Items() const { return m_param.kind == PVP_LIST_ITEMS; }
     uint32_t Entry(size_t position) const {
@@ -202,6 +208,7 @@ private:
             m_indexes.push_back(0);   // the worn item, or no upgrade
         PvpItemListSort(m_param.kind, &m_indexes);
         m_selected = PVP_LIST_NONE;
+        m_first = 0;
         Build();
         if (Items() && !m_indexes.empty())
             SelectFirstShown();
@@ -240,6 +247,45 @@ private:
         m_selected = it == m_indexes.end() ? PVP_LIST_NONE : index;
         for (size_t i = 0; i < m_indexes.size(); ++i)
             FrameSendMsg(Entry(i), PVP_ENTRY_MSG_HIGHLIGHT, (void*)(uintptr_t)(m_indexes[i] == m_selected), nullptr);
+        ShowSelected();
+        Layout();
+    }
+
+    // The positions among the shown entries: how many there are, how many
+    // fit, and where the selected one stands (its count when none is).
+    size_t ShownCount() const { return (size_t)std::count(m_shown.begin(), m_shown.end(), true); }
+    size_t Fitting() const {
+        const uint32_t title = FrameGetChild(m_frameId, PVP_LIST_CHILD_TITLE);
+        const float    room = m_height - (title && FrameIsShown(title) ? TITLE_HEIGHT : 0);
+        const float    height = Items() ? ITEM_ENTRY_HEIGHT : UPGRADE_ENTRY_HEIGHT;
+        return room > height ? (size_t)(room / height) : 1;
+    }
+    size_t SelectedPosition() const {
+        size_t position = 0;
+        for (size_t i = 0; i < m_indexes.size(); ++i) {
+            if (m_indexes[i] == m_selected)
+                return m_shown[i] ? position : ShownCount();
+            position += m_shown[i] ? 1 : 0;
+        }
+        return ShownCount();
+    }
+
+    // The view moves so that the selected entry is in it.
+    void ShowSelected() {
+        const size_t position = SelectedPosition(), fitting = Fitting();
+        if (position >= ShownCount())
+            return;
+        if (position < m_first)
+            m_first = position;
+        else if (position >= m_first + fitting)
+            m_first = position + 1 - fitting;
+    }
+
+    void Scroll(int32_t by) {
+        const size_t shown = ShownCount(), fitting = Fitting();
+        const size_t last = shown > fitting ? shown - fitting : 0;
+        m_first = by < 0 ? (m_first ? m_first - 1 : 0) : (m_first < last ? m_first + 1 : last);
+        Layout();
     }
 
     void RefreshEntries() {
@@ -274,9 +320,17 @@ private:
             if (FrameIsShown(title))
                 top -= TITLE_HEIGHT;
         }
-        const float height = Items() ? ITEM_ENTRY_HEIGHT : UPGRADE_ENTRY_HEIGHT;
+        const float  height = Items() ? ITEM_ENTRY_HEIGHT : UPGRADE_ENTRY_HEIGHT;
+        const size_t fitting = Fitting(), shown = ShownCount();
+        m_first = std::min(m_first, shown > fitting ? shown - fitting : 0);
+        size_t position = 0;
         for (size_t i = 0; i < m_indexes.size(); ++i) {
             if (!m_shown[i])
+                continue;
+            const bool inView = position >= m_first && position < m_first + fitting;
+            ++position;
+            FrameShow(Entry(i), inView ? 1 : 0);
+            if (!inView)
                 continue;
             FrameSetRect(Entry(i), {0, top - height}, {m_width, height});
             top -= height;

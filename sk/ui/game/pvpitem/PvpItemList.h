@@ -14,7 +14,9 @@
 //
 // Order: item lists put the worn item first, then the rows by index;
 // upgrade lists the unlocked upgrades (entry 0 among them) before the locked
-// ones, each by the row's sort key. Game thread only.
+// ones, each by the row's sort key. A list shows as many entries as fit its
+// height: the mouse wheel moves the view one entry, and a selection brings
+// its entry into view. Game thread only.
 #pragma once
 #include "engine/frame/Frame.h"
 
@@ -67,7 +69,6 @@ struct PvpItemEntryParam {
 enum : uint32_t {
     PVP_ENTRY_NAME_COLOUR        = 0xfff0f0f0,
     PVP_ENTRY_DESCRIPTION_COLOUR = 0xffffeab8,
-    PVP_ENTRY_UNMET_NAME_COLOUR  = 0xffacacac,
     PVP_ENTRY_OFF_NAME_COLOUR    = 0xffa0a0a0,
     PVP_ENTRY_OFF_DESCRIPTION_COLOUR = 0xffb4b4b4,
 };
@@ -76,6 +77,7 @@ enum : uint32_t {
     PVP_ENTRY_CHILD_IMAGE = 0,
     PVP_ENTRY_CHILD_NAME  = 1,
     PVP_ENTRY_CHILD_DESCRIPTION = 2,
+    PVP_ENTRY_CHILD_SELECTION = 3,   // the highlight of the selected entry
 };
 // The list's title (child 0); its entries are its children from 1 on, in
 // their order.
@@ -90,7 +92,7 @@ std::vector<uint32_t> PvpItemListRows(uint32_t kind, uint32_t categories, const 
 // The order of a list's indexes (entry 0 included) by the rules above.
 void                  PvpItemListSort(uint32_t kind, std::vector<uint32_t>* indexes);
 // Whether an entry's row lies in a chapter the account has PvP access to
-// (index 0: always).
+// (index 0 and rows of chapter 0, which every account has: always).
 bool                  PvpItemEntryHasAccess(uint32_t kind, uint32_t index);
 
 uint32_t PvpItemListProc(const FrameMsgHdr* hdr, void* param, void* result);

@@ -8,6 +8,7 @@
 #include "sk/const/Const.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/ui/controls/GmCtlItemImage.h"
+#include "sk/ui/controls/GmCtlSelection.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/game/pvpitem/PvpItemInt.h"
 
@@ -18,7 +19,7 @@ namespace {
 constexpr uint32_t TEXT_NONE = 410, TEXT_NO_ACCESS = 373;
 constexpr uint32_t NAME_FLAGS_WORN = 256;
 constexpr uint32_t IMAGE_FLAGS = 2, IMAGE_FLAGS_LOCKED = 514;
-constexpr float    GAP = 4, NAME_HEIGHT = 16;
+constexpr float    GAP = 4, NAME_HEIGHT = 16, SELECTION_INSET = 2;
 
 class CPvpItemEntry : public CUiCtl {
 public:
@@ -30,10 +31,15 @@ public:
         const uint32_t type = upgrade ? GM_CTL_ITEM_UNLOCK : m_param.index ? GM_CTL_ITEM_PVP : GM_CTL_ITEM_INVENTORY;
         const GmCtlItemImageCreate image = {m_locked ? IMAGE_FLAGS_LOCKED : IMAGE_FLAGS, m_param.index, m_param.item,
                                             type};
+        if (uint32_t selection = FrameCreate(m_frameId, 0, PVP_ENTRY_CHILD_SELECTION, GmCtlSelectionProc, nullptr,
+                                             L"Selection"))
+            FrameSetLayer(selection, -1);
         if (m_param.index || m_param.item)
             FrameCreate(m_frameId, 0, PVP_ENTRY_CHILD_IMAGE, GmCtlItemImageProc, &image, nullptr);
         FrameCreate(m_frameId, 0, PVP_ENTRY_CHILD_NAME, CtlTextProc, nullptr, nullptr);
         FrameCreate(m_frameId, 0, PVP_ENTRY_CHILD_DESCRIPTION, CtlTextProc, nullptr, nullptr);
+        for (uint32_t code : {PVP_ENTRY_CHILD_NAME, PVP_ENTRY_CHILD_DESCRIPTION})
+            FrameSetMouseFlags(Child(code), 0, 0xFFFFFFFF);   // the entry takes the clicks
         Refresh();
     }
 
@@ -42,6 +48,9 @@ public:
         if (!size)
             return;
         const float w = size->contentWidth, h = size->contentHeight;
+        FrameSetRect(Child(PVP_ENTRY_CHILD_SELECTION), {SELECTION_INSET, SELECTION_INSET},
+                     {w > 2 * SELECTION_INSET ? w - 2 * SELECTION_INSET : 0,
+                      h > 2 * SELECTION_INSET ? h - 2 * SELECTION_INSET : 0});
         const float iw = m_param.kind == PVP_LIST_UPGRADES ? 26 : 52, ih = m_param.kind == PVP_LIST_UPGRADES ? 32 : 64;
         if (uint32_t image = Child(PVP_ENTRY_CHILD_IMAGE))
             FrameSetRect(image, {0, h > ih ? h - ih : 0}, {iw, ih});
@@ -65,7 +74,10 @@ public:
             if (result)
                 *(uint32_t*)result = entry->m_param.index;
             break;
-        case PVP_ENTRY_MSG_HIGHLIGHT: entry->m_highlighted = param && !entry->m_locked; break;
+        case PVP_ENTRY_MSG_HIGHLIGHT:
+            FrameSendMsg(entry->Child(PVP_ENTRY_CHILD_SELECTION), GM_CTL_SELECTION_MSG_SET_SELECTED,
+                         (void*)(uintptr_t)(param && !entry->m_locked), nullptr);
+            break;
         case PVP_ENTRY_MSG_REFRESH: entry->Refresh(); break;
         default: return false;
         }
@@ -75,7 +87,7 @@ public:
 
 private:
     PvpItemEntryParam m_param = {PVP_LIST_ITEMS, 0, 0};
-    bool              m_locked = false, m_access = true, m_highlighted = false;
+    bool              m_locked = false, m_access = true;
 
     uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
 

@@ -546,8 +546,17 @@ TEST_P(AuralEax4Voice, ReverbInstancesAreFxSlots) {
 }
 
 // A slot that refuses the reverb effect and does not hold it already: 69.
-TEST_P(AuralEax4Voice, ASlotWithoutTheReverbEffectIsRefused) {
-    set.refuseEffects = true;
+// The slots refuse from the start: the system's init already sends its
+// switched-off reverb to every instance.
+class AuralEax4RefusingVoice : public AuralEax4Voice {
+protected:
+    void SetUp() override {
+        set.refuseEffects = true;
+        AuralEax4Voice::SetUp();
+    }
+};
+
+TEST_P(AuralEax4RefusingVoice, ASlotWithoutTheReverbEffectIsRefused) {
     Output*          output = system->mOutput;
     ReverbProperties reverb = {};
     reverb.instance         = 1;
@@ -562,5 +571,6 @@ TEST_P(AuralEax4Voice, ASlotWithoutTheReverbEffectIsRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Eax4, AuralEax4Voice, ::testing::Values(4));
+INSTANTIATE_TEST_SUITE_P(Eax4, AuralEax4RefusingVoice, ::testing::Values(4));
 
 }  // namespace

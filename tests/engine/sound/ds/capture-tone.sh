@@ -5,6 +5,8 @@
 # that plays a tone (or while a scratch copy of PROGRAM, with the "Sk.dat"
 # beside it, runs with ARGS until the tones are there or MAX_SECONDS passed),
 # then checks the recording: not silent,
+# (the product's copy starts as the installation, its start-up download at
+# the file server of SkDevServer.exe --files-only, started beside it),
 # every HZ standing out of the spectrum, and SIDE (left, right or centre) the
 # louder channel. Needs the sound server that tools/test-env.sh starts.
 set -u
@@ -42,7 +44,8 @@ end_copies() {
   return 1
 }
 rec=""
-trap '[ -n "$rec" ] && kill "$rec" 2>/dev/null; end_copies; rm -rf "$out"' EXIT
+files_pid=""
+trap '[ -n "$rec" ] && kill "$rec" 2>/dev/null; [ -n "$files_pid" ] && kill "$files_pid" 2>/dev/null; end_copies; rm -rf "$out"' EXIT
 parec -d sknull.monitor --raw --format=s16le --rate=44100 --channels=2 --latency-msec=20 >"$out/rec.raw" &
 rec=$!
 sleep 0.3
@@ -67,13 +70,29 @@ else
   [ -f "$(dirname "$exe")/Sk.dat" ] && cp "$(dirname "$exe")/Sk.dat" "$out/app/"
   wine64=/usr/lib/wine/wine64
   [ -x "$wine64" ] || wine64=$(command -v wine64)
+  extra=()
+  servers="$(dirname "$exe")/SkDevServer.exe"
+  if [ "$(basename "$exe")" = Sk.exe ] && [ -f "$servers" ]; then
+    "$wine64" "$servers" --files-only >"$out/files.log" 2>&1 </dev/null &
+    files_pid=$!
+    files=""
+    for _ in $(seq 1 300); do
+      files=$(sed -n 's/^file server listening on \(127\.0\.0\.1:[0-9]*\).*/\1/p' "$out/files.log" | head -n 1)
+      [ -n "$files" ] && break
+      sleep 0.1
+    done
+    [ -n "$files" ] || { echo "capture-tone: the file server did not start" >&2; exit 1; }
+    program=$("$wine64" winepath -w "$out/app/Sk.exe" 2>/dev/null)
+    "$wine64" reg add 'HKCU\Software\Corvane\Skarnhold' /v Path /t REG_SZ /d "$program" /f >/dev/null 2>&1
+    extra=("-filesrv=$files")
+  fi
   # MAX_SECONDS is an upper bound: the program ends as soon as the last 12 s
   # of the recording hold every tone (start-up takes long on a loaded
   # machine). A program that ended before that (on a loaded machine wine's
   # loader now and then fails) is started again, at most three times.
   heard=""
   for attempt in 1 2 3; do
-    (cd "$out/app" && exec timeout "$seconds" "$wine64" "./$(basename "$exe")" "${@:7}" >/dev/null 2>&1) &
+    (cd "$out/app" && exec timeout "$seconds" "$wine64" "./$(basename "$exe")" "${@:7}" "${extra[@]}" >/dev/null 2>&1) &
     prog=$!
     while kill -0 "$prog" 2>/dev/null; do
       sleep 2

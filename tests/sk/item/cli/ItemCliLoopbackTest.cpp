@@ -8,7 +8,9 @@
 #include "GcLoopbackPvp.h"
 #include "GcLoopbackUnlock.h"
 
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -208,6 +210,54 @@ TEST_F(ItemCliLoopback, TheVendorFactsReadBackAsTheCraftersAndCollectorsData) {
     EXPECT_EQ(GC_LOOPBACK_FANGS_NEEDED, ItemCliGetQuantity(GC_LOOPBACK_FANG_SAMPLE));
     for (const GcLoopbackGood& g : GcLoopbackUpgradeWares())
         EXPECT_EQ(g.profession, ItemCliGetProfession(g.item)) << g.item;
+}
+
+// A collect transaction (83, service 2) as the collector page sends it:
+// the stacks given with their amounts, one reward received.
+uint32_t CodeOf(const CGcRecord& row) { return GcTestRecord{0, row.Bytes()}.U32(0); }
+
+GcTestRecord CollectRecord(const std::vector<std::pair<uint32_t, uint8_t>>& give, uint32_t reward) {
+    std::string b(180, '\0');
+    auto put = [&b](size_t at, uint32_t v) { memcpy(&b[at], &v, 4); };
+    put(0, 83);
+    put(4, 2);
+    put(12, (uint32_t)give.size());
+    put(80, (uint32_t)give.size());
+    for (size_t i = 0; i < give.size(); ++i) {
+        put(16 + 4 * i, give[i].first);
+        b[84 + i] = (char)give[i].second;
+    }
+    put(104, 1);
+    put(108, reward);
+    return GcTestRecord{83, b};
+}
+
+// Ten fangs from the 2, 4 and 7 stacks buy the reward: the small stacks
+// leave, the large one keeps 3, the reward lands in the backpack; nine
+// fangs are refused.
+TEST_F(ItemCliLoopback, TheCollectorTakesTenFangsForAReward) {
+    for (const CGcRecord& row : GcLoopbackVendorFactRows())
+        Feed(row);
+    CGcLoopbackCollector   collector(true);
+    std::vector<CGcRecord> rows;
+    const uint32_t         reward = GcLoopbackRewards()[0].item;
+    EXPECT_EQ(0u, collector.Answer(CollectRecord({{0x6207, 2}, {0x6206, 4}, {0x6205, 3}}, reward), &rows)
+                      .find("the collector refuses"));
+    ASSERT_EQ(1u, rows.size());
+    EXPECT_EQ(199u, CodeOf(rows[0]));
+    rows.clear();
+    const std::string note = collector.Answer(CollectRecord({{0x6207, 2}, {0x6206, 4}, {0x6205, 4}}, reward), &rows);
+    EXPECT_NE(std::string::npos, note.find("takes 10 fangs from 3 stacks")) << note;
+    for (const CGcRecord& row : rows)
+        if (CodeOf(row) != 205)
+            Feed(row);
+    EXPECT_FALSE(ItemCliIsInInventory(0x6207));
+    EXPECT_FALSE(ItemCliIsInInventory(0x6206));
+    EXPECT_EQ(3u, ItemCliGetQuantity(0x6205));
+    uint32_t loot = 0;
+    EXPECT_TRUE(ItemCliGetLootDef(0x6205, &loot)) << "a changed stack keeps its detail";
+    EXPECT_TRUE(ItemCliIsInInventory(GC_LOOPBACK_COLLECTED_FIRST));
+    EXPECT_EQ(205u, CodeOf(rows.back()));
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 // agent of the party) and the players' names are on screen; the party key
 // (P) closes it and opens it again with the roster. A redirect offer shows
 // the leader its question at the top centre, and its button accepts (174).
+// In the battle outpost the formation panel's enter button queues the party
+// (159), the battle guide opens with the tournament battles, and its join
+// button enters the one chosen (171).
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "TestWait.h"
@@ -30,12 +33,34 @@ bool PaleInk(uint32_t pixel) {
     return (r * 3 + g * 6 + b) / 10 >= 160;
 }
 constexpr double PALE_MATCH = 0.06;
+// The battle guide's texts stand over the world itself: ink is near white,
+// which neither the ground nor the sky is.
+bool WhiteInk(uint32_t pixel) {
+    return ((pixel >> 16) & 0xFF) >= 200 && ((pixel >> 8) & 0xFF) >= 200 && (pixel & 0xFF) >= 200;
+}
 
 // The redirect panel: 300 x 80 at the top centre, 60 below the top, its
 // button 100 x 26 centred 46 below the panel's top ("GmView-Popup" and
 // "PtRedirect" in the development archive).
 Place TopCentre(const RECT& c) { return Place{(int32_t)c.right / 2 - 160, 50, 320, 110}; }
 POINT RedirectButton(const RECT& c) { return POINT{(int32_t)c.right / 2, 60 + 46 + 13}; }
+
+// Waits until the text matches somewhere in its place and answers its
+// middle (client pixels) for a click; false when it never showed.
+bool WaitToClick(HWND window, const CExpectedText& fonts, const std::wstring& text, const Placer& place,
+                 InkTest isInk, POINT* middle, double* mismatch) {
+    const std::vector<Mask> looks = fonts.Draw(text);
+    return TestWaitFor(
+        [&] {
+            RECT client;
+            GetClientRect(window, &client);
+            POINT best = {};
+            *mismatch = Mismatch(GrabScreen(), ClientOrigin(window), place(client), looks, MARGIN, isInk, &best);
+            *middle = POINT{best.x + (LONG)looks[0].width / 2, best.y + (LONG)looks[0].height / 2};
+            return *mismatch <= MATCH;
+        },
+        std::chrono::milliseconds(60000), std::chrono::milliseconds(250));
+}
 
 }  // namespace
 
@@ -92,4 +117,29 @@ TEST(ClientParty, ARedirectOfferAsksTheLeaderWhoseButtonAccepts) {
     GetClientRect(window, &client);
     Click(window, RedirectButton(client));
     EXPECT_LE(0, dev.WaitLine("game: party: redirect asked", (size_t)offered, LONG_WAIT)) << dev.Transcript();
+}
+
+TEST(ClientParty, TheBattleOutpostsEnterButtonOpensTheBattleGuideWhichEntersATournament) {
+    CProductInTheWorld game;
+    if (!game.Built())
+        GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
+    ASSERT_TRUE(game.Start("client-battle", L" --battle-outpost"));
+    HWND                 window = game.Window();
+    CDevServers&         dev = game.Dev();
+    const CExpectedText& fonts = game.Fonts();
+    POINT                at = {};
+    double               mismatch = 1;
+
+    ASSERT_TRUE(WaitToClick(window, fonts, L"Queue up", LeftThird, PaleInk, &at, &mismatch))
+        << "the enter button's label differs by " << mismatch << "; " << dev.Transcript();
+    Click(window, at);
+    const int32_t queued = dev.WaitLine("game: party: queue entered", game.Joined(), LONG_WAIT);
+    ASSERT_LE(0, queued) << dev.Transcript();
+    ASSERT_TRUE(WaitToClick(window, fonts, L"Open Cup", Whole, WhiteInk, &at, &mismatch))
+        << "the guide's cup differs by " << mismatch;
+    Click(window, at);
+    ASSERT_TRUE(WaitToClick(window, fonts, L"Join", Whole, WhiteInk, &at, &mismatch))
+        << "the guide's join button differs by " << mismatch;
+    Click(window, at);
+    EXPECT_LE(0, dev.WaitLine("game: party: battle 3 entered", (size_t)queued, LONG_WAIT)) << dev.Transcript();
 }

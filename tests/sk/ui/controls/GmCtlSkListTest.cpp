@@ -591,26 +591,31 @@ TEST_F(UiTest, TheSkillCardBuildsItsStatRowPerSkillAndShowsTheTagOfItsFlags) {
 
 // --- The selection control ---------------------------------------------------------------------
 
-TEST_F(UiTest, TheSelectionControlPaintsItsStateOnceAChange) {
-    uint32_t row = FrameCreate(0, 0, 1, GmCtlSelectionProc, nullptr, nullptr);
-    FrameSetRect(row, {0, 0}, {100, 26});
-    SkinTick();
-    EXPECT_TRUE(SkinLayer(row, 0).empty()) << "neither hovered nor selected";
-    FrameSendMsg(row, GM_CTL_SELECTION_MSG_SET_HOVERED, (void*)1, nullptr);
-    SkinTick();
-    Lines hovered = SkinLayer(row, 0);
-    EXPECT_FALSE(hovered.empty());
-    GrTakeLog();
-    FrameSendMsg(row, GM_CTL_SELECTION_MSG_SET_HOVERED, (void*)1, nullptr);
-    SkinTick();
-    EXPECT_TRUE(GrTakeLog({"GrModelCreate"}).empty()) << "the same state paints nothing again";
-    FrameSendMsg(row, GM_CTL_SELECTION_MSG_SET_SELECTED, (void*)1, nullptr);
-    SkinTick();
-    EXPECT_NE(hovered, SkinLayer(row, 0));
-    FrameSendMsg(row, GM_CTL_SELECTION_MSG_SET_HOVERED, nullptr, nullptr);
-    FrameSendMsg(row, GM_CTL_SELECTION_MSG_SET_SELECTED, nullptr, nullptr);
-    SkinTick();
-    EXPECT_TRUE(SkinLayer(row, 0).empty());
+TEST_F(UiTest, TheSelectionControlAndTheHighlightPaintTheirStateOnceAChange) {
+    for (FrameProc proc : {GmCtlSelectionProc, GmCtlHighlightProc}) {
+        SCOPED_TRACE(proc == GmCtlSelectionProc ? "selection" : "highlight");
+        uint32_t row = FrameCreate(0, 0, 1, proc, nullptr, nullptr);
+        FrameSetRect(row, {0, 0}, {100, 26});
+        SkinTick();
+        EXPECT_TRUE(SkinLayer(row, 0).empty()) << "neither hovered nor selected";
+        FrameSendMsg(row, GM_CTL_SELECTION_MSG_SET_HOVERED, (void*)1, nullptr);
+        SkinTick();
+        Lines hovered = SkinLayer(row, 0);
+        EXPECT_FALSE(hovered.empty());
+        GrTakeLog();
+        FrameSendMsg(row, GM_CTL_SELECTION_MSG_SET_HOVERED, (void*)1, nullptr);
+        SkinTick();
+        EXPECT_TRUE(GrTakeLog({"GrModelCreate"}).empty()) << "the same state paints nothing again";
+        FrameSendMsg(row, GM_CTL_SELECTION_MSG_SET_SELECTED, (void*)1, nullptr);
+        SkinTick();
+        EXPECT_NE(hovered, SkinLayer(row, 0));
+        FrameSendMsg(row, GM_CTL_SELECTION_MSG_SET_HOVERED, nullptr, nullptr);
+        FrameSendMsg(row, GM_CTL_SELECTION_MSG_SET_SELECTED, nullptr, nullptr);
+        SkinTick();
+        EXPECT_TRUE(SkinLayer(row, 0).empty());
+        EXPECT_NE(0u, FrameHasClass(row, proc));
+        FrameDestroy(row);
+    }
 }
 
 // --- The list ---------------------------------------------------------------------------------

@@ -9,6 +9,9 @@
 #include "engine/controls/CtlFrameList.h"
 #include "engine/frame/FrPrivate.h"
 #include "sk/ui/game/GmAnimMonitor.h"
+#include "sk/char/CharCliModules.h"
+#include "sk/char/CharCliSeams.h"
+#include "sk/char/CharCliTypes.h"
 #include "sk/ui/game/GmBundle.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -16,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -139,6 +143,31 @@ TEST_F(GmBundleTest, TheButtonFollowsTheControlledCharactersLinkOnly) {
     EXPECT_FALSE(FrameIsEnabled(Button()));
     FrameContentUpdate(GM_BUNDLE_FADE_SECONDS + 0.05f);
     EXPECT_FLOAT_EQ(0.0f, FrameGetOpacity(Button())) << "faded out";
+}
+
+}  // namespace
+
+namespace {
+
+// The controlled character picks a bundle up: its items are bundles here and
+// the character client's broadcasts reach the frames.
+TEST_F(GmBundleTest, PressingTheButtonReleasesTheCarriedBundle) {
+    const CharCliSession* fixture = &CharCliGetSession();
+    CharCliSession        carrying = *fixture;
+    carrying.itemGetData = [](uint32_t, CharCliItemData* out) {
+        *out = CharCliItemData{};
+        out->type = CHAR_ITEM_TYPE_BUNDLE;
+        return true;
+    };
+    carrying.broadcast = [](uint32_t msgId, void* param) { FrameBroadcastMsg(msgId, param, nullptr); };
+    CharCliSetSession(&carrying);
+    const uint32_t bundle = 77;
+    CharCliOnEquipment(GmTestControlled::AGENT, 0, 1, &bundle);
+    EXPECT_EQ(bundle, Linked()) << "the character client's link message";
+    m_char->Clear();
+    FrameNotifyParent(Button(), CTLBTN_NOTIFY_CLICKED, 0, 0);
+    EXPECT_EQ(std::vector<uint32_t>{52}, m_char->Codes()) << "one link release";
+    CharCliSetSession(fixture);
 }
 
 }  // namespace

@@ -103,15 +103,33 @@ TEST_F(GmCinematicEffectsTest, StartAndStopMakeAndTakeTheChildren) {
 }
 
 // A layer made while a cinematic runs (the view comes after the map) starts
-// with it.
+// with it, with the letterbox and the shade the messages before it left.
 TEST_F(GmCinematicEffectsTest, ALayerMadeDuringACinematicJoinsIt) {
-    Server({CINE_MSG_START, 1});
-    Create();
-    EXPECT_TRUE(Child(GM_CINEMATIC_CHILD_SKIP));
-    EXPECT_TRUE(Child(GM_CINEMATIC_CHILD_BAR_TOP));
-    EXPECT_FALSE(Child(GM_CINEMATIC_CHILD_FADE));
-    Server({CINE_MSG_STOP});
-    EXPECT_FALSE(Child(GM_CINEMATIC_CHILD_BAR_TOP));
+    const struct {
+        std::vector<std::vector<uint32_t>> before;
+        bool                               bars, black;
+    } cases[] = {
+        {{{CINE_MSG_START, 1}}, true, false},
+        {{{CINE_MSG_START, 0}}, true, true},
+        {{{CINE_MSG_START, 0}, {CINE_MSG_SCENE, 1500, CINE_SCENE_FADE_IN}}, true, false},
+        {{{CINE_MSG_START, 1}, {CINE_MSG_LETTERBOX, 0}}, false, false},
+        {{{CINE_MSG_START, 1}, {CINE_MSG_SCENE, 500, CINE_SCENE_FADE_OUT}}, true, true},
+    };
+    for (const auto& c : cases) {
+        for (const auto& words : c.before) {
+            std::vector<uint32_t> record(words);
+            record.resize(64, 0);
+            CinematicCliDispatch(record.data(), nullptr);
+        }
+        Create();
+        EXPECT_TRUE(Child(GM_CINEMATIC_CHILD_SKIP)) << c.before.size();
+        EXPECT_EQ(c.bars, Child(GM_CINEMATIC_CHILD_BAR_TOP) != 0) << c.before.size();
+        const uint32_t fade = Child(GM_CINEMATIC_CHILD_FADE);
+        EXPECT_EQ(c.black, fade && FrameGetOpacity(fade) == 1.0f) << c.before.size() << " " << c.bars;
+        Server({CINE_MSG_STOP});
+        EXPECT_FALSE(Child(GM_CINEMATIC_CHILD_BAR_TOP));
+        FrameDestroy(m_layer);
+    }
 }
 
 TEST_F(GmCinematicEffectsTest, StartZeroGoesBlackAndFadesBackOnStop) {

@@ -153,7 +153,9 @@ TEST_F(GmDeckBuilderTest, SwitchingToAHeroAndBackKeepsTheCharactersSelectedSkill
     EXPECT_EQ(0u, selected()) << "the hero's list has no unlocked skills";
     FrameSendMsg(panel, GM_DECK_PANEL_MSG_SET_AGENT, (void*)(uintptr_t)AGENT, nullptr);
     EXPECT_EQ(SKILL, selected());
+    GmContextGet()->deckSlotPlayer = 0;
     FrameDestroy(panel);
+    EXPECT_EQ(SKILL, GmContextGet()->deckSlotPlayer) << "closing keeps the selection for the next opening";
     HeroDeactivate(HERO_AGENT);
 }
 

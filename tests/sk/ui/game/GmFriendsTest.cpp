@@ -3,15 +3,19 @@
 // the add boxes' limits, a typed known name moving the entry, hidden empty
 // groups, whispering by double click only where the group allows it, the
 // collapsed groups kept across windows; and the action menu's entries,
-// clicks and drags.
+// clicks and drags; the re-authentication panel while the login state
+// grants no friends service, and the rename's marks of what the chat-safe
+// form and the filter change.
 #include "GmViewTestBase.h"
 
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlFrameList.h"
+#include "engine/controls/CtlView.h"
 #include "engine/frame/FrPrivate.h"
 #include "sk/friend/Friend.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/ui/controls/UiCtlGroupHeader.h"
+#include "sk/ui/controls/UiReauth.h"
 #include "sk/ui/game/GmCharAction.h"
 #include "sk/ui/game/GmFriends.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -57,6 +61,7 @@ protected:
         FriendCliSetRequests(&s_recorder);
         FriendCliSetBroadcastProc([](uint32_t msg, void* param) { FrameBroadcastMsg(msg, param, nullptr); });
         GmFriendsSetExpandedMask(0x1F);
+        GcApiSetFriendAccessForTest(1);
         s_sent.clear();
         s_whispers.clear();
         m_listener = FrameCreate(0, 0, 41, WhisperListener, nullptr, nullptr);
@@ -66,6 +71,7 @@ protected:
         if (m_window)
             FrameDestroy(m_window);
         FrameDestroy(m_listener);
+        GcApiSetFriendAccessForTest(-1);
         FriendCliSetBroadcastProc(nullptr);
         FriendCliSetRequests(nullptr);
         FriendCliReset();
@@ -86,7 +92,7 @@ protected:
         m_window = 0;
     }
     uint32_t Items() const {
-        return FrameGetChild(FrameGetChild(m_window, GM_FRIENDS_CHILD_LIST), GM_FRIENDS_LIST_CHILD_ITEMS);
+        return CtlViewGetPage(FrameGetChild(FrameGetChild(m_window, GM_FRIENDS_CHILD_LIST), GM_FRIENDS_LIST_CHILD_VIEW));
     }
     uint32_t Group(uint32_t row) const { return CtlFrameListGetItemFrameId(Items(), GM_FRIENDS_CODE_FIRST + row); }
     uint32_t GroupItem(uint32_t row, uint32_t code) const {
@@ -106,6 +112,21 @@ protected:
         uint32_t edit = GroupItem(row, box);
         CtlEditSetText(edit, name);
         FrameNotifyParent(edit, CTLEDIT_NOTIFY_ENTER, 0, 0);
+    }
+
+    static void PostSession(const void* data, uint32_t bytes, uint32_t id = GCAPI_EVENT_SESSION) {
+        FramePostedMsg posted = {id, 0, bytes, data};
+        FrameMsgBroadcast(FRAME_MSG_POSTED, &posted, nullptr);
+    }
+    // The rename dialog of the first entry of group row 0.
+    uint32_t OpenRename() {
+        uint32_t entry = 0;
+        CtlFrameListGetRelatedItem(GroupItem(0, GM_FRIENDS_GROUP_ITEM_ENTRIES), CTL_FRAMELIST_FIRST, 0, &entry);
+        if (!entry)
+            return 0;
+        FrameNotifyParent(FrameGetChild(entry, GM_FRIENDS_ENTRY_CHILD_ACTIONS), GM_CHAR_ACTION_NOTIFY_CHOSEN,
+                          GM_CHAR_ACTION_RENAME, 0);
+        return FrameGetChild(Group(0), GM_FRIENDS_GROUP_CHILD_RENAME);
     }
 
     uint32_t m_window = 0, m_listener = 0;
@@ -250,6 +271,93 @@ TEST_F(GmFriendsTest, RenameAsksOnceKeepsTheDialogOnAnErrorAndClosesWhenDone) {
     result.error = 0;
     FriendCliOnAddResult(result);
     EXPECT_EQ(0u, FrameGetChild(Group(0), GM_FRIENDS_GROUP_CHILD_RENAME));
+}
+
+TEST_F(GmFriendsTest, WithoutAccessThePanelShowsUntilTheSessionEventGrantsIt) {
+    Notice(1, 1, 1, L"Bramble");
+    GcApiSetFriendAccessForTest(0);
+    Open();
+    EXPECT_EQ(0u, FrameGetChild(m_window, GM_FRIENDS_CHILD_LIST));
+    const uint32_t panel = FrameGetChild(m_window, GM_FRIENDS_CHILD_REAUTH);
+    ASSERT_NE(0u, panel);
+    EXPECT_NE(0u, FrameGetChild(panel, UIREAUTH_CHILD_BUTTON));
+
+    // Another event, and a session event too short for its word, change nothing.
+    const uint32_t yes = 1, no = 0;
+    PostSession(&yes, sizeof(yes), GCAPI_EVENT_LOGIN);
+    PostSession(&yes, 2);
+    EXPECT_EQ(panel, FrameGetChild(m_window, GM_FRIENDS_CHILD_REAUTH));
+
+    PostSession(&yes, sizeof(yes));
+    EXPECT_FALSE(FrameIsValid(panel));
+    EXPECT_EQ(0u, FrameGetChild(m_window, GM_FRIENDS_CHILD_REAUTH));
+    ASSERT_NE(0u, FrameGetChild(m_window, GM_FRIENDS_CHILD_LIST));
+    EXPECT_EQ((std::vector<std::string>{"Bramble"}), Names(0)) << "the list is built afresh";
+
+    PostSession(&no, sizeof(no));
+    EXPECT_EQ(0u, FrameGetChild(m_window, GM_FRIENDS_CHILD_LIST));
+    EXPECT_NE(0u, FrameGetChild(m_window, GM_FRIENDS_CHILD_REAUTH));
+}
+
+TEST(GmFriendsRules, RenameMarksWhatTheSafeFormAndTheFilterChange) {
+    const struct {
+        const wchar_t* typed;
+        uint32_t       level;
+        const char*    marks;   // one digit per typed character, empty: unchanged
+        bool           warning;
+    } cases[] = {
+        {L"Brammy", 1, "", false},
+        {L"Nitwitty", 1, "11111100", false},
+        {L"Nitwitty", 0, "", false},
+        {L"Bram\xac00y", 1, "000010", true},
+        {L"", 1, "", false},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint32_t> marks;
+        const uint32_t        warning = GmFriendsRenameMarks(c.typed, 0, c.level, &marks);
+        std::string           got;
+        for (uint32_t m : marks)
+            got += (char)('0' + m);
+        EXPECT_EQ(c.marks, got) << Narrow(c.typed) << " at level " << c.level;
+        EXPECT_EQ(c.warning, warning != 0) << Narrow(c.typed);
+    }
+}
+
+TEST_F(GmFriendsTest, RenameShowsWhyANameIsRefusedAndKeepsOkDisabled) {
+    Notice(1, 1, 1, L"Bramble");
+    Open();
+    const uint32_t dlg = OpenRename();
+    ASSERT_NE(0u, dlg);
+    const uint32_t ok = FrameGetChild(dlg, 0), edit = FrameGetChild(dlg, 5), error = FrameGetChild(dlg, 6);
+    auto type = [&](const wchar_t* name) {
+        CtlEditSetText(edit, name);
+        FrameNotifyParent(edit, CTLEDIT_NOTIFY_CHANGED, 0, 0);
+    };
+    auto line = [&] {
+        TArray<wchar_t> coded;
+        CtlTextGetCodedText(error, &coded);
+        return std::wstring(coded.Ptr(), coded.Count() && !coded[coded.Count() - 1] ? coded.Count() - 1 : coded.Count());
+    };
+    auto expected = [](uint32_t id, const wchar_t* name) {
+        return std::wstring(TextEncode(id, {TextParam(TEXT_PARAM_STR1, name)}));
+    };
+
+    type(L"Nitwitty");
+    EXPECT_FALSE(FrameIsEnabled(ok));
+    EXPECT_TRUE(FrameIsShown(error));
+    EXPECT_EQ(expected(1275, L"Nitwitty"), line()) << "the filter changed it";
+
+    type(L"Bram\xac00y");
+    EXPECT_EQ(expected(715, L"Bram\xac00y"), line()) << "a character the region refuses";
+    type(L"Bra\xac00my");
+    EXPECT_EQ(expected(715, L"Bram\xac00y"), line()) << "a second warning leaves the line";
+    EXPECT_FALSE(FrameIsEnabled(ok));
+
+    type(L"Brammy");
+    EXPECT_FALSE(FrameIsShown(error));
+    EXPECT_TRUE(FrameIsEnabled(ok));
+    type(L"");
+    EXPECT_FALSE(FrameIsEnabled(ok)) << "an empty name";
 }
 
 // --- Action menu -------------------------------------------------------------

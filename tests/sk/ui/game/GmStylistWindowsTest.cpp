@@ -1,6 +1,7 @@
 // The stylist and the mercenary roster on the frame tests' root over the
 // real character and mission clients with a recording session: what Apply
-// may do, the request each sends once, and the name a removal needs.
+// may do, the request each sends once, the name a removal needs, and the
+// doll strips' fades on the frame timers' clock with the hero's look shown.
 #include "GmViewTestBase.h"
 #include "GmTestWindows.h"
 
@@ -8,14 +9,22 @@
 #include "engine/dialog/DlgMsg.h"
 #include "sk/account/AccountCli.h"
 #include "sk/char/CharCli.h"
+#include "sk/char/CharCliModules.h"
 #include "sk/char/CharCliSeams.h"
+#include "sk/ui/controls/GmDoll.h"
+#include "sk/ui/game/GmDollStrip.h"
 #include "sk/ui/game/GmHairStyle.h"
 #include "sk/ui/game/GmMercRoster.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <vector>
+
+// The recording doll (hud/GmHudStatusTest.cpp).
+extern std::map<uint32_t, float>    s_dollAlpha;
+extern std::map<uint32_t, uint32_t> s_dollLook;
 
 namespace {
 
@@ -50,6 +59,13 @@ protected:
         m_frames.push_back(FrameCreate(0, 0, 40 + (uint32_t)m_frames.size(), proc, param, nullptr));
         FrameSetRect(m_frames.back(), {0, 0}, {600, 500});
         return m_frames.back();
+    }
+    // What the test binary's recording doll was last sent.
+    static GmDollState Doll(uint32_t doll) {
+        GmDollState state = {};
+        state.alpha      = s_dollAlpha.count(doll) ? s_dollAlpha[doll] : -1;
+        state.appearance = s_dollLook.count(doll) ? s_dollLook[doll] : 0;
+        return state;
     }
     static void Click(uint32_t window, uint32_t code) {
         FrameSendMsg(FrameGetChild(window, code), CTLBTN_MSG_CLICK, nullptr, nullptr);
@@ -152,6 +168,56 @@ TEST_F(GmStylistWindowsTest, TheNameConfirmationEnablesOkOnlyForTheExactName) {
         FrameNotifyParent(edit, CTLEDIT_NOTIFY_CHANGED, 0, 0);
         EXPECT_EQ(c.enabled, FrameIsEnabled(ok) != 0) << (int)c.enabled;
     }
+}
+
+TEST_F(GmStylistWindowsTest, AStripsIconsFadeInOverASecondAfterARefresh) {
+    const uint32_t picker = Make(GmHairStylePickerProc);
+    FrameSendMsg(picker, GM_HAIR_PICKER_MSG_KIND, (void*)(uintptr_t)GM_HAIR_SLOT_STYLE, nullptr);
+    FrameSendMsg(picker, GM_HAIR_PICKER_MSG_LAST, (void*)2, nullptr);
+    ASSERT_NE(0u, GmDollStripList(picker)) << "the icons scroll in a view";
+    const uint32_t icon = GmDollStripIcon(picker, 2);
+    ASSERT_NE(0u, icon);
+    FrameSendMsg(picker, GM_HAIR_PICKER_MSG_REFRESH, nullptr, nullptr);
+    EXPECT_FLOAT_EQ(0.0f, Doll(icon).alpha);
+    FrameTimerTick(0.25f);
+    EXPECT_NEAR(0.25f, Doll(icon).alpha, 0.02f);
+    FrameTimerTick(0.5f);
+    EXPECT_NEAR(0.75f, Doll(icon).alpha, 0.02f);
+    FrameTimerTick(2.0f);
+    EXPECT_FLOAT_EQ(1.0f, Doll(icon).alpha) << "held at the end";
+    FrameSendMsg(picker, GM_HAIR_PICKER_MSG_REFRESH, nullptr, nullptr);
+    EXPECT_FLOAT_EQ(0.0f, Doll(icon).alpha) << "a refresh starts again";
+
+    // The preview fades in again on every change but the size.
+    const uint32_t window = Make(GmHairStyleProc);
+    const uint32_t preview = FrameGetChild(window, GM_HAIR_CHILD_PREVIEW);
+    FrameTimerTick(2.0f);
+    ASSERT_FLOAT_EQ(1.0f, Doll(preview).alpha);
+    FrameSendMsg(preview, GM_HAIR_PREVIEW_MSG_SIZE, (void*)3, nullptr);
+    EXPECT_FLOAT_EQ(1.0f, Doll(preview).alpha);
+    FrameSendMsg(preview, GM_HAIR_PREVIEW_MSG_STYLE, (void*)1, nullptr);
+    EXPECT_FLOAT_EQ(0.0f, Doll(preview).alpha);
+    FrameTimerTick(0.5f);
+    EXPECT_NEAR(0.5f, Doll(preview).alpha, 0.02f);
+}
+
+TEST_F(GmStylistWindowsTest, TheRosterShowsAStoredHerosLookAndFadesInOnlyOccupiedSlots) {
+    const uint32_t zero[5] = {}, look = CharCliAppearancePack(GM_HAIR_SLOT_PROF, 2) | CharCliAppearancePack(GM_HAIR_SLOT_STYLE, 5);
+    HeroDataAdd(GmMercRosterHero(0), 20, zero, 0, look, zero, zero, L"Ada Brook");
+    AccountCliFeatureSetCount(119, 2);
+    const uint32_t window = Make(GmMercRosterProc);
+    const uint32_t picker = FrameGetChild(window, GM_MERC_CHILD_PICKER);
+    const uint32_t stored = GmDollStripIcon(picker, 0), empty = GmDollStripIcon(picker, 1);
+    ASSERT_TRUE(stored && empty);
+    EXPECT_EQ(look, Doll(stored).appearance) << "the portrait wears the hero's look";
+    EXPECT_EQ(look, Doll(FrameGetChild(window, GM_MERC_CHILD_PREVIEW)).appearance);
+    EXPECT_FLOAT_EQ(0.0f, Doll(stored).alpha);
+    FrameTimerTick(0.5f);
+    EXPECT_NEAR(0.5f, Doll(stored).alpha, 0.02f);
+    EXPECT_FLOAT_EQ(0.0f, Doll(empty).alpha) << "an empty slot stays clear";
+    FrameTimerTick(1.0f);
+    EXPECT_FLOAT_EQ(1.0f, Doll(stored).alpha);
+    EXPECT_FLOAT_EQ(1.0f, Doll(FrameGetChild(window, GM_MERC_CHILD_PREVIEW)).alpha);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "../../pref/PrefTestSupport.h"
 #include "GmTestSelection.h"
 #include "GmViewTestBase.h"
+#include "GmTestWindows.h"
 
 #include "base/rtl/Log.h"
 #include "base/rtl/Prop.h"
@@ -170,6 +171,11 @@ uint32_t UiMsgBoxCreate(uint32_t parent, uint32_t childCode, const wchar_t* code
 
 uint32_t GmMessageFrameProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+
+// The authentication box, which shares the message box's file: a plain frame.
+uint32_t UiAuthBoxProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return GmMessageFrameProc(hdr, param, result);
 }
 
 namespace {
@@ -843,8 +849,11 @@ TEST_F(GmViewHandlersTest, ChildNotificationsReachStartMenuSplitAndPartyBattle) 
     EXPECT_FALSE(IsOpen(DLG_PARTY_BATTLE));
     s_partyFlag6 = 1;
     OwnParty(5, true);
+    GmTestMissionStatusMsgs().clear();
     notify(6, 6, 0, 0);
     EXPECT_TRUE(IsOpen(DLG_PARTY_BATTLE));
+    EXPECT_EQ(std::vector<std::string>{"70 1"}, GmTestMissionStatusMsgs())
+        << "the mission status itself hears of the battle, not its container";
 }
 
 TEST_F(GmViewHandlersTest, TradeButtonShowsForAnotherPlayersCharacter) {

@@ -12,9 +12,17 @@
 // ExePortalDigest.h at build time. The digest never comes from the command
 // line, the registry or a file read at run time: outside input must not
 // choose what code runs.
+//
+// Downloaded program images install only with a valid signature
+// (base/os/win32/OsPatch.h). The development build checks them against the
+// modulus of its own key (ExePatchKey.h, written by tools/sign-image.py from
+// a key made in the build folder), so that the development servers can serve
+// an image signed with it; every other build keeps the publisher's key.
 #include "base/os/Exe.h"
+#include "base/os/win32/OsPatch.h"
 #include "sk/main/Client.h"
 #include "sk/net/cli/GcPortal.h"
+#include "ExePatchKey.h"
 #include "ExePortalDigest.h"
 
 #include <windows.h>
@@ -32,6 +40,7 @@ int main() {
     }
 
     GcPortalPinDigest(EXE_PORTAL_DIGEST);
+    OsPatchSetPublicKey(EXE_PATCH_DEV_MODULUS, 65537);  // null: the publisher's key
     ClientStartup();
     ExeRun();
     ClientShutdown();

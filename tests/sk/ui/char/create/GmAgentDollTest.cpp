@@ -26,9 +26,6 @@ uint32_t         CharCliAgentGetAppearance(uint32_t) { return 0; }
 uint32_t         CharCliAgentGetShownItem(uint32_t, uint32_t) { return 0; }
 uint32_t         CharCliAgentGetShownItemDye(uint32_t, uint32_t) { return 0; }
 const void*      GmAgentDollGuildCape(uint32_t) { return nullptr; }
-uint32_t GmCtlHighlightProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
 // The player's composite: appearance 0x321.
 void CompositeGetSummary(const void*, uint32_t out[17]) {
     for (uint32_t i = 0; i < 17; ++i)

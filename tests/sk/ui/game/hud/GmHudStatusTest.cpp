@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -57,8 +58,11 @@ bool AvGetModel(uint32_t agent, HModel* model, uintptr_t* composite) {
     *composite = agent == 40 && s_composite ? (uintptr_t)HandleDuplicate(s_composite) : 0;
     return *composite != 0;
 }
-// The doll notes what the bubble sends it: "COMPOSITE given", "ALPHA 0.5".
-std::vector<std::string> s_dollMsgs;
+// The doll notes what the bubble sends it: "COMPOSITE given", "ALPHA 0.5";
+// and per frame the last opacity and appearance word (the stylist's tests).
+std::vector<std::string>     s_dollMsgs;
+std::map<uint32_t, float>    s_dollAlpha;
+std::map<uint32_t, uint32_t> s_dollLook;
 uint32_t GmDollProc(const FrameMsgHdr* hdr, void* param, void* result) {
     auto words = [&](uint32_t n) {
         std::string w;
@@ -75,7 +79,9 @@ uint32_t GmDollProc(const FrameMsgHdr* hdr, void* param, void* result) {
                                  : "COMPOSITE ?");
         return 0;
     case GMDOLL_MSG_PRESET: s_dollMsgs.push_back("PRESET" + words(2)); return 0;
+    case GMDOLL_MSG_APPEARANCE: s_dollLook[hdr->frameId] = (uint32_t)(uintptr_t)param; return 0;
     case GMDOLL_MSG_ALPHA: {
+        s_dollAlpha[hdr->frameId] = *(const float*)param;
         char line[32];
         snprintf(line, sizeof(line), "ALPHA %.2f", (double)*(const float*)param);
         s_dollMsgs.push_back(line);

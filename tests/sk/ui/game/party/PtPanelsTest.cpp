@@ -152,6 +152,19 @@ protected:
         const uint32_t n = PtBattleGuideGetListed(guide, ids, 32);
         return Words(ids, ids + n);
     }
+    // The loopback battle outpost's rows: its battles to the party client,
+    // its tournaments to the mission client (broadcasting to the frames).
+    static void BattleOutpost(bool battles, bool tournaments) {
+        for (const CGcRecord& r : GcLoopbackBattleOutpostScript()) {
+            uint32_t code;
+            memcpy(&code, r.Bytes().data(), 4);
+            if (code == 440 && battles)
+                Row(r);
+            else if (code != 440 && tournaments)
+                MissionTournamentsOnRow(r.Bytes().data(), Broadcast);
+        }
+    }
+    static void Broadcast(uint32_t msg, void* param) { FrameBroadcastMsg(msg, param, nullptr); }
     static uint32_t List(uint32_t guide) { return CtlViewGetPage(FrameGetChild(guide, PT_BATTLE_CHILD_VIEW)); }
     static void Click(uint32_t parent, uint32_t code) { FrameNotifyParent(FrameGetChild(parent, code), CTLBTN_NOTIFY_CLICKED, 0, 0); }
     static void Select(uint32_t guide, uint32_t battle) { CtlFrameListSelect(List(guide), battle + 1); }
@@ -298,19 +311,10 @@ TEST_F(PtPanelsTest, TheGuideListsTheTournamentBattlesOfTheTournamentsItKnows) {
     Use(MissionRow(4, 0));
     MissionCliSetTournamentsForTest(nullptr, 0);
     Row(Battle(1, 0));
-    std::vector<CGcRecord> tournaments, battles;
-    for (const CGcRecord& r : GcLoopbackBattleOutpostScript()) {
-        uint32_t code;
-        memcpy(&code, r.Bytes().data(), 4);
-        (code == 440 ? battles : tournaments).push_back(r);
-    }
-    for (const CGcRecord& r : battles)
-        Row(r);
+    BattleOutpost(true, false);
     uint32_t guide = Guide();
     EXPECT_EQ((Words{1}), Listed(guide)) << "no tournament battle before its tournament";
-    const auto broadcast = [](uint32_t msg, void* param) { FrameBroadcastMsg(msg, param, nullptr); };
-    for (const CGcRecord& r : tournaments)
-        MissionTournamentsOnRow(r.Bytes().data(), broadcast);
+    BattleOutpost(false, true);
     EXPECT_EQ((Words{GC_LOOPBACK_BATTLE_CUP, GC_LOOPBACK_BATTLE_TRIAL, 1}), Listed(guide));
 
     const uint32_t cup = CtlFrameListGetItemFrameId(List(guide), GC_LOOPBACK_BATTLE_CUP + 1);
@@ -340,13 +344,44 @@ TEST_F(PtPanelsTest, TheGuideListsTheTournamentBattlesOfTheTournamentsItKnows) {
     Click(guide, PT_BATTLE_CHILD_ENTER);
     ASSERT_NE(0u, FrameGetChild(guide, PT_BATTLE_CHILD_CONFIRM));
     EXPECT_TRUE(s_sent.empty());
-    MissionTournamentsOnRow(CGcRecord(375).U32(GC_LOOPBACK_TRIAL).Bytes().data(), broadcast);
+    MissionTournamentsOnRow(CGcRecord(375).U32(GC_LOOPBACK_TRIAL).Bytes().data(), Broadcast);
     EXPECT_EQ(0u, FrameGetChild(guide, PT_BATTLE_CHILD_CONFIRM)) << "its tournament went";
     EXPECT_EQ((Words{GC_LOOPBACK_BATTLE_CUP, 1}), Listed(guide));
     Select(guide, GC_LOOPBACK_BATTLE_CUP);
     Click(guide, PT_BATTLE_CHILD_ENTER);
     EXPECT_EQ((Words{171}), Codes()) << "the cup is entered at once";
     EXPECT_FALSE(FrameIsValid(guide));
+}
+
+// The guide at a window's size lays out and draws every kind of entry, and
+// its entries take the pointer as the frame system hands it over: the
+// focus flag as the message's value, a press that selects.
+TEST_F(PtPanelsTest, TheGuidesEntriesTakeThePointerAndAPressSelects) {
+    Use(MissionRow(4, 0));
+    MissionCliSetTournamentsForTest(nullptr, 0);
+    BattleOutpost(true, true);
+    Row(Battle(1, 0));
+    Row(Battle(2, 3));
+    uint32_t guide = FrameCreate(0, 0, 27, PtBattleGuideProc, nullptr, L"PartyBattle");
+    FrameSetRect(guide, {100, 100}, {700, 300});
+    FrameRectLayoutPass();
+    FrameContentUpdate(0);
+    const Words listed = Listed(guide);
+    ASSERT_EQ(4u, listed.size());
+    for (uint32_t battle : listed) {
+        Frame* entry = FrameLookup(CtlFrameListGetItemFrameId(List(guide), battle + 1));
+        ASSERT_NE(nullptr, entry);
+        FrameMsgDispatch(entry, FRAME_MSG_MOUSE_FOCUS, (void*)(uintptr_t)1, nullptr);
+        FrameMsgDispatch(entry, FRAME_MSG_MOUSE_FOCUS, (void*)(uintptr_t)0, nullptr);
+    }
+    FrameMouseMsg press = {0, 0, 1, 1, 0, 0, 0};
+    FrameMsgDispatch(FrameLookup(CtlFrameListGetItemFrameId(List(guide), GC_LOOPBACK_BATTLE_CUP + 1)),
+                     FRAME_MSG_MOUSE_DOWN, &press, nullptr);
+    EXPECT_EQ(GC_LOOPBACK_BATTLE_CUP + 1, CtlFrameListGetSelection(List(guide)).code);
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(guide, PT_BATTLE_CHILD_DETAILS))) << "the cup has details";
+    FrameRectLayoutPass();
+    FrameContentUpdate(0);
+    FrameDestroy(guide);
 }
 
 // --- Formation panel -----------------------------------------------------------------

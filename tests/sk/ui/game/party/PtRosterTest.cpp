@@ -351,8 +351,3 @@ TEST_F(PtRosterTest, TheFormationsButtonsRemoveTheSelectedHenchmanAndLeaveThePar
 }
 
 }  // namespace
-
-// The observer's panel is not part of these tests.
-uint32_t PtObserveProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}

@@ -10,8 +10,12 @@
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlPage.h"
 #include "engine/controls/CtlView.h"
+#include "engine/frame/FrPrivate.h"
 #include "sk/char/CharCliTypes.h"
+#include "sk/char/CharCliModules.h"
 #include "sk/mission/MissionCli.h"
+#include "engine/controls/CtlTextMl.h"
+#include "engine/text/Text.h"
 #include "sk/net/cli/GcApi.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/controls/UiCtlGroupHeader.h"
@@ -343,6 +347,116 @@ TEST_F(PtSearchTest, ARememberedPageThatIsDisabledGivesWayToTheNextEnabledOne) {
     EXPECT_FALSE(CtlPageIsPageEnabled(pages, PT_SEARCH_LIST_HEROES));
     EXPECT_FALSE(CtlPageIsPageEnabled(pages, PT_SEARCH_LIST_HENCHMEN));
     EXPECT_EQ(PT_SEARCH_LIST_PARTIES, GmContextGet()->partySearchTab);
+}
+
+}  // namespace
+
+namespace {
+
+// --- Listing entries, hero and henchman pages ----------------------------------------------
+
+std::wstring Coded(uint32_t frame) {
+    TArray<wchar_t> text;
+    CtlTextMlGetCodedText(frame, &text);
+    return text.Count() ? std::wstring(text.Ptr()) : std::wstring();
+}
+
+TEST_F(PtSearchTest, AnEntryShowsItsSizeRowRequestIconAndMessageOnlyWhenItHasOne) {
+    m_row[MISSION_CLIENT_DATA_MAX_PARTY] = 3;   // the own party is 1
+    Row(ListingRow({WREN, 1, m_language, 2, L"Need a healer", 20}, L"Wren"));
+    Row(ListingRow({FINCH, 4, m_language, 3, L"", 5}, L"Finch"));
+    const uint32_t wren = FrameCreate(m_parent, 0, 1, PtSearchPartyProc, &WREN, nullptr);
+    const uint32_t finch = FrameCreate(m_parent, 0, 2, PtSearchPartyProc, &FINCH, nullptr);
+    const std::wstring fits = TextEncode(PtSearchSizeText(3, 0, false),
+                                         {TextParam(TEXT_PARAM_NUM1, 2), TextParam(TEXT_PARAM_NUM1 + 1, 3),
+                                          TextParam(TEXT_PARAM_NUM1 + 2, 0)});
+    EXPECT_EQ(fits, Coded(FrameGetChild(wren, 3))) << "1 + 2 fill the limit of 3 exactly";
+    const std::wstring over = TextEncode(PtSearchSizeText(6, 0, false),
+                                         {TextParam(TEXT_PARAM_NUM1, 3), TextParam(TEXT_PARAM_NUM1 + 1, 3),
+                                          TextParam(TEXT_PARAM_NUM1 + 2, 0)});
+    EXPECT_EQ(over, Coded(FrameGetChild(finch, 3)));
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(wren, 5)));
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(finch, 5))) << "no message and no open flag";
+    EXPECT_TRUE(FrameHasTooltip(wren));
+    FrameRectChangedMsg moved = {500, 300, 400, 24, 800, 600};   // its tooltip takes the screen's other side
+    FrameMsgDispatch(FrameLookup(wren), FRAME_MSG_RECT_CHANGED, &moved, nullptr);
+
+    const uint32_t icon = FrameGetChild(wren, 0);
+    EXPECT_FALSE(FrameIsShown(icon));
+    const uint32_t both[4] = {WREN, 1, PT_SEARCH_REQUEST_IN | PT_SEARCH_REQUEST_OUT, 0};
+    FrameSendMsg(wren, 75, (void*)both, nullptr);
+    EXPECT_TRUE(FrameIsShown(icon));
+    EXPECT_EQ(2, CtlImageListGetIndex(icon));
+    const uint32_t clearIn[4] = {WREN, 1, 0, PT_SEARCH_REQUEST_IN};
+    FrameSendMsg(wren, 75, (void*)clearIn, nullptr);
+    EXPECT_EQ(1, CtlImageListGetIndex(icon)) << "outgoing alone";
+}
+
+const uint32_t s_values1[5] = {1, 2, 0, 0, 0}, s_values2[5] = {2, 1, 0, 0, 0}, s_zero[5] = {};
+std::vector<uint32_t> s_henchmen;
+
+bool NextHenchman(uint32_t* cursor, uint32_t* agent) {
+    if (*cursor >= s_henchmen.size())
+        return false;
+    *agent = s_henchmen[(*cursor)++];
+    return true;
+}
+
+TEST_F(PtSearchTest, HeroesAreGroupedByProfessionAndMarkedWhileInTheParty) {
+    HeroDataAdd(5, 10, s_values2, 0, 0, s_zero, s_zero, L"Oska");
+    HeroDataAdd(6, 10, s_values1, 0, 0, s_zero, s_zero, L"Brann");
+    GmContextGet()->partySearchTab = PT_SEARCH_LIST_HEROES;
+    Open();
+    const uint32_t page = CtlPageGetPageFrame(Button(PT_SEARCH_CHILD_PAGES), PT_SEARCH_LIST_HEROES);
+    const uint32_t list = CtlViewGetPage(FrameGetChild(page, 0));
+    EXPECT_EQ(6u, CtlFrameListGetRelatedItem(list, CTL_FRAMELIST_FIRST, 0, nullptr)) << "profession 1 first";
+    CtlFrameListSelect(list, 5);
+    EXPECT_TRUE(Usable(PT_SEARCH_CHILD_ADD_HERO));
+    EXPECT_TRUE(FrameIsShown(Button(PT_SEARCH_CHILD_REMOVE)));
+    EXPECT_FALSE(FrameIsEnabled(Button(PT_SEARCH_CHILD_REMOVE)));
+    static CharCliSession session, before;   // the character client sends heroes in outposts only
+    before = CharCliGetSession();
+    session = before;
+    session.missionGetMap = [] { return (uint32_t)MISSION_MAP_OUTPOST; };
+    CharCliSetSession(&session);
+    m_char->Clear();
+    Click(PT_SEARCH_CHILD_ADD_HERO);
+    EXPECT_EQ(1u, m_char->SentOf(35).size()) << "the hero is added from the pool";
+    CharCliSetSession(&before);
+
+    const uint32_t entry = CtlFrameListGetItemFrameId(list, 5);
+    uint32_t       hero = 5;
+    HeroActivate(5, 77, 0, 1);
+    FrameBroadcastMsg(UI_MSG_HERO_ACTIVATED, &hero, nullptr);
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(entry, 1))) << "the in-party marker";
+    const uint32_t inParty = CtlTextGetColor(FrameGetChild(entry, 0));
+    HeroDeactivate(77);
+    FrameBroadcastMsg(UI_MSG_HERO_DEACTIVATED, &hero, nullptr);
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(entry, 1)));
+    EXPECT_NE(inParty, CtlTextGetColor(FrameGetChild(entry, 0))) << "the name brightens again";
+}
+
+TEST_F(PtSearchTest, TheLastHenchmanLeavingTheOutpostTurnsAwayFromItsPage) {
+    s_henchmen = {61, 62};
+    PtSearchSetHenchmanSource(NextHenchman);
+    GmContextGet()->partySearchTab = PT_SEARCH_LIST_HENCHMEN;
+    ThreeListings();
+    Open();
+    const uint32_t pages = Button(PT_SEARCH_CHILD_PAGES);
+    ASSERT_TRUE(CtlPageIsPageEnabled(pages, PT_SEARCH_LIST_HENCHMEN));
+    const uint32_t list = CtlViewGetPage(FrameGetChild(CtlPageGetPageFrame(pages, PT_SEARCH_LIST_HENCHMEN), 0));
+    CtlFrameListSelect(list, 62);
+    EXPECT_TRUE(Usable(PT_SEARCH_CHILD_ADD_HENCHMAN));
+    uint32_t agent = 62;
+    s_henchmen = {61};
+    FrameBroadcastMsg(UI_MSG_HENCHMAN_AVAILABLE_REMOVED, &agent, nullptr);
+    EXPECT_EQ(0u, CtlFrameListGetItemFrameId(list, 62)) << "gone though selected";
+    agent = 61;
+    s_henchmen.clear();
+    FrameBroadcastMsg(UI_MSG_HENCHMAN_AVAILABLE_REMOVED, &agent, nullptr);
+    EXPECT_FALSE(CtlPageIsPageEnabled(pages, PT_SEARCH_LIST_HENCHMEN));
+    EXPECT_EQ(PT_SEARCH_LIST_PARTIES, GmContextGet()->partySearchTab) << "the next enabled page";
+    PtSearchSetHenchmanSource(nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlPage.h"
 #include "engine/dialog/DlgMsg.h"
+#include "engine/frame/FrPrivate.h"
 #include "sk/account/AccountCli.h"
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliModules.h"
@@ -314,6 +315,16 @@ TEST_F(PvpItemCreateTest, ThePagesListsHoldTheWornItemAndTheRowsThatFit) {
         expected.push_back(index);
     EXPECT_EQ(expected, EntryIndexes(items));
     EXPECT_TRUE(FrameIsShown(FrameGetChild(items, PVP_LIST_CHILD_ENTRY_FIRST))) << "the cloak is no PvP item: it shows";
+    // More rows than fit: the view holds the selected one.
+    ASSERT_GT(expected.size(), 8u);
+    const uint32_t last = FrameGetChild(items, PVP_LIST_CHILD_ENTRY_FIRST + (uint32_t)expected.size() - 1);
+    EXPECT_FALSE(FrameIsShown(last));
+    FrameSendMsg(items, PVP_LIST_MSG_SELECT, (void*)(uintptr_t)expected.back(), nullptr);
+    EXPECT_TRUE(FrameIsShown(last));
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(items, PVP_LIST_CHILD_ENTRY_FIRST)));
+    FrameSendMsg(items, PVP_LIST_MSG_SELECT, nullptr, nullptr);
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(items, PVP_LIST_CHILD_ENTRY_FIRST))) << "back to the worn item";
+    EXPECT_FALSE(FrameIsShown(last));
 
     const struct {
         uint32_t code, categories;
@@ -331,11 +342,26 @@ TEST_F(PvpItemCreateTest, ThePagesListsHoldTheWornItemAndTheRowsThatFit) {
             if (!PvpItemEntryHasAccess(PVP_LIST_UPGRADES, entries[i]))
                 lacking = (uint32_t)i + PVP_LIST_CHILD_ENTRY_FIRST, lackingList = list;
     }
-    if (lacking) {
-        const uint32_t entry = FrameGetChild(lackingList, lacking);
-        EXPECT_FALSE(FrameIsEnabled(entry));
-        EXPECT_TRUE(FrameHasTooltip(entry));
-    }
+    ASSERT_TRUE(lacking) << "an upgrade of a chapter the test account lacks";
+    const uint32_t entry = FrameGetChild(lackingList, lacking);
+    EXPECT_FALSE(FrameIsEnabled(entry));
+    EXPECT_TRUE(FrameHasTooltip(entry));
+
+    // A press on a PvP item picks it: the page's selection has it and the
+    // "equip" check shows in place of the note.
+    EXPECT_FALSE(FrameIsShown(Child(PVP_CREATE_CHILD_EQUIP)));
+    size_t open = 1;
+    while (open < expected.size() && !PvpItemEntryHasAccess(PVP_LIST_ITEMS, expected[open]))
+        ++open;
+    ASSERT_LT(open, expected.size()) << "a chest row of a chapter the account has";
+    FrameMouseMsg press = {0, 0, 4, 4, 1, 1, 0};
+    FrameMsgDispatch(FrameLookup(FrameGetChild(items, PVP_LIST_CHILD_ENTRY_FIRST + (uint32_t)open)), FRAME_MSG_MOUSE_DOWN,
+                     &press, nullptr);
+    PvpItemSelection sel = {};
+    FrameSendMsg(page, PVP_PAGE_MSG_GET_SELECTION, nullptr, &sel);
+    EXPECT_EQ(expected[open], sel.item);
+    EXPECT_TRUE(FrameIsShown(Child(PVP_CREATE_CHILD_EQUIP)));
+    EXPECT_FALSE(FrameIsShown(Child(PVP_CREATE_CHILD_NOTE)));
 }
 
 // The roster names the agent: its setup is asked for; another chosen asks

@@ -1,0 +1,65 @@
+// The guild window end to end: Sk.exe at the development servers, whose
+// game server makes the test character the leader of "Lantern Keepers"
+// [LK] with five more members (tests/support/GcLoopbackGuild.h). The guild
+// key (G) opens the window on its roster: the heading and the names of the
+// two members online besides the player, read back from the screen.
+#include <gtest/gtest.h>
+#include "TestChild.h"
+#include "TestWait.h"
+#include "ClientScreen.h"
+#include "ClientServers.h"
+#include "ClientText.h"
+
+#include <windows.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+Place Whole(const RECT& c) { return Place{0, 0, (int32_t)c.right, (int32_t)c.bottom}; }
+
+// The roster's light names over the window's ground.
+bool LightInk(uint32_t pixel) {
+    uint32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+    return (r * 3 + g * 6 + b) / 10 >= 205;
+}
+
+}  // namespace
+
+TEST(ClientGuild, TheGuildKeyShowsTheRosterOfTheServersGuild) {
+    std::wstring sk, servers;
+    if (!ProductBuilt(&sk, &servers))
+        GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
+    CExpectedText fonts{OwnFolder() + L"Sk.dat"};
+    ASSERT_TRUE(fonts.Ready()) << "the development archive's font";
+    std::string                  port;
+    std::unique_ptr<CDevServers> started = StartDevServers(servers, &port);
+    ASSERT_TRUE(started) << "the development servers did not start";
+    CDevServers& dev = *started;
+
+    PROCESS_INFORMATION pi;
+    ASSERT_TRUE(StartProductCopy(sk, "client-guild", port, &pi));
+    HWND window = (HWND)TestFindProductWindow(pi, 60000);
+    EXPECT_NE(nullptr, window) << "the window never showed; " << TestProductLockHolder();
+    if (window) {
+        std::vector<double> mismatch;
+        LogInToTheCharacterSelect(window, fonts);
+        RECT client;
+        GetClientRect(window, &client);
+        Place play = PlayButton(client);
+        Click(window, POINT{play.x + play.width / 2, play.y + play.height / 2});
+        int32_t joined = dev.WaitLine("game: joined", 0, LONG_WAIT);
+        ASSERT_LE(0, joined) << dev.Transcript();
+        POINT away = ClientOrigin(window);
+        SetCursorPos(away.x + 8, away.y + 8);
+        ASSERT_TRUE(WaitForTheWorldsKeyboard(window, dev, joined)) << dev.Transcript();
+
+        SendKey('G', false);
+        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Wren", Whole}, {L"Sorrel", Whole}}, 60000, &mismatch, 0.1,
+                                 LightInk))
+            << "Wren differs by " << mismatch[0] << ", Sorrel by " << mismatch[1];
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    }
+    EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
+}

@@ -1,0 +1,181 @@
+// AuralPlay: plays a WAV file through a chain of the sound library's
+// built-in effects, on the default output or into a WAV file, so each effect
+// can be heard with chosen parameters.
+//
+//   AuralPlay.exe --list
+//   AuralPlay.exe [--out FILE.wav] INPUT.wav [EFFECT[:INDEX=VALUE,...]]...
+//
+// An effect is named by its registered name in lower case without spaces
+// and without the leading "aural" ("compressor", "sfxreverb"); the chain
+// runs in the order given, the first effect next to the voice.
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "External/Src/Aural/src/aural_channeli.h"
+#include "External/Src/Aural/src/aural_dspi.h"
+#include "External/Src/Aural/src/aural_output.h"
+#include "External/Src/Aural/src/aural_pluginfactory.h"
+#include "External/Src/Aural/src/aural_soundi.h"
+#include "External/Src/Aural/src/aural_systemi.h"
+
+using namespace Aural;
+
+namespace {
+
+std::string ShortName(const char* name) {
+    std::string s;
+    for (const char* p = name; *p; ++p) {
+        if (*p != ' ')
+            s += (char)tolower((unsigned char)*p);
+    }
+    return s.compare(0, 5, "aural") == 0 ? s.substr(5) : s;
+}
+
+void List(SystemI* system) {
+    int count = 0;
+    system->mPluginFactory->getNumDSPs(&count);
+    for (int i = 0; i < count; ++i) {
+        DSPDescription* d = nullptr;
+        if (system->mPluginFactory->getDSP(i, &d) != AURAL_RESULT_OK || d->type == 0)
+            continue;
+        printf("%s  (\"%s\", type %d)\n", ShortName(d->name).c_str(), d->name, d->type);
+        for (int p = 0; p < d->numParameters; ++p) {
+            const DspParameterDesc& r = d->paramDesc[p];
+            printf("  %d  %-16s %g..%g, default %g %s\n", p, r.name, r.min, r.max, r.defaultVal, r.label);
+        }
+    }
+}
+
+int FindType(SystemI* system, const std::string& name) {
+    int count = 0;
+    system->mPluginFactory->getNumDSPs(&count);
+    for (int i = 0; i < count; ++i) {
+        DSPDescription* d = nullptr;
+        if (system->mPluginFactory->getDSP(i, &d) == AURAL_RESULT_OK && ShortName(d->name) == name)
+            return d->type;
+    }
+    return 0;
+}
+
+// "name:0=-20,3=6" -> a unit with those parameters set, or null.
+DSPI* MakeEffect(SystemI* system, const std::string& setting) {
+    size_t      colon = setting.find(':');
+    std::string name  = setting.substr(0, colon);
+    int         type  = FindType(system, name);
+    DSPI*       unit  = nullptr;
+    if (!type || system->createDSPByType(type, &unit) != AURAL_RESULT_OK) {
+        fprintf(stderr, "AuralPlay: no effect \"%s\" (see --list)\n", name.c_str());
+        return nullptr;
+    }
+    for (size_t at = colon; at != std::string::npos && at + 1 < setting.size();) {
+        size_t      next  = setting.find(',', at + 1);
+        std::string item  = setting.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+        int         index = 0;
+        float       value = 0.0f;
+        if (sscanf(item.c_str(), "%d=%f", &index, &value) != 2 || unit->setParameter(index, value) != AURAL_RESULT_OK) {
+            fprintf(stderr, "AuralPlay: %s: bad parameter \"%s\"\n", name.c_str(), item.c_str());
+            unit->release();
+            return nullptr;
+        }
+        at = next;
+    }
+    unit->setActive(true);
+    return unit;
+}
+
+int Usage() {
+    fprintf(stderr,
+            "usage: AuralPlay.exe --list\n"
+            "       AuralPlay.exe [--out FILE.wav] INPUT.wav [EFFECT[:INDEX=VALUE,...]]...\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char*              out   = nullptr;
+    const char*              input = nullptr;
+    bool                     list  = false;
+    std::vector<std::string> chain;
+    for (int i = 1; i < argc; ++i) {
+        if (!strcmp(argv[i], "--list"))
+            list = true;
+        else if (!strcmp(argv[i], "--out") && i + 1 < argc)
+            out = argv[++i];
+        else if (!input)
+            input = argv[i];
+        else
+            chain.push_back(argv[i]);
+    }
+    if (!list && !input)
+        return Usage();
+
+    System* handle = nullptr;
+    if (System_Create(&handle) != AURAL_RESULT_OK)
+        return 1;
+    SystemI*     system = (SystemI*)handle;
+    AURAL_RESULT result = system->setOutput(out ? AURAL_OUTPUTTYPE_WAVWRITER_NRT : (AURAL_OUTPUTTYPE)0);
+    if (result == AURAL_RESULT_OK)
+        result = system->init(32, 0, (void*)out);
+    if (result != AURAL_RESULT_OK) {
+        fprintf(stderr, "AuralPlay: the sound system does not start (result %d)\n", (int)result);
+        return 1;
+    }
+    if (list) {
+        List(system);
+        system->release();
+        return 0;
+    }
+
+    std::vector<DSPI*> units;
+    DSPI *             root = nullptr, *below = nullptr;
+    system->getDSPHead(&root);
+    root->getInput(0, &below, nullptr, true);
+    root->disconnectFrom(below);
+    for (const std::string& setting : chain) {
+        DSPI* unit = MakeEffect(system, setting);
+        if (!unit) {
+            system->release();
+            return 1;
+        }
+        unit->addInput(below, nullptr);
+        units.push_back(unit);
+        below = unit;
+    }
+    root->addInput(below, nullptr);
+
+    SoundI* sound = nullptr;
+    result = system->createSound(input, AURAL_MODE_2D | AURAL_MODE_SOFTWARE | AURAL_MODE_LOOP_OFF, nullptr, &sound);
+    if (result != AURAL_RESULT_OK) {
+        fprintf(stderr, "AuralPlay: %s does not open (result %d)\n", input, (int)result);
+        system->release();
+        return 1;
+    }
+    Channel*  channelHandle = nullptr;
+    ChannelI* channel       = nullptr;
+    system->playSound(AURAL_CHANNEL_FREE, sound, false, &channelHandle);
+    ChannelI::validate(channelHandle, &channel);
+    // Two seconds of tail after the voice ends, so reverbs ring out.
+    int tailUpdates = -1;
+    for (int n = 0; n < 1000000 && tailUpdates != 0; ++n) {
+        system->update();
+        bool playing = false;
+        if (tailUpdates < 0 && (!channel || channel->isPlaying(&playing) != AURAL_RESULT_OK || !playing))
+            tailUpdates = out ? 96 : 200;
+        else if (tailUpdates > 0)
+            --tailUpdates;
+        if (!out)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    sound->release(true);
+    for (DSPI* unit : units)
+        unit->release();
+    system->release();
+    return 0;
+}
