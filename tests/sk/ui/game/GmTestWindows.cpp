@@ -103,14 +103,6 @@ uint32_t GmPosseRosterProc(const FrameMsgHdr* hdr, void* param, void* result) {
         *(uint32_t*)result = GmTestInventory().rosterAgent;
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
-// The equipment templates' menu notes the agent and the kind it is told.
-uint32_t TemplatesStorageMenuProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == GM_TEMPLATES_MENU_MSG_SET_AGENT)
-        GmTestInventory().templatesAgent = (uint32_t)(uintptr_t)param;
-    if (hdr->msgId == GM_TEMPLATES_MENU_MSG_SET_EQUIPMENT)
-        GmTestInventory().templatesEquipment = (uint32_t)(uintptr_t)param;
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
 // The bag view tints a dye's cursor; the frame tests' textures have no
 // colours to change.
 void GrTextureAdjustColor(HGrTexture, float, float, float, float, float) {}

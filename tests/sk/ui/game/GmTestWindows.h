@@ -36,7 +36,6 @@ std::vector<std::wstring>& GmTestBoxTexts();
 // (GmInventory.h): the agent the posse roster has chosen.
 struct GmTestInventoryModules {
     uint32_t rosterAgent = 0;
-    uint32_t templatesAgent = 0, templatesEquipment = 0;   // what the templates' menu was told
 };
 GmTestInventoryModules& GmTestInventory();
 
