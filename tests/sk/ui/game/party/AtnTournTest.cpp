@@ -1,0 +1,172 @@
+// The tournament detail panel and the tournament texts over the mission
+// client's records: the stages, the period lines, the month's schedule, the
+// lines a panel hides, and the unknown text for what a record should never
+// hold.
+#include "../GmTestText.h"
+#include "../GmViewTestBase.h"
+
+#include "engine/controls/Ctl.h"
+#include "engine/controls/CtlTextMl.h"
+#include "engine/text/Text.h"
+#include "base/rtl/Time.h"
+#include "sk/const/Const.h"
+#include "sk/const/ConstTime.h"
+#include "sk/mission/MissionCli.h"
+#include "sk/ui/game/party/AtnTourn.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr uint32_t NOV_30_2026_2300 = 817772400;   // seconds since 2001-01-01
+constexpr uint32_t OCT_20_2026_1800 = 814212000;
+
+MissionCliTournament Tourn(uint32_t id, uint32_t type, uint32_t period) {
+    MissionCliTournament t = {};
+    t.id = id;
+    t.type = type;
+    t.nameText = 5000 + id;
+    t.descriptionText = 7000;
+    t.startTime = OCT_20_2026_1800;
+    t.endTime = NOV_30_2026_2300;
+    t.thirdTime = OCT_20_2026_1800;
+    t.roundCount = 4;
+    t.roundKind = 1;
+    t.currentRound = 2;
+    t.instanceCount = 3;
+    t.sizes[0] = 4;
+    t.sizes[1] = 8;
+    t.ticketCount = 2;
+    t.ticketType = 1;
+    t.period = period;
+    return t;
+}
+
+std::wstring Id(uint32_t id) { return GmCoded(TextEncodeId(id)); }
+std::wstring Nested(uint32_t id, std::initializer_list<std::wstring> texts) {
+    if (texts.size() == 1)
+        return GmCoded(TextEncode(id, {TextParam(TEXT_PARAM_CODED1, texts.begin()->c_str())}));
+    const std::wstring* t = texts.begin();
+    return GmCoded(TextEncode(id, {TextParam(TEXT_PARAM_CODED1, t[0].c_str()),
+                                   TextParam(TEXT_PARAM_CODED1 + 1, t[1].c_str()),
+                                   TextParam(TEXT_PARAM_CODED1 + 2, t[2].c_str())}));
+}
+std::wstring RoundText(const MissionCliTournament& t) {
+    return GmCoded(ConstTournamentFormatRound(t.roundKind, t.roundCount, t.currentRound));
+}
+
+class AtnTournTest : public GmViewFrameTest {
+protected:
+    void TearDown() override {
+        if (m_panel && FrameIsValid(m_panel))
+            FrameDestroy(m_panel);
+        MissionCliSetTournamentsForTest(nullptr, 0);
+        GmViewFrameTest::TearDown();
+    }
+    void Show(const MissionCliTournament& t) {
+        MissionCliSetTournamentsForTest(&t, 1);
+        m_panel = FrameCreate(0, 0, 0x7200, AtnTournamentDetailProc, nullptr, nullptr);
+        FrameSendMsg(m_panel, ATN_DETAIL_MSG_SET, (void*)(uintptr_t)t.id, nullptr);
+        FrameSendMsg(m_panel, ATN_DETAIL_MSG_REFRESH, nullptr, nullptr);
+    }
+    uint32_t     Child(uint32_t code) const { return FrameGetChild(m_panel, code); }
+    std::wstring Title() const {
+        TArray<wchar_t> coded;
+        CtlTextGetCodedText(Child(ATN_DETAIL_CHILD_TITLE), &coded);
+        return coded.Count() ? coded.Ptr() : L"";
+    }
+
+    uint32_t m_panel = 0;
+};
+
+TEST(AtnTournRules, StageFollowsPeriodAndRound) {
+    const struct {
+        uint32_t period, round, count, stage;
+    } cases[] = {
+        {1, 3, 4, ATN_STAGE_WAITING}, {2, 0, 4, ATN_STAGE_OPENING}, {0, 0, 0, ATN_STAGE_OPENING},
+        {3, 2, 4, ATN_STAGE_RUNNING}, {4, 4, 4, ATN_STAGE_FINAL},   {4, 9, 4, ATN_STAGE_FINAL},
+    };
+    for (const auto& c : cases) {
+        MissionCliTournament t = Tourn(1, 0, c.period);
+        t.currentRound = c.round;
+        t.roundCount = c.count;
+        EXPECT_EQ(c.stage, AtnTournamentGetStage(t)) << c.period << "/" << c.round << "/" << c.count;
+    }
+}
+
+TEST_F(AtnTournTest, DatesReadTheServersDayAndTheTitleNestsTheStartDate) {
+    EXPECT_EQ(GmCoded(GmLiteral(L"2026-11-30")), GmCoded(ConstTimeFormatDate(TimeSecondsToFileTime(NOV_30_2026_2300), 0)));
+    const MissionCliTournament t = Tourn(3, 0, 0);
+    const std::wstring         name = Id(t.nameText), date = GmCoded(GmLiteral(L"2026-10-20"));
+    EXPECT_EQ(GmCoded(TextEncode(61756, {TextParam(TEXT_PARAM_CODED1, name.c_str()),
+                                         TextParam(TEXT_PARAM_CODED1 + 1, date.c_str())})),
+              AtnTournamentFormatTitle(t));
+}
+
+TEST_F(AtnTournTest, PeriodLinesAndUnknownValues) {
+    const MissionCliTournament base = Tourn(1, 1, 2);
+    const std::wstring         round = RoundText(base);
+    const struct {
+        uint32_t     period;
+        std::wstring line;
+    } cases[] = {
+        {2, Nested(62465, {Nested(73510, {round})})},
+        {3, Nested(62465, {Nested(73510, {round})})},
+        {4, Nested(62465, {Nested(73511, {round})})},
+        {5, Nested(62465, {Id(59879)})},
+        {6, Id(ATN_TEXT_UNKNOWN)},
+    };
+    for (const auto& c : cases) {
+        MissionCliTournament t = base;
+        t.period = c.period;
+        EXPECT_EQ(c.line, AtnTournamentFormatPeriod(t)) << c.period;
+    }
+    MissionCliTournament odd = base;
+    odd.type = 2;
+    EXPECT_EQ(Id(ATN_TEXT_UNKNOWN), AtnTournamentFormatSizeRule(odd));
+    EXPECT_EQ(GmCoded(TextEncode(61748, {TextParam(TEXT_PARAM_NUM1, 4u), TextParam(TEXT_PARAM_NUM1 + 1, 8u)})),
+              AtnTournamentFormatSizeRule(base));
+    odd.period = 7;
+    EXPECT_EQ(Id(ATN_TEXT_UNKNOWN), AtnTournamentFormatStatus(odd));
+    odd.period = 1;
+    EXPECT_EQ(Id(59858), AtnTournamentFormatStatus(odd));
+}
+
+TEST_F(AtnTournTest, NovemberEndPicksItsMapRowAndTheExtraLineHidesAtZero) {
+    Show(Tourn(7, 1, 3));
+    const std::wstring maps = Nested(88057, {Id(22078), Id(10678), Id(22072)});
+    EXPECT_EQ(Nested(7000, {Id(41160), maps, Id(22084)}), GmCoded(Child(ATN_DETAIL_CHILD_SCHEDULE)));
+    EXPECT_TRUE(FrameIsShown(Child(ATN_DETAIL_CHILD_SCHEDULE)));
+    EXPECT_FALSE(FrameIsShown(Child(ATN_DETAIL_CHILD_EXTRA)));
+    const std::wstring ticket = Id(ConstTournamentGetTicketName(1));
+    EXPECT_EQ(GmCoded(TextEncode(69946, {TextParam(TEXT_PARAM_NUM1, 2u), TextParam(TEXT_PARAM_CODED1, ticket.c_str())})),
+              GmCoded(Child(ATN_DETAIL_CHILD_TICKET)));
+    EXPECT_EQ(AtnTournamentFormatTitle(Tourn(7, 1, 3)), Title());
+}
+
+TEST_F(AtnTournTest, PlainTypeWithoutDescriptionHidesTheSchedule) {
+    MissionCliTournament t = Tourn(8, 0, 0);
+    t.descriptionText = ATN_TEXT_NO_DESCRIPTION;
+    t.extraCount = 5;
+    Show(t);
+    EXPECT_FALSE(FrameIsShown(Child(ATN_DETAIL_CHILD_SCHEDULE)));
+    EXPECT_TRUE(FrameIsShown(Child(ATN_DETAIL_CHILD_EXTRA)));
+    EXPECT_EQ(GmCoded(TextEncode(63452, {TextParam(TEXT_PARAM_NUM1, 5u)})), GmCoded(Child(ATN_DETAIL_CHILD_EXTRA)));
+    t.descriptionText = 7000;
+    MissionCliSetTournamentsForTest(&t, 1);
+    FrameSendMsg(m_panel, ATN_DETAIL_MSG_REFRESH, nullptr, nullptr);
+    EXPECT_TRUE(FrameIsShown(Child(ATN_DETAIL_CHILD_SCHEDULE)));
+    EXPECT_EQ(Nested(7000, {Id(76871), Id(76873), Id(76875)}), GmCoded(Child(ATN_DETAIL_CHILD_SCHEDULE)));
+}
+
+TEST_F(AtnTournTest, AVanishedTournamentShowsTheUnknownTitle) {
+    Show(Tourn(9, 0, 5));
+    EXPECT_EQ(AtnTournamentFormatTitle(Tourn(9, 0, 5)), Title());
+    MissionCliSetTournamentsForTest(nullptr, 0);
+    FrameSendMsg(m_panel, ATN_DETAIL_MSG_REFRESH, nullptr, nullptr);
+    EXPECT_EQ(Id(ATN_TEXT_UNKNOWN), Title());
+}
+
+}  // namespace
