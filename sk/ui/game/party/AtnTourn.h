@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 constexpr uint32_t ATN_TEXT_UNKNOWN     = 3;
 constexpr uint32_t ATN_TEXT_NO_DESCRIPTION = 100298;
@@ -45,3 +46,32 @@ enum : uint32_t {
     ATN_DETAIL_CHILD_PERIOD   = 5,
 };
 uint32_t AtnTournamentDetailProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// One party of a tournament instance, as the parties page reads it:
+// opponent is the index of the opposing party in the same instance (-1
+// none), counters[0] and counters[1] the first and second group of six,
+// seed 0 for none, position the 1-based arrival order (0 none), state 1..13.
+struct AtnParty {
+    std::wstring name, tag;
+    int32_t      opponent = -1;
+    uint32_t     counters[2][6] = {};
+    uint32_t     seed = 0, active = 0, position = 0, state = 0;
+};
+constexpr uint32_t ATN_PARTY_STATE_OUT = 5;   // two parties both out are no pair
+
+// The parties page's rows: a category kind (0 plain, 1 the active
+// parties, 2 all parties), the stage, the row style (0 and 1 the first and
+// second row of an even pair, 2 and 3 of an odd pair, 4 unpaired) and the
+// party (an element of the vector the rows were built from).
+enum : uint32_t { ATN_ROW_EVEN_FIRST = 0, ATN_ROW_ODD_FIRST = 2, ATN_ROW_UNPAIRED = 4 };
+struct AtnPartyRow {
+    uint32_t        kind, stage, style;
+    const AtnParty* party;
+};
+// The rows of an instance's parties by stage and sort (0 by match: paired
+// with their opponents; 1 plain): stage 0 one plain list of kind 0; stage 1
+// kind 1; stage 2 kind 1, then all parties plain in kind 2; stage 3 kind 2.
+// Kind 1 leaves out the inactive parties. Two parties pair only when each
+// names the other and not both are out; an opponent index that names no
+// other party of the instance leaves the party unpaired with a log line.
+std::vector<AtnPartyRow> AtnPartyListRows(const std::vector<AtnParty>& parties, uint32_t stage, uint32_t sort);

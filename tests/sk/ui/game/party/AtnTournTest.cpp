@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -167,6 +168,69 @@ TEST_F(AtnTournTest, AVanishedTournamentShowsTheUnknownTitle) {
     MissionCliSetTournamentsForTest(nullptr, 0);
     FrameSendMsg(m_panel, ATN_DETAIL_MSG_REFRESH, nullptr, nullptr);
     EXPECT_EQ(Id(ATN_TEXT_UNKNOWN), Title());
+}
+
+// Parties by name: A and B name each other, C names D but D names nobody,
+// E and F name each other but are both out, G is inactive and names H, who
+// names G back, I names itself and J names a party past the instance.
+std::vector<AtnParty> Instance() {
+    const struct {
+        const wchar_t* name;
+        int32_t        opponent;
+        uint32_t       active, state;
+    } rows[] = {
+        {L"A", 1, 1, 2}, {L"B", 0, 1, 5}, {L"C", 3, 1, 2}, {L"D", -1, 1, 2}, {L"E", 5, 1, 5},
+        {L"F", 4, 1, 5}, {L"G", 7, 0, 2}, {L"H", 6, 1, 2}, {L"I", 8, 1, 2}, {L"J", 40, 1, 2},
+    };
+    std::vector<AtnParty> parties;
+    for (const auto& r : rows) {
+        AtnParty p;
+        p.name = r.name;
+        p.opponent = r.opponent;
+        p.active = r.active;
+        p.state = r.state;
+        parties.push_back(p);
+    }
+    return parties;
+}
+
+// "kind:style:name" per row.
+std::vector<std::wstring> Shown(const std::vector<AtnPartyRow>& rows) {
+    std::vector<std::wstring> out;
+    for (const AtnPartyRow& r : rows)
+        out.push_back(std::to_wstring(r.kind) + L":" + std::to_wstring(r.style) + L":" + r.party->name);
+    return out;
+}
+
+TEST(AtnPartyRows, PairsNeedMutualOpponentsNotBothOutAndFollowStageAndSort) {
+    const std::vector<AtnParty> parties = Instance();
+    using V = std::vector<std::wstring>;
+    const V active = {L"1:4:C", L"1:4:D", L"1:4:E", L"1:4:F", L"1:4:I", L"1:4:J"};
+    const V all = {L"2:4:A", L"2:4:B", L"2:4:C", L"2:4:D", L"2:4:E",
+                   L"2:4:F", L"2:4:G", L"2:4:H", L"2:4:I", L"2:4:J"};
+    V opening = {L"1:0:A", L"1:1:B", L"1:2:H", L"1:3:G"};
+    opening.insert(opening.end(), active.begin(), active.end());
+    V running = opening;
+    running.insert(running.end(), all.begin(), all.end());
+    const V final = {L"2:0:A", L"2:1:B", L"2:2:G", L"2:3:H", L"2:4:C",
+                     L"2:4:D", L"2:4:E", L"2:4:F", L"2:4:I", L"2:4:J"};
+    const V plainActive = {L"1:4:A", L"1:4:B", L"1:4:C", L"1:4:D", L"1:4:E",
+                           L"1:4:F", L"1:4:H", L"1:4:I", L"1:4:J"};
+    V plainRunning = plainActive;
+    plainRunning.insert(plainRunning.end(), all.begin(), all.end());
+    V waiting;
+    for (const std::wstring& row : all)
+        waiting.push_back(L"0" + row.substr(1));
+    const struct {
+        uint32_t stage, sort;
+        V        rows;
+    } cases[] = {
+        {ATN_STAGE_WAITING, 0, waiting}, {ATN_STAGE_OPENING, 0, opening}, {ATN_STAGE_RUNNING, 0, running},
+        {ATN_STAGE_FINAL, 0, final},     {ATN_STAGE_OPENING, 1, plainActive}, {ATN_STAGE_RUNNING, 1, plainRunning},
+        {ATN_STAGE_FINAL, 1, all},       {4, 0, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.rows, Shown(AtnPartyListRows(parties, c.stage, c.sort))) << c.stage << "/" << c.sort;
 }
 
 }  // namespace
