@@ -75,3 +75,28 @@ struct AtnPartyRow {
 // names the other and not both are out; an opponent index that names no
 // other party of the instance leaves the party unpaired with a log line.
 std::vector<AtnPartyRow> AtnPartyListRows(const std::vector<AtnParty>& parties, uint32_t stage, uint32_t sort);
+
+// What a party's row shows (coded texts owned by the caller): the name
+// (with its tag, then its seed, or marked at a stage past 0), and past stage
+// 0 the position, the record of wins and losses, the score and the state's
+// text (empty for a state without one); the counters are the second group
+// in a kind 1 category, else the first. Party names and tags are literal.
+struct AtnRowTexts {
+    std::wstring name, position, record, score, state;
+    uint32_t     color;
+    bool         details;   // false at stage 0: codes 1-4 hidden
+};
+AtnRowTexts AtnPartyRowTexts(const AtnPartyRow& row);
+
+// A party's row: class message ATN_ROW_MSG_SET {const AtnPartyRow*} writes
+// it. Children: code 0 the name, 1 position, 2 record, 3 score, 4 state.
+enum : uint32_t { ATN_ROW_MSG_SET = 70 };
+enum : uint32_t {
+    ATN_ROW_CHILD_NAME     = 0,
+    ATN_ROW_CHILD_POSITION = 1,
+    ATN_ROW_CHILD_RECORD   = 2,
+    ATN_ROW_CHILD_SCORE    = 3,
+    ATN_ROW_CHILD_STATE    = 4,
+};
+constexpr uint32_t ATN_ROW_COLOR = 0xFFF0F0F0, ATN_ROW_COLOR_GREY = 0xFFA0A0A0;
+uint32_t AtnPartyRowProc(const FrameMsgHdr* hdr, void* param, void* result);

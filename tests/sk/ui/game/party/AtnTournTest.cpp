@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,68 @@ TEST(AtnPartyRows, PairsNeedMutualOpponentsNotBothOutAndFollowStageAndSort) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.rows, Shown(AtnPartyListRows(parties, c.stage, c.sort))) << c.stage << "/" << c.sort;
+}
+
+TEST_F(AtnTournTest, RowTextsNameTagSeedCountersAndGreyOnlyForAllPartiesWhileRunning) {
+    AtnParty p;
+    p.name = L"%num1% Wolves";   // literal: never read as a format
+    p.tag = L"WLF";
+    p.position = 3;
+    p.state = 5;
+    const uint32_t first[6] = {1, 2, 3, 4, 5, 6}, second[6] = {10, 20, 30, 40, 7, 60};
+    memcpy(p.counters[0], first, sizeof first);
+    memcpy(p.counters[1], second, sizeof second);
+    const std::wstring tagged = GmCoded(TextEncode(2654, {TextParam(TEXT_PARAM_STR1, p.name.c_str()),
+                                                          TextParam(TEXT_PARAM_STR1 + 1, p.tag.c_str())}));
+    AtnRowTexts t = AtnPartyRowTexts({1, ATN_STAGE_RUNNING, ATN_ROW_UNPAIRED, &p});
+    EXPECT_EQ(Nested(64873, {tagged}), t.name);
+    EXPECT_EQ(ATN_ROW_COLOR, t.color);
+    EXPECT_EQ(GmCoded(TextEncode(4, {TextParam(TEXT_PARAM_NUM1, 3u)})), t.position);
+    EXPECT_EQ(GmCoded(TextEncode(59857, {TextParam(TEXT_PARAM_NUM1, 50u), TextParam(TEXT_PARAM_NUM1 + 1, 20u),
+                                         TextParam(TEXT_PARAM_NUM1 + 2, 30u)})),
+              t.record) << "the second group in the active category";
+    EXPECT_EQ(GmCoded(TextEncode(59855, {TextParam(TEXT_PARAM_NUM1, 60u), TextParam(TEXT_PARAM_STR1, L"007")})), t.score);
+    EXPECT_EQ(Id(63121), t.state);
+
+    t = AtnPartyRowTexts({2, ATN_STAGE_RUNNING, ATN_ROW_UNPAIRED, &p});
+    EXPECT_EQ(ATN_ROW_COLOR_GREY, t.color);
+    EXPECT_EQ(GmCoded(TextEncode(59857, {TextParam(TEXT_PARAM_NUM1, 5u), TextParam(TEXT_PARAM_NUM1 + 1, 2u),
+                                         TextParam(TEXT_PARAM_NUM1 + 2, 3u)})),
+              t.record);
+    EXPECT_EQ(ATN_ROW_COLOR, AtnPartyRowTexts({2, ATN_STAGE_FINAL, ATN_ROW_UNPAIRED, &p}).color);
+
+    p.tag.clear();
+    p.seed = 9;
+    p.position = 0;
+    p.state = 11;
+    t = AtnPartyRowTexts({2, ATN_STAGE_FINAL, ATN_ROW_UNPAIRED, &p});
+    EXPECT_EQ(GmCoded(TextEncode(61757, {TextParam(TEXT_PARAM_CODED1, GmLiteral(p.name.c_str())),
+                                         TextParam(TEXT_PARAM_NUM1, 9u)})),
+              t.name);
+    EXPECT_EQ(Id(63455), t.position);
+    EXPECT_TRUE(t.state.empty()) << "state 11 has no text";
+    p.seed = 0;
+    t = AtnPartyRowTexts({0, ATN_STAGE_WAITING, ATN_ROW_UNPAIRED, &p});
+    EXPECT_EQ(GmCoded(GmLiteral(p.name.c_str())), t.name);
+    EXPECT_FALSE(t.details);
+}
+
+TEST_F(AtnTournTest, ARowHidesItsDetailsBeforeTheFirstRound) {
+    AtnParty p;
+    p.name = L"Owls";
+    p.state = 1;
+    const uint32_t row = FrameCreate(0, 0, 0x7300, AtnPartyRowProc, nullptr, nullptr);
+    const AtnPartyRow waiting = {0, ATN_STAGE_WAITING, ATN_ROW_UNPAIRED, &p};
+    FrameSendMsg(row, ATN_ROW_MSG_SET, (void*)&waiting, nullptr);
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(row, ATN_ROW_CHILD_STATE)));
+    const AtnPartyRow opening = {1, ATN_STAGE_OPENING, ATN_ROW_EVEN_FIRST, &p};
+    FrameSendMsg(row, ATN_ROW_MSG_SET, (void*)&opening, nullptr);
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(row, ATN_ROW_CHILD_STATE)));
+    TArray<wchar_t> coded;
+    CtlTextGetCodedText(FrameGetChild(row, ATN_ROW_CHILD_STATE), &coded);
+    EXPECT_EQ(Id(61760), std::wstring(coded.Ptr()));
+    EXPECT_EQ(ATN_ROW_COLOR, CtlTextGetColor(FrameGetChild(row, ATN_ROW_CHILD_NAME)));
+    FrameDestroy(row);
 }
 
 }  // namespace
