@@ -100,3 +100,18 @@ enum : uint32_t {
 };
 constexpr uint32_t ATN_ROW_COLOR = 0xFFF0F0F0, ATN_ROW_COLOR_GREY = 0xFFA0A0A0;
 uint32_t AtnPartyRowProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// A category of the parties page: a group header over its rows.
+// ATN_CATEGORY_MSG_ADD {const AtnPartyRow*} adds a row (the row copies what
+// it shows), ATN_CATEGORY_MSG_CLEAR drops them, ATN_CATEGORY_MSG_SET
+// {u32 kind, u32 stage} titles it: kind 0 has no header and always shows
+// its rows; kinds 1 and 2 open or close with the flag preferences below.
+enum : uint32_t { ATN_CATEGORY_MSG_ADD = 70, ATN_CATEGORY_MSG_CLEAR = 72, ATN_CATEGORY_MSG_SET = 73 };
+enum : uint32_t { ATN_CATEGORY_CHILD_HEADER = 0, ATN_CATEGORY_CHILD_ROWS = 1 };
+constexpr uint32_t ATN_PREF_FLAG_COLLAPSE_ACTIVE = 0, ATN_PREF_FLAG_COLLAPSE_ALL = 1;
+struct AtnCategorySet {
+    uint32_t kind, stage;
+};
+// The header's title of a kind at a stage (0 for kind 0).
+uint32_t AtnCategoryTitleText(uint32_t kind, uint32_t stage);
+uint32_t AtnPartyCategoryProc(const FrameMsgHdr* hdr, void* param, void* result);

@@ -6,12 +6,15 @@
 #include "../GmViewTestBase.h"
 
 #include "engine/controls/Ctl.h"
+#include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlTextMl.h"
 #include "engine/text/Text.h"
 #include "base/rtl/Time.h"
 #include "sk/const/Const.h"
 #include "sk/const/ConstTime.h"
 #include "sk/mission/MissionCli.h"
+#include "sk/pref/Pref.h"
+#include "sk/ui/controls/UiCtlGroupHeader.h"
 #include "sk/ui/game/party/AtnTourn.h"
 
 #include <gtest/gtest.h>
@@ -294,6 +297,37 @@ TEST_F(AtnTournTest, ARowHidesItsDetailsBeforeTheFirstRound) {
     EXPECT_EQ(Id(61760), std::wstring(coded.Ptr()));
     EXPECT_EQ(ATN_ROW_COLOR, CtlTextGetColor(FrameGetChild(row, ATN_ROW_CHILD_NAME)));
     FrameDestroy(row);
+}
+
+TEST_F(AtnTournTest, CategoriesOpenByTheirPreferenceAndRememberTheHeader) {
+    EXPECT_EQ(73507u, AtnCategoryTitleText(1, ATN_STAGE_RUNNING));
+    EXPECT_EQ(73509u, AtnCategoryTitleText(2, ATN_STAGE_RUNNING));
+    EXPECT_EQ(73508u, AtnCategoryTitleText(2, ATN_STAGE_FINAL));
+    PrefSetFlag(ATN_PREF_FLAG_COLLAPSE_ALL, 1);
+    const uint32_t category = FrameCreate(0, 0, 0x7400, AtnPartyCategoryProc, nullptr, nullptr);
+    const uint32_t header = FrameGetChild(category, ATN_CATEGORY_CHILD_HEADER);
+    const uint32_t rows = FrameGetChild(category, ATN_CATEGORY_CHILD_ROWS);
+    AtnParty p;
+    p.name = L"Owls";
+    const AtnPartyRow row = {2, ATN_STAGE_FINAL, ATN_ROW_UNPAIRED, &p};
+    FrameSendMsg(category, ATN_CATEGORY_MSG_ADD, (void*)&row, nullptr);
+    FrameSendMsg(category, ATN_CATEGORY_MSG_ADD, (void*)&row, nullptr);
+    EXPECT_FALSE(CtlFrameListIsEmpty(rows));
+    AtnCategorySet set = {2, ATN_STAGE_FINAL};
+    FrameSendMsg(category, ATN_CATEGORY_MSG_SET, &set, nullptr);
+    EXPECT_TRUE(FrameIsShown(header));
+    EXPECT_FALSE(FrameIsShown(rows)) << "collapsed by the preference";
+    FrameNotifyParent(header, UICTLGROUPHEADER_NOTIFY_OPEN, 1, 0);
+    EXPECT_TRUE(FrameIsShown(rows));
+    EXPECT_EQ(0u, PrefGetFlag(ATN_PREF_FLAG_COLLAPSE_ALL));
+    set = {0, ATN_STAGE_WAITING};
+    PrefSetFlag(ATN_PREF_FLAG_COLLAPSE_ALL, 1);
+    FrameSendMsg(category, ATN_CATEGORY_MSG_SET, &set, nullptr);
+    EXPECT_FALSE(FrameIsShown(header));
+    EXPECT_TRUE(FrameIsShown(rows)) << "a plain list has no header to close it";
+    FrameSendMsg(category, ATN_CATEGORY_MSG_CLEAR, nullptr, nullptr);
+    EXPECT_TRUE(CtlFrameListIsEmpty(rows));
+    FrameDestroy(category);
 }
 
 }  // namespace
