@@ -115,3 +115,18 @@ struct AtnCategorySet {
 // The header's title of a kind at a stage (0 for kind 0).
 uint32_t AtnCategoryTitleText(uint32_t kind, uint32_t stage);
 uint32_t AtnPartyCategoryProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// The column header of the parties page's list: group header decoration
+// (code 0), then position, record (titled by the tournament type: class
+// message ATN_HEADER_MSG_SET_TYPE {u32 type}), score, state and a last
+// column, each with its tooltip.
+enum : uint32_t { ATN_HEADER_MSG_SET_TYPE = 70 };
+enum : uint32_t {
+    ATN_HEADER_CHILD_DECORATION = 0,
+    ATN_HEADER_CHILD_POSITION   = 1,
+    ATN_HEADER_CHILD_RECORD     = 2,
+    ATN_HEADER_CHILD_SCORE      = 3,
+    ATN_HEADER_CHILD_STATE      = 4,
+    ATN_HEADER_CHILD_LAST       = 5,
+};
+uint32_t AtnPartyListHeaderProc(const FrameMsgHdr* hdr, void* param, void* result);

@@ -8,6 +8,7 @@
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlTextMl.h"
+#include "engine/frame/FrPrivate.h"
 #include "engine/text/Text.h"
 #include "base/rtl/Time.h"
 #include "sk/const/Const.h"
@@ -328,6 +329,55 @@ TEST_F(AtnTournTest, CategoriesOpenByTheirPreferenceAndRememberTheHeader) {
     FrameSendMsg(category, ATN_CATEGORY_MSG_CLEAR, nullptr, nullptr);
     EXPECT_TRUE(CtlFrameListIsEmpty(rows));
     FrameDestroy(category);
+}
+
+TEST_F(AtnTournTest, TheRecordColumnIsTitledByTheTournamentType) {
+    const uint32_t header = FrameCreate(0, 0, 0x7500, AtnPartyListHeaderProc, nullptr, nullptr);
+    const auto     title = [&] {
+        TArray<wchar_t> coded;
+        CtlTextGetCodedText(FrameGetChild(header, ATN_HEADER_CHILD_RECORD), &coded);
+        return std::wstring(coded.Ptr());
+    };
+    EXPECT_EQ(Id(59850), title());
+    FrameSendMsg(header, ATN_HEADER_MSG_SET_TYPE, (void*)(uintptr_t)1, nullptr);
+    EXPECT_EQ(Id(59849), title());
+    FrameSendMsg(header, ATN_HEADER_MSG_SET_TYPE, (void*)(uintptr_t)0, nullptr);
+    EXPECT_EQ(Id(59850), title());
+    FrameDestroy(header);
+}
+
+TEST_F(AtnTournTest, PanelRowAndHeaderPlaceTheirColumns) {
+    MissionCliTournament t = Tourn(8, 0, 0);
+    Show(t);
+    const float withSchedule = FrameMeasureSize(m_panel, {300, 0}).height;
+    t.descriptionText = ATN_TEXT_NO_DESCRIPTION;
+    MissionCliSetTournamentsForTest(&t, 1);
+    FrameSendMsg(m_panel, ATN_DETAIL_MSG_REFRESH, nullptr, nullptr);
+    EXPECT_LT(FrameMeasureSize(m_panel, {300, 0}).height, withSchedule);
+    FrameSetRect(m_panel, {0, 0}, {300, 200});
+    FrameRectLayoutPass();
+
+    AtnParty p;
+    p.name = L"Owls";
+    const uint32_t    row = FrameCreate(0, 0, 0x7300, AtnPartyRowProc, nullptr, nullptr);
+    const AtnPartyRow opening = {1, ATN_STAGE_OPENING, ATN_ROW_UNPAIRED, &p};
+    FrameSendMsg(row, ATN_ROW_MSG_SET, (void*)&opening, nullptr);
+    EXPECT_EQ(32.0f, FrameMeasureSize(row, {500, 0}).height);
+    FrameSetRect(row, {0, 0}, {500, 32});
+    FrameRectLayoutPass();
+    const FrameRect position = FrameGetRect(FrameGetChild(row, ATN_ROW_CHILD_POSITION));
+    const FrameRect state = FrameGetRect(FrameGetChild(row, ATN_ROW_CHILD_STATE));
+    EXPECT_EQ(40.0f, position.right - position.left);
+    EXPECT_EQ(100.0f, state.right - state.left);
+    EXPECT_LT(position.right, state.left);
+    FrameDestroy(row);
+
+    const uint32_t header = FrameCreate(0, 0, 0x7500, AtnPartyListHeaderProc, nullptr, nullptr);
+    FrameSetRect(header, {0, 0}, {500, FrameMeasureSize(header, {500, 0}).height});
+    FrameRectLayoutPass();
+    const FrameRect last = FrameGetRect(FrameGetChild(header, ATN_HEADER_CHILD_LAST));
+    EXPECT_EQ(100.0f, last.right - last.left);
+    FrameDestroy(header);
 }
 
 }  // namespace
