@@ -2,6 +2,7 @@
 // row's columns, each with a tooltip; the record column's title follows the
 // tournament's type.
 #include "sk/ui/game/party/AtnTourn.h"
+#include "sk/ui/game/party/AtnColumns.h"
 
 #include "engine/controls/Ctl.h"
 #include "engine/text/Text.h"
@@ -15,7 +16,7 @@ namespace {
 
 constexpr uint32_t TEXT_STYLE = 3, MOUSE_FLAG_TIP = 16, TIP_STYLES = 0x1000;
 constexpr uint32_t TEXT_RECORD[2] = {59850, 59849}, TIP_RECORD[2] = {61750, 61749};
-constexpr float    EDGE = 4, GAP = 2, POSITION_WIDTH = 40, LAST_WIDTH = 100, NUMBER_WIDTH = 80, EXTRA_HEIGHT = 6;
+constexpr float    EDGE = 4, POSITION_WIDTH = 40, LAST_WIDTH = 100, NUMBER_WIDTH = 80, EXTRA_HEIGHT = 6;
 
 struct Column {
     uint32_t code, styles, text, tip;
@@ -75,17 +76,9 @@ private:
         m_layout.AddFrame(ATN_HEADER_CHILD_DECORATION, 0x21, {0, 0}, Ui::CLayout::DIMS_MAX);
         Ui::CLayout::SizeNode* row = m_layout.PushRow(3, 3, false);
         row->SetMargins(EDGE, 0, EDGE, 0);
-        m_layout.PushFrame(ATN_HEADER_CHILD_POSITION, 0, 3, true)->SetDims({POSITION_WIDTH, 0}, Ui::CLayout::DIMS_FIXED);
-        m_layout.AddSpace(GAP, 0, 0);
-        const struct {
-            uint32_t code;
-            float    width;
-        } right[] = {{ATN_HEADER_CHILD_LAST, LAST_WIDTH}, {ATN_HEADER_CHILD_STATE, NUMBER_WIDTH},
-                     {ATN_HEADER_CHILD_SCORE, NUMBER_WIDTH}};
-        for (const auto& r : right) {
-            m_layout.PushFrame(r.code, 2, 3, true)->SetDims({r.width, 0}, Ui::CLayout::DIMS_FIXED);
-            m_layout.AddSpace(GAP, 2, 0);
-        }
+        AtnPushColumns(&m_layout, {ATN_HEADER_CHILD_POSITION, POSITION_WIDTH},
+                       {{ATN_HEADER_CHILD_LAST, LAST_WIDTH}, {ATN_HEADER_CHILD_STATE, NUMBER_WIDTH},
+                        {ATN_HEADER_CHILD_SCORE, NUMBER_WIDTH}});
         m_layout.AddFrame(ATN_HEADER_CHILD_RECORD, 0x30, {0, 0}, Ui::CLayout::DIMS_MAX);
         m_layout.Pop();
         m_layout.Pop();

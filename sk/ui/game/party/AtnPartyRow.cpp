@@ -2,6 +2,7 @@
 // score and state, greyed in the list of all parties while rounds run; the
 // first row of a pair carries the band that spans both.
 #include "sk/ui/game/party/AtnTourn.h"
+#include "sk/ui/game/party/AtnColumns.h"
 
 #include "base/rtl/Str.h"
 #include "engine/controls/Ctl.h"
@@ -100,23 +101,24 @@ private:
         m_layout.Reset();
         Ui::CLayout::SizeNode* row = m_layout.PushRow(3, 3, false);
         row->SetMargins(EDGE, EDGE, EDGE, EDGE);
-        m_layout.PushFrame(ATN_ROW_CHILD_POSITION, 0, 3, true)->SetDims({POSITION_WIDTH, 0}, Ui::CLayout::DIMS_FIXED);
-        m_layout.AddSpace(GAP, 0, 0);
-        const struct {
-            uint32_t code;
-            float    width;
-        } right[] = {{ATN_ROW_CHILD_STATE, STATE_WIDTH}, {ATN_ROW_CHILD_RECORD, NUMBER_WIDTH},
-                     {ATN_ROW_CHILD_SCORE, NUMBER_WIDTH}};
-        for (const auto& r : right) {
-            m_layout.PushFrame(r.code, 2, 3, true)->SetDims({r.width, 0}, Ui::CLayout::DIMS_FIXED);
-            m_layout.AddSpace(GAP, 2, 0);
-        }
+        AtnPushColumns(&m_layout, {ATN_ROW_CHILD_POSITION, POSITION_WIDTH},
+                       {{ATN_ROW_CHILD_STATE, STATE_WIDTH}, {ATN_ROW_CHILD_RECORD, NUMBER_WIDTH},
+                        {ATN_ROW_CHILD_SCORE, NUMBER_WIDTH}});
         m_layout.PushFrame(ATN_ROW_CHILD_NAME, 3, 3, true);
         m_layout.Pop();
     }
 };
 
 }  // namespace
+
+void AtnPushColumns(Ui::CLayout* layout, AtnColumn left, const AtnColumn (&right)[3]) {
+    layout->PushFrame(left.code, 0, 3, true)->SetDims({left.width, 0}, Ui::CLayout::DIMS_FIXED);
+    layout->AddSpace(GAP, 0, 0);
+    for (const AtnColumn& r : right) {
+        layout->PushFrame(r.code, 2, 3, true)->SetDims({r.width, 0}, Ui::CLayout::DIMS_FIXED);
+        layout->AddSpace(GAP, 2, 0);
+    }
+}
 
 AtnRowTexts AtnPartyRowTexts(const AtnPartyRow& row) {
     AtnRowTexts     texts = {};
