@@ -531,6 +531,9 @@ TEST_F(ItemCliRows, VendorFactsComeFromTheDetailRowAndBadOnesDropIt) {
         return d;
     };
     EXPECT_EQ(ITEM_PROFESSION_ANY, ItemCliGetProfession(SWORD)) << "no detail row yet";
+    uint32_t attribute = 9, rank = 9;
+    EXPECT_FALSE(ItemCliGetRequirement(SWORD, &attribute, &rank));
+    EXPECT_EQ(0u, attribute + rank);
     uint32_t value = 7;
     EXPECT_FALSE(ItemCliGetLootDef(9999, &value));
     EXPECT_EQ(0u, value);
@@ -538,8 +541,11 @@ TEST_F(ItemCliRows, VendorFactsComeFromTheDetailRowAndBadOnesDropIt) {
     Row(detail(12, {m(ITEM_MODIFIER_PROFESSION, 4), m(ITEM_MODIFIER_LOOT_DEF, 0x1234), m(ITEM_MODIFIER_ITEM_CODE, 77),
                     m(ITEM_MODIFIER_FORMULA_MULTIPLIER, 2), m(ITEM_MODIFIER_FORMULA_GOLD, 50),
                     m(ITEM_MODIFIER_FORMULA_SKILL_POINTS, 1), m(ITEM_MODIFIER_FORMULA_ELEMENT, element(5, 3)),
-                    m(ITEM_MODIFIER_FORMULA_ELEMENT, element(40, 1))}));
+                    m(ITEM_MODIFIER_FORMULA_ELEMENT, element(40, 1)), m(ITEM_MODIFIER_REQUIREMENT, 50 << 8 | 9)}));
     EXPECT_EQ(4u, ItemCliGetProfession(SWORD));
+    ASSERT_TRUE(ItemCliGetRequirement(SWORD, &attribute, &rank));
+    EXPECT_EQ(50u, attribute);
+    EXPECT_EQ(9u, rank);
     ASSERT_TRUE(ItemCliGetLootDef(SWORD, &value));
     EXPECT_EQ(0x1234u, value);
     ASSERT_TRUE(ItemCliGetItemCode(SWORD, &value));
@@ -563,6 +569,7 @@ TEST_F(ItemCliRows, VendorFactsComeFromTheDetailRowAndBadOnesDropIt) {
         {"element past 40", 12, {m(ITEM_MODIFIER_FORMULA_ELEMENT, element(41, 1))}},
         {"element count 0", 12, {m(ITEM_MODIFIER_FORMULA_ELEMENT, element(3, 0))}},
         {"five element costs", 12, std::vector<uint32_t>(5, m(ITEM_MODIFIER_FORMULA_ELEMENT, element(1, 1)))},
+        {"requirement of attribute 51", 12, {m(ITEM_MODIFIER_REQUIREMENT, 51 << 8 | 1)}},
     };
     for (const auto& c : bad) {
         s_log.clear();
@@ -587,6 +594,7 @@ TEST_F(ItemCliRows, VendorFactsComeFromTheDetailRowAndBadOnesDropIt) {
         EXPECT_FALSE(ItemCliGetFormulaCosts(SWORD, &costs)) << c.formula << ", " << c.mods.size();
     }
     EXPECT_EQ(ITEM_PROFESSION_ANY, ItemCliGetProfession(SWORD));
+    EXPECT_FALSE(ItemCliGetRequirement(SWORD, &attribute, &rank));
     EXPECT_FALSE(ItemCliGetLootDef(SWORD, &value));
     EXPECT_FALSE(ItemCliGetItemCode(SWORD, &value));
 }

@@ -364,6 +364,59 @@ TEST_F(PvpItemCreateTest, ThePagesListsHoldTheWornItemAndTheRowsThatFit) {
     EXPECT_FALSE(FrameIsShown(Child(PVP_CREATE_CHILD_NOTE)));
 }
 
+// A quarter second after a fill the view comes back to the selected entry;
+// an attribute change of the agent sorts the rows whose requirement it now
+// meets right after the worn item.
+TEST_F(PvpItemCreateTest, TheItemListScrollsOnItsTimerAndSortsByRequirement) {
+    MakePvp();
+    Open();
+    UnlockBits();
+    Spec();
+    ShowPage(4);
+    const uint32_t items = FrameGetChild(CtlPageGetPageFrame(Child(PVP_CREATE_CHILD_PAGES), 4), 4);
+    const std::vector<uint32_t> before = EntryIndexes(items);
+    ASSERT_GT(before.size(), 8u);
+    const uint32_t first = FrameGetChild(items, PVP_LIST_CHILD_ENTRY_FIRST);
+    ASSERT_TRUE(FrameIsShown(first));
+    FrameMouseMsg wheel = {};
+    wheel.button = (uint32_t)-1;
+    for (int i = 0; i < 3; ++i)
+        FrameMsgDispatch(FrameLookup(items), FRAME_MSG_MOUSE_WHEEL, &wheel, nullptr);
+    EXPECT_FALSE(FrameIsShown(first)) << "the wheel moved the view";
+    FrameTimerTick(0.2f);
+    EXPECT_FALSE(FrameIsShown(first));
+    FrameTimerTick(0.1f);
+    EXPECT_TRUE(FrameIsShown(first)) << "the timer brought the selection back";
+
+    // The last row asks rank 3 of an attribute, through a created item.
+    constexpr uint32_t MADE = 0x7010;
+    const uint32_t     row = before.back(), attrib = 5;
+    static uint32_t    s_row;
+    s_row = row;
+    PvpItemListSetRowItemProc([](uint32_t, uint32_t index) { return index == s_row ? MADE : 0u; });
+    Row(ItemMsgRecord{ITEM_MSG_RECORD, MADE, 0, 7, 0, 0, 1, ITEM_ELEMENT_NONE, ITEM_FLAG_PVP, 0});
+    ItemMsgDetail detail = {ITEM_MSG_DETAIL, MADE, ITEM_FORMULA_NONE, ITEM_MODIFIER_CLASS_NONE, {}, 1, {}};
+    detail.modifiers[0] = ITEM_MODIFIER_REQUIREMENT << ITEM_MODIFIER_ID_SHIFT | attrib << 8 | 3;
+    Row(detail);
+    AttribStateCreate(AGENT, 0, 0);
+    AttribSet(AGENT, attrib, 2, 2);
+    AttribSet(AGENT, attrib, 3, 3);
+    EXPECT_EQ(before, EntryIndexes(items)) << "no word of the change yet";
+    struct {
+        uint32_t                       agent;
+        const CharClient::AttribEntry* entry;
+    } changed = {AGENT + 1, CharCliAttribGet(AGENT, attrib)};
+    FrameBroadcastMsg(UI_MSG_CHAR_ATTRIB_CHANGED, &changed, nullptr);
+    EXPECT_EQ(before, EntryIndexes(items)) << "another agent's change";
+    changed.agent = AGENT;
+    FrameBroadcastMsg(UI_MSG_CHAR_ATTRIB_CHANGED, &changed, nullptr);
+    std::vector<uint32_t> after = {0, row};
+    after.insert(after.end(), before.begin() + 1, before.end() - 1);
+    EXPECT_EQ(after, EntryIndexes(items));
+    PvpItemListSetRowItemProc(nullptr);
+    AttribStateRemove(AGENT);
+}
+
 // The roster names the agent: its setup is asked for; another chosen asks
 // for that one's and leaves the "equip" check to the controlled character.
 TEST_F(PvpItemCreateTest, TheRosterChoosesWhoseEquipmentIsMade) {
