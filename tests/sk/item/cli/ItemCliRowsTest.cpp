@@ -5,6 +5,7 @@
 #include "base/rtl/Log.h"
 #include "base/rtl/Prop.h"
 #include "engine/text/Text.h"
+#include "sk/const/Const.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/shared/GmItem.h"
 
@@ -313,6 +314,27 @@ TEST_F(ItemCliRows, NamesDetailsAndOffers) {
 // An upgrade names the item with its inventory, then the upgrade item with
 // the component; an item the client holds in no inventory, or a missing
 // id, sends nothing.
+// A PvP item row is named by its item type; row 0, rows past the table and
+// rows not marked valid have no name.
+TEST_F(ItemCliRows, PvpItemRowsAreNamedByTheirType) {
+    const wchar_t *name = L"x", *description = L"x";
+    uint32_t       named = 0;
+    for (uint32_t index = 1; index < ITEM_PVP_ITEM_COUNT && !named; ++index) {
+        const uint32_t* row = ConstItemPvpGetItem(index);
+        if (row[0] && row[1] < ITEM_TYPES && ItemCliGetType(row[1])->nameText != ITEM_TEXT_NONE)
+            named = index;
+    }
+    ASSERT_TRUE(named) << "a valid row of a named type";
+    ASSERT_TRUE(ItemCliBuildPvpItemName(named, 0, &name, &description));
+    EXPECT_EQ(std::wstring(TextEncodeId(ItemCliGetType(ConstItemPvpGetItem(named)[1])->nameText)), std::wstring(name));
+    EXPECT_EQ(nullptr, description);
+    ASSERT_FALSE(ConstItemPvpGetItem(0)[0]) << "row 0 is marked invalid in the table";
+    for (uint32_t index : {0u, ITEM_PVP_ITEM_COUNT, ITEM_PVP_ITEM_COUNT + 5}) {
+        EXPECT_FALSE(ItemCliBuildPvpItemName(index, 0, &name, &description)) << index;
+        EXPECT_EQ(nullptr, name) << index;
+    }
+}
+
 TEST_F(ItemCliRows, UpgradeRequestsNameTheItemsInventory) {
     ItemCliUpgradeItem(SWORD);
     ItemCliUpgradeItem(COAT);            // worn: still in the inventory

@@ -11,6 +11,7 @@
 #include "engine/controls/CtlPage.h"
 #include "engine/dialog/DlgMsg.h"
 #include "engine/frame/FrPrivate.h"
+#include "engine/text/Text.h"
 #include "sk/account/AccountCli.h"
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliModules.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <map>
 #include <memory>
 #include <vector>
@@ -415,6 +417,40 @@ TEST_F(PvpItemCreateTest, TheItemListScrollsOnItsTimerAndSortsByRequirement) {
     EXPECT_EQ(after, EntryIndexes(items));
     PvpItemListSetRowItemProc(nullptr);
     AttribStateRemove(AGENT);
+}
+
+// An upgrade shows the type it fits until its texts are built; the texts
+// that then arrive rename its entry.
+TEST_F(PvpItemCreateTest, EntriesTakeTheNamesTheClientsBuild) {
+    MakePvp();
+    Open();
+    UnlockBits();
+    Spec();
+    ShowPage(4);
+    const uint32_t page = CtlPageGetPageFrame(Child(PVP_CREATE_CHILD_PAGES), 4);
+    auto coded = [](uint32_t frame) {
+        TArray<wchar_t> text;
+        CtlTextGetCodedText(frame, &text);
+        return text.Count() ? std::wstring(text.Ptr()) : std::wstring();
+    };
+    auto entryOf = [](uint32_t list, uint32_t index) {
+        const std::vector<uint32_t> indexes = EntryIndexes(list);
+        const auto it = std::find(indexes.begin(), indexes.end(), index);
+        return it == indexes.end() ? 0u : FrameGetChild(list, PVP_LIST_CHILD_ENTRY_FIRST + (uint32_t)(it - indexes.begin()));
+    };
+    const uint32_t upgrades = FrameGetChild(page, 5);
+    const uint32_t upgrade = m_chestUp1;
+    PvpUnlockRow row;
+    ASSERT_TRUE(PvpItemGetUnlockRow(upgrade, &row));
+    const uint32_t typeText = ItemCliGetType(row.target)->nameText;
+    ASSERT_TRUE(entryOf(upgrades, upgrade));
+    EXPECT_EQ(std::wstring(TextEncodeId(typeText)), coded(FrameGetChild(entryOf(upgrades, upgrade), PVP_ENTRY_CHILD_NAME)));
+    const std::wstring name = TextEncodeId(54505), description = TextEncodeId(394);
+    AccountCliSetUnlockText(upgrade, name.c_str(), description.c_str(), 0);
+    const uint32_t renamed = entryOf(upgrades, upgrade);
+    EXPECT_EQ(name, coded(FrameGetChild(renamed, PVP_ENTRY_CHILD_NAME)));
+    EXPECT_EQ(description, coded(FrameGetChild(renamed, PVP_ENTRY_CHILD_DESCRIPTION)));
+
 }
 
 // The roster names the agent: its setup is asked for; another chosen asks
