@@ -158,7 +158,7 @@ protected:
     }
     // The chest stored without an item but with upgrades of the first and
     // third category; the helm with a PvP item of its page.
-    void Spec() {
+    void StoredSetup() {
         m_helm = FirstItem(3);
         m_chestUp1 = FirstUpgrade(4, 7, 0x10000);
         m_chestUp3 = FirstUpgrade(4, 7, 0x4000000);
@@ -191,7 +191,7 @@ TEST_F(PvpItemCreateTest, AnotherCharacterGetsAnEmptyWindow) {
     EXPECT_FALSE(FrameGetRelative(m_window, FRAME_REL_FIRST_CHILD, 0));
     EXPECT_TRUE(s_sent.empty()) << "no setup asked for";
     UnlockBits();
-    Spec();
+    StoredSetup();
     EXPECT_FALSE(FrameGetRelative(m_window, FRAME_REL_FIRST_CHILD, 0));
 }
 
@@ -203,7 +203,7 @@ TEST_F(PvpItemCreateTest, CreatesTheStoredSelectionOnceBothUnlocksAndSetupCame) 
     EXPECT_EQ((int32_t)PVP_ITEM_PAGE_ARMOUR_FIRST, CtlPageGetCurrentPage(Child(PVP_CREATE_CHILD_PAGES)))
         << "no weapon: the first armour page";
     EXPECT_FALSE(CreateEnabled());
-    Spec();
+    StoredSetup();
     EXPECT_FALSE(CreateEnabled()) << "the unlock bits have not come";
     UnlockBits();
     EXPECT_TRUE(CreateEnabled());
@@ -223,7 +223,7 @@ TEST_F(PvpItemCreateTest, CreatesTheStoredSelectionOnceBothUnlocksAndSetupCame) 
     EXPECT_FALSE(CreateEnabled()) << "until the next setup";
     Press();
     EXPECT_EQ(1u, Creates().size());
-    Spec();
+    StoredSetup();
     EXPECT_TRUE(CreateEnabled());
 
     // Unchecked "equip": into the bags.
@@ -241,7 +241,7 @@ TEST_F(PvpItemCreateTest, ReplacingAWornItemThatIsNoPvpItemAsksFirst) {
     ASSERT_FALSE(ItemCliIsPvpItem(CLOAK)) << "a known item without the PvP flags";
     Open();
     UnlockBits();
-    Spec();
+    StoredSetup();
     ShowPage(4);   // the chest: no item stored, two upgrades
     EXPECT_FALSE(FrameIsShown(Child(PVP_CREATE_CHILD_EQUIP))) << "no PvP item chosen: the note shows";
     EXPECT_TRUE(FrameIsShown(Child(PVP_CREATE_CHILD_NOTE)));
@@ -263,7 +263,7 @@ TEST_F(PvpItemCreateTest, ReplacingAWornItemThatIsNoPvpItemAsksFirst) {
     Row(ItemMsgEquipped{ITEM_MSG_EQUIPPED, INVENTORY, 2, PVP_COAT, 1});
     ASSERT_EQ(PVP_COAT, ItemCliInventoryGetEquipped(INVENTORY, 2));
     ASSERT_TRUE(ItemCliIsPvpItem(PVP_COAT));
-    Spec();
+    StoredSetup();
     if (uint32_t box = Child(PVP_CREATE_CHILD_CONFIRM))
         FrameDestroy(box);
     ASSERT_FALSE(Child(PVP_CREATE_CHILD_CONFIRM));
@@ -307,7 +307,7 @@ TEST_F(PvpItemCreateTest, ThePagesListsHoldTheWornItemAndTheRowsThatFit) {
     Row(ItemMsgEquipped{ITEM_MSG_EQUIPPED, INVENTORY, 2, CLOAK, 1});
     Open();
     UnlockBits();
-    Spec();
+    StoredSetup();
     ShowPage(4);
     const uint32_t page = CtlPageGetPageFrame(Child(PVP_CREATE_CHILD_PAGES), 4);
     const uint32_t items = FrameGetChild(page, 4);
@@ -373,7 +373,7 @@ TEST_F(PvpItemCreateTest, TheItemListScrollsOnItsTimerAndSortsByRequirement) {
     MakePvp();
     Open();
     UnlockBits();
-    Spec();
+    StoredSetup();
     ShowPage(4);
     const uint32_t items = FrameGetChild(CtlPageGetPageFrame(Child(PVP_CREATE_CHILD_PAGES), 4), 4);
     const std::vector<uint32_t> before = EntryIndexes(items);
@@ -425,7 +425,7 @@ TEST_F(PvpItemCreateTest, EntriesTakeTheNamesTheClientsBuild) {
     MakePvp();
     Open();
     UnlockBits();
-    Spec();
+    StoredSetup();
     ShowPage(4);
     const uint32_t page = CtlPageGetPageFrame(Child(PVP_CREATE_CHILD_PAGES), 4);
     auto coded = [](uint32_t frame) {
