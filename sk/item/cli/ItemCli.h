@@ -131,7 +131,10 @@ void ItemCliSalvageEnd();
 // item the client does not know.
 bool        ItemCliBuildName(uint32_t item, uint32_t flags, uint32_t type, uint32_t agentValue,
                              const wchar_t** name, const wchar_t** description);
-// The same for a PvP item, and in the client's second name form.
+// The same for a PvP item row (ConstItemPvpGetItem; the index, not an
+// item id): the name of the row's item type, no description; false (both
+// null) for row 0, a row past the table, one not marked valid or one whose
+// type has no name. Then the client's second name form.
 bool        ItemCliBuildPvpItemName(uint32_t item, uint32_t flags, const wchar_t** name,
                                     const wchar_t** description);
 bool        ItemCliBuildSecondName(uint32_t item, uint32_t flags, const wchar_t** name,
@@ -234,6 +237,11 @@ uint32_t ItemCliGetModifierClass(uint32_t item);
 // The item type an upgrade component applies to, from its detail row's
 // modifier ITEM_MODIFIER_TARGET_TYPE; 0 when it has none (or is unknown).
 uint32_t ItemCliGetTargetItemType(uint32_t item);
+// The attribute an item asks of its wearer and the rank it asks, from its
+// detail row's modifier ITEM_MODIFIER_REQUIREMENT (value: attribute << 8 |
+// rank, the attribute below 51); false (both 0) when it asks none or the
+// item is unknown.
+bool     ItemCliGetRequirement(uint32_t item, uint32_t* attribute, uint32_t* value);
 // Customisation (binding an item to its character) reads the item's data
 // flags: ITEM_FLAG_CUSTOMIZABLE marks an item that may be bound,
 // ITEM_FLAG_CUSTOMIZED one that is bound already. Whether the item is
@@ -407,7 +415,9 @@ void ItemCliSetSendProc(void (*send)(uint32_t bytes, const void* record));
 //                      ITEM_MODIFIER_UNLOCK_COST (the reward points an
 //                      account unlock of the item costs) and the vendor
 //                      facts above (profession, loot definition, item
-//                      code, formula costs), ignores other ids and drops a
+//                      code, formula costs), ITEM_MODIFIER_REQUIREMENT
+//                      (the wearer's attribute requirement; an attribute
+//                      of 51 or more drops the row), ignores other ids and drops a
 //                      row whose target type or vendor facts are out of
 //                      range.
 //   359 salvage offer {u16 inventory, u32 item, up to three component items}:
@@ -505,6 +515,10 @@ constexpr uint32_t ITEM_MODIFIER_FORMULA_MULTIPLIER   = 607;
 constexpr uint32_t ITEM_MODIFIER_FORMULA_GOLD         = 608;
 constexpr uint32_t ITEM_MODIFIER_FORMULA_SKILL_POINTS = 609;
 constexpr uint32_t ITEM_MODIFIER_FORMULA_ELEMENT      = 610;
+constexpr uint32_t ITEM_MODIFIER_REQUIREMENT          = 611;
+constexpr uint32_t ITEM_REQUIREMENT_ATTRIBUTE_SHIFT   = 8;
+constexpr uint32_t ITEM_REQUIREMENT_RANK_MASK         = 0xFF;
+constexpr uint32_t ITEM_REQUIREMENT_ATTRIBUTES        = 51;   // the characters' attribute count
 struct ItemMsgValue {
     uint32_t code, item, value;
 };

@@ -39,6 +39,8 @@ struct ItemCliItem {
     uint32_t     modifierClass = ITEM_MODIFIER_CLASS_NONE;
     uint32_t     targetType = 0;    // the item type a component applies to; 0 none
     uint32_t     unlockCost = 0;    // reward points of an account unlock; 0 none left
+    bool         hasRequirement = false;
+    uint32_t     requirementAttribute = 0, requirementRank = 0;
     // The vendor facts of its detail row (ItemCli.h).
     uint32_t     profession = ITEM_PROFESSION_ANY;
     bool         hasLootDef = false, hasItemCode = false;

@@ -371,6 +371,8 @@ struct DetailFacts {
     bool                hasLootDef = false, hasItemCode = false;
     uint32_t            lootDef = 0, itemCode = 0, multiplier = 0;
     ItemCliFormulaCosts costs = {};
+    bool                hasRequirement = false;
+    uint32_t            requirementAttribute = 0, requirementRank = 0;
 };
 
 bool ReadModifier(uint32_t word, DetailFacts* f, const char** why, uint32_t* bad) {
@@ -389,6 +391,13 @@ bool ReadModifier(uint32_t word, DetailFacts* f, const char** why, uint32_t* bad
         return value <= ITEM_PROFESSION_ANY;
     case ITEM_MODIFIER_LOOT_DEF: f->hasLootDef = true, f->lootDef = value; return true;
     case ITEM_MODIFIER_ITEM_CODE: f->hasItemCode = true, f->itemCode = value; return true;
+    case ITEM_MODIFIER_REQUIREMENT:
+        f->hasRequirement = true;
+        f->requirementAttribute = value >> ITEM_REQUIREMENT_ATTRIBUTE_SHIFT;
+        f->requirementRank = value & ITEM_REQUIREMENT_RANK_MASK;
+        *why = "requirement attribute out of range";
+        *bad = value;
+        return f->requirementAttribute < ITEM_REQUIREMENT_ATTRIBUTES;
     case ITEM_MODIFIER_FORMULA_MULTIPLIER: f->multiplier = value; return true;
     case ITEM_MODIFIER_FORMULA_GOLD: f->costs.gold = value; return true;
     case ITEM_MODIFIER_FORMULA_SKILL_POINTS: f->costs.skillPoints = value; return true;
@@ -440,6 +449,9 @@ bool OnDetail(const void* record) {
     it->itemCode = f.itemCode;
     it->formulaMultiplier = f.multiplier;
     it->formulaCosts = f.costs;
+    it->hasRequirement = f.hasRequirement;
+    it->requirementAttribute = f.requirementAttribute;
+    it->requirementRank = f.requirementRank;
     it->formula = row.formula;
     it->modifierClass = row.modifierClass;
     it->description = description;

@@ -399,6 +399,7 @@
     X(UI_MSG_PET_COMMANDER_NUMBER, 0x100002b0) \
     X(UI_MSG_ACCOUNT_UNLOCKS_READY, 0x100002e0) \
     X(UI_MSG_ITEM_PVP_SPEC_READY, 0x10000380) \
+    X(UI_MSG_ACCOUNT_UNLOCK_TEXT, 0x100006c0) \
     X(UI_MSG_ALT_MODE_AVAILABLE_CHANGED, 0x100003a0) \
     X(UI_MSG_PARTY_SEARCH_ADDED, 0x10000540) \
     X(UI_MSG_PARTY_SEARCH_RESET, 0x10000541) \
@@ -422,6 +423,8 @@ enum UiMsgId : uint32_t {
 
 // The party entries' names: open a hero's commander ({hero id}), ask whether
 // a pet's commander is open ({pet, ...}, result u32).
+// An attribute entry of an agent changed: {agent, entry}.
+constexpr UiMsgId UI_MSG_CHAR_ATTRIB_CHANGED           = UI_MSG_AGENT_SKILLBAR_CHANGED;
 constexpr UiMsgId UI_MSG_HERO_COMMANDER_OPEN           = UI_MSG_HERO_COMMANDERS_CHANGED;
 constexpr UiMsgId UI_MSG_PET_COMMANDER_IS_OPEN         = UI_MSG_PET_COMMANDER_QUERY;
 

@@ -5,6 +5,7 @@
 #include "base/rtl/Log.h"
 #include "base/rtl/Prop.h"
 #include "engine/text/Text.h"
+#include "sk/const/Const.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/shared/GmItem.h"
 
@@ -313,6 +314,27 @@ TEST_F(ItemCliRows, NamesDetailsAndOffers) {
 // An upgrade names the item with its inventory, then the upgrade item with
 // the component; an item the client holds in no inventory, or a missing
 // id, sends nothing.
+// A PvP item row is named by its item type; row 0, rows past the table and
+// rows not marked valid have no name.
+TEST_F(ItemCliRows, PvpItemRowsAreNamedByTheirType) {
+    const wchar_t *name = L"x", *description = L"x";
+    uint32_t       named = 0;
+    for (uint32_t index = 1; index < ITEM_PVP_ITEM_COUNT && !named; ++index) {
+        const uint32_t* row = ConstItemPvpGetItem(index);
+        if (row[0] && row[1] < ITEM_TYPES && ItemCliGetType(row[1])->nameText != ITEM_TEXT_NONE)
+            named = index;
+    }
+    ASSERT_TRUE(named) << "a valid row of a named type";
+    ASSERT_TRUE(ItemCliBuildPvpItemName(named, 0, &name, &description));
+    EXPECT_EQ(std::wstring(TextEncodeId(ItemCliGetType(ConstItemPvpGetItem(named)[1])->nameText)), std::wstring(name));
+    EXPECT_EQ(nullptr, description);
+    ASSERT_FALSE(ConstItemPvpGetItem(0)[0]) << "row 0 is marked invalid in the table";
+    for (uint32_t index : {0u, ITEM_PVP_ITEM_COUNT, ITEM_PVP_ITEM_COUNT + 5}) {
+        EXPECT_FALSE(ItemCliBuildPvpItemName(index, 0, &name, &description)) << index;
+        EXPECT_EQ(nullptr, name) << index;
+    }
+}
+
 TEST_F(ItemCliRows, UpgradeRequestsNameTheItemsInventory) {
     ItemCliUpgradeItem(SWORD);
     ItemCliUpgradeItem(COAT);            // worn: still in the inventory
@@ -531,6 +553,9 @@ TEST_F(ItemCliRows, VendorFactsComeFromTheDetailRowAndBadOnesDropIt) {
         return d;
     };
     EXPECT_EQ(ITEM_PROFESSION_ANY, ItemCliGetProfession(SWORD)) << "no detail row yet";
+    uint32_t attribute = 9, rank = 9;
+    EXPECT_FALSE(ItemCliGetRequirement(SWORD, &attribute, &rank));
+    EXPECT_EQ(0u, attribute + rank);
     uint32_t value = 7;
     EXPECT_FALSE(ItemCliGetLootDef(9999, &value));
     EXPECT_EQ(0u, value);
@@ -538,8 +563,11 @@ TEST_F(ItemCliRows, VendorFactsComeFromTheDetailRowAndBadOnesDropIt) {
     Row(detail(12, {m(ITEM_MODIFIER_PROFESSION, 4), m(ITEM_MODIFIER_LOOT_DEF, 0x1234), m(ITEM_MODIFIER_ITEM_CODE, 77),
                     m(ITEM_MODIFIER_FORMULA_MULTIPLIER, 2), m(ITEM_MODIFIER_FORMULA_GOLD, 50),
                     m(ITEM_MODIFIER_FORMULA_SKILL_POINTS, 1), m(ITEM_MODIFIER_FORMULA_ELEMENT, element(5, 3)),
-                    m(ITEM_MODIFIER_FORMULA_ELEMENT, element(40, 1))}));
+                    m(ITEM_MODIFIER_FORMULA_ELEMENT, element(40, 1)), m(ITEM_MODIFIER_REQUIREMENT, 50 << 8 | 9)}));
     EXPECT_EQ(4u, ItemCliGetProfession(SWORD));
+    ASSERT_TRUE(ItemCliGetRequirement(SWORD, &attribute, &rank));
+    EXPECT_EQ(50u, attribute);
+    EXPECT_EQ(9u, rank);
     ASSERT_TRUE(ItemCliGetLootDef(SWORD, &value));
     EXPECT_EQ(0x1234u, value);
     ASSERT_TRUE(ItemCliGetItemCode(SWORD, &value));
@@ -563,6 +591,7 @@ TEST_F(ItemCliRows, VendorFactsComeFromTheDetailRowAndBadOnesDropIt) {
         {"element past 40", 12, {m(ITEM_MODIFIER_FORMULA_ELEMENT, element(41, 1))}},
         {"element count 0", 12, {m(ITEM_MODIFIER_FORMULA_ELEMENT, element(3, 0))}},
         {"five element costs", 12, std::vector<uint32_t>(5, m(ITEM_MODIFIER_FORMULA_ELEMENT, element(1, 1)))},
+        {"requirement of attribute 51", 12, {m(ITEM_MODIFIER_REQUIREMENT, 51 << 8 | 1)}},
     };
     for (const auto& c : bad) {
         s_log.clear();
@@ -587,6 +616,7 @@ TEST_F(ItemCliRows, VendorFactsComeFromTheDetailRowAndBadOnesDropIt) {
         EXPECT_FALSE(ItemCliGetFormulaCosts(SWORD, &costs)) << c.formula << ", " << c.mods.size();
     }
     EXPECT_EQ(ITEM_PROFESSION_ANY, ItemCliGetProfession(SWORD));
+    EXPECT_FALSE(ItemCliGetRequirement(SWORD, &attribute, &rank));
     EXPECT_FALSE(ItemCliGetLootDef(SWORD, &value));
     EXPECT_FALSE(ItemCliGetItemCode(SWORD, &value));
 }
