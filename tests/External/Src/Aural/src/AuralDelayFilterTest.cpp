@@ -207,7 +207,13 @@ TEST_F(DelayFilter, FilterLimitsPassSilenceOrClamp) {
     ASSERT_EQ(AURAL_RESULT_OK, eq->getParameter(0, &centre, nullptr, 0));
     EXPECT_EQ(21950.0f, centre);
     // The lowpass asked for a cutoff above half a 32 kHz rate stays stable.
-    std::vector<float> loud = run(make(DSP_TYPE_LOWPASS, {{0, 22000.0f}}, 32000), noise, 1);
+    DSPI*              lowpass = make(DSP_TYPE_LOWPASS, {{0, 22000.0f}, {1, 2.5f}}, 32000);
+    std::vector<float> loud    = run(lowpass, noise, 1);
+    float              cutoff = 0, resonance = 0;
+    ASSERT_EQ(AURAL_RESULT_OK, lowpass->getParameter(0, &cutoff, nullptr, 0));
+    ASSERT_EQ(AURAL_RESULT_OK, lowpass->getParameter(1, &resonance, nullptr, 0));
+    EXPECT_EQ(22000.0f, cutoff);  // what the caller set
+    EXPECT_EQ(2.5f, resonance);
     float peak = 0;
     for (float v : loud)
         peak = std::max(peak, std::fabs(v));
