@@ -50,6 +50,17 @@ AURAL_RESULT GetTarget(float stored, float* value, char* text) {
     return AURAL_RESULT_OK;
 }
 
+// Index 0 the cutoff, 1 the resonance, as set.
+template <class Fx>
+AURAL_RESULT CutoffResonanceGet(DSPState* state, int index, float* value, char* text) {
+    Fx* fx = DSPEffectOf<Fx>(state);
+    if (!fx)
+        return AURAL_RESULT_INVALID_PARAM;
+    if (index == 0)
+        return GetTarget(fx->targetCutoff, value, text);
+    return index == 1 ? GetTarget(fx->targetResonance, value, text) : AURAL_RESULT_OK;
+}
+
 // ---- ParamEQ ----------------------------------------------------------
 
 struct FxParamEq {
@@ -241,15 +252,6 @@ AURAL_RESULT HighpassSet(DSPState* state, int index, float value) {
         fx->targetResonance = value;
     }
     return AURAL_RESULT_OK;
-}
-
-AURAL_RESULT HighpassGet(DSPState* state, int index, float* value, char* text) {
-    FxHighpass* fx = DSPEffectOf<FxHighpass>(state);
-    if (!fx)
-        return AURAL_RESULT_INVALID_PARAM;
-    if (index == 0)
-        return GetTarget(fx->targetCutoff, value, text);
-    return index == 1 ? GetTarget(fx->targetResonance, value, text) : AURAL_RESULT_OK;
 }
 
 AURAL_RESULT HighpassRead(DSPState* state, float* in, float* out, unsigned int frames, int channels, int) {
@@ -477,24 +479,6 @@ AURAL_RESULT LowpassSet(DSPState* state, int index, float value) {
     return fx ? CutoffResonanceSet(&fx->targetCutoff, &fx->targetResonance, index, value) : AURAL_RESULT_INVALID_PARAM;
 }
 
-AURAL_RESULT ITLowpassGet(DSPState* state, int index, float* value, char* text) {
-    FxITLowpass* fx = DSPEffectOf<FxITLowpass>(state);
-    if (!fx)
-        return AURAL_RESULT_INVALID_PARAM;
-    if (index == 0)
-        return GetTarget(fx->targetCutoff, value, text);
-    return index == 1 ? GetTarget(fx->targetResonance, value, text) : AURAL_RESULT_OK;
-}
-
-AURAL_RESULT LowpassGet(DSPState* state, int index, float* value, char* text) {
-    FxLowpass* fx = DSPEffectOf<FxLowpass>(state);
-    if (!fx)
-        return AURAL_RESULT_INVALID_PARAM;
-    if (index == 0)
-        return GetTarget(fx->targetCutoff, value, text);
-    return index == 1 ? GetTarget(fx->targetResonance, value, text) : AURAL_RESULT_OK;
-}
-
 AURAL_RESULT ITLowpassRead(DSPState* state, float* in, float* out, unsigned int frames, int channels, int) {
     FxITLowpass* fx     = DSPEffectOf<FxITLowpass>(state);
     uint16_t     active = 0;
@@ -531,18 +515,18 @@ DSPDescription* DSPParamEq_GetDescription() {
 DSPDescription* DSPHighpass_GetDescription() {
     return DSPEffectDescribe(&sHighpass, "Aural Highpass", DSP_TYPE_HIGHPASS, sHighpassParameters, 2,
                              sizeof(FxHighpass),
-                             {HighpassCreate, nullptr, HighpassReset, HighpassRead, HighpassSet, HighpassGet});
+                             {HighpassCreate, nullptr, HighpassReset, HighpassRead, HighpassSet, CutoffResonanceGet<FxHighpass>});
 }
 
 DSPDescription* DSPLowpass_GetDescription() {
     return DSPEffectDescribe(&sLowpass, "Aural Lowpass", DSP_TYPE_LOWPASS, sLowpassParameters, 2, sizeof(FxLowpass),
-                             {LowpassCreate, nullptr, nullptr, LowpassRead, LowpassSet, LowpassGet});
+                             {LowpassCreate, nullptr, nullptr, LowpassRead, LowpassSet, CutoffResonanceGet<FxLowpass>});
 }
 
 DSPDescription* DSPITLowpass_GetDescription() {
     return DSPEffectDescribe(&sITLowpass, "Aural IT Lowpass", DSP_TYPE_ITLOWPASS, sITLowpassParameters, 2,
                              sizeof(FxITLowpass),
-                             {ITLowpassCreate, nullptr, ITLowpassReset, ITLowpassRead, ITLowpassSet, ITLowpassGet});
+                             {ITLowpassCreate, nullptr, ITLowpassReset, ITLowpassRead, ITLowpassSet, CutoffResonanceGet<FxITLowpass>});
 }
 
 }  // namespace Aural

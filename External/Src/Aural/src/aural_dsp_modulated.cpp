@@ -29,11 +29,32 @@ bool LineFits(unsigned int length, int channels, unsigned int capacity) {
     return length > 0 && channels > 0 && (uint64_t)(length + 1) * (uint64_t)channels <= capacity;
 }
 
+// Rewinds and zeroes an effect's line (its `line`, `bytes` and `position`).
+template <class Fx>
+AURAL_RESULT LineReset(DSPState* state) {
+    Fx* fx = DSPEffectOf<Fx>(state);
+    if (!fx)
+        return AURAL_RESULT_INVALID_PARAM;
+    fx->position = 0;
+    if (fx->line)
+        memset(fx->line, 0, fx->bytes);
+    return AURAL_RESULT_OK;
+}
+
+template <class Fx>
+AURAL_RESULT LineRelease(DSPState* state) {
+    Fx* fx = DSPEffectOf<Fx>(state);
+    if (fx && fx->line)
+        gGlobal->memPool->free(fx->line, Fx::kSrc, __LINE__);
+    if (fx)
+        fx->line = nullptr;
+    return AURAL_RESULT_OK;
+}
+
 // ---- flange -----------------------------------------------------------
 
-const char* const kFlangeSrc = "External/Src/Aural/src/aural_dsp_flange";
-
 struct FxFlange {
+    static constexpr const char* kSrc = "External/Src/Aural/src/aural_dsp_flange";
     float        dry, wet, depth, rate;
     int16_t*     line;
     unsigned int bytes;
@@ -53,25 +74,6 @@ DspParameterDesc sFlangeParameters[4] = {
 };
 DSPDescription sFlange;
 
-AURAL_RESULT FlangeReset(DSPState* state) {
-    FxFlange* fx = DSPEffectOf<FxFlange>(state);
-    if (!fx)
-        return AURAL_RESULT_INVALID_PARAM;
-    fx->position = 0;
-    if (fx->line)
-        memset(fx->line, 0, fx->bytes);
-    return AURAL_RESULT_OK;
-}
-
-AURAL_RESULT FlangeRelease(DSPState* state) {
-    FxFlange* fx = DSPEffectOf<FxFlange>(state);
-    if (fx && fx->line)
-        gGlobal->memPool->free(fx->line, kFlangeSrc, __LINE__);
-    if (fx)
-        fx->line = nullptr;
-    return AURAL_RESULT_OK;
-}
-
 AURAL_RESULT FlangeCreate(DSPState* state) {
     FxFlange* fx = DSPEffectOf<FxFlange>(state);
     if (!fx)
@@ -83,7 +85,7 @@ AURAL_RESULT FlangeCreate(DSPState* state) {
     if (result != AURAL_RESULT_OK)
         return result;
     unsigned int bytes = 2u * ((unsigned int)((int)((float)fx->sampleRate * 40.0f) / 1000) * (unsigned int)channels) + 1024u;
-    fx->line           = (int16_t*)gGlobal->memPool->calloc(bytes, kFlangeSrc, __LINE__);
+    fx->line           = (int16_t*)gGlobal->memPool->calloc(bytes, FxFlange::kSrc, __LINE__);
     if (!fx->line)
         return AURAL_RESULT_MEMORY;
     fx->bytes = bytes;
@@ -108,7 +110,7 @@ AURAL_RESULT FlangeSet(DSPState* state, int index, float value) {
     if (fx->depth != oldDepth) {
         unsigned int length = (unsigned int)((float)fx->sampleRate * fx->depth * 10.0f * 0.001f);
         fx->length          = length < 4 ? 4 : length;
-        FlangeReset(state);
+        LineReset<FxFlange>(state);
     }
     fx->increment = fx->sampleRate ? fx->rate / (float)fx->sampleRate : 0.0f;
     system->unlockDSP();
@@ -180,9 +182,8 @@ AURAL_RESULT FlangeRead(DSPState* state, float* in, float* out, unsigned int fra
 
 // ---- chorus -----------------------------------------------------------
 
-const char* const kChorusSrc = "External/Src/Aural/src/aural_dsp_chorus";
-
 struct FxChorus {
+    static constexpr const char* kSrc = "External/Src/Aural/src/aural_dsp_chorus";
     float        dry, volume[3], feedback, delayMs, rate, depth;
     int16_t*     line;
     unsigned int bytes;
@@ -211,25 +212,6 @@ DspParameterDesc sChorusParameters[8] = {
 };
 DSPDescription sChorus;
 
-AURAL_RESULT ChorusReset(DSPState* state) {
-    FxChorus* fx = DSPEffectOf<FxChorus>(state);
-    if (!fx)
-        return AURAL_RESULT_INVALID_PARAM;
-    fx->position = 0;
-    if (fx->line)
-        memset(fx->line, 0, fx->bytes);
-    return AURAL_RESULT_OK;
-}
-
-AURAL_RESULT ChorusRelease(DSPState* state) {
-    FxChorus* fx = DSPEffectOf<FxChorus>(state);
-    if (fx && fx->line)
-        gGlobal->memPool->free(fx->line, kChorusSrc, __LINE__);
-    if (fx)
-        fx->line = nullptr;
-    return AURAL_RESULT_OK;
-}
-
 AURAL_RESULT ChorusCreate(DSPState* state) {
     FxChorus* fx = DSPEffectOf<FxChorus>(state);
     if (!fx)
@@ -243,7 +225,7 @@ AURAL_RESULT ChorusCreate(DSPState* state) {
         return result;
     unsigned int bytes =
         2u * ((unsigned int)channels * (unsigned int)((int)((float)fx->sampleRate * 200.0f) / 1000)) + 1024u;
-    fx->line = (int16_t*)gGlobal->memPool->calloc(bytes, kChorusSrc, __LINE__);
+    fx->line = (int16_t*)gGlobal->memPool->calloc(bytes, FxChorus::kSrc, __LINE__);
     if (!fx->line)
         return AURAL_RESULT_MEMORY;
     fx->bytes = bytes;
@@ -272,7 +254,7 @@ AURAL_RESULT ChorusSet(DSPState* state, int index, float value) {
     if (fx->delayMs != oldDelay || !fx->length) {
         unsigned int length = 2u * (unsigned int)(fx->delayMs * (float)fx->sampleRate * 0.001f);
         fx->length          = length < 4 ? 4 : length;
-        ChorusReset(state);
+        LineReset<FxChorus>(state);
     }
     fx->increment = fx->sampleRate ? fx->rate / (float)fx->sampleRate : 0.0f;
     system->unlockDSP();
@@ -366,13 +348,15 @@ AURAL_RESULT ChorusRead(DSPState* state, float* in, float* out, unsigned int fra
 }  // namespace
 
 DSPDescription* DSPFlange_GetDescription() {
-    return DSPEffectDescribe(&sFlange, "Aural Flange", DSP_TYPE_FLANGE, sFlangeParameters, 4, sizeof(FxFlange),
-                             {FlangeCreate, FlangeRelease, FlangeReset, FlangeRead, FlangeSet, FlangeGet});
+    return DSPEffectDescribe(
+        &sFlange, "Aural Flange", DSP_TYPE_FLANGE, sFlangeParameters, 4, sizeof(FxFlange),
+        {FlangeCreate, LineRelease<FxFlange>, LineReset<FxFlange>, FlangeRead, FlangeSet, FlangeGet});
 }
 
 DSPDescription* DSPChorus_GetDescription() {
-    return DSPEffectDescribe(&sChorus, "Aural Chorus", DSP_TYPE_CHORUS, sChorusParameters, 8, sizeof(FxChorus),
-                             {ChorusCreate, ChorusRelease, ChorusReset, ChorusRead, ChorusSet, ChorusGet});
+    return DSPEffectDescribe(
+        &sChorus, "Aural Chorus", DSP_TYPE_CHORUS, sChorusParameters, 8, sizeof(FxChorus),
+        {ChorusCreate, LineRelease<FxChorus>, LineReset<FxChorus>, ChorusRead, ChorusSet, ChorusGet});
 }
 
 }  // namespace Aural
