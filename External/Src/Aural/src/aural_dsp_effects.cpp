@@ -23,7 +23,7 @@ const DSPEffectGetter kDSPEffectGetters[DSP_EFFECT_COUNT] = {
     DSPDistortion_GetDescription,     // "Aural Distortion"
     DSPNormalize_GetDescription,      // "Aural Normalize"
     DSPParamEq_GetDescription,        // "Aural ParamEQ"
-    nullptr,                          // "Aural Pitch Shifter"
+    DSPPitchShift_GetDescription,     // "Aural Pitch Shifter"
     DSPChorus_GetDescription,         // "Aural Chorus"
     DSPReverb_GetDescription,         // "Aural Reverb"
     DSPITEcho_GetDescription,         // "Aural IT Echo"

@@ -137,5 +137,6 @@ DSPDescription* DSPITEcho_GetDescription();
 DSPDescription* DSPFlange_GetDescription();
 DSPDescription* DSPChorus_GetDescription();
 DSPDescription* DSPReverb_GetDescription();
+DSPDescription* DSPPitchShift_GetDescription();
 
 }  // namespace Aural

@@ -279,4 +279,80 @@ TEST_F(DelayFilter, CombReverbModesMaskAndMonoInput) {
     EXPECT_EQ(-7.0f, out[256]);
 }
 
+TEST_F(DelayFilter, PitchOneDelaysByThreeQuartersOfTheFrame) {
+    struct Case {
+        float size;
+        int   n;
+    } cases[] = {{1024, 1024}, {300, 512}};
+    for (const Case& c : cases) {
+        DSPI* unit = make(DSP_TYPE_PITCHSHIFT, {{1, c.size}});
+        ASSERT_NE(nullptr, unit);
+        float n = 0;
+        ASSERT_EQ(AURAL_RESULT_OK, unit->getParameter(1, &n, nullptr, 0));
+        EXPECT_EQ((float)c.n, n);
+        const int          latency = 3 * c.n / 4;
+        std::vector<float> in(16384);
+        for (size_t i = 0; i < in.size(); ++i)
+            in[i] = 0.5f * sinf(2.0f * 3.14159265f * 1000.0f * (float)i / 48000.0f);
+        std::vector<float> out = run(unit, in, 1);
+        auto peak = [&](size_t from, size_t to) {
+            float p = 0;
+            for (size_t i = from; i < to; ++i)
+                p = std::max(p, std::fabs(out[i]));
+            return p;
+        };
+        int crossingsIn = 0, crossingsOut = 0;
+        for (size_t i = 8001; i < in.size(); ++i) {
+            crossingsIn += (in[i - 1] < 0.0f) != (in[i] < 0.0f);
+            crossingsOut += (out[i - 1] < 0.0f) != (out[i] < 0.0f);
+        }
+        // Silent while the queues fill, half level within a frame after.
+        EXPECT_LT(peak(0, latency - c.n / 8), 0.01f) << c.n;
+        size_t half = 0;
+        while (half < out.size() && std::fabs(out[half]) < 0.375f)
+            ++half;
+        EXPECT_GE(half, (size_t)latency) << c.n;
+        EXPECT_LE(half, (size_t)(latency + c.n)) << c.n;
+        // Same pitch; the Hann windows overlapping four times sum to 1.5.
+        EXPECT_EQ(crossingsIn, crossingsOut) << c.n;
+        EXPECT_NEAR(0.75f, peak(8000, in.size()), 0.01f) << c.n;
+    }
+}
+
+TEST_F(DelayFilter, PitchTwoDoublesTheFrequency) {
+    DSPI* unit = make(DSP_TYPE_PITCHSHIFT, {{0, 2.0f}});
+    ASSERT_NE(nullptr, unit);
+    std::vector<float> in(48000);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = 0.5f * sinf(2.0f * 3.14159265f * 440.0f * (float)i / 48000.0f);
+    std::vector<float> out = run(unit, in, 1);
+    int crossings = 0;
+    for (size_t i = 24001; i < out.size(); ++i)
+        crossings += (out[i - 1] < 0.0f) != (out[i] < 0.0f);
+    EXPECT_NEAR(880.0, crossings, 20.0);  // two per cycle over half a second
+}
+
+TEST_F(DelayFilter, PitchSettingsAndPassThrough) {
+    DSPI* unit = make(DSP_TYPE_PITCHSHIFT, {{1, 5000.0f}, {2, 8.0f}});
+    ASSERT_NE(nullptr, unit);
+    float n = 0, overlap = 0;
+    char  text[32];
+    ASSERT_EQ(AURAL_RESULT_OK, unit->getParameter(1, &n, text, 32));
+    EXPECT_EQ(4096.0f, n);
+    EXPECT_STREQ("4096", text);
+    ASSERT_EQ(AURAL_RESULT_OK, unit->getParameter(2, &overlap, nullptr, 0));
+    EXPECT_EQ(4.0f, overlap);
+    // A quiet block comes out as exact zeros.
+    std::vector<float> quiet(512, 1e-6f);
+    for (float v : run(unit, quiet, 1))
+        ASSERT_EQ(0.0f, v);
+    // Two channel states and six channels: passed through.
+    ASSERT_EQ(AURAL_RESULT_OK, unit->setParameter(3, 2.0f));
+    std::vector<float> six(1024 * 6);
+    for (size_t i = 0; i < six.size(); ++i)
+        six[i] = (float)((i * 7919) % 101) / 101.0f - 0.5f;
+    std::vector<float> out = run(unit, six, 6);
+    EXPECT_EQ(0, memcmp(six.data(), out.data(), six.size() * sizeof(float)));
+}
+
 }  // namespace
