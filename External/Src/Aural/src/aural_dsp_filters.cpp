@@ -61,6 +61,33 @@ AURAL_RESULT CutoffResonanceGet(DSPState* state, int index, float* value, char* 
     return index == 1 ? GetTarget(fx->targetResonance, value, text) : AURAL_RESULT_OK;
 }
 
+// Clears the history of every channel.
+template <class Fx, void (*Clear)(Fx*, int)>
+AURAL_RESULT HistoryReset(DSPState* state) {
+    Fx* fx = DSPEffectOf<Fx>(state);
+    if (!fx)
+        return AURAL_RESULT_INVALID_PARAM;
+    Clear(fx, DSP_EFFECT_MAX_CHANNELS);
+    return AURAL_RESULT_OK;
+}
+
+// The defaults, a clear history and coefficients for the applied values.
+template <class Fx, void (*Clear)(Fx*, int), void (*Compute)(DSPState*, Fx*)>
+AURAL_RESULT CutoffResonanceCreate(DSPState* state) {
+    Fx* fx = DSPEffectOf<Fx>(state);
+    if (!fx)
+        return AURAL_RESULT_INVALID_PARAM;
+    DSPEffectSelectGlobal(state);
+    AURAL_RESULT result = DSPEffectSetDefaults(state, true);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    Clear(fx, DSP_EFFECT_MAX_CHANNELS);
+    fx->cutoff    = fx->targetCutoff;
+    fx->resonance = fx->targetResonance;
+    Compute(state, fx);
+    return AURAL_RESULT_OK;
+}
+
 // ---- ParamEQ ----------------------------------------------------------
 
 struct FxParamEq {
@@ -212,29 +239,6 @@ void HighpassClear(FxHighpass* fx, int channels) {
     int n = channels < DSP_EFFECT_MAX_CHANNELS ? channels : DSP_EFFECT_MAX_CHANNELS;
     for (int c = 0; c < n; ++c)
         fx->x1[c] = fx->x2[c] = fx->y1[c] = fx->y2[c] = 0.0f;
-}
-
-AURAL_RESULT HighpassReset(DSPState* state) {
-    FxHighpass* fx = DSPEffectOf<FxHighpass>(state);
-    if (!fx)
-        return AURAL_RESULT_INVALID_PARAM;
-    HighpassClear(fx, DSP_EFFECT_MAX_CHANNELS);
-    return AURAL_RESULT_OK;
-}
-
-AURAL_RESULT HighpassCreate(DSPState* state) {
-    FxHighpass* fx = DSPEffectOf<FxHighpass>(state);
-    if (!fx)
-        return AURAL_RESULT_INVALID_PARAM;
-    DSPEffectSelectGlobal(state);
-    AURAL_RESULT result = DSPEffectSetDefaults(state, true);
-    if (result != AURAL_RESULT_OK)
-        return result;
-    HighpassClear(fx, DSP_EFFECT_MAX_CHANNELS);
-    fx->cutoff    = fx->targetCutoff;
-    fx->resonance = fx->targetResonance;
-    HighpassCompute(state, fx);
-    return AURAL_RESULT_OK;
 }
 
 AURAL_RESULT HighpassSet(DSPState* state, int index, float value) {
@@ -437,29 +441,6 @@ void ITLowpassClear(FxITLowpass* fx, int channels) {
         fx->y1[c] = fx->y2[c] = 0.0f;
 }
 
-AURAL_RESULT ITLowpassReset(DSPState* state) {
-    FxITLowpass* fx = DSPEffectOf<FxITLowpass>(state);
-    if (!fx)
-        return AURAL_RESULT_INVALID_PARAM;
-    ITLowpassClear(fx, DSP_EFFECT_MAX_CHANNELS);
-    return AURAL_RESULT_OK;
-}
-
-AURAL_RESULT ITLowpassCreate(DSPState* state) {
-    FxITLowpass* fx = DSPEffectOf<FxITLowpass>(state);
-    if (!fx)
-        return AURAL_RESULT_INVALID_PARAM;
-    DSPEffectSelectGlobal(state);
-    AURAL_RESULT result = DSPEffectSetDefaults(state, true);
-    if (result != AURAL_RESULT_OK)
-        return result;
-    ITLowpassClear(fx, DSP_EFFECT_MAX_CHANNELS);
-    fx->cutoff    = fx->targetCutoff;
-    fx->resonance = fx->targetResonance;
-    ITLowpassCompute(state, fx);
-    return AURAL_RESULT_OK;
-}
-
 // Also the lowpass's: index 0 cutoff, 1 resonance.
 AURAL_RESULT CutoffResonanceSet(float* cutoff, float* resonance, int index, float value) {
     if (index == 0)
@@ -515,7 +496,9 @@ DSPDescription* DSPParamEq_GetDescription() {
 DSPDescription* DSPHighpass_GetDescription() {
     return DSPEffectDescribe(&sHighpass, "Aural Highpass", DSP_TYPE_HIGHPASS, sHighpassParameters, 2,
                              sizeof(FxHighpass),
-                             {HighpassCreate, nullptr, HighpassReset, HighpassRead, HighpassSet, CutoffResonanceGet<FxHighpass>});
+                             {CutoffResonanceCreate<FxHighpass, HighpassClear, HighpassCompute>, nullptr,
+                              HistoryReset<FxHighpass, HighpassClear>, HighpassRead, HighpassSet,
+                              CutoffResonanceGet<FxHighpass>});
 }
 
 DSPDescription* DSPLowpass_GetDescription() {
@@ -526,7 +509,9 @@ DSPDescription* DSPLowpass_GetDescription() {
 DSPDescription* DSPITLowpass_GetDescription() {
     return DSPEffectDescribe(&sITLowpass, "Aural IT Lowpass", DSP_TYPE_ITLOWPASS, sITLowpassParameters, 2,
                              sizeof(FxITLowpass),
-                             {ITLowpassCreate, nullptr, ITLowpassReset, ITLowpassRead, ITLowpassSet, CutoffResonanceGet<FxITLowpass>});
+                             {CutoffResonanceCreate<FxITLowpass, ITLowpassClear, ITLowpassCompute>, nullptr,
+                              HistoryReset<FxITLowpass, ITLowpassClear>, ITLowpassRead, ITLowpassSet,
+                              CutoffResonanceGet<FxITLowpass>});
 }
 
 }  // namespace Aural
