@@ -3256,6 +3256,21 @@ def doll_art():
 ENTRIES += doll_art()
 
 
+# The frames of the doll icon strips (sk/ui/game/GmDollStrip.h), 32 x 32
+# nine-grids clear in the middle: the stylist's plain frame (16922507; its
+# selected one is the agent doll highlight above) and the mercenary roster's
+# selected (257163) and plain (144524) frames.
+def doll_strip_art():
+    return [
+        (16922507, 'stylist icon frame: 32 x 32 nine-grid', framed_art(32, 32, (120, 110, 150), None)),
+        (257163, 'roster icon frame, selected: 32 x 32 nine-grid', framed_art(32, 32, (240, 210, 100), None, edge=3)),
+        (144524, 'roster icon frame: 32 x 32 nine-grid', framed_art(32, 32, (110, 100, 130), None)),
+    ]
+
+
+ENTRIES += doll_strip_art()
+
+
 # The attribute rank buttons (sk/ui/game/GmAttrib.h): 8 images of 32 x 32 on
 # a 128 x 64 page, the lowering button's four states (plain, under the mouse,
 # pushed, disabled) in the top row and the raising button's below, each a

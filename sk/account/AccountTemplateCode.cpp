@@ -164,6 +164,27 @@ uint32_t Encode(bool inBounds, const char* what, uint32_t type, std::wstring* te
     return 1;
 }
 
+// Decodes a code of a type into *data (body reads the fields after the
+// header); zeroed data and error 1 when the text is no such code.
+template <class Data, class Body>
+uint32_t Decode(const wchar_t* text, uint32_t type, Data* data, uint32_t* error, Body body) {
+    memset(data, 0, sizeof(*data));
+    uint8_t  bytes[CODE_BYTES];
+    uint32_t count = 0;
+    bool     ok    = DecodeBytes(text, type, bytes, &count);
+    if (ok) {
+        CFieldReader r(bytes, count);
+        r.Field(8, 0);
+        body(r);
+        ok = r.Done();
+    }
+    if (!ok)
+        memset(data, 0, sizeof(*data));
+    if (error)
+        *error = ok ? 0 : 1;
+    return ok;
+}
+
 }  // namespace
 
 uint32_t AccountCliSkillTemplateEncode(const AccountTemplateDataSkill& data, std::wstring* text) {
@@ -196,13 +217,7 @@ uint32_t AccountCliEquipTemplateEncode(const AccountTemplateDataEquip& data, std
 }
 
 uint32_t AccountCliSkillTemplateDecode(const wchar_t* text, AccountTemplateDataSkill* data, uint32_t* error) {
-    memset(data, 0, sizeof(*data));
-    uint8_t  bytes[CODE_BYTES];
-    uint32_t count = 0;
-    bool     ok    = DecodeBytes(text, TYPE_SKILL_CODE, bytes, &count);
-    if (ok) {
-        CFieldReader r(bytes, count);
-        r.Field(8, 0);
+    return Decode(text, TYPE_SKILL_CODE, data, error, [&](CFieldReader& r) {
         data->profPrimary   = r.Field(4, CHAR_PROFESSIONS);
         data->profSecondary = r.Field(4, CHAR_PROFESSIONS);
         data->attribCount   = r.Field(4, ACCOUNT_TEMPLATE_ATTRIBS + 1);
@@ -212,23 +227,11 @@ uint32_t AccountCliSkillTemplateDecode(const wchar_t* text, AccountTemplateDataS
         }
         for (uint32_t& s : data->skill)
             s = r.Field(12, CONST_SKILLS);
-        ok = r.Done();
-    }
-    if (!ok)
-        memset(data, 0, sizeof(*data));
-    if (error)
-        *error = ok ? 0 : 1;
-    return ok;
+    });
 }
 
 uint32_t AccountCliEquipTemplateDecode(const wchar_t* text, AccountTemplateDataEquip* data, uint32_t* error) {
-    memset(data, 0, sizeof(*data));
-    uint8_t  bytes[CODE_BYTES];
-    uint32_t count = 0;
-    bool     ok    = DecodeBytes(text, TYPE_EQUIP_CODE, bytes, &count);
-    if (ok) {
-        CFieldReader r(bytes, count);
-        r.Field(8, 0);
+    return Decode(text, TYPE_EQUIP_CODE, data, error, [&](CFieldReader& r) {
         data->count = r.Field(3, ACCOUNT_TEMPLATE_EQUIP_ITEMS + 1);
         for (uint32_t i = 0; i < data->count; ++i) {
             AccountTemplateEquipItem& e = data->item[i];
@@ -239,13 +242,7 @@ uint32_t AccountCliEquipTemplateDecode(const wchar_t* text, AccountTemplateDataE
                 u = r.Field(9, ACCOUNT_TEMPLATE_PVP_UNLOCKS);
             e.color = r.Field(32, 0);
         }
-        ok = r.Done();
-    }
-    if (!ok)
-        memset(data, 0, sizeof(*data));
-    if (error)
-        *error = ok ? 0 : 1;
-    return ok;
+    });
 }
 
 bool AccountCliSkillTemplateUsesSecondary(const AccountTemplateDataSkill& data) {

@@ -1,9 +1,7 @@
-// Stand-ins for the floating dialogs' windows and the inventory's
-// equipment templates' menu, which come with the screens of their own
-// subsystems. Each logs once.
+// Stand-ins for the floating dialogs' windows, which come with the screens
+// of their own subsystems. Each logs once.
 #include "sk/char/CharCli.h"
 #include "sk/main/provisional/NotYet.h"
-#include "sk/ui/game/GmInventory.h"
 #include "sk/ui/game/GmViewDialog.h"
 
 // An empty dialog frame of 320 x 240 units: the dialog class around it
@@ -17,15 +15,5 @@ uint32_t GmDialogStandInProc(const FrameMsgHdr* hdr, void* param, void* result) 
             *measure->wanted = FrameSize{320.0f, 240.0f};
         return 0;
     }
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
-
-// The equipment templates' storage menu until the template windows bring
-// it: a frame that takes the agent and its kind and opens nothing.
-uint32_t TemplatesStorageMenuProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_CREATE)
-        NOT_YET("TemplatesStorageMenuProc");
-    if (hdr->msgId == GM_TEMPLATES_MENU_MSG_SET_AGENT || hdr->msgId == GM_TEMPLATES_MENU_MSG_SET_EQUIPMENT)
-        return 0;
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }

@@ -4,8 +4,8 @@
 // The agents' team waits for the agent view's module that keeps it.
 // Whether the player moved lately and the eye inside the character are not
 // kept by the character client yet, nor does the mission client know the
-// chapter of the current mission. The HUD windows of later screens come
-// with their screens. Post-processing has no
+// chapter of the current mission. The observer's automatic-choice panel and
+// the mission status come with their screens. Post-processing has no
 // brightness fade or glow yet. The mission client does
 // not keep the district the player is in yet.
 #include "base/rtl/Log.h"
@@ -70,10 +70,16 @@ bool MissionCliIsChapterFive() {
 
 // --- The HUD's shared pieces ------------------------------------------------------------
 
-// The HUD windows of screens not in the program yet: empty frames.
-uint32_t GmHudWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
+// The HUD windows of screens not in the program yet: empty frames, each
+// logging once under its name when first made.
+uint32_t GmObserveAutoProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == FRAME_MSG_CREATE)
-        NOT_YET("the HUD windows of later screens");
+        NOT_YET("GmObserveAutoProc");
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+uint32_t GmMissionStatusProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_CREATE)
+        NOT_YET("GmMissionStatusProc");
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
 

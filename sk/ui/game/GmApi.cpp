@@ -5,6 +5,7 @@
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmContext.h"
 #include "sk/ui/game/GmStartMenu.h"
+#include "sk/ui/game/AtnContext.h"
 
 #include <cwchar>
 
@@ -92,6 +93,9 @@ void GmApiGetValuePrefChoices(uint32_t pref, const uint32_t (**table)[2], uint32
         break;
     case 18:
         *table = view, *count = 3;
+        break;
+    case 0:
+        AutoTournPartySortGetMapping(pref, table, count);
         break;
     default:
         break;

@@ -1,13 +1,15 @@
 // The game interface's context. The per-window contexts of the windows that
 // keep state beside it (tournaments, guild, help guide, observer, person
-// records) come with those windows; the help guide's, the guild window's and
-// the person context are made, emptied and freed with it, and a reset empties the skill lists' context too.
+// records) are made, emptied and freed with it, in that order, and a reset
+// empties the skill lists' context too.
 #include "sk/ui/game/GmContext.h"
 #include "base/os/Err.h"
 #include "sk/ui/controls/GmCtlSkListContext.h"
 #include "sk/ui/game/GmPerson.h"
 #include "sk/ui/game/api/GmApiHelpGuide.h"
+#include "sk/ui/game/AtnContext.h"
 #include "sk/ui/game/guild/GuildWindow.h"
+#include "sk/ui/game/ObContext.h"
 
 namespace {
 
@@ -33,16 +35,20 @@ void GmContextCreate() {
     s_context = new GmContext();
     s_context->heroCommanders.Reserve(GM_HERO_SLOTS);
     SetCreationValues(s_context);
-    HelpGuideContextCreate();
-    PersonContextCreate();
+    AtnContextCreate();
     GuildUiContextCreate();
+    HelpGuideContextCreate();
+    ObContextCreate();
+    PersonContextCreate();
 }
 
 void GmContextDestroy() {
     if (s_context) {
-        HelpGuideContextDestroy();
-        PersonContextDestroy();
+        AtnContextDestroy();
         GuildUiContextDestroy();
+        HelpGuideContextDestroy();
+        ObContextDestroy();
+        PersonContextDestroy();
     }
     delete s_context;
     s_context = nullptr;
@@ -50,11 +56,13 @@ void GmContextDestroy() {
 
 void GmContextReset() {
     ASSERT(s_context && "s_context");
-    SetCreationValues(s_context);
-    SkillListContext::Reset();
-    HelpGuideContextReset();
-    PersonContextReset();
+    AtnContextReset();
     GuildUiContextReset();
+    HelpGuideContextReset();
+    ObContextReset();
+    PersonContextReset();
+    SkillListContext::Reset();
+    SetCreationValues(s_context);
 }
 
 GmContext* GmContextGet() {

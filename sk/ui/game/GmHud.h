@@ -7,9 +7,11 @@
 
 #include <cstdint>
 
-// A HUD window whose screen the program does not have yet (the frame's name
-// says which): an empty frame, the product's stand-in.
-uint32_t GmHudWindowProc(const FrameMsgHdr* hdr, void* param, void* result);
+// The observer's automatic-choice panel ("ObserveAuto", child 86 while
+// observing) and the mission status inside its placement container
+// ("MissionStatus", child 85).
+uint32_t GmObserveAutoProc(const FrameMsgHdr* hdr, void* param, void* result);
+uint32_t GmMissionStatusProc(const FrameMsgHdr* hdr, void* param, void* result);
 
 // The cinematic's letterbox band at the top of the screen (its height is
 // the bottom band's too); an empty rectangle while no cinematic shows one.

@@ -19,6 +19,7 @@
 #pragma once
 #include "engine/frame/Frame.h"
 #include "sk/ui/game/GmPosseRoster.h"
+#include "sk/ui/game/templates/TemplatesStorageMenu.h"
 
 #include <cstdint>
 
@@ -169,13 +170,5 @@ uint32_t InvVisibilityStatusProc(const FrameMsgHdr* hdr, void* param, void* resu
 
 // --- What the window needs of other modules -------------------------------------------
 
-// The equipment templates' storage menu button (the equipment panel's
-// "SaveLoad", child INV_EQUIP_CHILD_TEMPLATES): class message 70 tells it the
-// agent shown, 71 with 1 makes it the equipment templates' menu. It comes
-// with the template windows; until then the product's stand-in is an empty
-// button.
-enum : uint32_t {
-    GM_TEMPLATES_MENU_MSG_SET_AGENT     = 70,
-    GM_TEMPLATES_MENU_MSG_SET_EQUIPMENT = 71,
-};
-uint32_t TemplatesStorageMenuProc(const FrameMsgHdr* hdr, void* param, void* result);
+// The templates' storage menu button (the equipment panel's "SaveLoad",
+// child INV_EQUIP_CHILD_TEMPLATES): sk/ui/game/templates/TemplatesStorageMenu.h.

@@ -1,8 +1,7 @@
 // The game view's frame: creation and destruction, the HUD in its order,
 // the hide mask, the per-frame work (time step, update, render) and the
 // world map overlay (GmMapWorldProc), and the camera's UI messages. The HUD
-// windows of later screens are the product's stand-in (GmHudWindowProc)
-// until they come.
+// windows of later screens come as stand-ins of their own names (GmHud.h).
 #include "sk/ui/game/GmView.h"
 #include "sk/ui/game/GmPosseRoster.h"
 #include "sk/ui/game/pvpitem/PvpItemCreate.h"
@@ -39,12 +38,14 @@
 #include "sk/ui/game/hud/GmMissionProgress.h"
 #include "sk/ui/game/GmViewReports.h"
 #include "sk/ui/game/GmViewDialog.h"
+#include "sk/item/cli/ItemCli.h"
 #include "sk/ui/game/GmViewDialogMsg.h"
 #include "sk/ui/game/GmViewHandlers.h"
 #include "sk/ui/game/GmViewInput.h"
 #include "sk/ui/game/GmViewWorldMsg.h"
 #include "sk/ui/game/GmWalk.h"
 #include "sk/ui/controls/UiFrameQueue.h"
+#include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/dialog/DlgOptions.h"
 #include "sk/ui/game/GmPerson.h"
 #include "sk/ui/game/agenttext/AgentText.h"
@@ -133,8 +134,8 @@ struct HudRow {
 };
 
 uint32_t CreateHudChild(uint32_t view, const HudRow& row) {
-    uint32_t child =
-        FrameCreate(view, row.style, row.code, row.proc ? row.proc : GmHudWindowProc, row.createParam, row.name);
+    ASSERT(row.proc && "every HUD window has its procedure");
+    uint32_t child = FrameCreate(view, row.style, row.code, row.proc, row.createParam, row.name);
     if (!FrameIsValid(child))
         return 0;
     if (row.title)
@@ -169,6 +170,8 @@ uint32_t SkillBarStyles(bool outpost) {
     return SKILL_SLOT_STYLE_USABLE | SKILL_BAR_STYLE_BACKGROUND | (outpost ? (uint32_t)SKILL_SLOT_STYLE_DECK_BUILDER_BUTTON : 0u);
 }
 
+constexpr uint32_t TEXT_TRADE_CAPTION = 1094;
+
 void CreatePlayerHud(uint32_t view) {
     const bool outpost = InOutpost();
     // The NPC dialogue queues, of priority 3.
@@ -189,11 +192,13 @@ void CreatePlayerHud(uint32_t view) {
         {103, L"SkillUpkeep", GM_EFFECT_STYLE_HUD | GM_EFFECT_STYLE_UPKEEP, 0, 748, GmEffectProc},
         {108, L"StatEnergy", 0x92000, 1, 738, GmAgentStatusProc},
         {109, L"StatHealth", 0xA2000, 1, 740, GmAgentStatusProc},
-        {112, L"BtnTrade", 0x20000, 0, 39368, nullptr},
+        {112, L"BtnTrade", UICTLBTN_STYLE_FRAMED, 0, 39368, UiCtlBtnProc},
     };
     for (const HudRow& row : rows)
         CreateHudChild(view, row);
     TellEffectsAgent(view);
+    if (uint32_t trade = FrameGetChild(view, GM_VIEW_TRADE_BUTTON))
+        CtlBtnSetCodedText(trade, TextEncodeId(TEXT_TRADE_CAPTION));
     // The trade button starts hidden.
     if (uint32_t trade = FrameGetChild(view, GM_VIEW_TRADE_BUTTON))
         FrameShow(trade, 0);
@@ -230,7 +235,7 @@ void CreateStartMenuIcons(uint32_t view) {
 
 void CreateHud(uint32_t view) {
     if (Observing()) {
-        CreateHudChild(view, {86, L"ObserveAuto", 0, 0, 743, nullptr});
+        CreateHudChild(view, {86, L"ObserveAuto", 0, 0, 743, GmObserveAutoProc});
         CreateHudChild(view, {88, L"ObservedPartiesHud", 0, -3, 744, PtObservedHudProc});
     } else {
         CreatePlayerHud(view);
@@ -252,11 +257,22 @@ void CreateHud(uint32_t view) {
     const HudRow rows[] = {
         {77, L"DnStat", 0, 0, 57883, DnStatProc},
         {15, L"StClock", 0x800, 9, 78872, StClockProc},
-        {85, L"MissionStatus", 0, 4, 59866, nullptr},
-        {96, L"NotifyText", 0, 0, 51771, UiFrameQueueProc, noticeQueue},
     };
     for (const HudRow& row : rows)
         CreateHudChild(view, row);
+    // Items waiting in the auxiliary bag are offered in an outpost.
+    if (InOutpost() && ItemCliGetBagId(ITEM_BAG_SLOT_AUXILIARY))
+        GmViewDialogOpen(view, DLG_INV_AUXILIARY, true, nullptr);
+    const HudRow after[] = {
+        {GM_VIEW_CHILD_MISSION_STATUS, L"MissionStatus", 0, 4, 59866, UiPlacementContainerProc},
+        {96, L"NotifyText", 0, 0, 51771, UiFrameQueueProc, noticeQueue},
+    };
+    for (const HudRow& row : after)
+        CreateHudChild(view, row);
+    // The mission status stands in its placement container, which keeps it
+    // against the nearer screen edges.
+    if (uint32_t status = FrameGetChild(view, GM_VIEW_CHILD_MISSION_STATUS))
+        UiPlacementSend70(status, 0, GM_VIEW_MISSION_STATUS_FRAME, GmMissionStatusProc, nullptr);
     if (ParamGetFlag(PARAM_PERF))
         CreateHudChild(view, {GM_VIEW_PERF, L"Perf", 0, 8, 0, GmPerfProc});
     CreateHudChild(view, {102, L"SkillMonitor", 0, 1, 746, GmSkMonitorProc});

@@ -54,6 +54,10 @@ uint32_t GmViewGetFlags();
 void     GmViewSetTradeButtonHidden(uint32_t view, bool hidden);
 // The district chooser ("District"), a child of the view in an outpost.
 constexpr uint32_t GM_VIEW_CHILD_DISTRICT = 76;
+// The mission status's placement container ("MissionStatus") and the mission
+// status frame's code inside it.
+constexpr uint32_t GM_VIEW_CHILD_MISSION_STATUS = 85;
+constexpr uint32_t GM_VIEW_MISSION_STATUS_FRAME = 0;
 // The view flags that choose the agents named by plates.
 enum : uint32_t {
     GM_VIEW_FLAG_LABELS_ALL     = 0x4000,   // flag preference 89, or its keys held

@@ -40,6 +40,7 @@ enum : uint32_t {
     DLG_INVENTORY        = 17,
     DLG_ACCOUNT_STORAGE  = 18,
     DLG_INV_AGGREGATE    = 19,
+    DLG_INV_AUXILIARY    = 20,
     DLG_INV_EQUIP_SET    = 21,
     DLG_UPGRADE          = 22,
     DLG_MAP              = 23,

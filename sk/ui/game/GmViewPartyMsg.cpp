@@ -452,8 +452,11 @@ void GmViewPartyQuestionAnswered(uint32_t view) {
     if (!PartyCliGetFlag(PARTY_FLAG_BATTLE) || !PartyCliIsLeader())
         return;
     SetPartyBattle(view, true);
+    // The mission status frame itself hears of the battle: its placement
+    // container reads message 70 as a create record.
     uint32_t one = 1;
-    if (uint32_t status = FrameGetChild(view, CHILD_MISSION_STATUS))
+    uint32_t container = FrameGetChild(view, CHILD_MISSION_STATUS);
+    if (uint32_t status = container ? FrameGetChild(container, GM_VIEW_MISSION_STATUS_FRAME) : 0)
         FrameSendMsg(status, GM_VIEW_CLASS_MSG_FIRST, &one, nullptr);
 }
 

@@ -27,6 +27,10 @@ uint32_t StoreCategoriesProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t StoreNavBarProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t StoreCartListProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t StoreStartPageProc(const FrameMsgHdr* hdr, void* param, void* result);
+// The start page's promotion banner (create parameter: the promotion number)
+// and the "more" button that banners 2, 3 and those past the table carry.
+uint32_t StorePromoBannerProc(const FrameMsgHdr* hdr, void* param, void* result);
+uint32_t StorePromoMoreProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t StoreCategoryPageProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t StoreItemTileProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t StoreCatalogProc(const FrameMsgHdr* hdr, void* param, void* result);

@@ -24,6 +24,7 @@ namespace {
 // The promotion banner's children and its notification (param: the banner's number).
 enum : uint32_t {
     BANNER_CHILD_BACKGROUND = 0,
+    BANNER_CHILD_MORE       = 1,
     BANNER_CHILD_LEFT       = 2,
     BANNER_CHILD_RIGHT      = 3,
     BANNER_CHILD_TITLE      = 4,
@@ -132,6 +133,56 @@ const BannerDef BANNERS[22] = {
     {0, 97841, 375812, false, false},
 };
 
+// The banner's "more" button: a text on a framed plate that lights up under
+// the mouse; it passes the mouse on to the banner, which takes the click.
+constexpr uint32_t MORE_TEXT = 80950, MORE_ART_HOVER = 341296, MORE_ART = 341298;
+
+class StorePromoMore : public CUiCtl {
+public:
+    void OnCreate(void*) override {
+        uint32_t text = FrameCreate(m_frameId, 0, 0, CtlTextProc, nullptr, nullptr);
+        if (!FrameIsValid(text))
+            return;
+        FrameSetMouseFlags(text, 0, 0xFFFFFFFF);
+        CtlTextSetCodedText(text, TextEncodeId(MORE_TEXT));
+    }
+    void OnPaint(void* record) override {
+        const FramePaintMsg* paint = (const FramePaintMsg*)record;
+        if (!paint || !(paint->layers & (1u << 5)))
+            return;
+        wchar_t path[32];
+        UiArtPath(FrameHasMouseFocus(m_frameId) ? MORE_ART_HOVER : MORE_ART, path);
+        const FrameRect& r = paint->frame;
+        FrameRect grown = {r.left - 9, r.bottom - 12, r.right + 25, r.top + 22};
+        FrameAddArtGrid(m_frameId, grown, FrameRect{16.6667f, 12, 34.3333f, 12}, path, FrameArtDims{64, 64}, 7, 18,
+                        5, nullptr);
+    }
+    void OnMouseFocus(void*) override { FrameClearContent(m_frameId); }
+    void OnSize(void* record) override {
+        const FrameSizeMsg* size = (const FrameSizeMsg*)record;
+        if (uint32_t text = size ? FrameGetChild(m_frameId, 0) : 0)
+            FrameSetRect(text, FramePoint{0, 0}, FrameSize{size->contentWidth, size->contentHeight});
+    }
+    void OnMeasure(void* record) override {
+        const FrameMeasureMsg* m = (const FrameMeasureMsg*)record;
+        if (m && m->wanted) {
+            float     font = FrameGetFontHeight(m_frameId);
+            uint32_t  text = FrameGetChild(m_frameId, 0);
+            FrameSize ts   = text ? FrameMeasureSize(text, FrameSize{m->width, m->height}) : FrameSize{0, 0};
+            *m->wanted     = FrameSize{std::fmax(120.0f, ts.width) + font, ts.height + font};
+        }
+        Answer(0);
+    }
+};
+
+}  // namespace
+
+uint32_t StorePromoMoreProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<StorePromoMore>(hdr, param, result);
+}
+
+namespace {
+
 class StorePromoBanner : public CUiCtl {
 public:
     uint32_t number    = 0;
@@ -155,6 +206,11 @@ public:
         }
         if (number == 0)
             return;
+        if (number == 2 || number == 3 || number > 21) {
+            uint32_t more = FrameCreate(m_frameId, 0, BANNER_CHILD_MORE, StorePromoMoreProc, nullptr, nullptr);
+            if (FrameIsValid(more))
+                FrameSetLayer(more, 1);
+        }
         for (uint32_t code : {BANNER_CHILD_TITLE, BANNER_CHILD_SUBTITLE}) {
             uint32_t text = FrameCreate(m_frameId, 0x4300, code, CtlTextProc, nullptr, nullptr);
             if (!FrameIsValid(text))
@@ -200,14 +256,22 @@ public:
             break;
         }
         uint32_t sub = FrameGetChild(m_frameId, BANNER_CHILD_SUBTITLE), title = FrameGetChild(m_frameId, BANNER_CHILD_TITLE);
-        if (!sub || g <= 0)
-            return;
-        FrameSize ss   = FrameMeasureSize(sub, FrameSize{g, 1000});
-        float     left = x0 + w - g - e, base = f * h;
-        FrameSetRect(sub, FramePoint{left, base}, FrameSize{g, ss.height});
-        if (title) {
-            FrameSize ts = FrameMeasureSize(title, FrameSize{g, 1000});
-            FrameSetRect(title, FramePoint{left, base + ss.height + FrameGetFontHeight(m_frameId) - 10}, FrameSize{g, ts.height});
+        float    left = x0 + w - g - e, base = f * h, font = FrameGetFontHeight(m_frameId);
+        float    columnTop = base;
+        if (sub && g > 0) {
+            FrameSize ss = FrameMeasureSize(sub, FrameSize{g, 1000});
+            FrameSetRect(sub, FramePoint{left, base}, FrameSize{g, ss.height});
+            columnTop = base + ss.height;
+            if (title) {
+                FrameSize ts = FrameMeasureSize(title, FrameSize{g, 1000});
+                FrameSetRect(title, FramePoint{left, columnTop + font - 10}, FrameSize{g, ts.height});
+                columnTop += font - 10 + ts.height;
+            }
+        }
+        // The more button sits centred over the text column, two lines above its top.
+        if (uint32_t more = FrameGetChild(m_frameId, BANNER_CHILD_MORE)) {
+            FrameSize ms = FrameMeasureSize(more, FrameSize{size->contentWidth, size->contentHeight});
+            FrameSetRect(more, FramePoint{left + (g - ms.width) / 2, columnTop + 2 * font}, ms);
         }
     }
     void OnMouseDown(void* param) override {
@@ -229,9 +293,13 @@ public:
     }
 };
 
+}  // namespace
+
 uint32_t StorePromoBannerProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<StorePromoBanner>(hdr, param, result);
 }
+
+namespace {
 
 // --- Sections of the start page -------------------------------------------------------------------
 

@@ -12,8 +12,9 @@
 // for the session, GcLoopbackFriends.h) and a few walkers
 // on the map, keeps the agents' clock going by
 // the real time (pausing it once for 2 s) and prints what the client sends.
-// The player leads a guild of six in an alliance of three, with a message
-// of the day, history and two invitations (tests/support/GcLoopbackGuild.h).
+// With --guild the player leads a guild of six in an alliance of three, with
+// a message of the day, history and two invitations
+// (tests/support/GcLoopbackGuild.h).
 // Kestrel trades: a trade request with Kestrel's character opens the trade
 // with Kestrel's offer (an item and 250 gold), and with --trade-invite Kestrel
 // asks first (tests/support/GcLoopbackTrade.h).
@@ -181,6 +182,8 @@ bool s_match = false;
 std::atomic<bool> s_creationGame{false};
 // Kestrel asks the player to trade after the join (--trade-invite).
 bool s_tradeInvite = false;
+// The player leads the loopback guild (--guild).
+bool s_guild = false;
 // The game being served is to be closed (a "close game" line came).
 std::atomic<bool> s_closeGame{false};
 // The progress takes its next step now (a "progress" line came), and its
@@ -592,7 +595,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
             trainer.Join(game.Server(), world);
         GcLoopbackQuestStart(game.Server(), world);
         CGcLoopbackGuild guild;
-        guild.Join(game.Server());
+        if (s_guild)
+            guild.Join(game.Server());
         for (const CGcRecord& r : GcLoopbackCompassScript(world.startX, world.startY))
             game.Server().Send(r);
         game.Server().Send(GcLoopbackMapUnlocks());
@@ -724,7 +728,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
                     Print(("game: " + note).c_str());
                 if (std::string note = trade.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
-                if (std::string note = guild.Hear(game.Server(), r); !note.empty())
+                if (std::string note = s_guild ? guild.Hear(game.Server(), r) : std::string(); !note.empty())
                     Print(("game: " + note).c_str());
                 if (std::string note = cinematic.Hear(game.Server(), r, sinceJoin); !note.empty())
                     Print(("game: " + note).c_str());
@@ -872,6 +876,8 @@ int main(int argc, char** argv) {
             s_world.mapKind = 0, s_world.mission = GC_LOOPBACK_BATTLE_OUTPOST_MISSION;
         else if (!strcmp(argv[i], "--trade-invite"))
             s_tradeInvite = true;
+        else if (!strcmp(argv[i], "--guild"))
+            s_guild = true;
         else if (!strcmp(argv[i], "--progress-clock"))
             s_progressClock = true;
         else if (!strcmp(argv[i], "--merchant-only"))

@@ -6,6 +6,7 @@
 #include "sk/agentview/AgentView.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDropMenu.h"
+#include "sk/ui/controls/UiCtlDropMenuHost.h"
 
 #include <cwchar>
 
@@ -14,7 +15,8 @@ namespace {
 constexpr uint32_t MENU_STYLE = 0x80;
 
 // The menu's state; its handlers are MenuCtl's below.
-struct MenuObj : CUiCtl {
+struct MenuObj : CUiDropMenuHost {
+    MenuObj() : CUiDropMenuHost(MENU_STYLE) {}
     uint32_t agent = 0;
     wchar_t  name[GM_CORE_ACTION_NAME_CHARS] = {};
     uint32_t value1 = 0, value2 = 0;
@@ -44,7 +46,7 @@ void AddEntry(uint32_t menu, uint32_t msg, uint32_t code, uint32_t text) {
     FrameSendMsg(menu, msg, &add, nullptr);
 }
 
-void Fill(MenuObj* o) {
+void FillMenu(MenuObj* o) {
     // A refill of a closed menu asks too: entries go only into an open list.
     uint32_t menu = FrameGetChild(o->m_frameId, 0);
     if (!menu || !FrameGetChild(menu, UICTLDROPMENU_CHILD_ENTRIES))
@@ -60,7 +62,7 @@ void Fill(MenuObj* o) {
         AddEntry(menu, UICTLDROPMENU_MSG_ADD_ENTRY, codes[i], GmCoreActionText(codes[i], living));
 }
 
-void Choose(MenuObj* o, uintptr_t code) {
+void ChooseEntry(MenuObj* o, uintptr_t code) {
     if (code >= CORE_ACTION_WORLD_FIRST && code < CORE_ACTION_WORLD_TERM) {
         if (AvValidate(o->agent))
             GmCoreActionPerform((uint32_t)code - CORE_ACTION_WORLD_FIRST, o->agent, false);
@@ -73,25 +75,8 @@ void Choose(MenuObj* o, uintptr_t code) {
 
 class MenuCtl : public MenuObj {
 public:
-    void OnCreate(void*) override {
-        static const UiCtlDropMenuCreate create = {nullptr, nullptr};
-        FrameCreate(m_frameId, MENU_STYLE, 0, UiCtlDropMenuProc, &create, nullptr);
-        Answer(1);
-    }
-    void OnNotify(const FrameNotifyMsg* n) override {
-        if (n && n->childCode == 0 && n->notifyId == UICTLDROPMENU_NOTIFY_FILL)
-            Fill(this);
-        else if (n && n->childCode == 0 && n->notifyId == UICTLDROPMENU_NOTIFY_CHOSEN)
-            Choose(this, n->param);
-        Answer(1);
-    }
-    void OnMeasure(void* param) override {
-        const FrameMeasureMsg* m    = (const FrameMeasureMsg*)param;
-        uint32_t               menu = FrameGetChild(m_frameId, 0);
-        if (m && m->wanted && menu)
-            *m->wanted = FrameGetDesiredSize(menu);
-        Answer(1);
-    }
+    void Fill() override { FillMenu(this); }
+    void Choose(uintptr_t value) override { ChooseEntry(this, value); }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
         MenuObj*       o     = static_cast<MenuCtl*>(ctl);
         const uint32_t value = (uint32_t)(uintptr_t)param;

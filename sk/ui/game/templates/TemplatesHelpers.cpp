@@ -239,3 +239,12 @@ void TemplatesSkillsFromAgent(uint32_t agent, AccountTemplateDataSkill* data) {
     }
     AccountCliSkillTemplateTrimSecondary(data);
 }
+
+std::wstring TemplatesChatLink(const wchar_t* name, const std::wstring& code) {
+    constexpr uint32_t NAME_CHARS = 260;
+    std::wstring       link = L"[";
+    for (uint32_t i = 0; name && name[i] && i < NAME_CHARS; ++i)
+        if (name[i] != L'[' && name[i] != L']' && name[i] != L';')
+            link.push_back(name[i]);
+    return link + L";" + code + L"]";
+}

@@ -12,6 +12,7 @@
 #include "sk/account/AccountTemplate.h"
 
 #include <cstdint>
+#include <string>
 
 enum : uint32_t {
     TEMPLATE_APPLY_ERROR_HERE             = 0x1,    // observing, or not in an outpost
@@ -85,3 +86,8 @@ void TemplatesEquipmentApply(uint32_t agent, const AccountTemplateDataEquip& dat
 void TemplatesSkillsFromAgent(uint32_t agent, AccountTemplateDataSkill* data);
 // A slotted skill as a template keeps it.
 uint32_t TemplatesStoredSkill(uint32_t skill);
+
+// The chat link of a template, "[name;code]". The name (at most 260
+// characters are read) loses every '[', ']' and ';', which would end the
+// link early or let it carry a different code.
+std::wstring TemplatesChatLink(const wchar_t* name, const std::wstring& code);

@@ -1,5 +1,5 @@
 // The guild window end to end: Sk.exe at the development servers, whose
-// game server makes the test character the leader of "Lantern Keepers"
+// game server (with --guild) makes the test character the leader of "Lantern Keepers"
 // [LK] with five more members (tests/support/GcLoopbackGuild.h). The guild
 // key (G) opens the window on its roster: the heading and the names of the
 // two members online besides the player, read back from the screen.
@@ -34,7 +34,7 @@ TEST(ClientGuild, TheGuildKeyShowsTheRosterOfTheServersGuild) {
     CExpectedText fonts{OwnFolder() + L"Sk.dat"};
     ASSERT_TRUE(fonts.Ready()) << "the development archive's font";
     std::string                  port;
-    std::unique_ptr<CDevServers> started = StartDevServers(servers, &port);
+    std::unique_ptr<CDevServers> started = StartDevServers(servers, &port, L" --guild");
     ASSERT_TRUE(started) << "the development servers did not start";
     CDevServers& dev = *started;
 

@@ -65,6 +65,16 @@ TEST_F(UiStClockTest, AModeChangeShowsOnTheNextFrameAndModeNoneHidesTheClock) {
     SetMode(CLOCK_MODE_LOCAL);
     FrameTimerTick(0);
     EXPECT_TRUE(FrameIsShown(Text()));
+
+    // Another preference's change leaves the second's tick where it was.
+    FrameTimerTick(1.0f);
+    PrefSetValue(PREF_VALUE_CLOCK_MODE, CLOCK_MODE_NONE);
+    uint32_t other[2] = {PREF_VALUE_CLOCK_MODE - 1, 0};
+    FrameBroadcastMsg(UI_MSG_PREF_VALUE_CHANGED, other, nullptr);
+    FrameTimerTick(0);
+    EXPECT_TRUE(FrameIsShown(Text())) << "not redrawn for another preference";
+    FrameTimerTick(1.0f);
+    EXPECT_FALSE(FrameIsShown(Text())) << "the next second's tick reads the mode";
 }
 
 namespace {

@@ -41,7 +41,7 @@ protected:
         m_instance.reset(new GmTestInstance);
         m_instance->Enter(12, MISSION_MAP_OUTPOST);
         GmContextCreate();
-        GmTestInventory() = GmTestInventoryModules{AGENT, 0, 0};
+        GmTestInventory() = GmTestInventoryModules{AGENT};
         SkillCopiesSet(SKILL, 2);
         ProfessionSet(AGENT, 1, 2, 0);
         OnProfessionSecondaryBits(AGENT, (1u << 2) | (1u << 3));

@@ -418,10 +418,11 @@ TEST_F(GmInventoryTest, AHerosPanelLocksItsArmourAndHidesWhatItLacks) {
     FrameBroadcastMsg(UI_MSG_INVENTORY_SELECTED_AGENT, &selected, nullptr);
     EXPECT_EQ(GmTestControlled::AGENT, selected);
 
-    EXPECT_EQ(1u, GmTestInventory().templatesEquipment) << "the templates' menu is the equipment one";
+    uint32_t menu = FrameGetChild(panel, INV_EQUIP_CHILD_TEMPLATES);
+    EXPECT_EQ(1u, TemplatesStorageMenuGetType(menu)) << "the templates' menu is the equipment one";
 
     FrameSendMsg(panel, INV_EQUIP_MSG_SET_AGENT, (void*)(uintptr_t)HERO_AGENT, nullptr);
-    EXPECT_EQ(HERO_AGENT, GmTestInventory().templatesAgent) << "the templates' menu follows the agent shown";
+    EXPECT_EQ(HERO_AGENT, TemplatesStorageMenuGetAgent(menu)) << "the templates' menu follows the agent shown";
     for (uint32_t k = 2; k < INV_EQUIP_SLOTS; ++k)
         EXPECT_NE(0u, GmInvSlotGetFlags(FrameGetChild(panel, INV_EQUIP_CHILD_FIRST_SLOT + k)) & GM_INV_SLOT_LOCKED)
             << k;

@@ -8,6 +8,7 @@
 #include "engine/gr/Gr.h"
 #include "engine/text/Text.h"
 #include "sk/guild/GuildCli.h"
+#include "sk/ui/game/GmHud.h"
 #include "sk/ui/game/GmInventory.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -69,6 +70,21 @@ bool& GmTestChapterFive() {
     return s_chapterFive;
 }
 bool     MissionCliIsChapterFive() { return GmTestChapterFive(); }
+
+std::vector<std::string>& GmTestMissionStatusMsgs() {
+    static std::vector<std::string> msgs;
+    return msgs;
+}
+uint32_t GmObserveAutoProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+}
+uint32_t GmMissionStatusProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId < FRAME_MSG_EX)
+        return FrameDefProc(hdr, param, result);
+    GmTestMissionStatusMsgs().push_back(std::to_string(hdr->msgId) + " " +
+                                        (param ? std::to_string(*(const uint32_t*)param) : std::string("-")));
+    return 0;
+}
 uint32_t AccountCliGetPromotion() { return GmTestPromotion().accountPromotion; }
 static const wchar_t* TimeText(const char* kind, uint64_t value) {
     std::wstring text = std::wstring(kind, kind + strlen(kind)) + L" " + std::to_wstring(value);
@@ -85,14 +101,6 @@ GmTestInventoryModules& GmTestInventory() {
 uint32_t GmPosseRosterProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == GM_POSSE_MSG_GET_AGENT && result)
         *(uint32_t*)result = GmTestInventory().rosterAgent;
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
-// The equipment templates' menu notes the agent and the kind it is told.
-uint32_t TemplatesStorageMenuProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == GM_TEMPLATES_MENU_MSG_SET_AGENT)
-        GmTestInventory().templatesAgent = (uint32_t)(uintptr_t)param;
-    if (hdr->msgId == GM_TEMPLATES_MENU_MSG_SET_EQUIPMENT)
-        GmTestInventory().templatesEquipment = (uint32_t)(uintptr_t)param;
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
 // The bag view tints a dye's cursor; the frame tests' textures have no

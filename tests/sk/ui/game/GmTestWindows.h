@@ -24,6 +24,10 @@ GmTestPromotionModules& GmTestPromotion();
 // Whether the mission is a chapter 5 mission (MissionCliIsChapterFive).
 bool& GmTestChapterFive();
 
+// The HUD windows of later screens (GmHud.h) are empty frames here; the
+// mission status notes its class messages as "<id> <first word>".
+std::vector<std::string>& GmTestMissionStatusMsgs();
+
 // The texts of the message boxes the windows opened (UiMsgBoxCreate's
 // stand-in), oldest first.
 std::vector<std::wstring>& GmTestBoxTexts();
@@ -32,7 +36,6 @@ std::vector<std::wstring>& GmTestBoxTexts();
 // (GmInventory.h): the agent the posse roster has chosen.
 struct GmTestInventoryModules {
     uint32_t rosterAgent = 0;
-    uint32_t templatesAgent = 0, templatesEquipment = 0;   // what the templates' menu was told
 };
 GmTestInventoryModules& GmTestInventory();
 

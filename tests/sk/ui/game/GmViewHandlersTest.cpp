@@ -5,6 +5,7 @@
 #include "../../pref/PrefTestSupport.h"
 #include "GmTestSelection.h"
 #include "GmViewTestBase.h"
+#include "GmTestWindows.h"
 
 #include "base/rtl/Log.h"
 #include "base/rtl/Prop.h"
@@ -848,8 +849,11 @@ TEST_F(GmViewHandlersTest, ChildNotificationsReachStartMenuSplitAndPartyBattle) 
     EXPECT_FALSE(IsOpen(DLG_PARTY_BATTLE));
     s_partyFlag6 = 1;
     OwnParty(5, true);
+    GmTestMissionStatusMsgs().clear();
     notify(6, 6, 0, 0);
     EXPECT_TRUE(IsOpen(DLG_PARTY_BATTLE));
+    EXPECT_EQ(std::vector<std::string>{"70 1"}, GmTestMissionStatusMsgs())
+        << "the mission status itself hears of the battle, not its container";
 }
 
 TEST_F(GmViewHandlersTest, TradeButtonShowsForAnotherPlayersCharacter) {

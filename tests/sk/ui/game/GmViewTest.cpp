@@ -32,6 +32,13 @@
 #include "sk/ui/game/GmCamPrivate.h"
 #include "sk/ui/game/GmChat.h"
 #include "sk/ui/game/GmContext.h"
+#include "sk/ui/game/GmViewDialog.h"
+#include "sk/item/cli/ItemCli.h"
+#include "sk/ui/controls/UiStClock.h"
+#include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/game/AtnContext.h"
+#include "sk/ui/game/ObContext.h"
+#include "sk/pref/PrefCatalog.h"
 #include "sk/ui/game/GmHud.h"
 #include "sk/ui/game/GmLabel.h"
 #include "sk/ui/game/GmMatch.h"
@@ -124,10 +131,6 @@ uint32_t GmChatProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return 0;
 }
 uint32_t GmSkGetTypeTextId(uint32_t, bool) { return 1; }
-// The HUD windows of later screens: empty frames, as the product's stand-in.
-uint32_t GmHudWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
 // The map name label notes that it was asked.
 uint32_t s_mapNames;
 void GmLabelShowMapName(uint32_t) { ++s_mapNames; }
@@ -219,6 +222,22 @@ TEST_F(GmViewTest, APlayersViewBuildsItsHudWithTheTradeButtonHidden) {
         EXPECT_FALSE(FrameGetChild(view, code)) << "observer or performance child " << code;
     EXPECT_FALSE(Shown(view, GM_VIEW_TRADE_BUTTON));
     EXPECT_TRUE(FrameGetChild(view, GM_VIEW_CINEMATIC_EFFECTS));
+    EXPECT_FALSE(FrameGetChild(view, GM_VIEW_CHILD_DISTRICT)) << "no district number outside a district";
+    // Every HUD window has a procedure of its own: a window, a control or a
+    // named stand-in.
+    const struct {
+        uint32_t  code;
+        FrameProc proc;
+    } procs[] = {
+        {GM_VIEW_TRADE_BUTTON, UiCtlBtnProc},  {GM_VIEW_CHILD_MISSION_STATUS, UiPlacementContainerProc},
+        {15, StClockProc},                     {92, UiFrameQueueProc},
+        {96, UiFrameQueueProc},
+    };
+    for (const auto& p : procs)
+        EXPECT_TRUE(FrameHasClass(FrameGetChild(view, p.code), p.proc)) << p.code;
+    EXPECT_TRUE(FrameHasClass(FrameGetChild(FrameGetChild(view, GM_VIEW_CHILD_MISSION_STATUS), GM_VIEW_MISSION_STATUS_FRAME),
+                              GmMissionStatusProc)) << "the mission status in its container";
+
     // The notice blurb waits in its queue; the bundle button is its own window.
     const uint32_t blurbQueue = FrameGetChild(view, 94);
     EXPECT_TRUE(FrameHasClass(blurbQueue, UiFrameQueueProc));
@@ -452,6 +471,17 @@ TEST_F(GmViewTest, TheInterfacesFreeFunctions) {
     GmApiGetValuePrefChoices(5, &table, &count);
     EXPECT_EQ(0u, count);
     EXPECT_EQ(nullptr, table);
+    // The tournament party sort: the same pairs the preference layer stores by.
+    GmApiGetValuePrefChoices(0, &table, &count);
+    uint32_t            stored  = 0;
+    const PrefMapping*  mapping = PrefCatValue(0).getMappingProc(&stored);
+    ASSERT_EQ(2u, count);
+    ASSERT_EQ(stored, count);
+    for (uint32_t i = 0; i < count; ++i) {
+        EXPECT_EQ(mapping[i].clientValue, table[i][0]) << i;
+        EXPECT_EQ(mapping[i].storedValue, table[i][1]) << i;
+    }
+    EXPECT_EQ(1u, table[0][0]) << "the first choice, which a reset restores";
 
     // The neutral camera world has its ground at 0.
     const float point[2] = {100, 200};
@@ -470,7 +500,16 @@ TEST_F(GmViewTest, TheContextResetsToItsCreationValues) {
     c->battleGuideName4 = L"Ann";
     c->partySearchTab = 2;
     c->heroCommanderSlot[3] = 77;
+    EXPECT_TRUE(ObContextExists());
+    EXPECT_TRUE(AtnContextSetInstance(130, 4));
+    EXPECT_EQ(4u, AtnContextGetInstance(130));
+    EXPECT_EQ(0u, AtnContextGetInstance(129)) << "grown with zeros";
+    EXPECT_FALSE(AtnContextSetInstance(ATN_TOURNAMENT_ID_LIMIT, 1)) << "a server's id past the limit grows nothing";
+    EXPECT_FALSE(AtnContextSetInstance(0, 1));
+    EXPECT_EQ(131u, AtnContextGet()->lastInstance.Count());
     GmContextReset();
+    EXPECT_EQ(0u, AtnContextGetInstance(130));
+    EXPECT_EQ(0u, AtnContextGet()->lastInstance.Count());
     EXPECT_FLOAT_EQ(1.0f, c->worldMapZoom);
     EXPECT_EQ(GM_BATTLE_GUIDE_NONE, c->battleGuideKind);
     EXPECT_TRUE(c->battleGuideName4.empty());
@@ -478,7 +517,12 @@ TEST_F(GmViewTest, TheContextResetsToItsCreationValues) {
     for (uint32_t slot : c->heroCommanderSlot)
         EXPECT_EQ(0u, slot);
     GmContextDestroy();
+    EXPECT_FALSE(ObContextExists());
+    EXPECT_EQ(0u, AtnContextGetInstance(130)) << "no context: nothing kept";
     GmContextDestroy();   // none: nothing
+    GmContextCreate();    // the window contexts are made again
+    EXPECT_TRUE(ObContextExists());
+    GmContextDestroy();
 }
 
 TEST_F(GmViewTest, ASkillValueIsHighlightedOnlyWhenItScales) {
@@ -805,4 +849,31 @@ TEST_F(GmViewTest, TheBuffMessagesAreReadAsTheCharacterClientSendsThem) {
     FrameBroadcastMsg(UI_MSG_BUFF_TARGET_REMOVED, (void*)(uintptr_t)504, nullptr);
     EXPECT_TRUE(FrameIsValid(view));
     FrameDestroy(view);
+}
+
+// Items waiting in the auxiliary bag (bag slot 6) are offered when the view
+// comes up in an outpost, and only there.
+TEST_F(GmViewTest, AnOutpostOffersTheAuxiliaryBagsItemsAsTheViewComesUp) {
+    GmTestInstance instance;
+    auto row = [](std::initializer_list<uint32_t> words) {
+        std::vector<uint32_t> record(words);
+        record.resize(64, 0);
+        ItemCliDispatchRow(record.data(), nullptr);
+    };
+    const struct {
+        uint32_t mapKind;
+        bool     bag, offered;
+    } cases[] = {
+        {MISSION_MAP_OUTPOST, true, true}, {MISSION_MAP_OUTPOST, false, false}, {MISSION_MAP_GAME, true, false}};
+    for (const auto& c : cases) {
+        instance.Enter(2, c.mapKind);
+        ItemCliReset();
+        row({ITEM_MSG_INVENTORY, CharCliAgentGetControlled(), 1, 1});
+        if (c.bag)
+            row({ITEM_MSG_BAG, 1, ITEM_BAG_TYPE_AUXILIARY, ITEM_BAG_SLOT_AUXILIARY, 0x206, 4, 0});
+        uint32_t view = CreateView();
+        EXPECT_EQ(c.offered, FrameGetChild(view, 18 + DLG_INV_AUXILIARY) != 0) << c.mapKind << " " << c.bag;
+        FrameDestroy(view);
+    }
+    ItemCliReset();
 }

@@ -3,6 +3,8 @@
 #include "StoreTestSupport.h"
 
 #include "engine/controls/Ctl.h"
+#include "engine/frame/FrPrivate.h"
+#include "engine/text/Text.h"
 #include "sk/ui/store/StoreForms.h"
 #include "sk/ui/store/StorePrivate.h"
 
@@ -145,4 +147,55 @@ TEST_F(StoreTest, TheLogoAndTopBarArtShowsWithoutTheKeyFocus) {
         EXPECT_NE(0u, TestPaintShownModels(proc, {256, 64}, &hidden));
         EXPECT_EQ(0u, hidden);
     }
+}
+
+TEST_F(StoreTest, OnlyBanners2And3AndThosePastTheTableCarryTheMoreButton) {
+    struct Case { uint32_t number; bool more; };
+    const Case cases[] = {{0, false}, {1, false}, {2, true}, {3, true}, {21, false}, {22, true}};
+    for (const Case& c : cases) {
+        uint32_t banner = FrameCreate(0, 0, 0, StorePromoBannerProc, (void*)(uintptr_t)c.number, nullptr);
+        ASSERT_TRUE(FrameIsValid(banner));
+        FrameSetRect(banner, {0, 0}, {1024, 256});
+        FrameRectLayoutPass();
+        uint32_t more = FrameGetChild(banner, 1);
+        EXPECT_EQ(c.more, more != 0) << c.number;
+        if (more) {
+            EXPECT_EQ(1, FrameLookup(more)->relation.layer) << c.number;
+            uint32_t       text = FrameGetChild(more, 0);
+            TArray<wchar_t> coded;
+            CtlTextGetCodedText(text, &coded);
+            EXPECT_EQ(0, wcscmp((const wchar_t*)TextEncodeId(80950), coded.Ptr())) << c.number;
+            FrameSize s = FrameMeasureSize(more, FrameSize{1024, 256});
+            EXPECT_GE(s.width, 120 + FrameGetFontHeight(more)) << c.number;
+            EXPECT_GT(FrameRectSize(FrameLookup(more)->rect.frame).width, 0) << "placed on the banner, " << c.number;
+        }
+        FrameDestroy(banner);
+    }
+    uint32_t hidden = 0;
+    EXPECT_EQ(1u, TestPaintShownModels(StorePromoMoreProc, {120, 30}, &hidden)) << "the button's plate";
+}
+
+namespace {
+std::vector<uint32_t> s_logoNotes;
+uint32_t LogoParentProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    // The frame system's own notifications (below 6) are not the logo's.
+    if (hdr->msgId == FRAME_MSG_NOTIFY && param && ((const FrameNotifyMsg*)param)->notifyId >= 6)
+        s_logoNotes.push_back(((const FrameNotifyMsg*)param)->notifyId);
+    return FrameDefProc(hdr, param, result);
+}
+}  // namespace
+
+TEST_F(StoreTest, OnlyTheFirstMouseButtonPressesTheLogo) {
+    s_logoNotes.clear();
+    uint32_t parent = FrameCreate(0, 0, 0, LogoParentProc, nullptr, nullptr);
+    uint32_t logo   = FrameCreate(parent, 0, 13, StoreLogoProc, nullptr, nullptr);
+    ASSERT_TRUE(FrameIsValid(logo));
+    for (uint32_t button : {1u, 2u, 0u}) {
+        FrameMouseMsg press = {};
+        press.button        = button;
+        press.over          = 1;
+        FrameMsgDispatch(FrameLookup(logo), FRAME_MSG_MOUSE_DOWN, &press, nullptr);
+    }
+    EXPECT_EQ(std::vector<uint32_t>{6}, s_logoNotes) << "the second and third buttons do nothing";
+    FrameDestroy(parent);
 }
