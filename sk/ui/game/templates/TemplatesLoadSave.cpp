@@ -44,6 +44,13 @@ constexpr uint32_t TEXT_SAVE_WARNING = 55528;
 const UiMsgId s_listMsgs[] = {UI_MSG_TEMPLATE_ADDED, UI_MSG_TEMPLATE_REMOVED, UI_MSG_TEMPLATES_READY,
                               UI_MSG_TEMPLATE_CHANGED};
 
+bool IsStoreMsg(uint32_t msgId) {
+    for (UiMsgId msg : s_listMsgs)
+        if (msgId == msg)
+            return true;
+    return false;
+}
+
 CodedString Literal(const wchar_t* text) {
     return TextEncode(CONST_TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text ? text : L"")});
 }
@@ -163,16 +170,45 @@ void ShowOpenOrAction(uint32_t open, uint32_t action, const FolderList& list) {
         CtlBtnSetCodedText(open, TextEncodeId(list.ParentSelected() ? TEXT_PARENT : TEXT_OPEN));
 }
 
-class TemplatesLoad : public CUiCtl {
+// What both windows share: the list, the agent, and the broadcasts that
+// rebuild the list or concern the agent.
+class TemplatesWindow : public CUiCtl {
+public:
+    static bool ClassMsg(CUiCtl* base, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        TemplatesWindow* self = static_cast<TemplatesWindow*>(base);
+        if (IsStoreMsg(hdr->msgId)) {
+            self->m_list.Rebuild();
+            self->UpdateButtons();
+        } else if (hdr->msgId == UI_MSG_HERO_DEACTIVATED) {
+            if (param && self->m_agent && *(const uint32_t*)param == self->m_agent)
+                self->AgentLeft();
+        } else if (hdr->msgId == UI_MSG_PARTY_MEMBERSHIP_LOCK_CHANGED) {
+            self->UpdateButtons();
+        } else {
+            return false;
+        }
+        *answer = 0;
+        return true;
+    }
+
+protected:
+    FolderList m_list;
+    uint32_t   m_agent = 0;   // the load window's target, the save window's source
+
+    virtual void UpdateButtons() = 0;
+    virtual void AgentLeft()     = 0;
+};
+
+class TemplatesLoad : public TemplatesWindow {
 public:
     void OnCreate(void* record) override {
         const TemplatesLoadCreate* create = (const TemplatesLoadCreate*)CreateParam(record);
         ASSERT(create && "msg.createParam");
         ASSERT((!create || create->type < ACCOUNT_TEMPLATE_TYPES) && "type < TEMPLATE_TYPES");
-        ASSERT((!create || create->target) && "m_targetAgentId");
+        ASSERT((!create || create->target) && "m_agentAgentId");
         if (create && create->type < ACCOUNT_TEMPLATE_TYPES) {
             m_list.type = create->type;
-            m_target    = create->target;
+            m_agent    = create->target;
         }
         MakeButton(m_frameId, TEMPLATES_LOAD_CHILD_CLOSE, TEXT_CLOSE, L"BtnClose");
         MakeButton(m_frameId, TEMPLATES_LOAD_CHILD_APPLY, TEXT_APPLY, L"BtnApply");
@@ -222,47 +258,24 @@ public:
         }
     }
 
-    static bool ClassMsg(CUiCtl* base, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
-        TemplatesLoad* self = static_cast<TemplatesLoad*>(base);
-        switch (hdr->msgId) {
-        case UI_MSG_TEMPLATE_ADDED:
-        case UI_MSG_TEMPLATE_REMOVED:
-        case UI_MSG_TEMPLATES_READY:
-        case UI_MSG_TEMPLATE_CHANGED:
-            self->m_list.Rebuild();
-            self->UpdateButtons();
-            break;
-        case UI_MSG_HERO_DEACTIVATED:
-            if (param && self->m_target && *(const uint32_t*)param == self->m_target)
-                self->TargetLeft();
-            break;
-        case UI_MSG_PARTY_MEMBERSHIP_LOCK_CHANGED: self->UpdateButtons(); break;
-        default: return false;
-        }
-        *answer = 0;
-        return true;
-    }
-
 private:
-    FolderList m_list;
-    uint32_t   m_target = 0;
 
     uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
 
     bool CanApply(uint32_t id) const {
-        if (!id || !m_target)
+        if (!id || !m_agent)
             return false;
         if (m_list.type == ACCOUNT_TEMPLATE_TYPE_SKILL) {
             AccountTemplateDataSkill data;
-            return AccountCliTemplateGetSkill(id, &data, nullptr) && TemplatesSkillsCanApply(m_target, data, nullptr)
+            return AccountCliTemplateGetSkill(id, &data, nullptr) && TemplatesSkillsCanApply(m_agent, data, nullptr)
                    && !PartyCliIsMembershipLocked();
         }
         AccountTemplateDataEquip data;
         return AccountCliTemplateGetEquip(id, &data, nullptr)
-               && TemplatesEquipmentCanApply(m_target, data, nullptr, nullptr);
+               && TemplatesEquipmentCanApply(m_agent, data, nullptr, nullptr);
     }
 
-    void UpdateButtons() {
+    void UpdateButtons() override {
         const uint32_t apply = Child(TEMPLATES_LOAD_CHILD_APPLY);
         ShowOpenOrAction(Child(TEMPLATES_LOAD_CHILD_OPEN), apply, m_list);
         FrameEnable(apply, !m_list.FolderSelected() && CanApply(m_list.SelectedTemplate()) ? 1 : 0);
@@ -272,7 +285,7 @@ private:
         const uint32_t id = m_list.SelectedTemplate();
         if (!id || !FrameIsEnabled(Child(TEMPLATES_LOAD_CHILD_APPLY)))
             return;
-        TemplatesApplyStored(m_target, id);
+        TemplatesApplyStored(m_agent, id);
         FrameDestroy(m_frameId);
     }
 
@@ -285,14 +298,14 @@ private:
         }
     }
 
-    void TargetLeft() {
-        MakeWarning(m_frameId, TEMPLATES_LOAD_CHILD_WARNING, TEXT_LOAD_WARNING, m_target);
-        m_target = 0;
+    void AgentLeft() override {
+        MakeWarning(m_frameId, TEMPLATES_LOAD_CHILD_WARNING, TEXT_LOAD_WARNING, m_agent);
+        m_agent = 0;
         UpdateButtons();
     }
 };
 
-class TemplatesSave : public CUiCtl {
+class TemplatesSave : public TemplatesWindow {
 public:
     void OnCreate(void* record) override {
         const TemplatesSaveCreate* create = (const TemplatesSaveCreate*)CreateParam(record);
@@ -361,29 +374,7 @@ public:
         }
     }
 
-    static bool ClassMsg(CUiCtl* base, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
-        TemplatesSave* self = static_cast<TemplatesSave*>(base);
-        switch (hdr->msgId) {
-        case UI_MSG_TEMPLATE_ADDED:
-        case UI_MSG_TEMPLATE_REMOVED:
-        case UI_MSG_TEMPLATES_READY:
-        case UI_MSG_TEMPLATE_CHANGED:
-            self->m_list.Rebuild();
-            self->UpdateButtons();
-            break;
-        case UI_MSG_HERO_DEACTIVATED:
-            if (param && self->m_source && *(const uint32_t*)param == self->m_source)
-                self->SourceLeft();
-            break;
-        default: return false;
-        }
-        *answer = 0;
-        return true;
-    }
-
 private:
-    FolderList               m_list;
-    uint32_t                 m_source = 0;
     bool                     m_valid  = false;
     bool                     m_filling = false;
     AccountTemplateDataSkill m_skill  = {};
@@ -393,20 +384,20 @@ private:
 
     void Fill(const TemplatesSaveCreate& create) {
         m_list.type = create.type;
-        m_source    = create.source;
+        m_agent    = create.source;
         if (create.type == ACCOUNT_TEMPLATE_TYPE_SKILL) {
-            if (m_source)
-                TemplatesSkillsFromAgent(m_source, &m_skill);
+            if (m_agent)
+                TemplatesSkillsFromAgent(m_agent, &m_skill);
             else
                 m_skill = create.skill;
             m_valid = true;
-        } else if (!m_source) {
+        } else if (!m_agent) {
             m_equip = create.equip;
             m_valid = true;
         } else {
             // An agent's PvP equipment is not read here yet: the window
             // stays unable to save until data arrive.
-            LogMsg(2, "Equipment template of agent %u: no data to save", m_source);
+            LogMsg(2, "Equipment template of agent %u: no data to save", m_agent);
         }
     }
 
@@ -416,7 +407,7 @@ private:
         return buffer;
     }
 
-    void UpdateButtons() {
+    void UpdateButtons() override {
         const uint32_t save = Child(TEMPLATES_SAVE_CHILD_SAVE);
         if (!m_valid) {
             FrameShow(Child(TEMPLATES_SAVE_CHILD_OPEN), 0);
@@ -490,9 +481,9 @@ private:
             OpenFolder();
     }
 
-    void SourceLeft() {
-        const uint32_t source = m_source;
-        m_source              = 0;
+    void AgentLeft() override {
+        const uint32_t source = m_agent;
+        m_agent              = 0;
         if (m_valid)
             return;
         MakeWarning(m_frameId, TEMPLATES_SAVE_CHILD_WARNING, TEXT_SAVE_WARNING, source);
