@@ -9,6 +9,7 @@
 #include "engine/controls/CtlList.h"
 #include "sk/account/AccountCli.h"
 #include "sk/char/CharCli.h"
+#include "sk/item/cli/ItemCli.h"
 #include "sk/const/ConstText.h"
 #include "sk/party/cli/PartyCli.h"
 #include "sk/ui/controls/UiCtl.h"
@@ -18,6 +19,7 @@
 #include "sk/ui/game/templates/TemplatesHelpers.h"
 #include "sk/ui/game/templates/TemplatesListRules.h"
 #include "sk/ui/msg/UiMsg.h"
+#include "sk/ui/shared/GmItem.h"
 
 #include <algorithm>
 #include <string>
@@ -184,6 +186,9 @@ public:
                 self->AgentLeft();
         } else if (hdr->msgId == UI_MSG_PARTY_MEMBERSHIP_LOCK_CHANGED) {
             self->UpdateButtons();
+        } else if (hdr->msgId == UI_MSG_ITEM_PVP_SPEC_READY) {
+            if (param)
+                self->PvpSpecReady(*(const uint32_t*)param);
         } else {
             return false;
         }
@@ -197,6 +202,7 @@ protected:
 
     virtual void UpdateButtons() = 0;
     virtual void AgentLeft()     = 0;
+    virtual void PvpSpecReady(uint32_t) {}
 };
 
 class TemplatesLoad : public TemplatesWindow {
@@ -327,6 +333,8 @@ public:
         for (UiMsgId msg : s_listMsgs)
             FrameRegisterMsg(m_frameId, msg);
         FrameRegisterMsg(m_frameId, UI_MSG_HERO_DEACTIVATED);
+        if (m_inventory)
+            FrameRegisterMsg(m_frameId, UI_MSG_ITEM_PVP_SPEC_READY);
         if (!AccountCliTemplateIsReady(m_list.type))
             AccountCliTemplateLoad(m_list.type);
         m_list.Rebuild();
@@ -376,6 +384,7 @@ public:
 
 private:
     bool                     m_valid  = false;
+    uint32_t                 m_inventory = 0;   // whose PvP setup is awaited
     bool                     m_filling = false;
     AccountTemplateDataSkill m_skill  = {};
     AccountTemplateDataEquip m_equip  = {};
@@ -395,10 +404,32 @@ private:
             m_equip = create.equip;
             m_valid = true;
         } else {
-            // An agent's PvP equipment is not read here yet: the window
-            // stays unable to save until data arrive.
-            LogMsg(2, "Equipment template of agent %u: no data to save", m_agent);
+            m_inventory = GmItemGetAgentInventory(m_agent);
+            ItemCliRequestPvpSpec(m_inventory);
         }
+    }
+
+    // The agent's PvP setup as equipment data; the rows of slots 7 and 8 are
+    // no part of a template.
+    void PvpSpecReady(uint32_t inventory) override {
+        ItemCliPvpSpec spec;
+        if (m_valid || !m_inventory || inventory != m_inventory || !ItemCliGetPvpSpec(inventory, &spec))
+            return;
+        m_equip = {};
+        for (uint32_t i = 0; i < spec.count && i < ITEM_PVP_SPEC_ENTRIES; ++i) {
+            const ItemPvpSpecEntry& e = spec.entries[i];
+            if (e.slot == 7 || e.slot == 8 || m_equip.count >= ACCOUNT_TEMPLATE_EQUIP_ITEMS)
+                continue;
+            AccountTemplateEquipItem& item = m_equip.item[m_equip.count++];
+            item.equipSlot                 = e.slot;
+            item.pvpItemIndex              = e.item;
+            item.unlockCount               = e.upgradeCount < ACCOUNT_TEMPLATE_UNLOCKS ? e.upgradeCount
+                                                                                       : ACCOUNT_TEMPLATE_UNLOCKS;
+            for (uint32_t u = 0; u < item.unlockCount; ++u)
+                item.unlockId[u] = e.upgrades[u];
+        }
+        m_valid = true;
+        UpdateButtons();
     }
 
     std::wstring Name() const {

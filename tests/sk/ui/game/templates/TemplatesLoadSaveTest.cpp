@@ -3,13 +3,17 @@
 // or picks the template to overwrite; saving writes the file in the folder
 // shown and closes the window; the load window's apply stays off where the
 // rule fails and a folder double-click opens it.
+#include "../GmTestWindows.h"
 #include "../GmViewTestBase.h"
 
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlList.h"
 #include "sk/account/AccountCli.h"
+#include "sk/char/CharCli.h"
+#include "sk/char/CharCliModules.h"
 #include "sk/chat/Chat.h"
 #include "sk/comm/CommCli.h"
+#include "sk/item/cli/ItemCli.h"
 #include "sk/ui/game/templates/TemplatesActions.h"
 #include "sk/ui/game/templates/TemplatesLoadSave.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -17,9 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,7 +42,22 @@ void HearChat(uint32_t msg, void* param) {
 class TemplatesLoadSave : public GmViewFrameTest {
 protected:
     void SetUp() override {
+        m_char.reset(new GmTestControlled);
         GmViewFrameTest::SetUp();
+        m_instance.reset(new GmTestInstance);
+        m_instance->Enter(12, MISSION_MAP_OUTPOST);
+        m_char->Enter();
+        ProfessionSet(AGENT, 3, 0, 0);
+        AttribStateCreate(AGENT, 0, 0);
+        m_saved                  = &CharCliGetSession();
+        m_session                = *m_saved;
+        m_session.missionGetMap  = [] { return (uint32_t)MISSION_MAP_OUTPOST; };
+        CharCliSetSession(&m_session);
+        ItemCliReset();
+        ItemCliSetBroadcastProc([](uint32_t msg, void* param) { FrameBroadcastMsg(msg, param, nullptr); });
+        std::vector<uint32_t> row = {ITEM_MSG_INVENTORY, AGENT, INVENTORY, 1};
+        row.resize(64, 0);
+        ItemCliDispatchRow(row.data(), nullptr);
         m_user   = fs::path(TestTempDir("templatewindows"));
         m_skills = m_user / "Templates" / "Skills";
         for (const char* f : {"PvP/Runner.txt", "PvP/Deep/x.txt", "Top.txt"}) {
@@ -54,7 +75,15 @@ protected:
             FrameDestroy(m_parent);
         ChatSetBroadcastProc(nullptr);
         AccountCliTemplateSetUserFolderForTest(nullptr);
+        CharCliSetSession(m_saved);
+        AttribStateRemove(AGENT);
+        ProfessionRemove(AGENT);
+        ItemCliSetBroadcastProc(nullptr);
+        ItemCliReset();
+        m_char->Leave();
+        m_instance.reset();
         GmViewFrameTest::TearDown();
+        m_char.reset();
     }
 
     uint32_t SaveWindow() {
@@ -102,8 +131,13 @@ protected:
         FrameNotifyParent(list, notify, row, 0);
     }
 
-    fs::path m_user, m_skills;
-    uint32_t m_parent = 0;
+    static constexpr uint32_t AGENT = GmTestControlled::AGENT, INVENTORY = 7;
+    fs::path                          m_user, m_skills;
+    uint32_t                          m_parent = 0;
+    std::unique_ptr<GmTestControlled> m_char;
+    std::unique_ptr<GmTestInstance>   m_instance;
+    const CharCliSession*             m_saved   = nullptr;
+    CharCliSession                    m_session = {};   // the outpost, where bars may change
 };
 
 TEST_F(TemplatesLoadSave, TypedNamesOpenFoldersGoUpAndPickTheTemplateToOverwrite) {
@@ -189,6 +223,57 @@ TEST_F(TemplatesLoadSave, LoadKeepsApplyOffWhereTheRuleFailsAndOpensFolders) {
     FrameBroadcastMsg(UI_MSG_HERO_DEACTIVATED, hero, nullptr);
     EXPECT_TRUE(FrameGetChild(window, TEMPLATES_LOAD_CHILD_WARNING));
     FrameDestroy(window);
+}
+
+TEST_F(TemplatesLoadSave, AHerosEquipmentSavesOnlyOnceItsPvpSetupArrived) {
+    TemplatesSaveCreate create;
+    memset(&create, 0, sizeof(create));
+    create.type   = ACCOUNT_TEMPLATE_TYPE_EQUIP;
+    create.source = AGENT;
+    uint32_t window = FrameCreate(m_parent, 0, 1, TemplatesSaveProc, &create, nullptr);
+    uint32_t save   = FrameGetChild(window, TEMPLATES_SAVE_CHILD_SAVE);
+    Type(window, L"Arena");
+    EXPECT_TRUE(FrameIsShown(save));
+    EXPECT_FALSE(FrameIsEnabled(save));
+
+    ItemMsgPvpSpec spec = {ITEM_MSG_PVP_SPEC, INVENTORY, 3, {}};
+    spec.entries[0] = {2, 12, 1, {5}};
+    spec.entries[1] = {7, 13, 0, {}};   // a costume slot: not kept
+    spec.entries[2] = {4, 20, 0, {}};
+    ItemCliDispatchRow((const uint32_t*)&spec, nullptr);
+    EXPECT_TRUE(FrameIsEnabled(save));
+    Click(window, TEMPLATES_SAVE_CHILD_SAVE);
+    EXPECT_FALSE(FrameIsValid(window));
+    uint32_t cursor = 0, id = 0;
+    ASSERT_TRUE(AccountCliTemplateEnum(ACCOUNT_TEMPLATE_TYPE_EQUIP, L"\\", &cursor, &id));
+    AccountTemplateDataEquip back;
+    ASSERT_EQ(1u, AccountCliTemplateGetEquip(id, &back, nullptr));
+    EXPECT_EQ(2u, back.count);
+    EXPECT_EQ(12u, back.item[0].pvpItemIndex);
+    EXPECT_EQ(5u, back.item[0].unlockId[0]);
+    EXPECT_EQ(4u, back.item[1].equipSlot);
+}
+
+TEST_F(TemplatesLoadSave, ASavedSkillTemplateLoadsAndIsAppliedToTheCharacter) {
+    uint32_t window = SaveWindow();   // primary profession 3, as the character's
+    Type(window, L"Mine");
+    Click(window, TEMPLATES_SAVE_CHILD_SAVE);
+    ASSERT_TRUE(fs::exists(m_skills / "Mine.txt"));
+
+    const TemplatesLoadCreate create = {ACCOUNT_TEMPLATE_TYPE_SKILL, AGENT};
+    window = FrameCreate(m_parent, 0, 1, TemplatesLoadProc, &create, nullptr);
+    uint32_t list = FrameGetChild(window, TEMPLATES_LOAD_CHILD_LIST);
+    ASSERT_EQ(L"PvP Mine Top ", Rows(list));
+    Pick(window, TEMPLATES_LOAD_CHILD_LIST, 1, CTL_LIST_NOTIFY_SELECTION);
+    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(window, TEMPLATES_LOAD_CHILD_APPLY)));
+    m_char->Clear();
+    s_channels.clear();
+    Pick(window, TEMPLATES_LOAD_CHILD_LIST, 1, CTL_LIST_NOTIFY_DOUBLE_CLICK);
+    EXPECT_FALSE(FrameIsValid(window));
+    const std::vector<uint32_t> codes = m_char->Codes();
+    EXPECT_NE(codes.end(), std::find(codes.begin(), codes.end(), 16u));
+    EXPECT_NE(codes.end(), std::find(codes.begin(), codes.end(), 99u));
+    EXPECT_EQ(std::vector<uint32_t>{TEMPLATES_CHAT_CHANNEL}, s_channels);
 }
 
 }  // namespace
