@@ -284,6 +284,29 @@ uint32_t ItemCliGetProfession(uint32_t item);
 // item code; false (and 0) for an item whose detail row carried none.
 bool     ItemCliGetLootDef(uint32_t item, uint32_t* definition);
 bool     ItemCliGetItemCode(uint32_t item, uint32_t* code);
+// Books. The compiled-in book table: ITEM_BOOKS rows indexed by book, each
+// with its presentation (ITEM_BOOK_TYPE_*) and its number of page slots
+// (at most ITEM_BOOK_PAGE_SLOTS); ITEM_BOOKS names no book.
+constexpr uint32_t ITEM_BOOK_NONE          = 33;   // == ITEM_BOOKS
+constexpr uint32_t ITEM_BOOK_PAGE_SLOTS    = 18;
+constexpr uint32_t ITEM_BOOK_TYPE_BOUND    = 0;
+constexpr uint32_t ITEM_BOOK_TYPE_CIPHER   = 1;
+constexpr uint32_t ITEM_BOOK_TYPE_COLLECTION = 2;
+constexpr uint32_t ITEM_BOOK_TYPE_NOTE     = 3;
+constexpr uint32_t ITEM_BOOK_TYPE_NONE     = 4;
+struct ItemCliBookDef {
+    uint32_t book, bookType, pageSlots;
+};
+// The row of a book; the row without a book (type 4, no pages) for book
+// ITEM_BOOK_NONE or beyond.
+ItemCliBookDef ItemCliGetBookDef(uint32_t book);
+// An item's book (detail modifier ITEM_MODIFIER_BOOK), ITEM_BOOK_NONE when it
+// has none or is unknown; its page mask (ITEM_MODIFIER_BOOK_PAGE_MASK, 0
+// when none): bit n set = page slot n is in the book. A detail row naming a
+// book out of range, a book without pages, or mask bits beyond the book's
+// page slots is dropped whole (logged), so a kept book always fits its mask.
+uint32_t ItemCliGetBook(uint32_t item);
+uint32_t ItemCliGetBookPageMask(uint32_t item);
 // The crafter's costs of one unit of a product.
 struct ItemCliFormulaCosts {
     uint32_t gold, skillPoints, count;   // count <= ITEM_FORMULA_COSTS_MAX
@@ -374,6 +397,11 @@ void ItemCliRequestDye(uint32_t item, uint32_t count, const uint32_t* dyes);
 // Takes a page out of a book into a slot of a bag slot: message 109 {u32 book,
 // u8 page slot (< 18), u16 bag id (0 for bag slot -1 or 21), u8 slot}.
 void ItemCliBookRemovePage(uint32_t book, uint32_t pageSlot, uint32_t bagSlot, uint32_t slot);
+// The book's own action: message 107 {u32 book}; puts a page item into a
+// page slot (< 18): message 108 {u32 book, u32 page item, u32 page slot}.
+// Nothing is sent for an item the client does not keep (logged).
+void ItemCliBookAction(uint32_t book);
+void ItemCliBookAddPage(uint32_t book, uint32_t pageItem, uint32_t pageSlot);
 // Where the requests go (bytes, record in word slots); null: the game
 // server's connection.
 void ItemCliSetSendProc(void (*send)(uint32_t bytes, const void* record));
@@ -441,6 +469,10 @@ void ItemCliSetSendProc(void (*send)(uint32_t bytes, const void* record));
 //   UI_MSG_INVENTORY_ITEM_ADDED {inventory, item, equipment slot, shown}
 //   UI_MSG_INVENTORY_ITEM_REMOVED {inventory, item, equipment slot}
 //   UI_MSG_GOLD_CHARACTER_CHANGED, UI_MSG_GOLD_STORAGE_CHANGED {inventory, gold}
+//   UI_MSG_OPEN_BOOK            {book item, sound file id}: the server opens a
+//                               book (row 345); dropped (logged) for an item
+//                               the client does not keep or one with no book
+//   UI_MSG_BOOK_CLOSE           {sound file id, 0 none}: it closes it (row 346)
 enum : uint32_t {
     ITEM_MSG_INVENTORY     = 312,
     ITEM_MSG_NAME          = 317,
@@ -459,6 +491,8 @@ enum : uint32_t {
     ITEM_MSG_CHANGED       = 355,
     ITEM_MSG_DETAIL        = 356,
     ITEM_MSG_SALVAGE_OFFER = 359,
+    ITEM_MSG_BOOK_OPEN     = 345,   // {u32 book item, u32 sound file id}
+    ITEM_MSG_BOOK_CLOSE    = 346,   // {u32 sound file id}
     ITEM_MSG_UPGRADE_OFFER = 366,
     // Requests.
     ITEM_MSG_MOVE          = 120,
@@ -519,6 +553,15 @@ constexpr uint32_t ITEM_MODIFIER_REQUIREMENT          = 611;
 constexpr uint32_t ITEM_REQUIREMENT_ATTRIBUTE_SHIFT   = 8;
 constexpr uint32_t ITEM_REQUIREMENT_RANK_MASK         = 0xFF;
 constexpr uint32_t ITEM_REQUIREMENT_ATTRIBUTES        = 51;   // the characters' attribute count
+constexpr uint32_t ITEM_MODIFIER_BOOK                 = 647;
+constexpr uint32_t ITEM_MODIFIER_BOOK_PAGE_MASK       = 648;
+struct ItemMsgBookOpen {
+    uint32_t code, item, soundFileId;
+};
+struct ItemMsgBookClose {
+    uint32_t code, soundFileId;
+};
+static_assert(sizeof(ItemMsgBookOpen) == 12 && sizeof(ItemMsgBookClose) == 8, "book rows");
 struct ItemMsgValue {
     uint32_t code, item, value;
 };

@@ -46,6 +46,7 @@ struct ItemCliItem {
     bool         hasLootDef = false, hasItemCode = false;
     uint32_t     lootDef = 0, itemCode = 0;
     uint32_t     formulaMultiplier = 0;
+    uint32_t     book = ITEM_BOOK_NONE, bookPageMask = 0;
     ItemCliFormulaCosts formulaCosts = {};
     std::wstring name;          // the server's coded name; empty: none
     std::wstring description;   // the server's coded description; empty: none

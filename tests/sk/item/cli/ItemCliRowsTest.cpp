@@ -620,3 +620,81 @@ TEST_F(ItemCliRows, VendorFactsComeFromTheDetailRowAndBadOnesDropIt) {
     EXPECT_FALSE(ItemCliGetLootDef(SWORD, &value));
     EXPECT_FALSE(ItemCliGetItemCode(SWORD, &value));
 }
+
+namespace {
+
+ItemMsgDetail BookDetail(uint32_t item, std::vector<uint32_t> mods) {
+    ItemMsgDetail d = {ITEM_MSG_DETAIL, item, ITEM_FORMULA_NONE, ITEM_MODIFIER_CLASS_NONE, {}, (uint32_t)mods.size(), {}};
+    for (size_t i = 0; i < mods.size(); ++i)
+        d.modifiers[i] = mods[i];
+    return d;
+}
+uint32_t Mod(uint32_t id, uint32_t value) { return id << ITEM_MODIFIER_ID_SHIFT | value; }
+
+}  // namespace
+
+// A book item names its book and page mask in its detail row. A row whose
+// book the client cannot show, or whose mask names pages past the book's
+// last slot, is dropped whole: the item keeps its last good book and mask.
+TEST_F(ItemCliRows, BookAndPageMaskComeFromTheDetailRowAndBadOnesDropIt) {
+    EXPECT_EQ(ITEM_BOOK_NONE, ItemCliGetBook(SWORD)) << "no detail row yet";
+    EXPECT_EQ(ITEM_BOOK_NONE, ItemCliGetBook(9999));
+    EXPECT_EQ((std::vector<uint32_t>{7, ITEM_BOOK_TYPE_BOUND, 13}),
+              (std::vector<uint32_t>{ItemCliGetBookDef(7).book, ItemCliGetBookDef(7).bookType, ItemCliGetBookDef(7).pageSlots}));
+    EXPECT_EQ(ITEM_BOOK_TYPE_NONE, ItemCliGetBookDef(ITEM_BOOK_NONE).bookType);
+    EXPECT_EQ(ITEM_BOOK_TYPE_NONE, ItemCliGetBookDef(0xFFFFFFFF).bookType);
+
+    // Book 7 has 13 slots: bit 12 is its last page.
+    Row(BookDetail(SWORD, {Mod(ITEM_MODIFIER_BOOK, 7), Mod(ITEM_MODIFIER_BOOK_PAGE_MASK, 0x1003)}));
+    EXPECT_EQ(7u, ItemCliGetBook(SWORD));
+    EXPECT_EQ(0x1003u, ItemCliGetBookPageMask(SWORD));
+    EXPECT_TRUE(s_log.empty());
+
+    const struct {
+        const char*           what;
+        std::vector<uint32_t> mods;
+    } bad[] = {
+        {"book past the table", {Mod(ITEM_MODIFIER_BOOK, ITEM_BOOK_NONE + 1)}},
+        {"book without pages", {Mod(ITEM_MODIFIER_BOOK, 5)}},
+        {"mask bit past book 7's 13 slots", {Mod(ITEM_MODIFIER_BOOK, 7), Mod(ITEM_MODIFIER_BOOK_PAGE_MASK, 0x2000)}},
+        {"cipher 3 has one slot", {Mod(ITEM_MODIFIER_BOOK, 3), Mod(ITEM_MODIFIER_BOOK_PAGE_MASK, 2)}},
+        {"mask without a book", {Mod(ITEM_MODIFIER_BOOK_PAGE_MASK, 1)}},
+    };
+    for (const auto& c : bad) {
+        s_log.clear();
+        Row(BookDetail(SWORD, c.mods));
+        EXPECT_EQ(1u, s_log.size()) << c.what;
+        EXPECT_EQ(7u, ItemCliGetBook(SWORD)) << c.what;
+        EXPECT_EQ(0x1003u, ItemCliGetBookPageMask(SWORD)) << c.what;
+    }
+    // Book 8 fills all 18 slots.
+    Row(BookDetail(SWORD, {Mod(ITEM_MODIFIER_BOOK, 8), Mod(ITEM_MODIFIER_BOOK_PAGE_MASK, 0x3FFFF)}));
+    EXPECT_EQ(0x3FFFFu, ItemCliGetBookPageMask(SWORD));
+    Row(BookDetail(SWORD, {}));
+    EXPECT_EQ(ITEM_BOOK_NONE, ItemCliGetBook(SWORD));
+    EXPECT_EQ(0u, ItemCliGetBookPageMask(SWORD));
+}
+
+// The server opens a book the client keeps (row 345) and closes it (346);
+// an open for an unknown item or one with no book is dropped with a line.
+// The book requests 107 and 108 name kept items only.
+TEST_F(ItemCliRows, BookRowsAreBroadcastAndBookRequestsNameKeptItems) {
+    Row(BookDetail(SWORD, {Mod(ITEM_MODIFIER_BOOK, 7), Mod(ITEM_MODIFIER_BOOK_PAGE_MASK, 1)}));
+    Row(ItemMsgBookOpen{ITEM_MSG_BOOK_OPEN, SWORD, 4321});
+    Row(ItemMsgBookOpen{ITEM_MSG_BOOK_OPEN, COAT, 0});
+    Row(ItemMsgBookOpen{ITEM_MSG_BOOK_OPEN, 9999, 0});
+    Row(ItemMsgBookClose{ITEM_MSG_BOOK_CLOSE, 77});
+    ASSERT_EQ(2u, s_heard.size());
+    EXPECT_EQ(UI_MSG_OPEN_BOOK, s_heard[0].msgId);
+    EXPECT_EQ((std::vector<uint32_t>{SWORD, 4321}), std::vector<uint32_t>(s_heard[0].words.begin(), s_heard[0].words.begin() + 2));
+    EXPECT_EQ(UI_MSG_BOOK_CLOSE, s_heard[1].msgId);
+    EXPECT_EQ(77u, s_heard[1].words[0]);
+    EXPECT_EQ(2u, s_log.size());
+
+    ItemCliBookAction(SWORD);
+    ItemCliBookAddPage(SWORD, ARROWS, 17);
+    ItemCliBookAction(9999);
+    ItemCliBookAddPage(SWORD, 9999, 1);
+    ItemCliBookAddPage(SWORD, ARROWS, 18);
+    EXPECT_EQ((std::vector<std::vector<uint32_t>>{{107, SWORD}, {108, SWORD, ARROWS, 17}}), s_sent);
+}
