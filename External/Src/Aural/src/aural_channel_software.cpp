@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "External/Src/Aural/src/aural_channelgroupi.h"
 #include "External/Src/Aural/src/aural_channeli.h"
+#include "External/Src/Aural/src/aural_dsp_fft.h"
 #include "External/Src/Aural/src/aural_dsp_lowpass.h"
 #include "External/Src/Aural/src/aural_format.h"
 #include "External/Src/Aural/src/aural_soundgroupi.h"
@@ -613,14 +615,89 @@ AURAL_RESULT ChannelSoftware::isPlaying(bool* playing, bool) {
     return AURAL_RESULT_OK;
 }
 
-// The history buffer and the spectrum analysis are not part of this
-// library's mixer.
-AURAL_RESULT ChannelSoftware::getSpectrum(float*, int, int, int) {
-    return mHead ? AURAL_RESULT_UNSUPPORTED : AURAL_RESULT_INITIALIZATION;
+namespace {
+
+const unsigned int kHistoryFrames = 16384;
+
+// One transform object for every software channel, built on first use.
+DSPFFT* SharedFFT() {
+    static DSPFFT* fft = new (std::nothrow) DSPFFT();
+    return fft;
 }
 
-AURAL_RESULT ChannelSoftware::getWaveData(float*, int, int) {
-    return mHead ? AURAL_RESULT_UNSUPPORTED : AURAL_RESULT_INITIALIZATION;
+}  // namespace
+
+// The channel count of what the channel plays, or 0 with neither a sound nor
+// a played unit.
+int ChannelSoftware::playedChannels() const {
+    if (mSound)
+        return mSound->mChannels;
+    if (mResampler)
+        return mResampler->mRingChannels;
+    return 0;
+}
+
+// Starts the head's history when needed and hands it back with the stride
+// that the readers use; 37 when that stride does not fit the ring's frames.
+AURAL_RESULT ChannelSoftware::history(int channelOffset, float** ring, unsigned int* position,
+                                      unsigned int* length, int* stride) {
+    int channels = playedChannels();
+    if (channels <= 0)
+        return AURAL_RESULT_INVALID_HANDLE;
+    if (channelOffset < 0 || channelOffset >= channels)
+        return AURAL_RESULT_INVALID_PARAM;
+    DSPFilter*   head   = static_cast<DSPFilter*>(mHead);
+    AURAL_RESULT result = head->startBuffering(kHistoryFrames);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    head->getHistoryBuffer(ring, position, length);
+    if (!*ring || channels > head->mHistoryChannels || *length == 0)
+        return AURAL_RESULT_INVALID_PARAM;
+    *stride = channels;
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT ChannelSoftware::getSpectrum(float* spectrum, int values, int channelOffset, int window) {
+    DSPFFT* fft = SharedFFT();
+    if (!mHead)
+        return AURAL_RESULT_INITIALIZATION;
+    if (!fft)
+        return AURAL_RESULT_MEMORY;
+    int length = values * 2;
+    if (values <= 0 || length < 128 || length > DSPFFT::kMaxLength || (length & (length - 1)) != 0)
+        return playedChannels() > 0 ? AURAL_RESULT_INVALID_PARAM : AURAL_RESULT_INVALID_HANDLE;
+    if (!spectrum)
+        return AURAL_RESULT_INVALID_PARAM;
+    float*       ring     = nullptr;
+    unsigned int position = 0, historyLength = 0;
+    int          stride   = 0;
+    AURAL_RESULT result   = history(channelOffset, &ring, &position, &historyLength, &stride);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    if (historyLength < (unsigned int)length)
+        return AURAL_RESULT_INVALID_PARAM;
+    unsigned int start = (position + historyLength - (unsigned int)length) % historyLength;
+    return fft->getSpectrum(ring, start, historyLength, spectrum, length, channelOffset, stride, window);
+}
+
+AURAL_RESULT ChannelSoftware::getWaveData(float* data, int values, int channelOffset) {
+    if (!mHead)
+        return AURAL_RESULT_INITIALIZATION;
+    float*       ring     = nullptr;
+    unsigned int position = 0, historyLength = 0;
+    int          stride   = 0;
+    AURAL_RESULT result   = history(channelOffset, &ring, &position, &historyLength, &stride);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    if (values < 0 || (unsigned int)values > historyLength || (values > 0 && !data))
+        return AURAL_RESULT_INVALID_PARAM;
+    unsigned int frame = (position + historyLength - (unsigned int)values) % historyLength;
+    for (int i = 0; i < values; ++i) {
+        data[i] = ring[(size_t)frame * (size_t)stride + (size_t)channelOffset];
+        if (++frame >= historyLength)
+            frame = 0;
+    }
+    return AURAL_RESULT_OK;
 }
 
 AURAL_RESULT ChannelSoftware::getDSPHead(DSPI** unit) {

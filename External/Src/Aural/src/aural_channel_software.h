@@ -70,6 +70,9 @@ public:
 private:
     DSPI* groupHead() const;
     void  connectGroup();
+    int   playedChannels() const;
+    AURAL_RESULT history(int channelOffset, float** ring, unsigned int* position, unsigned int* length,
+                         int* stride);
     int   speakerMap() const;
 };
 
