@@ -639,8 +639,9 @@ int ChannelSoftware::playedChannels() const {
 
 // Starts the head's history when needed and hands it back with the stride
 // that the readers use; 37 when that stride does not fit the ring's frames.
-AURAL_RESULT ChannelSoftware::history(int channelOffset, float** ring, unsigned int* position,
-                                      unsigned int* length, int* stride) {
+AURAL_RESULT ChannelSoftware::history(int channelOffset, HistoryView* view) {
+    if (!mHead)
+        return AURAL_RESULT_INITIALIZATION;
     int channels = playedChannels();
     if (channels <= 0)
         return AURAL_RESULT_INVALID_HANDLE;
@@ -650,10 +651,10 @@ AURAL_RESULT ChannelSoftware::history(int channelOffset, float** ring, unsigned 
     AURAL_RESULT result = head->startBuffering(kHistoryFrames);
     if (result != AURAL_RESULT_OK)
         return result;
-    head->getHistoryBuffer(ring, position, length);
-    if (!*ring || channels > head->mHistoryChannels || *length == 0)
+    head->getHistoryBuffer(&view->ring, &view->position, &view->length);
+    if (!view->ring || channels > head->mHistoryChannels || view->length == 0)
         return AURAL_RESULT_INVALID_PARAM;
-    *stride = channels;
+    view->stride = channels;
     return AURAL_RESULT_OK;
 }
 
@@ -668,33 +669,27 @@ AURAL_RESULT ChannelSoftware::getSpectrum(float* spectrum, int values, int chann
         return playedChannels() > 0 ? AURAL_RESULT_INVALID_PARAM : AURAL_RESULT_INVALID_HANDLE;
     if (!spectrum)
         return AURAL_RESULT_INVALID_PARAM;
-    float*       ring     = nullptr;
-    unsigned int position = 0, historyLength = 0;
-    int          stride   = 0;
-    AURAL_RESULT result   = history(channelOffset, &ring, &position, &historyLength, &stride);
+    HistoryView  view;
+    AURAL_RESULT result = history(channelOffset, &view);
     if (result != AURAL_RESULT_OK)
         return result;
-    if (historyLength < (unsigned int)length)
+    if (view.length < (unsigned int)length)
         return AURAL_RESULT_INVALID_PARAM;
-    unsigned int start = (position + historyLength - (unsigned int)length) % historyLength;
-    return fft->getSpectrum(ring, start, historyLength, spectrum, length, channelOffset, stride, window);
+    unsigned int start = (view.position + view.length - (unsigned int)length) % view.length;
+    return fft->getSpectrum(view.ring, start, view.length, spectrum, length, channelOffset, view.stride, window);
 }
 
 AURAL_RESULT ChannelSoftware::getWaveData(float* data, int values, int channelOffset) {
-    if (!mHead)
-        return AURAL_RESULT_INITIALIZATION;
-    float*       ring     = nullptr;
-    unsigned int position = 0, historyLength = 0;
-    int          stride   = 0;
-    AURAL_RESULT result   = history(channelOffset, &ring, &position, &historyLength, &stride);
+    HistoryView  view;
+    AURAL_RESULT result = history(channelOffset, &view);
     if (result != AURAL_RESULT_OK)
         return result;
-    if (values < 0 || (unsigned int)values > historyLength || (values > 0 && !data))
+    if (values < 0 || (unsigned int)values > view.length || (values > 0 && !data))
         return AURAL_RESULT_INVALID_PARAM;
-    unsigned int frame = (position + historyLength - (unsigned int)values) % historyLength;
+    unsigned int frame = (view.position + view.length - (unsigned int)values) % view.length;
     for (int i = 0; i < values; ++i) {
-        data[i] = ring[(size_t)frame * (size_t)stride + (size_t)channelOffset];
-        if (++frame >= historyLength)
+        data[i] = view.ring[(size_t)frame * (size_t)view.stride + (size_t)channelOffset];
+        if (++frame >= view.length)
             frame = 0;
     }
     return AURAL_RESULT_OK;

@@ -71,8 +71,13 @@ private:
     DSPI* groupHead() const;
     void  connectGroup();
     int   playedChannels() const;
-    AURAL_RESULT history(int channelOffset, float** ring, unsigned int* position, unsigned int* length,
-                         int* stride);
+    struct HistoryView {
+        float*       ring     = nullptr;
+        unsigned int position = 0;
+        unsigned int length   = 0;
+        int          stride   = 0;
+    };
+    AURAL_RESULT history(int channelOffset, HistoryView* view);
     int   speakerMap() const;
 };
 
