@@ -84,12 +84,11 @@ AURAL_RESULT Profiler::create(unsigned short port) {
     return AURAL_RESULT_OK;
 }
 
-AURAL_RESULT Profiler::createDspModule() {
-    if (!sProfiler)
-        return AURAL_RESULT_UNINITIALIZED;
-    if (sProfiler->mDspModule)
+template <typename Module>
+static AURAL_RESULT CreateModule(ProfilerModule** slot, std::vector<ProfilerModule*>* modules) {
+    if (*slot)
         return AURAL_RESULT_OK;
-    ProfilerModule* module = new (std::nothrow) ProfilerDspModule();
+    ProfilerModule* module = new (std::nothrow) Module();
     if (!module)
         return AURAL_RESULT_MEMORY;
     AURAL_RESULT result = module->init();
@@ -97,22 +96,19 @@ AURAL_RESULT Profiler::createDspModule() {
         delete module;
         return result;
     }
-    sProfiler->mModules.push_back(module);
-    sProfiler->mDspModule = module;
+    modules->push_back(module);
+    *slot = module;
     return AURAL_RESULT_OK;
 }
 
+AURAL_RESULT Profiler::createDspModule() {
+    return sProfiler ? CreateModule<ProfilerDspModule>(&sProfiler->mDspModule, &sProfiler->mModules)
+                     : AURAL_RESULT_UNINITIALIZED;
+}
+
 AURAL_RESULT Profiler::createCpuModule() {
-    if (!sProfiler)
-        return AURAL_RESULT_UNINITIALIZED;
-    if (sProfiler->mCpuModule)
-        return AURAL_RESULT_OK;
-    ProfilerModule* module = new (std::nothrow) ProfilerCpuModule();
-    if (!module)
-        return AURAL_RESULT_MEMORY;
-    sProfiler->mModules.push_back(module);
-    sProfiler->mCpuModule = module;
-    return AURAL_RESULT_OK;
+    return sProfiler ? CreateModule<ProfilerCpuModule>(&sProfiler->mCpuModule, &sProfiler->mModules)
+                     : AURAL_RESULT_UNINITIALIZED;
 }
 
 static AURAL_RESULT ReleaseModule(ProfilerModule** slot, std::vector<ProfilerModule*>* modules) {
