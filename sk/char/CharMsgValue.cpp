@@ -56,7 +56,8 @@ void CharMsgOnScoreValues(CCharReader& r) {
         CharCliOnScoreValues(count, values);
 }
 
-// {a, data, value, text, text2}, both texts coded.
+// {team A, team B, unread word, text A, text B}, both texts coded; the teams
+// are team colour ids (0 = none) and the third word is passed on unread.
 void CharMsgOnScoreSummary(CCharReader& r) {
     uint32_t       a = r.U32(), b = r.U32(), c = r.U32();
     const wchar_t* text = r.Str(128);
@@ -64,10 +65,12 @@ void CharMsgOnScoreSummary(CCharReader& r) {
     if (!r.Done())
         return;
     struct {
-        uint32_t       a, data, value;
+        uint32_t       teamA;
         const wchar_t* text;
+        uint32_t       teamB;
         const wchar_t* text2;
-    } msg = {a, b, c, text, text2};
+        uint32_t       unused;
+    } msg = {a, text, b, text2, c};
     if (CharTextCoded("ScoreSummary", a, msg.text) && CharTextCoded("ScoreSummary", a, msg.text2))
         CharMsgBroadcast(UI_MSG_SHOW_SCORE_SUMMARY, &msg);
 }
