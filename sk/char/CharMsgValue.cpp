@@ -3,6 +3,7 @@
 // pair of values. Each reads its record and hands it to the value
 // operations of the character client.
 #include "sk/char/CharMsgRecv.h"
+#include "sk/ui/msg/UiMsgScore.h"
 
 using namespace CharClient;
 
@@ -64,14 +65,8 @@ void CharMsgOnScoreSummary(CCharReader& r) {
     const wchar_t* text2 = r.Str(128);
     if (!r.Done())
         return;
-    struct {
-        uint32_t       teamA;
-        const wchar_t* text;
-        uint32_t       teamB;
-        const wchar_t* text2;
-        uint32_t       unused;
-    } msg = {a, text, b, text2, c};
-    if (CharTextCoded("ScoreSummary", a, msg.text) && CharTextCoded("ScoreSummary", a, msg.text2))
+    UiMsgScoreSummary msg = {a, text, b, text2, c};
+    if (CharTextCoded("ScoreSummary", a, msg.textA) && CharTextCoded("ScoreSummary", a, msg.textB))
         CharMsgBroadcast(UI_MSG_SHOW_SCORE_SUMMARY, &msg);
 }
 

@@ -6,18 +6,12 @@
 // Game thread only.
 #pragma once
 #include "engine/frame/Frame.h"
+#include "sk/ui/msg/UiMsgScore.h"
 
 #include <cstdint>
 
-// Create parameter and class message 70. Texts are coded and may be null;
-// team 0 means none (both 0: the single white text).
-struct ScoreSummaryRecord {
-    uint32_t       teamA;
-    const wchar_t* textA;
-    uint32_t       teamB;
-    const wchar_t* textB;
-    uint32_t       unused;
-};
+// Create parameter and class message 70 (see UiMsgScore.h).
+using ScoreSummaryRecord = UiMsgScoreSummary;
 
 constexpr uint32_t SCORE_SUMMARY_MSG_SET = 70;
 constexpr uint32_t SCORE_SUMMARY_CHILD_TEXT_A = 0, SCORE_SUMMARY_CHILD_TEXT_B = 1;
