@@ -48,7 +48,7 @@ uint32_t    TabardRefCount(uint32_t tabardId);
 HGrMaterial TabardMaterial(uint32_t tabardId);
 
 // The picture's quad inside a frame of that size: the cape keeps its 1:2
-// aspect, centred.
+// proportions, centred.
 FrameRect   TabardQuad(float width, float height);
 
 // Create parameter: null or a const TabardCtlShowMsg*. With
