@@ -213,11 +213,12 @@ public:
         const TemplatesLoadCreate* create = (const TemplatesLoadCreate*)CreateParam(record);
         ASSERT(create && "msg.createParam");
         ASSERT((!create || create->type < ACCOUNT_TEMPLATE_TYPES) && "type < TEMPLATE_TYPES");
-        ASSERT((!create || create->target) && "m_agentAgentId");
         if (create && create->type < ACCOUNT_TEMPLATE_TYPES) {
             m_list.type = create->type;
             m_agent    = create->target;
         }
+        if (!m_agent)
+            LogMsg(2, "Template load window without a target: nothing can be applied");
         MakeButton(m_frameId, TEMPLATES_LOAD_CHILD_CLOSE, TEXT_CLOSE, L"BtnClose");
         MakeButton(m_frameId, TEMPLATES_LOAD_CHILD_APPLY, TEXT_APPLY, L"BtnApply");
         MakeButton(m_frameId, TEMPLATES_LOAD_CHILD_OPEN, TEXT_OPEN, L"BtnOpen");
