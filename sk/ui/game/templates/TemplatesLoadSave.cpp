@@ -437,12 +437,12 @@ private:
     // The agent's PvP setup as equipment data; the rows of slots 7 and 8 are
     // no part of a template.
     void PvpSpecReady(uint32_t inventory) override {
-        ItemCliPvpSpec spec;
-        if (m_valid || !m_inventory || inventory != m_inventory || !ItemCliGetPvpSpec(inventory, &spec))
+        ItemCliPvpSpec setup;
+        if (m_valid || !m_inventory || inventory != m_inventory || !ItemCliGetPvpSpec(inventory, &setup))
             return;
         m_equip = {};
-        for (uint32_t i = 0; i < spec.count && i < ITEM_PVP_SPEC_ENTRIES; ++i) {
-            const ItemPvpSpecEntry& e = spec.entries[i];
+        for (uint32_t i = 0; i < setup.count && i < ITEM_PVP_SPEC_ENTRIES; ++i) {
+            const ItemPvpSpecEntry& e = setup.entries[i];
             if (e.slot == 7 || e.slot == 8 || m_equip.count >= ACCOUNT_TEMPLATE_EQUIP_ITEMS)
                 continue;
             AccountTemplateEquipItem& item = m_equip.item[m_equip.count++];

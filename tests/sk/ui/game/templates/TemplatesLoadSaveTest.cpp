@@ -238,11 +238,11 @@ TEST_F(TemplatesLoadSave, AHerosEquipmentSavesOnlyOnceItsPvpSetupArrived) {
     EXPECT_TRUE(FrameIsShown(save));
     EXPECT_FALSE(FrameIsEnabled(save));
 
-    ItemMsgPvpSpec spec = {ITEM_MSG_PVP_SPEC, INVENTORY, 3, {}};
-    spec.entries[0] = {2, 12, 1, {5}};
-    spec.entries[1] = {7, 13, 0, {}};   // a costume slot: not kept
-    spec.entries[2] = {4, 20, 0, {}};
-    ItemCliDispatchRow((const uint32_t*)&spec, nullptr);
+    ItemMsgPvpSpec setup = {ITEM_MSG_PVP_SPEC, INVENTORY, 3, {}};
+    setup.entries[0] = {2, 12, 1, {5}};
+    setup.entries[1] = {7, 13, 0, {}};   // a costume slot: not kept
+    setup.entries[2] = {4, 20, 0, {}};
+    ItemCliDispatchRow((const uint32_t*)&setup, nullptr);
     EXPECT_TRUE(FrameIsEnabled(save));
     Click(window, TEMPLATES_SAVE_CHILD_SAVE);
     EXPECT_FALSE(FrameIsValid(window));
