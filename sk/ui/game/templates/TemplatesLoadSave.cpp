@@ -15,6 +15,7 @@
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlEditBox.h"
 #include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/controls/UiTip.h"
 #include "sk/ui/game/templates/TemplatesActions.h"
 #include "sk/ui/game/templates/TemplatesHelpers.h"
 #include "sk/ui/game/templates/TemplatesListRules.h"
@@ -22,6 +23,7 @@
 #include "sk/ui/shared/GmItem.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -211,11 +213,12 @@ public:
         const TemplatesLoadCreate* create = (const TemplatesLoadCreate*)CreateParam(record);
         ASSERT(create && "msg.createParam");
         ASSERT((!create || create->type < ACCOUNT_TEMPLATE_TYPES) && "type < TEMPLATE_TYPES");
-        ASSERT((!create || create->target) && "m_agentAgentId");
         if (create && create->type < ACCOUNT_TEMPLATE_TYPES) {
             m_list.type = create->type;
             m_agent    = create->target;
         }
+        if (!m_agent)
+            LogMsg(2, "Template load window without a target: nothing can be applied");
         MakeButton(m_frameId, TEMPLATES_LOAD_CHILD_CLOSE, TEXT_CLOSE, L"BtnClose");
         MakeButton(m_frameId, TEMPLATES_LOAD_CHILD_APPLY, TEXT_APPLY, L"BtnApply");
         MakeButton(m_frameId, TEMPLATES_LOAD_CHILD_OPEN, TEXT_OPEN, L"BtnOpen");
@@ -268,23 +271,45 @@ private:
 
     uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
 
-    bool CanApply(uint32_t id) const {
+    // Whether the template can be applied to the target; when a rule fails
+    // its text (or none) goes into *tip. A locked party membership keeps a
+    // skill template off without a text.
+    bool CanApply(uint32_t id, CodedString* tip) const {
+        *tip = nullptr;
         if (!id || !m_agent)
             return false;
+        uint32_t error = 0;
         if (m_list.type == ACCOUNT_TEMPLATE_TYPE_SKILL) {
             AccountTemplateDataSkill data;
-            return AccountCliTemplateGetSkill(id, &data, nullptr) && TemplatesSkillsCanApply(m_agent, data, nullptr)
-                   && !PartyCliIsMembershipLocked();
+            if (!AccountCliTemplateGetSkill(id, &data, nullptr))
+                return false;
+            if (!TemplatesSkillsCanApply(m_agent, data, &error)) {
+                *tip = TemplatesGetApplyErrorText(m_agent, error, data.profPrimary, data.profSecondary);
+                return false;
+            }
+            return !PartyCliIsMembershipLocked();
         }
         AccountTemplateDataEquip data;
-        return AccountCliTemplateGetEquip(id, &data, nullptr)
-               && TemplatesEquipmentCanApply(m_agent, data, nullptr, nullptr);
+        uint32_t                 profession = 0;
+        if (!AccountCliTemplateGetEquip(id, &data, nullptr))
+            return false;
+        if (!TemplatesEquipmentCanApply(m_agent, data, &error, &profession)) {
+            *tip = TemplatesGetApplyErrorText(m_agent, error, profession, 0);
+            return false;
+        }
+        return true;
     }
 
     void UpdateButtons() override {
         const uint32_t apply = Child(TEMPLATES_LOAD_CHILD_APPLY);
         ShowOpenOrAction(Child(TEMPLATES_LOAD_CHILD_OPEN), apply, m_list);
-        FrameEnable(apply, !m_list.FolderSelected() && CanApply(m_list.SelectedTemplate()) ? 1 : 0);
+        CodedString tip = nullptr;
+        const bool  can = !m_list.FolderSelected() && CanApply(m_list.SelectedTemplate(), &tip);
+        FrameEnable(apply, can ? 1 : 0);
+        if (tip)
+            FrameSetTooltip(apply, 0, UiTipPlainProc, tip, (uint32_t)((wcslen(tip) + 1) * sizeof(wchar_t)));
+        else
+            FrameClearTooltip(apply);
     }
 
     void Apply() {
@@ -412,12 +437,12 @@ private:
     // The agent's PvP setup as equipment data; the rows of slots 7 and 8 are
     // no part of a template.
     void PvpSpecReady(uint32_t inventory) override {
-        ItemCliPvpSpec spec;
-        if (m_valid || !m_inventory || inventory != m_inventory || !ItemCliGetPvpSpec(inventory, &spec))
+        ItemCliPvpSpec setup;
+        if (m_valid || !m_inventory || inventory != m_inventory || !ItemCliGetPvpSpec(inventory, &setup))
             return;
         m_equip = {};
-        for (uint32_t i = 0; i < spec.count && i < ITEM_PVP_SPEC_ENTRIES; ++i) {
-            const ItemPvpSpecEntry& e = spec.entries[i];
+        for (uint32_t i = 0; i < setup.count && i < ITEM_PVP_SPEC_ENTRIES; ++i) {
+            const ItemPvpSpecEntry& e = setup.entries[i];
             if (e.slot == 7 || e.slot == 8 || m_equip.count >= ACCOUNT_TEMPLATE_EQUIP_ITEMS)
                 continue;
             AccountTemplateEquipItem& item = m_equip.item[m_equip.count++];

@@ -68,12 +68,14 @@ protected:
         AccountCliTemplateLoad(0);
         s_channels.clear();
         ChatSetBroadcastProc(HearChat);
+        AccountCliSetBroadcastProc([](uint32_t msg, void* param) { FrameBroadcastMsg(msg, param, nullptr); });
         m_parent = FrameCreate(0, 0, 0, CtlDefDlgProc, nullptr, nullptr);
     }
     void TearDown() override {
         if (m_parent && FrameIsValid(m_parent))
             FrameDestroy(m_parent);
         ChatSetBroadcastProc(nullptr);
+        AccountCliSetBroadcastProc(nullptr);
         AccountCliTemplateSetUserFolderForTest(nullptr);
         CharCliSetSession(m_saved);
         AttribStateRemove(AGENT);
@@ -236,11 +238,11 @@ TEST_F(TemplatesLoadSave, AHerosEquipmentSavesOnlyOnceItsPvpSetupArrived) {
     EXPECT_TRUE(FrameIsShown(save));
     EXPECT_FALSE(FrameIsEnabled(save));
 
-    ItemMsgPvpSpec spec = {ITEM_MSG_PVP_SPEC, INVENTORY, 3, {}};
-    spec.entries[0] = {2, 12, 1, {5}};
-    spec.entries[1] = {7, 13, 0, {}};   // a costume slot: not kept
-    spec.entries[2] = {4, 20, 0, {}};
-    ItemCliDispatchRow((const uint32_t*)&spec, nullptr);
+    ItemMsgPvpSpec setup = {ITEM_MSG_PVP_SPEC, INVENTORY, 3, {}};
+    setup.entries[0] = {2, 12, 1, {5}};
+    setup.entries[1] = {7, 13, 0, {}};   // a costume slot: not kept
+    setup.entries[2] = {4, 20, 0, {}};
+    ItemCliDispatchRow((const uint32_t*)&setup, nullptr);
     EXPECT_TRUE(FrameIsEnabled(save));
     Click(window, TEMPLATES_SAVE_CHILD_SAVE);
     EXPECT_FALSE(FrameIsValid(window));
@@ -264,8 +266,18 @@ TEST_F(TemplatesLoadSave, ASavedSkillTemplateLoadsAndIsAppliedToTheCharacter) {
     window = FrameCreate(m_parent, 0, 1, TemplatesLoadProc, &create, nullptr);
     uint32_t list = FrameGetChild(window, TEMPLATES_LOAD_CHILD_LIST);
     ASSERT_EQ(L"PvP Mine Top ", Rows(list));
+    uint32_t apply = FrameGetChild(window, TEMPLATES_LOAD_CHILD_APPLY);
+    EXPECT_FALSE(FrameHasTooltip(apply));   // "x" does not read: no rule, no text
+    AccountTemplateDataSkill other = {};
+    other.profPrimary              = 5;
+    ASSERT_EQ(1u, AccountCliSkillTemplateSave(0, L"Other", other, nullptr));
+    ASSERT_EQ(L"PvP Mine Other Top ", Rows(list));
+    Pick(window, TEMPLATES_LOAD_CHILD_LIST, 2, CTL_LIST_NOTIFY_SELECTION);
+    EXPECT_FALSE(FrameIsEnabled(apply));   // another profession's bar
+    EXPECT_TRUE(FrameHasTooltip(apply));
     Pick(window, TEMPLATES_LOAD_CHILD_LIST, 1, CTL_LIST_NOTIFY_SELECTION);
-    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(window, TEMPLATES_LOAD_CHILD_APPLY)));
+    EXPECT_TRUE(FrameIsEnabled(apply));
+    EXPECT_FALSE(FrameHasTooltip(apply));
     m_char->Clear();
     s_channels.clear();
     Pick(window, TEMPLATES_LOAD_CHILD_LIST, 1, CTL_LIST_NOTIFY_DOUBLE_CLICK);
