@@ -1,5 +1,7 @@
 #include "sk/ui/game/book/BkPageTurner.h"
 
+#include "sk/ui/game/book/BkSpring.h"
+
 #include <cmath>
 
 namespace {
@@ -57,13 +59,7 @@ void CBkPageTurner::SetPageCount(uint32_t pageCount) {
 
 void CBkPageTurner::Update(float dt) {
     if (m_position != m_target) {
-        const float omega = 2 / m_smoothTime;
-        const float x = omega * dt;
-        const float e = 1 / (1 + x + 0.5f * x * x + 0.16666667f * x * x * x);
-        const float d = m_position - m_target;
-        const float t = (m_velocity + omega * d) * dt;
-        m_position = m_target + (d + t) * e;
-        m_velocity = (m_velocity - omega * t) * e;
+        BkSpringStep(&m_position, &m_velocity, m_target, m_smoothTime, dt);
         if (std::fabs(m_position - m_target) < 1)
             m_position = m_target;
     }
