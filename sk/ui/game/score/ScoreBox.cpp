@@ -2,6 +2,7 @@
 // client's set and remove messages, the container's cells, a box's value
 // with its change flash and its label.
 #include "sk/ui/game/score/ScoreBox.h"
+#include "sk/ui/game/score/ScorePrivate.h"
 #include "base/rtl/Log.h"
 #include "engine/controls/Ctl.h"
 #include "engine/text/Text.h"
@@ -14,14 +15,10 @@
 namespace {
 
 constexpr uint32_t STYLES_BOX = 0x100, STYLES_VALUE = 0x20300, STYLES_LABEL = 0x4300, STYLES_FLASH = 0x100;
-constexpr uint32_t TEXT_FORMAT = 8, PLACE_LABEL = 0x130, PLACE_TEXT = 0x112;
+constexpr uint32_t PLACE_LABEL = 0x130, PLACE_TEXT = 0x112;
 constexpr int32_t  STYLE_LABEL = 8;
 constexpr float    LABEL_GAP = 4, MEASURE_FAR = 10000;
 constexpr uint32_t PLACED_BOXES = 6;
-
-const wchar_t* Readable(const wchar_t* coded) {
-    return coded && coded[0] && TextValidateCoded(coded) ? coded : nullptr;
-}
 
 class ScoreBox : public CUiCtl {
 public:
@@ -93,24 +90,11 @@ private:
         FrameSize occupied = {0, 0};
         FrameMeasureInMargins(child, flags, margins, &occupied, nullptr);
     }
-    uint32_t Text(uint32_t code, uint32_t styles, bool* created) {
-        uint32_t text = FrameGetChild(m_frameId, code);
-        *created = !text;
-        if (!text) {
-            text = FrameCreate(m_frameId, styles, code, CtlTextProc, nullptr, nullptr);
-            if (!FrameIsValid(text))
-                return 0;
-            FrameSendMsg(text, CTLTEXT_MSG_SET_FORMAT, (void*)(uintptr_t)TEXT_FORMAT, nullptr);
-        }
-        return text;
-    }
-    void Destroy(uint32_t code) {
-        if (uint32_t child = FrameGetChild(m_frameId, code))
-            FrameDestroy(child);
-    }
+    uint32_t Text(uint32_t code, uint32_t styles, bool* created) { return ScoreTextChild(m_frameId, code, styles, created); }
+    void     Destroy(uint32_t code) { ScoreDestroyChild(m_frameId, code); }
     void Update(const UiMsgScoreBox& box, bool flash) {
         bool changed = false;
-        if (const wchar_t* value = Readable(box.value)) {
+        if (const wchar_t* value = ScoreReadable(box.value)) {
             uint32_t text = Text(SCORE_BOX_CHILD_VALUE, STYLES_VALUE, &changed);
             if (text) {
                 changed = changed || m_value != value;
@@ -125,7 +109,7 @@ private:
             Destroy(SCORE_BOX_CHILD_VALUE);
             m_value.clear();
         }
-        if (const wchar_t* label = Readable(box.label)) {
+        if (const wchar_t* label = ScoreReadable(box.label)) {
             bool     created = false;
             uint32_t text = Text(SCORE_BOX_CHILD_LABEL, STYLES_LABEL, &created);
             if (text) {
@@ -247,6 +231,27 @@ bool ScoreBoxCellOrigin(uint32_t id, float width, float height, uint32_t orienta
     }
     *origin = vertical ? FramePoint{across, along} : FramePoint{along, across};
     return true;
+}
+
+const wchar_t* ScoreReadable(const wchar_t* coded) {
+    return coded && coded[0] && TextValidateCoded(coded) ? coded : nullptr;
+}
+
+uint32_t ScoreTextChild(uint32_t parent, uint32_t code, uint32_t styles, bool* created) {
+    uint32_t text = FrameGetChild(parent, code);
+    *created = !text;
+    if (!text) {
+        text = FrameCreate(parent, styles, code, CtlTextProc, nullptr, nullptr);
+        if (!FrameIsValid(text))
+            return 0;
+        FrameSendMsg(text, CTLTEXT_MSG_SET_FORMAT, (void*)(uintptr_t)SCORE_TEXT_FORMAT, nullptr);
+    }
+    return text;
+}
+
+void ScoreDestroyChild(uint32_t parent, uint32_t code) {
+    if (uint32_t child = FrameGetChild(parent, code))
+        FrameDestroy(child);
 }
 
 uint32_t ScoreBoxProc(const FrameMsgHdr* hdr, void* param, void* result) {
