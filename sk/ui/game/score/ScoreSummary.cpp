@@ -1,6 +1,7 @@
 // The score summary: applies a record to its text children, flashes a team
 // text that changed, and lays the single text above the two team texts.
 #include "sk/ui/game/score/ScoreSummary.h"
+#include "sk/ui/game/score/ScorePrivate.h"
 #include "engine/controls/Ctl.h"
 #include "engine/text/Text.h"
 #include "sk/const/ConstChar.h"
@@ -13,15 +14,10 @@
 namespace {
 
 constexpr uint32_t STYLES_TEXT_A = 0xA2300, STYLES_TEXT_B = 0xA8300, STYLES_SINGLE = 0xA4300;
-constexpr uint32_t STYLES_FLASH = 0x20, TEXT_FORMAT = 8;
+constexpr uint32_t STYLES_FLASH = 0x20;
 constexpr int32_t  STYLE_TEAM = 10, STYLE_SINGLE = 8;
 constexpr uint32_t COLOR_SINGLE = 0xFFFFFFFF;
 constexpr float    FLASH_MIN_HEIGHT = 24, FLASH_INSET = 12, MEASURE_BOTTOM = -10000;
-
-// A coded text that fails validation is treated as absent.
-const wchar_t* Readable(const wchar_t* coded) {
-    return coded && coded[0] && TextValidateCoded(coded) ? coded : nullptr;
-}
 
 class ScoreSummary : public CUiCtl {
 public:
@@ -70,8 +66,8 @@ public:
         if (const ScoreSummaryRecord* r = (const ScoreSummaryRecord*)param) {
             self->Apply(r);
             if (r->teamA || r->teamB) {
-                self->FlashIfChanged(0, Readable(r->textA), self->m_textA);
-                self->FlashIfChanged(1, Readable(r->textB), self->m_textB);
+                self->FlashIfChanged(0, ScoreReadable(r->textA), self->m_textA);
+                self->FlashIfChanged(1, ScoreReadable(r->textB), self->m_textB);
             }
             self->Store(r);
         }
@@ -87,14 +83,8 @@ private:
         return occupied.height;
     }
     uint32_t Text(uint32_t code, uint32_t styles) {
-        uint32_t text = FrameGetChild(m_frameId, code);
-        if (!text) {
-            text = FrameCreate(m_frameId, styles, code, CtlTextProc, nullptr, nullptr);
-            if (!FrameIsValid(text))
-                return 0;
-        }
-        FrameSendMsg(text, CTLTEXT_MSG_SET_FORMAT, (void*)(uintptr_t)TEXT_FORMAT, nullptr);
-        return text;
+        bool created = false;
+        return ScoreTextChild(m_frameId, code, styles, &created);
     }
     void SetTeamText(uint32_t code, uint32_t styles, uint32_t team, const wchar_t* coded) {
         uint32_t text = Text(code, styles);
@@ -114,15 +104,12 @@ private:
         else
             CtlTextSetText(text, L"");
     }
-    void Destroy(uint32_t code) {
-        if (uint32_t child = FrameGetChild(m_frameId, code))
-            FrameDestroy(child);
-    }
+    void Destroy(uint32_t code) { ScoreDestroyChild(m_frameId, code); }
     void Apply(const ScoreSummaryRecord* r) {
-        const wchar_t* a = Readable(r->textA);
+        const wchar_t* a = ScoreReadable(r->textA);
         if (r->teamA || r->teamB) {
             SetTeamText(SCORE_SUMMARY_CHILD_TEXT_A, STYLES_TEXT_A, r->teamA, a);
-            SetTeamText(SCORE_SUMMARY_CHILD_TEXT_B, STYLES_TEXT_B, r->teamB, Readable(r->textB));
+            SetTeamText(SCORE_SUMMARY_CHILD_TEXT_B, STYLES_TEXT_B, r->teamB, ScoreReadable(r->textB));
             Destroy(SCORE_SUMMARY_CHILD_SINGLE);
         } else {
             Destroy(SCORE_SUMMARY_CHILD_TEXT_A);
@@ -136,7 +123,7 @@ private:
         FrameInvalidateSize(m_frameId);
     }
     void Store(const ScoreSummaryRecord* r) {
-        const wchar_t *a = Readable(r->textA), *b = Readable(r->textB);
+        const wchar_t *a = ScoreReadable(r->textA), *b = ScoreReadable(r->textB);
         m_textA = a ? a : L"";
         m_textB = b ? b : L"";
     }

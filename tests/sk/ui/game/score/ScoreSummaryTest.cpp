@@ -4,6 +4,7 @@
 #include "../GmViewTestBase.h"
 
 #include "engine/controls/Ctl.h"
+#include "engine/frame/FrPrivate.h"
 #include "engine/text/Text.h"
 #include "sk/const/ConstChar.h"
 #include "sk/ui/game/score/ScoreSummary.h"
@@ -73,6 +74,23 @@ TEST_F(ScoreSummaryTest, NoTeamsShowOneWhiteTextThatNeverFlashes) {
     Set({0, b.c_str(), 0, nullptr, 0});
     EXPECT_FALSE(Child(SCORE_SUMMARY_CHILD_FLASH_A) || Child(SCORE_SUMMARY_CHILD_FLASH_B));
     EXPECT_EQ(b, Shown(SCORE_SUMMARY_CHILD_SINGLE));
+}
+
+TEST_F(ScoreSummaryTest, TeamTextsShareTheWidthSideBySideAtTheSameHeight) {
+    const std::wstring red = Coded(L"Red 3"), blue = Coded(L"Blue 1");
+    Create({1, red.c_str(), 2, blue.c_str(), 0});
+    FrameSetRect(m_summary, {100, 0}, {400, 200});
+    FrameRectLayoutPass();
+    const FrameRect whole = FrameGetRect(m_summary);
+    const FrameRect a = FrameGetRect(Child(SCORE_SUMMARY_CHILD_TEXT_A));
+    const FrameRect b = FrameGetRect(Child(SCORE_SUMMARY_CHILD_TEXT_B));
+    EXPECT_FLOAT_EQ(whole.left, a.left);
+    EXPECT_FLOAT_EQ(whole.left + 200, a.right);
+    EXPECT_FLOAT_EQ(whole.left + 200, b.left);
+    EXPECT_FLOAT_EQ(whole.right, b.right);
+    EXPECT_FLOAT_EQ(a.bottom, b.bottom);
+    EXPECT_FLOAT_EQ(a.top, b.top);
+    EXPECT_FLOAT_EQ(whole.top, a.top) << "no single text above them";
 }
 
 TEST_F(ScoreSummaryTest, AnUnreadableTextShowsEmptyAndDoesNotFlash) {
