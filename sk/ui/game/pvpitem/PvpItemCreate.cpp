@@ -196,10 +196,10 @@ private:
         const PvpItemListFilter filter = Filter(PVP_ITEM_TYPE_NONE);
         FrameSendMsg(items, PVP_LIST_MSG_SET_FILTER, (void*)&filter, nullptr);
         ShowColours();
-        ItemCliPvpSpec   spec;
+        ItemCliPvpSpec   setup;
         PvpItemSelection stored = {0, {0, 0, 0}, m_colour};
         const uint32_t   inventory = GmItemGetAgentInventory(m_agent);
-        if (!ItemCliGetPvpSpec(inventory, &spec) || !PvpItemSpecSelection(spec, m_page, &stored)) {
+        if (!ItemCliGetPvpSpec(inventory, &setup) || !PvpItemSetupSelection(setup, m_page, &stored)) {
             FilterUpgrades(PvpItemSlotArmourType(Slot()), nullptr);
             return;
         }
@@ -505,7 +505,7 @@ private:
 
 }  // namespace
 
-bool PvpItemSpecSelection(const ItemCliPvpSpec& spec, uint32_t page, PvpItemSelection* inOut) {
+bool PvpItemSetupSelection(const ItemCliPvpSpec& setup, uint32_t page, PvpItemSelection* inOut) {
     const PvpItemPageDef* def = PvpItemGetPage(page);
     if (!inOut)
         return false;
@@ -513,8 +513,8 @@ bool PvpItemSpecSelection(const ItemCliPvpSpec& spec, uint32_t page, PvpItemSele
     *inOut = PvpItemSelection{0, {0, 0, 0}, colour};
     if (!def)
         return false;
-    for (uint32_t i = 0; i < spec.count && i < ITEM_PVP_SPEC_ENTRIES; ++i) {
-        const ItemPvpSpecEntry& e = spec.entries[i];
+    for (uint32_t i = 0; i < setup.count && i < ITEM_PVP_SPEC_ENTRIES; ++i) {
+        const ItemPvpSpecEntry& e = setup.entries[i];
         if (e.slot != def->slot)
             continue;
         const uint32_t type = e.item ? PvpItemRowType(e.item) : PVP_ITEM_TYPE_NONE;

@@ -54,7 +54,7 @@ constexpr uint32_t PVP_ITEM_COLOUR_FIRST = 9;
 // page's slot whose PvP item is 0 or of one of the page's types (a PvP item
 // whose type is not known yet counts for every page of its slot); false and
 // an empty selection (colour kept) when none fits or the page is out of range.
-bool PvpItemSpecSelection(const ItemCliPvpSpec& spec, uint32_t page, PvpItemSelection* inOut);
+bool PvpItemSetupSelection(const ItemCliPvpSpec& setup, uint32_t page, PvpItemSelection* inOut);
 // The item type of a PvP item row (PVP_ITEM_TYPE_NONE: not known).
 uint32_t PvpItemRowType(uint32_t index);
 

@@ -65,7 +65,7 @@ std::vector<ItemMsgPvpCreate> Creates() {
     return out;
 }
 
-TEST(PvpItemSpecSelection, AStoredEntryCountsForThePagesOfItsSlotAndType) {
+TEST(PvpItemSetupSelection, AStoredEntryCountsForThePagesOfItsSlotAndType) {
     s_pvpTypes = {{20, 5}, {21, 2}};
     ItemCliPvpSpec spec;
     spec.count = 3;
@@ -82,7 +82,7 @@ TEST(PvpItemSpecSelection, AStoredEntryCountsForThePagesOfItsSlotAndType) {
     };
     for (const auto& c : cases) {
         PvpItemSelection sel = {99, {99, 99, 99}, 5};
-        EXPECT_EQ(c.found, PvpItemSpecSelection(spec, c.page, &sel)) << c.page;
+        EXPECT_EQ(c.found, PvpItemSetupSelection(spec, c.page, &sel)) << c.page;
         EXPECT_EQ(c.item, sel.item) << c.page;
         EXPECT_EQ((std::vector<uint32_t>{c.up0, c.up1, c.up2}), std::vector<uint32_t>(sel.upgrades, sel.upgrades + 3))
             << c.page;
@@ -90,7 +90,7 @@ TEST(PvpItemSpecSelection, AStoredEntryCountsForThePagesOfItsSlotAndType) {
     }
     s_pvpTypes.clear();
     PvpItemSelection sel = {0, {}, 9};
-    EXPECT_TRUE(PvpItemSpecSelection(spec, 0, &sel)) << "an unknown type counts for every page of the slot";
+    EXPECT_TRUE(PvpItemSetupSelection(spec, 0, &sel)) << "an unknown type counts for every page of the slot";
     EXPECT_EQ(21u, sel.item);
 }
 
