@@ -97,7 +97,7 @@ static void Capture() {
     StrPrintf(name, 32, L"%08u.bmp", s_sys.captureCount++);
     PathMake(path, PATH_CHARS, nullptr, L"Capture", name, nullptr);
     uint32_t size[2] = {CAPTURE_W, CAPTURE_H};
-    GrDeviceReadPixels(nullptr, GR_PIXEL_ARGB8888, size, s_sys.captureBits);
+    GrImageReadBackBuffer(nullptr, GR_PIXEL_ARGB8888, size, s_sys.captureBits);
     GrImageBlt(s_sys.bufferBits, nullptr, GR_PIXEL_RGB888, s_sys.captureBits, nullptr, GR_PIXEL_ARGB8888, size, 1, 0);
     if (!GrImageSave(path, s_sys.bufferBits, nullptr, GR_PIXEL_RGB888, size, 1))
         LogMsg(2, L"Frame: capture to %s failed", path);

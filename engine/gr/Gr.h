@@ -293,6 +293,9 @@ void     GrImageBlt(GrImage* dst, const void* dstPalette, uint32_t dstFormat, co
                     const void* srcPalette, uint32_t srcFormat, const uint32_t size[2], uint32_t levels,
                     uint32_t flags);
 void     GrImageFree(GrImage* image);
+// Copies the back buffer into an image of GrImageAlloc of that format and
+// size (its pixel rows, behind the image's level table).
+void     GrImageReadBackBuffer(HGrDevice device, uint32_t format, const uint32_t size[2], GrImage* image);
 // The file format follows the path's extension.
 bool     GrImageSave(const wchar_t* path, const GrImage* image, const void* palette, uint32_t format,
                      const uint32_t size[2], uint32_t levels);

@@ -381,6 +381,11 @@ void GrImageBlt(GrImage* dst, const void* dstPalette, uint32_t dstFormat, const 
 
 void GrImageFree(GrImage* image) { MemFree(image); }
 
+void GrImageReadBackBuffer(HGrDevice device, uint32_t format, const uint32_t size[2], GrImage* image) {
+    ASSERT(image);
+    GrDeviceReadPixels(device, format, size, (GrImage*)((const ImgLevel*)image)[0]);
+}
+
 bool GrImageSave(const wchar_t* path, const GrImage* image, const void* palette, uint32_t format,
                  const uint32_t size[2], uint32_t levels) {
     return GrImageSave(path, (const ImgLevel*)image, (const uint32_t*)palette, (EGrFormat)format,

@@ -98,7 +98,7 @@ uint32_t UiScreenshotCapture(uint32_t chars, wchar_t* path) {
         return 0;
     GrImage* srcBits = GrImageAlloc(GR_PIXEL_ARGB8888, size, 1, nullptr);
     ASSERT(srcBits);
-    GrDeviceReadPixels(nullptr, GR_PIXEL_ARGB8888, size, srcBits);
+    GrImageReadBackBuffer(nullptr, GR_PIXEL_ARGB8888, size, srcBits);
     if (!ParamGetFlag(PARAM_BMP) && GrImageSave(path, srcBits, nullptr, GR_PIXEL_XRGB8888, size, 1)) {
         GrImageFree(srcBits);
         return 1;

@@ -162,6 +162,9 @@ void GrImageBlt(GrImage*, const void*, uint32_t dstFormat, const GrImage*, const
                 const uint32_t[2], uint32_t, uint32_t) {
     GR_LOG("ImageBlt(" + std::to_string(srcFormat) + "->" + std::to_string(dstFormat) + ")");
 }
+void GrImageReadBackBuffer(HGrDevice device, uint32_t format, const uint32_t size[2], GrImage* image) {
+    GrDeviceReadPixels(device, format, size, image);
+}
 void GrImageFree(GrImage* image) {
     GR_LOG("ImageFree()");
     delete image;
