@@ -109,6 +109,11 @@ void DSPEffectGetFloat(float stored, float* value, char* text) {
     DSPEffectText(text, "%.02f", stored);
 }
 
+void DSPEffectGetStored(const float* const* stored, int count, int index, float* value, char* text) {
+    if (index >= 0 && index < count)
+        DSPEffectGetFloat(*stored[index], value, text);
+}
+
 void DSPEffectCopyBlock(const float* in, float* out, unsigned int frames, int channels) {
     if (in != out)
         memmove(out, in, sizeof(float) * (size_t)frames * (size_t)channels);

@@ -45,6 +45,17 @@ void Silence(float* out, unsigned int frames, int channels) {
     memset(out, 0, sizeof(float) * (size_t)frames * (size_t)channels);
 }
 
+// Moves a biquad's two-sample input and output history of channel `c` on by
+// one sample; returns the output `y`.
+template <class Fx>
+float BiquadPush(Fx* fx, int c, float x, float y) {
+    fx->x2[c] = fx->x1[c];
+    fx->x1[c] = x;
+    fx->y2[c] = fx->y1[c];
+    fx->y1[c] = y;
+    return y;
+}
+
 AURAL_RESULT GetTarget(float stored, float* value, char* text) {
     DSPEffectGetFloat(stored, value, text);
     return AURAL_RESULT_OK;
@@ -150,11 +161,9 @@ AURAL_RESULT ParamEqCreate(DSPState* state) {
 }
 
 AURAL_RESULT ParamEqSet(DSPState* state, int index, float value) {
-    FxParamEq* fx = DSPEffectOf<FxParamEq>(state);
-    if (!fx)
-        return AURAL_RESULT_INVALID_PARAM;
+    FxParamEq* fx = nullptr;
     int          rate   = 0;
-    AURAL_RESULT result = DSPEffectSoftwareRate(state, &rate);
+    AURAL_RESULT result = DSPEffectSetStart(state, &fx, &rate);
     if (result != AURAL_RESULT_OK)
         return result;
     switch (index) {
@@ -174,8 +183,9 @@ AURAL_RESULT ParamEqGet(DSPState* state, int index, float* value, char* text) {
     FxParamEq* fx = DSPEffectOf<FxParamEq>(state);
     if (!fx)
         return AURAL_RESULT_INVALID_PARAM;
-    const float* stored[3] = {&fx->targetCentre, &fx->targetRange, &fx->targetGain};
-    return index >= 0 && index < 3 ? GetTarget(*stored[index], value, text) : AURAL_RESULT_OK;
+    const float* const stored[3] = {&fx->targetCentre, &fx->targetRange, &fx->targetGain};
+    DSPEffectGetStored(stored, index, value, text);
+    return AURAL_RESULT_OK;
 }
 
 AURAL_RESULT ParamEqRead(DSPState* state, float* in, float* out, unsigned int frames, int channels, int) {
@@ -195,11 +205,7 @@ AURAL_RESULT ParamEqRead(DSPState* state, float* in, float* out, unsigned int fr
         float x = input + sParamEqGuard.next();
         float y = (fx->b0 * x + fx->b1 * fx->x1[c] + fx->b2 * fx->x2[c] - fx->a1 * fx->y1[c] - fx->a2 * fx->y2[c]) *
                   fx->inverseA0;
-        fx->x2[c] = fx->x1[c];
-        fx->x1[c] = x;
-        fx->y2[c] = fx->y1[c];
-        fx->y1[c] = y;
-        return y;
+        return BiquadPush(fx, c, x, y);
     });
     return AURAL_RESULT_OK;
 }
@@ -242,11 +248,9 @@ void HighpassClear(FxHighpass* fx, int channels) {
 }
 
 AURAL_RESULT HighpassSet(DSPState* state, int index, float value) {
-    FxHighpass* fx = DSPEffectOf<FxHighpass>(state);
-    if (!fx)
-        return AURAL_RESULT_INVALID_PARAM;
+    FxHighpass* fx = nullptr;
     int          rate   = 0;
-    AURAL_RESULT result = DSPEffectSoftwareRate(state, &rate);
+    AURAL_RESULT result = DSPEffectSetStart(state, &fx, &rate);
     if (result != AURAL_RESULT_OK)
         return result;
     if (index == 0) {
@@ -284,11 +288,7 @@ AURAL_RESULT HighpassRead(DSPState* state, float* in, float* out, unsigned int f
         float x = input + sHighpassGuard.next();
         float y = (fx->b0 * x + fx->b1 * fx->x1[c] + fx->b2 * fx->x2[c] - fx->a1 * fx->y1[c] - fx->a2 * fx->y2[c]) /
                   fx->a0;
-        fx->x2[c] = fx->x1[c];
-        fx->x1[c] = x;
-        fx->y2[c] = fx->y1[c];
-        fx->y1[c] = y;
-        return y;
+        return BiquadPush(fx, c, x, y);
     });
     return AURAL_RESULT_OK;
 }

@@ -265,10 +265,9 @@ AURAL_RESULT ChorusGet(DSPState* state, int index, float* value, char* text) {
     FxChorus* fx = DSPEffectOf<FxChorus>(state);
     if (!fx)
         return AURAL_RESULT_INVALID_PARAM;
-    const float* stored[8] = {&fx->dry,     &fx->volume[0], &fx->volume[1], &fx->volume[2],
-                              &fx->delayMs, &fx->rate,      &fx->depth,     &fx->feedback};
-    if (index >= 0 && index < 8)
-        DSPEffectGetFloat(*stored[index], value, text);
+    const float* const stored[8] = {&fx->dry,     &fx->volume[0], &fx->volume[1], &fx->volume[2],
+                                    &fx->delayMs, &fx->rate,      &fx->depth,     &fx->feedback};
+    DSPEffectGetStored(stored, index, value, text);
     return AURAL_RESULT_OK;
 }
 
