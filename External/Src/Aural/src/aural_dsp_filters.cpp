@@ -82,6 +82,35 @@ AURAL_RESULT HistoryReset(DSPState* state) {
     return AURAL_RESULT_OK;
 }
 
+// Index 0 the cutoff, 1 the resonance, as given (the lowpass filters').
+template <class Fx>
+AURAL_RESULT CutoffResonanceSet(DSPState* state, int index, float value) {
+    Fx* fx = DSPEffectOf<Fx>(state);
+    if (!fx)
+        return AURAL_RESULT_INVALID_PARAM;
+    if (index == 0)
+        fx->targetCutoff = value;
+    else if (index == 1)
+        fx->targetResonance = value;
+    return AURAL_RESULT_OK;
+}
+
+// The common start of a lowpass read: changed targets applied through
+// `Compute`; true when the block is done (no state or input, or no active
+// channel), else `*active` holds the active channels.
+template <class Fx, void (*Compute)(DSPState*, Fx*)>
+bool CutoffResonanceReadDone(DSPState* state, Fx* fx, const float* in, float* out, unsigned int frames, int channels,
+                             uint16_t* active) {
+    if (!fx || !in)
+        return true;
+    if (fx->cutoff != fx->targetCutoff || fx->resonance != fx->targetResonance) {
+        fx->cutoff    = fx->targetCutoff;
+        fx->resonance = fx->targetResonance;
+        Compute(state, fx);
+    }
+    return DSPEffectReadDone(state, in, out, frames, channels, active);
+}
+
 // The defaults, a clear history and coefficients for the applied values.
 template <class Fx, void (*Clear)(Fx*, int), void (*Compute)(DSPState*, Fx*)>
 AURAL_RESULT CutoffResonanceCreate(DSPState* state) {
@@ -373,14 +402,7 @@ AURAL_RESULT LowpassCreate(DSPState* state) {
 AURAL_RESULT LowpassRead(DSPState* state, float* in, float* out, unsigned int frames, int channels, int) {
     FxLowpass* fx     = DSPEffectOf<FxLowpass>(state);
     uint16_t   active = 0;
-    if (!fx || !in)
-        return AURAL_RESULT_OK;
-    if (fx->cutoff != fx->targetCutoff || fx->resonance != fx->targetResonance) {
-        fx->cutoff    = fx->targetCutoff;
-        fx->resonance = fx->targetResonance;
-        LowpassCompute(state, fx);
-    }
-    if (DSPEffectReadDone(state, in, out, frames, channels, &active))
+    if (CutoffResonanceReadDone<FxLowpass, LowpassCompute>(state, fx, in, out, frames, channels, &active))
         return AURAL_RESULT_OK;
     FilterBlock(in, out, frames, channels, active, [fx](int c, float input) {
         float v = (input + sLowpassGuard.next()) * fx->gain;
@@ -441,36 +463,11 @@ void ITLowpassClear(FxITLowpass* fx, int channels) {
         fx->y1[c] = fx->y2[c] = 0.0f;
 }
 
-// Also the lowpass's: index 0 cutoff, 1 resonance.
-AURAL_RESULT CutoffResonanceSet(float* cutoff, float* resonance, int index, float value) {
-    if (index == 0)
-        *cutoff = value;
-    else if (index == 1)
-        *resonance = value;
-    return AURAL_RESULT_OK;
-}
-
-AURAL_RESULT ITLowpassSet(DSPState* state, int index, float value) {
-    FxITLowpass* fx = DSPEffectOf<FxITLowpass>(state);
-    return fx ? CutoffResonanceSet(&fx->targetCutoff, &fx->targetResonance, index, value) : AURAL_RESULT_INVALID_PARAM;
-}
-
-AURAL_RESULT LowpassSet(DSPState* state, int index, float value) {
-    FxLowpass* fx = DSPEffectOf<FxLowpass>(state);
-    return fx ? CutoffResonanceSet(&fx->targetCutoff, &fx->targetResonance, index, value) : AURAL_RESULT_INVALID_PARAM;
-}
 
 AURAL_RESULT ITLowpassRead(DSPState* state, float* in, float* out, unsigned int frames, int channels, int) {
     FxITLowpass* fx     = DSPEffectOf<FxITLowpass>(state);
     uint16_t     active = 0;
-    if (!fx || !in)
-        return AURAL_RESULT_OK;
-    if (fx->cutoff != fx->targetCutoff || fx->resonance != fx->targetResonance) {
-        fx->cutoff    = fx->targetCutoff;
-        fx->resonance = fx->targetResonance;
-        ITLowpassCompute(state, fx);
-    }
-    if (DSPEffectReadDone(state, in, out, frames, channels, &active))
+    if (CutoffResonanceReadDone<FxITLowpass, ITLowpassCompute>(state, fx, in, out, frames, channels, &active))
         return AURAL_RESULT_OK;
     if (fx->a0 == 0.0f && fx->b0 == 2.0f && fx->b1 == -1.0f) {
         Silence(out, frames, channels);
@@ -503,14 +500,15 @@ DSPDescription* DSPHighpass_GetDescription() {
 
 DSPDescription* DSPLowpass_GetDescription() {
     return DSPEffectDescribe(&sLowpass, "Aural Lowpass", DSP_TYPE_LOWPASS, sLowpassParameters, 2, sizeof(FxLowpass),
-                             {LowpassCreate, nullptr, nullptr, LowpassRead, LowpassSet, CutoffResonanceGet<FxLowpass>});
+                             {LowpassCreate, nullptr, nullptr, LowpassRead, CutoffResonanceSet<FxLowpass>,
+                              CutoffResonanceGet<FxLowpass>});
 }
 
 DSPDescription* DSPITLowpass_GetDescription() {
     return DSPEffectDescribe(&sITLowpass, "Aural IT Lowpass", DSP_TYPE_ITLOWPASS, sITLowpassParameters, 2,
                              sizeof(FxITLowpass),
                              {CutoffResonanceCreate<FxITLowpass, ITLowpassClear, ITLowpassCompute>, nullptr,
-                              HistoryReset<FxITLowpass, ITLowpassClear>, ITLowpassRead, ITLowpassSet,
+                              HistoryReset<FxITLowpass, ITLowpassClear>, ITLowpassRead, CutoffResonanceSet<FxITLowpass>,
                               CutoffResonanceGet<FxITLowpass>});
 }
 
