@@ -103,6 +103,10 @@ AURAL_RESULT DSPEffectSoftwareRate(DSPState* state, int* rate);
 // Writes a stored value and its "%.02f" text (either output may be null).
 void DSPEffectGetFloat(float stored, float* value, char* text);
 
+// Writes a stored fraction and its "%.1f" text as a percentage (either
+// output may be null).
+void DSPEffectGetPercent(float stored, float* value, char* text);
+
 // The `index`th of a get callback's `count` stored values through
 // DSPEffectGetFloat (nothing for an index outside the list).
 void DSPEffectGetStored(const float* const* stored, int count, int index, float* value, char* text);

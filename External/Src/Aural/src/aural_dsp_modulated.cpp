@@ -123,9 +123,7 @@ AURAL_RESULT FlangeGet(DSPState* state, int index, float* value, char* text) {
         return AURAL_RESULT_INVALID_PARAM;
     const float* stored[4] = {&fx->dry, &fx->wet, &fx->depth, &fx->rate};
     if (index == 0 || index == 1) {
-        if (value)
-            *value = *stored[index];
-        DSPEffectText(text, "%.1f", *stored[index] * 100.0f);
+        DSPEffectGetPercent(*stored[index], value, text);
     } else if (index == 2 || index == 3) {
         DSPEffectGetFloat(*stored[index], value, text);
     }
