@@ -43,11 +43,9 @@ AURAL_RESULT CompressorCreate(DSPState* state) {
 }
 
 AURAL_RESULT CompressorSet(DSPState* state, int index, float value) {
-    FxCompressor* fx = DSPEffectOf<FxCompressor>(state);
-    if (!fx)
-        return AURAL_RESULT_INVALID_PARAM;
-    int          rate   = 0;
-    AURAL_RESULT result = DSPEffectSoftwareRate(state, &rate);
+    FxCompressor* fx     = nullptr;
+    int           rate   = 0;
+    AURAL_RESULT  result = DSPEffectSetStart(state, &fx, &rate);
     if (result != AURAL_RESULT_OK)
         return result;
     fx->step = 10.0f / (float)rate;
@@ -77,9 +75,8 @@ AURAL_RESULT CompressorGet(DSPState* state, int index, float* value, char* text)
     FxCompressor* fx = DSPEffectOf<FxCompressor>(state);
     if (!fx)
         return AURAL_RESULT_INVALID_PARAM;
-    const float* stored[4] = {&fx->threshold, &fx->attack, &fx->release, &fx->makeUp};
-    if (index >= 0 && index < 4)
-        DSPEffectGetFloat(*stored[index], value, text);
+    const float* const stored[4] = {&fx->threshold, &fx->attack, &fx->release, &fx->makeUp};
+    DSPEffectGetStored(stored, index, value, text);
     return AURAL_RESULT_OK;
 }
 
@@ -180,9 +177,8 @@ AURAL_RESULT NormalizeGet(DSPState* state, int index, float* value, char* text) 
     FxNormalize* fx = DSPEffectOf<FxNormalize>(state);
     if (!fx)
         return AURAL_RESULT_INVALID_PARAM;
-    const float* stored[3] = {&fx->fadeTime, &fx->lowest, &fx->maximum};
-    if (index >= 0 && index < 3)
-        DSPEffectGetFloat(*stored[index], value, text);
+    const float* const stored[3] = {&fx->fadeTime, &fx->lowest, &fx->maximum};
+    DSPEffectGetStored(stored, index, value, text);
     return AURAL_RESULT_OK;
 }
 

@@ -139,9 +139,7 @@ AURAL_RESULT EchoGet(DSPState* state, int index, float* value, char* text) {
         if (text)
             snprintf(text, 32, "%d", fx->maxChannels);
     } else if (index > 0 && index < 5) {
-        if (value)
-            *value = *mixes[index];
-        DSPEffectText(text, "%.1f", *mixes[index] * 100.0f);
+        DSPEffectGetPercent(*mixes[index], value, text);
     }
     return AURAL_RESULT_OK;
 }

@@ -109,6 +109,17 @@ void DSPEffectGetFloat(float stored, float* value, char* text) {
     DSPEffectText(text, "%.02f", stored);
 }
 
+void DSPEffectGetPercent(float stored, float* value, char* text) {
+    if (value)
+        *value = stored;
+    DSPEffectText(text, "%.1f", stored * 100.0f);
+}
+
+void DSPEffectGetStored(const float* const* stored, int count, int index, float* value, char* text) {
+    if (index >= 0 && index < count)
+        DSPEffectGetFloat(*stored[index], value, text);
+}
+
 void DSPEffectCopyBlock(const float* in, float* out, unsigned int frames, int channels) {
     if (in != out)
         memmove(out, in, sizeof(float) * (size_t)frames * (size_t)channels);

@@ -103,6 +103,30 @@ AURAL_RESULT DSPEffectSoftwareRate(DSPState* state, int* rate);
 // Writes a stored value and its "%.02f" text (either output may be null).
 void DSPEffectGetFloat(float stored, float* value, char* text);
 
+// Writes a stored fraction and its "%.1f" text as a percentage (either
+// output may be null).
+void DSPEffectGetPercent(float stored, float* value, char* text);
+
+// The `index`th of a get callback's `count` stored values through
+// DSPEffectGetFloat (nothing for an index outside the list).
+void DSPEffectGetStored(const float* const* stored, int count, int index, float* value, char* text);
+template <size_t N>
+void DSPEffectGetStored(const float* const (&stored)[N], int index, float* value, char* text) {
+    DSPEffectGetStored(stored, (int)N, index, value, text);
+}
+
+// The common start of a set callback that needs the mixer's rate: the
+// effect's state in `*fx` (AURAL_RESULT_INVALID_PARAM without one) and the
+// rate in `*rate` (the system's failure code passed back).
+template <class T>
+AURAL_RESULT DSPEffectSetStart(DSPState* state, T** fx, int* rate) {
+    *fx   = DSPEffectOf<T>(state);
+    *rate = 0;
+    if (!*fx)
+        return AURAL_RESULT_INVALID_PARAM;
+    return DSPEffectSoftwareRate(state, rate);
+}
+
 // Copies `frames` frames of the whole block.
 void DSPEffectCopyBlock(const float* in, float* out, unsigned int frames, int channels);
 // Copies every channel that is not active, four frames at a time and then

@@ -45,6 +45,17 @@ void Silence(float* out, unsigned int frames, int channels) {
     memset(out, 0, sizeof(float) * (size_t)frames * (size_t)channels);
 }
 
+// Moves a biquad's two-sample input and output history of channel `c` on by
+// one sample; returns the output `y`.
+template <class Fx>
+float BiquadPush(Fx* fx, int c, float x, float y) {
+    fx->x2[c] = fx->x1[c];
+    fx->x1[c] = x;
+    fx->y2[c] = fx->y1[c];
+    fx->y1[c] = y;
+    return y;
+}
+
 AURAL_RESULT GetTarget(float stored, float* value, char* text) {
     DSPEffectGetFloat(stored, value, text);
     return AURAL_RESULT_OK;
@@ -69,6 +80,35 @@ AURAL_RESULT HistoryReset(DSPState* state) {
         return AURAL_RESULT_INVALID_PARAM;
     Clear(fx, DSP_EFFECT_MAX_CHANNELS);
     return AURAL_RESULT_OK;
+}
+
+// Index 0 the cutoff, 1 the resonance, as given (the lowpass filters').
+template <class Fx>
+AURAL_RESULT CutoffResonanceSet(DSPState* state, int index, float value) {
+    Fx* fx = DSPEffectOf<Fx>(state);
+    if (!fx)
+        return AURAL_RESULT_INVALID_PARAM;
+    if (index == 0)
+        fx->targetCutoff = value;
+    else if (index == 1)
+        fx->targetResonance = value;
+    return AURAL_RESULT_OK;
+}
+
+// The common start of a lowpass read: changed targets applied through
+// `Compute`; true when the block is done (no state or input, or no active
+// channel), else `*active` holds the active channels.
+template <class Fx, void (*Compute)(DSPState*, Fx*)>
+bool CutoffResonanceReadDone(DSPState* state, Fx* fx, const float* in, float* out, unsigned int frames, int channels,
+                             uint16_t* active) {
+    if (!fx || !in)
+        return true;
+    if (fx->cutoff != fx->targetCutoff || fx->resonance != fx->targetResonance) {
+        fx->cutoff    = fx->targetCutoff;
+        fx->resonance = fx->targetResonance;
+        Compute(state, fx);
+    }
+    return DSPEffectReadDone(state, in, out, frames, channels, active);
 }
 
 // The defaults, a clear history and coefficients for the applied values.
@@ -150,11 +190,9 @@ AURAL_RESULT ParamEqCreate(DSPState* state) {
 }
 
 AURAL_RESULT ParamEqSet(DSPState* state, int index, float value) {
-    FxParamEq* fx = DSPEffectOf<FxParamEq>(state);
-    if (!fx)
-        return AURAL_RESULT_INVALID_PARAM;
+    FxParamEq* fx = nullptr;
     int          rate   = 0;
-    AURAL_RESULT result = DSPEffectSoftwareRate(state, &rate);
+    AURAL_RESULT result = DSPEffectSetStart(state, &fx, &rate);
     if (result != AURAL_RESULT_OK)
         return result;
     switch (index) {
@@ -174,8 +212,9 @@ AURAL_RESULT ParamEqGet(DSPState* state, int index, float* value, char* text) {
     FxParamEq* fx = DSPEffectOf<FxParamEq>(state);
     if (!fx)
         return AURAL_RESULT_INVALID_PARAM;
-    const float* stored[3] = {&fx->targetCentre, &fx->targetRange, &fx->targetGain};
-    return index >= 0 && index < 3 ? GetTarget(*stored[index], value, text) : AURAL_RESULT_OK;
+    const float* const stored[3] = {&fx->targetCentre, &fx->targetRange, &fx->targetGain};
+    DSPEffectGetStored(stored, index, value, text);
+    return AURAL_RESULT_OK;
 }
 
 AURAL_RESULT ParamEqRead(DSPState* state, float* in, float* out, unsigned int frames, int channels, int) {
@@ -195,11 +234,7 @@ AURAL_RESULT ParamEqRead(DSPState* state, float* in, float* out, unsigned int fr
         float x = input + sParamEqGuard.next();
         float y = (fx->b0 * x + fx->b1 * fx->x1[c] + fx->b2 * fx->x2[c] - fx->a1 * fx->y1[c] - fx->a2 * fx->y2[c]) *
                   fx->inverseA0;
-        fx->x2[c] = fx->x1[c];
-        fx->x1[c] = x;
-        fx->y2[c] = fx->y1[c];
-        fx->y1[c] = y;
-        return y;
+        return BiquadPush(fx, c, x, y);
     });
     return AURAL_RESULT_OK;
 }
@@ -242,11 +277,9 @@ void HighpassClear(FxHighpass* fx, int channels) {
 }
 
 AURAL_RESULT HighpassSet(DSPState* state, int index, float value) {
-    FxHighpass* fx = DSPEffectOf<FxHighpass>(state);
-    if (!fx)
-        return AURAL_RESULT_INVALID_PARAM;
+    FxHighpass* fx = nullptr;
     int          rate   = 0;
-    AURAL_RESULT result = DSPEffectSoftwareRate(state, &rate);
+    AURAL_RESULT result = DSPEffectSetStart(state, &fx, &rate);
     if (result != AURAL_RESULT_OK)
         return result;
     if (index == 0) {
@@ -284,11 +317,7 @@ AURAL_RESULT HighpassRead(DSPState* state, float* in, float* out, unsigned int f
         float x = input + sHighpassGuard.next();
         float y = (fx->b0 * x + fx->b1 * fx->x1[c] + fx->b2 * fx->x2[c] - fx->a1 * fx->y1[c] - fx->a2 * fx->y2[c]) /
                   fx->a0;
-        fx->x2[c] = fx->x1[c];
-        fx->x1[c] = x;
-        fx->y2[c] = fx->y1[c];
-        fx->y1[c] = y;
-        return y;
+        return BiquadPush(fx, c, x, y);
     });
     return AURAL_RESULT_OK;
 }
@@ -373,14 +402,7 @@ AURAL_RESULT LowpassCreate(DSPState* state) {
 AURAL_RESULT LowpassRead(DSPState* state, float* in, float* out, unsigned int frames, int channels, int) {
     FxLowpass* fx     = DSPEffectOf<FxLowpass>(state);
     uint16_t   active = 0;
-    if (!fx || !in)
-        return AURAL_RESULT_OK;
-    if (fx->cutoff != fx->targetCutoff || fx->resonance != fx->targetResonance) {
-        fx->cutoff    = fx->targetCutoff;
-        fx->resonance = fx->targetResonance;
-        LowpassCompute(state, fx);
-    }
-    if (DSPEffectReadDone(state, in, out, frames, channels, &active))
+    if (CutoffResonanceReadDone<FxLowpass, LowpassCompute>(state, fx, in, out, frames, channels, &active))
         return AURAL_RESULT_OK;
     FilterBlock(in, out, frames, channels, active, [fx](int c, float input) {
         float v = (input + sLowpassGuard.next()) * fx->gain;
@@ -441,36 +463,11 @@ void ITLowpassClear(FxITLowpass* fx, int channels) {
         fx->y1[c] = fx->y2[c] = 0.0f;
 }
 
-// Also the lowpass's: index 0 cutoff, 1 resonance.
-AURAL_RESULT CutoffResonanceSet(float* cutoff, float* resonance, int index, float value) {
-    if (index == 0)
-        *cutoff = value;
-    else if (index == 1)
-        *resonance = value;
-    return AURAL_RESULT_OK;
-}
-
-AURAL_RESULT ITLowpassSet(DSPState* state, int index, float value) {
-    FxITLowpass* fx = DSPEffectOf<FxITLowpass>(state);
-    return fx ? CutoffResonanceSet(&fx->targetCutoff, &fx->targetResonance, index, value) : AURAL_RESULT_INVALID_PARAM;
-}
-
-AURAL_RESULT LowpassSet(DSPState* state, int index, float value) {
-    FxLowpass* fx = DSPEffectOf<FxLowpass>(state);
-    return fx ? CutoffResonanceSet(&fx->targetCutoff, &fx->targetResonance, index, value) : AURAL_RESULT_INVALID_PARAM;
-}
 
 AURAL_RESULT ITLowpassRead(DSPState* state, float* in, float* out, unsigned int frames, int channels, int) {
     FxITLowpass* fx     = DSPEffectOf<FxITLowpass>(state);
     uint16_t     active = 0;
-    if (!fx || !in)
-        return AURAL_RESULT_OK;
-    if (fx->cutoff != fx->targetCutoff || fx->resonance != fx->targetResonance) {
-        fx->cutoff    = fx->targetCutoff;
-        fx->resonance = fx->targetResonance;
-        ITLowpassCompute(state, fx);
-    }
-    if (DSPEffectReadDone(state, in, out, frames, channels, &active))
+    if (CutoffResonanceReadDone<FxITLowpass, ITLowpassCompute>(state, fx, in, out, frames, channels, &active))
         return AURAL_RESULT_OK;
     if (fx->a0 == 0.0f && fx->b0 == 2.0f && fx->b1 == -1.0f) {
         Silence(out, frames, channels);
@@ -503,14 +500,15 @@ DSPDescription* DSPHighpass_GetDescription() {
 
 DSPDescription* DSPLowpass_GetDescription() {
     return DSPEffectDescribe(&sLowpass, "Aural Lowpass", DSP_TYPE_LOWPASS, sLowpassParameters, 2, sizeof(FxLowpass),
-                             {LowpassCreate, nullptr, nullptr, LowpassRead, LowpassSet, CutoffResonanceGet<FxLowpass>});
+                             {LowpassCreate, nullptr, nullptr, LowpassRead, CutoffResonanceSet<FxLowpass>,
+                              CutoffResonanceGet<FxLowpass>});
 }
 
 DSPDescription* DSPITLowpass_GetDescription() {
     return DSPEffectDescribe(&sITLowpass, "Aural IT Lowpass", DSP_TYPE_ITLOWPASS, sITLowpassParameters, 2,
                              sizeof(FxITLowpass),
                              {CutoffResonanceCreate<FxITLowpass, ITLowpassClear, ITLowpassCompute>, nullptr,
-                              HistoryReset<FxITLowpass, ITLowpassClear>, ITLowpassRead, ITLowpassSet,
+                              HistoryReset<FxITLowpass, ITLowpassClear>, ITLowpassRead, CutoffResonanceSet<FxITLowpass>,
                               CutoffResonanceGet<FxITLowpass>});
 }
 

@@ -123,9 +123,7 @@ AURAL_RESULT FlangeGet(DSPState* state, int index, float* value, char* text) {
         return AURAL_RESULT_INVALID_PARAM;
     const float* stored[4] = {&fx->dry, &fx->wet, &fx->depth, &fx->rate};
     if (index == 0 || index == 1) {
-        if (value)
-            *value = *stored[index];
-        DSPEffectText(text, "%.1f", *stored[index] * 100.0f);
+        DSPEffectGetPercent(*stored[index], value, text);
     } else if (index == 2 || index == 3) {
         DSPEffectGetFloat(*stored[index], value, text);
     }
@@ -265,10 +263,9 @@ AURAL_RESULT ChorusGet(DSPState* state, int index, float* value, char* text) {
     FxChorus* fx = DSPEffectOf<FxChorus>(state);
     if (!fx)
         return AURAL_RESULT_INVALID_PARAM;
-    const float* stored[8] = {&fx->dry,     &fx->volume[0], &fx->volume[1], &fx->volume[2],
-                              &fx->delayMs, &fx->rate,      &fx->depth,     &fx->feedback};
-    if (index >= 0 && index < 8)
-        DSPEffectGetFloat(*stored[index], value, text);
+    const float* const stored[8] = {&fx->dry,     &fx->volume[0], &fx->volume[1], &fx->volume[2],
+                                    &fx->delayMs, &fx->rate,      &fx->depth,     &fx->feedback};
+    DSPEffectGetStored(stored, index, value, text);
     return AURAL_RESULT_OK;
 }
 

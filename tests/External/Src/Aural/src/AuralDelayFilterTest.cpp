@@ -19,15 +19,7 @@ namespace {
 class DelayFilter : public testing::Test {
 protected:
     void TearDown() override { close(); }
-    void close() {
-        for (DSPI* unit : mUnits)
-            unit->release();
-        mUnits.clear();
-        if (mSystem) {
-            EXPECT_EQ(AURAL_RESULT_OK, mSystem->release());
-        }
-        mSystem = nullptr;
-    }
+    void close() { ReleaseTestSystem(mSystem, mUnits); }
     DSPI* make(int type, std::vector<std::pair<int, float>> params = {}, int rate = 48000) {
         if (!mSystem || mRate != rate) {
             close();

@@ -52,15 +52,7 @@ protected:
         setup.block = block;
         mSystem     = MakeTestSystem(setup);
     }
-    void close() {
-        for (DSPI* unit : mUnits)
-            unit->release();
-        mUnits.clear();
-        if (mSystem) {
-            EXPECT_EQ(AURAL_RESULT_OK, mSystem->release());
-        }
-        mSystem = nullptr;
-    }
+    void close() { ReleaseTestSystem(mSystem, mUnits); }
     DSPI* make(int type) {
         if (!mSystem)
             open();

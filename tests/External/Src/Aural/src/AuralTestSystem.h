@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "External/Src/Aural/src/aural.h"
+#include "External/Src/Aural/src/aural_dspi.h"
 #include "External/Src/Aural/src/aural_format.h"
 #include "External/Src/Aural/src/aural_output.h"
 #include "External/Src/Aural/src/aural_soundi.h"
@@ -44,6 +45,18 @@ inline SystemI* MakeTestSystem(const TestSystemSetup& setup) {
     EXPECT_EQ(AURAL_RESULT_OK, system->setDSPBufferSize(setup.block, 4));
     EXPECT_EQ(AURAL_RESULT_OK, system->init(setup.channels, setup.flags, (void*)setup.file));
     return system;
+}
+
+// Releases the units made on a test system, then the system (if any); both
+// are left empty.
+inline void ReleaseTestSystem(SystemI*& system, std::vector<DSPI*>& units) {
+    for (DSPI* unit : units)
+        unit->release();
+    units.clear();
+    if (system) {
+        EXPECT_EQ(AURAL_RESULT_OK, system->release());
+    }
+    system = nullptr;
 }
 
 // A creation record describing PCM data: its bytes, channels, rate and format.
