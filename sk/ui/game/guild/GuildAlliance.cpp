@@ -53,14 +53,7 @@ public:
         FrameRegisterMsg(m_frameId, UI_MSG_GUILD_UPDATED);
         FrameRegisterMsg(m_frameId, UI_MSG_GUILD_ADDED);
     }
-    void OnMouseDown(void* record) override {
-        const FrameMouseMsg* mouse = (const FrameMouseMsg*)record;
-        if (!mouse || mouse->button != 0)
-            return;
-        FrameNotifyParent(m_frameId, CTL_FRAMELIST_ITEM_NOTIFY_SELECT, 0, 0);
-        if (mouse->doubleClick)
-            FrameNotifyParent(m_frameId, GUILD_INVITE_ENTRY_NOTIFY_DOUBLE, 0, 0);
-    }
+    void OnMouseDown(void* record) override { GuildUiEntryMouseDown(m_frameId, record); }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {
         CGuildAllianceMemberFrame* self = static_cast<CGuildAllianceMemberFrame*>(ctl);
         if (hdr->msgId == GUILD_INVITE_ENTRY_MSG_UNSELECTED || hdr->msgId == GUILD_INVITE_ENTRY_MSG_SELECTED)

@@ -29,6 +29,15 @@ uint32_t GuildUiCreateTabard(uint32_t parent, uint32_t styles, uint32_t childCod
     return tabard;
 }
 
+void GuildUiEntryMouseDown(uint32_t entry, const void* record) {
+    const FrameMouseMsg* mouse = (const FrameMouseMsg*)record;
+    if (!mouse || mouse->button != 0)
+        return;
+    FrameNotifyParent(entry, CTL_FRAMELIST_ITEM_NOTIFY_SELECT, 0, 0);
+    if (mouse->doubleClick)
+        FrameNotifyParent(entry, GUILD_INVITE_ENTRY_NOTIFY_DOUBLE, 0, 0);
+}
+
 void GuildUiShowTabard(uint32_t tabard, uint32_t guild) {
     if (!tabard)
         return;

@@ -81,14 +81,7 @@ public:
         }
         FrameApplyForm(m_frameId, L"GuildInvitation");
     }
-    void OnMouseDown(void* record) override {
-        const FrameMouseMsg* mouse = (const FrameMouseMsg*)record;
-        if (!mouse || mouse->button != 0)
-            return;
-        FrameNotifyParent(m_frameId, CTL_FRAMELIST_ITEM_NOTIFY_SELECT, 0, 0);
-        if (mouse->doubleClick)
-            FrameNotifyParent(m_frameId, GUILD_INVITE_ENTRY_NOTIFY_DOUBLE, 0, 0);
-    }
+    void OnMouseDown(void* record) override { GuildUiEntryMouseDown(m_frameId, record); }
     void OnTimer(const FrameMsgTimer*) override { Countdown(false); }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void*, void*, uint32_t*) {
         CGuildInvitationFrame* self = static_cast<CGuildInvitationFrame*>(ctl);

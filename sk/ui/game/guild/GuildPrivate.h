@@ -17,6 +17,9 @@ uint32_t GuildUiCreateTabard(uint32_t parent, uint32_t styles, uint32_t childCod
 // Shows the guild's cape on the tabard (guild 0: the player's); hides the
 // tabard while the guild has none (not held, or below its cape standing).
 void GuildUiShowTabard(uint32_t tabard, uint32_t guild);
+// A left press on an entry of an invitation or alliance list: selects it,
+// and a double click also tells the parent GUILD_INVITE_ENTRY_NOTIFY_DOUBLE.
+void GuildUiEntryMouseDown(uint32_t entry, const void* record);
 
 // A collapsible category of entries: a group header, the invite edit and
 // hint some categories have, and a selectable list of entries of one fixed

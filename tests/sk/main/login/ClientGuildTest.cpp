@@ -11,7 +11,6 @@
 #include "ClientText.h"
 
 #include <windows.h>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,38 +27,14 @@ bool LightInk(uint32_t pixel) {
 }  // namespace
 
 TEST(ClientGuild, TheGuildKeyShowsTheRosterOfTheServersGuild) {
-    std::wstring sk, servers;
-    if (!ProductBuilt(&sk, &servers))
+    CProductInTheWorld game;
+    if (!game.Built())
         GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
-    CExpectedText fonts{OwnFolder() + L"Sk.dat"};
-    ASSERT_TRUE(fonts.Ready()) << "the development archive's font";
-    std::string                  port;
-    std::unique_ptr<CDevServers> started = StartDevServers(servers, &port, L" --guild");
-    ASSERT_TRUE(started) << "the development servers did not start";
-    CDevServers& dev = *started;
+    ASSERT_TRUE(game.Start("client-guild", L" --guild"));
 
-    PROCESS_INFORMATION pi;
-    ASSERT_TRUE(StartProductCopy(sk, "client-guild", port, &pi));
-    HWND window = (HWND)TestFindProductWindow(pi, 60000);
-    EXPECT_NE(nullptr, window) << "the window never showed; " << TestProductLockHolder();
-    if (window) {
-        std::vector<double> mismatch;
-        LogInToTheCharacterSelect(window, fonts);
-        RECT client;
-        GetClientRect(window, &client);
-        Place play = PlayButton(client);
-        Click(window, POINT{play.x + play.width / 2, play.y + play.height / 2});
-        int32_t joined = dev.WaitLine("game: joined", 0, LONG_WAIT);
-        ASSERT_LE(0, joined) << dev.Transcript();
-        POINT away = ClientOrigin(window);
-        SetCursorPos(away.x + 8, away.y + 8);
-        ASSERT_TRUE(WaitForTheWorldsKeyboard(window, dev, joined)) << dev.Transcript();
-
-        SendKey('G', false);
-        EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Wren", Whole}, {L"Sorrel", Whole}}, 60000, &mismatch, 0.1,
-                                 LightInk))
-            << "Wren differs by " << mismatch[0] << ", Sorrel by " << mismatch[1];
-        PostMessageA(window, WM_CLOSE, 0, 0);
-    }
-    EXPECT_EQ(0u, TestWaitCopy(pi, 60000));
+    std::vector<double> mismatch;
+    SendKey('G', false);
+    EXPECT_TRUE(WaitForTexts(game.Window(), game.Fonts(), {{L"Wren", Whole}, {L"Sorrel", Whole}}, 60000, &mismatch,
+                             0.1, LightInk))
+        << "Wren differs by " << mismatch[0] << ", Sorrel by " << mismatch[1];
 }

@@ -256,14 +256,9 @@ TEST(ClientWorld, ALostGameConnectionAsksWhetherToGoBackIn) {
     if (window) {
         std::vector<double> mismatch;
         LogInToTheCharacterSelect(window, fonts);
-        RECT client;
-        GetClientRect(window, &client);
-        Place play = PlayButton(client);
-        Click(window, POINT{play.x + play.width / 2, play.y + play.height / 2});
-        int32_t joined = dev.WaitLine("game: joined", 0, LONG_WAIT);
+        int32_t joined = PlayIntoTheWorld(window, dev);   // the cursor off the texts
         ASSERT_LE(0, joined) << dev.Transcript();
-        POINT away = ClientOrigin(window);
-        SetCursorPos(away.x + 8, away.y + 8);   // the cursor off the texts
+        RECT client;
         EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Welcome to the loopback server.", ChatLines}}, 60000, &mismatch,
                                  CHAT_MATCH, ChatInk))
             << "the world did not show: the server's line differs by " << mismatch[0];

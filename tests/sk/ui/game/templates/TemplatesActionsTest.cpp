@@ -6,6 +6,7 @@
 #include "sk/chat/Chat.h"
 #include "sk/comm/CommCli.h"
 #include "sk/ui/msg/UiMsg.h"
+#include "tests/sk/ui/game/templates/TemplatesTestStore.h"
 #include "tests/support/TestChild.h"
 
 #include <gtest/gtest.h>
@@ -19,25 +20,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint32_t> s_channels;
-void HearChat(uint32_t msg, void* param) {
-    if (msg == UI_MSG_SHOW_MESSAGE)
-        s_channels.push_back(((const CommChatShow*)param)->channel);
-}
+std::vector<uint32_t>& s_channels = TemplatesHeardChannels();
 
 class TemplatesActions : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_user   = fs::path(TestTempDir("templateactions"));
+        m_user   = TemplatesScratchStore("templateactions");
         m_skills = m_user / "Templates" / "Skills";
-        for (const char* f : {"PvP/Runner.txt", "PvP/Deep/x.txt", "Top.txt"}) {
-            fs::create_directories((m_skills / f).parent_path());
-            std::ofstream(m_skills / f) << "x";
-        }
-        AccountCliTemplateSetUserFolderForTest(m_user.wstring().c_str());
-        AccountCliTemplateLoad(0);
-        s_channels.clear();
-        ChatSetBroadcastProc(HearChat);
         m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
         PropContextSet(m_context);
         static uint8_t bits[200000 / 8] = {};

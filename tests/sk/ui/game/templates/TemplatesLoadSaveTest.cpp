@@ -17,6 +17,7 @@
 #include "sk/ui/game/templates/TemplatesActions.h"
 #include "sk/ui/game/templates/TemplatesLoadSave.h"
 #include "sk/ui/msg/UiMsg.h"
+#include "tests/sk/ui/game/templates/TemplatesTestStore.h"
 #include "tests/support/TestChild.h"
 
 #include <gtest/gtest.h>
@@ -33,11 +34,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint32_t> s_channels;
-void HearChat(uint32_t msg, void* param) {
-    if (msg == UI_MSG_SHOW_MESSAGE)
-        s_channels.push_back(((const CommChatShow*)param)->channel);
-}
+std::vector<uint32_t>& s_channels = TemplatesHeardChannels();
 
 class TemplatesLoadSave : public GmViewFrameTest {
 protected:
@@ -58,16 +55,8 @@ protected:
         std::vector<uint32_t> row = {ITEM_MSG_INVENTORY, AGENT, INVENTORY, 1};
         row.resize(64, 0);
         ItemCliDispatchRow(row.data(), nullptr);
-        m_user   = fs::path(TestTempDir("templatewindows"));
+        m_user   = TemplatesScratchStore("templatewindows");
         m_skills = m_user / "Templates" / "Skills";
-        for (const char* f : {"PvP/Runner.txt", "PvP/Deep/x.txt", "Top.txt"}) {
-            fs::create_directories((m_skills / f).parent_path());
-            std::ofstream(m_skills / f) << "x";
-        }
-        AccountCliTemplateSetUserFolderForTest(m_user.wstring().c_str());
-        AccountCliTemplateLoad(0);
-        s_channels.clear();
-        ChatSetBroadcastProc(HearChat);
         AccountCliSetBroadcastProc([](uint32_t msg, void* param) { FrameBroadcastMsg(msg, param, nullptr); });
         m_parent = FrameCreate(0, 0, 0, CtlDefDlgProc, nullptr, nullptr);
     }
