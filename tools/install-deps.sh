@@ -17,7 +17,7 @@ PKGS=(
   libboost-dev
   libtinygltf-dev nlohmann-json3-dev
   x11-xkb-utils
-  lame mpg123 python3 python3-numpy python3-cryptography sox
+  lame mpg123 python3 python3-numpy python3-scipy python3-cryptography sox
   pulseaudio pulseaudio-utils
 )
 

@@ -378,6 +378,110 @@ def impulse(frames, channels, at=0):
     return x
 
 
+# ---- delays, filters, comb reverb -----------------------------------------
+
+def echo_model(x, delay_ms, decay, dry, wet):
+    """The 16-bit line saturates; single precision."""
+    length = int(f32(delay_ms) * f32(RATE)) // 1000
+    line = np.zeros((length, x.shape[1]), dtype=np.int32)
+    y = np.empty_like(x, dtype=np.float32)
+    pos = 0
+    for t in range(x.shape[0]):
+        for c in range(x.shape[1]):
+            xv = f32(x[t, c])
+            d = f32(line[pos, c]) / f32(32767.0)
+            v = f32(xv + f32(d * f32(decay)))
+            y[t, c] = f32(xv * f32(dry)) + f32(d * f32(wet))
+            line[pos, c] = 32767 if v > 1.0 else -32768 if v < -1.0 else int(f32(v * f32(32767.0)))
+        pos = (pos + 1) % length
+    return y
+
+
+def itecho_model(x, wetdry, feedback, delays_ms):
+    wd, fb = f32(wetdry * 0.01), f32(feedback * 0.01)
+    y = x.astype(np.float32).copy()
+    for side in range(min(2, x.shape[1])):
+        length = int(f32(delays_ms[side]) * f32(RATE)) // 1000
+        line = np.zeros(length, dtype=np.float32)
+        pos = 0
+        for t in range(x.shape[0]):
+            xv = f32(x[t, side])
+            d = line[pos]
+            y[t, side] = f32(xv * f32(f32(1.0) - wd)) + f32(wd * d)
+            line[pos] = f32(xv + f32(d * fb))
+            pos = (pos + 1) % length
+    return y
+
+
+COMB_LENGTHS = (1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617)
+ALLPASS_LENGTHS = (556, 441, 341, 225)
+TINY = f32(1.1754944e-38)
+
+
+def comb_reverb_model(x, room, damp, wet, dry, width):
+    """Eight damped combs and four all-passes per side, the right side 23
+    samples longer; values below the normal range read as 0."""
+    flush = lambda v: v if abs(v) >= TINY else f32(0.0)
+    fb, d1 = f32(f32(room) * f32(0.28) + f32(0.7)), f32(f32(damp) * f32(0.4))
+    d2 = f32(f32(1.0) - d1)
+    wet_s, dry_s = f32(f32(wet) * f32(3.0)), f32(f32(dry) * f32(2.0))
+    wet1 = f32(wet_s * f32(f32(width) / f32(2.0) + f32(0.5)))
+    wet2 = f32(wet_s * f32(f32(f32(1.0) - f32(width)) / f32(2.0)))
+    sides = []
+    for side in range(2):
+        combs = [[np.zeros(n + 23 * side, dtype=np.float32), 0, f32(0.0)] for n in COMB_LENGTHS]
+        passes = [[np.zeros(n + 23 * side, dtype=np.float32), 0] for n in ALLPASS_LENGTHS]
+        sides.append((combs, passes))
+    y = np.empty((x.shape[0], 2), dtype=np.float32)
+    for t in range(x.shape[0]):
+        xl, xr = f32(x[t, 0]), f32(x[t, 1])
+        g = f32(f32(xl + xr) * f32(0.015))
+        outs = []
+        for combs, passes in sides:
+            acc = f32(0.0)
+            for comb in combs:
+                buf, pos, store = comb
+                out = flush(buf[pos])
+                store = flush(f32(f32(out * d2) + f32(store * d1)))
+                buf[pos] = f32(g + f32(store * fb))
+                comb[1], comb[2] = (pos + 1) % len(buf), store
+                acc = f32(acc + out)
+            for ap in passes:
+                buf, pos = ap
+                b = flush(buf[pos])
+                buf[pos] = f32(acc + f32(b * f32(0.5)))
+                ap[1] = (pos + 1) % len(buf)
+                acc = f32(b - acc)
+            outs.append(acc)
+        L, R = outs
+        y[t, 0] = f32(f32(L * wet1) + f32(R * wet2)) + f32(xl * dry_s)
+        y[t, 1] = f32(f32(R * wet1) + f32(L * wet2)) + f32(xr * dry_s)
+    return y
+
+
+def write_delay_filter_cases(folder, rng):
+    pulse = impulse(2048, 2)
+    pulse[700, 1] = -0.75
+    write_case(folder, "echo_impulse_stereo", 6, [(0, 10.0), (1, 0.5)], pulse,
+               echo_model(pulse, 10.0, 0.5, 1.0, 1.0), 512)
+    four = impulse(2048, 4)
+    four[3, 1], four[5, 2], four[7, 3] = 0.5, 0.3, -0.2
+    write_case(folder, "itecho_impulse_four", 16, [(0, 40.0), (1, 60.0), (2, 5.0), (3, 12.0)],
+               four, itecho_model(four, 40.0, 60.0, (5.0, 12.0)), 512)
+    stereo = impulse(6144, 2)
+    stereo[10, 1] = -0.5
+    write_case(folder, "comb_reverb_impulse", 13, [], stereo,
+               comb_reverb_model(stereo, 0.5, 0.5, 0.33, 0.66, 1.0), 1024, tolerance=1e-4)
+    try:
+        from scipy import signal
+    except ImportError:
+        return
+    noise = rng.uniform(-0.5, 0.5, (4096, 2))
+    b, a = signal.butter(4, 1000.0, fs=RATE)
+    write_case(folder, "lowpass_butterworth", 3, [(0, 1000.0), (1, 1.0)], noise,
+               signal.lfilter(b, a, noise, axis=0), 1024, tolerance=1e-3)
+
+
 def main():
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
@@ -408,6 +512,7 @@ def main():
     six = impulse(2048, 6)
     write_case(folder, "sfx_hall_six_masked", 18, params, six, sfx_render(hall, six, 512, 0x3D), 512,
                mask=0x3D, tolerance=1e-4)
+    write_delay_filter_cases(folder, rng)
 
 
 if __name__ == "__main__":

@@ -1688,6 +1688,51 @@ def gold_forms():
 
 FORMS.extend(gold_forms())
 
+def template_window_strings():
+    """The template load and save windows' labels and result lines
+    (sk/ui/game/templates/TemplatesLoadSave.cpp, TemplatesActions.cpp)."""
+    return {
+        50491: 'Load', 50492: 'Save', 50801: 'Name:', 59046: 'Refresh', 59775: 'Open',
+        50525: 'Load equipment template', 50526: 'Load skill template',
+        50530: 'Save equipment template', 50531: 'Save skill template',
+        54245: 'equipment', 54246: 'skill',
+        50524: '%str1% now uses the %str2% template "%str3%".',
+        54096: 'The %str2% template "%str3%" holds no template.',
+        54097: 'The %str2% template "%str3%" could not be read.',
+        54098: 'The %str2% template "%str3%" could not be applied to %str1%.',
+        50529: 'Saved the %str1% template "%str2%".',
+        54103: 'The %str1% template "%str2%" could not be written.',
+        54104: 'The %str1% template "%str2%" could not be saved: the name is not allowed.',
+        54099: '%str1% has left: no template can be applied.',
+        55528: '%str1% has left: there is nothing to save.',
+        58903: 'Equipment of %str1%', 58904: 'Skills of %str1%',
+    }
+
+
+STRINGS.update(template_window_strings())
+
+def template_window_forms():
+    """The template load window ("TemplatesLoad": the folder list above the
+    bottom row of refresh, apply or open, and close) and the save window
+    ("TemplatesSave": the list, the name row, then the same bottom row)."""
+    load = [('DefSize', '360,380'),
+            ('List', control(8, 8, 344, 318, 'LTRB')),
+            ('BtnRefresh', control(8, 340, 100, 30, 'LB')),
+            ('BtnApply', control(144, 340, 100, 30, 'RB')), ('BtnOpen', control(144, 340, 100, 30, 'RB')),
+            ('BtnClose', control(252, 340, 100, 30, 'RB')),
+            ('TxtWarning', control(8, 8, 344, 24, 'LTR'))]
+    save = [('DefSize', '360,400'),
+            ('List', control(8, 8, 344, 300, 'LTRB')),
+            ('TxtName', control(8, 318, 60, 28, 'LB')), ('EditName', control(72, 318, 280, 28, 'LRB')),
+            ('BtnRefresh', control(8, 360, 100, 30, 'LB')),
+            ('BtnSave', control(144, 360, 100, 30, 'RB')), ('BtnOpen', control(144, 360, 100, 30, 'RB')),
+            ('BtnClose', control(252, 360, 100, 30, 'RB')),
+            ('TxtWarning', control(8, 8, 344, 24, 'LTR'))]
+    return [('TemplatesLoad', load), ('TemplatesSave', save)]
+
+
+FORMS.extend(template_window_forms())
+
 def start_menu_strings():
     """The start menu's bar, its items' labels and the HUD's notices
     (sk/ui/game/GmStartMenu.cpp, GmStartMenuBar.cpp, GmLevelProgress.cpp)."""
@@ -3254,6 +3299,21 @@ def doll_art():
 
 
 ENTRIES += doll_art()
+
+
+# The frames of the doll icon strips (sk/ui/game/GmDollStrip.h), 32 x 32
+# nine-grids clear in the middle: the stylist's plain frame (16922507; its
+# selected one is the agent doll highlight above) and the mercenary roster's
+# selected (257163) and plain (144524) frames.
+def doll_strip_art():
+    return [
+        (16922507, 'stylist icon frame: 32 x 32 nine-grid', framed_art(32, 32, (120, 110, 150), None)),
+        (257163, 'roster icon frame, selected: 32 x 32 nine-grid', framed_art(32, 32, (240, 210, 100), None, edge=3)),
+        (144524, 'roster icon frame: 32 x 32 nine-grid', framed_art(32, 32, (110, 100, 130), None)),
+    ]
+
+
+ENTRIES += doll_strip_art()
 
 
 # The attribute rank buttons (sk/ui/game/GmAttrib.h): 8 images of 32 x 32 on

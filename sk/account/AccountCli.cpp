@@ -8,6 +8,8 @@
 #include "sk/ui/msg/UiMsg.h"
 
 #include <cstring>
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -34,6 +36,11 @@ struct Account {
     std::vector<uint32_t> unlocks;       // bit n of word n / 32
     std::vector<uint32_t> skills;        // unlocked skills, bit per skill id
     bool                  unlocksReady = false;
+    struct UnlockText {
+        std::wstring name, description;
+        uint32_t     word = 0;
+    };
+    std::map<uint32_t, UnlockText> unlockTexts;
 } s_account;
 
 void (*s_broadcast)(uint32_t msgId, void* param) = nullptr;
@@ -161,6 +168,25 @@ const uint32_t* AccountCliGetUnlockBits(uint32_t* count) {
 }
 
 bool AccountCliUnlocksReady() { return s_account.unlocksReady; }
+
+void AccountCliSetUnlockText(uint32_t unlock, const wchar_t* name, const wchar_t* description, uint32_t word) {
+    Account::UnlockText& t = s_account.unlockTexts[unlock];
+    t.name = name ? name : L"";
+    t.description = description ? description : L"";
+    t.word = word;
+    AccountUnlockTextMsg msg = {unlock, t.name.c_str(), t.description.c_str(), word};
+    Broadcast(UI_MSG_ACCOUNT_UNLOCK_TEXT, &msg);
+}
+
+bool AccountCliGetUnlockText(uint32_t unlock, uint32_t, const wchar_t** name, const wchar_t** description) {
+    const auto it = s_account.unlockTexts.find(unlock);
+    const bool known = it != s_account.unlockTexts.end();
+    if (name)
+        *name = known && !it->second.name.empty() ? it->second.name.c_str() : nullptr;
+    if (description)
+        *description = known && !it->second.description.empty() ? it->second.description.c_str() : nullptr;
+    return known;
+}
 
 bool AccountCliIsSkillUnlocked(uint32_t skill) { return skill < SKILLS && TestBit(s_account.skills, skill); }
 

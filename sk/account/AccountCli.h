@@ -47,6 +47,20 @@ bool            AccountCliUnlockTest(uint32_t bit);
 const uint32_t* AccountCliGetUnlockBits(uint32_t* count);
 bool            AccountCliUnlocksReady();
 
+// The name and description of an unlock (coded texts), once they are
+// built: Set keeps them (replacing older ones) and broadcasts
+// UI_MSG_ACCOUNT_UNLOCK_TEXT {AccountUnlockTextMsg}; Get gives them (the
+// pointers stay valid until the next Set of that unlock or the reset) and
+// false with both null while the unlock has none.
+struct AccountUnlockTextMsg {
+    uint32_t       unlock;
+    const wchar_t* name;
+    const wchar_t* description;
+    uint32_t       word;   // the unlock row's word the texts were built for
+};
+void AccountCliSetUnlockText(uint32_t unlock, const wchar_t* name, const wchar_t* description, uint32_t word);
+bool AccountCliGetUnlockText(uint32_t unlock, uint32_t flags, const wchar_t** name, const wchar_t** description);
+
 // Whether a skill is unlocked for the account.
 bool AccountCliIsSkillUnlocked(uint32_t skill);
 

@@ -3,6 +3,7 @@
 // pair of values. Each reads its record and hands it to the value
 // operations of the character client.
 #include "sk/char/CharMsgRecv.h"
+#include "sk/ui/msg/UiMsgScore.h"
 
 using namespace CharClient;
 
@@ -56,19 +57,16 @@ void CharMsgOnScoreValues(CCharReader& r) {
         CharCliOnScoreValues(count, values);
 }
 
-// {a, data, value, text, text2}, both texts coded.
+// {team A, team B, unread word, text A, text B}, both texts coded; the teams
+// are team colour ids (0 = none) and the third word is passed on unread.
 void CharMsgOnScoreSummary(CCharReader& r) {
     uint32_t       a = r.U32(), b = r.U32(), c = r.U32();
     const wchar_t* text = r.Str(128);
     const wchar_t* text2 = r.Str(128);
     if (!r.Done())
         return;
-    struct {
-        uint32_t       a, data, value;
-        const wchar_t* text;
-        const wchar_t* text2;
-    } msg = {a, b, c, text, text2};
-    if (CharTextCoded("ScoreSummary", a, msg.text) && CharTextCoded("ScoreSummary", a, msg.text2))
+    UiMsgScoreSummary msg = {a, text, b, text2, c};
+    if (CharTextCoded("ScoreSummary", a, msg.textA) && CharTextCoded("ScoreSummary", a, msg.textB))
         CharMsgBroadcast(UI_MSG_SHOW_SCORE_SUMMARY, &msg);
 }
 

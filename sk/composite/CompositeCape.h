@@ -46,3 +46,10 @@ void CompositePaintCape(HGrTexture texture, uint32_t reserved, const void* capeR
 // Adjusts a modifiable texture's colours by those of a team colour (1..7;
 // 0: nothing).
 void CompositeAdjustTeamColor(HGrTexture texture, uint32_t team);
+
+// A guild tabard's texture: the 28-byte cape design (null: the default cape)
+// with its emblem for the owner value, with or without a border, its alpha
+// already unpacked. Null when none can be made.
+HGrTexture CompositeCreateTabardTexture(const void* cape, uint32_t owner, bool bordered);
+// The picture laid over a tabard in a second pass; null when there is none.
+HGrTexture CompositeLoadTabardOverlay(uint32_t textureFlags);

@@ -6,6 +6,7 @@
 #include "base/os/Err.h"
 #include "base/rtl/Rand.h"
 #include "base/rtl/Time.h"
+#include "engine/text/Text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -344,6 +345,11 @@ uint32_t ConstObserveGetCategoryName(uint32_t index) {
 uint32_t ConstTournamentGetTicketName(uint32_t index) {
     CONST_CHECK(index, s_ticketName);
     return s_ticketName[index];
+}
+const wchar_t* ConstTournamentFormatRound(uint32_t roundKind, uint32_t roundCount, uint32_t currentRound) {
+    static const uint32_t s_roundText[] = {73504, 73499, 73500, 73501, 73497};
+    const uint32_t        text = roundKind < arrsize(s_roundText) ? s_roundText[roundKind] : 73496;
+    return TextEncode(text, {TextParam(TEXT_PARAM_NUM1, roundCount), TextParam(TEXT_PARAM_NUM1 + 1, currentRound)});
 }
 
 const uint32_t* ConstManifestGet(uint32_t manifest, uint32_t* count) {

@@ -251,6 +251,9 @@ const uint32_t* ConstGuildGetServiceCost(uint32_t service);
 // Observer and tournaments: text ids.
 uint32_t ConstObserveGetCategoryName(uint32_t category);
 uint32_t ConstTournamentGetTicketName(uint32_t ticketType);
+// A tournament's round as a coded text (a thread buffer): the text of its
+// round kind with number 1 the round count and number 2 the current round.
+const wchar_t* ConstTournamentFormatRound(uint32_t roundKind, uint32_t roundCount, uint32_t currentRound);
 
 // Manifests: kind 0, 1 or 2.
 const uint32_t* ConstManifestGet(uint32_t kind, uint32_t* count);

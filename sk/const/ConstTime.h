@@ -12,6 +12,11 @@ const wchar_t* ConstTimeFormatDayDate(uint64_t time);
 // A time of day (100 ns units since 1601) as a coded text (a thread buffer);
 // flags: OS_TIME_FORMAT_* of the user's clock, plus 8 for the server's time.
 const wchar_t* ConstTimeFormatClock(uint64_t time, uint32_t flags);
+// A date (100 ns units since 1601) as a literal "YYYY-MM-DD" coded text (a
+// thread buffer): the local date with CONST_DATE_LOCAL, else the server's
+// (UTC) date.
+constexpr uint32_t CONST_DATE_LOCAL = 1;
+const wchar_t* ConstTimeFormatDate(uint64_t time, uint32_t flags);
 
 // The values that rotate once a week (10080 minutes), counted from minute
 // 222660 of the game clock (TimeGetMinutes): rotation A walks a list of nine,

@@ -1,4 +1,5 @@
-// The time of day as the clock and the chat log's time stamps show it.
+// The time of day as the clock and the chat log's time stamps show it, and
+// the date beside it.
 #include "sk/const/ConstTime.h"
 
 #include "base/os/win32/OsTime.h"
@@ -30,5 +31,16 @@ const wchar_t* ConstTimeFormatClock(uint64_t time, uint32_t flags) {
     }
     wchar_t text[16];
     StrPrintf(text, 16, (flags & OS_TIME_FORMAT_LEADING) ? L"%02u:%02u%s" : L"%u:%02u%s", hour, desc.minute, suffix);
+    return TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text)});
+}
+
+const wchar_t* ConstTimeFormatDate(uint64_t time, uint32_t flags) {
+    OsTimeDesc desc = {};
+    if (flags & CONST_DATE_LOCAL)
+        OsTimeGetLocalDesc(time, &desc);
+    else
+        OsTimeGetDesc(time, &desc);
+    wchar_t text[16];
+    StrPrintf(text, 16, L"%04u-%02u-%02u", desc.year, desc.month, desc.day);
     return TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text)});
 }

@@ -131,7 +131,10 @@ void ItemCliSalvageEnd();
 // item the client does not know.
 bool        ItemCliBuildName(uint32_t item, uint32_t flags, uint32_t type, uint32_t agentValue,
                              const wchar_t** name, const wchar_t** description);
-// The same for a PvP item, and in the client's second name form.
+// The same for a PvP item row (ConstItemPvpGetItem; the index, not an
+// item id): the name of the row's item type, no description; false (both
+// null) for row 0, a row past the table, one not marked valid or one whose
+// type has no name. Then the client's second name form.
 bool        ItemCliBuildPvpItemName(uint32_t item, uint32_t flags, const wchar_t** name,
                                     const wchar_t** description);
 bool        ItemCliBuildSecondName(uint32_t item, uint32_t flags, const wchar_t** name,
@@ -234,6 +237,11 @@ uint32_t ItemCliGetModifierClass(uint32_t item);
 // The item type an upgrade component applies to, from its detail row's
 // modifier ITEM_MODIFIER_TARGET_TYPE; 0 when it has none (or is unknown).
 uint32_t ItemCliGetTargetItemType(uint32_t item);
+// The attribute an item asks of its wearer and the rank it asks, from its
+// detail row's modifier ITEM_MODIFIER_REQUIREMENT (value: attribute << 8 |
+// rank, the attribute below 51); false (both 0) when it asks none or the
+// item is unknown.
+bool     ItemCliGetRequirement(uint32_t item, uint32_t* attribute, uint32_t* value);
 // Customisation (binding an item to its character) reads the item's data
 // flags: ITEM_FLAG_CUSTOMIZABLE marks an item that may be bound,
 // ITEM_FLAG_CUSTOMIZED one that is bound already. Whether the item is
@@ -276,6 +284,29 @@ uint32_t ItemCliGetProfession(uint32_t item);
 // item code; false (and 0) for an item whose detail row carried none.
 bool     ItemCliGetLootDef(uint32_t item, uint32_t* definition);
 bool     ItemCliGetItemCode(uint32_t item, uint32_t* code);
+// Books. The compiled-in book table: ITEM_BOOKS rows indexed by book, each
+// with its presentation (ITEM_BOOK_TYPE_*) and its number of page slots
+// (at most ITEM_BOOK_PAGE_SLOTS); ITEM_BOOKS names no book.
+constexpr uint32_t ITEM_BOOK_NONE          = 33;   // == ITEM_BOOKS
+constexpr uint32_t ITEM_BOOK_PAGE_SLOTS    = 18;
+constexpr uint32_t ITEM_BOOK_TYPE_BOUND    = 0;
+constexpr uint32_t ITEM_BOOK_TYPE_CIPHER   = 1;
+constexpr uint32_t ITEM_BOOK_TYPE_COLLECTION = 2;
+constexpr uint32_t ITEM_BOOK_TYPE_NOTE     = 3;
+constexpr uint32_t ITEM_BOOK_TYPE_NONE     = 4;
+struct ItemCliBookDef {
+    uint32_t book, bookType, pageSlots;
+};
+// The row of a book; the row without a book (type 4, no pages) for book
+// ITEM_BOOK_NONE or beyond.
+ItemCliBookDef ItemCliGetBookDef(uint32_t book);
+// An item's book (detail modifier ITEM_MODIFIER_BOOK), ITEM_BOOK_NONE when it
+// has none or is unknown; its page mask (ITEM_MODIFIER_BOOK_PAGE_MASK, 0
+// when none): bit n set = page slot n is in the book. A detail row naming a
+// book out of range, a book without pages, or mask bits beyond the book's
+// page slots is dropped whole (logged), so a kept book always fits its mask.
+uint32_t ItemCliGetBook(uint32_t item);
+uint32_t ItemCliGetBookPageMask(uint32_t item);
 // The crafter's costs of one unit of a product.
 struct ItemCliFormulaCosts {
     uint32_t gold, skillPoints, count;   // count <= ITEM_FORMULA_COSTS_MAX
@@ -366,6 +397,11 @@ void ItemCliRequestDye(uint32_t item, uint32_t count, const uint32_t* dyes);
 // Takes a page out of a book into a slot of a bag slot: message 109 {u32 book,
 // u8 page slot (< 18), u16 bag id (0 for bag slot -1 or 21), u8 slot}.
 void ItemCliBookRemovePage(uint32_t book, uint32_t pageSlot, uint32_t bagSlot, uint32_t slot);
+// The book's own action: message 107 {u32 book}; puts a page item into a
+// page slot (< 18): message 108 {u32 book, u32 page item, u32 page slot}.
+// Nothing is sent for an item the client does not keep (logged).
+void ItemCliBookAction(uint32_t book);
+void ItemCliBookAddPage(uint32_t book, uint32_t pageItem, uint32_t pageSlot);
 // Where the requests go (bytes, record in word slots); null: the game
 // server's connection.
 void ItemCliSetSendProc(void (*send)(uint32_t bytes, const void* record));
@@ -407,7 +443,9 @@ void ItemCliSetSendProc(void (*send)(uint32_t bytes, const void* record));
 //                      ITEM_MODIFIER_UNLOCK_COST (the reward points an
 //                      account unlock of the item costs) and the vendor
 //                      facts above (profession, loot definition, item
-//                      code, formula costs), ignores other ids and drops a
+//                      code, formula costs), ITEM_MODIFIER_REQUIREMENT
+//                      (the wearer's attribute requirement; an attribute
+//                      of 51 or more drops the row), ignores other ids and drops a
 //                      row whose target type or vendor facts are out of
 //                      range.
 //   359 salvage offer {u16 inventory, u32 item, up to three component items}:
@@ -431,6 +469,10 @@ void ItemCliSetSendProc(void (*send)(uint32_t bytes, const void* record));
 //   UI_MSG_INVENTORY_ITEM_ADDED {inventory, item, equipment slot, shown}
 //   UI_MSG_INVENTORY_ITEM_REMOVED {inventory, item, equipment slot}
 //   UI_MSG_GOLD_CHARACTER_CHANGED, UI_MSG_GOLD_STORAGE_CHANGED {inventory, gold}
+//   UI_MSG_OPEN_BOOK            {book item, sound file id}: the server opens a
+//                               book (row 345); dropped (logged) for an item
+//                               the client does not keep or one with no book
+//   UI_MSG_BOOK_CLOSE           {sound file id, 0 none}: it closes it (row 346)
 enum : uint32_t {
     ITEM_MSG_INVENTORY     = 312,
     ITEM_MSG_NAME          = 317,
@@ -449,6 +491,8 @@ enum : uint32_t {
     ITEM_MSG_CHANGED       = 355,
     ITEM_MSG_DETAIL        = 356,
     ITEM_MSG_SALVAGE_OFFER = 359,
+    ITEM_MSG_BOOK_OPEN     = 345,   // {u32 book item, u32 sound file id}
+    ITEM_MSG_BOOK_CLOSE    = 346,   // {u32 sound file id}
     ITEM_MSG_UPGRADE_OFFER = 366,
     // Requests.
     ITEM_MSG_MOVE          = 120,
@@ -505,6 +549,19 @@ constexpr uint32_t ITEM_MODIFIER_FORMULA_MULTIPLIER   = 607;
 constexpr uint32_t ITEM_MODIFIER_FORMULA_GOLD         = 608;
 constexpr uint32_t ITEM_MODIFIER_FORMULA_SKILL_POINTS = 609;
 constexpr uint32_t ITEM_MODIFIER_FORMULA_ELEMENT      = 610;
+constexpr uint32_t ITEM_MODIFIER_REQUIREMENT          = 611;
+constexpr uint32_t ITEM_REQUIREMENT_ATTRIBUTE_SHIFT   = 8;
+constexpr uint32_t ITEM_REQUIREMENT_RANK_MASK         = 0xFF;
+constexpr uint32_t ITEM_REQUIREMENT_ATTRIBUTES        = 51;   // the characters' attribute count
+constexpr uint32_t ITEM_MODIFIER_BOOK                 = 647;
+constexpr uint32_t ITEM_MODIFIER_BOOK_PAGE_MASK       = 648;
+struct ItemMsgBookOpen {
+    uint32_t code, item, soundFileId;
+};
+struct ItemMsgBookClose {
+    uint32_t code, soundFileId;
+};
+static_assert(sizeof(ItemMsgBookOpen) == 12 && sizeof(ItemMsgBookClose) == 8, "book rows");
 struct ItemMsgValue {
     uint32_t code, item, value;
 };

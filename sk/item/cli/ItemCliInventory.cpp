@@ -71,6 +71,16 @@ uint32_t ItemCliGetUnlockCost(uint32_t item) {
     return it ? it->unlockCost : 0;
 }
 
+bool ItemCliGetRequirement(uint32_t item, uint32_t* attribute, uint32_t* value) {
+    const ItemCliItem* it = ItemCliFindItem(item);
+    const bool         has = it && it->hasRequirement;
+    if (attribute)
+        *attribute = has ? it->requirementAttribute : 0;
+    if (value)
+        *value = has ? it->requirementRank : 0;
+    return has;
+}
+
 uint32_t ItemCliGetEquipSetMask(uint32_t item) {
     uint32_t mask = 0;
     for (uint32_t set = 0; item && set < ITEM_PLAYER_EQUIP_SETS; ++set) {

@@ -1,7 +1,10 @@
 // Item names and descriptions: the coded name the game server sent for the
 // item, else its item type's name text; the description from its detail
-// row. PvP items and elements have no names of their own here.
+// row; a PvP item row is named by its item type. Elements have no names of
+// their own here.
 #include "sk/item/cli/ItemCliPrivate.h"
+
+#include "sk/const/Const.h"
 
 namespace {
 
@@ -33,9 +36,15 @@ bool ItemCliBuildName(uint32_t item, uint32_t, uint32_t type, uint32_t, const wc
     return Named(ItemCliFindItem(item), type, name, description);
 }
 
-bool ItemCliBuildPvpItemName(uint32_t, uint32_t, const wchar_t** name, const wchar_t** description) {
+bool ItemCliBuildPvpItemName(uint32_t index, uint32_t, const wchar_t** name, const wchar_t** description) {
     *name = *description = nullptr;
-    return false;
+    if (!index || index >= ITEM_PVP_ITEM_COUNT)
+        return false;
+    const uint32_t* row = ConstItemPvpGetItem(index);
+    if (!row || !row[0] || row[1] >= ITEM_TYPES)
+        return false;
+    *name = TypeName(row[1]);
+    return *name != nullptr;
 }
 
 bool ItemCliBuildSecondName(uint32_t item, uint32_t, const wchar_t** name, const wchar_t** description) {

@@ -39,11 +39,14 @@ struct ItemCliItem {
     uint32_t     modifierClass = ITEM_MODIFIER_CLASS_NONE;
     uint32_t     targetType = 0;    // the item type a component applies to; 0 none
     uint32_t     unlockCost = 0;    // reward points of an account unlock; 0 none left
+    bool         hasRequirement = false;
+    uint32_t     requirementAttribute = 0, requirementRank = 0;
     // The vendor facts of its detail row (ItemCli.h).
     uint32_t     profession = ITEM_PROFESSION_ANY;
     bool         hasLootDef = false, hasItemCode = false;
     uint32_t     lootDef = 0, itemCode = 0;
     uint32_t     formulaMultiplier = 0;
+    uint32_t     book = ITEM_BOOK_NONE, bookPageMask = 0;
     ItemCliFormulaCosts formulaCosts = {};
     std::wstring name;          // the server's coded name; empty: none
     std::wstring description;   // the server's coded description; empty: none

@@ -12,7 +12,7 @@ namespace {
 void (*s_send)(uint32_t bytes, const void* record) = nullptr;
 
 constexpr uint32_t BAG_SLOT_FIRST_FREE = 0xffffffff;
-constexpr uint32_t BOOK_PAGE_SLOTS = 18;
+constexpr uint32_t BOOK_PAGE_SLOTS = ITEM_BOOK_PAGE_SLOTS;
 constexpr uint32_t DYES_MAX = 4;
 
 template <typename T>
@@ -182,4 +182,20 @@ void ItemCliBookRemovePage(uint32_t book, uint32_t pageSlot, uint32_t bagSlot, u
     }
     const uint32_t record[5] = {109, book, pageSlot, bag, slot};
     SendRecord(record);
+}
+
+void ItemCliBookAction(uint32_t book) {
+    if (!ItemCliFindItem(book)) {
+        Refuse("book action", book, 0);
+        return;
+    }
+    SendWords(107, book);
+}
+
+void ItemCliBookAddPage(uint32_t book, uint32_t pageItem, uint32_t pageSlot) {
+    if (!ItemCliFindItem(book) || !ItemCliFindItem(pageItem) || pageSlot >= BOOK_PAGE_SLOTS) {
+        Refuse("book page", book, pageSlot);
+        return;
+    }
+    SendWords(108, book, pageItem, pageSlot);
 }

@@ -370,7 +370,10 @@ struct DetailFacts {
     uint32_t            targetType = 0, unlockCost = 0, profession = ITEM_PROFESSION_ANY;
     bool                hasLootDef = false, hasItemCode = false;
     uint32_t            lootDef = 0, itemCode = 0, multiplier = 0;
+    uint32_t            book = ITEM_BOOK_NONE, pageMask = 0;
     ItemCliFormulaCosts costs = {};
+    bool                hasRequirement = false;
+    uint32_t            requirementAttribute = 0, requirementRank = 0;
 };
 
 bool ReadModifier(uint32_t word, DetailFacts* f, const char** why, uint32_t* bad) {
@@ -389,7 +392,20 @@ bool ReadModifier(uint32_t word, DetailFacts* f, const char** why, uint32_t* bad
         return value <= ITEM_PROFESSION_ANY;
     case ITEM_MODIFIER_LOOT_DEF: f->hasLootDef = true, f->lootDef = value; return true;
     case ITEM_MODIFIER_ITEM_CODE: f->hasItemCode = true, f->itemCode = value; return true;
+    case ITEM_MODIFIER_REQUIREMENT:
+        f->hasRequirement = true;
+        f->requirementAttribute = value >> ITEM_REQUIREMENT_ATTRIBUTE_SHIFT;
+        f->requirementRank = value & ITEM_REQUIREMENT_RANK_MASK;
+        *why = "requirement attribute out of range";
+        *bad = value;
+        return f->requirementAttribute < ITEM_REQUIREMENT_ATTRIBUTES;
     case ITEM_MODIFIER_FORMULA_MULTIPLIER: f->multiplier = value; return true;
+    case ITEM_MODIFIER_BOOK:
+        f->book = value;
+        *why = "book out of range";
+        *bad = value;
+        return value < ITEM_BOOK_NONE;
+    case ITEM_MODIFIER_BOOK_PAGE_MASK: f->pageMask = value; return true;
     case ITEM_MODIFIER_FORMULA_GOLD: f->costs.gold = value; return true;
     case ITEM_MODIFIER_FORMULA_SKILL_POINTS: f->costs.skillPoints = value; return true;
     case ITEM_MODIFIER_FORMULA_ELEMENT: {
@@ -431,6 +447,15 @@ bool OnDetail(const void* record) {
         if (!ReadModifier(row.modifiers[m], &f, &why, &bad))
             return Drop(row.code, why, bad);
     }
+    if (f.book != ITEM_BOOK_NONE || f.pageMask) {
+        const ItemCliBookDef def = ItemCliGetBookDef(f.book);
+        if (def.bookType >= ITEM_BOOK_TYPE_NONE)
+            return Drop(row.code, "item names no book it can show", f.book);
+        if (f.pageMask >> def.pageSlots)
+            return Drop(row.code, "page mask beyond the book's pages", f.pageMask);
+    }
+    it->book = f.book;
+    it->bookPageMask = f.pageMask;
     it->targetType = f.targetType;
     it->unlockCost = f.unlockCost;
     it->profession = f.profession;
@@ -440,10 +465,29 @@ bool OnDetail(const void* record) {
     it->itemCode = f.itemCode;
     it->formulaMultiplier = f.multiplier;
     it->formulaCosts = f.costs;
+    it->hasRequirement = f.hasRequirement;
+    it->requirementAttribute = f.requirementAttribute;
+    it->requirementRank = f.requirementRank;
     it->formula = row.formula;
     it->modifierClass = row.modifierClass;
     it->description = description;
     return true;
+}
+
+bool OnBookOpen(const void* record) {
+    const auto         row = Read<ItemMsgBookOpen>(record);
+    const ItemCliItem* it = ItemCliFindItem(row.item);
+    if (!it)
+        return Drop(row.code, "unknown item", row.item);
+    if (it->book == ITEM_BOOK_NONE)
+        return Drop(row.code, "item has no book", row.item);
+    Send(UI_MSG_OPEN_BOOK, {row.item, row.soundFileId});
+    return true;
+}
+
+void OnBookClose(const void* record) {
+    const auto row = Read<ItemMsgBookClose>(record);
+    Send(UI_MSG_BOOK_CLOSE, {row.soundFileId});
 }
 
 bool OnOffer(const void* record) {
@@ -510,6 +554,8 @@ uint32_t ItemCliDispatchRow(const void* record, void*) {
     case ITEM_MSG_SALVAGE_OFFER:
     case ITEM_MSG_UPGRADE_OFFER: OnOffer(record); break;
     case ITEM_MSG_PVP_SPEC: ItemCliOnPvpSpec(record); break;
+    case ITEM_MSG_BOOK_OPEN: OnBookOpen(record); break;
+    case ITEM_MSG_BOOK_CLOSE: OnBookClose(record); break;
     default: LogMsg(2, "Item: row %u is not read here", code); break;
     }
     return 1;

@@ -1,6 +1,6 @@
 // Stand-ins for the mission controls that are not built yet: the border
-// and the tabard draw nothing, and the list's text
-// item shows its text as a plain text control. Each logs once.
+// draws nothing, and the list's text item shows its text as a plain text
+// control. Each logs once.
 #include "sk/main/provisional/NotYet.h"
 #include "engine/controls/Ctl.h"
 #include "sk/ui/controls/UiCtlMission.h"
@@ -16,11 +16,6 @@ uint32_t Nothing(const FrameMsgHdr* hdr, void* param, void* result) {
 uint32_t UiCtlBorderProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == FRAME_MSG_CREATE)
         NOT_YET("UiCtlBorderProc");
-    return Nothing(hdr, param, result);
-}
-uint32_t UiCtlTabardProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_CREATE)
-        NOT_YET("UiCtlTabardProc");
     return Nothing(hdr, param, result);
 }
 uint32_t UiCtlListTextItemProc(const FrameMsgHdr* hdr, void* param, void* result) {

@@ -122,6 +122,7 @@ struct Doll {
     bool             hasCape = false;
     CompositeCapeRecord cape = {};
     uint32_t         overrideId = 0;
+    bool             highlight = false;
     GmDollBackdrop   backdrop = GmDollBackdropStart();
     HGrModel         backdropModel = nullptr;
     GmDollCamera     cam = {};
@@ -571,6 +572,7 @@ public:
             if (const uint32_t* p = (const uint32_t*)param)
                 Request(d, p[0], p[1] != 0);
             return true;
+        case GMDOLL_MSG_HIGHLIGHT: d->highlight = param != nullptr; return true;
         case GMDOLL_MSG_GET_STATE:
             if (GmDollState* out = (GmDollState*)result) {
                 out->appearance  = d->appearance;
@@ -585,6 +587,7 @@ public:
                 out->compositeFlags = d->compositeFlags;
                 out->hasCape        = d->hasCape;
                 out->overrideId     = d->overrideId;
+                out->highlight      = d->highlight;
                 out->givenComposite = d->model && UiCharModelShowsGivenComposite(d->model);
                 out->backdrop       = d->backdrop;
             }

@@ -48,6 +48,7 @@ enum : uint32_t {
     GMDOLL_MSG_COMPOSITE_FLAGS = 81,  // u32 {clear, set}
     GMDOLL_MSG_PRESET       = 82,  // u32 {preset, keep}
     GMDOLL_MSG_ITEM_MODEL   = 83,  // u32 {item model (< 3803), dye word, colour}
+    GMDOLL_MSG_HIGHLIGHT    = 87,  // the highlight flag (as the pointer value): kept in the state
     GMDOLL_MSG_GET_STATE    = 95,  // out GmDollState
 };
 
@@ -150,6 +151,7 @@ struct GmDollState {
     uint32_t     compositeFlags;
     bool         hasCape;
     uint32_t     overrideId;
+    bool         highlight;
     bool         givenComposite;
     GmDollBackdrop backdrop;
 };

@@ -1,7 +1,7 @@
 // Controls a mission's windows show: the border around a picture, a
-// mission's picture (MapPictureProc below), a tabard (class message 70:
-// {0, a cape record}) and a list's text item (create parameter: the item's
-// coded text). The border, the tabard and the text item are the product's
+// mission's picture (MapPictureProc below) and a list's text item (create
+// parameter: the item's coded text); the tabard is in UiCtlTabard.h. The
+// border and the text item are the product's
 // stand-ins, which draw nothing until those controls are built. Game thread
 // only.
 #pragma once
@@ -18,13 +18,7 @@
 constexpr uint32_t UICTLMISSIONTHUMB_MSG_SET_MISSION = 70;
 constexpr uint32_t UICTLMISSIONTHUMB_STYLE_NO_BORDER  = 0x1000;
 constexpr uint32_t UICTLMISSIONTHUMB_STYLE_NO_CAPTION = 0x2000;
-constexpr uint32_t UICTLTABARD_MSG_SET_CAPE          = 70;
-struct UiCtlTabardCape {
-    uint32_t    flags;
-    const void* cape;
-};
 
 uint32_t UiCtlBorderProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t MapPictureProc(const FrameMsgHdr* hdr, void* param, void* result);
-uint32_t UiCtlTabardProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t UiCtlListTextItemProc(const FrameMsgHdr* hdr, void* param, void* result);

@@ -1,17 +1,20 @@
 // The doll icon strip and its fade (GmDollStrip.h).
 #include "sk/ui/game/GmDollStrip.h"
 
+#include "base/rtl/File.h"
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlView.h"
 #include "sk/ui/controls/GmDoll.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
+#include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/game/GmHairStyle.h"
 
 namespace {
 
 constexpr uint32_t VIEW_STYLE = 0xA000, ICON_STYLE = 0x1040;
 constexpr uint32_t ICON_TINT = 0xFF100060, ICON_TINT_SELECTED = 0xFFF0D050;
+constexpr FrameArtDims FRAME_ART_DIMS = {32, 32};
 
 class GmDollIcon : public CUiCtl {
 public:
@@ -19,6 +22,7 @@ public:
 
     void OnCreate(void* record) override {
         const GmDollIconCreate* create = (const GmDollIconCreate*)CreateParam(record);
+        m_art = create ? create->art : nullptr;
         SetTint(false);
         const uint32_t view[3] = {0, 0, create ? create->camera : 0};
         FrameSendMsg(m_frameId, GMDOLL_MSG_VIEW, (void*)view, nullptr);
@@ -28,6 +32,24 @@ public:
         if (measure && measure->wanted)
             *measure->wanted = FrameSize{GM_DOLL_ICON_SIDE, GM_DOLL_ICON_SIDE};
     }
+    // The frame art of the state on its layer, around the icon grown as the
+    // art asks.
+    void OnPaint(void* record) override {
+        const FramePaintMsg* paint = (const FramePaintMsg*)record;
+        if (!paint || !m_art)
+            return;
+        const GmDollIconFrameArt& art = m_selected ? m_art->selected : m_art->normal;
+        if (!art.fileId || art.layer >= 32 || !(paint->layers & (1u << art.layer)))
+            return;
+        FrameRect rect = paint->frame;
+        rect.left -= art.grow;
+        rect.bottom -= art.grow;
+        rect.right += art.grow;
+        rect.top += art.grow;
+        wchar_t path[FILE_ID_MAX_PATH];
+        UiArtPath(art.fileId, path);
+        FrameAddArtGridThirds(m_frameId, rect, path, FRAME_ART_DIMS, art.blendMode, art.flags, art.layer, nullptr);
+    }
     void OnMouseDown(void* record) override {
         const FrameMouseMsg* mouse = (const FrameMouseMsg*)record;
         if (mouse && mouse->button == 0)
@@ -36,12 +58,21 @@ public:
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
         if (hdr->msgId != GM_DOLL_ICON_MSG_SELECT)
             return false;
-        static_cast<GmDollIcon*>(ctl)->SetTint(param != nullptr);
+        static_cast<GmDollIcon*>(ctl)->Select(param != nullptr);
         *answer = 0;
         return true;
     }
 
 private:
+    const GmDollIconArt* m_art = nullptr;
+    bool                 m_selected = false;
+
+    void Select(bool selected) {
+        m_selected = selected;
+        SetTint(selected);
+        FrameSendMsg(m_frameId, GMDOLL_MSG_HIGHLIGHT, (void*)(uintptr_t)selected, nullptr);
+        FrameClearContent(m_frameId);
+    }
     void SetTint(bool selected) {
         const uint32_t tint[2] = {selected ? ICON_TINT_SELECTED : ICON_TINT, 0};
         FrameSendMsg(m_frameId, GMDOLL_MSG_BACKDROP, (void*)tint, nullptr);
@@ -49,6 +80,11 @@ private:
 };
 
 }  // namespace
+
+// The stylist's: a gold frame 4 units outside a selected icon, a plain one
+// inside the others; the roster's the same on the panels' layers.
+const GmDollIconArt GM_DOLL_ART_STYLIST = {{0x103F08A, 4, 7, 26, 0}, {0x102378B, 0, 7, 26, 0}};
+const GmDollIconArt GM_DOLL_ART_ROSTER  = {{257163, 4, 7, 0, 8}, {144524, 0, 7, 0, 9}};
 
 uint32_t GmDollIconProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<GmDollIcon>(hdr, param, result);
@@ -79,8 +115,8 @@ void GmDollStripClear(uint32_t picker) {
         CtlFrameListClear(list);
 }
 
-void GmDollStripAdd(uint32_t picker, uint32_t index, uint32_t camera) {
-    const GmDollIconCreate create = {index, camera};
+void GmDollStripAdd(uint32_t picker, uint32_t index, uint32_t camera, const GmDollIconArt* art) {
+    const GmDollIconCreate create = {index, camera, art};
     if (const uint32_t list = GmDollStripList(picker))
         CtlFrameListAddItem(list, CtlFrameListItem{ICON_STYLE, index, GmDollIconProc, &create});
 }

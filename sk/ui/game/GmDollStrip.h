@@ -6,9 +6,12 @@
 // brings the dolls in after each refresh. Game thread.
 //
 // An icon (GmDollIconProc) is a doll on a dark backdrop, 84 x 84, golden
-// while selected; a left click notifies its list GM_DOLL_ICON_NOTIFY_PICKED,
-// which the page passes up to the picker as CTL_FRAMELIST_NOTIFY_ITEM from
-// child GM_DOLL_STRIP_CHILD_VIEW.
+// while selected, inside a frame of 32 x 32 nine-grid art that its strip
+// chooses (GmDollIconArt: one art while selected, drawn around the icon grown
+// by some units, another otherwise); selecting also hands the doll its
+// highlight flag (GMDOLL_MSG_HIGHLIGHT). A left click notifies its list
+// GM_DOLL_ICON_NOTIFY_PICKED, which the page passes up to the picker as
+// CTL_FRAMELIST_NOTIFY_ITEM from child GM_DOLL_STRIP_CHILD_VIEW.
 //
 // The fade runs GM_DOLL_FADE_SECONDS on a frame timer of the owner stepped
 // every GM_DOLL_FADE_STEP seconds: each step adds the timer's elapsed time
@@ -29,10 +32,27 @@ constexpr float GM_DOLL_ICON_SIDE   = 84;
 constexpr float GM_DOLL_FADE_SECONDS = 1.0f;
 constexpr float GM_DOLL_FADE_STEP    = 1.0f / 60;
 
-// Create parameter of an icon: its index and the doll's camera preset.
+// One frame art of an icon: the archive file, how far it reaches outside
+// the icon, and how it is drawn (blend mode, art flags, paint layer).
+struct GmDollIconFrameArt {
+    uint32_t fileId;
+    float    grow;
+    uint32_t blendMode, flags, layer;
+};
+// The icons' frames of a strip: while selected, and otherwise.
+struct GmDollIconArt {
+    GmDollIconFrameArt selected, normal;
+};
+// The stylist's and the roster's icon frames.
+extern const GmDollIconArt GM_DOLL_ART_STYLIST;
+extern const GmDollIconArt GM_DOLL_ART_ROSTER;
+
+// Create parameter of an icon: its index, the doll's camera preset and its
+// frames (null: none).
 struct GmDollIconCreate {
-    uint32_t index;
-    uint32_t camera;
+    uint32_t             index;
+    uint32_t             camera;
+    const GmDollIconArt* art;
 };
 uint32_t GmDollIconProc(const FrameMsgHdr* hdr, void* param, void* result);
 
@@ -43,7 +63,7 @@ uint32_t GmDollStripList(uint32_t picker);
 // The icon of an index (0 when there is none).
 uint32_t GmDollStripIcon(uint32_t picker, uint32_t index);
 void     GmDollStripClear(uint32_t picker);
-void     GmDollStripAdd(uint32_t picker, uint32_t index, uint32_t camera);
+void     GmDollStripAdd(uint32_t picker, uint32_t index, uint32_t camera, const GmDollIconArt* art);
 // Unselects the icon of old and selects that of index (either may be
 // GM_DOLL_STRIP_NONE).
 void     GmDollStripSelect(uint32_t picker, uint32_t old, uint32_t index);

@@ -148,7 +148,7 @@ private:
         m_iconCount = last;
         m_selected = NONE;
         for (uint32_t b = 0; last != NONE && b <= last && b < IconLimit(m_kind); ++b)
-            GmDollStripAdd(m_frameId, b, ICON_CAMERA);
+            GmDollStripAdd(m_frameId, b, ICON_CAMERA, &GM_DOLL_ART_STYLIST);
     }
 
     void Refresh() {

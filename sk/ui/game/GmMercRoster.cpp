@@ -84,6 +84,10 @@ public:
         GmMercRosterPicker* self = static_cast<GmMercRosterPicker*>(ctl);
         const uint32_t      value = (uint32_t)(uintptr_t)param;
         switch (hdr->msgId) {
+        case GM_MERC_PICKER_MSG_VALUE:
+            self->m_value = value;
+            self->Refresh();
+            break;
         case GM_MERC_PICKER_MSG_SELECT: self->Select(value); break;
         case GM_MERC_PICKER_MSG_COUNT: self->SetCount(value); break;
         case GM_MERC_PICKER_MSG_REFRESH: self->Refresh(); break;
@@ -95,6 +99,7 @@ public:
 
 private:
     uint32_t   m_iconCount = 0, m_selected = NONE;
+    uint32_t   m_value = 0;   // kept for the owner; nothing reads it yet
     GmDollFade m_fade;
 
     void Select(uint32_t slot) {
@@ -109,7 +114,7 @@ private:
         m_iconCount = count;
         m_selected = NONE;
         for (uint32_t slot = 0; slot < count; ++slot)
-            GmDollStripAdd(m_frameId, slot, ICON_CAMERA);
+            GmDollStripAdd(m_frameId, slot, ICON_CAMERA, &GM_DOLL_ART_ROSTER);
     }
     // Each slot's portrait: the hero's look and its five look entries, clear
     // until the fade brings it in.

@@ -38,6 +38,7 @@ enum : uint32_t {
     GM_MERC_MSG_GET_CHATTER  = 71,   // result u32
     GM_MERC_MSG_GET_INFO     = 72,   // result u32: the info line's text id
     // The picker's.
+    GM_MERC_PICKER_MSG_VALUE   = 84,   // keeps a value of the owner's, then reloads the portraits
     GM_MERC_PICKER_MSG_SELECT  = 85,
     GM_MERC_PICKER_MSG_COUNT   = 86,
     GM_MERC_PICKER_MSG_REFRESH = 87,

@@ -30,6 +30,7 @@
 #include "sk/ui/game/map/GmMapWindow.h"
 #include "sk/ui/game/party/PtPanels.h"
 #include "sk/ui/game/party/PtSearch.h"
+#include "sk/ui/game/templates/TemplatesLoadSave.h"
 #include "sk/ui/game/vote/GmVote.h"
 #include "sk/ui/game/guild/GuildWindow.h"
 #include "base/os/Err.h"
@@ -94,11 +95,11 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {GmSkillTomeProc, L"SkillTome", 0x59, 0x20, 0, NT, NA, NM, 84},
     {STANDIN, L"TempltCodeEquip", 0x41, 0x20, 0, 50525, 209, NM, NP},
     {STANDIN, L"TempltCodeSkill", 0x41, 0x20, 0, 50526, 210, NM, NP},
-    {STANDIN, L"TempltLoadEquip", 0x59, 0x20, 0, 50525, 209, NM, 85},
-    {STANDIN, L"TempltLoadSkill", 0x59, 0x20, 0, 50526, 210, NM, 85},
+    {TemplatesLoadProc, L"TempltLoadEquip", 0x59, 0x20, 0, 50525, 209, NM, 85},
+    {TemplatesLoadProc, L"TempltLoadSkill", 0x59, 0x20, 0, 50526, 210, NM, 85},
     {STANDIN, L"TempltManage", 0x59, 0x20, 0, 54203, 211, NM, 87},
-    {STANDIN, L"TempltSaveEquip", 0x59, 0x20, 0, 50530, 212, NM, 88},
-    {STANDIN, L"TempltSaveSkill", 0x59, 0x20, 0, 50531, 213, NM, 89},
+    {TemplatesSaveProc, L"TempltSaveEquip", 0x59, 0x20, 0, 50530, 212, NM, 88},
+    {TemplatesSaveProc, L"TempltSaveSkill", 0x59, 0x20, 0, 50531, 213, NM, 89},
     {GmTradeDlgProc, L"DlgTrade", 0x41, 0x20, 0, NT, NA, NM, 90},
     {VnFrameProc, L"Vendor", 0x59, 0x20, 0, NT, NA, NM, NP},
     {VnFrameProc, L"NPCInteract", 0x41, 0x20, 0, NT, NA, NM, NP},

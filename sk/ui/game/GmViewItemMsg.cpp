@@ -3,6 +3,7 @@
 // deck builder's first opening, the label preferences and the start-menu
 // items.
 #include "sk/ui/game/GmViewHandlers.h"
+#include "sk/ui/game/score/ScoreSummary.h"
 #include "sk/const/ConstText.h"
 #include "base/rtl/Log.h"
 #include "sk/agentview/AgentView.h"
@@ -324,7 +325,8 @@ void OnScoreSummary(uint32_t view, void* param) {
         FrameSendMsg(frame, GM_VIEW_CLASS_MSG_FIRST, param, nullptr);
         return;
     }
-    if (uint32_t frame = PopupCreate(view, 256, CHILD_SCORE_SUMMARY, param, L"ScoreSummary"))
+    uint32_t frame = FrameCreate(view, 256, CHILD_SCORE_SUMMARY, ScoreSummaryProc, param, L"ScoreSummary");
+    if (FrameIsValid(frame))
         FrameSetLayer(frame, 3);
 }
 

@@ -25,7 +25,10 @@
 #include "sk/ui/game/GmViewModules.h"
 #include "sk/ui/game/GmViewWorldMsg.h"
 #include "sk/ui/game/GmWalk.h"
+#include "sk/ui/game/templates/TemplatesLoadSave.h"
 #include "sk/ui/msg/UiMsg.h"
+
+#include <cstring>
 
 namespace {
 
@@ -178,10 +181,15 @@ void Template(uint32_t action) {
         record[0] = 2;
         FrameBroadcastMsg(UI_MSG_OPEN_TEMPLATE_MANAGER, record, nullptr);
         break;
-    default:
-        record[0] = action == 212 ? 1 : 0;
-        FrameBroadcastMsg(UI_MSG_OPEN_TEMPLATE_SAVE, record, nullptr);
+    default: {
+        // Without an agent the window reads the data words: send them zeroed.
+        TemplatesSaveCreate save;
+        memset(&save, 0, sizeof(save));
+        save.type                = action == 212 ? 1 : 0;
+        save.source              = record[1];
+        FrameBroadcastMsg(UI_MSG_OPEN_TEMPLATE_SAVE, &save, nullptr);
         break;
+    }
     }
 }
 

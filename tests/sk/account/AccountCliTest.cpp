@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+
 #include <string>
 #include <vector>
 
@@ -21,6 +23,10 @@ void Hear(uint32_t msgId, void* param) {
         words = {*(const uint32_t*)param};
     else if (msgId == UI_MSG_ACCOUNT_SKILL_UNLOCKED)
         words = {((const uint32_t*)param)[0], ((const uint32_t*)param)[1]};
+    else if (msgId == UI_MSG_ACCOUNT_UNLOCK_TEXT) {
+        const AccountUnlockTextMsg* m = (const AccountUnlockTextMsg*)param;
+        words = {m->unlock, m->word, (uint32_t)std::wcslen(m->name), (uint32_t)std::wcslen(m->description)};
+    }
     s_heard.push_back({msgId, words});
 }
 
@@ -79,6 +85,25 @@ TEST_F(AccountCliTest, UnlockBitsArriveWholeAndMarkTheUnlocksReady) {
     EXPECT_TRUE(AccountCliUnlockTest(95)) << "a bad row leaves the bits";
     ASSERT_EQ(1u, s_heard.size());
     EXPECT_EQ((uint32_t)UI_MSG_ACCOUNT_UNLOCKS_READY, s_heard[0].first);
+}
+
+// An unlock's texts are unknown until set; a new set replaces them and is
+// announced each time; the reset forgets them.
+TEST_F(AccountCliTest, UnlockTextsAreKeptAnnouncedAndForgotten) {
+    const wchar_t *name = L"x", *description = L"x";
+    EXPECT_FALSE(AccountCliGetUnlockText(7, 0, &name, &description));
+    EXPECT_EQ(nullptr, name);
+    EXPECT_EQ(nullptr, description);
+    AccountCliSetUnlockText(7, L"ab", nullptr, 3);
+    AccountCliSetUnlockText(7, L"abc", L"d", 4);
+    ASSERT_TRUE(AccountCliGetUnlockText(7, 0, &name, &description));
+    EXPECT_STREQ(L"abc", name);
+    EXPECT_STREQ(L"d", description);
+    EXPECT_FALSE(AccountCliGetUnlockText(8, 0, &name, &description));
+    const decltype(s_heard) heard = {{UI_MSG_ACCOUNT_UNLOCK_TEXT, {7, 3, 2, 0}}, {UI_MSG_ACCOUNT_UNLOCK_TEXT, {7, 4, 3, 1}}};
+    EXPECT_EQ(heard, s_heard);
+    AccountCliReset();
+    EXPECT_FALSE(AccountCliGetUnlockText(7, 0, &name, &description));
 }
 
 TEST_F(AccountCliTest, SkillsUnlockOneByOneOrInPiecesWithinTheirBound) {

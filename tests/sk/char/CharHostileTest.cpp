@@ -9,6 +9,7 @@
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/msg/UiMsgChat.h"
 #include "sk/ui/msg/UiMsgHint.h"
+#include "sk/ui/msg/UiMsgScore.h"
 #include "sk/ui/msg/UiMsgSpeech.h"
 #include "sk/ui/msg/UiMsgVote.h"
 #include "tests/support/GcHostile.h"
@@ -271,6 +272,28 @@ TEST_F(CharHostileTest, SpokenLinesAndVotesFillTheirWholeRecords) {
     memcpy(&vote, BroadcastsOf(UI_MSG_REPORT_PLAYER)[0].bytes.data(), sizeof(vote));
     EXPECT_EQ(1u, vote.leechAllowed);
     ASSERT_TRUE(vote.name);
+}
+
+// Row 193 reads {team A, team B, unread word, text A, text B}: the summary's
+// record puts each team before its text; a text that is no coded text drops
+// the row.
+TEST_F(CharHostileTest, TheScoreSummaryRowPairsEachTeamWithItsText) {
+    const std::wstring red = CharTestCoded(L"Red 3"), blue = CharTestCoded(L"Blue 1");
+    const wchar_t      broken[] = {0x0104, 0x010a, 0x0105, 0};
+    Clear();
+    EXPECT_EQ("", GcHostileFeed(CGcRecord(193).U32(1).U32(2).U32(9).Str(red, 128).Str(blue, 128).Bytes()).fault);
+    ASSERT_EQ(1u, BroadcastsOf(UI_MSG_SHOW_SCORE_SUMMARY).size());
+    UiMsgScoreSummary msg;
+    memcpy(&msg, BroadcastsOf(UI_MSG_SHOW_SCORE_SUMMARY)[0].bytes.data(), sizeof(msg));
+    EXPECT_EQ(1u, msg.teamA);
+    EXPECT_EQ(2u, msg.teamB);
+    EXPECT_EQ(9u, msg.unused);
+    ASSERT_TRUE(msg.textA && msg.textB);
+
+    Clear();
+    EXPECT_EQ("", GcHostileFeed(CGcRecord(193).U32(1).U32(2).U32(0).Str(red, 128).Str(broken, 128).Bytes()).fault);
+    EXPECT_TRUE(BroadcastsOf(UI_MSG_SHOW_SCORE_SUMMARY).empty());
+    EXPECT_TRUE(Logged(L"ScoreSummary (1): a text that is no coded text dropped"));
 }
 
 // A server's hint fills the record the hint frame reads: its image file and

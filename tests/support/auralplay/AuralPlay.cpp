@@ -3,7 +3,10 @@
 // can be heard with chosen parameters.
 //
 //   AuralPlay.exe --list
-//   AuralPlay.exe [--out FILE.wav] INPUT.wav [EFFECT[:INDEX=VALUE,...]]...
+//   AuralPlay.exe [--out FILE.wav] [--spectrum] [--profile] INPUT.wav [EFFECT[:INDEX=VALUE,...]]...
+//
+// --spectrum prints the voice's loudest frequency twice a second; --profile
+// starts the profiling server (port 9264 on the loopback address) for a tool.
 //
 // An effect is named by its registered name in lower case without spaces
 // and without the leading "aural" ("compressor", "sfxreverb"); the chain
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "External/Src/Aural/src/aural_channeli.h"
+#include "External/Src/Aural/src/aural_channelreal.h"
 #include "External/Src/Aural/src/aural_dspi.h"
 #include "External/Src/Aural/src/aural_output.h"
 #include "External/Src/Aural/src/aural_pluginfactory.h"
@@ -92,8 +96,21 @@ DSPI* MakeEffect(SystemI* system, const std::string& setting) {
 int Usage() {
     fprintf(stderr,
             "usage: AuralPlay.exe --list\n"
-            "       AuralPlay.exe [--out FILE.wav] INPUT.wav [EFFECT[:INDEX=VALUE,...]]...\n");
+            "       AuralPlay.exe [--out FILE.wav] [--spectrum] [--profile] INPUT.wav [EFFECT[:INDEX=VALUE,...]]...\n");
     return 2;
+}
+
+// The loudest bin of channel 0 over 2048 frames, in Hz.
+void PrintPeak(ChannelI* channel, float rate) {
+    static float bins[1024];
+    if (!channel || !channel->mRealChannel[0] ||
+        channel->mRealChannel[0]->getSpectrum(bins, 1024, 0, 3) != AURAL_RESULT_OK)
+        return;
+    int peak = 0;
+    for (int i = 1; i < 1024; ++i)
+        if (bins[i] > bins[peak])
+            peak = i;
+    printf("peak %.0f Hz (%.3f)\n", peak * rate / 2048.0f, bins[peak]);
 }
 
 }  // namespace
@@ -102,10 +119,16 @@ int main(int argc, char** argv) {
     const char*              out   = nullptr;
     const char*              input = nullptr;
     bool                     list  = false;
+    bool                     spectrum = false;
+    unsigned int             flags    = 0;
     std::vector<std::string> chain;
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--list"))
             list = true;
+        else if (!strcmp(argv[i], "--spectrum"))
+            spectrum = true;
+        else if (!strcmp(argv[i], "--profile"))
+            flags |= 0x20;
         else if (!strcmp(argv[i], "--out") && i + 1 < argc)
             out = argv[++i];
         else if (!input)
@@ -122,7 +145,7 @@ int main(int argc, char** argv) {
     SystemI*     system = (SystemI*)handle;
     AURAL_RESULT result = system->setOutput(out ? AURAL_OUTPUTTYPE_WAVWRITER_NRT : (AURAL_OUTPUTTYPE)0);
     if (result == AURAL_RESULT_OK)
-        result = system->init(32, 0, (void*)out);
+        result = system->init(32, flags, (void*)out);
     if (result != AURAL_RESULT_OK) {
         fprintf(stderr, "AuralPlay: the sound system does not start (result %d)\n", (int)result);
         return 1;
@@ -170,6 +193,8 @@ int main(int argc, char** argv) {
             tailUpdates = out ? 96 : 200;
         else if (tailUpdates > 0)
             --tailUpdates;
+        if (spectrum && tailUpdates < 0 && n % (out ? 10 : 50) == 0)
+            PrintPeak(channel, (float)system->mSoftwareRate);
         if (!out)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

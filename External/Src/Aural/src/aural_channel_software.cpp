@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "External/Src/Aural/src/aural_channelgroupi.h"
 #include "External/Src/Aural/src/aural_channeli.h"
+#include "External/Src/Aural/src/aural_dsp_fft.h"
 #include "External/Src/Aural/src/aural_dsp_lowpass.h"
 #include "External/Src/Aural/src/aural_format.h"
 #include "External/Src/Aural/src/aural_soundgroupi.h"
@@ -613,14 +615,84 @@ AURAL_RESULT ChannelSoftware::isPlaying(bool* playing, bool) {
     return AURAL_RESULT_OK;
 }
 
-// The history buffer and the spectrum analysis are not part of this
-// library's mixer.
-AURAL_RESULT ChannelSoftware::getSpectrum(float*, int, int, int) {
-    return mHead ? AURAL_RESULT_UNSUPPORTED : AURAL_RESULT_INITIALIZATION;
+namespace {
+
+const unsigned int kHistoryFrames = 16384;
+
+// One transform object for every software channel, built on first use.
+DSPFFT* SharedFFT() {
+    static DSPFFT* fft = new (std::nothrow) DSPFFT();
+    return fft;
 }
 
-AURAL_RESULT ChannelSoftware::getWaveData(float*, int, int) {
-    return mHead ? AURAL_RESULT_UNSUPPORTED : AURAL_RESULT_INITIALIZATION;
+}  // namespace
+
+// The channel count of what the channel plays, or 0 with neither a sound nor
+// a played unit.
+int ChannelSoftware::playedChannels() const {
+    if (mSound)
+        return mSound->mChannels;
+    if (mResampler)
+        return mResampler->mRingChannels;
+    return 0;
+}
+
+// Starts the head's history when needed and hands it back with the stride
+// that the readers use; 37 when that stride does not fit the ring's frames.
+AURAL_RESULT ChannelSoftware::history(int channelOffset, HistoryView* view) {
+    if (!mHead)
+        return AURAL_RESULT_INITIALIZATION;
+    int channels = playedChannels();
+    if (channels <= 0)
+        return AURAL_RESULT_INVALID_HANDLE;
+    if (channelOffset < 0 || channelOffset >= channels)
+        return AURAL_RESULT_INVALID_PARAM;
+    DSPFilter*   head   = static_cast<DSPFilter*>(mHead);
+    AURAL_RESULT result = head->startBuffering(kHistoryFrames);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    head->getHistoryBuffer(&view->ring, &view->position, &view->length);
+    if (!view->ring || channels > head->mHistoryChannels || view->length == 0)
+        return AURAL_RESULT_INVALID_PARAM;
+    view->stride = channels;
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT ChannelSoftware::getSpectrum(float* spectrum, int values, int channelOffset, int window) {
+    DSPFFT* fft = SharedFFT();
+    if (!mHead)
+        return AURAL_RESULT_INITIALIZATION;
+    if (!fft)
+        return AURAL_RESULT_MEMORY;
+    int length = values * 2;
+    if (values <= 0 || length < 128 || length > DSPFFT::kMaxLength || (length & (length - 1)) != 0)
+        return playedChannels() > 0 ? AURAL_RESULT_INVALID_PARAM : AURAL_RESULT_INVALID_HANDLE;
+    if (!spectrum)
+        return AURAL_RESULT_INVALID_PARAM;
+    HistoryView  view;
+    AURAL_RESULT result = history(channelOffset, &view);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    if (view.length < (unsigned int)length)
+        return AURAL_RESULT_INVALID_PARAM;
+    unsigned int start = (view.position + view.length - (unsigned int)length) % view.length;
+    return fft->getSpectrum(view.ring, start, view.length, spectrum, length, channelOffset, view.stride, window);
+}
+
+AURAL_RESULT ChannelSoftware::getWaveData(float* data, int values, int channelOffset) {
+    HistoryView  view;
+    AURAL_RESULT result = history(channelOffset, &view);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    if (values < 0 || (unsigned int)values > view.length || (values > 0 && !data))
+        return AURAL_RESULT_INVALID_PARAM;
+    unsigned int frame = (view.position + view.length - (unsigned int)values) % view.length;
+    for (int i = 0; i < values; ++i) {
+        data[i] = view.ring[(size_t)frame * (size_t)view.stride + (size_t)channelOffset];
+        if (++frame >= view.length)
+            frame = 0;
+    }
+    return AURAL_RESULT_OK;
 }
 
 AURAL_RESULT ChannelSoftware::getDSPHead(DSPI** unit) {

@@ -70,6 +70,14 @@ public:
 private:
     DSPI* groupHead() const;
     void  connectGroup();
+    int   playedChannels() const;
+    struct HistoryView {
+        float*       ring     = nullptr;
+        unsigned int position = 0;
+        unsigned int length   = 0;
+        int          stride   = 0;
+    };
+    AURAL_RESULT history(int channelOffset, HistoryView* view);
     int   speakerMap() const;
 };
 

@@ -128,5 +128,15 @@ DSPDescription* DSPDistortion_GetDescription();
 DSPDescription* DSPNormalize_GetDescription();
 DSPDescription* DSPCompressor_GetDescription();
 DSPDescription* DSPSfxReverb_GetDescription();
+DSPDescription* DSPLowpass_GetDescription();
+DSPDescription* DSPITLowpass_GetDescription();
+DSPDescription* DSPHighpass_GetDescription();
+DSPDescription* DSPParamEq_GetDescription();
+DSPDescription* DSPEcho_GetDescription();
+DSPDescription* DSPITEcho_GetDescription();
+DSPDescription* DSPFlange_GetDescription();
+DSPDescription* DSPChorus_GetDescription();
+DSPDescription* DSPReverb_GetDescription();
+DSPDescription* DSPPitchShift_GetDescription();
 
 }  // namespace Aural

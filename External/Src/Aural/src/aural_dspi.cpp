@@ -754,10 +754,84 @@ AURAL_RESULT DSPFilter::read(float* scratch, float** outBuffer, unsigned int* le
         }
     }
     mLastChannels = *outChannels;
+    appendHistory(*outBuffer, length0, *outChannels);
     return failed;
 }
 
+// Runs under the mixer lock that the mix holds. A block wider than the ring's
+// frames is left out rather than written past the ring's end.
+void DSPFilter::appendHistory(const float* block, unsigned int length, int channels) {
+    if (!mHistoryBuffer || length == 0 || channels <= 0 || channels > mHistoryChannels || mHistoryLength == 0)
+        return;
+    unsigned int remaining = length;
+    while (remaining > 0) {
+        unsigned int n = mHistoryLength - mHistoryPosition;
+        if (remaining < n)
+            n = remaining;
+        float* to = mHistoryBuffer + (size_t)mHistoryPosition * (size_t)channels;
+        if (block) {
+            memcpy(to, block, (size_t)n * (size_t)channels * sizeof(float));
+            block += (size_t)n * (size_t)channels;
+        } else {
+            memset(to, 0, (size_t)n * (size_t)channels * sizeof(float));
+        }
+        mHistoryPosition += n;
+        remaining -= n;
+        if (mHistoryPosition >= mHistoryLength)
+            mHistoryPosition = 0;
+    }
+}
+
+AURAL_RESULT DSPFilter::startBuffering(unsigned int length) {
+    if (mHistoryBuffer && mHistoryLength == length)
+        return AURAL_RESULT_OK;
+    SystemI* system = mSystem;
+    if (!system)
+        return AURAL_RESULT_UNINITIALIZED;
+    EnterLock(system->mMixerLock);
+    int          outputChannels = 0, maxInputChannels = 0;
+    AURAL_RESULT result = system->getSoftwareFormat(nullptr, nullptr, &outputChannels, &maxInputChannels, nullptr,
+                                                    nullptr);
+    if (result != AURAL_RESULT_OK) {
+        LeaveLock(system->mMixerLock);
+        return result;
+    }
+    if (mHistoryBuffer)
+        gGlobal->memPool->free(mHistoryBuffer, kSrc, __LINE__);
+    mHistoryBuffer   = nullptr;
+    mHistoryLength   = length;
+    mHistoryPosition = 0;
+    int channels     = outputChannels > maxInputChannels ? outputChannels : maxInputChannels;
+    mHistoryChannels = channels > 0 ? channels : 0;
+    uint64_t bytes   = (uint64_t)length * (uint64_t)mHistoryChannels * sizeof(float);
+    if (bytes > 0 && bytes <= 0x7FFFFFFFu)
+        mHistoryBuffer = (float*)gGlobal->memPool->calloc((unsigned int)bytes, kSrc, __LINE__);
+    LeaveLock(system->mMixerLock);
+    return mHistoryBuffer ? AURAL_RESULT_OK : AURAL_RESULT_MEMORY;
+}
+
+AURAL_RESULT DSPFilter::getHistoryBuffer(float** buffer, unsigned int* position, unsigned int* length) {
+    if (buffer)
+        *buffer = mHistoryBuffer;
+    if (position)
+        *position = mHistoryPosition;
+    if (length)
+        *length = mHistoryLength;
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT DSPFilter::stopBuffering() {
+    OsCriticalSection* lock = mSystem ? mSystem->mMixerLock : nullptr;
+    EnterLock(lock);
+    if (mHistoryBuffer)
+        gGlobal->memPool->free(mHistoryBuffer, kSrc, __LINE__);
+    mHistoryBuffer = nullptr;
+    LeaveLock(lock);
+    return AURAL_RESULT_OK;
+}
+
 AURAL_RESULT DSPFilter::release(bool freeMemory) {
+    stopBuffering();
     return DSPI::release(freeMemory);
 }
 

@@ -231,9 +231,22 @@ public:
                       int* outChannels, int speakerMode) override;
     AURAL_RESULT release(bool freeMemory = true) override;
 
+    // The history ring: every block the unit produces, interleaved with the
+    // block's channel count, `length` frames of room for the widest format
+    // the mixer hands out. Starting again with the same length keeps it.
+    AURAL_RESULT startBuffering(unsigned int length);
+    AURAL_RESULT getHistoryBuffer(float** buffer, unsigned int* position, unsigned int* length);
+    AURAL_RESULT stopBuffering();
+
     float*       mHistoryBuffer   = nullptr;
     unsigned int mHistoryPosition = 0;
     unsigned int mHistoryLength   = 0;
+    int          mHistoryChannels = 0;  // floats per frame of room in the ring
+
+private:
+    void appendHistory(const float* block, unsigned int length, int channels);
+
+public:
     int          mCachedChannels  = 0;  // of a multi-output unit's kept block
 };
 

@@ -22,6 +22,7 @@
 #include "External/Src/Aural/src/aural_soundgroupi.h"
 #include "External/Src/Aural/src/aural_soundi.h"
 #include "External/Src/Aural/src/aural_stream.h"
+#include "External/Src/Aural/src/aural_profiler.h"
 #include "External/Src/Aural/src/aural_string.h"
 #include "External/Src/Aural/src/aural_thread.h"
 #include "External/Src/Aural/src/aural_os_misc.h"
@@ -824,6 +825,13 @@ AURAL_RESULT SystemI::init(int maxChannels, AURAL_INITFLAGS flags, void* extraDr
         result = File::createLock();
     if (result == AURAL_RESULT_OK)
         result = initReverbs();
+    if (result == AURAL_RESULT_OK && (mInitFlags & SYSTEM_INIT_ENABLE_PROFILE)) {
+        result = Profiler::create(mProfilePort);
+        if (result == AURAL_RESULT_OK)
+            result = Profiler::createDspModule();
+        if (result == AURAL_RESULT_OK)
+            result = Profiler::createCpuModule();
+    }
     if (result != AURAL_RESULT_OK) {
         close();
         return result;
@@ -871,6 +879,13 @@ AURAL_RESULT SystemI::closeEx(bool partial) {
             AsyncLoader::shutdown();
             File::shutDown();
         }
+    }
+    // The server and its modules serve every system: the last one out frees them.
+    if (!partial && (mInitFlags & SYSTEM_INIT_ENABLE_PROFILE) &&
+        gGlobal->initialisedSystems <= (mInitialised ? 1 : 0)) {
+        Profiler::releaseCpuModule();
+        Profiler::releaseDspModule();
+        Profiler::release();
     }
     closeReverbs();
     if (mMasterChannelGroup)
@@ -1104,6 +1119,9 @@ AURAL_RESULT SystemI::update() {
         updateStreams();
     if ((mInitFlags & SYSTEM_INIT_SYNCMIXERWITHUPDATE) && mOutput && mOutput->mDescription.polling)
         ((OutputPolled*)mOutput)->wake();
+    // A tool's network trouble stays with the tool: the update goes on.
+    if (mInitFlags & SYSTEM_INIT_ENABLE_PROFILE)
+        Profiler::update(this, elapsed);
     return AURAL_RESULT_OK;
 }
 

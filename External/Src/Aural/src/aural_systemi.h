@@ -377,6 +377,7 @@ public:
 
     // Settings (fixed by init).
     unsigned int mInitFlags           = 0;
+    unsigned short mProfilePort       = 0;  // the profiling server's; 0 is its default
     unsigned int mInitThread          = 0;  // the thread that called init
     int          mOutputType          = 0;  // 0: chosen by the operating system
     int          mOutputIndex         = 0;

@@ -31,6 +31,7 @@ constexpr uint32_t TEXT_REMOVE = 507, TEXT_LEAVE = 565, TEXT_LEAVE_HALL = 512, T
                    TEXT_COUNT = 33692;
 constexpr uint32_t BUTTON_STYLES = 0x20100, LIST_STYLES = 0x100;
 constexpr uint32_t COLOR_TITLE = 0xfff0f0f0, COLOR_SELECTED = 0xffffeab8;
+constexpr uint32_t TABARD_STYLES = 0x6100;
 constexpr float    LINE_HEIGHT = 18, GAP = 4, BUTTON_WIDTH = 150, ENTRY_HEIGHT = 3 * LINE_HEIGHT;
 
 bool Observer() { return MissionCliIsObserving(); }
@@ -46,8 +47,11 @@ public:
                               GUILD_ALLIANCE_ENTRY_CHILD_DATE})
             FrameCreate(m_frameId, 0, code, CtlTextProc, nullptr, nullptr);
         CtlTextSetColor(Child(GUILD_ALLIANCE_ENTRY_CHILD_TITLE), COLOR_TITLE);
+        GuildUiCreateTabard(m_frameId, 0, GUILD_ALLIANCE_ENTRY_CHILD_TABARD);
         FrameApplyForm(m_frameId, L"GuildAllianceMember");
         Refresh(*e);
+        FrameRegisterMsg(m_frameId, UI_MSG_GUILD_UPDATED);
+        FrameRegisterMsg(m_frameId, UI_MSG_GUILD_ADDED);
     }
     void OnMouseDown(void* record) override {
         const FrameMouseMsg* mouse = (const FrameMouseMsg*)record;
@@ -64,22 +68,30 @@ public:
                             hdr->msgId == GUILD_INVITE_ENTRY_MSG_SELECTED ? COLOR_SELECTED : COLOR_TITLE);
         else if (hdr->msgId == GUILD_ALLIANCE_ENTRY_MSG_REFRESH && param)
             self->Refresh(*(const GuildCliAllianceEntry*)param);
+        else if ((hdr->msgId == UI_MSG_GUILD_UPDATED || hdr->msgId == UI_MSG_GUILD_ADDED) && param &&
+                 ((const GuildCliGuildMsg*)param)->guild == self->m_guild && self->m_guild)
+            self->ShowGuild();
         return false;
     }
 
 private:
     uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
     // The name and tag as literal parameters; a guild without them shows none.
+    void ShowGuild() {
+        uint32_t faction = 0, points = 0;
+        GuildCliGetGuildFaction(m_guild, &faction, &points);
+        CtlTextSetCodedText(Child(GUILD_ALLIANCE_ENTRY_CHILD_FACTION),
+                            TextEncode(TEXT_POINTS, {TextParam(TEXT_PARAM_NUM1, points)}));
+        GuildUiShowTabard(Child(GUILD_ALLIANCE_ENTRY_CHILD_TABARD), m_guild);
+    }
     void Refresh(const GuildCliAllianceEntry& e) {
+        m_guild = e.guild;
         const wchar_t* name = GuildCliGetGuildName(e.guild);
         const wchar_t* tag  = GuildCliGetGuildTag(e.guild);
         CtlTextSetCodedText(Child(GUILD_ALLIANCE_ENTRY_CHILD_TITLE),
                             TextEncode(TEXT_HEADING, {TextParam(TEXT_PARAM_STR1, name ? name : L""),
                                                       TextParam(TEXT_PARAM_STR1 + 1, tag ? tag : L"")}));
-        uint32_t faction = 0, points = 0;
-        GuildCliGetGuildFaction(e.guild, &faction, &points);
-        CtlTextSetCodedText(Child(GUILD_ALLIANCE_ENTRY_CHILD_FACTION),
-                            TextEncode(TEXT_POINTS, {TextParam(TEXT_PARAM_NUM1, points)}));
+        ShowGuild();
         uint32_t date = Child(GUILD_ALLIANCE_ENTRY_CHILD_DATE);
         FrameShow(date, e.date != 0);
         if (e.date) {
@@ -93,13 +105,23 @@ private:
             *wanted = {width, ENTRY_HEIGHT};
             return;
         }
+        // The cape on the left, at the entry's height; the lines beside it.
+        float    left   = 0;
+        uint32_t tabard = Child(GUILD_ALLIANCE_ENTRY_CHILD_TABARD);
+        if (tabard && FrameIsShown(tabard)) {
+            FrameSize s = FrameMeasureSize(tabard, {width, height});
+            FrameSetRect(tabard, {0, height - s.height > 0 ? height - s.height : 0}, {s.width, s.height});
+            left = s.width + GAP < width ? s.width + GAP : width;
+        }
         float top = height;
         for (uint32_t code : {GUILD_ALLIANCE_ENTRY_CHILD_TITLE, GUILD_ALLIANCE_ENTRY_CHILD_FACTION,
                               GUILD_ALLIANCE_ENTRY_CHILD_DATE}) {
-            FrameSetRect(Child(code), {0, top - LINE_HEIGHT > 0 ? top - LINE_HEIGHT : 0}, {width, LINE_HEIGHT});
+            FrameSetRect(Child(code), {left, top - LINE_HEIGHT > 0 ? top - LINE_HEIGHT : 0}, {width - left, LINE_HEIGHT});
             top -= LINE_HEIGHT;
         }
     }
+
+    uint32_t m_guild = 0;
 };
 
 uint32_t EntrySortFunc(uint32_t a, uint32_t b) {
@@ -200,6 +222,7 @@ public:
     void OnCreate(void*) override {
         const CtlViewChild list = {0, CtlFrameListSelectProc, nullptr};
         FrameCreate(m_frameId, LIST_STYLES, GUILD_ALLIANCE_CHILD_LIST, UiCtlViewProc, &list, nullptr);
+        GuildUiCreateTabard(m_frameId, TABARD_STYLES, GUILD_ALLIANCE_CHILD_TABARD);
         CtlFrameListSetSortFunc(Categories(), CategorySortFunc);
         const struct {
             uint32_t code, text;
@@ -216,9 +239,10 @@ public:
             Add(*e);
         SetManaging();
         InviteList();
+        HeadTabard();
         for (uint32_t msg : {UI_MSG_GUILD_ALLIANCE_ADDED, UI_MSG_GUILD_ALLIANCE_REMOVED, UI_MSG_GUILD_ALLIANCE_CLEARED,
                              UI_MSG_GUILD_RANK_CHANGED, UI_MSG_GUILD_INVITE_NOTICE, UI_MSG_GUILD_INVITE_REMOVED,
-                             UI_MSG_GUILD_TRANSACTION_RESULT})
+                             UI_MSG_GUILD_TRANSACTION_RESULT, UI_MSG_GUILD_UPDATED, UI_MSG_GUILD_ADDED})
             FrameRegisterMsg(m_frameId, msg);
         Buttons();
     }
@@ -255,6 +279,11 @@ public:
             return;
         const float width = size->contentWidth, height = size->contentHeight;
         float       top = height;
+        if (uint32_t tabard = Child(GUILD_ALLIANCE_CHILD_TABARD); tabard && FrameIsShown(tabard)) {
+            FrameSize s = FrameMeasureSize(tabard, {BUTTON_WIDTH, height});
+            FrameSetRect(tabard, {width - (BUTTON_WIDTH + s.width) / 2, top - s.height}, {s.width, s.height});
+            top -= s.height + GAP;
+        }
         if (uint32_t invites = Child(GUILD_ALLIANCE_CHILD_INVITES)) {
             FrameSize s = FrameMeasureSize(invites, {width, height});
             FrameSetRect(invites, {0, top - s.height}, {width, s.height});
@@ -276,14 +305,23 @@ public:
         case UI_MSG_GUILD_ALLIANCE_ADDED:
             if (const GuildCliAllianceEntry* e = (const GuildCliAllianceEntry*)param)
                 self->Update(*e);
+            self->HeadTabard();
             break;
+        case UI_MSG_GUILD_UPDATED:
+        case UI_MSG_GUILD_ADDED:
+            if (const GuildCliGuildMsg* g = (const GuildCliGuildMsg*)param;
+                g && g->guild && g->guild == GuildCliGetAllianceGuild())
+                self->HeadTabard();
+            return false;
         case UI_MSG_GUILD_ALLIANCE_REMOVED:
             self->Remove((uint32_t)(uintptr_t)param);
+            self->HeadTabard();
             break;
         case UI_MSG_GUILD_ALLIANCE_CLEARED:
             self->m_selected = 0;
             CtlFrameListClear(self->Categories());
             self->SetManaging();
+            self->HeadTabard();
             break;
         case UI_MSG_GUILD_RANK_CHANGED:
             self->SetManaging();
@@ -304,6 +342,17 @@ public:
     }
 
 private:
+    // The head guild's cape; the layout changes when it comes or goes.
+    void HeadTabard() {
+        const uint32_t tabard = Child(GUILD_ALLIANCE_CHILD_TABARD), head = GuildCliGetAllianceGuild();
+        const uint32_t shown  = FrameIsShown(tabard);
+        if (head)
+            GuildUiShowTabard(tabard, head);
+        else
+            FrameShow(tabard, 0);
+        if (shown != FrameIsShown(tabard))
+            FrameInvalidateSize(m_frameId);
+    }
     uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
     uint32_t Categories() const { return GuildUiViewPage(Child(GUILD_ALLIANCE_CHILD_LIST)); }
     uint32_t Category(uint32_t kind, bool make) {

@@ -10,6 +10,7 @@
 #include "engine/text/Text.h"
 #include "sk/guild/GuildCli.h"
 #include "sk/ui/controls/UiCtlGroupHeader.h"
+#include "sk/ui/controls/UiCtlTabard.h"
 #include "sk/ui/game/guild/GuildWindow.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -20,6 +21,24 @@ namespace {
 constexpr uint32_t TEXT_LITERAL = 8;
 constexpr float    LINE_HEIGHT = 18, GAP = 4, EDIT_HEIGHT = 20, MEASURE_HEIGHT = 1000;
 }  // namespace
+
+uint32_t GuildUiCreateTabard(uint32_t parent, uint32_t styles, uint32_t childCode) {
+    uint32_t tabard = FrameCreate(parent, styles, childCode, TabardCtlProc, nullptr, L"Tabard");
+    FrameSetLayer(tabard, -1);
+    FrameShow(tabard, 0);
+    return tabard;
+}
+
+void GuildUiShowTabard(uint32_t tabard, uint32_t guild) {
+    if (!tabard)
+        return;
+    const GuildTabard* cape = GuildCliGetGuildCape(guild);
+    if (cape) {
+        TabardCtlShowMsg show = {0, cape};
+        FrameSendMsg(tabard, TABARDCTL_MSG_SHOW, &show, nullptr);
+    }
+    FrameShow(tabard, cape ? 1 : 0);
+}
 
 std::wstring GuildUiDateText(uint32_t packed) {
     OsTimeDesc d = {};

@@ -12,6 +12,11 @@ std::wstring GuildUiDateText(uint32_t packed);
 uint32_t GuildUiViewPage(uint32_t view);
 // Asks to travel to the guild hall of a 16-byte guild key (null: nothing).
 void GuildUiTravelToKey(const uint8_t* key);
+// Creates a tabard child of the frame, hidden until it has a cape.
+uint32_t GuildUiCreateTabard(uint32_t parent, uint32_t styles, uint32_t childCode);
+// Shows the guild's cape on the tabard (guild 0: the player's); hides the
+// tabard while the guild has none (not held, or below its cape standing).
+void GuildUiShowTabard(uint32_t tabard, uint32_t guild);
 
 // A collapsible category of entries: a group header, the invite edit and
 // hint some categories have, and a selectable list of entries of one fixed

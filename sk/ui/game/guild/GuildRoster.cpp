@@ -34,6 +34,8 @@ constexpr uint32_t COLOR_ONLINE = 0xffffeab8, COLOR_OFFLINE = 0xffa0a0a0;
 constexpr uint32_t TICK_TIMER = 0;
 constexpr float    TICK_SECONDS = 60, LINE_HEIGHT = 18, STATUS_WIDTH = 100, MENU_WIDTH = 32;
 constexpr uint32_t MENU_STYLES = 0x300;
+constexpr uint32_t TABARD_STYLES = 0x6000;
+constexpr float    TABARD_GAP    = 8;
 
 bool Manages() { return !MissionCliIsObserving() && GuildCliGetPlayerRank() >= GUILD_RANK_OFFICER; }
 
@@ -333,13 +335,15 @@ public:
     void OnCreate(void*) override {
         const CtlViewChild list = {0, CtlFrameListSelectProc, nullptr};
         FrameCreate(m_frameId, 0, GUILD_ROSTER_CHILD_MEMBERS, UiCtlViewProc, &list, L"Members");
+        GuildUiCreateTabard(m_frameId, TABARD_STYLES, GUILD_ROSTER_CHILD_TABARD);
         CtlFrameListSetSortFunc(List(), CategorySortFunc);
         FrameApplyForm(m_frameId, L"GuildRoster");
         for (const GuildCliMember* m = GuildCliMemberNext(nullptr); m; m = GuildCliMemberNext(m))
             Add(*m);
         SetManaging(Manages());
+        GuildUiShowTabard(FrameGetChild(m_frameId, GUILD_ROSTER_CHILD_TABARD), 0);
         for (uint32_t msg : {UI_MSG_GUILD_MEMBER_ADDED, UI_MSG_GUILD_ROSTER_CHANGED, UI_MSG_GUILD_MEMBER_UPDATED,
-                             UI_MSG_GUILD_RANK_CHANGED})
+                             UI_MSG_GUILD_RANK_CHANGED, UI_MSG_GUILD_UPDATED})
             FrameRegisterMsg(m_frameId, msg);
         FrameSetTimer(m_frameId, TICK_TIMER, TICK_SECONDS);
     }
@@ -348,9 +352,18 @@ public:
         FrameSetTimer(m_frameId, TICK_TIMER, TICK_SECONDS);
     }
     void OnSize(void* record) override {
-        if (const FrameSizeMsg* size = (const FrameSizeMsg*)record)
-            FrameSetRect(FrameGetChild(m_frameId, GUILD_ROSTER_CHILD_MEMBERS), {0, 0},
-                         {size->contentWidth, size->contentHeight});
+        const FrameSizeMsg* size = (const FrameSizeMsg*)record;
+        if (!size)
+            return;
+        // The cape in the top right corner, the members beside it.
+        float    width  = size->contentWidth;
+        uint32_t tabard = FrameGetChild(m_frameId, GUILD_ROSTER_CHILD_TABARD);
+        if (tabard && FrameIsShown(tabard)) {
+            FrameSize s = FrameMeasureSize(tabard, {width, size->contentHeight});
+            FrameSetRect(tabard, {width - s.width, size->contentHeight - s.height}, {s.width, s.height});
+            width = width > s.width + TABARD_GAP ? width - s.width - TABARD_GAP : 0;
+        }
+        FrameSetRect(FrameGetChild(m_frameId, GUILD_ROSTER_CHILD_MEMBERS), {0, 0}, {width, size->contentHeight});
     }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t*) {
         CGuildRosterFrame* self = static_cast<CGuildRosterFrame*>(ctl);
@@ -368,6 +381,16 @@ public:
             break;
         case UI_MSG_GUILD_RANK_CHANGED:
             self->SetManaging(Manages());
+            break;
+        case UI_MSG_GUILD_UPDATED:
+            if (const GuildCliGuildMsg* g = (const GuildCliGuildMsg*)param;
+                g && g->guild && g->guild == GuildCliGetPlayerGuild()) {
+                uint32_t tabard = FrameGetChild(self->m_frameId, GUILD_ROSTER_CHILD_TABARD);
+                const uint32_t shown = FrameIsShown(tabard);
+                GuildUiShowTabard(tabard, 0);
+                if (shown != FrameIsShown(tabard))
+                    FrameInvalidateSize(self->m_frameId);
+            }
             break;
         case GUILD_ROSTER_MSG_TICK:
             self->Tick((uint32_t)(uintptr_t)param);

@@ -148,6 +148,7 @@ uint32_t GuildInviteEditProc(const FrameMsgHdr* hdr, void* param, void* result);
 // manages (rank 4 or more, not observing) keeps the pending and guest
 // categories while they are empty, each with its hint and invite edit.
 constexpr uint32_t GUILD_ROSTER_CHILD_MEMBERS = 0;   // a view whose page lists the categories (item code: rank)
+constexpr uint32_t GUILD_ROSTER_CHILD_TABARD  = 1;   // the own guild's cape, hidden without one
 constexpr uint32_t GUILD_ROSTER_MSG_TICK = 78;       // now (ms): what the one-minute timer sends
 enum : uint32_t {
     GUILD_CATEGORY_CHILD_HEADER = 0,
@@ -224,6 +225,7 @@ constexpr uint32_t GUILD_CATEGORY_NOTIFY_SELECTION = 9, GUILD_CATEGORY_NOTIFY_DO
 // while any are pending.
 enum : uint32_t {
     GUILD_ALLIANCE_CHILD_LIST       = 0,   // a view whose page lists the categories
+    GUILD_ALLIANCE_CHILD_TABARD     = 1,   // the alliance head's cape, hidden without one
     GUILD_ALLIANCE_CHILD_INVITES    = 2,
     GUILD_ALLIANCE_CHILD_REMOVE     = 3,
     GUILD_ALLIANCE_CHILD_LEAVE      = 4,
@@ -233,6 +235,7 @@ enum : uint32_t {
     GUILD_ALLIANCE_CHILD_CONFIRM    = 8,
 };
 enum : uint32_t {
+    GUILD_ALLIANCE_ENTRY_CHILD_TABARD  = 1,   // hidden until the guild's cape is known
     GUILD_ALLIANCE_ENTRY_CHILD_FACTION = 2,
     GUILD_ALLIANCE_ENTRY_CHILD_TITLE   = 3,
     GUILD_ALLIANCE_ENTRY_CHILD_DATE    = 4,

@@ -16,6 +16,7 @@
 #include "sk/ui/controls/UiCtlGroupHeader.h"
 #include "sk/ui/controls/UiCtlMission.h"
 #include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/controls/UiCtlTabard.h"
 #include "sk/ui/game/map/GmMapHelpers.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/shared/UiPreferredDistrict.h"
@@ -227,8 +228,8 @@ private:
         uint32_t tabard = Child(GMMAPINFO_CHILD_TABARD);
         FrameShow(tabard, controlled ? 1 : 0);
         if (controlled) {
-            UiCtlTabardCape cape = {0, controller.cape};
-            FrameSendMsg(tabard, UICTLTABARD_MSG_SET_CAPE, &cape, nullptr);
+            TabardCtlShowMsg cape = {0, controller.cape};
+            FrameSendMsg(tabard, TABARDCTL_MSG_SHOW, &cape, nullptr);
         }
     }
 
@@ -261,7 +262,7 @@ private:
 
 class CGmMapInfoTabard : public CUiCtl {
 public:
-    static FrameProc BaseProc() { return UiCtlTabardProc; }
+    static FrameProc BaseProc() { return TabardCtlProc; }
     void             OnPaint(void* record) override {
         const FramePaintMsg* paint = (const FramePaintMsg*)record;
         if (paint && (paint->layers & 1))

@@ -7,6 +7,7 @@
 #include "engine/controls/Ctl.h"
 #include "engine/text/Text.h"
 #include "sk/char/CharCli.h"
+#include "sk/char/CharCliModules.h"
 #include "sk/const/Const.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/mission/MissionCli.h"
@@ -62,11 +63,14 @@ std::vector<uint32_t> PvpItemListRows(uint32_t kind, uint32_t categories, const 
     return out;
 }
 
-void PvpItemListSort(uint32_t kind, std::vector<uint32_t>* indexes) {
+void PvpItemListSort(uint32_t kind, std::vector<uint32_t>* indexes, const std::function<bool(uint32_t)>& meets) {
     if (kind == PVP_LIST_ITEMS) {
-        // The worn item first, then by index (no row carries a requirement
-        // the agent could meet, so they share one group).
-        std::stable_sort(indexes->begin(), indexes->end());
+        // The worn item, then the rows whose requirement is met, then the rest.
+        auto group = [&meets](uint32_t index) { return !index ? 0 : meets && meets(index) ? 1 : 2; };
+        std::stable_sort(indexes->begin(), indexes->end(), [&group](uint32_t a, uint32_t b) {
+            const int ga = group(a), gb = group(b);
+            return ga != gb ? ga < gb : a < b;
+        });
         return;
     }
     std::stable_sort(indexes->begin(), indexes->end(), [](uint32_t a, uint32_t b) {
@@ -75,6 +79,15 @@ void PvpItemListSort(uint32_t kind, std::vector<uint32_t>* indexes) {
             return !lockedA;
         return SortKey(a) < SortKey(b);
     });
+}
+
+bool PvpItemAgentMeetsRequirement(uint32_t agent, uint32_t item) {
+    uint32_t attribute = 0, rank = 0;
+    if (!agent || !ItemCliGetRequirement(item, &attribute, &rank) || attribute >= CHAR_ATTRIBS ||
+        !CharCliAttribHasState(agent))
+        return false;
+    const CharClient::AttribEntry* entry = CharCliAttribGet(agent, attribute);
+    return entry && entry->value >= 0 && (uint32_t)entry->value >= rank;
 }
 
 bool PvpItemEntryHasAccess(uint32_t kind, uint32_t index) {
@@ -95,6 +108,8 @@ bool PvpItemEntryHasAccess(uint32_t kind, uint32_t index) {
 
 namespace {
 
+uint32_t (*s_rowItem)(uint32_t agent, uint32_t index) = nullptr;
+
 class CPvpItemList : public CPvpItemSized {
 public:
     void OnCreate(void* record) override {
@@ -103,6 +118,8 @@ public:
         FrameCreate(m_frameId, 0, PVP_LIST_CHILD_TITLE, CtlTextProc, nullptr, L"Title");
         FrameSetMouseFlags(m_frameId, FRAME_MOUSE_WHEEL, 0);   // over its entries too
         FrameRegisterMsg(m_frameId, UI_MSG_ACCOUNT_UNLOCKS_READY);
+        FrameRegisterMsg(m_frameId, UI_MSG_ACCOUNT_UNLOCK_TEXT);
+        FrameRegisterMsg(m_frameId, UI_MSG_CHAR_ATTRIB_CHANGED);
         if (m_param.kind == PVP_LIST_ITEMS) {
             FrameRegisterMsg(m_frameId, UI_MSG_INVENTORY_ITEM_ADDED);
             FrameRegisterMsg(m_frameId, UI_MSG_INVENTORY_ITEM_REMOVED);
@@ -119,6 +136,12 @@ public:
             Select(index);
             FrameNotifyParent(m_frameId, PVP_LIST_NOTIFY_SELECTED, index, 0);
         }
+    }
+
+    // A quarter second after a fill the view moves to the selected entry.
+    void OnTimer(const FrameMsgTimer*) override {
+        ShowSelected();
+        Layout();
     }
 
     static bool ClassMsg(CUiCtl* self, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
@@ -139,7 +162,19 @@ public:
             break;
         case PVP_LIST_MSG_REFRESH: list->RefreshEntries(); break;
         case UI_MSG_ACCOUNT_UNLOCKS_READY:
-            list->Resort();
+            if (!list->Items())
+                list->Resort();
+            return false;
+        case UI_MSG_ACCOUNT_UNLOCK_TEXT:
+            if (!list->Items())
+                list->Resort();   // the entries are made anew with the new names
+            return false;
+        case UI_MSG_CHAR_ATTRIB_CHANGED:
+            // {agent, entry}: the agent's values decide the item order.
+            if (list->Items() && param && *(const uint32_t*)param == list->m_filter.agent) {
+                list->RefreshEntries();
+                list->Resort();
+            }
             return false;
         case FRAME_MSG_MOUSE_WHEEL:
             if (param)
@@ -206,12 +241,16 @@ private:
         m_indexes = PvpItemListRows(m_param.kind, m_param.categories, m_filter, Controlled());
         if (Items() || !m_indexes.empty())
             m_indexes.push_back(0);   // the worn item, or no upgrade
-        PvpItemListSort(m_param.kind, &m_indexes);
+        PvpItemListSort(m_param.kind, &m_indexes, s_rowItem ? [agent = m_filter.agent](uint32_t index) {
+            return PvpItemAgentMeetsRequirement(agent, s_rowItem(agent, index));
+        } : std::function<bool(uint32_t)>());
         m_selected = PVP_LIST_NONE;
         m_first = 0;
         Build();
         if (Items() && !m_indexes.empty())
             SelectFirstShown();
+        FrameKillTimer(m_frameId, 0);
+        FrameSetTimer(m_frameId, 0, PVP_LIST_SCROLL_DELAY);
     }
 
     void Build() {
@@ -293,13 +332,14 @@ private:
             FrameSendMsg(Entry(i), PVP_ENTRY_MSG_REFRESH, nullptr, nullptr);
     }
 
-    // The account's unlocks changed what is locked: the order follows.
+    // What decides the order changed: the entries are made anew in it.
     void Resort() {
-        if (!m_filled || Items())
+        if (!m_filled)
             return;
         const uint32_t selected = m_selected;
         Fill();
-        Select(selected);
+        if (selected != PVP_LIST_NONE || !Items())
+            Select(selected);
     }
 
     // A change of what the agent wears in the list's slot rebuilds the
@@ -339,6 +379,8 @@ private:
 };
 
 }  // namespace
+
+void PvpItemListSetRowItemProc(uint32_t (*rowItem)(uint32_t agent, uint32_t index)) { s_rowItem = rowItem; }
 
 uint32_t PvpItemListProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<CPvpItemList>(hdr, param, result);

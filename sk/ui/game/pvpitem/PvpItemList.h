@@ -12,15 +12,21 @@
 // account lacks are disabled with a tip naming the chapter; upgrades the
 // account has not unlocked are drawn dimmed and cannot be chosen.
 //
-// Order: item lists put the worn item first, then the rows by index;
+// Order: item lists put the worn item first, then the rows whose attribute
+// requirement the agent meets, then the others (a row without a
+// requirement among them), each by index;
 // upgrade lists the unlocked upgrades (entry 0 among them) before the locked
 // ones, each by the row's sort key. A list shows as many entries as fit its
 // height: the mouse wheel moves the view one entry, and a selection brings
-// its entry into view. Game thread only.
+// its entry into view, as does the frame timer a quarter second after the
+// list filled. An attribute change of the agent refreshes an item list's
+// entries and sorts it again; an unlock's new texts rename its entry and
+// sort an upgrade list again. Game thread only.
 #pragma once
 #include "engine/frame/Frame.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 enum : uint32_t {
@@ -89,8 +95,21 @@ constexpr uint32_t PVP_LIST_CHILD_TITLE = 0, PVP_LIST_CHILD_ENTRY_FIRST = 1;
 // character. Rows of a chapter without access are offered too (disabled).
 std::vector<uint32_t> PvpItemListRows(uint32_t kind, uint32_t categories, const PvpItemListFilter& filter,
                                       bool controlled);
-// The order of a list's indexes (entry 0 included) by the rules above.
-void                  PvpItemListSort(uint32_t kind, std::vector<uint32_t>* indexes);
+// The order of a list's indexes (entry 0 included) by the rules above;
+// meets tells whether the agent meets an item row's requirement (null:
+// no row's is met).
+void                  PvpItemListSort(uint32_t kind, std::vector<uint32_t>* indexes,
+                                      const std::function<bool(uint32_t index)>& meets = nullptr);
+// Whether an agent meets an item's attribute requirement: false for an
+// item that asks none, and for an agent without that attribute.
+bool                  PvpItemAgentMeetsRequirement(uint32_t agent, uint32_t item);
+// The item whose requirement stands for a PvP item row in an item list's
+// order (0: none, the row counts as not met). The compiled-in rows carry
+// no requirement, so until a client keeps one per row none is set and the
+// rows keep index order.
+void                  PvpItemListSetRowItemProc(uint32_t (*rowItem)(uint32_t agent, uint32_t index));
+// The seconds after a fill when the view moves to the selected entry.
+constexpr float       PVP_LIST_SCROLL_DELAY = 0.25f;
 // Whether an entry's row lies in a chapter the account has PvP access to
 // (index 0 and rows of chapter 0, which every account has: always).
 bool                  PvpItemEntryHasAccess(uint32_t kind, uint32_t index);

@@ -5,19 +5,22 @@
 
 #include "engine/controls/Ctl.h"
 #include "engine/text/Text.h"
+#include "sk/account/AccountCli.h"
 #include "sk/const/Const.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/ui/controls/GmCtlItemImage.h"
 #include "sk/ui/controls/GmCtlSelection.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/game/pvpitem/PvpItemInt.h"
+#include "sk/ui/shared/UiSound.h"
 
 #include <utility>
 
 namespace {
 
 constexpr uint32_t TEXT_NONE = 410, TEXT_NO_ACCESS = 373;
-constexpr uint32_t NAME_FLAGS_WORN = 256;
+constexpr uint32_t NAME_FLAGS_WORN = 256, NAME_FLAGS_ROW = 0;
+constexpr uint32_t SOUND_CLICK = 175328;
 constexpr uint32_t IMAGE_FLAGS = 2, IMAGE_FLAGS_LOCKED = 514;
 constexpr float    GAP = 4, NAME_HEIGHT = 16, SELECTION_INSET = 2;
 
@@ -63,6 +66,7 @@ public:
         const FrameMouseMsg* mouse = (const FrameMouseMsg*)record;
         if (!m_access || m_locked)
             return;
+        UiSoundPlayFile(SOUND_CLICK, 0);
         FrameNotifyParent(m_frameId, mouse && mouse->doubleClick ? PVP_ENTRY_NOTIFY_DOUBLE : PVP_ENTRY_NOTIFY_PRESSED,
                           m_param.index, 0);
     }
@@ -108,15 +112,24 @@ private:
             return;
         }
         uint32_t type = PVP_ITEM_TYPE_NONE;
+        const wchar_t *n = nullptr, *d = nullptr;
+        bool           named = false;
         if (m_param.kind == PVP_LIST_ITEMS) {
             PvpItemRow row;
             if (PvpItemGetItemRow(m_param.index, &row))
                 type = row.type, *chapter = row.chapter;
+            named = ItemCliBuildPvpItemName(m_param.index, NAME_FLAGS_ROW, &n, &d);
         } else {
             PvpUnlockRow row;
             if (PvpItemGetUnlockRow(m_param.index, &row))
                 type = row.target, *chapter = row.chapter;
+            named = AccountCliGetUnlockText(m_param.index, NAME_FLAGS_ROW, &n, &d);
         }
+        if (named && n) {
+            *name = n, *description = d;
+            return;
+        }
+        // Until its texts are built an upgrade shows the type it fits.
         *name = TextEncodeId(ItemCliGetType(type)->nameText);
     }
 

@@ -10,7 +10,10 @@
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDropMenu.h"
 #include "sk/ui/controls/UiCtlDropMenuHost.h"
+#include "sk/ui/game/templates/TemplatesLoadSave.h"
 #include "sk/ui/msg/UiMsg.h"
+
+#include <cstring>
 
 namespace {
 
@@ -61,7 +64,14 @@ void ChooseEntry(MenuObj* o, uintptr_t action) {
     }
     case TEMPLATES_MENU_LOAD: FrameBroadcastMsg(UI_MSG_OPEN_TEMPLATE_LOAD, record, nullptr); break;
     case TEMPLATES_MENU_MANAGE: FrameBroadcastMsg(UI_MSG_OPEN_TEMPLATE_MANAGER, record, nullptr); break;
-    case TEMPLATES_MENU_SAVE: FrameBroadcastMsg(UI_MSG_OPEN_TEMPLATE_SAVE, record, nullptr); break;
+    case TEMPLATES_MENU_SAVE: {
+        TemplatesSaveCreate save;   // without an agent the data words are read: zero
+        memset(&save, 0, sizeof(save));
+        save.type                = o->type;
+        save.source              = o->agent;
+        FrameBroadcastMsg(UI_MSG_OPEN_TEMPLATE_SAVE, &save, nullptr);
+        break;
+    }
     default: LogMsg(2, "Template menu: action %u is none of its own", (uint32_t)action); break;
     }
 }

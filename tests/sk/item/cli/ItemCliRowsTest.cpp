@@ -5,6 +5,7 @@
 #include "base/rtl/Log.h"
 #include "base/rtl/Prop.h"
 #include "engine/text/Text.h"
+#include "sk/const/Const.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/shared/GmItem.h"
 
@@ -313,6 +314,27 @@ TEST_F(ItemCliRows, NamesDetailsAndOffers) {
 // An upgrade names the item with its inventory, then the upgrade item with
 // the component; an item the client holds in no inventory, or a missing
 // id, sends nothing.
+// A PvP item row is named by its item type; row 0, rows past the table and
+// rows not marked valid have no name.
+TEST_F(ItemCliRows, PvpItemRowsAreNamedByTheirType) {
+    const wchar_t *name = L"x", *description = L"x";
+    uint32_t       named = 0;
+    for (uint32_t index = 1; index < ITEM_PVP_ITEM_COUNT && !named; ++index) {
+        const uint32_t* row = ConstItemPvpGetItem(index);
+        if (row[0] && row[1] < ITEM_TYPES && ItemCliGetType(row[1])->nameText != ITEM_TEXT_NONE)
+            named = index;
+    }
+    ASSERT_TRUE(named) << "a valid row of a named type";
+    ASSERT_TRUE(ItemCliBuildPvpItemName(named, 0, &name, &description));
+    EXPECT_EQ(std::wstring(TextEncodeId(ItemCliGetType(ConstItemPvpGetItem(named)[1])->nameText)), std::wstring(name));
+    EXPECT_EQ(nullptr, description);
+    ASSERT_FALSE(ConstItemPvpGetItem(0)[0]) << "row 0 is marked invalid in the table";
+    for (uint32_t index : {0u, ITEM_PVP_ITEM_COUNT, ITEM_PVP_ITEM_COUNT + 5}) {
+        EXPECT_FALSE(ItemCliBuildPvpItemName(index, 0, &name, &description)) << index;
+        EXPECT_EQ(nullptr, name) << index;
+    }
+}
+
 TEST_F(ItemCliRows, UpgradeRequestsNameTheItemsInventory) {
     ItemCliUpgradeItem(SWORD);
     ItemCliUpgradeItem(COAT);            // worn: still in the inventory
@@ -531,6 +553,9 @@ TEST_F(ItemCliRows, VendorFactsComeFromTheDetailRowAndBadOnesDropIt) {
         return d;
     };
     EXPECT_EQ(ITEM_PROFESSION_ANY, ItemCliGetProfession(SWORD)) << "no detail row yet";
+    uint32_t attribute = 9, rank = 9;
+    EXPECT_FALSE(ItemCliGetRequirement(SWORD, &attribute, &rank));
+    EXPECT_EQ(0u, attribute + rank);
     uint32_t value = 7;
     EXPECT_FALSE(ItemCliGetLootDef(9999, &value));
     EXPECT_EQ(0u, value);
@@ -538,8 +563,11 @@ TEST_F(ItemCliRows, VendorFactsComeFromTheDetailRowAndBadOnesDropIt) {
     Row(detail(12, {m(ITEM_MODIFIER_PROFESSION, 4), m(ITEM_MODIFIER_LOOT_DEF, 0x1234), m(ITEM_MODIFIER_ITEM_CODE, 77),
                     m(ITEM_MODIFIER_FORMULA_MULTIPLIER, 2), m(ITEM_MODIFIER_FORMULA_GOLD, 50),
                     m(ITEM_MODIFIER_FORMULA_SKILL_POINTS, 1), m(ITEM_MODIFIER_FORMULA_ELEMENT, element(5, 3)),
-                    m(ITEM_MODIFIER_FORMULA_ELEMENT, element(40, 1))}));
+                    m(ITEM_MODIFIER_FORMULA_ELEMENT, element(40, 1)), m(ITEM_MODIFIER_REQUIREMENT, 50 << 8 | 9)}));
     EXPECT_EQ(4u, ItemCliGetProfession(SWORD));
+    ASSERT_TRUE(ItemCliGetRequirement(SWORD, &attribute, &rank));
+    EXPECT_EQ(50u, attribute);
+    EXPECT_EQ(9u, rank);
     ASSERT_TRUE(ItemCliGetLootDef(SWORD, &value));
     EXPECT_EQ(0x1234u, value);
     ASSERT_TRUE(ItemCliGetItemCode(SWORD, &value));
@@ -563,6 +591,7 @@ TEST_F(ItemCliRows, VendorFactsComeFromTheDetailRowAndBadOnesDropIt) {
         {"element past 40", 12, {m(ITEM_MODIFIER_FORMULA_ELEMENT, element(41, 1))}},
         {"element count 0", 12, {m(ITEM_MODIFIER_FORMULA_ELEMENT, element(3, 0))}},
         {"five element costs", 12, std::vector<uint32_t>(5, m(ITEM_MODIFIER_FORMULA_ELEMENT, element(1, 1)))},
+        {"requirement of attribute 51", 12, {m(ITEM_MODIFIER_REQUIREMENT, 51 << 8 | 1)}},
     };
     for (const auto& c : bad) {
         s_log.clear();
@@ -587,6 +616,85 @@ TEST_F(ItemCliRows, VendorFactsComeFromTheDetailRowAndBadOnesDropIt) {
         EXPECT_FALSE(ItemCliGetFormulaCosts(SWORD, &costs)) << c.formula << ", " << c.mods.size();
     }
     EXPECT_EQ(ITEM_PROFESSION_ANY, ItemCliGetProfession(SWORD));
+    EXPECT_FALSE(ItemCliGetRequirement(SWORD, &attribute, &rank));
     EXPECT_FALSE(ItemCliGetLootDef(SWORD, &value));
     EXPECT_FALSE(ItemCliGetItemCode(SWORD, &value));
+}
+
+namespace {
+
+ItemMsgDetail BookDetail(uint32_t item, std::vector<uint32_t> mods) {
+    ItemMsgDetail d = {ITEM_MSG_DETAIL, item, ITEM_FORMULA_NONE, ITEM_MODIFIER_CLASS_NONE, {}, (uint32_t)mods.size(), {}};
+    for (size_t i = 0; i < mods.size(); ++i)
+        d.modifiers[i] = mods[i];
+    return d;
+}
+uint32_t Mod(uint32_t id, uint32_t value) { return id << ITEM_MODIFIER_ID_SHIFT | value; }
+
+}  // namespace
+
+// A book item names its book and page mask in its detail row. A row whose
+// book the client cannot show, or whose mask names pages past the book's
+// last slot, is dropped whole: the item keeps its last good book and mask.
+TEST_F(ItemCliRows, BookAndPageMaskComeFromTheDetailRowAndBadOnesDropIt) {
+    EXPECT_EQ(ITEM_BOOK_NONE, ItemCliGetBook(SWORD)) << "no detail row yet";
+    EXPECT_EQ(ITEM_BOOK_NONE, ItemCliGetBook(9999));
+    EXPECT_EQ((std::vector<uint32_t>{7, ITEM_BOOK_TYPE_BOUND, 13}),
+              (std::vector<uint32_t>{ItemCliGetBookDef(7).book, ItemCliGetBookDef(7).bookType, ItemCliGetBookDef(7).pageSlots}));
+    EXPECT_EQ(ITEM_BOOK_TYPE_NONE, ItemCliGetBookDef(ITEM_BOOK_NONE).bookType);
+    EXPECT_EQ(ITEM_BOOK_TYPE_NONE, ItemCliGetBookDef(0xFFFFFFFF).bookType);
+
+    // Book 7 has 13 slots: bit 12 is its last page.
+    Row(BookDetail(SWORD, {Mod(ITEM_MODIFIER_BOOK, 7), Mod(ITEM_MODIFIER_BOOK_PAGE_MASK, 0x1003)}));
+    EXPECT_EQ(7u, ItemCliGetBook(SWORD));
+    EXPECT_EQ(0x1003u, ItemCliGetBookPageMask(SWORD));
+    EXPECT_TRUE(s_log.empty());
+
+    const struct {
+        const char*           what;
+        std::vector<uint32_t> mods;
+    } bad[] = {
+        {"book past the table", {Mod(ITEM_MODIFIER_BOOK, ITEM_BOOK_NONE + 1)}},
+        {"book without pages", {Mod(ITEM_MODIFIER_BOOK, 5)}},
+        {"mask bit past book 7's 13 slots", {Mod(ITEM_MODIFIER_BOOK, 7), Mod(ITEM_MODIFIER_BOOK_PAGE_MASK, 0x2000)}},
+        {"cipher 3 has one slot", {Mod(ITEM_MODIFIER_BOOK, 3), Mod(ITEM_MODIFIER_BOOK_PAGE_MASK, 2)}},
+        {"mask without a book", {Mod(ITEM_MODIFIER_BOOK_PAGE_MASK, 1)}},
+    };
+    for (const auto& c : bad) {
+        s_log.clear();
+        Row(BookDetail(SWORD, c.mods));
+        EXPECT_EQ(1u, s_log.size()) << c.what;
+        EXPECT_EQ(7u, ItemCliGetBook(SWORD)) << c.what;
+        EXPECT_EQ(0x1003u, ItemCliGetBookPageMask(SWORD)) << c.what;
+    }
+    // Book 8 fills all 18 slots.
+    Row(BookDetail(SWORD, {Mod(ITEM_MODIFIER_BOOK, 8), Mod(ITEM_MODIFIER_BOOK_PAGE_MASK, 0x3FFFF)}));
+    EXPECT_EQ(0x3FFFFu, ItemCliGetBookPageMask(SWORD));
+    Row(BookDetail(SWORD, {}));
+    EXPECT_EQ(ITEM_BOOK_NONE, ItemCliGetBook(SWORD));
+    EXPECT_EQ(0u, ItemCliGetBookPageMask(SWORD));
+}
+
+// The server opens a book the client keeps (row 345) and closes it (346);
+// an open for an unknown item or one with no book is dropped with a line.
+// The book requests 107 and 108 name kept items only.
+TEST_F(ItemCliRows, BookRowsAreBroadcastAndBookRequestsNameKeptItems) {
+    Row(BookDetail(SWORD, {Mod(ITEM_MODIFIER_BOOK, 7), Mod(ITEM_MODIFIER_BOOK_PAGE_MASK, 1)}));
+    Row(ItemMsgBookOpen{ITEM_MSG_BOOK_OPEN, SWORD, 4321});
+    Row(ItemMsgBookOpen{ITEM_MSG_BOOK_OPEN, COAT, 0});
+    Row(ItemMsgBookOpen{ITEM_MSG_BOOK_OPEN, 9999, 0});
+    Row(ItemMsgBookClose{ITEM_MSG_BOOK_CLOSE, 77});
+    ASSERT_EQ(2u, s_heard.size());
+    EXPECT_EQ(UI_MSG_OPEN_BOOK, s_heard[0].msgId);
+    EXPECT_EQ((std::vector<uint32_t>{SWORD, 4321}), std::vector<uint32_t>(s_heard[0].words.begin(), s_heard[0].words.begin() + 2));
+    EXPECT_EQ(UI_MSG_BOOK_CLOSE, s_heard[1].msgId);
+    EXPECT_EQ(77u, s_heard[1].words[0]);
+    EXPECT_EQ(2u, s_log.size());
+
+    ItemCliBookAction(SWORD);
+    ItemCliBookAddPage(SWORD, ARROWS, 17);
+    ItemCliBookAction(9999);
+    ItemCliBookAddPage(SWORD, 9999, 1);
+    ItemCliBookAddPage(SWORD, ARROWS, 18);
+    EXPECT_EQ((std::vector<std::vector<uint32_t>>{{107, SWORD}, {108, SWORD, ARROWS, 17}}), s_sent);
 }

@@ -16,9 +16,11 @@
 
 namespace {
 
-// The rewards stand 60 units below the top of the screen: the band above 160
-// pixels, small enough to be searched between two looks while they show.
-Place Top(const RECT& c) { return Place{0, 0, (int32_t)c.right, 160}; }
+// The rewards stand 60 units below the top of the screen (their line from
+// about 60 to 90 pixels at 1024 x 768): the band from 24 to 120 pixels. They
+// show for 7 s, so a look must fit well inside that on a busy machine
+// (WaitForTexts gives up a place without them quickly).
+Place Top(const RECT& c) { return Place{0, 24, (int32_t)c.right, 96}; }
 bool  PaleInk(uint32_t pixel) {
     uint32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
     return (r * 3 + g * 6 + b) / 10 >= 160;

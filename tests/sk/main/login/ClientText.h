@@ -133,8 +133,12 @@ inline Place InfoCard(const RECT& c) { return Place{(int32_t)c.right - 272, 56, 
 // Whether a pixel of the screen is the text's ink.
 using InkTest = bool (*)(uint32_t pixel);
 
+// enough (0..1) bounds the search for callers that only ask whether the
+// text matches: a position stops counting once it differs in more than that
+// share, so an empty band is searched in a fraction of the time; a result
+// above enough then only says "no match" (it is not the best share).
 inline double Mismatch(const Grab& g, POINT origin, Place p, const std::vector<Mask>& looks, int32_t margin,
-                       InkTest isInk = Ink, POINT* best = nullptr) {
+                       InkTest isInk = Ink, POINT* best = nullptr, double enough = 1.0) {
     // The screen's ink over the place and its margin, read once.
     const int32_t left = p.x - margin, top = p.y - margin;
     const int32_t width = p.width + 2 * margin, height = p.height + 2 * margin;
@@ -144,6 +148,8 @@ inline double Mismatch(const Grab& g, POINT origin, Place p, const std::vector<M
             ink[(size_t)y * width + x] = isInk(g.At(origin.x + left + x, origin.y + top + y));
     // A position stops counting once it is no better than the best so far.
     uint32_t bestWrong = looks.empty() ? 0 : looks[0].inked;
+    if (enough < 1.0)
+        bestWrong = std::min(bestWrong, (uint32_t)(enough * bestWrong + 1e-9) + 1);
     for (const Mask& m : looks) {
         if (!m.inked)
             continue;
@@ -153,7 +159,7 @@ inline double Mismatch(const Grab& g, POINT origin, Place p, const std::vector<M
                 for (uint32_t row = 0; row < m.height && wrong < bestWrong; ++row) {
                     const uint8_t* screen = &ink[(size_t)(y + row) * width + x];
                     const size_t   at = (size_t)row * m.width;
-                    for (uint32_t col = 0; col < m.width; ++col)
+                    for (uint32_t col = 0; col < m.width && wrong < bestWrong; ++col)
                         wrong += (screen[col] != 0) != m.ink[at + col];
                 }
                 if (best && wrong < bestWrong)
@@ -273,20 +279,26 @@ inline bool WaitForTexts(HWND window, const CExpectedText& fonts, const std::vec
     for (const auto& t : texts)
         masks.push_back(fonts.Draw(t.first));
     // A screen grab is costly: the wait looks every 250 ms (callers give 15-60 s).
-    return TestWaitFor(
-        [&] {
-            RECT client;
-            GetClientRect(window, &client);
-            Grab g = GrabScreen();
-            last->clear();
-            bool all = true;
-            for (size_t i = 0; i < texts.size(); ++i) {
-                last->push_back(Mismatch(g, ClientOrigin(window), texts[i].second(client), masks[i], MARGIN, isInk));
-                all = all && last->back() <= match;
-            }
-            return all;
-        },
-        std::chrono::milliseconds(ms), std::chrono::milliseconds(250));
+    // A look only asks whether each text matches, so a place without it is
+    // given up quickly: a full search of a wide band takes seconds on a busy
+    // machine, longer than a text that shows for a few seconds stays. After
+    // a failed wait one full look gives the mismatches for the message.
+    auto look = [&](double enough) {
+        RECT client;
+        GetClientRect(window, &client);
+        Grab g = GrabScreen();
+        last->clear();
+        bool all = true;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            last->push_back(
+                Mismatch(g, ClientOrigin(window), texts[i].second(client), masks[i], MARGIN, isInk, nullptr, enough));
+            all = all && last->back() <= match;
+        }
+        return all;
+    };
+    if (TestWaitFor([&] { return look(match); }, std::chrono::milliseconds(ms), std::chrono::milliseconds(250)))
+        return true;
+    return look(1.0);
 }
 
 // The text's mismatch on the screen now.

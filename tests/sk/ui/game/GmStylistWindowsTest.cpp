@@ -5,7 +5,9 @@
 #include "GmViewTestBase.h"
 #include "GmTestWindows.h"
 
+#include "base/rtl/File.h"
 #include "engine/controls/Ctl.h"
+#include "engine/frame/FrPrivate.h"
 #include "engine/dialog/DlgMsg.h"
 #include "sk/account/AccountCli.h"
 #include "sk/char/CharCli.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -25,6 +28,7 @@
 // The recording doll (hud/GmHudStatusTest.cpp).
 extern std::map<uint32_t, float>    s_dollAlpha;
 extern std::map<uint32_t, uint32_t> s_dollLook;
+extern std::map<uint32_t, bool>     s_dollHighlight;
 
 namespace {
 
@@ -66,6 +70,24 @@ protected:
         state.alpha      = s_dollAlpha.count(doll) ? s_dollAlpha[doll] : -1;
         state.appearance = s_dollLook.count(doll) ? s_dollLook[doll] : 0;
         return state;
+    }
+    // How far the art of an archive file reaches left of the frame and right
+    // of it on a content layer; {} without that art there.
+    static std::vector<float> ArtReach(uint32_t frame, uint32_t layer, uint32_t fileId) {
+        const auto& layers = FrameLookup(frame)->content.m_layers;
+        wchar_t     path[FILE_ID_MAX_PATH + 1] = {};
+        EmbedArchiveFileId(fileId, 0, path);
+        const float width = FrameGetRect(frame).right - FrameGetRect(frame).left;
+        for (uint32_t k = 0; k < layers.Count(); ++k)
+            for (HGrModel model : layers[k]) {
+                GrTestObject* object = GrTestObjectOf(model);
+                if (k != layer || !object->material || object->material->textures.empty() ||
+                    object->material->textures[0]->file != path)
+                    continue;
+                const std::vector<float> x = GrTestColumn(model, 0);
+                return {-*std::min_element(x.begin(), x.end()), *std::max_element(x.begin(), x.end()) - width};
+            }
+        return {};
     }
     static void Click(uint32_t window, uint32_t code) {
         FrameSendMsg(FrameGetChild(window, code), CTLBTN_MSG_CLICK, nullptr, nullptr);
@@ -218,6 +240,61 @@ TEST_F(GmStylistWindowsTest, TheRosterShowsAStoredHerosLookAndFadesInOnlyOccupie
     FrameTimerTick(1.0f);
     EXPECT_FLOAT_EQ(1.0f, Doll(stored).alpha);
     EXPECT_FLOAT_EQ(1.0f, Doll(FrameGetChild(window, GM_MERC_CHILD_PREVIEW)).alpha);
+}
+
+// Both strips frame their icons in their own art: the selected one grown by
+// 4 units, the others inside the icon, each on its layer; selecting hands the
+// doll its highlight and a new selection moves both away from the old icon.
+TEST_F(GmStylistWindowsTest, AStripsIconsWearTheirFrameArtAndHighlightWhileSelected) {
+    AccountCliFeatureSetCount(119, 3);
+    s_dollHighlight.clear();
+    const struct Strip {
+        const char* name;
+        FrameProc   proc;
+        uint32_t    count, countValue, select;
+        uint32_t    selectedArt, selectedLayer, normalArt, normalLayer;
+    } strips[] = {
+        {"stylist", GmHairStylePickerProc, GM_HAIR_PICKER_MSG_LAST, 2, GM_HAIR_PICKER_MSG_SELECT, 0x103F08A, 0, 0x102378B, 0},
+        {"roster", GmMercRosterPickerProc, GM_MERC_PICKER_MSG_COUNT, 3, GM_MERC_PICKER_MSG_SELECT, 257163, 8, 144524, 9},
+    };
+    for (const Strip& strip : strips) {
+        const uint32_t picker = Make(strip.proc);
+        FrameSendMsg(picker, strip.count, (void*)(uintptr_t)strip.countValue, nullptr);
+        const uint32_t first = GmDollStripIcon(picker, 0), second = GmDollStripIcon(picker, 1);
+        ASSERT_TRUE(first && second) << strip.name;
+        for (uint32_t pick : {0u, 1u}) {
+            FrameSendMsg(picker, strip.select, (void*)(uintptr_t)pick, nullptr);
+            FrameRectLayoutPass();
+            FrameContentUpdate(0);
+            const uint32_t chosen = pick ? second : first, other = pick ? first : second;
+            EXPECT_TRUE(s_dollHighlight[chosen]) << strip.name << " " << pick;
+            EXPECT_FALSE(s_dollHighlight.count(other) && s_dollHighlight[other]) << strip.name << " " << pick;
+            EXPECT_EQ((std::vector<float>{4, 4}), ArtReach(chosen, strip.selectedLayer, strip.selectedArt)) << strip.name;
+            EXPECT_EQ(std::vector<float>{}, ArtReach(chosen, strip.normalLayer, strip.normalArt)) << strip.name;
+            EXPECT_EQ((std::vector<float>{0, 0}), ArtReach(other, strip.normalLayer, strip.normalArt)) << strip.name;
+            EXPECT_EQ(std::vector<float>{}, ArtReach(other, strip.selectedLayer, strip.selectedArt)) << strip.name;
+        }
+    }
+}
+
+// The roster picker's message 84 reloads the portraits: a hero stored after
+// the strip was drawn shows, and the fade starts again.
+TEST_F(GmStylistWindowsTest, TheRosterPickersValueMessageReloadsThePortraits) {
+    const uint32_t picker = Make(GmMercRosterPickerProc);
+    FrameSendMsg(picker, GM_MERC_PICKER_MSG_COUNT, (void*)2, nullptr);
+    FrameSendMsg(picker, GM_MERC_PICKER_MSG_REFRESH, nullptr, nullptr);
+    FrameTimerTick(2.0f);
+    const uint32_t icon = GmDollStripIcon(picker, 1);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(0u, Doll(icon).appearance);
+
+    const uint32_t zero[5] = {}, look = CharCliAppearancePack(GM_HAIR_SLOT_PROF, 4) | CharCliAppearancePack(GM_HAIR_SLOT_FACE, 2);
+    HeroDataAdd(GmMercRosterHero(1), 20, zero, 0, look, zero, zero, L"Cole Marsh");
+    FrameSendMsg(picker, GM_MERC_PICKER_MSG_VALUE, (void*)5, nullptr);
+    EXPECT_EQ(look, Doll(icon).appearance);
+    EXPECT_FLOAT_EQ(0.0f, Doll(icon).alpha);
+    FrameTimerTick(0.5f);
+    EXPECT_NEAR(0.5f, Doll(icon).alpha, 0.02f);
 }
 
 }  // namespace

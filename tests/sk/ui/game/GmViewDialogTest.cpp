@@ -26,6 +26,8 @@
 #include "engine/controls/CtlPage.h"
 #include "sk/ui/game/vendor/Vn.h"
 
+#include "sk/ui/game/templates/TemplatesLoadSave.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -170,7 +172,8 @@ TEST_F(GmViewDialogTest, OnlyRememberedRowsKeepTheirShownBitAlsoWhenClosingAClos
 }
 
 TEST_F(GmViewDialogTest, TheTwoTemplateLoadsShareWhereTheyOpen) {
-    uint32_t      frame = Open(DLG_LOAD_EQUIP);
+    const TemplatesLoadCreate equip = {ACCOUNT_TEMPLATE_TYPE_EQUIP, 1}, skill = {ACCOUNT_TEMPLATE_TYPE_SKILL, 1};
+    uint32_t      frame = Open(DLG_LOAD_EQUIP, &equip);
     FramePosition moved = {0, 40, 60, 240, 300};
     FrameSetPosition(frame, &moved);
     FrameBroadcastMsg(UI_MSG_DIALOG_MOVED, &frame, nullptr);
@@ -179,7 +182,7 @@ TEST_F(GmViewDialogTest, TheTwoTemplateLoadsShareWhereTheyOpen) {
     GmViewDialogOpen(m_view, DLG_LOAD_EQUIP, false, nullptr);
 
     FramePosition other = {};
-    FrameGetPosition(Open(DLG_LOAD_SKILL), &other);
+    FrameGetPosition(Open(DLG_LOAD_SKILL, &skill), &other);
     EXPECT_EQ(stored.anchorFlags, other.anchorFlags);
     EXPECT_FLOAT_EQ(stored.x0, other.x0);
     EXPECT_FLOAT_EQ(stored.y0, other.y0);
@@ -315,8 +318,8 @@ TEST_F(GmViewDialogTest, WindowAndTemplateMessagesOpenTheirDialogs) {
     FrameBroadcastMsg(UI_MSG_TEMPLATE_DIALOG_CLOSE, (void*)(uintptr_t)0, nullptr);
     EXPECT_FALSE(DialogGetFrame(m_view, 46));
 
-    uint32_t save[2] = {0, 0};
-    FrameBroadcastMsg(UI_MSG_OPEN_TEMPLATE_SAVE, save, nullptr);
+    TemplatesSaveCreate save = {};
+    FrameBroadcastMsg(UI_MSG_OPEN_TEMPLATE_SAVE, &save, nullptr);
     EXPECT_TRUE(DialogGetFrame(m_view, 52)) << "skills: template dialog 6";
     // The vote window gets the whole record: the flag (its leech reason may
     // be chosen) and the name (Vote is enabled).

@@ -36,6 +36,7 @@
 #include "sk/ui/dialog/DlgDev.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/GmCredits.h"
+#include "sk/ui/game/score/ScoreSummary.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/msg/UiMsgQuestComplete.h"
 #include "sk/ui/controls/GmCtlSkListContext.h"
@@ -680,10 +681,13 @@ TEST_F(GmViewHandlersTest, HintPopupsReplaceEachOtherAtTheirPlaces) {
     Send(UI_MSG_COMPLETION_NOTICE_2, &quest);
     Send(UI_MSG_COMPLETION_NOTICE_3, &mission);
     EXPECT_NE(0u, FrameGetChild(m_view, 8));
-    s_asked.clear();
-    Send(UI_MSG_SHOW_SCORE_SUMMARY, &record);
-    Send(UI_MSG_SHOW_SCORE_SUMMARY, &record);
-    EXPECT_EQ(std::vector<std::string>{"popup 100 70"}, s_asked);
+    const ScoreSummaryRecord summary = {0, nullptr, 0, nullptr, 0};
+    Send(UI_MSG_SHOW_SCORE_SUMMARY, &summary);
+    const uint32_t scores = FrameGetChild(m_view, 100);
+    ASSERT_NE(0u, scores);
+    Send(UI_MSG_SHOW_SCORE_SUMMARY, &summary);
+    EXPECT_EQ(scores, FrameGetChild(m_view, 100)) << "a later record goes to the same summary";
+    EXPECT_NE(0u, FrameGetChild(scores, SCORE_SUMMARY_CHILD_SINGLE));
 }
 
 TEST_F(GmViewHandlersTest, LabelPreferencesSetTheLabelFlags) {

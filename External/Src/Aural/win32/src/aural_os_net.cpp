@@ -158,7 +158,7 @@ AURAL_RESULT OsNetConnect(const char* host, unsigned short port, OsSocket* out) 
     return AURAL_RESULT_OK;
 }
 
-AURAL_RESULT OsNetListen(unsigned short port, OsSocket* out) {
+AURAL_RESULT OsNetListen(unsigned short port, OsSocket* out, bool loopbackOnly) {
     if (!out)
         return AURAL_RESULT_INVALID_PARAM;
     SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
@@ -171,7 +171,7 @@ AURAL_RESULT OsNetListen(unsigned short port, OsSocket* out) {
     sockaddr_in at     = {};
     at.sin_family      = AF_INET;
     at.sin_port        = htons(port);
-    at.sin_addr.s_addr = htonl(INADDR_ANY);
+    at.sin_addr.s_addr = htonl(loopbackOnly ? INADDR_LOOPBACK : INADDR_ANY);
     if (bind(s, (sockaddr*)&at, sizeof(at)) != 0 || listen(s, 3) != 0)
         return AURAL_RESULT_NET_SOCKET;
     return AURAL_RESULT_OK;

@@ -23,7 +23,8 @@ AURAL_RESULT OsNetInit();
 AURAL_RESULT OsNetShutDown();
 // The socket is in `socket` from its creation on (also after a lookup time-out).
 AURAL_RESULT OsNetConnect(const char* host, unsigned short port, OsSocket* socket);
-AURAL_RESULT OsNetListen(unsigned short port, OsSocket* socket);
+// Non-blocking, backlog 3; on every local address, or the loopback one only.
+AURAL_RESULT OsNetListen(unsigned short port, OsSocket* socket, bool loopbackOnly = false);
 AURAL_RESULT OsNetAccept(OsSocket listening, OsSocket* socket);
 AURAL_RESULT OsNetClose(OsSocket socket);
 AURAL_RESULT OsNetWrite(OsSocket socket, const void* data, unsigned int length, unsigned int* sent);

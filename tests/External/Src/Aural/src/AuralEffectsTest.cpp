@@ -292,7 +292,8 @@ TEST_F(Effects, OutputsFollowTheirModelsBlockByBlock) {
     const char* cases[] = {"compressor_step",  "normalize_burst",    "distortion_0",        "distortion_5",
                            "distortion_9",     "distortion_10",      "oscillator_sine",     "oscillator_square",
                            "oscillator_sawup", "oscillator_sawdown", "oscillator_triangle", "sfx_hall_stereo",
-                           "sfx_dense_mono",   "sfx_hall_six_masked"};
+                           "sfx_dense_mono",   "sfx_hall_six_masked", "echo_impulse_stereo", "itecho_impulse_four",
+                           "comb_reverb_impulse", "lowpass_butterworth"};
     for (const char* name : cases) {
         Model m;
         ASSERT_TRUE(LoadModel(std::string("aural/effects/") + name + ".aefx", &m)) << name;

@@ -12,6 +12,7 @@
 #include "sk/ui/shared/UiError.h"
 #include "sk/ui/controls/UiCtlGroupHeader.h"
 #include "sk/ui/controls/UiCtlDropMenu.h"
+#include "sk/ui/controls/UiCtlTabard.h"
 #include "base/rtl/Array.h"
 #include "sk/chat/Chat.h"
 #include "sk/comm/CommCli.h"
@@ -758,6 +759,28 @@ TEST_F(GuildWindowTest, AllianceButtonsFollowOwnKindRankPendingAndStanding) {
               GuildAllianceHeaderText(2, 2));
 }
 
+TEST_F(GuildWindowTest, TheRosterShowsTheOwnCapeFromItsStandingAndFollowsIt) {
+    Join(GUILD_RANK_LEADER, 10);
+    m_window       = FrameCreate(0, 0, 1, GuildRosterPageProc, nullptr, nullptr);
+    uint32_t tabard = FrameGetChild(m_window, GUILD_ROSTER_CHILD_TABARD);
+    ASSERT_TRUE(tabard);
+    EXPECT_FALSE(FrameIsShown(tabard)) << "no cape below standing 20";
+
+    GcTestGuildCape cape;
+    Feed(GcTestOwnGuildRow(OWN, L"Lantern Keepers", L"LK", 45, GUILD_RANK_LEADER, 0, cape));
+    EXPECT_TRUE(FrameIsShown(tabard));
+    const uint32_t first = TabardCtlGetTabardId(tabard);
+    EXPECT_NE(0u, first);
+    cape.emblem = 99;
+    Feed(GcTestOwnGuildRow(OWN, L"Lantern Keepers", L"LK", 45, GUILD_RANK_LEADER, 0, cape));
+    EXPECT_NE(first, TabardCtlGetTabardId(tabard)) << "the new design";
+    Feed(GcTestGuildRow(8, L"Oak Guard", L"OAK", 45, 1));
+    Feed(GcTestGuildRow(8, L"Oak Guard", L"OAK", 45, 1, cape));
+    EXPECT_EQ(1u, TabardRefCount(TabardCtlGetTabardId(tabard))) << "another guild's change is not the roster's";
+    Feed(GcTestOwnGuildRow(OWN, L"Lantern Keepers", L"LK", 10, GUILD_RANK_LEADER, 0, cape));
+    EXPECT_FALSE(FrameIsShown(tabard));
+}
+
 class GuildAllianceTest : public GuildWindowTest {
 protected:
     void SetUp() override {
@@ -831,3 +854,25 @@ TEST_F(GuildAllianceTest, TheIncomingInvitationsShowWhileAnyArePending) {
 }
 
 }  // namespace
+
+TEST_F(GuildAllianceTest, TheHeadAndEveryEntryShowTheirCapes) {
+    uint32_t head = Btn(GUILD_ALLIANCE_CHILD_TABARD);
+    ASSERT_TRUE(head);
+    EXPECT_TRUE(FrameIsShown(head)) << "the head guild stands at 45";
+    auto entryTabard = [&](uint32_t kind, uint32_t guild) {
+        uint32_t list = FrameGetChild(CtlFrameListGetItemFrameId(Categories(), kind), GUILD_CATEGORY_CHILD_LIST);
+        return FrameGetChild(CtlFrameListGetItemFrameId(list, guild), GUILD_ALLIANCE_ENTRY_CHILD_TABARD);
+    };
+    const uint32_t ash = entryTabard(GUILD_ALLIANCE_INVITED, 9), oak = entryTabard(GUILD_ALLIANCE_MEMBER, 8);
+    ASSERT_TRUE(ash && oak);
+    EXPECT_TRUE(FrameIsShown(ash));
+    EXPECT_EQ(TabardCtlGetTabardId(ash), TabardCtlGetTabardId(oak)) << "one design, one registry entry";
+    EXPECT_NE(TabardCtlGetTabardId(ash), TabardCtlGetTabardId(head))
+        << "the page's borderless cape with its overlay is another design";
+
+    Feed(GcTestGuildRow(9, L"Ash Watch", L"ASH", 10, 1));
+    EXPECT_FALSE(FrameIsShown(ash)) << "below standing 20";
+    EXPECT_TRUE(FrameIsShown(oak));
+    Feed(GcTestOwnGuildRow(OWN, L"Lantern Keepers", L"LK", 10, GUILD_RANK_LEADER));
+    EXPECT_FALSE(FrameIsShown(head));
+}

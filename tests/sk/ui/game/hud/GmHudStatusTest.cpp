@@ -59,10 +59,12 @@ bool AvGetModel(uint32_t agent, HModel* model, uintptr_t* composite) {
     return *composite != 0;
 }
 // The doll notes what the bubble sends it: "COMPOSITE given", "ALPHA 0.5";
-// and per frame the last opacity and appearance word (the stylist's tests).
+// and per frame the last opacity, appearance word and highlight flag (the
+// stylist's tests).
 std::vector<std::string>     s_dollMsgs;
 std::map<uint32_t, float>    s_dollAlpha;
 std::map<uint32_t, uint32_t> s_dollLook;
+std::map<uint32_t, bool>     s_dollHighlight;
 uint32_t GmDollProc(const FrameMsgHdr* hdr, void* param, void* result) {
     auto words = [&](uint32_t n) {
         std::string w;
@@ -80,6 +82,7 @@ uint32_t GmDollProc(const FrameMsgHdr* hdr, void* param, void* result) {
         return 0;
     case GMDOLL_MSG_PRESET: s_dollMsgs.push_back("PRESET" + words(2)); return 0;
     case GMDOLL_MSG_APPEARANCE: s_dollLook[hdr->frameId] = (uint32_t)(uintptr_t)param; return 0;
+    case GMDOLL_MSG_HIGHLIGHT: s_dollHighlight[hdr->frameId] = param != nullptr; return 0;
     case GMDOLL_MSG_ALPHA: {
         s_dollAlpha[hdr->frameId] = *(const float*)param;
         char line[32];

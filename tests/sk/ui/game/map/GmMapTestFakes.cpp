@@ -4,6 +4,7 @@
 #include "sk/agentview/AgentView.h"
 #include "engine/gr/Gr.h"
 #include "sk/party/cli/PartyCli.h"
+#include "sk/composite/CompositeCape.h"
 #include "sk/ui/controls/UiCtlMission.h"
 
 GmMapTestGuild& GmMapTestGuildState() {
@@ -41,9 +42,8 @@ uint32_t MapPictureProc(const FrameMsgHdr* hdr, void* param, void* result) {
         GmMapTestGuildState().thumbMission = *(const uint32_t*)param;
     return FrameDefProc(hdr, param, result);
 }
-uint32_t UiCtlTabardProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return FrameDefProc(hdr, param, result);
-}
+HGrTexture CompositeCreateTabardTexture(const void*, uint32_t, bool) { return nullptr; }
+HGrTexture CompositeLoadTabardOverlay(uint32_t) { return nullptr; }
 uint32_t UiCtlListTextItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
     // The list's own class messages to its items are not the text's.
     return hdr->msgId >= FRAME_MSG_EX ? 0 : CtlTextProc(hdr, param, result);

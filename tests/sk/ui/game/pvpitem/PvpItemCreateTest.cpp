@@ -11,6 +11,7 @@
 #include "engine/controls/CtlPage.h"
 #include "engine/dialog/DlgMsg.h"
 #include "engine/frame/FrPrivate.h"
+#include "engine/text/Text.h"
 #include "sk/account/AccountCli.h"
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliModules.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <map>
 #include <memory>
 #include <vector>
@@ -156,7 +158,7 @@ protected:
     }
     // The chest stored without an item but with upgrades of the first and
     // third category; the helm with a PvP item of its page.
-    void Spec() {
+    void StoredSetup() {
         m_helm = FirstItem(3);
         m_chestUp1 = FirstUpgrade(4, 7, 0x10000);
         m_chestUp3 = FirstUpgrade(4, 7, 0x4000000);
@@ -189,7 +191,7 @@ TEST_F(PvpItemCreateTest, AnotherCharacterGetsAnEmptyWindow) {
     EXPECT_FALSE(FrameGetRelative(m_window, FRAME_REL_FIRST_CHILD, 0));
     EXPECT_TRUE(s_sent.empty()) << "no setup asked for";
     UnlockBits();
-    Spec();
+    StoredSetup();
     EXPECT_FALSE(FrameGetRelative(m_window, FRAME_REL_FIRST_CHILD, 0));
 }
 
@@ -201,7 +203,7 @@ TEST_F(PvpItemCreateTest, CreatesTheStoredSelectionOnceBothUnlocksAndSetupCame) 
     EXPECT_EQ((int32_t)PVP_ITEM_PAGE_ARMOUR_FIRST, CtlPageGetCurrentPage(Child(PVP_CREATE_CHILD_PAGES)))
         << "no weapon: the first armour page";
     EXPECT_FALSE(CreateEnabled());
-    Spec();
+    StoredSetup();
     EXPECT_FALSE(CreateEnabled()) << "the unlock bits have not come";
     UnlockBits();
     EXPECT_TRUE(CreateEnabled());
@@ -221,7 +223,7 @@ TEST_F(PvpItemCreateTest, CreatesTheStoredSelectionOnceBothUnlocksAndSetupCame) 
     EXPECT_FALSE(CreateEnabled()) << "until the next setup";
     Press();
     EXPECT_EQ(1u, Creates().size());
-    Spec();
+    StoredSetup();
     EXPECT_TRUE(CreateEnabled());
 
     // Unchecked "equip": into the bags.
@@ -239,7 +241,7 @@ TEST_F(PvpItemCreateTest, ReplacingAWornItemThatIsNoPvpItemAsksFirst) {
     ASSERT_FALSE(ItemCliIsPvpItem(CLOAK)) << "a known item without the PvP flags";
     Open();
     UnlockBits();
-    Spec();
+    StoredSetup();
     ShowPage(4);   // the chest: no item stored, two upgrades
     EXPECT_FALSE(FrameIsShown(Child(PVP_CREATE_CHILD_EQUIP))) << "no PvP item chosen: the note shows";
     EXPECT_TRUE(FrameIsShown(Child(PVP_CREATE_CHILD_NOTE)));
@@ -261,7 +263,7 @@ TEST_F(PvpItemCreateTest, ReplacingAWornItemThatIsNoPvpItemAsksFirst) {
     Row(ItemMsgEquipped{ITEM_MSG_EQUIPPED, INVENTORY, 2, PVP_COAT, 1});
     ASSERT_EQ(PVP_COAT, ItemCliInventoryGetEquipped(INVENTORY, 2));
     ASSERT_TRUE(ItemCliIsPvpItem(PVP_COAT));
-    Spec();
+    StoredSetup();
     if (uint32_t box = Child(PVP_CREATE_CHILD_CONFIRM))
         FrameDestroy(box);
     ASSERT_FALSE(Child(PVP_CREATE_CHILD_CONFIRM));
@@ -305,7 +307,7 @@ TEST_F(PvpItemCreateTest, ThePagesListsHoldTheWornItemAndTheRowsThatFit) {
     Row(ItemMsgEquipped{ITEM_MSG_EQUIPPED, INVENTORY, 2, CLOAK, 1});
     Open();
     UnlockBits();
-    Spec();
+    StoredSetup();
     ShowPage(4);
     const uint32_t page = CtlPageGetPageFrame(Child(PVP_CREATE_CHILD_PAGES), 4);
     const uint32_t items = FrameGetChild(page, 4);
@@ -362,6 +364,93 @@ TEST_F(PvpItemCreateTest, ThePagesListsHoldTheWornItemAndTheRowsThatFit) {
     EXPECT_EQ(expected[open], sel.item);
     EXPECT_TRUE(FrameIsShown(Child(PVP_CREATE_CHILD_EQUIP)));
     EXPECT_FALSE(FrameIsShown(Child(PVP_CREATE_CHILD_NOTE)));
+}
+
+// A quarter second after a fill the view comes back to the selected entry;
+// an attribute change of the agent sorts the rows whose requirement it now
+// meets right after the worn item.
+TEST_F(PvpItemCreateTest, TheItemListScrollsOnItsTimerAndSortsByRequirement) {
+    MakePvp();
+    Open();
+    UnlockBits();
+    StoredSetup();
+    ShowPage(4);
+    const uint32_t items = FrameGetChild(CtlPageGetPageFrame(Child(PVP_CREATE_CHILD_PAGES), 4), 4);
+    const std::vector<uint32_t> before = EntryIndexes(items);
+    ASSERT_GT(before.size(), 8u);
+    const uint32_t first = FrameGetChild(items, PVP_LIST_CHILD_ENTRY_FIRST);
+    ASSERT_TRUE(FrameIsShown(first));
+    FrameMouseMsg wheel = {};
+    wheel.button = (uint32_t)-1;
+    for (int i = 0; i < 3; ++i)
+        FrameMsgDispatch(FrameLookup(items), FRAME_MSG_MOUSE_WHEEL, &wheel, nullptr);
+    EXPECT_FALSE(FrameIsShown(first)) << "the wheel moved the view";
+    FrameTimerTick(0.2f);
+    EXPECT_FALSE(FrameIsShown(first));
+    FrameTimerTick(0.1f);
+    EXPECT_TRUE(FrameIsShown(first)) << "the timer brought the selection back";
+
+    // The last row asks rank 3 of an attribute, through a created item.
+    constexpr uint32_t MADE = 0x7010;
+    const uint32_t     row = before.back(), attrib = 5;
+    static uint32_t    s_row;
+    s_row = row;
+    PvpItemListSetRowItemProc([](uint32_t, uint32_t index) { return index == s_row ? MADE : 0u; });
+    Row(ItemMsgRecord{ITEM_MSG_RECORD, MADE, 0, 7, 0, 0, 1, ITEM_ELEMENT_NONE, ITEM_FLAG_PVP, 0});
+    ItemMsgDetail detail = {ITEM_MSG_DETAIL, MADE, ITEM_FORMULA_NONE, ITEM_MODIFIER_CLASS_NONE, {}, 1, {}};
+    detail.modifiers[0] = ITEM_MODIFIER_REQUIREMENT << ITEM_MODIFIER_ID_SHIFT | attrib << 8 | 3;
+    Row(detail);
+    AttribStateCreate(AGENT, 0, 0);
+    AttribSet(AGENT, attrib, 2, 2);
+    AttribSet(AGENT, attrib, 3, 3);
+    EXPECT_EQ(before, EntryIndexes(items)) << "no word of the change yet";
+    struct {
+        uint32_t                       agent;
+        const CharClient::AttribEntry* entry;
+    } changed = {AGENT + 1, CharCliAttribGet(AGENT, attrib)};
+    FrameBroadcastMsg(UI_MSG_CHAR_ATTRIB_CHANGED, &changed, nullptr);
+    EXPECT_EQ(before, EntryIndexes(items)) << "another agent's change";
+    changed.agent = AGENT;
+    FrameBroadcastMsg(UI_MSG_CHAR_ATTRIB_CHANGED, &changed, nullptr);
+    std::vector<uint32_t> after = {0, row};
+    after.insert(after.end(), before.begin() + 1, before.end() - 1);
+    EXPECT_EQ(after, EntryIndexes(items));
+    PvpItemListSetRowItemProc(nullptr);
+    AttribStateRemove(AGENT);
+}
+
+// An upgrade shows the type it fits until its texts are built; the texts
+// that then arrive rename its entry.
+TEST_F(PvpItemCreateTest, EntriesTakeTheNamesTheClientsBuild) {
+    MakePvp();
+    Open();
+    UnlockBits();
+    StoredSetup();
+    ShowPage(4);
+    const uint32_t page = CtlPageGetPageFrame(Child(PVP_CREATE_CHILD_PAGES), 4);
+    auto coded = [](uint32_t frame) {
+        TArray<wchar_t> text;
+        CtlTextGetCodedText(frame, &text);
+        return text.Count() ? std::wstring(text.Ptr()) : std::wstring();
+    };
+    auto entryOf = [](uint32_t list, uint32_t index) {
+        const std::vector<uint32_t> indexes = EntryIndexes(list);
+        const auto it = std::find(indexes.begin(), indexes.end(), index);
+        return it == indexes.end() ? 0u : FrameGetChild(list, PVP_LIST_CHILD_ENTRY_FIRST + (uint32_t)(it - indexes.begin()));
+    };
+    const uint32_t upgrades = FrameGetChild(page, 5);
+    const uint32_t upgrade = m_chestUp1;
+    PvpUnlockRow row;
+    ASSERT_TRUE(PvpItemGetUnlockRow(upgrade, &row));
+    const uint32_t typeText = ItemCliGetType(row.target)->nameText;
+    ASSERT_TRUE(entryOf(upgrades, upgrade));
+    EXPECT_EQ(std::wstring(TextEncodeId(typeText)), coded(FrameGetChild(entryOf(upgrades, upgrade), PVP_ENTRY_CHILD_NAME)));
+    const std::wstring name = TextEncodeId(54505), description = TextEncodeId(394);
+    AccountCliSetUnlockText(upgrade, name.c_str(), description.c_str(), 0);
+    const uint32_t renamed = entryOf(upgrades, upgrade);
+    EXPECT_EQ(name, coded(FrameGetChild(renamed, PVP_ENTRY_CHILD_NAME)));
+    EXPECT_EQ(description, coded(FrameGetChild(renamed, PVP_ENTRY_CHILD_DESCRIPTION)));
+
 }
 
 // The roster names the agent: its setup is asked for; another chosen asks

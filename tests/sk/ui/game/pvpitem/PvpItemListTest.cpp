@@ -88,6 +88,10 @@ TEST(PvpItemList, TheWornItemComesFirstAndUnlockedUpgradesBeforeLockedOnes) {
     std::vector<uint32_t> items = {30, 0, 12, 7};
     PvpItemListSort(PVP_LIST_ITEMS, &items);
     EXPECT_EQ((std::vector<uint32_t>{0, 7, 12, 30}), items);
+    // Rows whose requirement is met come next, the rest after, each by index.
+    items = {30, 9, 0, 12, 7, 4};
+    PvpItemListSort(PVP_LIST_ITEMS, &items, [](uint32_t index) { return index == 30 || index == 7 || index == 0; });
+    EXPECT_EQ((std::vector<uint32_t>{0, 7, 30, 4, 9, 12}), items);
 
     // Upgrades 1..40 by sort key (37 x index mod 1000 in the rows); the
     // account holds the even ones.

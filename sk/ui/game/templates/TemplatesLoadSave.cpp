@@ -1,0 +1,558 @@
+// The template load and save windows (TemplatesLoadSave.h). Both show the
+// folder they are in as a list: the parent entry (away from the root), the
+// folders, then the templates, in the list's order; a row's param is its list
+// code, and the selection is kept by code when the list is rebuilt.
+#include "sk/ui/game/templates/TemplatesLoadSave.h"
+
+#include "base/rtl/Log.h"
+#include "engine/controls/Ctl.h"
+#include "engine/controls/CtlList.h"
+#include "sk/account/AccountCli.h"
+#include "sk/char/CharCli.h"
+#include "sk/item/cli/ItemCli.h"
+#include "sk/const/ConstText.h"
+#include "sk/party/cli/PartyCli.h"
+#include "sk/ui/controls/UiCtl.h"
+#include "sk/ui/controls/UiCtlEditBox.h"
+#include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/controls/UiTip.h"
+#include "sk/ui/game/templates/TemplatesActions.h"
+#include "sk/ui/game/templates/TemplatesHelpers.h"
+#include "sk/ui/game/templates/TemplatesListRules.h"
+#include "sk/ui/msg/UiMsg.h"
+#include "sk/ui/shared/GmItem.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t BUTTON_STYLES     = 0x20100;
+constexpr uint32_t EDIT_STYLES       = 0x20100;
+constexpr uint32_t LABEL_STYLES      = 0x100;
+constexpr uint32_t LABEL_COLOR       = 0xFFFFEAB8;
+constexpr uint32_t WARNING_STYLES    = 0x24080;
+constexpr uint32_t WARNING_COLOR     = 0xFFFC423B;
+constexpr uint32_t TEXT_CLOSE        = 24;
+constexpr uint32_t TEXT_PARENT       = 27;
+constexpr uint32_t TEXT_APPLY        = 50491;
+constexpr uint32_t TEXT_SAVE         = 50492;
+constexpr uint32_t TEXT_NAME_LABEL   = 50801;
+constexpr uint32_t TEXT_REFRESH      = 59046;
+constexpr uint32_t TEXT_OPEN         = 59775;
+constexpr uint32_t TEXT_LOAD_WARNING = 54099;
+constexpr uint32_t TEXT_SAVE_WARNING = 55528;
+
+const UiMsgId s_listMsgs[] = {UI_MSG_TEMPLATE_ADDED, UI_MSG_TEMPLATE_REMOVED, UI_MSG_TEMPLATES_READY,
+                              UI_MSG_TEMPLATE_CHANGED};
+
+bool IsStoreMsg(uint32_t msgId) {
+    for (UiMsgId msg : s_listMsgs)
+        if (msgId == msg)
+            return true;
+    return false;
+}
+
+CodedString Literal(const wchar_t* text) {
+    return TextEncode(CONST_TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text ? text : L"")});
+}
+
+// What the list shows: the folder path of one type and its rows.
+struct FolderList {
+    uint32_t     type = ACCOUNT_TEMPLATE_TYPE_SKILL;
+    uint32_t     frame = 0;
+    std::wstring path = L"\\";
+
+    struct Row {
+        uint32_t           code;
+        TemplatesListEntry entry;
+    };
+
+    void Rebuild() {
+        if (!frame)
+            return;
+        const uint32_t    kept = Selection().code;
+        const bool        hadSelection = CtlListGetSelection(frame) != CTL_LIST_INDEX_NULL;
+        std::vector<Row>  rows;
+        if (path != L"\\")
+            rows.push_back({TEMPLATES_LIST_PARENT, {true, true, false, L".."}});
+        uint32_t cursor = 0, id = 0;
+        while (AccountCliTemplateDirEnum(type, path.c_str(), &cursor, &id))
+            rows.push_back({TemplatesListFolderCode(id), {true, false, false, AccountCliTemplateDirGetName(id)}});
+        cursor = 0;
+        while (AccountCliTemplateEnum(type, path.c_str(), &cursor, &id))
+            rows.push_back({TemplatesListTemplateCode(id), {false, false, false, AccountCliTemplateGetName(id)}});
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const Row& a, const Row& b) { return TemplatesListSort(b.entry, a.entry); });
+        CtlListClear(frame);
+        uint32_t select = CTL_LIST_INDEX_NULL;
+        for (uint32_t i = 0; i < rows.size(); ++i) {
+            const wchar_t* shown = rows[i].entry.text.c_str();
+            if (rows[i].entry.folder && !rows[i].entry.parent) {
+                const size_t slash = rows[i].entry.text.rfind(L'\\');
+                shown += slash == std::wstring::npos ? 0 : slash + 1;
+            }
+            CodedString text = Literal(shown);
+            CtlListItem item = {};
+            item.fieldMask   = CtlListItem::FIELD_TEXT | CtlListItem::FIELD_PARAM;
+            item.text        = (wchar_t*)text;
+            item.param       = rows[i].code;
+            CtlListInsertRow(frame, &item);
+            if (hadSelection && rows[i].code == kept)
+                select = i;
+        }
+        CtlListSelect(frame, select);
+    }
+
+    struct Selected {
+        uint32_t code;
+        bool     any;
+    };
+    Selected Selection() const {
+        const uint32_t row = frame ? CtlListGetSelection(frame) : CTL_LIST_INDEX_NULL;
+        if (row == CTL_LIST_INDEX_NULL)
+            return {0, false};
+        CtlListItem item = {};
+        item.fieldMask   = CtlListItem::FIELD_PARAM;
+        item.row         = row;
+        CtlListGetItem(frame, &item);
+        return {item.param, true};
+    }
+    // The selected template's id, 0 for none.
+    uint32_t SelectedTemplate() const {
+        Selected s = Selection();
+        return s.any && TemplatesListIsTemplateCode(s.code) ? s.code / 2 : 0;
+    }
+    bool FolderSelected() const {
+        Selected s = Selection();
+        return s.any && !TemplatesListIsTemplateCode(s.code);
+    }
+    bool ParentSelected() const {
+        Selected s = Selection();
+        return s.any && s.code == TEMPLATES_LIST_PARENT;
+    }
+
+    void Select(uint32_t code, bool any) {
+        uint32_t select = CTL_LIST_INDEX_NULL;
+        if (any) {
+            CtlListItem item = {};
+            item.fieldMask   = CtlListItem::FIELD_PARAM;
+            item.param       = code;
+            select           = CtlListFindRow(frame, &item);
+        }
+        CtlListSelect(frame, select);
+    }
+
+    void OpenSelected() {
+        Selected s = Selection();
+        if (!s.any || TemplatesListIsTemplateCode(s.code))
+            return;
+        path = s.code == TEMPLATES_LIST_PARENT ? TemplatesListPathUp(path)
+                                               : TemplatesListPathInto(AccountCliTemplateDirGetName(s.code / 2));
+        Rebuild();
+    }
+};
+
+uint32_t MakeButton(uint32_t parent, uint32_t code, uint32_t text, const wchar_t* name) {
+    return FrameCreate(parent, BUTTON_STYLES, code, UiCtlBtnProc, TextEncodeId(text), name);
+}
+
+uint32_t MakeWarning(uint32_t parent, uint32_t code, uint32_t text, uint32_t agent) {
+    CodedString line  = TextEncode(text, {TextParam(TEXT_PARAM_CODED1, CharCliAgentGetName(agent))});
+    uint32_t    frame = FrameCreate(parent, WARNING_STYLES, code, CtlTextProc, line, L"TxtWarning");
+    CtlTextSetColor(frame, WARNING_COLOR);
+    return frame;
+}
+
+void ShowOpenOrAction(uint32_t open, uint32_t action, const FolderList& list) {
+    const bool folder = list.FolderSelected();
+    FrameShow(open, folder ? 1 : 0);
+    FrameShow(action, folder ? 0 : 1);
+    if (folder)
+        CtlBtnSetCodedText(open, TextEncodeId(list.ParentSelected() ? TEXT_PARENT : TEXT_OPEN));
+}
+
+// What both windows share: the list, the agent, and the broadcasts that
+// rebuild the list or concern the agent.
+class TemplatesWindow : public CUiCtl {
+public:
+    static bool ClassMsg(CUiCtl* base, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        TemplatesWindow* self = static_cast<TemplatesWindow*>(base);
+        if (IsStoreMsg(hdr->msgId)) {
+            self->m_list.Rebuild();
+            self->UpdateButtons();
+        } else if (hdr->msgId == UI_MSG_HERO_DEACTIVATED) {
+            if (param && self->m_agent && *(const uint32_t*)param == self->m_agent)
+                self->AgentLeft();
+        } else if (hdr->msgId == UI_MSG_PARTY_MEMBERSHIP_LOCK_CHANGED) {
+            self->UpdateButtons();
+        } else if (hdr->msgId == UI_MSG_ITEM_PVP_SPEC_READY) {
+            if (param)
+                self->PvpSpecReady(*(const uint32_t*)param);
+        } else {
+            return false;
+        }
+        *answer = 0;
+        return true;
+    }
+
+protected:
+    FolderList m_list;
+    uint32_t   m_agent = 0;   // the load window's target, the save window's source
+
+    virtual void UpdateButtons() = 0;
+    virtual void AgentLeft()     = 0;
+    virtual void PvpSpecReady(uint32_t) {}
+};
+
+class TemplatesLoad : public TemplatesWindow {
+public:
+    void OnCreate(void* record) override {
+        const TemplatesLoadCreate* create = (const TemplatesLoadCreate*)CreateParam(record);
+        ASSERT(create && "msg.createParam");
+        ASSERT((!create || create->type < ACCOUNT_TEMPLATE_TYPES) && "type < TEMPLATE_TYPES");
+        if (create && create->type < ACCOUNT_TEMPLATE_TYPES) {
+            m_list.type = create->type;
+            m_agent    = create->target;
+        }
+        if (!m_agent)
+            LogMsg(2, "Template load window without a target: nothing can be applied");
+        MakeButton(m_frameId, TEMPLATES_LOAD_CHILD_CLOSE, TEXT_CLOSE, L"BtnClose");
+        MakeButton(m_frameId, TEMPLATES_LOAD_CHILD_APPLY, TEXT_APPLY, L"BtnApply");
+        MakeButton(m_frameId, TEMPLATES_LOAD_CHILD_OPEN, TEXT_OPEN, L"BtnOpen");
+        MakeButton(m_frameId, TEMPLATES_LOAD_CHILD_REFRESH, TEXT_REFRESH, L"BtnRefresh");
+        m_list.frame = FrameCreate(m_frameId, 0, TEMPLATES_LOAD_CHILD_LIST, CtlListProc, nullptr, L"List");
+        for (UiMsgId msg : s_listMsgs)
+            FrameRegisterMsg(m_frameId, msg);
+        FrameRegisterMsg(m_frameId, UI_MSG_HERO_DEACTIVATED);
+        FrameRegisterMsg(m_frameId, UI_MSG_PARTY_MEMBERSHIP_LOCK_CHANGED);
+        if (!AccountCliTemplateIsReady(m_list.type))
+            AccountCliTemplateLoad(m_list.type);
+        m_list.Rebuild();
+        UpdateButtons();
+        FrameApplyForm(m_frameId, L"TemplatesLoad");
+    }
+
+    void OnNotify(const FrameNotifyMsg* note) override {
+        if (!note)
+            return;
+        switch (note->childCode) {
+        case TEMPLATES_LOAD_CHILD_CLOSE:
+            if (note->notifyId == CTLBTN_NOTIFY_CLICKED)
+                FrameDestroy(m_frameId);
+            break;
+        case TEMPLATES_LOAD_CHILD_APPLY:
+            if (note->notifyId == CTLBTN_NOTIFY_CLICKED)
+                Apply();
+            break;
+        case TEMPLATES_LOAD_CHILD_OPEN:
+            if (note->notifyId == CTLBTN_NOTIFY_CLICKED) {
+                m_list.OpenSelected();
+                UpdateButtons();
+            }
+            break;
+        case TEMPLATES_LOAD_CHILD_REFRESH:
+            if (note->notifyId == CTLBTN_NOTIFY_CLICKED)
+                AccountCliTemplatesReload(m_list.type);
+            break;
+        case TEMPLATES_LOAD_CHILD_LIST:
+            if (note->notifyId == CTL_LIST_NOTIFY_SELECTION)
+                UpdateButtons();
+            else if (note->notifyId == CTL_LIST_NOTIFY_DOUBLE_CLICK)
+                DoubleClick();
+            break;
+        default: break;
+        }
+    }
+
+private:
+
+    uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
+
+    // Whether the template can be applied to the target; when a rule fails
+    // its text (or none) goes into *tip. A locked party membership keeps a
+    // skill template off without a text.
+    bool CanApply(uint32_t id, CodedString* tip) const {
+        *tip = nullptr;
+        if (!id || !m_agent)
+            return false;
+        uint32_t error = 0;
+        if (m_list.type == ACCOUNT_TEMPLATE_TYPE_SKILL) {
+            AccountTemplateDataSkill data;
+            if (!AccountCliTemplateGetSkill(id, &data, nullptr))
+                return false;
+            if (!TemplatesSkillsCanApply(m_agent, data, &error)) {
+                *tip = TemplatesGetApplyErrorText(m_agent, error, data.profPrimary, data.profSecondary);
+                return false;
+            }
+            return !PartyCliIsMembershipLocked();
+        }
+        AccountTemplateDataEquip data;
+        uint32_t                 profession = 0;
+        if (!AccountCliTemplateGetEquip(id, &data, nullptr))
+            return false;
+        if (!TemplatesEquipmentCanApply(m_agent, data, &error, &profession)) {
+            *tip = TemplatesGetApplyErrorText(m_agent, error, profession, 0);
+            return false;
+        }
+        return true;
+    }
+
+    void UpdateButtons() override {
+        const uint32_t apply = Child(TEMPLATES_LOAD_CHILD_APPLY);
+        ShowOpenOrAction(Child(TEMPLATES_LOAD_CHILD_OPEN), apply, m_list);
+        CodedString tip = nullptr;
+        const bool  can = !m_list.FolderSelected() && CanApply(m_list.SelectedTemplate(), &tip);
+        FrameEnable(apply, can ? 1 : 0);
+        if (tip)
+            FrameSetTooltip(apply, 0, UiTipPlainProc, tip, (uint32_t)((wcslen(tip) + 1) * sizeof(wchar_t)));
+        else
+            FrameClearTooltip(apply);
+    }
+
+    void Apply() {
+        const uint32_t id = m_list.SelectedTemplate();
+        if (!id || !FrameIsEnabled(Child(TEMPLATES_LOAD_CHILD_APPLY)))
+            return;
+        TemplatesApplyStored(m_agent, id);
+        FrameDestroy(m_frameId);
+    }
+
+    void DoubleClick() {
+        if (m_list.SelectedTemplate())
+            Apply();
+        else if (m_list.FolderSelected()) {
+            m_list.OpenSelected();
+            UpdateButtons();
+        }
+    }
+
+    void AgentLeft() override {
+        MakeWarning(m_frameId, TEMPLATES_LOAD_CHILD_WARNING, TEXT_LOAD_WARNING, m_agent);
+        m_agent = 0;
+        UpdateButtons();
+    }
+};
+
+class TemplatesSave : public TemplatesWindow {
+public:
+    void OnCreate(void* record) override {
+        const TemplatesSaveCreate* create = (const TemplatesSaveCreate*)CreateParam(record);
+        ASSERT(create && "msg.createParam");
+        ASSERT((!create || create->type < ACCOUNT_TEMPLATE_TYPES) && "type < TEMPLATE_TYPES");
+        if (create && create->type < ACCOUNT_TEMPLATE_TYPES)
+            Fill(*create);
+        MakeButton(m_frameId, TEMPLATES_SAVE_CHILD_CLOSE, TEXT_CLOSE, L"BtnClose");
+        MakeButton(m_frameId, TEMPLATES_SAVE_CHILD_OPEN, TEXT_OPEN, L"BtnOpen");
+        MakeButton(m_frameId, TEMPLATES_SAVE_CHILD_SAVE, TEXT_SAVE, L"BtnSave");
+        MakeButton(m_frameId, TEMPLATES_SAVE_CHILD_REFRESH, TEXT_REFRESH, L"BtnRefresh");
+        uint32_t edit = FrameCreate(m_frameId, EDIT_STYLES, TEMPLATES_SAVE_CHILD_NAME, UiCtlEditFieldProc, nullptr,
+                                    L"EditName");
+        FrameSendMsg(edit, CTLEDIT_MSG_SET_MAX_CHARS, (void*)(uintptr_t)TEMPLATES_NAME_MAX_CHARS, nullptr);
+        m_list.frame = FrameCreate(m_frameId, 0, TEMPLATES_SAVE_CHILD_LIST, CtlListProc, nullptr, L"List");
+        uint32_t label = FrameCreate(m_frameId, LABEL_STYLES, TEMPLATES_SAVE_CHILD_LABEL, CtlTextProc,
+                                     TextEncodeId(TEXT_NAME_LABEL), L"TxtName");
+        CtlTextSetColor(label, LABEL_COLOR);
+        for (UiMsgId msg : s_listMsgs)
+            FrameRegisterMsg(m_frameId, msg);
+        FrameRegisterMsg(m_frameId, UI_MSG_HERO_DEACTIVATED);
+        if (m_inventory)
+            FrameRegisterMsg(m_frameId, UI_MSG_ITEM_PVP_SPEC_READY);
+        if (!AccountCliTemplateIsReady(m_list.type))
+            AccountCliTemplateLoad(m_list.type);
+        m_list.Rebuild();
+        UpdateButtons();
+        FrameApplyForm(m_frameId, L"TemplatesSave");
+        FrameSetKeyFocus(edit);
+    }
+
+    void OnNotify(const FrameNotifyMsg* note) override {
+        if (!note)
+            return;
+        const bool click = note->notifyId == CTLBTN_NOTIFY_CLICKED;
+        switch (note->childCode) {
+        case TEMPLATES_SAVE_CHILD_CLOSE:
+            if (click)
+                FrameDestroy(m_frameId);
+            break;
+        case TEMPLATES_SAVE_CHILD_OPEN:
+            if (click)
+                OpenFolder();
+            break;
+        case TEMPLATES_SAVE_CHILD_SAVE:
+            if (click)
+                Save();
+            break;
+        case TEMPLATES_SAVE_CHILD_REFRESH:
+            if (click)
+                AccountCliTemplatesReload(m_list.type);
+            break;
+        case TEMPLATES_SAVE_CHILD_NAME:
+            if (note->notifyId == CTLEDIT_NOTIFY_CHANGED)
+                LookUpName();
+            else if (note->notifyId == CTLEDIT_NOTIFY_ENTER)
+                Enter();
+            else if (note->notifyId == CTLEDIT_NOTIFY_ESCAPE)
+                FrameSetKeyFocus(0);
+            break;
+        case TEMPLATES_SAVE_CHILD_LIST:
+            if (note->notifyId == CTL_LIST_NOTIFY_SELECTION)
+                Selected();
+            else if (note->notifyId == CTL_LIST_NOTIFY_DOUBLE_CLICK)
+                DoubleClick();
+            break;
+        default: break;
+        }
+    }
+
+private:
+    bool                     m_valid  = false;
+    uint32_t                 m_inventory = 0;   // whose PvP setup is awaited
+    bool                     m_filling = false;
+    AccountTemplateDataSkill m_skill  = {};
+    AccountTemplateDataEquip m_equip  = {};
+
+    uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
+
+    void Fill(const TemplatesSaveCreate& create) {
+        m_list.type = create.type;
+        m_agent    = create.source;
+        if (create.type == ACCOUNT_TEMPLATE_TYPE_SKILL) {
+            if (m_agent)
+                TemplatesSkillsFromAgent(m_agent, &m_skill);
+            else
+                m_skill = create.skill;
+            m_valid = true;
+        } else if (!m_agent) {
+            m_equip = create.equip;
+            m_valid = true;
+        } else {
+            m_inventory = GmItemGetAgentInventory(m_agent);
+            ItemCliRequestPvpSpec(m_inventory);
+        }
+    }
+
+    // The agent's PvP setup as equipment data; the rows of slots 7 and 8 are
+    // no part of a template.
+    void PvpSpecReady(uint32_t inventory) override {
+        ItemCliPvpSpec setup;
+        if (m_valid || !m_inventory || inventory != m_inventory || !ItemCliGetPvpSpec(inventory, &setup))
+            return;
+        m_equip = {};
+        for (uint32_t i = 0; i < setup.count && i < ITEM_PVP_SPEC_ENTRIES; ++i) {
+            const ItemPvpSpecEntry& e = setup.entries[i];
+            if (e.slot == 7 || e.slot == 8 || m_equip.count >= ACCOUNT_TEMPLATE_EQUIP_ITEMS)
+                continue;
+            AccountTemplateEquipItem& item = m_equip.item[m_equip.count++];
+            item.equipSlot                 = e.slot;
+            item.pvpItemIndex              = e.item;
+            item.unlockCount               = e.upgradeCount < ACCOUNT_TEMPLATE_UNLOCKS ? e.upgradeCount
+                                                                                       : ACCOUNT_TEMPLATE_UNLOCKS;
+            for (uint32_t u = 0; u < item.unlockCount; ++u)
+                item.unlockId[u] = e.upgrades[u];
+        }
+        m_valid = true;
+        UpdateButtons();
+    }
+
+    std::wstring Name() const {
+        wchar_t buffer[TEMPLATES_NAME_MAX_CHARS + 1] = {};
+        CtlEditGetText(Child(TEMPLATES_SAVE_CHILD_NAME), TEMPLATES_NAME_MAX_CHARS + 1, buffer);
+        return buffer;
+    }
+
+    void UpdateButtons() override {
+        const uint32_t save = Child(TEMPLATES_SAVE_CHILD_SAVE);
+        if (!m_valid) {
+            FrameShow(Child(TEMPLATES_SAVE_CHILD_OPEN), 0);
+            FrameShow(save, 1);
+            FrameEnable(save, 0);
+            return;
+        }
+        ShowOpenOrAction(Child(TEMPLATES_SAVE_CHILD_OPEN), save, m_list);
+        FrameEnable(save, Name().empty() ? 0 : 1);
+    }
+
+    void OpenFolder() {
+        m_list.OpenSelected();
+        UpdateButtons();
+    }
+
+    void Save() {
+        const std::wstring name = Name();
+        if (!m_valid || name.empty() || !FrameIsEnabled(Child(TEMPLATES_SAVE_CHILD_SAVE)))
+            return;
+        TemplatesSaveNamed(m_list.type, m_list.path.c_str(), name.c_str(), &m_skill, &m_equip);
+        FrameDestroy(m_frameId);
+    }
+
+    void Enter() {
+        if (FrameIsShown(Child(TEMPLATES_SAVE_CHILD_SAVE)))
+            Save();
+        else
+            OpenFolder();
+    }
+
+    void SetName(const wchar_t* text) {
+        m_filling = true;
+        CtlEditSetText(Child(TEMPLATES_SAVE_CHILD_NAME), text);
+        m_filling = false;
+    }
+
+    void LookUpName() {
+        if (m_filling)
+            return;
+        const std::wstring        name   = Name();
+        const TemplatesNameLookup lookup = TemplatesSaveLookupName(m_list.type, m_list.path.c_str(), name.c_str());
+        switch (lookup.kind) {
+        case TEMPLATES_NAME_NOTHING: return;
+        case TEMPLATES_NAME_FOLDER:
+        case TEMPLATES_NAME_PARENT:
+            m_list.Select(lookup.kind == TEMPLATES_NAME_FOLDER ? TemplatesListFolderCode(lookup.id)
+                                                               : TEMPLATES_LIST_PARENT,
+                          true);
+            m_list.OpenSelected();
+            SetName(L"");
+            break;
+        default: m_list.Select(TemplatesListTemplateCode(lookup.id), lookup.id != 0); break;
+        }
+        UpdateButtons();
+    }
+
+    void Selected() {
+        const FolderList::Selected s = m_list.Selection();
+        if (s.any && TemplatesListIsTemplateCode(s.code))
+            SetName(AccountCliTemplateGetName(s.code / 2));
+        else if (s.any && s.code != TEMPLATES_LIST_PARENT)
+            SetName(L"");
+        UpdateButtons();
+    }
+
+    void DoubleClick() {
+        if (m_list.SelectedTemplate())
+            Save();
+        else if (m_list.FolderSelected())
+            OpenFolder();
+    }
+
+    void AgentLeft() override {
+        const uint32_t source = m_agent;
+        m_agent              = 0;
+        if (m_valid)
+            return;
+        MakeWarning(m_frameId, TEMPLATES_SAVE_CHILD_WARNING, TEXT_SAVE_WARNING, source);
+        UpdateButtons();
+    }
+};
+
+}  // namespace
+
+uint32_t TemplatesLoadProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<TemplatesLoad>(hdr, param, result);
+}
+
+uint32_t TemplatesSaveProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<TemplatesSave>(hdr, param, result);
+}
