@@ -42,16 +42,6 @@ DspParameterDesc sEchoParameters[5] = {
 };
 DSPDescription sEcho;
 
-AURAL_RESULT EchoReset(DSPState* state) {
-    FxEcho* fx = DSPEffectOf<FxEcho>(state);
-    if (!fx)
-        return AURAL_RESULT_INVALID_PARAM;
-    fx->position = 0;
-    if (fx->line)
-        memset(fx->line, 0, fx->bytes);
-    return AURAL_RESULT_OK;
-}
-
 void EchoFreeLine(FxEcho* fx) {
     if (fx->line)
         gGlobal->memPool->free(fx->line, kEchoSrc, __LINE__);
@@ -114,7 +104,7 @@ AURAL_RESULT EchoSet(DSPState* state, int index, float value) {
             if (fx->line) {
                 fx->bytes  = bytes;
                 fx->length = length;
-                EchoReset(state);
+                DSPEffectLineReset<FxEcho>(state);
             } else {
                 result = AURAL_RESULT_MEMORY;
             }
@@ -369,7 +359,7 @@ AURAL_RESULT ITEchoRead(DSPState* state, float* in, float* out, unsigned int fra
 
 DSPDescription* DSPEcho_GetDescription() {
     return DSPEffectDescribe(&sEcho, "Aural Echo", DSP_TYPE_ECHO, sEchoParameters, 5, sizeof(FxEcho),
-                             {EchoCreate, EchoRelease, EchoReset, EchoRead, EchoSet, EchoGet});
+                             {EchoCreate, EchoRelease, DSPEffectLineReset<FxEcho>, EchoRead, EchoSet, EchoGet});
 }
 
 DSPDescription* DSPITEcho_GetDescription() {

@@ -18,6 +18,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "External/Src/Aural/src/aural_dspi.h"
 
@@ -61,6 +62,18 @@ const size_t DSP_EFFECT_STATE_OFFSET = (sizeof(DSPFilter) + 15) & ~(size_t)15;
 template <class T>
 T* DSPEffectOf(DSPState* state) {
     return state && state->instance ? (T*)((char*)state->instance + DSP_EFFECT_STATE_OFFSET) : nullptr;
+}
+
+// Rewinds and zeroes an effect's line (its `line`, `bytes` and `position`).
+template <class Fx>
+AURAL_RESULT DSPEffectLineReset(DSPState* state) {
+    Fx* fx = DSPEffectOf<Fx>(state);
+    if (!fx)
+        return AURAL_RESULT_INVALID_PARAM;
+    fx->position = 0;
+    if (fx->line)
+        memset(fx->line, 0, fx->bytes);
+    return AURAL_RESULT_OK;
 }
 
 // An effect's callbacks (null where it has none).

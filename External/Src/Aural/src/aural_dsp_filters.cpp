@@ -45,6 +45,11 @@ void Silence(float* out, unsigned int frames, int channels) {
     memset(out, 0, sizeof(float) * (size_t)frames * (size_t)channels);
 }
 
+// The mixer's rate, when it can be read and is above zero.
+bool RateKnown(DSPState* state, int* rate) {
+    return DSPEffectSoftwareRate(state, rate) == AURAL_RESULT_OK && *rate > 0;
+}
+
 // Moves a biquad's two-sample input and output history of channel `c` on by
 // one sample; returns the output `y`.
 template <class Fx>
@@ -148,7 +153,7 @@ DSPDescription sParamEq;
 
 void ParamEqCompute(DSPState* state, FxParamEq* fx) {
     int rate = 0;
-    if (DSPEffectSoftwareRate(state, &rate) != AURAL_RESULT_OK || rate <= 0)
+    if (!RateKnown(state, &rate))
         return;
     double w0    = 2.0 * kPi * fx->centre / rate;
     double alpha = sin(w0) * fx->range / 2.0;
@@ -258,7 +263,7 @@ DSPDescription sHighpass;
 
 void HighpassCompute(DSPState* state, FxHighpass* fx) {
     int rate = 0;
-    if (DSPEffectSoftwareRate(state, &rate) != AURAL_RESULT_OK || rate <= 0)
+    if (!RateKnown(state, &rate))
         return;
     double w0 = 2.0 * kPi * fx->cutoff / rate;
     double c = cos(w0), s = sin(w0);
@@ -345,7 +350,7 @@ const double kLowpassPrototype[2] = {0.765367, 1.847759};
 
 void LowpassCompute(DSPState* state, FxLowpass* fx) {
     int rate = 0;
-    if (fx->resonance < 1.0f || DSPEffectSoftwareRate(state, &rate) != AURAL_RESULT_OK || rate <= 0)
+    if (fx->resonance < 1.0f || !RateKnown(state, &rate))
         return;
     // At or above half the rate the prewarp leaves the stable range: the
     // cutoff stays below it.
@@ -435,7 +440,7 @@ DSPDescription sITLowpass;
 
 void ITLowpassCompute(DSPState* state, FxITLowpass* fx) {
     int rate = 0;
-    if (DSPEffectSoftwareRate(state, &rate) != AURAL_RESULT_OK || rate <= 0)
+    if (!RateKnown(state, &rate))
         return;
     float fc   = (float)(2.0 * kPi * fx->cutoff / rate);
     float damp = powf(10.0f, -fx->resonance * 0.1875f * 0.05f);

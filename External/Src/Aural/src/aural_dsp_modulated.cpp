@@ -29,18 +29,6 @@ bool LineFits(unsigned int length, int channels, unsigned int capacity) {
     return length > 0 && channels > 0 && (uint64_t)(length + 1) * (uint64_t)channels <= capacity;
 }
 
-// Rewinds and zeroes an effect's line (its `line`, `bytes` and `position`).
-template <class Fx>
-AURAL_RESULT LineReset(DSPState* state) {
-    Fx* fx = DSPEffectOf<Fx>(state);
-    if (!fx)
-        return AURAL_RESULT_INVALID_PARAM;
-    fx->position = 0;
-    if (fx->line)
-        memset(fx->line, 0, fx->bytes);
-    return AURAL_RESULT_OK;
-}
-
 template <class Fx>
 AURAL_RESULT LineRelease(DSPState* state) {
     Fx* fx = DSPEffectOf<Fx>(state);
@@ -110,7 +98,7 @@ AURAL_RESULT FlangeSet(DSPState* state, int index, float value) {
     if (fx->depth != oldDepth) {
         unsigned int length = (unsigned int)((float)fx->sampleRate * fx->depth * 10.0f * 0.001f);
         fx->length          = length < 4 ? 4 : length;
-        LineReset<FxFlange>(state);
+        DSPEffectLineReset<FxFlange>(state);
     }
     fx->increment = fx->sampleRate ? fx->rate / (float)fx->sampleRate : 0.0f;
     system->unlockDSP();
@@ -252,7 +240,7 @@ AURAL_RESULT ChorusSet(DSPState* state, int index, float value) {
     if (fx->delayMs != oldDelay || !fx->length) {
         unsigned int length = 2u * (unsigned int)(fx->delayMs * (float)fx->sampleRate * 0.001f);
         fx->length          = length < 4 ? 4 : length;
-        LineReset<FxChorus>(state);
+        DSPEffectLineReset<FxChorus>(state);
     }
     fx->increment = fx->sampleRate ? fx->rate / (float)fx->sampleRate : 0.0f;
     system->unlockDSP();
@@ -347,13 +335,13 @@ AURAL_RESULT ChorusRead(DSPState* state, float* in, float* out, unsigned int fra
 DSPDescription* DSPFlange_GetDescription() {
     return DSPEffectDescribe(
         &sFlange, "Aural Flange", DSP_TYPE_FLANGE, sFlangeParameters, 4, sizeof(FxFlange),
-        {FlangeCreate, LineRelease<FxFlange>, LineReset<FxFlange>, FlangeRead, FlangeSet, FlangeGet});
+        {FlangeCreate, LineRelease<FxFlange>, DSPEffectLineReset<FxFlange>, FlangeRead, FlangeSet, FlangeGet});
 }
 
 DSPDescription* DSPChorus_GetDescription() {
     return DSPEffectDescribe(
         &sChorus, "Aural Chorus", DSP_TYPE_CHORUS, sChorusParameters, 8, sizeof(FxChorus),
-        {ChorusCreate, LineRelease<FxChorus>, LineReset<FxChorus>, ChorusRead, ChorusSet, ChorusGet});
+        {ChorusCreate, LineRelease<FxChorus>, DSPEffectLineReset<FxChorus>, ChorusRead, ChorusSet, ChorusGet});
 }
 
 }  // namespace Aural
