@@ -184,16 +184,20 @@ int main(int argc, char** argv) {
     ChannelI* channel       = nullptr;
     system->playSound(AURAL_CHANNEL_FREE, sound, false, &channelHandle);
     ChannelI::validate(channelHandle, &channel);
-    // Two seconds of tail after the voice ends, so reverbs ring out.
-    int tailUpdates = -1;
-    for (int n = 0; n < 1000000 && tailUpdates != 0; ++n) {
+    // Two seconds of mixed samples after the voice ends, so reverbs ring
+    // out. On the default output the mixer runs at the device's pace, so the
+    // loop looks at the mixed-sample clock every 10 ms until the tail is
+    // out; into a file it mixes as fast as updates come.
+    const uint64_t tailSamples = 2ull * (uint64_t)system->mSoftwareRate;
+    uint64_t       tailEnd = 0;
+    for (int n = 0; n < 1000000; ++n) {
         system->update();
         bool playing = false;
-        if (tailUpdates < 0 && (!channel || channel->isPlaying(&playing) != AURAL_RESULT_OK || !playing))
-            tailUpdates = out ? 96 : 200;
-        else if (tailUpdates > 0)
-            --tailUpdates;
-        if (spectrum && tailUpdates < 0 && n % (out ? 10 : 50) == 0)
+        if (!tailEnd && (!channel || channel->isPlaying(&playing) != AURAL_RESULT_OK || !playing))
+            tailEnd = system->mDSPClock + tailSamples;
+        if (tailEnd && system->mDSPClock >= tailEnd)
+            break;
+        if (spectrum && !tailEnd && n % (out ? 10 : 50) == 0)
             PrintPeak(channel, (float)system->mSoftwareRate);
         if (!out)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -126,6 +126,8 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -903,8 +905,12 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--files-only")) {
             Print(line);
-            for (;;)
-                std::this_thread::sleep_for(std::chrono::hours(1));
+            // Only the file server's own thread works; this one waits
+            // until the program is ended.
+            std::mutex                   parked;
+            std::condition_variable      never;
+            std::unique_lock<std::mutex> hold(parked);
+            never.wait(hold, [] { return false; });
         }
     }
     std::unique_ptr<CGcLoopbackGameServer> game = BindGameServer(gamePort);

@@ -396,12 +396,16 @@ TEST_F(Effects, SfxReverbResetWaitsForTheDspLock) {
     DSPI* unit = make(DSP_TYPE_SFXREVERB);
     ASSERT_NE(nullptr, unit);
     ASSERT_EQ(AURAL_RESULT_OK, mSystem->lockDSP());
-    std::atomic<bool> done{false};
+    std::atomic<bool> started{false}, done{false};
     std::thread       resetter([&] {
+        started = true;
         unit->reset();
         done = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // A reset that took no lock would mostly be done by the time the thread
+    // is seen to start; one that takes it cannot be done while it is held,
+    // however slow the machine.
+    ASSERT_TRUE(TestWaitFor([&] { return started.load(); }));
     EXPECT_FALSE(done.load()) << "the reset ran inside the mixer's lock";
     mSystem->unlockDSP();
     EXPECT_TRUE(TestWaitFor([&] { return done.load(); }));
