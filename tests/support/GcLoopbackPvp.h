@@ -4,10 +4,16 @@
 // for it (139) with row 352, and answers a create request (140) with the new
 // item's record, the item worn in the slot asked for (or put in the
 // backpack's first slot for slot 9) and the setup again, writing one
-// "pvp: ..." line for each request.
+// "pvp: ..." line for each request. Before the first setup it describes
+// the template items the compiled-in PvP item rows name (their word 7):
+// each item's record and a detail row asking rank 1 + row % 5 of attribute
+// 0, which the player holds at 3, so the item lists sort by it.
 #pragma once
 #include "GcLoopbackItems.h"
 #include "GcTestRecord.h"
+
+#include "sk/const/Const.h"
+#include "sk/item/cli/ItemCli.h"
 
 #include <cstdio>
 #include <functional>
@@ -30,6 +36,9 @@ public:
         if (r.code == 139) {
             snprintf(line, sizeof(line), "pvp: setup of inventory %u", r.U32(4));
             note(line);
+            if (!m_described)
+                Templates(&rows);
+            m_described = true;
             rows.push_back(Spec());
         } else if (r.code == 140) {
             // {inventory, item, count + four u16 upgrades, colour, slot, equip}
@@ -68,6 +77,20 @@ private:
     };
     std::vector<Entry> m_entries = {{4, GC_LOOPBACK_PVP_HELM}, {2, 0}};
     uint32_t           m_next = GC_LOOPBACK_PVP_ITEM_FIRST;
+    bool               m_described = false;
+
+    static void Templates(std::vector<CGcRecord>* rows) {
+        for (uint32_t index = 1; index < ITEM_PVP_ITEM_COUNT; ++index) {
+            const uint32_t* row = ConstItemPvpGetItem(index);
+            const uint32_t  item = row[CONST_PVP_ITEM_TEMPLATE];
+            if (!row[0] || !item)
+                continue;
+            rows->push_back(GcLoopbackItemRecord(item, row[1], 1));
+            const uint32_t requirement = ITEM_MODIFIER_REQUIREMENT << ITEM_MODIFIER_ID_SHIFT | (1 + index % 5);
+            rows->push_back(CGcRecord(356).U32(item).U32(ITEM_FORMULA_NONE).U32(ITEM_MODIFIER_CLASS_NONE)
+                                .Str(L"", 64).U32(1).U32(requirement).Zero((ITEM_DETAIL_MODIFIERS - 1) * 4));
+        }
+    }
 
     // Row 352: {inventory, count, seven entries of {slot, item, upgrade count, four upgrades}}.
     CGcRecord Spec() const {

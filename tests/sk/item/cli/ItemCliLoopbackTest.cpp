@@ -161,6 +161,19 @@ TEST_F(ItemCliLoopback, PvpSetupAndCreateComeBackAsTheirRows) {
     ASSERT_EQ(2u, spec.count);
     EXPECT_EQ(4u, spec.entries[0].slot);
     EXPECT_EQ(GC_LOOPBACK_PVP_HELM, spec.entries[0].item);
+    // The template items of the compiled-in rows came first, with their requirements.
+    uint32_t described = 0;
+    for (uint32_t index = 1; index < ITEM_PVP_ITEM_COUNT; ++index) {
+        const uint32_t item = ConstItemPvpGetItem(index)[CONST_PVP_ITEM_TEMPLATE];
+        uint32_t       attribute = 9, rank = 0;
+        if (!item)
+            continue;
+        ASSERT_TRUE(ItemCliGetRequirement(item, &attribute, &rank)) << index;
+        EXPECT_EQ(0u, attribute);
+        EXPECT_EQ(1 + index % 5, rank);
+        ++described;
+    }
+    EXPECT_GT(described, 50u);
 
     const uint32_t upgrades[1] = {5};
     ASSERT_TRUE(ItemCliPvpItemCreate(GC_LOOPBACK_INVENTORY, 7, 1, upgrades, 9, 4, ITEM_PVP_EQUIP));
