@@ -95,17 +95,18 @@ uint32_t DisplayedSkill(uint32_t skill) {
     return skill;
 }
 
-// --- Skill sub-summary ---------------------------------------------------------------
-
-class SkillSummary : public CUiCtlArranged {
+// What both sub-summaries share: the data record of their type, the agent the
+// rules are judged for, and whether they are passive.
+template <class Data>
+class SubSummary : public CUiCtlArranged {
 public:
     static bool ClassMsg(CUiCtl* base, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
-        SkillSummary* self = static_cast<SkillSummary*>(base);
+        SubSummary* self = static_cast<SubSummary*>(base);
         switch (hdr->msgId) {
         case TEMPLATES_SUB_SUMMARY_MSG_SET_AGENT:
             if ((uint32_t)(uintptr_t)param != self->m_agent) {
                 self->m_agent = (uint32_t)(uintptr_t)param;
-                self->Professions();
+                self->AgentChanged();
             }
             break;
         case TEMPLATES_SUB_SUMMARY_MSG_SET_DATA:
@@ -116,7 +117,7 @@ public:
             break;
         case UI_MSG_PROFESSION_SECONDARY_CHANGED:
             if (param && self->m_agent && *(const uint32_t*)param == self->m_agent)
-                self->Professions();
+                self->AgentChanged();
             break;
         default: return false;
         }
@@ -124,32 +125,42 @@ public:
         return true;
     }
 
+protected:
+    Data     m_data    = {};
+    uint32_t m_agent   = 0;
+    bool     m_passive = false;
+
+    virtual void AgentChanged() = 0;
+    virtual void Rebuild()      = 0;
+
+    uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
+    // Makes a child; a passive sub-summary's children take no mouse input.
+    uint32_t Make(uint32_t code, FrameProc proc, const wchar_t* name) const {
+        const uint32_t child = FrameCreate(m_frameId, CHILD_STYLES, code, proc, nullptr, name);
+        if (m_passive)
+            ClearMouse(child);
+        return child;
+    }
+};
+
+// --- Skill sub-summary ---------------------------------------------------------------
+
+class SkillSummary : public SubSummary<AccountTemplateDataSkill> {
+public:
     void OnCreate(void*) override {
         m_passive = FrameTestStyles(m_frameId, TEMPLATES_SUB_SUMMARY_STYLE_PASSIVE) != 0;
         for (uint32_t slot = 0; slot < ACCOUNT_TEMPLATE_SKILLS; ++slot)
-            Passive(FrameCreate(m_frameId, CHILD_STYLES, slot, GmCtlSkillImageProc, nullptr, L"Skill"));
-        uint32_t attribs = FrameCreate(m_frameId, CHILD_STYLES, TEMPLATES_SKILL_SUMMARY_CHILD_ATTRIBS, CtlTextMlProc,
-                                       nullptr, L"TxtAttribs");
-        FrameShow(attribs, 0);
-        Passive(attribs);
-        Passive(FrameCreate(m_frameId, CHILD_STYLES, TEMPLATES_SKILL_SUMMARY_CHILD_PROFESSIONS, CtlTextMlProc, nullptr,
-                            L"TxtProfessions"));
+            Make(slot, GmCtlSkillImageProc, L"Skill");
+        FrameShow(Make(TEMPLATES_SKILL_SUMMARY_CHILD_ATTRIBS, CtlTextMlProc, L"TxtAttribs"), 0);
+        Make(TEMPLATES_SKILL_SUMMARY_CHILD_PROFESSIONS, CtlTextMlProc, L"TxtProfessions");
         FrameRegisterMsg(m_frameId, UI_MSG_PROFESSION_SECONDARY_CHANGED);
         Rebuild();
     }
 
 private:
-    AccountTemplateDataSkill m_data    = {};
-    uint32_t                 m_agent   = 0;
-    bool                     m_passive = false;
+    void AgentChanged() override { Professions(); }
 
-    uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
-    void     Passive(uint32_t child) const {
-        if (m_passive)
-            ClearMouse(child);
-    }
-
-    void Rebuild() {
+    void Rebuild() override {
         Professions();
         uint32_t points[CONST_ATTRIBUTES] = {};
         const uint32_t count = m_data.attribCount < ACCOUNT_TEMPLATE_ATTRIBS ? m_data.attribCount
@@ -244,52 +255,21 @@ private:
 
 // --- Equipment sub-summary -----------------------------------------------------------
 
-class EquipSummary : public CUiCtlArranged {
+class EquipSummary : public SubSummary<AccountTemplateDataEquip> {
 public:
-    static bool ClassMsg(CUiCtl* base, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
-        EquipSummary* self = static_cast<EquipSummary*>(base);
-        switch (hdr->msgId) {
-        case TEMPLATES_SUB_SUMMARY_MSG_SET_AGENT:
-            if ((uint32_t)(uintptr_t)param != self->m_agent) {
-                self->m_agent = (uint32_t)(uintptr_t)param;
-                self->Profession();
-            }
-            break;
-        case TEMPLATES_SUB_SUMMARY_MSG_SET_DATA:
-            if (param && memcmp(param, &self->m_data, sizeof(self->m_data)) != 0) {
-                memcpy(&self->m_data, param, sizeof(self->m_data));
-                self->Rebuild();
-            }
-            break;
-        default: return false;
-        }
-        *answer = 0;
-        return true;
-    }
-
     void OnCreate(void*) override {
         m_passive = FrameTestStyles(m_frameId, TEMPLATES_SUB_SUMMARY_STYLE_PASSIVE) != 0;
-        Passive(FrameCreate(m_frameId, CHILD_STYLES, TEMPLATES_EQUIP_SUMMARY_CHILD_PROFESSION, CtlTextMlProc, nullptr,
-                            L"TxtProfession"));
+        Make(TEMPLATES_EQUIP_SUMMARY_CHILD_PROFESSION, CtlTextMlProc, L"TxtProfession");
         for (uint32_t k = 1; k <= ACCOUNT_TEMPLATE_EQUIP_ITEMS; ++k) {
-            Passive(FrameCreate(m_frameId, CHILD_STYLES, k, GmCtlItemImageProc, nullptr, L"Item"));
+            Make(k, GmCtlItemImageProc, L"Item");
             for (uint32_t j = 1; j <= ACCOUNT_TEMPLATE_UNLOCKS; ++j)
-                Passive(FrameCreate(m_frameId, CHILD_STYLES, j * TEMPLATES_EQUIP_SUMMARY_UPGRADE_STEP + k,
-                                    GmCtlItemImageProc, nullptr, L"Upgrade"));
+                Make(j * TEMPLATES_EQUIP_SUMMARY_UPGRADE_STEP + k, GmCtlItemImageProc, L"Upgrade");
         }
         Rebuild();
     }
 
 private:
-    AccountTemplateDataEquip m_data    = {};
-    uint32_t                 m_agent   = 0;
-    bool                     m_passive = false;
-
-    uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
-    void     Passive(uint32_t child) const {
-        if (m_passive)
-            ClearMouse(child);
-    }
+    void AgentChanged() override { Profession(); }
 
     void Profession() {
         const uint32_t target     = m_agent ? m_agent : CharCliAgentGetControlled();
@@ -316,7 +296,7 @@ private:
         FrameShow(image, show ? 1 : 0);
     }
 
-    void Rebuild() {
+    void Rebuild() override {
         Profession();
         const uint32_t count = m_data.count < ACCOUNT_TEMPLATE_EQUIP_ITEMS ? m_data.count
                                                                           : ACCOUNT_TEMPLATE_EQUIP_ITEMS;
