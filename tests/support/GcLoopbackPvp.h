@@ -7,11 +7,16 @@
 // "pvp: ..." line for each request. Before the first setup it describes
 // the template items the compiled-in PvP item rows name (their word 7):
 // each item's record and a detail row asking rank 1 + row % 5 of attribute
-// 0, which the player holds at 3, so the item lists sort by it.
+// 0, which the player holds at 3, so the item lists sort by it. With them
+// come the account's upgrades (sk/account/AccountCli.h): its unlock bits
+// (row 30, the even upgrades owned) and the texts of the upgrades that fit
+// armour (row 15: "Rune of ..." with a line on what it does).
 #pragma once
 #include "GcLoopbackItems.h"
+#include "GcLoopbackServer.h"
 #include "GcTestRecord.h"
 
+#include "sk/account/AccountCli.h"
 #include "sk/const/Const.h"
 #include "sk/item/cli/ItemCli.h"
 
@@ -36,8 +41,10 @@ public:
         if (r.code == 139) {
             snprintf(line, sizeof(line), "pvp: setup of inventory %u", r.U32(4));
             note(line);
-            if (!m_described)
+            if (!m_described) {
                 Templates(&rows);
+                AccountUpgrades(&rows);
+            }
             m_described = true;
             rows.push_back(Spec());
         } else if (r.code == 140) {
@@ -78,6 +85,26 @@ private:
     std::vector<Entry> m_entries = {{4, GC_LOOPBACK_PVP_HELM}, {2, 0}};
     uint32_t           m_next = GC_LOOPBACK_PVP_ITEM_FIRST;
     bool               m_described = false;
+
+    static void AccountUpgrades(std::vector<CGcRecord>* rows) {
+        constexpr uint32_t WORDS = (ITEM_PVP_UNLOCK_COUNT + 31) / 32;
+        rows->push_back(CGcRecord(30).U32(WORDS));
+        for (uint32_t i = 0; i < 128; ++i)
+            rows->back().U32(i < WORDS ? 0x55555555u : 0);
+        static const wchar_t* const kinds[] = {L"Vigor", L"Warding", L"Absorption", L"Tenacity", L"Radiance"};
+        for (uint32_t index = 1; index < ITEM_PVP_UNLOCK_COUNT; ++index) {
+            const uint32_t* row = ConstItemPvpGetUnlock(index);
+            if (!row[0] || row[1] != 0 || (row[4] & 1))
+                continue;   // not valid, not for armour, or hidden
+            const std::wstring kind = kinds[index % 5];
+            rows->push_back(CGcRecord(15)
+                                .U32(index)
+                                .U32(0)
+                                .Str(GcLoopbackCodedLiteral(L"Rune of " + kind), ACCOUNT_UNLOCK_NAME_CHARS)
+                                .Str(GcLoopbackCodedLiteral(kind + L" for the armour it is set into"),
+                                     ACCOUNT_UNLOCK_DESCRIPTION_CHARS));
+        }
+    }
 
     static void Templates(std::vector<CGcRecord>* rows) {
         for (uint32_t index = 1; index < ITEM_PVP_ITEM_COUNT; ++index) {

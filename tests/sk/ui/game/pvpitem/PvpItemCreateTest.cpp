@@ -491,6 +491,19 @@ TEST_F(PvpItemCreateTest, EntriesTakeTheNamesTheClientsBuild) {
     EXPECT_EQ(name, coded(FrameGetChild(renamed, PVP_ENTRY_CHILD_NAME)));
     EXPECT_EQ(description, coded(FrameGetChild(renamed, PVP_ENTRY_CHILD_DESCRIPTION)));
 
+    // The server's text row renames it the same way; a hostile one does not.
+    const std::wstring served = TextEncodeId(410), servedLine = TextEncodeId(50506);
+    auto textRow = [&](const std::wstring& n, const std::wstring& d) {
+        const CGcRecord r = CGcRecord(15).U32(upgrade).U32(0).Str(n, ACCOUNT_UNLOCK_NAME_CHARS)
+                                .Str(d, ACCOUNT_UNLOCK_DESCRIPTION_CHARS);
+        AccountCliDispatch(r.Bytes().data(), nullptr);
+    };
+    textRow(served, servedLine);
+    EXPECT_EQ(served, coded(FrameGetChild(entryOf(upgrades, upgrade), PVP_ENTRY_CHILD_NAME)));
+    EXPECT_EQ(servedLine, coded(FrameGetChild(entryOf(upgrades, upgrade), PVP_ENTRY_CHILD_DESCRIPTION)));
+    textRow(L"not coded", L"");
+    EXPECT_EQ(served, coded(FrameGetChild(entryOf(upgrades, upgrade), PVP_ENTRY_CHILD_NAME)));
+
 }
 
 // The roster names the agent: its setup is asked for; another chosen asks
