@@ -15,6 +15,8 @@
 // thread only.
 #pragma once
 #include "engine/frame/Frame.h"
+#include "engine/text/Text.h"
+#include "sk/const/Const.h"   // GUILD_SERVICES: services 1..14; also "none"
 #include "sk/guild/GuildCli.h"
 #include "sk/ui/game/vendor/Vn.h"
 
@@ -76,7 +78,6 @@ constexpr uint32_t VN_REG_REASON_NAMED = 14;  // the refusal that names the guil
 
 // --- The guild services page ----------------------------------------------------------------------
 
-constexpr uint32_t GUILD_SERVICES = 15;   // services 1..14; also "none"
 enum : uint32_t {
     VN_SVC_CHILD_TITLE  = 0,
     VN_SVC_CHILD_ACCEPT = 1,
@@ -118,6 +119,9 @@ struct VnGuildServiceDef {
 VnGuildServiceDef VnGuildServiceGetDef(uint32_t service);
 // The gold cost (0 past the table).
 uint32_t          VnGuildServiceGetCost(uint32_t service);
+// Accept's tooltip for a selected service: owned (984 with the name), too
+// dear (983 with the name and the missing gold), else null (buyable).
+CodedString       VnGuildServiceTipText(uint32_t service, bool owned, uint32_t gold);
 
 // --- The faction page -----------------------------------------------------------------------------
 

@@ -311,3 +311,209 @@ TEST_F(VnGuildRegisterTest, JoiningAGuildWhileTheFormIsOpenClosesTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- The guild services page -------------------------------------------------------------------
+
+TEST(VnGuildService, TheTableGivesNamesIconsAndCostsAndTheTipSaysWhyAcceptIsOff) {
+    const struct {
+        uint32_t service, name, description;
+        int32_t  icon;
+        uint32_t cost;
+    } cases[] = {{0, 100298, 0, -1, 1000},  {1, 986, 987, 0, 10000},       {2, 988, 989, 1, 100000},
+                 {12, 79112, 79113, 13, 10000}, {14, 79116, 79117, 12, 10000}, {15, 0, 0, -1, 0}};
+    for (const auto& c : cases) {
+        const VnGuildServiceDef def = VnGuildServiceGetDef(c.service);
+        EXPECT_EQ(c.name, def.nameText) << c.service;
+        EXPECT_EQ(c.description, def.descriptionText) << c.service;
+        EXPECT_EQ(c.icon, def.icon) << c.service;
+        EXPECT_EQ(c.cost, VnGuildServiceGetCost(c.service)) << c.service;
+    }
+}
+
+class VnGuildServiceTest : public VnGuildPageTest {
+protected:
+    void     Open(uint32_t offered, uint32_t owned) { Offer({CHAR_TRANSACTION_GUILD_ADD_SERVICE, NPC, 0, 1, offered, owned}); }
+    uint32_t List() const { return CtlViewGetPage(Child(VN_SVC_CHILD_LIST)); }
+    uint32_t Entry(uint32_t service) const { return CtlFrameListGetItemFrameId(List(), service); }
+    bool     Accept() const { return Enabled(Child(VN_SVC_CHILD_ACCEPT)); }
+    bool     OwnedMark(uint32_t entry) const { return FrameIsShown(FrameGetChild(entry, VN_SVC_ENTRY_OWNED)) != 0; }
+    void     DoublePress(uint32_t service) {
+        CtlFrameListSelect(List(), service);
+        FrameNotifyParent(Entry(service), 8, 0, 0);
+    }
+    std::vector<uint32_t> Listed() const {
+        std::vector<uint32_t> codes;
+        uint32_t frame = 0, code = CtlFrameListGetRelatedItem(List(), CTL_FRAMELIST_FIRST, 0, &frame);
+        while (frame) {
+            codes.push_back(code);
+            frame = 0;
+            code = CtlFrameListGetRelatedItem(List(), CTL_FRAMELIST_AFTER, code, &frame);
+        }
+        return codes;
+    }
+};
+
+TEST_F(VnGuildServiceTest, OfferedServicesListInOrderAndOwnedOnesCannotBeBought) {
+    Gold(5000);
+    Open(1u << 12 | 1u << 6 | 1u << 9 | 1u << 1 | 1u << 0 | 1u << 20, 1u << 6);
+    EXPECT_EQ((std::vector<uint32_t>{1, 6, 9, 12}), Listed()) << "service 0 and bits past 14 are not listed";
+    EXPECT_TRUE(OwnedMark(Entry(6)));
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(Entry(6), VN_SVC_ENTRY_GOLD)));
+    EXPECT_FALSE(OwnedMark(Entry(9)));
+    EXPECT_FALSE(Accept()) << "nothing selected";
+
+    CtlFrameListSelect(List(), 6);
+    EXPECT_FALSE(Accept());
+    EXPECT_TRUE(FrameHasTooltip(Child(VN_SVC_CHILD_ACCEPT)));
+    EXPECT_EQ(6u, FrameGetUserValue(FrameGetChild(Child(VN_SVC_CHILD_DETAIL), VN_SVC_ENTRY_NAME)))
+        << "the detail panel shows the selection";
+    DoublePress(6);
+    EXPECT_TRUE(m_char->SentOf(58).empty()) << "an owned service is not bought";
+
+    CtlFrameListSelect(List(), 9);   // 10000 gold
+    EXPECT_FALSE(Accept());
+    EXPECT_EQ(GmCoded(VnGuildServiceTipText(9, false, 5000)),
+              GmCoded(TextEncode(VN_SVC_TEXT_GOLD_TIP, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(1002)),
+                                                        TextParam(TEXT_PARAM_CODED1 + 1, ItemCliFormatMoney(5000, 0))})));
+    EXPECT_EQ(GmCoded(TextEncode(VN_SVC_TEXT_OWNED_TIP, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(1002))})),
+              GmCoded(VnGuildServiceTipText(9, true, 99999)));
+    EXPECT_EQ(nullptr, VnGuildServiceTipText(9, false, 10000));
+    Gold(10000);
+    EXPECT_TRUE(Accept()) << "a gold change makes it affordable";
+    EXPECT_FALSE(FrameHasTooltip(Child(VN_SVC_CHILD_ACCEPT)));
+}
+
+TEST_F(VnGuildServiceTest, APurchaseMarksTheServiceOwnedAndTheWindowStays) {
+    Gold(20000);
+    Open(1u << 9 | 1u << 11, 0);
+    DoublePress(11);
+    std::vector<GcTestRecord> sent = m_char->SentOf(58);
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(11u, sent[0].U32(4));
+    EXPECT_FALSE(Accept()) << "one purchase at a time";
+    Broadcast(UI_MSG_CHAR_TRANSACTION_DONE, {CHAR_TRANSACTION_GUILD_TABARD});
+    EXPECT_FALSE(OwnedMark(Entry(11))) << "another service's outcome";
+    Broadcast(UI_MSG_CHAR_TRANSACTION_DONE, {CHAR_TRANSACTION_GUILD_ADD_SERVICE});
+    EXPECT_TRUE(OwnedMark(Entry(11)));
+    EXPECT_TRUE(OwnedMark(Child(VN_SVC_CHILD_DETAIL))) << "the selected one's detail too";
+    ASSERT_EQ(1u, s_chat.size());
+    EXPECT_EQ(GmCoded(TextEncode(VN_SVC_TEXT_BOUGHT, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(1006))})),
+              s_chat[0].second);
+    EXPECT_TRUE(FrameIsValid(m_window));
+    EXPECT_FALSE(Accept()) << "owned now";
+
+    DoublePress(9);
+    Broadcast(UI_MSG_CHAR_TRANSACTION_FAILED, {CHAR_TRANSACTION_GUILD_ADD_SERVICE, 6});
+    ASSERT_EQ(1u, GmTestBoxTexts().size());
+    EXPECT_EQ(GmCoded(TextEncodeId(1086)), GmTestBoxTexts()[0]);
+    EXPECT_FALSE(OwnedMark(Entry(9)));
+    EXPECT_TRUE(Accept()) << "free to try again";
+}
+
+// --- The faction page --------------------------------------------------------------------------
+
+TEST(VnGuildFaction, TheStatusWordIsTheFirstRuleThatHolds) {
+    const struct {
+        uint32_t allegiance;
+        bool     inGuild;
+        uint32_t allianceFaction, faction, points, word;
+    } cases[] = {
+        {1, true, 0, 0, 9000, VN_FACTION_ROW_ALLEGIANCE},  {4, false, 0, 0, 9000, VN_FACTION_ROW_NO_GUILD},
+        {0, true, 4, 0, 9000, VN_FACTION_ROW_ALLIANCE},    {0, true, 1, 0, 9000, VN_FACTION_ROW_ALLIANCE},
+        {4, true, 0, 0, 2499, VN_FACTION_ROW_FEW},         {0, true, 0, 0, 2500, VN_FACTION_ROW_SHORT},
+        {0, true, 0, 0, 4999, VN_FACTION_ROW_SHORT},       {4, true, 1, 1, 5000, VN_FACTION_ROW_ELIGIBLE},
+        {0, false, 1, 1, 0, VN_FACTION_ROW_ALLEGIANCE},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.word, VnGuildFactionStatusWord(c.allegiance, c.inGuild, c.allianceFaction, c.faction, c.points))
+            << c.allegiance << " " << c.inGuild << " " << c.allianceFaction << " " << c.points;
+    EXPECT_EQ(1011u, VnGuildFactionRow(0)[VN_FACTION_ROW_ELIGIBLE]);
+    EXPECT_EQ(31195u, VnGuildFactionRow(1)[VN_FACTION_ROW_NO_GUILD]);
+    EXPECT_EQ(nullptr, VnGuildFactionRow(2));
+}
+
+class VnGuildFactionTest : public VnGuildPageTest {
+protected:
+    void Open(uint32_t faction) { Offer({CHAR_TRANSACTION_GUILD_ADJUST_FACTION, NPC, 0, 1, faction}); }
+    // Faction 0's points (statistic 1) and faction 1's (3).
+    static void Points(uint32_t f0, uint32_t f1) {
+        uint32_t values[CHAR_STATS] = {};
+        values[1] = f0, values[3] = f1;
+        CharCliOnStats(values);
+        for (uintptr_t stat : {1, 3})
+            FrameBroadcastMsg(UI_MSG_CHAR_STAT_CHANGED, (void*)stat, nullptr);
+    }
+    // The player's guild heads an alliance of faction 0.
+    static void JoinAlliance() {
+        Join(3);
+        Feed(GcTestAllianceRow(OWN, GUILD_ALLIANCE_HEAD));
+        Feed(CGcRecord(286).U32(1200).U32(0));
+    }
+    std::wstring Status() const { return GmCoded(Child(VN_FACTION_CHILD_STATUS)); }
+    std::wstring StatusOf(uint32_t text, uint32_t points) const {
+        return GmCoded(TextEncode(text, {TextParam(TEXT_PARAM_NUM1, 1200u), TextParam(TEXT_PARAM_NUM1 + 1, points),
+                                         TextParam(TEXT_PARAM_NUM1 + 2, VN_FACTION_AMOUNT),
+                                         TextParam(TEXT_PARAM_STR1, L"Hero"),
+                                         TextParam(TEXT_PARAM_STR1 + 1, L"Lantern Keepers")}));
+    }
+    uint32_t Edit() const { return FrameGetChild(Child(VN_FACTION_CHILD_CONFIRM), VN_FACTION_CONFIRM_EDIT); }
+};
+
+TEST_F(VnGuildFactionTest, FiveThousandPointsOpenTheConfirmationAndTheExactNameSendsTheGift) {
+    JoinAlliance();
+    Points(4999, 0);
+    Open(0);
+    EXPECT_EQ(StatusOf(1016, 4999), Status());
+    EXPECT_FALSE(FrameIsShown(Child(VN_FACTION_CHILD_CONFIRM)));
+    EXPECT_FALSE(FrameIsShown(Child(VN_FACTION_CHILD_GIVE)));
+    EXPECT_TRUE(FrameIsShown(Child(VN_FACTION_CHILD_TITLE))) << "eligible but for the points";
+
+    Points(5000, 0);
+    EXPECT_EQ(StatusOf(1011, 5000), Status());
+    EXPECT_TRUE(FrameIsShown(Child(VN_FACTION_CHILD_CONFIRM)));
+    EXPECT_TRUE(FrameIsShown(Child(VN_FACTION_CHILD_GIVE)));
+    EXPECT_FALSE(Enabled(Child(VN_FACTION_CHILD_GIVE))) << "no name typed";
+    EXPECT_EQ(GmCoded(TextEncode(1020, {TextParam(TEXT_PARAM_STR1, L"Hero"), TextParam(TEXT_PARAM_STR1 + 1, L"Lantern Keepers")})),
+              GmCoded(FrameGetChild(Child(VN_FACTION_CHILD_CONFIRM), VN_FACTION_CONFIRM_TEXT)));
+    for (const wchar_t* typed : {L"hero", L"HERO", L"Her", L"Heroes"}) {
+        Type(Edit(), typed);
+        EXPECT_FALSE(Enabled(Child(VN_FACTION_CHILD_GIVE))) << "typed " << typed;
+    }
+    Type(Edit(), L"Hero");
+    EXPECT_TRUE(Enabled(Child(VN_FACTION_CHILD_GIVE)));
+    FrameNotifyParent(Edit(), CTLEDIT_NOTIFY_ENTER, 0, 0);
+    const std::vector<GcTestRecord> sent = m_char->SentOf(59);
+    ASSERT_EQ(1u, sent.size()) << "Enter gives";
+    EXPECT_EQ(0u, sent[0].U32(4));
+    EXPECT_EQ(0u, sent[0].bytes[8]);
+    EXPECT_FALSE(Enabled(Child(VN_FACTION_CHILD_GIVE))) << "pending";
+    EXPECT_FALSE(Enabled(Child(VN_FACTION_CHILD_CONFIRM)));
+
+    Broadcast(UI_MSG_CHAR_TRANSACTION_FAILED, {CHAR_TRANSACTION_GUILD_ADJUST_FACTION, 9});
+    EXPECT_EQ(GmCoded(TextEncodeId(1087)), GmTestBoxTexts().at(0));
+    EXPECT_TRUE(Enabled(Child(VN_FACTION_CHILD_GIVE)));
+    Click(Child(VN_FACTION_CHILD_GIVE));
+    Broadcast(UI_MSG_CHAR_TRANSACTION_DONE, {CHAR_TRANSACTION_GUILD_ADJUST_FACTION});
+    EXPECT_EQ(2u, m_char->SentOf(59).size());
+    EXPECT_TRUE(FrameIsValid(m_window)) << "the page stays";
+    EXPECT_TRUE(Enabled(Child(VN_FACTION_CHILD_GIVE)));
+}
+
+TEST_F(VnGuildFactionTest, TheOtherAllegianceWinsOverAMatchingAllianceAndAnUnknownFactionOffersOnlyCancel) {
+    JoinAlliance();
+    Points(6000, 7000);   // the character leans to faction 1
+    Open(0);
+    EXPECT_EQ(StatusOf(1013, 6000), Status());
+    EXPECT_FALSE(FrameIsShown(Child(VN_FACTION_CHILD_CONFIRM)));
+    FrameDestroy(m_window);
+
+    m_window = FrameCreate(0, 0, 72, VnFrameProc, nullptr, L"Vendor");
+    Open(7);
+    EXPECT_TRUE(Child(VN_FACTION_CHILD_CANCEL));
+    EXPECT_FALSE(Child(VN_FACTION_CHILD_GIVE));
+    EXPECT_FALSE(Child(VN_FACTION_CHILD_STATUS));
+}
+
+}  // namespace

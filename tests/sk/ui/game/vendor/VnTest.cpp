@@ -60,8 +60,6 @@ uint32_t TabRecorderProc(const FrameMsgHdr* hdr, void* param, void* result) {
     uint32_t proc(const FrameMsgHdr* hdr, void* param, void* result) {   \
         return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result); \
     }
-EMPTY_PAGE(VnGuildAddServiceProc)
-EMPTY_PAGE(VnGuildAdjustFactionProc)
 EMPTY_PAGE(VnGuildTabardProc)
 
 // The items' professions, set by the tests (any profession otherwise).
