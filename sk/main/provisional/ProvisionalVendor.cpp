@@ -19,8 +19,4 @@ uint32_t EmptyPage(const char* name, const FrameMsgHdr* hdr, void* param, void* 
         return EmptyPage(#proc, hdr, param, result);                         \
     }
 
-VN_STANDIN_PAGE(VnAcctNameSetProc)
-VN_STANDIN_PAGE(VnGuildAddServiceProc)
-VN_STANDIN_PAGE(VnGuildAdjustFactionProc)
-VN_STANDIN_PAGE(VnGuildRegisterProc)
 VN_STANDIN_PAGE(VnGuildTabardProc)

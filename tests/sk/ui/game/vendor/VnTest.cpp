@@ -41,32 +41,27 @@
 #include <utility>
 #include <vector>
 
-// The pages not built yet, as recording pages: each notes its creation
-// (service word of its descriptor) and every class message 70 it receives.
+// The pages' tab-change notices (class message 70), counted by a class the
+// tests add on top of each page.
 namespace {
 
-struct PageSeen {
-    uint32_t service, tabChanges;
-};
-std::map<uint32_t, PageSeen> s_pages;   // by page frame
+std::map<uint32_t, uint32_t> s_tabChanges;   // by page frame
 
-uint32_t RecordingPage(uint32_t service, const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_CREATE) {
-        const VnPageDescriptor* d = param ? *(const VnPageDescriptor* const*)param : nullptr;
-        s_pages[hdr->frameId] = PageSeen{d ? d->service : 0xFFFFFFFFu, 0};
-        EXPECT_EQ(service, d ? d->service : 0xFFFFFFFFu);
-    }
+uint32_t TabRecorderProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == VN_MSG_OFFER)
-        ++s_pages[hdr->frameId].tabChanges;
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+        ++s_tabChanges[hdr->frameId];
+    return FrameDefProc(hdr, param, result);
 }
 
 }  // namespace
 
-#define RECORDING_PAGE(proc, service)                                      \
+// The pages still to come, as empty pages.
+#define EMPTY_PAGE(proc)                                                  \
     uint32_t proc(const FrameMsgHdr* hdr, void* param, void* result) {   \
-        return RecordingPage(service, hdr, param, result);                \
+        return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result); \
     }
+EMPTY_PAGE(VnGuildTabardProc)
+
 // The items' professions, set by the tests (any profession otherwise).
 std::map<uint32_t, uint32_t> s_professions;
 uint32_t ItemCliGetProfession(uint32_t item) {
@@ -95,11 +90,6 @@ bool Definition(const std::map<uint32_t, uint32_t>& table, uint32_t item, uint32
 bool ItemCliGetLootDef(uint32_t item, uint32_t* definition) { return Definition(s_lootDefs, item, definition); }
 bool ItemCliGetItemCode(uint32_t item, uint32_t* code) { return Definition(s_itemCodes, item, code); }
 
-RECORDING_PAGE(VnAcctNameSetProc, CHAR_TRANSACTION_ACCOUNT_NAME)
-RECORDING_PAGE(VnGuildAddServiceProc, CHAR_TRANSACTION_GUILD_ADD_SERVICE)
-RECORDING_PAGE(VnGuildAdjustFactionProc, CHAR_TRANSACTION_GUILD_ADJUST_FACTION)
-RECORDING_PAGE(VnGuildRegisterProc, CHAR_TRANSACTION_GUILD_REGISTER)
-RECORDING_PAGE(VnGuildTabardProc, CHAR_TRANSACTION_GUILD_TABARD)
 
 namespace {
 
@@ -280,7 +270,7 @@ protected:
         m_instance->Enter(12, MISSION_MAP_OUTPOST);
         m_char->Enter();
         m_char->Clear();
-        s_pages.clear();
+        s_tabChanges.clear();
         ItemCliReset();
         ItemCliSetBroadcastProc([](uint32_t msgId, void* param) { FrameBroadcastMsg(msgId, param, nullptr); });
         Row(ItemMsgInventory{ITEM_MSG_INVENTORY, AGENT, INVENTORY, 1});
@@ -306,9 +296,10 @@ protected:
         Row(ItemMsgValue{ITEM_MSG_VALUE, item, value});
     }
     static void Gold(uint32_t gold) { Row(ItemMsgGold{ITEM_MSG_GOLD, INVENTORY, gold, 0}); }
+    // As the character client hands it on: the words in a zeroed block.
     void Offer(uint32_t service, uint32_t fresh = 0) {
-        const VnPageDescriptor d = {service, MERCHANT, 0, fresh};
-        FrameSendMsg(m_window, VN_MSG_OFFER, (void*)&d, nullptr);
+        uint32_t words[16] = {service, MERCHANT, 0, fresh};
+        FrameSendMsg(m_window, VN_MSG_OFFER, words, nullptr);
     }
     void OfferBuy() {
         const uint32_t   items[] = {BREAD, ARROWS, SHIELD, BREAD};
@@ -318,8 +309,8 @@ protected:
     uint32_t Pages() const { return FrameGetChild(m_window, VN_CHILD_PAGES); }
     uint32_t Page(int32_t code) const { return CtlPageGetPageFrame(Pages(), code); }
     uint32_t TabChanges(int32_t code) const {
-        auto it = s_pages.find(Page(code));
-        return it == s_pages.end() ? 0xFFFFFFFF : it->second.tabChanges;
+        auto it = s_tabChanges.find(Page(code));
+        return it == s_tabChanges.end() ? 0 : it->second;
     }
     void Broadcast(uint32_t msgId, std::vector<uint32_t> words) { FrameBroadcastMsg(msgId, words.data(), nullptr); }
 
@@ -336,9 +327,11 @@ TEST_F(VnWindowTest, OffersAddPagesInOrderAndATabChangeReachesEveryPage) {
     Offer(17);                      // past the table
     ASSERT_TRUE(Page(0) && Page(1) && Page(2));
     EXPECT_FALSE(Page(3)) << "services 7 and 17 add nothing";
-    EXPECT_EQ(CHAR_TRANSACTION_GUILD_ADD_SERVICE, s_pages[Page(0)].service);
-    EXPECT_EQ(CHAR_TRANSACTION_GUILD_REGISTER, s_pages[Page(1)].service);
-    EXPECT_EQ(CHAR_TRANSACTION_GUILD_TABARD, s_pages[Page(2)].service);
+    EXPECT_TRUE(FrameHasClass(Page(0), VnGuildAddServiceProc));
+    EXPECT_TRUE(FrameHasClass(Page(1), VnGuildRegisterProc));
+    EXPECT_TRUE(FrameHasClass(Page(2), VnGuildTabardProc));
+    for (int32_t code = 0; code < 3; ++code)
+        FrameSubclass(Page(code), TabRecorderProc, 0);
     EXPECT_EQ(0, CtlPageGetCurrentPage(Pages())) << "the first page shows";
     EXPECT_EQ(0u, TabChanges(0)) << "shown without a notification";
 

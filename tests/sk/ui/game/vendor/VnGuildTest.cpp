@@ -1,0 +1,519 @@
+// The vendor's account and guild pages in the vendor window, over the real
+// guild client, the item client's gold and a recording character client:
+// the account name list, its retype rule and request; the registration
+// form's Accept rule, request and refusals; the services' list, tooltips
+// and purchase; the faction page's status words and name match; the
+// tabard editor's pattern steps, Accept rule, pickers and purchase.
+#include "../GmTestText.h"
+#include "../GmTestWindows.h"
+#include "../GmViewTestBase.h"
+
+#include "base/rtl/Str.h"
+#include "engine/controls/Ctl.h"
+#include "engine/controls/CtlFrameList.h"
+#include "engine/controls/CtlPage.h"
+#include "engine/controls/CtlView.h"
+#include "sk/char/CharCli.h"
+#include "sk/char/CharCliModules.h"
+#include "sk/char/CharCliSeams.h"
+#include "sk/char/CharCliTypes.h"
+#include "sk/chat/Chat.h"
+#include "sk/comm/CommCli.h"
+#include "sk/guild/GuildCli.h"
+#include "sk/item/cli/ItemCli.h"
+#include "sk/mission/MissionCli.h"
+#include "sk/net/cli/GcApiPrivate.h"
+#include "sk/ui/controls/UiNameCreator.h"
+#include "sk/ui/game/vendor/Vn.h"
+#include "sk/ui/game/vendor/VnAcctName.h"
+#include "sk/ui/game/vendor/VnGuild.h"
+#include "sk/ui/msg/UiMsg.h"
+#include "tests/support/GcTestGuild.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t INVENTORY = 7, AGENT = GmTestControlled::AGENT, NPC = 96, OWN = 41;
+CharCliSession     s_session;
+std::vector<std::pair<uint32_t, std::wstring>> s_chat;
+
+template <typename T>
+void Row(const T& row) {
+    ItemCliDispatchRow(&row, nullptr);
+}
+
+void Chat(uint32_t msgId, void* param) {
+    if (msgId == UI_MSG_SHOW_MESSAGE)
+        s_chat.push_back({((CommChatShow*)param)->channel, ((CommChatShow*)param)->text});
+}
+
+std::wstring Lit(const wchar_t* text) { return TextEncode(8, {TextParam(TEXT_PARAM_STR1, text)}); }
+
+class VnGuildPageTest : public GmViewFrameTest {
+protected:
+    void SetUp() override {
+        m_char.reset(new GmTestControlled);
+        GmViewFrameTest::SetUp();
+        s_session = CharCliGetSession();
+        s_session.broadcast = [](uint32_t msg, void* param) { FrameBroadcastMsg(msg, param, nullptr); };
+        CharCliSetSession(&s_session);
+        m_instance.reset(new GmTestInstance);
+        m_instance->Enter(12, MISSION_MAP_OUTPOST);
+        m_char->Enter();
+        CharClient::CharacterData data = {};
+        data.professionPrimary = 3;
+        CharCliOnPlayerSet(GmTestControlled::PLAYER, AGENT, data, L"Hero");
+        if (MissionCliGetPlayerId() != GmTestControlled::PLAYER)   // the mission's player plays "Hero" too
+            CharCliOnPlayerSet(MissionCliGetPlayerId(), AGENT + 1, data, L"Hero");
+        m_char->Clear();
+        ItemCliReset();
+        ItemCliSetBroadcastProc([](uint32_t msgId, void* param) { FrameBroadcastMsg(msgId, param, nullptr); });
+        Row(ItemMsgInventory{ITEM_MSG_INVENTORY, AGENT, INVENTORY, 1});
+        Gold(1000);
+        GuildCliReset();
+        GuildCliSetBroadcastProc([](uint32_t msg, void* param) { FrameBroadcastMsg(msg, param, nullptr); });
+        ChatSetBroadcastProc(Chat);
+        GcApiResetAccountState();
+        s_chat.clear();
+        GmTestBoxTexts().clear();
+        m_window = FrameCreate(0, 0, 72, VnFrameProc, nullptr, L"Vendor");
+        FrameSetRect(m_window, {0, 0}, {500, 700});
+    }
+    void TearDown() override {
+        if (FrameIsValid(m_window))
+            FrameDestroy(m_window);
+        GcApiResetAccountState();
+        ChatSetBroadcastProc(nullptr);
+        GuildCliSetBroadcastProc(nullptr);
+        GuildCliReset();
+        ItemCliSetBroadcastProc(nullptr);
+        ItemCliReset();
+        m_char->Leave();
+        m_instance.reset();
+        GmViewFrameTest::TearDown();
+        m_char.reset();
+    }
+    static void Gold(uint32_t gold) { Row(ItemMsgGold{ITEM_MSG_GOLD, INVENTORY, gold, 0}); }
+    static void Feed(const CGcRecord& r) { GuildCliDispatch(r.Bytes().data(), nullptr); }
+    static void Join(uint32_t rank, const GcTestGuildCape& cape = {}, uint32_t standing = 45) {
+        Feed(GcTestOwnGuildRow(OWN, L"Lantern Keepers", L"LK", standing, rank, 0, cape));
+        Feed(CGcRecord(287));
+    }
+    void Offer(std::vector<uint32_t> words) {
+        words.resize(16, 0);
+        FrameSendMsg(m_window, VN_MSG_OFFER, words.data(), nullptr);
+        ASSERT_TRUE(Page());
+    }
+    uint32_t Page() const { return CtlPageGetPageFrame(FrameGetChild(m_window, VN_CHILD_PAGES), 0); }
+    uint32_t Child(uint32_t code) const { return FrameGetChild(Page(), code); }
+    bool     Enabled(uint32_t frame) const { return frame && FrameIsEnabled(frame) != 0; }
+    static void Click(uint32_t frame) { FrameNotifyParent(frame, CTLBTN_NOTIFY_CLICKED, 0, 0); }
+    static void Type(uint32_t edit, const wchar_t* text) {
+        CtlEditSetText(edit, text);
+        FrameNotifyParent(edit, CTLEDIT_NOTIFY_CHANGED, 0, 0);
+    }
+    void Broadcast(uint32_t msgId, std::vector<uint32_t> words) { FrameBroadcastMsg(msgId, words.data(), nullptr); }
+    static std::wstring Coded(uint32_t textFrame) {
+        if (!textFrame)
+            return L"(no frame)";
+        TArray<wchar_t> coded;
+        CtlTextGetCodedText(textFrame, &coded);
+        return coded.Count() ? coded.Ptr() : L"";
+    }
+
+    std::unique_ptr<GmTestControlled> m_char;
+    std::unique_ptr<GmTestInstance>   m_instance;
+    uint32_t                          m_window = 0;
+};
+
+// --- The account name page ---------------------------------------------------------------------
+
+class VnAcctNameTest : public VnGuildPageTest {
+protected:
+    void Open() { Offer({CHAR_TRANSACTION_ACCOUNT_NAME, NPC, 0, 1}); }
+    uint32_t List() const { return CtlViewGetPage(Child(VN_ACCT_CHILD_LIST)); }
+    uint32_t Entry(uint32_t code) const { return CtlFrameListGetItemFrameId(List(), code); }
+    std::wstring NameOf(uint32_t entry) const {
+        wchar_t name[VN_ACCT_NAME_CHARS] = {};
+        FrameSendMsg(entry, VN_ACCT_NAME_MSG_GET_NAME, name, nullptr);
+        return name;
+    }
+    // The names in the list's order, and the code of one.
+    std::vector<std::wstring> Names() const {
+        std::vector<std::wstring> names;
+        uint32_t frame = 0, code = CtlFrameListGetRelatedItem(List(), CTL_FRAMELIST_FIRST, 0, &frame);
+        while (frame) {
+            names.push_back(NameOf(frame));
+            frame = 0;
+            code = CtlFrameListGetRelatedItem(List(), CTL_FRAMELIST_AFTER, code, &frame);
+        }
+        return names;
+    }
+    uint32_t CodeOf(const std::wstring& name) const {
+        uint32_t frame = 0, code = CtlFrameListGetRelatedItem(List(), CTL_FRAMELIST_FIRST, 0, &frame);
+        while (frame && NameOf(frame) != name) {
+            frame = 0;
+            code = CtlFrameListGetRelatedItem(List(), CTL_FRAMELIST_AFTER, code, &frame);
+        }
+        return frame ? code : 0xFFFFFFFF;
+    }
+    void Pick(const std::wstring& name) { CtlFrameListSelect(List(), CodeOf(name)); }
+    uint32_t Confirm() const { return Child(VN_ACCT_CHILD_CONFIRM); }
+    static void Characters(std::vector<std::pair<const wchar_t*, uint32_t>> list) {
+        for (const auto& c : list)
+            GcApiCharacterByName(c.first)->status = c.second;
+    }
+};
+
+TEST_F(VnAcctNameTest, ListsTheAccountsNamesSortedWithThePlayedOneAndMarksTheAccountName) {
+    Characters({{L"Zed", 0}, {L"Bob", 3600}, {L"ann", 0}});
+    const uint32_t values[6] = {};
+    CharCliOnAcctNameData(L"Zed", values);
+    Open();
+    EXPECT_EQ((std::vector<std::wstring>{L"ann", L"Hero", L"Zed"}), Names())
+        << "a deleted character is not listed, the one being played always is";
+    const uint32_t zed = Entry(CodeOf(L"Zed"));
+    ASSERT_TRUE(zed);
+    ASSERT_TRUE(FrameGetChild(zed, VN_ACCT_ENTRY_MARKER));
+    EXPECT_EQ(GmCoded(TextEncodeId(VN_ACCT_NAME_TEXT_MARKER)), Coded(FrameGetChild(zed, VN_ACCT_ENTRY_MARKER)));
+    EXPECT_FALSE(FrameGetChild(Entry(CodeOf(L"ann")), VN_ACCT_ENTRY_MARKER));
+    EXPECT_EQ(Lit(L"Hero"), Coded(FrameGetChild(Entry(CodeOf(L"Hero")), VN_ACCT_ENTRY_NAME)))
+        << "a name is a literal parameter";
+
+    EXPECT_TRUE(Enabled(Child(VN_ACCT_CHILD_SET))) << "the first name is selected";
+    Pick(L"Zed");
+    EXPECT_FALSE(Enabled(Child(VN_ACCT_CHILD_SET))) << "the account name already";
+    Pick(L"Hero");
+    EXPECT_TRUE(Enabled(Child(VN_ACCT_CHILD_SET)));
+}
+
+TEST_F(VnAcctNameTest, TheRetypeMustMatchExactlyAndTheOutcomeEndsTheRequest) {
+    Characters({{L"McKay", 0}});
+    Open();
+    Pick(L"McKay");
+    Click(Child(VN_ACCT_CHILD_SET));
+    ASSERT_TRUE(Confirm());
+    EXPECT_FALSE(Enabled(Child(VN_ACCT_CHILD_SET))) << "one dialog at a time";
+    const uint32_t ok = FrameGetChild(Confirm(), VN_ACCT_CONFIRM_OK), edit = FrameGetChild(Confirm(), VN_ACCT_CONFIRM_EDIT);
+    for (const wchar_t* typed : {L"", L"Mckay", L"mckay", L"Mc", L"McKays"}) {
+        Type(edit, typed);
+        EXPECT_FALSE(Enabled(ok)) << "typed '" << typed << "'";
+    }
+    Type(edit, L"McKay");
+    EXPECT_TRUE(Enabled(ok));
+    Click(FrameGetChild(Confirm(), VN_ACCT_CONFIRM_CANCEL));
+    EXPECT_FALSE(Confirm());
+    EXPECT_TRUE(m_char->SentOf(VN_ACCT_NAME_MSG).empty()) << "a cancelled dialog sends nothing";
+
+    Click(Child(VN_ACCT_CHILD_SET));
+    Type(FrameGetChild(Confirm(), VN_ACCT_CONFIRM_EDIT), L"McKay");
+    Click(FrameGetChild(Confirm(), VN_ACCT_CONFIRM_OK));
+    EXPECT_FALSE(Confirm());
+    const std::vector<GcTestRecord> sent = m_char->SentOf(VN_ACCT_NAME_MSG);
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(0u, sent[0].U32(4));
+    EXPECT_EQ(L"McKay", sent[0].Str(8));
+    EXPECT_FALSE(Enabled(Child(VN_ACCT_CHILD_SET))) << "while the request is out";
+
+    Broadcast(UI_MSG_CHAR_TRANSACTION_FAILED, {CHAR_TRANSACTION_GUILD_REGISTER, 2});
+    EXPECT_TRUE(GmTestBoxTexts().empty()) << "another service's outcome";
+    Broadcast(UI_MSG_CHAR_TRANSACTION_FAILED, {CHAR_TRANSACTION_ACCOUNT_NAME, 2});
+    ASSERT_EQ(1u, GmTestBoxTexts().size());
+    EXPECT_EQ(GmCoded(TextEncodeId(58770)), GmTestBoxTexts()[0]);
+    EXPECT_TRUE(Child(VN_ACCT_CHILD_BOX));
+    EXPECT_TRUE(Enabled(Child(VN_ACCT_CHILD_SET)));
+
+    Click(Child(VN_ACCT_CHILD_SET));
+    Type(FrameGetChild(Confirm(), VN_ACCT_CONFIRM_EDIT), L"McKay");
+    Click(FrameGetChild(Confirm(), VN_ACCT_CONFIRM_OK));
+    Broadcast(UI_MSG_CHAR_TRANSACTION_DONE, {CHAR_TRANSACTION_ACCOUNT_NAME});
+    ASSERT_EQ(1u, s_chat.size());
+    EXPECT_EQ(10u, s_chat[0].first);
+    EXPECT_EQ(GmCoded(TextEncode(VN_ACCT_NAME_TEXT_DONE, {TextParam(TEXT_PARAM_STR1, L"McKay")})), s_chat[0].second);
+    EXPECT_FALSE(FrameIsValid(m_window)) << "success closes the window";
+}
+
+// --- The registration page ---------------------------------------------------------------------
+
+class VnGuildRegisterTest : public VnGuildPageTest {
+protected:
+    static constexpr uint32_t COST = 500;
+    void     Open() { Offer({CHAR_TRANSACTION_GUILD_REGISTER, NPC, COST, 1}); }
+    uint32_t Form() const { return CtlViewGetPage(Child(VN_REG_CHILD_FORM)); }
+    void     Enter(const wchar_t* name, const wchar_t* tag) {
+        Type(FrameGetChild(FrameGetChild(Form(), VN_REG_FORM_NAME), NAMECREATOR_CHILD_EDIT), name);
+        Type(FrameGetChild(FrameGetChild(Form(), VN_REG_FORM_TAG), NAMECREATOR_CHILD_EDIT), tag);
+    }
+    bool Accept() const { return Enabled(Child(VN_REG_CHILD_ACCEPT)); }
+};
+
+TEST_F(VnGuildRegisterTest, AMemberSeesHisGuildUntilHeLeavesIt) {
+    Join(3);
+    Open();
+    EXPECT_FALSE(Child(VN_REG_CHILD_FORM));
+    EXPECT_FALSE(Child(VN_REG_CHILD_ACCEPT));
+    EXPECT_EQ(GmCoded(TextEncode(1032, {TextParam(TEXT_PARAM_STR1, L"Lantern Keepers")})), Coded(Child(VN_REG_CHILD_TEXT)));
+    Feed(CGcRecord(308));
+    EXPECT_FALSE(Child(VN_REG_CHILD_TEXT));
+    EXPECT_TRUE(Child(VN_REG_CHILD_FORM)) << "the form replaces the text";
+    EXPECT_TRUE(Child(VN_REG_CHILD_CANCEL));
+}
+
+TEST_F(VnGuildRegisterTest, AcceptNeedsAValidNameAndTagAndTheGoldAndSendsThem) {
+    Open();
+    EXPECT_FALSE(Accept()) << "nothing typed";
+    Enter(L"Iron Wolves", L"");
+    EXPECT_FALSE(Accept()) << "no tag";
+    Enter(L"Iron Wolves", L"IW");
+    EXPECT_TRUE(Accept());
+    Gold(COST - 1);
+    EXPECT_FALSE(Accept()) << "the gold falls short";
+    Gold(COST);
+    ASSERT_TRUE(Accept());
+    Click(Child(VN_REG_CHILD_ACCEPT));
+    const std::vector<GcTestRecord> sent = m_char->SentOf(60);
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(COST, sent[0].U32(4));
+    EXPECT_EQ(L"Iron Wolves", sent[0].Str(8));
+    EXPECT_EQ(L"IW", sent[0].Str(8 + 64));
+    EXPECT_FALSE(Accept()) << "pending";
+    Gold(COST + 10);
+    EXPECT_FALSE(Accept()) << "still pending after a gold change";
+
+    // Reason 14 names the guild; a second refusal replaces the first box.
+    Broadcast(UI_MSG_CHAR_TRANSACTION_FAILED, {CHAR_TRANSACTION_GUILD_REGISTER, VN_REG_REASON_NAMED});
+    Click(Child(VN_REG_CHILD_ACCEPT));
+    Broadcast(UI_MSG_CHAR_TRANSACTION_FAILED, {CHAR_TRANSACTION_GUILD_REGISTER, 2});
+    ASSERT_EQ(2u, GmTestBoxTexts().size());
+    EXPECT_EQ(GmCoded(TextEncode(1034, {TextParam(TEXT_PARAM_STR1, L"Iron Wolves")})), GmTestBoxTexts()[0]);
+    EXPECT_EQ(GmCoded(TextEncodeId(1033)), GmTestBoxTexts()[1]);
+    uint32_t boxes = 0;
+    for (uint32_t f = FrameGetRelative(Page(), FRAME_REL_FIRST_CHILD, 0); f;
+         f = FrameGetRelative(Page(), FRAME_REL_NEXT_SIBLING, f))
+        boxes += FrameGetChildCode(f) == VN_REG_CHILD_BOX;
+    EXPECT_EQ(1u, boxes);
+    EXPECT_TRUE(Accept()) << "the texts stay in the form";
+
+    Click(Child(VN_REG_CHILD_ACCEPT));
+    Broadcast(UI_MSG_CHAR_TRANSACTION_DONE, {CHAR_TRANSACTION_GUILD_REGISTER});
+    EXPECT_FALSE(FrameIsValid(m_window));
+}
+
+TEST_F(VnGuildRegisterTest, JoiningAGuildWhileTheFormIsOpenClosesTheWindow) {
+    Open();
+    Join(5);
+    EXPECT_FALSE(FrameIsValid(m_window));
+}
+
+}  // namespace
+
+namespace {
+
+// --- The guild services page -------------------------------------------------------------------
+
+TEST(VnGuildService, TheTableGivesNamesIconsAndCostsAndTheTipSaysWhyAcceptIsOff) {
+    const struct {
+        uint32_t service, name, description;
+        int32_t  icon;
+        uint32_t cost;
+    } cases[] = {{0, 100298, 0, -1, 1000},  {1, 986, 987, 0, 10000},       {2, 988, 989, 1, 100000},
+                 {12, 79112, 79113, 13, 10000}, {14, 79116, 79117, 12, 10000}, {15, 0, 0, -1, 0}};
+    for (const auto& c : cases) {
+        const VnGuildServiceDef def = VnGuildServiceGetDef(c.service);
+        EXPECT_EQ(c.name, def.nameText) << c.service;
+        EXPECT_EQ(c.description, def.descriptionText) << c.service;
+        EXPECT_EQ(c.icon, def.icon) << c.service;
+        EXPECT_EQ(c.cost, VnGuildServiceGetCost(c.service)) << c.service;
+    }
+}
+
+class VnGuildServiceTest : public VnGuildPageTest {
+protected:
+    void     Open(uint32_t offered, uint32_t owned) { Offer({CHAR_TRANSACTION_GUILD_ADD_SERVICE, NPC, 0, 1, offered, owned}); }
+    uint32_t List() const { return CtlViewGetPage(Child(VN_SVC_CHILD_LIST)); }
+    uint32_t Entry(uint32_t service) const { return CtlFrameListGetItemFrameId(List(), service); }
+    bool     Accept() const { return Enabled(Child(VN_SVC_CHILD_ACCEPT)); }
+    bool     OwnedMark(uint32_t entry) const { return FrameIsShown(FrameGetChild(entry, VN_SVC_ENTRY_OWNED)) != 0; }
+    void     DoublePress(uint32_t service) {
+        CtlFrameListSelect(List(), service);
+        FrameNotifyParent(Entry(service), 8, 0, 0);
+    }
+    std::vector<uint32_t> Listed() const {
+        std::vector<uint32_t> codes;
+        uint32_t frame = 0, code = CtlFrameListGetRelatedItem(List(), CTL_FRAMELIST_FIRST, 0, &frame);
+        while (frame) {
+            codes.push_back(code);
+            frame = 0;
+            code = CtlFrameListGetRelatedItem(List(), CTL_FRAMELIST_AFTER, code, &frame);
+        }
+        return codes;
+    }
+};
+
+TEST_F(VnGuildServiceTest, OfferedServicesListInOrderAndOwnedOnesCannotBeBought) {
+    Gold(5000);
+    Open(1u << 12 | 1u << 6 | 1u << 9 | 1u << 1 | 1u << 0 | 1u << 20, 1u << 6);
+    EXPECT_EQ((std::vector<uint32_t>{1, 6, 9, 12}), Listed()) << "service 0 and bits past 14 are not listed";
+    EXPECT_TRUE(OwnedMark(Entry(6)));
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(Entry(6), VN_SVC_ENTRY_GOLD)));
+    EXPECT_FALSE(OwnedMark(Entry(9)));
+    EXPECT_FALSE(Accept()) << "nothing selected";
+
+    CtlFrameListSelect(List(), 6);
+    EXPECT_FALSE(Accept());
+    EXPECT_TRUE(FrameHasTooltip(Child(VN_SVC_CHILD_ACCEPT)));
+    EXPECT_EQ(6u, FrameGetUserValue(FrameGetChild(Child(VN_SVC_CHILD_DETAIL), VN_SVC_ENTRY_NAME)))
+        << "the detail panel shows the selection";
+    DoublePress(6);
+    EXPECT_TRUE(m_char->SentOf(58).empty()) << "an owned service is not bought";
+
+    CtlFrameListSelect(List(), 9);   // 10000 gold
+    EXPECT_FALSE(Accept());
+    EXPECT_EQ(GmCoded(VnGuildServiceTipText(9, false, 5000)),
+              GmCoded(TextEncode(VN_SVC_TEXT_GOLD_TIP, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(1002)),
+                                                        TextParam(TEXT_PARAM_CODED1 + 1, ItemCliFormatMoney(5000, 0))})));
+    EXPECT_EQ(GmCoded(TextEncode(VN_SVC_TEXT_OWNED_TIP, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(1002))})),
+              GmCoded(VnGuildServiceTipText(9, true, 99999)));
+    EXPECT_EQ(nullptr, VnGuildServiceTipText(9, false, 10000));
+    Gold(10000);
+    EXPECT_TRUE(Accept()) << "a gold change makes it affordable";
+    EXPECT_FALSE(FrameHasTooltip(Child(VN_SVC_CHILD_ACCEPT)));
+}
+
+TEST_F(VnGuildServiceTest, APurchaseMarksTheServiceOwnedAndTheWindowStays) {
+    Gold(20000);
+    Open(1u << 9 | 1u << 11, 0);
+    DoublePress(11);
+    std::vector<GcTestRecord> sent = m_char->SentOf(58);
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(11u, sent[0].U32(4));
+    EXPECT_FALSE(Accept()) << "one purchase at a time";
+    Broadcast(UI_MSG_CHAR_TRANSACTION_DONE, {CHAR_TRANSACTION_GUILD_TABARD});
+    EXPECT_FALSE(OwnedMark(Entry(11))) << "another service's outcome";
+    Broadcast(UI_MSG_CHAR_TRANSACTION_DONE, {CHAR_TRANSACTION_GUILD_ADD_SERVICE});
+    EXPECT_TRUE(OwnedMark(Entry(11)));
+    EXPECT_TRUE(OwnedMark(Child(VN_SVC_CHILD_DETAIL))) << "the selected one's detail too";
+    ASSERT_EQ(1u, s_chat.size());
+    EXPECT_EQ(GmCoded(TextEncode(VN_SVC_TEXT_BOUGHT, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(1006))})),
+              s_chat[0].second);
+    EXPECT_TRUE(FrameIsValid(m_window));
+    EXPECT_FALSE(Accept()) << "owned now";
+
+    DoublePress(9);
+    Broadcast(UI_MSG_CHAR_TRANSACTION_FAILED, {CHAR_TRANSACTION_GUILD_ADD_SERVICE, 6});
+    ASSERT_EQ(1u, GmTestBoxTexts().size());
+    EXPECT_EQ(GmCoded(TextEncodeId(1086)), GmTestBoxTexts()[0]);
+    EXPECT_FALSE(OwnedMark(Entry(9)));
+    EXPECT_TRUE(Accept()) << "free to try again";
+}
+
+// --- The faction page --------------------------------------------------------------------------
+
+TEST(VnGuildFaction, TheStatusWordIsTheFirstRuleThatHolds) {
+    const struct {
+        uint32_t allegiance;
+        bool     inGuild;
+        uint32_t allianceFaction, faction, points, word;
+    } cases[] = {
+        {1, true, 0, 0, 9000, VN_FACTION_ROW_ALLEGIANCE},  {4, false, 0, 0, 9000, VN_FACTION_ROW_NO_GUILD},
+        {0, true, 4, 0, 9000, VN_FACTION_ROW_ALLIANCE},    {0, true, 1, 0, 9000, VN_FACTION_ROW_ALLIANCE},
+        {4, true, 0, 0, 2499, VN_FACTION_ROW_FEW},         {0, true, 0, 0, 2500, VN_FACTION_ROW_SHORT},
+        {0, true, 0, 0, 4999, VN_FACTION_ROW_SHORT},       {4, true, 1, 1, 5000, VN_FACTION_ROW_ELIGIBLE},
+        {0, false, 1, 1, 0, VN_FACTION_ROW_ALLEGIANCE},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.word, VnGuildFactionStatusWord(c.allegiance, c.inGuild, c.allianceFaction, c.faction, c.points))
+            << c.allegiance << " " << c.inGuild << " " << c.allianceFaction << " " << c.points;
+    EXPECT_EQ(1011u, VnGuildFactionRow(0)[VN_FACTION_ROW_ELIGIBLE]);
+    EXPECT_EQ(31195u, VnGuildFactionRow(1)[VN_FACTION_ROW_NO_GUILD]);
+    EXPECT_EQ(nullptr, VnGuildFactionRow(2));
+}
+
+class VnGuildFactionTest : public VnGuildPageTest {
+protected:
+    void Open(uint32_t faction) { Offer({CHAR_TRANSACTION_GUILD_ADJUST_FACTION, NPC, 0, 1, faction}); }
+    // Faction 0's points (statistic 1) and faction 1's (3).
+    static void Points(uint32_t f0, uint32_t f1) {
+        uint32_t values[CHAR_STATS] = {};
+        values[1] = f0, values[3] = f1;
+        CharCliOnStats(values);
+        for (uintptr_t stat : {1, 3})
+            FrameBroadcastMsg(UI_MSG_CHAR_STAT_CHANGED, (void*)stat, nullptr);
+    }
+    // The player's guild heads an alliance of faction 0.
+    static void JoinAlliance() {
+        Join(3);
+        Feed(GcTestAllianceRow(OWN, GUILD_ALLIANCE_HEAD));
+        Feed(CGcRecord(286).U32(1200).U32(0));
+    }
+    std::wstring Status() const { return GmCoded(Child(VN_FACTION_CHILD_STATUS)); }
+    std::wstring StatusOf(uint32_t text, uint32_t points) const {
+        return GmCoded(TextEncode(text, {TextParam(TEXT_PARAM_NUM1, 1200u), TextParam(TEXT_PARAM_NUM1 + 1, points),
+                                         TextParam(TEXT_PARAM_NUM1 + 2, VN_FACTION_AMOUNT),
+                                         TextParam(TEXT_PARAM_STR1, L"Hero"),
+                                         TextParam(TEXT_PARAM_STR1 + 1, L"Lantern Keepers")}));
+    }
+    uint32_t Edit() const { return FrameGetChild(Child(VN_FACTION_CHILD_CONFIRM), VN_FACTION_CONFIRM_EDIT); }
+};
+
+TEST_F(VnGuildFactionTest, FiveThousandPointsOpenTheConfirmationAndTheExactNameSendsTheGift) {
+    JoinAlliance();
+    Points(4999, 0);
+    Open(0);
+    EXPECT_EQ(StatusOf(1016, 4999), Status());
+    EXPECT_FALSE(FrameIsShown(Child(VN_FACTION_CHILD_CONFIRM)));
+    EXPECT_FALSE(FrameIsShown(Child(VN_FACTION_CHILD_GIVE)));
+    EXPECT_TRUE(FrameIsShown(Child(VN_FACTION_CHILD_TITLE))) << "eligible but for the points";
+
+    Points(5000, 0);
+    EXPECT_EQ(StatusOf(1011, 5000), Status());
+    EXPECT_TRUE(FrameIsShown(Child(VN_FACTION_CHILD_CONFIRM)));
+    EXPECT_TRUE(FrameIsShown(Child(VN_FACTION_CHILD_GIVE)));
+    EXPECT_FALSE(Enabled(Child(VN_FACTION_CHILD_GIVE))) << "no name typed";
+    EXPECT_EQ(GmCoded(TextEncode(1020, {TextParam(TEXT_PARAM_STR1, L"Hero"), TextParam(TEXT_PARAM_STR1 + 1, L"Lantern Keepers")})),
+              GmCoded(FrameGetChild(Child(VN_FACTION_CHILD_CONFIRM), VN_FACTION_CONFIRM_TEXT)));
+    for (const wchar_t* typed : {L"hero", L"HERO", L"Her", L"Heroes"}) {
+        Type(Edit(), typed);
+        EXPECT_FALSE(Enabled(Child(VN_FACTION_CHILD_GIVE))) << "typed " << typed;
+    }
+    Type(Edit(), L"Hero");
+    EXPECT_TRUE(Enabled(Child(VN_FACTION_CHILD_GIVE)));
+    FrameNotifyParent(Edit(), CTLEDIT_NOTIFY_ENTER, 0, 0);
+    const std::vector<GcTestRecord> sent = m_char->SentOf(59);
+    ASSERT_EQ(1u, sent.size()) << "Enter gives";
+    EXPECT_EQ(0u, sent[0].U32(4));
+    EXPECT_EQ(0u, sent[0].bytes[8]);
+    EXPECT_FALSE(Enabled(Child(VN_FACTION_CHILD_GIVE))) << "pending";
+    EXPECT_FALSE(Enabled(Child(VN_FACTION_CHILD_CONFIRM)));
+
+    Broadcast(UI_MSG_CHAR_TRANSACTION_FAILED, {CHAR_TRANSACTION_GUILD_ADJUST_FACTION, 9});
+    EXPECT_EQ(GmCoded(TextEncodeId(1087)), GmTestBoxTexts().at(0));
+    EXPECT_TRUE(Enabled(Child(VN_FACTION_CHILD_GIVE)));
+    Click(Child(VN_FACTION_CHILD_GIVE));
+    Broadcast(UI_MSG_CHAR_TRANSACTION_DONE, {CHAR_TRANSACTION_GUILD_ADJUST_FACTION});
+    EXPECT_EQ(2u, m_char->SentOf(59).size());
+    EXPECT_TRUE(FrameIsValid(m_window)) << "the page stays";
+    EXPECT_TRUE(Enabled(Child(VN_FACTION_CHILD_GIVE)));
+}
+
+TEST_F(VnGuildFactionTest, TheOtherAllegianceWinsOverAMatchingAllianceAndAnUnknownFactionOffersOnlyCancel) {
+    JoinAlliance();
+    Points(6000, 7000);   // the character leans to faction 1
+    Open(0);
+    EXPECT_EQ(StatusOf(1013, 6000), Status());
+    EXPECT_FALSE(FrameIsShown(Child(VN_FACTION_CHILD_CONFIRM)));
+    FrameDestroy(m_window);
+
+    m_window = FrameCreate(0, 0, 72, VnFrameProc, nullptr, L"Vendor");
+    Open(7);
+    EXPECT_TRUE(Child(VN_FACTION_CHILD_CANCEL));
+    EXPECT_FALSE(Child(VN_FACTION_CHILD_GIVE));
+    EXPECT_FALSE(Child(VN_FACTION_CHILD_STATUS));
+}
+
+}  // namespace
