@@ -15,6 +15,7 @@
 #include "sk/ui/controls/GmSk.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/game/templates/TemplatesCode.h"
 #include "sk/ui/game/templates/TemplatesHelpers.h"
 #include "sk/ui/msg/UiMsg.h"
 

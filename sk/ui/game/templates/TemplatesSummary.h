@@ -67,15 +67,6 @@ constexpr uint32_t TEMPLATES_TEXT_READ_OTHER        = 47350;
 constexpr uint32_t TEMPLATES_TEXT_READ_UNREADABLE   = 47351;
 constexpr uint32_t TEMPLATES_TEXT_CODE_BUTTON       = 59953;
 
-// What the code window is opened with (UI_MSG_OPEN_TEMPLATE): an agent whose
-// build it reads, or (agent 0) a code text and a name; either may be null.
-struct TemplatesCodeOpen {
-    uint32_t       agent;
-    uint32_t       type;
-    const wchar_t* code;
-    const wchar_t* name;
-};
-
 uint32_t TemplatesSummaryProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t TemplatesSkillSummaryProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t TemplatesEquipSummaryProc(const FrameMsgHdr* hdr, void* param, void* result);

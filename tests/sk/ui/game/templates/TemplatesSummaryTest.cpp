@@ -94,22 +94,6 @@ TEST_F(TemplatesSummary, AStoredTemplateIsReadShownAgainWhenChangedAndRemovedWit
 }
 
 TEST_F(TemplatesSummary, TheCodeButtonOpensTheCodeWindowWithTheShownData) {
-    struct Heard {
-        uint32_t     agent = 99, type = 99;
-        std::wstring code;
-    };
-    static Heard heard;
-    heard          = Heard{};
-    uint32_t ear   = FrameCreate(0, 0, 77, [](const FrameMsgHdr* hdr, void* param, void* result) -> uint32_t {
-        if (hdr->msgId == UI_MSG_OPEN_TEMPLATE) {
-            const TemplatesCodeOpen* open = (const TemplatesCodeOpen*)param;
-            heard                         = {open->agent, open->type, open->code ? open->code : L""};
-            return 0;
-        }
-        return FrameDefProc(hdr, param, result);
-    }, nullptr, nullptr);
-    FrameRegisterMsg(ear, UI_MSG_OPEN_TEMPLATE);
-
     uint32_t                 summary = Summary(TEMPLATES_SUMMARY_STYLE_CODE_BUTTON);
     AccountTemplateDataSkill data    = {};
     data.profPrimary                 = 3;
@@ -119,12 +103,13 @@ TEST_F(TemplatesSummary, TheCodeButtonOpensTheCodeWindowWithTheShownData) {
     data.skill[2]                    = 99;
     FrameSendMsg(summary, TEMPLATES_SUMMARY_MSG_SET_SKILL, &data, nullptr);
     Click(summary, TEMPLATES_SUMMARY_CHILD_CODE);
-    EXPECT_EQ(0u, heard.agent);
-    EXPECT_EQ(ACCOUNT_TEMPLATE_TYPE_SKILL, heard.type);
+    const TemplatesHeard& heard = TemplatesHeardMsgs();
+    ASSERT_EQ(std::vector<uint32_t>{UI_MSG_OPEN_TEMPLATE}, heard.msgs);
+    EXPECT_EQ(0u, heard.code.agent);
+    EXPECT_EQ(ACCOUNT_TEMPLATE_TYPE_SKILL, heard.code.type);
     AccountTemplateDataSkill back;
-    ASSERT_EQ(1u, AccountCliSkillTemplateDecode(heard.code.c_str(), &back, nullptr));
+    ASSERT_EQ(1u, AccountCliSkillTemplateDecode(heard.codeText.c_str(), &back, nullptr));
     EXPECT_EQ(0, memcmp(&data, &back, sizeof(data)));
-    FrameDestroy(ear);
 }
 
 TEST_F(TemplatesSummary, APassiveSummaryGivesItsSkillsNoTooltips) {

@@ -13,11 +13,45 @@
 #include "sk/char/CharCliModules.h"
 #include "sk/chat/Chat.h"
 #include "sk/item/cli/ItemCli.h"
+#include "sk/ui/game/templates/TemplatesCode.h"
+#include "sk/ui/game/templates/TemplatesLoadSave.h"
+#include "sk/ui/msg/UiMsg.h"
 #include "tests/sk/ui/game/templates/TemplatesTestStore.h"
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
+
+// The template windows' broadcasts to other windows, heard by a frame made
+// for the test: the messages in order, the last code-window and save-window
+// payloads and the last text for the chat line.
+struct TemplatesHeard {
+    std::vector<uint32_t> msgs;
+    TemplatesCodeOpen     code = {};
+    std::wstring          codeText, codeName;
+    TemplatesSaveCreate   save = {};
+    std::wstring          chat;
+};
+inline TemplatesHeard& TemplatesHeardMsgs() {
+    static TemplatesHeard heard;
+    return heard;
+}
+inline uint32_t TemplatesEarProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    TemplatesHeard& h = TemplatesHeardMsgs();
+    switch (hdr->msgId) {
+    case UI_MSG_OPEN_TEMPLATE:
+        h.code     = *(const TemplatesCodeOpen*)param;
+        h.codeText = h.code.code ? h.code.code : L"";
+        h.codeName = h.code.name ? h.code.name : L"";
+        break;
+    case UI_MSG_OPEN_TEMPLATE_SAVE: h.save = *(const TemplatesSaveCreate*)param; break;
+    case UI_MSG_CHAT_INSERT_TEXT: h.chat = (const wchar_t*)param; break;
+    default: return FrameDefProc(hdr, param, result);
+    }
+    h.msgs.push_back(hdr->msgId);
+    return 0;
+}
 
 class TemplatesWindowTest : public GmViewFrameTest {
 protected:
@@ -42,6 +76,10 @@ protected:
         m_skills = m_user / "Templates" / "Skills";
         AccountCliSetBroadcastProc([](uint32_t msg, void* param) { FrameBroadcastMsg(msg, param, nullptr); });
         m_parent = FrameCreate(0, 0, 0, CtlDefDlgProc, nullptr, nullptr);
+        TemplatesHeardMsgs() = TemplatesHeard{};
+        const uint32_t ear   = FrameCreate(m_parent, 0, 0x7777, TemplatesEarProc, nullptr, nullptr);
+        for (uint32_t msg : {UI_MSG_OPEN_TEMPLATE, UI_MSG_OPEN_TEMPLATE_SAVE, UI_MSG_CHAT_INSERT_TEXT})
+            FrameRegisterMsg(ear, msg);
     }
     void TearDown() override {
         if (m_parent && FrameIsValid(m_parent))
