@@ -166,6 +166,10 @@ TEST_F(Sends, TheChannelRecordSetsSendAndDirectLevels) {
         ASSERT_EQ(AURAL_RESULT_OK, mSystem->setReverbProperties(&room));
         ChannelI* channel = play(AURAL_MODE_2D);
         ASSERT_NE(nullptr, channel);
+        EXPECT_EQ(AURAL_RESULT_INVALID_PARAM, channel->getReverbProperties(nullptr));
+        ReverbChannelProperties off = {0, 0, 0x10};  // instance 1 was never switched on
+        EXPECT_EQ(AURAL_RESULT_REVERB_INSTANCE, channel->getReverbProperties(&off));
+        EXPECT_EQ(AURAL_RESULT_REVERB_INSTANCE, channel->setReverbProperties(&off));
         ReverbChannelProperties send = {cases[i].direct, cases[i].room, 0};
         ASSERT_EQ(AURAL_RESULT_OK, channel->setReverbProperties(&send));
         ReverbChannelProperties back = {1, 1, 0};
