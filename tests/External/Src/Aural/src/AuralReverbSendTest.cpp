@@ -227,4 +227,26 @@ TEST_F(Sends, SwitchingInstancesOnKeepsOneSendPerUnit) {
     EXPECT_EQ(nullptr, send);
 }
 
+// A reverb switched on while the channel plays reaches it at the level of
+// the record the channel already had there.
+TEST_F(Sends, AUnitSwitchedOnLaterHearsThePlayingChannelAtItsRecordedLevel) {
+    start("later");
+    ChannelI* channel = play(AURAL_MODE_2D);
+    ASSERT_NE(nullptr, channel);
+    ASSERT_EQ(AURAL_RESULT_OK, channel->setPaused(false));
+    ReverbChannelProperties send = {0, -2000, 0};
+    ASSERT_EQ(AURAL_RESULT_OK, channel->setReverbProperties(&send));
+    ASSERT_EQ(AURAL_RESULT_OK, mSystem->update());
+    ReverbProperties room = Room();
+    ASSERT_EQ(AURAL_RESULT_OK, mSystem->setReverbProperties(&room));
+    DSPConnectionI* connection = nullptr;
+    ASSERT_EQ(AURAL_RESULT_OK, mSystem->mReverbGlobal->getChannelProperties(0, channel->mIndex, nullptr, &connection));
+    ASSERT_NE(nullptr, connection);
+    float level = 0;
+    ASSERT_EQ(AURAL_RESULT_OK, connection->getMix(&level));
+    EXPECT_NEAR(0.1f, level, 1e-6f);
+    Heard heard = finish();
+    EXPECT_GT(heard.tail, 2.0);
+}
+
 }  // namespace
