@@ -1,8 +1,9 @@
 // Reverb sends of software channels, heard on the WavWriter's file: a short
 // dry burst through a channel, then the reverb's tail after the burst has
 // ended. Which reverb hears which channel (2D or 3D, with or without a 3D
-// reverb in use), the channel's send level, and sends that survive a
-// reverb unit made again. The renders stay in bin/aural/sends_*.wav.
+// reverb in use), the channel's send and direct levels, the reverb's own
+// decay and room, and sends kept right while units are switched on and
+// made again. The renders stay in bin/aural/sends_*.wav.
 #include <gtest/gtest.h>
 
 #include <cmath>
