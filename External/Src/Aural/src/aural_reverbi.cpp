@@ -507,8 +507,13 @@ AURAL_RESULT SystemI::switchReverbOn(ReverbI* reverb, int instance, unsigned int
         bool playing = false;
         if (mChannel[i].isPlaying(&playing) != AURAL_RESULT_OK || !playing)
             continue;
+        // The channel's own record for the instance, read and written back,
+        // so that its levels hold for the new unit too.
         ReverbChannelProperties r = {};
         r.flags                   = instanceBit;
+        if (mChannel[i].getReverbProperties(&r) != AURAL_RESULT_OK)
+            r = ReverbChannelProperties{};
+        r.flags = instanceBit;
         mChannel[i].setReverbProperties(&r);
     }
     dsp->setActive(true);

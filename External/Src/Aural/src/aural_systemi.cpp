@@ -348,7 +348,7 @@ AURAL_RESULT SystemI::ensureFactory() {
         return AURAL_RESULT_MEMORY;
     mPluginFactory = new (memory) PluginFactory();
     mPluginFactory->setSystem(this);
-    return AURAL_RESULT_OK;
+    return mPluginFactory->setPluginPath(mPluginPath);
 }
 
 AURAL_RESULT SystemI::registerPlugins() {

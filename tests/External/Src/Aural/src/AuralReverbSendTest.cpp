@@ -1,8 +1,9 @@
 // Reverb sends of software channels, heard on the WavWriter's file: a short
 // dry burst through a channel, then the reverb's tail after the burst has
 // ended. Which reverb hears which channel (2D or 3D, with or without a 3D
-// reverb in use), the channel's send level, and sends that survive a
-// reverb unit made again. The renders stay in bin/aural/sends_*.wav.
+// reverb in use), the channel's send and direct levels, the reverb's own
+// decay and room, and sends kept right while units are switched on and
+// made again. The renders stay in bin/aural/sends_*.wav.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,6 +31,7 @@ struct Heard {
     double early = 0;
     double dry   = 0;
     double tail  = 0;
+    double late  = 0;  // the last 4096 frames
 };
 constexpr size_t kEarlyFrom = 64, kEarlyTo = 320;  // after the ramp, before 7 ms
 
@@ -84,7 +86,7 @@ protected:
         size_t               frames = file.size() > 68 ? (file.size() - 68) / 2 / kStereo : 0;
         EXPECT_GE(frames, (size_t)kBlocks * 1024);
         Heard  heard;
-        double early = 0, dry = 0, tail = 0;
+        double early = 0, dry = 0, tail = 0, late = 0;
         for (size_t f = 0; f < frames; ++f) {
             double l = pcm[f * kStereo], r = pcm[f * kStereo + 1], e = l * l + r * r;
             if (f >= kEarlyFrom && f < kEarlyTo)
@@ -93,7 +95,10 @@ protected:
                 dry += e;
             else if (f >= kTailFrom)
                 tail += e;
+            if (f + 4096 >= frames)
+                late += e;
         }
+        heard.late  = sqrt(late / 4096.0);
         heard.early = sqrt(early / (double)(kEarlyTo - kEarlyFrom));
         heard.dry   = sqrt(dry / (double)kBurst);
         heard.tail = frames > kTailFrom ? sqrt(tail / (double)(frames - kTailFrom)) : 0;
@@ -166,6 +171,10 @@ TEST_F(Sends, TheChannelRecordSetsSendAndDirectLevels) {
         ASSERT_EQ(AURAL_RESULT_OK, mSystem->setReverbProperties(&room));
         ChannelI* channel = play(AURAL_MODE_2D);
         ASSERT_NE(nullptr, channel);
+        EXPECT_EQ(AURAL_RESULT_INVALID_PARAM, channel->getReverbProperties(nullptr));
+        ReverbChannelProperties off = {0, 0, 0x10};  // instance 1 was never switched on
+        EXPECT_EQ(AURAL_RESULT_REVERB_INSTANCE, channel->getReverbProperties(&off));
+        EXPECT_EQ(AURAL_RESULT_REVERB_INSTANCE, channel->setReverbProperties(&off));
         ReverbChannelProperties send = {cases[i].direct, cases[i].room, 0};
         ASSERT_EQ(AURAL_RESULT_OK, channel->setReverbProperties(&send));
         ReverbChannelProperties back = {1, 1, 0};
@@ -181,6 +190,31 @@ TEST_F(Sends, TheChannelRecordSetsSendAndDirectLevels) {
     ASSERT_GT(heard[0].early, 1000.0);
     EXPECT_LT(heard[2].early, 1.0);
     EXPECT_NEAR(heard[0].tail, heard[2].tail, heard[0].tail * 0.02);
+}
+
+// The wet tail is the reverb's: its decay time and room level shape it.
+TEST_F(Sends, TheTailFollowsTheReverbsProperties) {
+    struct Case {
+        const char* name;
+        float       decay;
+        int         room;
+    } cases[] = {{"decay_2s", 2.0f, 0}, {"decay_100ms", 0.1f, 0}, {"room_off", 2.0f, -10000}};
+    double tail[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        start(cases[i].name);
+        ReverbProperties room = Room();
+        room.decayTime        = cases[i].decay;
+        room.room             = cases[i].room;
+        ASSERT_EQ(AURAL_RESULT_OK, mSystem->setReverbProperties(&room));
+        ChannelI* channel = play(AURAL_MODE_2D);
+        ASSERT_NE(nullptr, channel);
+        ASSERT_EQ(AURAL_RESULT_OK, channel->setPaused(false));
+        tail[i] = finish().late;
+    }
+    ASSERT_GT(tail[0], 20.0);
+    EXPECT_LT(tail[1], tail[0] * 0.01);
+    EXPECT_LT(tail[2], 0.5);
 }
 
 // A second instance switched on while the channel plays adds one send to
@@ -221,6 +255,28 @@ TEST_F(Sends, SwitchingInstancesOnKeepsOneSendPerUnit) {
     ASSERT_EQ(AURAL_RESULT_OK, channel->stop());
     ASSERT_EQ(AURAL_RESULT_OK, global->getChannelProperties(0, channel->mIndex, nullptr, &send));
     EXPECT_EQ(nullptr, send);
+}
+
+// A reverb switched on while the channel plays reaches it at the level of
+// the record the channel already had there.
+TEST_F(Sends, AUnitSwitchedOnLaterHearsThePlayingChannelAtItsRecordedLevel) {
+    start("later");
+    ChannelI* channel = play(AURAL_MODE_2D);
+    ASSERT_NE(nullptr, channel);
+    ASSERT_EQ(AURAL_RESULT_OK, channel->setPaused(false));
+    ReverbChannelProperties send = {0, -2000, 0};
+    ASSERT_EQ(AURAL_RESULT_OK, channel->setReverbProperties(&send));
+    ASSERT_EQ(AURAL_RESULT_OK, mSystem->update());
+    ReverbProperties room = Room();
+    ASSERT_EQ(AURAL_RESULT_OK, mSystem->setReverbProperties(&room));
+    DSPConnectionI* connection = nullptr;
+    ASSERT_EQ(AURAL_RESULT_OK, mSystem->mReverbGlobal->getChannelProperties(0, channel->mIndex, nullptr, &connection));
+    ASSERT_NE(nullptr, connection);
+    float level = 0;
+    ASSERT_EQ(AURAL_RESULT_OK, connection->getMix(&level));
+    EXPECT_NEAR(0.1f, level, 1e-6f);
+    Heard heard = finish();
+    EXPECT_GT(heard.tail, 2.0);
 }
 
 }  // namespace
