@@ -151,6 +151,8 @@ void ResetGame() {
     MissionProgressReset();
     MissionTeamsReset();
     MissionTournamentsReset();
+    MissionTournamentPartiesReset();
+    MissionObserveReset();
 }
 
 void OnGameClosed(uint32_t code) {
@@ -266,6 +268,10 @@ uint32_t OnMissionRow(const void* record, void*) {
         return MissionTeamsOnRow(r);
     if (code == 374 || code == 375 || code == 377)
         return MissionTournamentsOnRow(r, Broadcast);
+    if (code == 376 || (code >= 378 && code <= 381))
+        return MissionTournamentPartiesOnRow(r, Broadcast);
+    if (code == 411)
+        return MissionObserveOnRow(r, Broadcast);
     if (s_game.joining)
         Enter();
     if (code == 414) {
@@ -480,3 +486,5 @@ void MissionCliGetGameServerAddress(uint8_t address[24]) {
 }
 
 void MissionCliSetBroadcastForTest(MissionBroadcastProc proc) { s_process.broadcastForTest = proc; }
+
+void MissionMsgBroadcast(uint32_t msgId, void* param) { Broadcast(msgId, param); }

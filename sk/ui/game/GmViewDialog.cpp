@@ -2,6 +2,7 @@
 // toggle a dialog and keep its placement and shown state in the window
 // preferences.
 #include "sk/ui/game/GmViewDialog.h"
+#include "sk/ui/game/AtnWindow.h"
 #include "sk/ui/game/GmAgentCommander.h"
 #include "sk/ui/game/GmAttrib.h"
 #include "sk/ui/game/GmChat.h"
@@ -56,7 +57,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {GmAgentCommanderProc, L"AgentCommander6", 0x63, 0x20, 1, NT, 297, NM, 97},
     {GmAnnouncementProc, L"Announcement", 0x59, 0x20, 0, 823, NA, NM, NP},
     {GmAttribFrameProc, L"Attributes", 0x59, 0x20, 1, 706, 138, 1, 54},
-    {STANDIN, L"AutoTourn", 0x59, 0x20, 0, NT, NA, NM, 55},
+    {AtnWindowProc, L"AutoTourn", 0x59, 0x20, 0, NT, NA, NM, 55},
     {GmDeckBuilderProc, L"DeckBuilder", 0x59, 0x20, 1, NT, 143, 2, 56},
     {GmDyeProc, L"Dye", 0x59, 0x20, 0, 56399, NA, NM, 57},
     {STANDIN, L"FeatBoard", 0x59, 0x20, 0, NT, NA, NM, NP},
