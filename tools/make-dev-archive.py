@@ -1271,6 +1271,24 @@ def tournament_window_strings():
 STRINGS.update({k: v for k, v in tournament_window_strings().items() if k not in STRINGS})
 
 
+def observe_select_strings():
+    """The observe-select window, its game list and card and the observing
+    panel (sk/ui/game/ObGame*.cpp), and the names of the game kinds
+    (ConstObserveGetCategoryName: text 6100 + the kind)."""
+    names = ['Random arenas', 'Team arenas', 'Guild battles', 'Hero battles', 'Alliance battles',
+             'Competitive missions', 'Challenge missions', 'Tournament games', 'Codex arenas', 'Team matches']
+    texts = {6100 + kind: name for kind, name in enumerate(names)}
+    texts.update({
+        827: 'Observe', 828: 'Follow the action', 831: 'Games you can watch', 832: 'No game can be watched now.',
+        833: 'vs.', 834: 'no one', 835: '%str1% vs. %str2%', 829: 'Running for %str1%',
+        2663: 'Special events', 2670: 'Event %num1%', 50511: 'Next game in', 50512: 'Watch a game at random',
+    })
+    return texts
+
+
+STRINGS.update({k: v for k, v in observe_select_strings().items() if k not in STRINGS})
+
+
 def battle_guide_forms():
     """The battle guide's place until the player moves it ("GmView-Dialog",
     which the game view applies to its floating windows,

@@ -298,8 +298,8 @@ void MissionCliObserveRequestList();
 // Sends message 148 {u32 key} for a listed game; a key not listed is logged
 // and not sent.
 void MissionCliObserveGame(uint32_t key);
-// The games a test plays with (copied; no broadcast), and the request clock
-// forgotten (the next request is sent).
+// The games a test plays with (copied; no broadcast); null also forgets
+// the request clock (the next request is sent).
 void MissionCliSetObserveGamesForTest(const MissionCliObserveRecord* games, uint32_t count);
 // Test seam: the mission client's requests go to proc (null: the game
 // server again).

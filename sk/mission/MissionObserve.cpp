@@ -153,5 +153,6 @@ void MissionCliObserveGame(uint32_t key) {
 
 void MissionCliSetObserveGamesForTest(const MissionCliObserveRecord* games, uint32_t count) {
     s_observe.games.assign(games, games + (games ? count : 0));
-    s_observe.asked = false;
+    if (!games)
+        s_observe.asked = false;
 }

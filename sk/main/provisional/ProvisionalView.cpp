@@ -72,11 +72,6 @@ bool MissionCliIsChapterFive() {
 
 // The HUD windows of screens not in the program yet: empty frames, each
 // logging once under its name when first made.
-uint32_t GmObserveAutoProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_CREATE)
-        NOT_YET("GmObserveAutoProc");
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
 uint32_t GmMissionStatusProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == FRAME_MSG_CREATE)
         NOT_YET("GmMissionStatusProc");

@@ -22,6 +22,7 @@
 #include "sk/ui/game/GmSkillDialogs.h"
 #include "sk/ui/game/GmTrade.h"
 #include "sk/ui/game/GmView.h"
+#include "sk/ui/game/ObGame.h"
 #include "sk/ui/game/GmAnnouncement.h"
 #include "sk/ui/game/GmFriends.h"
 #include "sk/ui/game/GmHairStyle.h"
@@ -74,7 +75,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {GmMapWindowProc, L"MapWindow", 0x59, 0x20, 1, NT, 182, 9, 66},
     {GmMercRosterProc, L"MercenaryRoster", 0x41, 0x20, 0, 93655, NA, NM, NP},
     {GmNpcInteractProc, L"NPCInteract", 0x1, 0x20, 0, NT, NA, NM, NP},
-    {STANDIN, L"ObserveSelect", 0x59, 0x20, 1, 827, 194, 10, 68},
+    {ObGameSelectProc, L"ObserveSelect", 0x59, 0x20, 1, 827, 194, 10, 68},
     {PtBattleGuideProc, L"PartyBattle", 0x59, 0x20, 0, NT, NA, NM, 71},
     {PtMinionsProc, L"PartyMinions", 0x59, 0x20, 3, 88052, 253, NM, 93},
     {PtSearchProc, L"PartySearch", 0x59, 0x20, 1, 52266, 191, 14, 73},

@@ -80,6 +80,7 @@
 #include "GcLoopbackAccount.h"
 #include "GcLoopbackBlurbs.h"
 #include "GcLoopbackBattle.h"
+#include "GcLoopbackObserve.h"
 #include "GcLoopbackCapture.h"
 #include "GcLoopbackCinematic.h"
 #include "GcLoopbackCommanders.h"
@@ -758,6 +759,9 @@ void ServeGames(CGcLoopbackGameServer& game) {
                     game.Server().Send(row);
                 for (const CGcRecord& row :
                      GcLoopbackTournamentAnswer(r, [](const std::string& n) { Print(("game: " + n).c_str()); }))
+                    game.Server().Send(row);
+                for (const CGcRecord& row :
+                     GcLoopbackObserveAnswer(r, [](const std::string& n) { Print(("game: " + n).c_str()); }))
                     game.Server().Send(row);
             }
             for (const CGcRecord& row : party.Step(sinceJoin))

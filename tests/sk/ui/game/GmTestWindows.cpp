@@ -75,9 +75,6 @@ std::vector<std::string>& GmTestMissionStatusMsgs() {
     static std::vector<std::string> msgs;
     return msgs;
 }
-uint32_t GmObserveAutoProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
 uint32_t GmMissionStatusProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId < FRAME_MSG_EX)
         return FrameDefProc(hdr, param, result);
