@@ -80,6 +80,7 @@
 #include "GcLoopbackAccount.h"
 #include "GcLoopbackBlurbs.h"
 #include "GcLoopbackBattle.h"
+#include "GcLoopbackObserve.h"
 #include "GcLoopbackCapture.h"
 #include "GcLoopbackCinematic.h"
 #include "GcLoopbackCommanders.h"
@@ -422,9 +423,11 @@ void StartAgents(CGcTestServer& server, CGcTestAgentLoop& loop, const GcLoopback
     if (world.mapKind == 0)
         for (const CGcRecord& r : GcLoopbackSearchScript())
             server.Send(r);
-    if (world.mapKind == 0 && world.mission == GC_LOOPBACK_BATTLE_OUTPOST_MISSION)
+    if (world.mapKind == 0 && world.mission == GC_LOOPBACK_BATTLE_OUTPOST_MISSION) {
         for (const CGcRecord& r : GcLoopbackBattleOutpostScript())
             server.Send(r);
+        server.Send(GcLoopbackTournamentOwnEntry());
+    }
     char line[160];
     snprintf(line, sizeof(line),
              "game: %u walkers created (agents %u..%u), the player's character is agent %u, the gadget agent %u",
@@ -764,6 +767,12 @@ void ServeGames(CGcLoopbackGameServer& game) {
                      party.Answer(r, sinceJoin, [](const std::string& n) { Print(("game: " + n).c_str()); }))
                     game.Server().Send(row);
                 for (const CGcRecord& row : search.Answer(r, [](const std::string& n) { Print(("game: " + n).c_str()); }))
+                    game.Server().Send(row);
+                for (const CGcRecord& row :
+                     GcLoopbackTournamentAnswer(r, [](const std::string& n) { Print(("game: " + n).c_str()); }))
+                    game.Server().Send(row);
+                for (const CGcRecord& row :
+                     GcLoopbackObserveAnswer(r, [](const std::string& n) { Print(("game: " + n).c_str()); }))
                     game.Server().Send(row);
             }
             for (const CGcRecord& row : party.Step(sinceJoin))
