@@ -425,6 +425,8 @@ def fix_map_chapters(data):
 # key}: placeholders of the right ranges, made from the row index alone so
 # that no random draw moves. Row 0 of each means none.
 PVP_ITEM_TYPES = [5, 15, 26, 32, 35, 2, 22, 27, 28, 36, 12, 24, 39, 16, 7, 13, 19, 4]
+PVP_ARMOUR_TYPES = (16, 7, 13, 19, 4)
+PVP_TEMPLATE_ITEM_FIRST = 0xA000
 PVP_UPGRADE_TARGETS = [37, 38, 40, 0, 39, 41, 2, 5, 12, 7, 16]
 PVP_UPGRADE_CATEGORIES = [0x10000, 0x100000, 0x4000000]
 
@@ -436,6 +438,9 @@ def fix_pvp_items(data):
         row[2] = 11 if i % 3 else 1 + (i // 3) % 10
         row[3] = 0 if i % 7 else 1 + (i // 7) % 3
         row[4] = 1
+        # Word 7: the template item whose requirement stands for the row
+        # (0: none). The armour rows name one each; the server describes them.
+        row[7] = PVP_TEMPLATE_ITEM_FIRST + i if i and row[1] in PVP_ARMOUR_TYPES else 0
 
 
 def fix_pvp_unlocks(data):

@@ -1111,6 +1111,19 @@ def hud_title_strings():
     }
 
 
+def mission_status_strings():
+    """The mission status's leader wait and tournament button
+    (sk/ui/game/GmMissionStatus.cpp) and the score chart's score types
+    (sk/ui/game/score/ScoreChart.cpp)."""
+    return {
+        59834: 'Waiting for %str1% to start the mission', 63139: 'Tournament',
+        53736: 'Team score', 53227: 'Kills', 53228: 'Objectives',
+    }
+
+
+STRINGS.update(mission_status_strings())
+
+
 def concise_offer_strings():
     """The concise skill text offer after a login and the texts of its example
     skill 345 (sk/ui/account/ActDlgConciseSkillTextOffer.cpp; the skill's

@@ -210,7 +210,15 @@ bool InitSystem(Aural::System* system) {
     }
     s_aural.outputType  = output;
     s_aural.bufferCount = buffers;
-    if (Locked([&] { return system->init(MAX_CHANNELS, 0, nullptr); }) != AURAL_RESULT_OK)
+    AURAL_RESULT started = Locked([&] { return system->init(MAX_CHANNELS, 0, nullptr); });
+    if (started != AURAL_RESULT_OK && output == OUTPUT_ASIO) {
+        // No usable ASIO driver: the library's own choice of output plays.
+        LogMsg(2, "Aural's ASIO output did not start (result %d); sound plays on the default output.", (int)started);
+        s_aural.outputType = 0;
+        if (Locked([&] { return system->setOutput(0); }) == AURAL_RESULT_OK)
+            started = Locked([&] { return system->init(MAX_CHANNELS, 0, nullptr); });
+    }
+    if (started != AURAL_RESULT_OK)
         return false;
     int total = 0;
     Locked([&] { return system->getHardwareChannels(&s_aural.hardware2d, &s_aural.hardware3d, &total); });

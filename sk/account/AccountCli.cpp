@@ -4,6 +4,8 @@
 #include "sk/account/AccountPrivate.h"
 
 #include "base/rtl/Log.h"
+#include "engine/text/Text.h"
+#include "sk/const/Const.h"
 #include "sk/net/cli/GcRecordRead.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -20,6 +22,7 @@ constexpr uint32_t SKILLS       = 3422;   // the skills' ids are below
 constexpr uint32_t PIECE_WORDS  = 64;     // row 26's words at most
 
 enum : uint32_t {
+    RECV_UNLOCK_TEXT    = 15,
     RECV_FEATURE        = 16,
     RECV_SKILL_UNLOCKED = 18,
     RECV_SKILL_BITS     = 26,
@@ -132,6 +135,25 @@ void OnUnlockBits(const void* record) {
     Broadcast(UI_MSG_ACCOUNT_UNLOCKS_READY, nullptr);
 }
 
+// Row 15: word 0 the unlock, 1 the row word, 2.. the name, then the
+// description.
+void OnUnlockText(const void* record) {
+    const uint32_t     unlock = GcRecordWord(record, 0), word = GcRecordWord(record, 1);
+    const std::wstring name = GcRecordText(record, 2, ACCOUNT_UNLOCK_NAME_CHARS);
+    const std::wstring description =
+        GcRecordText(record, 2 + ACCOUNT_UNLOCK_NAME_CHARS / 2, ACCOUNT_UNLOCK_DESCRIPTION_CHARS);
+    const char* why = unlock >= ITEM_PVP_UNLOCK_COUNT                                 ? "unlock past the table"
+                      : name.empty()                                                  ? "no name"
+                      : !TextValidateCoded(name.c_str())                              ? "the name is no coded text"
+                      : !description.empty() && !TextValidateCoded(description.c_str()) ? "the description is no coded text"
+                                                                                      : nullptr;
+    if (why) {
+        LogMsg(2, "Account: text of unlock %u dropped: %s", unlock, why);
+        return;
+    }
+    AccountCliSetUnlockText(unlock, name.c_str(), description.c_str(), word);
+}
+
 }  // namespace
 
 void AccountCliReset() { s_account = Account{}; }
@@ -150,6 +172,7 @@ uint32_t AccountCliDispatch(const void* record, void*) {
     case RECV_SKILL_UNLOCKED: OnSkillUnlocked(GcRecordWord(record, 0)); break;
     case RECV_SKILL_BITS: OnSkillBits(record); break;
     case RECV_UNLOCK_BITS: OnUnlockBits(record); break;
+    case RECV_UNLOCK_TEXT: OnUnlockText(record); break;
     default: break;
     }
     return 1;

@@ -2,8 +2,14 @@
 // feature counts, its unlock bits and the skills unlocked for it. Login
 // state: it lives from the first account row to AccountCliReset. Game thread.
 //
-// The server's account messages (codes 16-30, AccountMsg.cpp) are read this
+// The server's account messages (codes 15-30, AccountMsg.cpp) are read this
 // way (the loopback game server speaks the same):
+//   15 {u16 unlock, u32 word, str64 name, str256 description}  the coded
+//        name and description of an unlock (a PvP upgrade, below
+//        ITEM_PVP_UNLOCK_COUNT) and the unlock row's word they were built
+//        for, kept as AccountCliSetUnlockText keeps them (with its
+//        broadcast); the name must not be empty, and both must be whole
+//        coded texts (an empty description: none)
 //   16 {u16 feature, u16 granted, u16 used}  a feature's counts; the free
 //        units are granted minus used (0 when more are used than granted);
 //        UI_MSG_ACCOUNT_FEATURE_CHANGED {feature} when they changed
@@ -17,14 +23,18 @@
 //        = unlock n owned); from then on the unlocks count as arrived, and
 //        UI_MSG_ACCOUNT_UNLOCKS_READY is broadcast
 // Rows 17, 19-25, 27-29 carry nothing the client reads: accepted as they are.
-// A feature of ACCOUNT_FEATURES or more, a skill of CONST_SKILLS or more and
-// a piece that would end past the skill array's bound are logged and dropped.
+// A feature of ACCOUNT_FEATURES or more, a skill of CONST_SKILLS or more, a
+// piece that would end past the skill array's bound and an unlock text row
+// past the unlocks or with a text that is not a coded one are logged and
+// dropped.
 #pragma once
 #include <cstdint>
 
 constexpr uint32_t ACCOUNT_TEMPLATE_TYPES     = 2;
 constexpr uint32_t ACCOUNT_SKILL_BITS_WORDS   = 128;   // bound of the unlocked-skill array
 constexpr uint32_t ACCOUNT_UNLOCK_BITS_WORDS  = 128;   // bound of the unlock bits (row 30)
+constexpr uint32_t ACCOUNT_UNLOCK_NAME_CHARS  = 64;    // the texts of row 15, their zero included
+constexpr uint32_t ACCOUNT_UNLOCK_DESCRIPTION_CHARS = 256;
 
 // The type (0 or 1) of a template code text; ACCOUNT_TEMPLATE_TYPES or more
 // when the text is no template code.
@@ -34,7 +44,7 @@ uint32_t AccountCliTemplateGetType(const wchar_t* code);
 // messages (null: none).
 void AccountCliReset();
 void AccountCliSetBroadcastProc(void (*broadcast)(uint32_t msgId, void* param));
-// The server's rows 16-30; always 1 (a bad row is logged and dropped).
+// The server's rows 15-30; always 1 (a bad row is logged and dropped).
 uint32_t AccountCliDispatch(const void* record, void* param);
 
 // The account's unlock bits (one per unlockable content id). Until they

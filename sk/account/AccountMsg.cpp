@@ -1,9 +1,10 @@
-// The account module's messages on the game-server channel (0): no messages the client sends and 15 it
-// receives (codes 16-30), registered before main; the account client reads them (AccountCli.h).
+// The account module's messages on the game-server channel (0): no messages the client sends and 16 it
+// receives (codes 15-30), registered before main; the account client reads them (AccountCli.h).
 #include "sk/account/AccountCli.h"
 #include "sk/net/cli/GcCatalogue.h"
 
 // Server to client.
+static const MsgField s_recv15[] = { 15, MSG_U16, MSG_U32, MSG_STR(64), MSG_STR(256) };
 static const MsgField s_recv16[] = { 16, MSG_U16, MSG_U16, MSG_U16 };
 static const MsgField s_recv17[] = { 17, MSG_U8 };
 static const MsgField s_recv18[] = { 18, MSG_U16 };
@@ -21,6 +22,7 @@ static const MsgField s_recv29[] = { 29, MSG_U16, MSG_U8 };
 static const MsgField s_recv30[] = { 30, MSG_ARR(128, 2) };
 
 static const MsgRecvDef s_recv[] = {
+    { s_recv15, MSG_ROW_WORDS(s_recv15), AccountCliDispatch },
     { s_recv16, MSG_ROW_WORDS(s_recv16), AccountCliDispatch },
     { s_recv17, MSG_ROW_WORDS(s_recv17), AccountCliDispatch },
     { s_recv18, MSG_ROW_WORDS(s_recv18), AccountCliDispatch },

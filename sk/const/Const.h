@@ -211,10 +211,12 @@ uint32_t                  ConstStoreGetRowClass(uint32_t kind, uint32_t type);
 const uint32_t* ConstItemPvpGetItem(uint32_t index);     // 9 words
 const uint32_t* ConstItemPvpGetUnlock(uint32_t index);   // 10 words
 // Words of those rows: the icon file id and its flags (0x4: the file id is a
-// composite id; the PvP item's flags also carry the colour bits).
+// composite id; the PvP item's flags also carry the colour bits); the PvP
+// item's template item (PvpItemInt.h).
 enum : uint32_t {
     CONST_PVP_ITEM_ICON_FILE   = 5,
     CONST_PVP_ITEM_FLAGS       = 6,
+    CONST_PVP_ITEM_TEMPLATE    = 7,
     CONST_PVP_UNLOCK_ICON_FILE = 7,
     CONST_PVP_UNLOCK_FLAGS     = 8,
 };

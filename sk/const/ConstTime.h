@@ -6,6 +6,9 @@
 const wchar_t* ConstTimeFormatElapsed(uint32_t seconds, uint32_t flags);
 // A time span in hours and minutes, as a coded text (a thread buffer).
 const wchar_t* ConstTimeFormatHoursMinutes(uint32_t seconds);
+// A duration as a literal coded text (a thread buffer): "m:ss" under an
+// hour, else "h:mm:ss".
+const wchar_t* ConstTimeFormatDuration(uint32_t seconds);
 // A date with its day of the week and its month's name (100 ns units since
 // 1601), as a coded text (a thread buffer).
 const wchar_t* ConstTimeFormatDayDate(uint64_t time);

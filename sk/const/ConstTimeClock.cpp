@@ -1,5 +1,5 @@
-// The time of day as the clock and the chat log's time stamps show it, and
-// the date beside it.
+// The time of day as the clock and the chat log's time stamps show it, the
+// date beside it, and the running clocks' durations.
 #include "sk/const/ConstTime.h"
 
 #include "base/os/win32/OsTime.h"
@@ -42,5 +42,14 @@ const wchar_t* ConstTimeFormatDate(uint64_t time, uint32_t flags) {
         OsTimeGetDesc(time, &desc);
     wchar_t text[16];
     StrPrintf(text, 16, L"%04u-%02u-%02u", desc.year, desc.month, desc.day);
+    return TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text)});
+}
+
+const wchar_t* ConstTimeFormatDuration(uint32_t seconds) {
+    wchar_t text[24];
+    if (seconds < 3600)
+        StrPrintf(text, 24, L"%u:%02u", seconds / 60, seconds % 60);
+    else
+        StrPrintf(text, 24, L"%u:%02u:%02u", seconds / 3600, seconds / 60 % 60, seconds % 60);
     return TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text)});
 }

@@ -269,6 +269,36 @@ struct MissionCliProgress {
 // and a zeroed record when there is no such entry.
 bool MissionCliGetProgress(uint32_t index, MissionCliProgress* out);
 
+// The match displays, from rows read as pinned here (the game server's
+// values are outside input; a row that breaks a rule is dropped with a log
+// line):
+//   427 score box {u8 box id (below MISSION_SCORE_BOXES), u8 flags
+//       (UI_SCORE_BOX_*, no other bit), u32 (passed on unread), str122 coded
+//       label, u32 label colour, str122 coded value, u32 value colour, u8
+//       icon (0..10, 14, 16, 17; any other reads as none), u8 team colour
+//       (above MISSION_TEAM_COLOR_MAX reads as none)}: broadcast as
+//       UI_MSG_SCORE_BOX_SET {box id, record} (texts valid during it);
+//   428 {u8 box id}: the box goes (UI_MSG_SCORE_BOX_REMOVED {box id});
+//   429 {u8 box id, u32 ms}: the box's clock has run that long and runs on;
+//   430 {u8 box id, u32 ms}: the box's clock counts down to that limit (0
+//       none); 428-430 for a box not set are dropped;
+//   391 {u32 ms}: the mission clock reads that and runs on; 388 {}: it stops
+//       and its line goes (UI_MSG_MISSION_CLOCK_REMOVED);
+//   392 {str122 coded text, u8 flags (bit 0 tooltip look, bit 1 no running
+//       clock, no other bit)}: the clock's line (UI_MSG_MISSION_CLOCK_CHANGED);
+//   390 {str122 coded text, u8 flags (UI_MISSION_LINE_*, no other bit), u32
+//       value, u32 seconds (at most MISSION_LINE_SECONDS_MAX)}: the status
+//       line (UI_MSG_MISSION_STATUS_LINE; an empty text removes it).
+// They end with the game.
+constexpr uint32_t MISSION_SCORE_BOXES = 8;
+constexpr uint32_t MISSION_LINE_SECONDS_MAX = 359999;
+// The mission clock in milliseconds (0 while none runs).
+uint32_t MissionCliGetClockMs();
+// A score box's clock in milliseconds: 0 without its clock flag or before
+// row 429 started it; the time elapsed, or with a limit the time left (0
+// once passed).
+uint32_t MissionCliScoreGetClock(uint32_t boxId);
+
 // Leaves the current game: the game server is told (message 9) and the
 // connection closes; the rest follows the closure.
 void     MissionCliLeaveGame();

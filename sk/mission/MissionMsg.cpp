@@ -1,7 +1,8 @@
 // The mission module's messages on the game-server channel (0): 15 messages the client sends (codes
 // 142-157) and 67 it receives (codes 371-438), registered before main. The instance (414), map-load
 // (425), progress (421, 422), team party (435) and tournament (374, 375, 377) rows go to the mission
-// client's handler; every other received message is accepted as it is.
+// client's handler, and so do the match displays' rows (388, 390-392, 427-430); every other received
+// message is accepted as it is.
 #include "sk/mission/MissionMsg.h"
 #include "sk/net/cli/GcCatalogue.h"
 
@@ -158,11 +159,11 @@ static const MsgRecvDef s_recv[] = {
     { s_recv384, MSG_ROW_WORDS(s_recv384), MsgDispatchAccept },
     { s_recv385, MSG_ROW_WORDS(s_recv385), MsgDispatchAccept },
     { s_recv386, MSG_ROW_WORDS(s_recv386), MsgDispatchAccept },
-    { s_recv388, MSG_ROW_WORDS(s_recv388), MsgDispatchAccept },
+    { s_recv388, MSG_ROW_WORDS(s_recv388), MissionMsgOnRow },
     { s_recv389, MSG_ROW_WORDS(s_recv389), MsgDispatchAccept },
-    { s_recv390, MSG_ROW_WORDS(s_recv390), MsgDispatchAccept },
-    { s_recv391, MSG_ROW_WORDS(s_recv391), MsgDispatchAccept },
-    { s_recv392, MSG_ROW_WORDS(s_recv392), MsgDispatchAccept },
+    { s_recv390, MSG_ROW_WORDS(s_recv390), MissionMsgOnRow },
+    { s_recv391, MSG_ROW_WORDS(s_recv391), MissionMsgOnRow },
+    { s_recv392, MSG_ROW_WORDS(s_recv392), MissionMsgOnRow },
     { s_recv393, MSG_ROW_WORDS(s_recv393), MsgDispatchAccept },
     { s_recv394, MSG_ROW_WORDS(s_recv394), MsgDispatchAccept },
     { s_recv395, MSG_ROW_WORDS(s_recv395), MsgDispatchAccept },
@@ -197,10 +198,10 @@ static const MsgRecvDef s_recv[] = {
     { s_recv424, MSG_ROW_WORDS(s_recv424), MsgDispatchAccept },
     { s_recv425, MSG_ROW_WORDS(s_recv425), MissionMsgOnRow },
     { s_recv426, MSG_ROW_WORDS(s_recv426), MsgDispatchAccept },
-    { s_recv427, MSG_ROW_WORDS(s_recv427), MsgDispatchAccept },
-    { s_recv428, MSG_ROW_WORDS(s_recv428), MsgDispatchAccept },
-    { s_recv429, MSG_ROW_WORDS(s_recv429), MsgDispatchAccept },
-    { s_recv430, MSG_ROW_WORDS(s_recv430), MsgDispatchAccept },
+    { s_recv427, MSG_ROW_WORDS(s_recv427), MissionMsgOnRow },
+    { s_recv428, MSG_ROW_WORDS(s_recv428), MissionMsgOnRow },
+    { s_recv429, MSG_ROW_WORDS(s_recv429), MissionMsgOnRow },
+    { s_recv430, MSG_ROW_WORDS(s_recv430), MissionMsgOnRow },
     { s_recv431, MSG_ROW_WORDS(s_recv431), MsgDispatchAccept },
     { s_recv432, MSG_ROW_WORDS(s_recv432), MsgDispatchAccept },
     { s_recv433, MSG_ROW_WORDS(s_recv433), MsgDispatchAccept },

@@ -22,3 +22,9 @@ void     MissionTeamsReset();
 // tournament.
 uint32_t MissionTournamentsOnRow(const void* record, MissionProgressBroadcast broadcast);
 void     MissionTournamentsReset();
+
+// The match displays' rows (score boxes 427-430, the mission clock 388 and
+// 391, its line 392, the status line 390), read by MissionScore.cpp; a
+// broadcast goes through proc. Reset drops the boxes and the clock.
+uint32_t MissionScoreOnRow(const void* record, MissionProgressBroadcast broadcast);
+void     MissionScoreReset();

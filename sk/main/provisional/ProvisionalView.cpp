@@ -4,8 +4,8 @@
 // The agents' team waits for the agent view's module that keeps it.
 // Whether the player moved lately and the eye inside the character are not
 // kept by the character client yet, nor does the mission client know the
-// chapter of the current mission. The observer's automatic-choice panel and
-// the mission status come with their screens. Post-processing has no
+// chapter of the current mission. The observer's automatic-choice panel
+// comes with its screen. Post-processing has no
 // brightness fade or glow yet. The mission client does
 // not keep the district the player is in yet.
 #include "base/rtl/Log.h"
@@ -70,16 +70,11 @@ bool MissionCliIsChapterFive() {
 
 // --- The HUD's shared pieces ------------------------------------------------------------
 
-// The HUD windows of screens not in the program yet: empty frames, each
+// The HUD window of a screen not in the program yet: an empty frame,
 // logging once under its name when first made.
 uint32_t GmObserveAutoProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == FRAME_MSG_CREATE)
         NOT_YET("GmObserveAutoProc");
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
-uint32_t GmMissionStatusProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_CREATE)
-        NOT_YET("GmMissionStatusProc");
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
 

@@ -26,6 +26,7 @@
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/game/templates/TemplatesCode.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <string>
@@ -124,11 +125,7 @@ void OnLinkClicked(uint32_t frameId, CGmChatLine* line, uint32_t key, uintptr_t 
         if (link.key != key)
             continue;
         ASSERT(link.templateType < ACCOUNT_TEMPLATE_TYPES);
-        struct {
-            uint32_t       zero, type;
-            const wchar_t* code;
-            const wchar_t* name;
-        } open = {0, link.templateType, link.code.c_str(), link.name.c_str()};
+        TemplatesCodeOpen open = {0, link.templateType, link.code.c_str(), link.name.c_str()};
         FrameBroadcastMsg(UI_MSG_OPEN_TEMPLATE, &open, nullptr);
         return;
     }

@@ -30,6 +30,7 @@
 #include "sk/ui/game/map/GmMapWindow.h"
 #include "sk/ui/game/party/PtPanels.h"
 #include "sk/ui/game/party/PtSearch.h"
+#include "sk/ui/game/templates/TemplatesCode.h"
 #include "sk/ui/game/templates/TemplatesLoadSave.h"
 #include "sk/ui/game/vote/GmVote.h"
 #include "sk/ui/game/guild/GuildWindow.h"
@@ -93,8 +94,8 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {GmSkillCaptureProc, L"DlgSkillCapture", 0x59, 0x20, 0, 860, NA, NM, NP},
     {GmSkillPlaceProc, L"DlgSkillPlace", 0x1, 0x20, 0, NT, NA, NM, NP},
     {GmSkillTomeProc, L"SkillTome", 0x59, 0x20, 0, NT, NA, NM, 84},
-    {STANDIN, L"TempltCodeEquip", 0x41, 0x20, 0, 50525, 209, NM, NP},
-    {STANDIN, L"TempltCodeSkill", 0x41, 0x20, 0, 50526, 210, NM, NP},
+    {TemplatesCodeProc, L"TempltCodeEquip", 0x41, 0x20, 0, 50525, 209, NM, NP},
+    {TemplatesCodeProc, L"TempltCodeSkill", 0x41, 0x20, 0, 50526, 210, NM, NP},
     {TemplatesLoadProc, L"TempltLoadEquip", 0x59, 0x20, 0, 50525, 209, NM, 85},
     {TemplatesLoadProc, L"TempltLoadSkill", 0x59, 0x20, 0, 50526, 210, NM, 85},
     {STANDIN, L"TempltManage", 0x59, 0x20, 0, 54203, 211, NM, 87},

@@ -1,6 +1,8 @@
-// The record of UI_MSG_SHOW_SCORE_SUMMARY: the game view's score summary is
-// created with it and takes later ones as its class message 70. The
-// character client sends it for the game server's row 193.
+// The records of a match's score displays. UI_MSG_SHOW_SCORE_SUMMARY: the
+// game view's score summary is created with it and takes later ones as its
+// class message 70; the character client sends it for the game server's row
+// 193. The score boxes, the mission clock's line and the status line come
+// from the mission client (sk/mission/MissionCli.h).
 #pragma once
 #include <cstdint>
 
@@ -33,4 +35,34 @@ struct UiMsgScoreBox {
 struct UiMsgScoreBoxSet {
     uint32_t      boxId;
     UiMsgScoreBox box;
+};
+
+// UI_MSG_MISSION_CLOCK_CHANGED: the mission clock's line, in the tooltip look
+// when tipLook is non-zero, without a running clock when noClock is.
+struct UiMsgMissionClock {
+    uint32_t       tipLook;
+    uint32_t       noClock;
+    const wchar_t* text;   // coded, may be null or empty
+};
+// UI_MSG_MISSION_STATUS_LINE: the mission's status line (an empty text
+// removes it). Flags: bit 0 the first button (and the countdown's warning),
+// bit 1 the start button, bit 2 the tournament button.
+enum : uint32_t {
+    UI_MISSION_LINE_FIRST_BUTTON = 0x1,
+    UI_MISSION_LINE_START_BUTTON = 0x2,
+    UI_MISSION_LINE_TOURNAMENT_BUTTON = 0x4,
+    UI_MISSION_LINE_FLAGS = 0x7,
+};
+struct UiMsgMissionStatusLine {
+    const wchar_t* text;      // coded, may be null or empty
+    uint32_t       flags;
+    uint32_t       value;     // handed back with a button press
+    uint32_t       seconds;   // a countdown from them; 0 none
+};
+// UI_MSG_PARTY_REDIRECT_STATUS: the party's transfer, shown on the mission
+// status (an empty text removes it).
+struct UiMsgPartyRedirectStatus {
+    const wchar_t* text;      // coded, may be null or empty
+    uint32_t       ready;     // the start button shows
+    uint32_t       seconds;   // a countdown from them; 0 none
 };

@@ -106,6 +106,44 @@ TEST_F(AccountCliTest, UnlockTextsAreKeptAnnouncedAndForgotten) {
     EXPECT_FALSE(AccountCliGetUnlockText(7, 0, &name, &description));
 }
 
+// A coded text holding a literal, as a server builds one.
+std::wstring Coded(const std::wstring& literal) { return std::wstring{(wchar_t)0x108, (wchar_t)0x107} + literal + L'\x1'; }
+
+CGcRecord UnlockTextRow(uint32_t unlock, uint32_t word, const std::wstring& name, const std::wstring& description) {
+    return CGcRecord(15).U32(unlock).U32(word).Str(name, ACCOUNT_UNLOCK_NAME_CHARS)
+        .Str(description, ACCOUNT_UNLOCK_DESCRIPTION_CHARS);
+}
+
+// Row 15 sets an unlock's texts as Set does; a row past the unlocks, without
+// a name or with a text that is no coded text leaves what was there.
+TEST_F(AccountCliTest, UnlockTextRowsSetTheTextsAndHostileOnesAreDropped) {
+    const std::wstring name = Coded(L"Sundering"), description = Coded(L"Armor penetration"), other = Coded(L"Vampiric");
+    Dispatch(UnlockTextRow(389, 6, name, description));
+    Dispatch(UnlockTextRow(12, 0, other, L""));
+    const struct {
+        uint32_t     unlock;
+        std::wstring name, description;
+    } hostile[] = {
+        {390, other, L""},              // past the unlocks
+        {0xFFFF, other, L""},
+        {389, L"", description},        // no name
+        {389, L"plain", L""},           // not coded
+        {389, other, L"plain"},
+    };
+    for (const auto& h : hostile)
+        Dispatch(UnlockTextRow(h.unlock, 1, h.name, h.description));
+    const wchar_t *n = nullptr, *d = nullptr;
+    ASSERT_TRUE(AccountCliGetUnlockText(389, 0, &n, &d));
+    EXPECT_EQ(name, n);
+    EXPECT_EQ(description, d);
+    ASSERT_TRUE(AccountCliGetUnlockText(12, 0, &n, &d));
+    EXPECT_EQ(other, n);
+    EXPECT_EQ(nullptr, d) << "an empty description is none";
+    const decltype(s_heard) heard = {{UI_MSG_ACCOUNT_UNLOCK_TEXT, {389, 6, (uint32_t)name.size(), (uint32_t)description.size()}},
+                                     {UI_MSG_ACCOUNT_UNLOCK_TEXT, {12, 0, (uint32_t)other.size(), 0}}};
+    EXPECT_EQ(heard, s_heard);
+}
+
 TEST_F(AccountCliTest, SkillsUnlockOneByOneOrInPiecesWithinTheirBound) {
     Dispatch(CGcRecord(18).U32(6));
     Dispatch(CGcRecord(18).U32(3422));   // past the skill table: dropped

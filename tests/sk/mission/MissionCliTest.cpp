@@ -1,9 +1,11 @@
 // The mission client and the character client against the loopback game
 // server: play through the fake login server's travel, the join and the
 // broadcasts in order, the scripted character, every character row, hostile
-// rows dropped with a log line, the teams and the tournaments, a move and a skill use with exact fields,
+// rows dropped with a log line, the teams and the tournaments, the score
+// boxes, clock and status lines, a move and a skill use with exact fields,
 // and leaving.
 #include "GcLoopbackBattle.h"
+#include "GcLoopbackScore.h"
 #include "GcLoopbackServer.h"
 #include "GcLoopbackTeams.h"
 #include "tests/sk/char/CharTestSupport.h"
@@ -18,6 +20,7 @@
 #include "sk/ui/game/GmWalk.h"
 #include "sk/ui/game/GmWalkHost.h"
 #include "sk/ui/msg/UiMsg.h"
+#include "sk/ui/msg/UiMsgScore.h"
 
 #include <memory>
 
@@ -609,4 +612,74 @@ TEST_F(MissionLoopback, ACreationGameStartsCreationAndItsAnswersArriveAsBroadcas
     ASSERT_TRUE(WaitFor([&] { return !BroadcastsOf(UI_MSG_MAP_LOAD).empty(); }));
     EXPECT_TRUE(OnGame<bool>([&] { return BroadcastsOf(UI_MSG_GAME_LEFT).empty(); }));
     EXPECT_TRUE(OnGame<bool>([] { return MissionCliIsInGame(); }));
+}
+
+// The match displays' rows: boxes, clocks and lines broadcast with their
+// fields; a box id, flag, text or second count the client has no room or
+// meaning for is logged and dropped, and a box's clock counts down to its
+// limit.
+TEST_F(MissionLoopback, ScoreBoxAndStatusRowsReachTheDisplaysAndBadOnesAreDropped) {
+    Play();
+    Send(GcLoopbackScoreBoxRow({1, UI_SCORE_BOX_VALUE_STYLE_10, L"Kills", 0xFFFFFFFF, L"3", 0xFF00FF00, 12, 9}));
+    Send(GcLoopbackScoreBoxRow({0, UI_SCORE_BOX_CLOCK, L"Round", 0xFFFFEAB8, L"", 0, 4, 2}));
+    Send(GcLoopbackScoreBoxClockRow(0, 5000));
+    Send(GcLoopbackMissionClockRow(60000));
+    Send(GcLoopbackClockLineRow(L"Match time", 0x3));
+    Send(GcLoopbackStatusLineRow(L"Next round", UI_MISSION_LINE_FIRST_BUTTON, 7, 20));
+    const struct {
+        CGcRecord      row;
+        const wchar_t* line;
+    } hostile[] = {
+        {GcLoopbackScoreBoxRow({MISSION_SCORE_BOXES, 0, L"", 0, L"1", 0, 18, 0}), L"score box 8 dropped: unreadable"},
+        {GcLoopbackScoreBoxRow({3, 0x8, L"", 0, L"1", 0, 18, 0}), L"score box 3 dropped: unreadable"},
+        {CGcRecord(427).U32(4).U32(0).U32(0).Str(L"\x0104\x010a", 122).U32(0).Str(L"", 122).U32(0).U32(18).U32(0),
+         L"score box 4 dropped: unreadable"},
+        {CGcRecord(428).U32(5), L"removal of score box 5 dropped: no such box"},
+        {GcLoopbackScoreBoxClockRow(200, 1), L"clock of score box 200 dropped: no such box"},
+        {GcLoopbackStatusLineRow(L"Bad", 0x8, 0, 0), L"status line dropped: unreadable"},
+        {GcLoopbackStatusLineRow(L"Bad", 0, 0, MISSION_LINE_SECONDS_MAX + 1), L"status line dropped: unreadable"},
+        {GcLoopbackClockLineRow(L"Bad", 0x4), L"clock line dropped: unreadable"},
+    };
+    for (const auto& h : hostile)
+        Send(h.row);
+    ASSERT_TRUE(Sync());
+    for (const auto& h : hostile)
+        EXPECT_TRUE(OnGame<bool>([&] { return Logged(h.line); })) << std::string(h.line, h.line + wcslen(h.line));
+
+    const std::vector<CharTestBroadcast> boxes = OnGame<std::vector<CharTestBroadcast>>([&] {
+        return BroadcastsOf(UI_MSG_SCORE_BOX_SET);
+    });
+    ASSERT_EQ(2u, boxes.size()) << "only the two sound boxes";
+    UiMsgScoreBoxSet first = {};
+    memcpy(&first, boxes[0].bytes.data(), std::min(sizeof first, boxes[0].bytes.size()));
+    EXPECT_EQ((std::vector<uint32_t>{1, UI_SCORE_BOX_VALUE_STYLE_10, 0xFFFFFFFF, 0xFF00FF00, UI_SCORE_BOX_ICON_NONE, 0}),
+              (std::vector<uint32_t>{first.boxId, first.box.flags, first.box.labelColor, first.box.valueColor,
+                                     first.box.icon, first.box.team}))
+        << "icon 12 and team 9 read as none";
+    EXPECT_GE(OnGame<uint32_t>([] { return MissionCliScoreGetClock(0); }), 5000u);
+    EXPECT_EQ(0u, OnGame<uint32_t>([] { return MissionCliScoreGetClock(1); })) << "box 1 has no clock";
+    EXPECT_GE(OnGame<uint32_t>([] { return MissionCliGetClockMs(); }), 60000u);
+    const std::vector<CharTestBroadcast> clock = OnGame<std::vector<CharTestBroadcast>>([&] {
+        return BroadcastsOf(UI_MSG_MISSION_CLOCK_CHANGED);
+    });
+    ASSERT_EQ(1u, clock.size());
+    EXPECT_EQ(1u, clock[0].Word(0)) << "tooltip look";
+    EXPECT_EQ(1u, clock[0].Word(1)) << "no running clock";
+    const std::vector<CharTestBroadcast> lines = OnGame<std::vector<CharTestBroadcast>>([&] {
+        return BroadcastsOf(UI_MSG_MISSION_STATUS_LINE);
+    });
+    ASSERT_EQ(1u, lines.size());
+    UiMsgMissionStatusLine line = {};
+    memcpy(&line, lines[0].bytes.data(), std::min(sizeof line, lines[0].bytes.size()));
+    EXPECT_EQ((std::vector<uint32_t>{UI_MISSION_LINE_FIRST_BUTTON, 7, 20}),
+              (std::vector<uint32_t>{line.flags, line.value, line.seconds}));
+
+    Send(GcLoopbackScoreBoxLimitRow(0, 4000));
+    Send(CGcRecord(428).U32(1));
+    Send(CGcRecord(388));
+    ASSERT_TRUE(Sync());
+    EXPECT_EQ(0u, OnGame<uint32_t>([] { return MissionCliScoreGetClock(0); })) << "past its limit";
+    EXPECT_EQ(1u, OnGame<size_t>([&] { return BroadcastsOf(UI_MSG_SCORE_BOX_REMOVED).size(); }));
+    EXPECT_EQ(1u, OnGame<size_t>([&] { return BroadcastsOf(UI_MSG_MISSION_CLOCK_REMOVED).size(); }));
+    EXPECT_EQ(0u, OnGame<uint32_t>([] { return MissionCliGetClockMs(); }));
 }

@@ -178,7 +178,10 @@ GcLoopbackWorld    s_world;
 constexpr uint32_t OUTPOST_MISSION = 13;
 
 // --match: the game is the competitive mission of the fixture with two
-// teams (GcLoopbackMatchScript), so that the match-up shows once the map is in.
+// teams (GcLoopbackMatchScript), so that the match-up shows once the map is in;
+// the mission status shows the match clock, the teams' score boxes and a
+// status line's countdown, and a score sample comes every 2 s
+// (GcLoopbackScore.h).
 bool s_match = false;
 
 // The next game is a character-creation game (its travel asked for one).
@@ -618,6 +621,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
         bool                 promotionSent = false;
         CGcLoopbackCapture   capture(s_captureAtMs, FIGHT_ENEMY);
         CGcLoopbackBlurbs    blurbs(s_blurbsAtMs);
+        CGcLoopbackMatchScores matchScores;
         for (const CGcRecord& row : progress.Start())
             game.Server().Send(row);
         game.Server().Send(GcTestAgentCreate(FIGHT_ENEMY, SK_AGENTDEF_CHAR, world.startX + 60.0f, world.startY,
@@ -654,6 +658,13 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 game.Server().Send(fight[fightNext].record);
                 if (!fight[fightNext].note.empty())
                     Print(("game: " + fight[fightNext].note).c_str());
+            }
+            if (s_match) {
+                std::string note;
+                for (const CGcRecord& row : matchScores.Step(sinceJoin, &note))
+                    game.Server().Send(row);
+                if (!note.empty())
+                    Print(("game: " + note).c_str());
             }
             if (s_redirectNow.exchange(false)) {
                 game.Server().Send(CGcRecord(475).U32(1));

@@ -10,6 +10,7 @@
 #include "External/Src/Aural/src/aural_dsp_fft.h"
 #include "External/Src/Aural/src/aural_dsp_lowpass.h"
 #include "External/Src/Aural/src/aural_format.h"
+#include "External/Src/Aural/src/aural_reverbi.h"
 #include "External/Src/Aural/src/aural_soundgroupi.h"
 #include "External/Src/Aural/src/aural_soundi.h"
 #include "External/Src/Aural/src/aural_speakerlevels.h"
@@ -262,6 +263,9 @@ AURAL_RESULT ChannelSoftware::alloc() {
         mHead->addInputQueued(mWaveTable, false, nullptr, nullptr);
     }
     mTail  = (mSystem->mInitFlags & SYSTEM_INIT_REVERB_FROM_HEAD) ? mHead : (DSPI*)mWaveTable;
+    result = connectReverbs(mTail);
+    if (result != AURAL_RESULT_OK)
+        return result;
     result = mSound ? ChannelReal::setLoopPoints(mSound->mLoopStart, mSound->mLoopLength) : AURAL_RESULT_OK;
     if (result != AURAL_RESULT_OK && mSound && mSound->mLength == 0)
         result = AURAL_RESULT_OK;
@@ -312,6 +316,9 @@ AURAL_RESULT ChannelSoftware::allocDSP(DSPI* dsp) {
     mResampler->addInputQueued(dsp, false, nullptr, nullptr);
     connectGroup();
     mTail                    = (mSystem->mInitFlags & SYSTEM_INIT_REVERB_FROM_HEAD) ? mHead : (DSPI*)mResampler;
+    result                   = connectReverbs(mTail);
+    if (result != AURAL_RESULT_OK)
+        return result;
     mResampler->mLength      = mLength;
     mResampler->mLoopStart   = mLoopStart;
     mResampler->mLoopLength  = mLoopLength;
@@ -368,6 +375,7 @@ AURAL_RESULT ChannelSoftware::stopEx(bool first, bool, bool tail) {
     }
     if (mDSP)
         mDSP->disconnectAll(false, true);
+    forgetReverbSends();
     mTail = nullptr;
     return ChannelReal::stop(first, true);
 }
@@ -414,10 +422,125 @@ AURAL_RESULT ChannelSoftware::updateDirectMix(float volume) {
     return mGroupConnection->setMix(gain);
 }
 
+// Each reverb a volume change reaches: the global one, the system 3D one
+// and the user 3D reverbs with a unit of their own (blended ones are heard
+// through the system 3D reverb).
+template <typename F>
+static AURAL_RESULT EachOwnUserReverb(SystemI* system, F f) {
+    for (LinkedListNode* node = system->mReverbs.next; node && node != &system->mReverbs; node = node->next) {
+        ReverbI* reverb = (ReverbI*)node->owner;
+        if (reverb->mMode != REVERB_MODE_OWN)
+            continue;
+        AURAL_RESULT result = f(reverb);
+        if (result != AURAL_RESULT_OK)
+            return result;
+    }
+    return AURAL_RESULT_OK;
+}
+
 AURAL_RESULT ChannelSoftware::setVolume(float volume) {
     if (mSubChannelIndex != 0)
         return AURAL_RESULT_OK;
-    return updateDirectMix(volume);
+    AURAL_RESULT result = updateDirectMix(volume);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    ReverbI* system[2] = {mSystem->mReverbGlobal, mSystem->mReverb3D};
+    for (ReverbI* reverb : system) {
+        if (!reverb)
+            continue;
+        result = updateReverbMix(reverb, volume);
+        if (result != AURAL_RESULT_OK)
+            return result;
+    }
+    return EachOwnUserReverb(mSystem, [&](ReverbI* r) { return updateReverbMix(r, volume); });
+}
+
+AURAL_RESULT ChannelSoftware::updateReverbMix(ReverbI* reverb, float volume) {
+    if (!reverb)
+        return AURAL_RESULT_INVALID_PARAM;
+    if (!mParent)
+        return AURAL_RESULT_OK;
+    const int      index  = mParent->mIndex;
+    ChannelGroupI* group  = mParent->mChannelGroup;
+    const bool     is3D   = (mMode & AURAL_MODE_3D) != 0;
+    const float    groupV = group ? group->mEffectiveVolume : 1.0f;
+    const float    soundV = mSound && mSound->mSoundGroup ? mSound->mSoundGroup->mVolume : 1.0f;
+    for (int i = 0; i < ReverbI::kInstances; ++i) {
+        if (!reverb->mInstance[i].dsp)
+            continue;
+        ReverbChannelRecord record     = {};
+        DSPConnectionI*     connection = nullptr;
+        AURAL_RESULT        result     = reverb->getChannelProperties(i, index, &record, &connection);
+        if (result != AURAL_RESULT_OK)
+            return result;
+        if (!connection)
+            return AURAL_RESULT_OK;
+        float g = powf(10.0f, (float)record.room * 0.0005f);
+        if (reverb != mSystem->mReverbGlobal && reverb != mSystem->mReverb3D) {
+            float presence = 0.0f;
+            reverb->getChannelPresence(0, index, &presence);
+            g *= reverb->mLevel > presence ? reverb->mLevel : presence;
+        }
+        float f      = (1.0f - mParent->mReverbOcclusion) * (group ? group->mFactor2 : 1.0f);
+        float wet3D  = g * f * mParent->mFadeVolume * mParent->m3DVolume * groupV * volume * soundV;
+        float level  = 0.0f;
+        if (reverb == mSystem->mReverbGlobal) {
+            bool inUse = false;
+            mSystem->getReverbFlag(&inUse);
+            level = is3D ? (inUse ? 0.0f : wet3D) : g * groupV * volume;
+        } else {
+            level = is3D ? wet3D : 0.0f;
+        }
+        result = connection->setMix(level);
+        if (result != AURAL_RESULT_OK)
+            return result;
+    }
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT ChannelSoftware::connectReverbs(DSPI* unit) {
+    if (!unit || !mParent)
+        return AURAL_RESULT_OK;
+    const int index   = mParent->mIndex;
+    auto      connect = [&](ReverbI* reverb, int instance) -> AURAL_RESULT {
+        DSPI*           dsp      = reverb ? reverb->mInstance[instance].dsp : nullptr;
+        DSPConnectionI* existing = nullptr;
+        if (!dsp || reverb->getChannelProperties(instance, index, nullptr, &existing) != AURAL_RESULT_OK ||
+            existing)
+            return AURAL_RESULT_OK;
+        DSPConnectionI* send   = nullptr;
+        AURAL_RESULT    result = dsp->addInputQueued(unit, false, nullptr, &send);
+        if (result != AURAL_RESULT_OK)
+            return result;
+        reverb->setChannelProperties(instance, index, nullptr, send);
+        reverb->setChannelPresence(instance, index, 1.0f);
+        return AURAL_RESULT_OK;
+    };
+    for (int i = 0; i < ReverbI::kInstances; ++i) {
+        AURAL_RESULT result = connect(mSystem->mReverbGlobal, i);
+        if (result != AURAL_RESULT_OK)
+            return result;
+    }
+    AURAL_RESULT result = connect(mSystem->mReverb3D, 0);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    for (LinkedListNode* node = mSystem->mReverbs.next; node && node != &mSystem->mReverbs; node = node->next) {
+        result = connect((ReverbI*)node->owner, 0);
+        if (result != AURAL_RESULT_OK)
+            return result;
+    }
+    return AURAL_RESULT_OK;
+}
+
+void ChannelSoftware::forgetReverbSends() {
+    if (!mParent || !mSystem)
+        return;
+    ReverbI* system[2] = {mSystem->mReverbGlobal, mSystem->mReverb3D};
+    for (ReverbI* reverb : system)
+        if (reverb)
+            reverb->forgetChannelSends(mParent->mIndex);
+    for (LinkedListNode* node = mSystem->mReverbs.next; node && node != &mSystem->mReverbs; node = node->next)
+        ((ReverbI*)node->owner)->forgetChannelSends(mParent->mIndex);
 }
 
 AURAL_RESULT ChannelSoftware::setFrequency(float frequency) {
@@ -564,11 +687,47 @@ AURAL_RESULT ChannelSoftware::set3DOcclusion(float direct, float reverb) {
     mParent->mDirectOcclusion        = direct;
     mParent->mReverbOcclusion        = reverb;
     mParent->mDirectOcclusionInverse = 1.0f - direct;
-    return updateDirectMix(mParent->mVolume);
+    AURAL_RESULT result              = updateDirectMix(mParent->mVolume);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    return EachOwnUserReverb(mSystem, [&](ReverbI* r) { return updateReverbMix(r, mParent->mVolume); });
 }
 
-// No reverb objects exist in this library: only the direct level of the
-// record changes what is heard.
+// The instance a channel record names by its flags.
+static int ReverbInstance(unsigned int flags) {
+    return (flags & 0x10) ? 1 : (flags & 0x20) ? 2 : (flags & 0x40) ? 3 : 0;
+}
+
+// Stores the record for the channel in one instance of a reverb, connects
+// the sends when that instance has a unit the channel does not reach yet,
+// and sets the send levels.
+AURAL_RESULT ChannelSoftware::sendTo(ReverbI* reverb, int instance, const ReverbChannelProperties* properties) {
+    if (!reverb)
+        return AURAL_RESULT_OK;
+    const int           index  = mParent->mIndex;
+    ReverbChannelRecord record = {};
+    AURAL_RESULT        result = reverb->getChannelProperties(instance, index, &record, nullptr);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    record.direct = properties->direct;
+    record.room   = properties->room;
+    record.flags  = properties->flags;
+    result        = reverb->setChannelProperties(instance, index, &record, nullptr);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    DSPConnectionI* send = nullptr;
+    reverb->getChannelProperties(instance, index, nullptr, &send);
+    if (reverb->mInstance[instance].dsp && !send) {
+        mTail  = (mSystem->mInitFlags & SYSTEM_INIT_REVERB_FROM_HEAD) ? mHead
+                 : mResampler                                         ? (DSPI*)mResampler
+                                                                      : (DSPI*)mWaveTable;
+        result = connectReverbs(mTail);
+        if (result != AURAL_RESULT_OK)
+            return result;
+    }
+    return updateReverbMix(reverb, mParent->mVolume);
+}
+
 AURAL_RESULT ChannelSoftware::setReverbProperties(const ReverbChannelProperties* properties) {
     if (!properties)
         return AURAL_RESULT_INVALID_PARAM;
@@ -579,11 +738,29 @@ AURAL_RESULT ChannelSoftware::setReverbProperties(const ReverbChannelProperties*
         mParent->mReverbDirectGain = g;
         updateDirectMix(mParent->mVolume);
     }
-    return AURAL_RESULT_OK;
+    AURAL_RESULT result = sendTo(mSystem->mReverbGlobal, ReverbInstance(properties->flags), properties);
+    if (result == AURAL_RESULT_OK)
+        result = sendTo(mSystem->mReverb3D, 0, properties);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    return EachOwnUserReverb(mSystem, [&](ReverbI* r) { return sendTo(r, 0, properties); });
 }
 
 AURAL_RESULT ChannelSoftware::getReverbProperties(ReverbChannelProperties* properties) {
-    return properties ? AURAL_RESULT_OK : AURAL_RESULT_INVALID_PARAM;
+    if (!properties)
+        return AURAL_RESULT_INVALID_PARAM;
+    if (!mParent || !mSystem->mReverbGlobal)
+        return AURAL_RESULT_UNINITIALIZED;
+    ReverbChannelRecord record = {};
+    AURAL_RESULT        result =
+        mSystem->mReverbGlobal->getChannelProperties(ReverbInstance(properties->flags), mParent->mIndex, &record,
+                                                     nullptr);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    properties->direct = record.direct;
+    properties->room   = record.room;
+    properties->flags  = record.flags;
+    return AURAL_RESULT_OK;
 }
 
 static bool Finished(const DSPI* unit) {

@@ -8,6 +8,12 @@
 // speaker mix its level matrix, frequency the source unit's speed, position
 // the source unit's position. Only sub-channel 0 owns the connection.
 //
+// Reverb sends: every reverb unit of the system also reads the channel's
+// tail (the source unit, or the head with SYSTEM_INIT_REVERB_FROM_HEAD)
+// through a send connection that the reverb object records per channel
+// index; the channel's volume sets the sends' levels too. Stopping drops
+// the sends with the tail's outputs.
+//
 // ChannelPanner3D is the layer below: it turns the parent's 3D position into
 // speaker gains around the listener on every update.
 #pragma once
@@ -17,6 +23,7 @@
 namespace Aural {
 
 class DSPConnectionI;
+class ReverbI;
 
 class ChannelPanner3D : public ChannelReal {
 public:
@@ -57,6 +64,16 @@ public:
     // The group connection's volume from the channel's volume and every
     // factor of its parent; the low-pass takes the occlusion when present.
     AURAL_RESULT updateDirectMix(float volume);
+    // The send level to each switched-on instance of a reverb from the
+    // channel's reverb record there (its room level), the parent's factors
+    // and the rule of the reverb's kind: the global reverb hears a 2D
+    // channel always and a 3D channel only while no 3D reverb is in use; the
+    // system and user 3D reverbs hear 3D channels only. Null: INVALID_PARAM.
+    AURAL_RESULT updateReverbMix(ReverbI* reverb, float volume);
+    // Connects `unit` as an input of every reverb unit of the system (each
+    // instance of the global reverb, instance 0 of the 3D ones) that the
+    // channel does not send to yet, and records the sends.
+    AURAL_RESULT connectReverbs(DSPI* unit);
 
     DSPFilter         mHeadStorage;
     DSPI*             mHead = nullptr;
@@ -68,6 +85,8 @@ public:
     DSPConnectionI*   mGroupConnection = nullptr;
 
 private:
+    void  forgetReverbSends();
+    AURAL_RESULT sendTo(ReverbI* reverb, int instance, const ReverbChannelProperties* properties);
     DSPI* groupHead() const;
     void  connectGroup();
     int   playedChannels() const;

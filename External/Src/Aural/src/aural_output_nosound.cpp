@@ -12,6 +12,7 @@
 #include "External/Src/Aural/src/aural_systemi.h"
 #include "External/Src/Aural/src/aural_os_misc.h"
 #include "External/Src/Aural/win32/src/aural_output_dsound.h"
+#include "External/Src/Aural/win32/src/aural_output_asio.h"
 #include "External/Src/Aural/win32/src/aural_output_wasapi.h"
 #include "External/Src/Aural/win32/src/aural_output_winmm.h"
 
@@ -337,17 +338,25 @@ OutputDescription* OutputWavWriterNRT_GetDescription() {
     return &d;
 }
 
-// The device outputs (DirectSound, WinMM, WASAPI, ASIO, OpenAL) register
-// here in that order, those that are built.
+// The device outputs, one row each, in the order the factory lists them
+// (and setOutput searches them): DirectSound, WinMM, WASAPI, ASIO, OpenAL.
+// An output joins by adding its description getter as a row.
+static OutputDescription* (*const kPlatformOutputs[])() = {
+    OutputDSound_GetDescription,
+    OutputWinMM_GetDescription,
+    OutputWASAPI_GetDescription,
+    OutputASIO_GetDescription,
+};
+
 AURAL_RESULT registerPlatformOutputs(PluginFactory* factory) {
     if (!factory)
         return AURAL_RESULT_INVALID_PARAM;
-    AURAL_RESULT result = factory->registerOutput(OutputDSound_GetDescription(), nullptr, nullptr);
-    if (result == AURAL_RESULT_OK)
-        result = factory->registerOutput(OutputWinMM_GetDescription(), nullptr, nullptr);
-    if (result == AURAL_RESULT_OK)
-        result = factory->registerOutput(OutputWASAPI_GetDescription(), nullptr, nullptr);
-    return result;
+    for (OutputDescription* (*getter)() : kPlatformOutputs) {
+        AURAL_RESULT result = factory->registerOutput(getter(), nullptr, nullptr);
+        if (result != AURAL_RESULT_OK)
+            return result;
+    }
+    return AURAL_RESULT_OK;
 }
 
 AURAL_RESULT getDefaultOutputType(AURAL_OUTPUTTYPE* type) {

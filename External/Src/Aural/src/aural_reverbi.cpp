@@ -223,6 +223,10 @@ AURAL_RESULT ReverbI::releaseInstance(int instance) {
     if (!dsp)
         return AURAL_RESULT_OK;
     mInstance[instance].dsp = nullptr;
+    // The unit's connections go with it: no channel may keep a send to it.
+    if (ReverbChannelRecord* records = mInstance[instance].channels)
+        for (int i = 0; i < numChannels(); ++i)
+            records[i].connection = nullptr;
     dsp->disconnectFrom(nullptr);
     return dsp->release(true);
 }
@@ -342,6 +346,14 @@ AURAL_RESULT ReverbI::setChannelProperties(int instance, int channel, const Reve
     return AURAL_RESULT_OK;
 }
 
+void ReverbI::forgetChannelSends(int channel) {
+    if (channel < 0 || channel >= numChannels())
+        return;
+    for (Instance& in : mInstance)
+        if (in.channels)
+            in.channels[channel].connection = nullptr;
+}
+
 AURAL_RESULT ReverbI::setChannelPresence(int instance, int channel, float presence) {
     AURAL_RESULT result = checkChannel(instance, channel);
     if (result != AURAL_RESULT_OK)
@@ -432,6 +444,12 @@ AURAL_RESULT SystemI::initReverbs() {
         result = mReverbGlobal->init(this, true, REVERB_MODE_OWN);
     if (result == AURAL_RESULT_OK)
         result = mReverb3D->init(this, true, REVERB_MODE_OWN);
+    // Both start switched off; the global reverb's record also reaches an
+    // output that reverberates itself.
+    if (result == AURAL_RESULT_OK)
+        result = setReverbProperties(&kReverbPropertiesOff);
+    if (result == AURAL_RESULT_OK)
+        result = setReverbAmbientProperties(&kReverbPropertiesOff);
     return result;
 }
 
@@ -489,8 +507,13 @@ AURAL_RESULT SystemI::switchReverbOn(ReverbI* reverb, int instance, unsigned int
         bool playing = false;
         if (mChannel[i].isPlaying(&playing) != AURAL_RESULT_OK || !playing)
             continue;
+        // The channel's own record for the instance, read and written back,
+        // so that its levels hold for the new unit too.
         ReverbChannelProperties r = {};
         r.flags                   = instanceBit;
+        if (mChannel[i].getReverbProperties(&r) != AURAL_RESULT_OK)
+            r = ReverbChannelProperties{};
+        r.flags = instanceBit;
         mChannel[i].setReverbProperties(&r);
     }
     dsp->setActive(true);

@@ -112,6 +112,9 @@ public:
                                       DSPConnectionI** connection);
     AURAL_RESULT setChannelProperties(int instance, int channel, const ReverbChannelRecord* record,
                                       DSPConnectionI* connection);
+    // Drops every instance's send connection of the channel (the channel's
+    // units let go of them); out of range does nothing.
+    void         forgetChannelSends(int channel);
     AURAL_RESULT setChannelPresence(int instance, int channel, float presence);
     AURAL_RESULT getChannelPresence(int instance, int channel, float* presence);
     AURAL_RESULT set3DAttributes(const AURAL_VECTOR* position, float minimum, float maximum);

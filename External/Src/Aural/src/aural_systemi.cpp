@@ -348,7 +348,7 @@ AURAL_RESULT SystemI::ensureFactory() {
         return AURAL_RESULT_MEMORY;
     mPluginFactory = new (memory) PluginFactory();
     mPluginFactory->setSystem(this);
-    return AURAL_RESULT_OK;
+    return mPluginFactory->setPluginPath(mPluginPath);
 }
 
 AURAL_RESULT SystemI::registerPlugins() {
@@ -880,14 +880,6 @@ AURAL_RESULT SystemI::closeEx(bool partial) {
             File::shutDown();
         }
     }
-    // The server and its modules serve every system: the last one out frees them.
-    if (!partial && (mInitFlags & SYSTEM_INIT_ENABLE_PROFILE) &&
-        gGlobal->initialisedSystems <= (mInitialised ? 1 : 0)) {
-        Profiler::releaseCpuModule();
-        Profiler::releaseDspModule();
-        Profiler::release();
-    }
-    closeReverbs();
     if (mMasterChannelGroup)
         mMasterChannelGroup->releaseInternal();
     mMasterChannelGroup = nullptr;
@@ -896,8 +888,15 @@ AURAL_RESULT SystemI::closeEx(bool partial) {
     if (mMasterSoundGroup)
         mMasterSoundGroup->release();
     mMasterSoundGroup = nullptr;
+    // The device goes before the reverbs and the graph it was fed from; the
+    // output object itself is made again by the next init.
     if (mOutput && !partial && mOutput->mDescription.close)
         mOutput->mDescription.close(&mOutput->mState);
+    closeReverbs();
+    if (mOutput && !partial) {
+        mOutput->release(true);
+        mOutput = nullptr;
+    }
     if (mSoftware)
         mSoftware->release(true);
     mSoftware = nullptr;
@@ -920,6 +919,13 @@ AURAL_RESULT SystemI::closeEx(bool partial) {
     mChannelGroupTarget = nullptr;
     mGeometry.releaseAll();
     closeMixer();
+    // The server and its modules serve every system: the last one out frees them.
+    if (!partial && (mInitFlags & SYSTEM_INIT_ENABLE_PROFILE) &&
+        gGlobal->initialisedSystems <= (mInitialised ? 1 : 0)) {
+        Profiler::releaseCpuModule();
+        Profiler::releaseDspModule();
+        Profiler::release();
+    }
     if (mRecordScratch)
         gGlobal->memPool->free(mRecordScratch, kSrc, __LINE__);
     mRecordScratch       = nullptr;

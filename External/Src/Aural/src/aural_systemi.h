@@ -416,6 +416,7 @@ public:
 
     // What init builds.
     PluginFactory*  mPluginFactory     = nullptr;
+    char            mPluginPath[256]   = {};  // handed to the factory; empty in this program
     bool            mPluginsRegistered = false;
     int             mWavCodecIndex     = -1;
     OutputSoftware* mSoftware          = nullptr;

@@ -260,6 +260,8 @@ public:
         if (!CharCliIsPvpCharacter())
             return;
         m_built = true;
+        // The item lists sort by the requirement of each row's template item.
+        PvpItemListSetRowItemProc([](uint32_t, uint32_t index) { return PvpItemGetRowItem(index); });
         if (s_rosterProc) {
             const uint32_t roster = FrameCreate(m_frameId, 0, PVP_CREATE_CHILD_ROSTER, s_rosterProc, nullptr, L"Roster");
             FrameSendMsg(roster, PVP_ROSTER_MSG_GET_AGENT, nullptr, &m_agent);

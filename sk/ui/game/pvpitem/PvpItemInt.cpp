@@ -126,6 +126,11 @@ bool PvpItemGetItemRow(uint32_t index, PvpItemRow* out) {
     return GetRow(index, ITEM_PVP_ITEM_COUNT, ConstItemPvpGetItem, PvpItemParseItemRow, s_badItemRow, "item", out);
 }
 
+uint32_t PvpItemGetRowItem(uint32_t index) {
+    PvpItemRow row;
+    return PvpItemGetItemRow(index, &row) ? ConstItemPvpGetItem(index)[CONST_PVP_ITEM_TEMPLATE] : 0;
+}
+
 bool PvpItemGetUnlockRow(uint32_t index, PvpUnlockRow* out) {
     return GetRow(index, ITEM_PVP_UNLOCK_COUNT, ConstItemPvpGetUnlock, PvpItemParseUnlockRow, s_badUnlockRow,
                   "upgrade", out);

@@ -35,6 +35,12 @@ bool     PvpItemUpgradeFits(uint32_t itemType, uint32_t targetType);
 // 1 item type, 2 profession (11 any), 3 chapter, 4 category mask. Upgrade
 // row words: 0 valid, 1 target item type (0: armour), 2 chapter, 3 category
 // mask, 4 flags (bit 0 hidden), 5 profession (11 any), 6 sort key.
+//
+// Item row word 7 (CONST_PVP_ITEM_TEMPLATE) names the row's template item:
+// the id of an item the game server describes with its record and detail
+// rows (sk/item/cli/ItemCli.h), whose attribute requirement is the one an
+// item made from the row asks of its wearer; 0 names none (the row asks no
+// requirement). The item lists sort by it (PvpItemList.h).
 struct PvpItemRow {
     uint32_t type, profession, chapter, categories;
 };
@@ -52,6 +58,9 @@ bool     PvpItemGetItemRow(uint32_t index, PvpItemRow* out);
 bool     PvpItemParseItemRow(const uint32_t* words, PvpItemRow* out, const char** why);
 bool     PvpItemParseUnlockRow(const uint32_t* words, PvpUnlockRow* out, const char** why);
 bool     PvpItemGetUnlockRow(uint32_t index, PvpUnlockRow* out);
+// The template item of a PvP item row (word 7); 0 for none and for a row
+// PvpItemGetItemRow refuses.
+uint32_t PvpItemGetRowItem(uint32_t index);
 // Whether the account lacks an upgrade: its unlock bits are shorter than
 // index / 32 + 1 words or the bit is clear. An index past the upgrade table
 // counts as locked, with a log line.

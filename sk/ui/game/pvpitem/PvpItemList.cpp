@@ -63,10 +63,16 @@ std::vector<uint32_t> PvpItemListRows(uint32_t kind, uint32_t categories, const 
     return out;
 }
 
-void PvpItemListSort(uint32_t kind, std::vector<uint32_t>* indexes, const std::function<bool(uint32_t)>& meets) {
+void PvpItemListSort(uint32_t kind, std::vector<uint32_t>* indexes, const std::function<int(uint32_t)>& standing) {
     if (kind == PVP_LIST_ITEMS) {
-        // The worn item, then the rows whose requirement is met, then the rest.
-        auto group = [&meets](uint32_t index) { return !index ? 0 : meets && meets(index) ? 1 : 2; };
+        // The worn item, then the rows whose requirement is met, then the
+        // rest, then the rows naming an item nobody described.
+        auto group = [&standing](uint32_t index) {
+            if (!index)
+                return 0;
+            const int s = standing ? standing(index) : PVP_ROW_NOT_MET;
+            return s == PVP_ROW_MET ? 1 : s == PVP_ROW_UNKNOWN ? 3 : 2;
+        };
         std::stable_sort(indexes->begin(), indexes->end(), [&group](uint32_t a, uint32_t b) {
             const int ga = group(a), gb = group(b);
             return ga != gb ? ga < gb : a < b;
@@ -88,6 +94,22 @@ bool PvpItemAgentMeetsRequirement(uint32_t agent, uint32_t item) {
         return false;
     const CharClient::AttribEntry* entry = CharCliAttribGet(agent, attribute);
     return entry && entry->value >= 0 && (uint32_t)entry->value >= rank;
+}
+
+PvpRowStanding PvpItemRowStanding(uint32_t agent, uint32_t index, uint32_t item) {
+    static bool s_unknownLogged[ITEM_PVP_ITEM_COUNT];
+    if (!item)
+        return PVP_ROW_NOT_MET;
+    ItemCliData data;
+    if (!ItemCliGetData(item, &data)) {
+        if (index < ITEM_PVP_ITEM_COUNT && !s_unknownLogged[index]) {
+            s_unknownLogged[index] = true;
+            LogMsg(2, "PvP equipment: item row %u names item %u, which the item client does not know; sorted last",
+                   index, item);
+        }
+        return PVP_ROW_UNKNOWN;
+    }
+    return PvpItemAgentMeetsRequirement(agent, item) ? PVP_ROW_MET : PVP_ROW_NOT_MET;
 }
 
 bool PvpItemEntryHasAccess(uint32_t kind, uint32_t index) {
@@ -242,8 +264,8 @@ private:
         if (Items() || !m_indexes.empty())
             m_indexes.push_back(0);   // the worn item, or no upgrade
         PvpItemListSort(m_param.kind, &m_indexes, s_rowItem ? [agent = m_filter.agent](uint32_t index) {
-            return PvpItemAgentMeetsRequirement(agent, s_rowItem(agent, index));
-        } : std::function<bool(uint32_t)>());
+            return (int)PvpItemRowStanding(agent, index, s_rowItem(agent, index));
+        } : std::function<int(uint32_t)>());
         m_selected = PVP_LIST_NONE;
         m_first = 0;
         Build();

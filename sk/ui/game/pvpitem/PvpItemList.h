@@ -95,18 +95,29 @@ constexpr uint32_t PVP_LIST_CHILD_TITLE = 0, PVP_LIST_CHILD_ENTRY_FIRST = 1;
 // character. Rows of a chapter without access are offered too (disabled).
 std::vector<uint32_t> PvpItemListRows(uint32_t kind, uint32_t categories, const PvpItemListFilter& filter,
                                       bool controlled);
+// How an item row stands in an item list's order: after the worn item
+// come the rows met, then those not met, then those whose template item
+// the item client does not know.
+enum PvpRowStanding : int {
+    PVP_ROW_NOT_MET = 0,
+    PVP_ROW_MET     = 1,
+    PVP_ROW_UNKNOWN = 2,
+};
 // The order of a list's indexes (entry 0 included) by the rules above;
-// meets tells whether the agent meets an item row's requirement (null:
-// no row's is met).
+// standing gives an item row's PvpRowStanding (null: no row's is met).
 void                  PvpItemListSort(uint32_t kind, std::vector<uint32_t>* indexes,
-                                      const std::function<bool(uint32_t index)>& meets = nullptr);
+                                      const std::function<int(uint32_t index)>& standing = nullptr);
 // Whether an agent meets an item's attribute requirement: false for an
 // item that asks none, and for an agent without that attribute.
 bool                  PvpItemAgentMeetsRequirement(uint32_t agent, uint32_t item);
+// Where a PvP item row stands for an agent: its item (rowItem) asks a
+// requirement the agent meets, or not (0: no item, not met), or it is an
+// item the item client does not know (logged once per row).
+PvpRowStanding        PvpItemRowStanding(uint32_t agent, uint32_t index, uint32_t item);
 // The item whose requirement stands for a PvP item row in an item list's
-// order (0: none, the row counts as not met). The compiled-in rows carry
-// no requirement, so until a client keeps one per row none is set and the
-// rows keep index order.
+// order (0: none, the row counts as not met). The window sets the one that
+// reads the row's template item (PvpItemInt.h) when it is made; null
+// leaves the rows in index order.
 void                  PvpItemListSetRowItemProc(uint32_t (*rowItem)(uint32_t agent, uint32_t index));
 // The seconds after a fill when the view moves to the selected entry.
 constexpr float       PVP_LIST_SCROLL_DELAY = 0.25f;

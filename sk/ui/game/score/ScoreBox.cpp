@@ -6,6 +6,8 @@
 #include "base/rtl/Log.h"
 #include "engine/controls/Ctl.h"
 #include "engine/text/Text.h"
+#include "sk/const/ConstTime.h"
+#include "sk/mission/MissionCli.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/game/compass/CompassQuestEffect.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -15,6 +17,9 @@
 namespace {
 
 constexpr uint32_t STYLES_BOX = 0x100, STYLES_VALUE = 0x20300, STYLES_LABEL = 0x4300, STYLES_FLASH = 0x100;
+constexpr uint32_t STYLES_CLOCK = 0x80300;
+constexpr uint32_t TIMER_CLOCK = 0;
+constexpr float    CLOCK_SECONDS = 0.5f;
 constexpr uint32_t PLACE_LABEL = 0x130, PLACE_TEXT = 0x112;
 constexpr int32_t  STYLE_LABEL = 8;
 constexpr float    LABEL_GAP = 4, MEASURE_FAR = 10000;
@@ -49,6 +54,15 @@ public:
         *m->wanted = {m->width, height};
         Answer(0);
     }
+    // The running clock's text follows its whole seconds.
+    void OnTimer(const FrameMsgTimer* timer) override {
+        if (!timer || timer->code != TIMER_CLOCK)
+            return;
+        const uint32_t seconds = MissionCliScoreGetClock(m_boxId) / 1000;
+        if (seconds != m_clockSeconds)
+            SetClock(seconds);
+        FrameSetTimer(m_frameId, TIMER_CLOCK, CLOCK_SECONDS);
+    }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
         if (hdr->msgId != SCORE_BOX_MSG_SET)
             return false;
@@ -62,14 +76,21 @@ public:
     }
 
 private:
-    // The label at the top, 4 units, then the value; the flash covers the value.
+    // The label at the top, 4 units, then the value (or else the clock); the
+    // flash covers the value.
     void Lay(FrameRect* margins, bool place, float* height) {
         const float top = margins->top;
         if (uint32_t label = FrameGetChild(m_frameId, SCORE_BOX_CHILD_LABEL)) {
             Put(label, PLACE_LABEL, margins, place);
             FrameMarginsShrink(LABEL_GAP, FRAME_EDGE_TOP, margins);
         }
-        if (uint32_t value = FrameGetChild(m_frameId, SCORE_BOX_CHILD_VALUE)) {
+        uint32_t value = FrameGetChild(m_frameId, SCORE_BOX_CHILD_VALUE);
+        uint32_t clock = FrameGetChild(m_frameId, SCORE_BOX_CHILD_CLOCK);
+        if (!value && clock)
+            Put(clock, PLACE_TEXT, margins, place);
+        if (clock && place)
+            FrameShow(clock, value ? 0 : 1);
+        if (value) {
             Put(value, PLACE_TEXT, margins, place);
             uint32_t flash = FrameGetChild(m_frameId, SCORE_BOX_CHILD_FLASH);
             if (place && flash) {
@@ -92,7 +113,25 @@ private:
     }
     uint32_t Text(uint32_t code, uint32_t styles, bool* created) { return ScoreTextChild(m_frameId, code, styles, created); }
     void     Destroy(uint32_t code) { ScoreDestroyChild(m_frameId, code); }
+    void SetClock(uint32_t seconds) {
+        m_clockSeconds = seconds;
+        if (uint32_t clock = FrameGetChild(m_frameId, SCORE_BOX_CHILD_CLOCK))
+            CtlTextSetCodedText(clock, ConstTimeFormatDuration(seconds));
+    }
+    void Clock(const UiMsgScoreBox& box) {
+        FrameKillTimer(m_frameId, TIMER_CLOCK);
+        if (!(box.flags & UI_SCORE_BOX_CLOCK)) {
+            Destroy(SCORE_BOX_CHILD_CLOCK);
+            return;
+        }
+        bool created = false;
+        if (uint32_t clock = Text(SCORE_BOX_CHILD_CLOCK, STYLES_CLOCK, &created); clock && created)
+            FrameSetTextStyle(clock, STYLE_LABEL);
+        SetClock(MissionCliScoreGetClock(m_boxId) / 1000);
+        FrameSetTimer(m_frameId, TIMER_CLOCK, CLOCK_SECONDS);
+    }
     void Update(const UiMsgScoreBox& box, bool flash) {
+        Clock(box);
         bool changed = false;
         if (const wchar_t* value = ScoreReadable(box.value)) {
             uint32_t text = Text(SCORE_BOX_CHILD_VALUE, STYLES_VALUE, &changed);
@@ -131,6 +170,7 @@ private:
     }
 
     uint32_t     m_boxId = 0;
+    uint32_t     m_clockSeconds = 0;   // the clock's whole seconds shown
     std::wstring m_value;   // the coded value last shown
 };
 

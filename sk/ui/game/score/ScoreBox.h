@@ -2,7 +2,9 @@
 // display) that keeps one box per id as the mission client sets and removes
 // them, laid out in cells of 150 x 100 units, 8 apart, along its longer
 // side and towards the nearer screen edge. A box shows its value text with
-// a ring flash when the value changes, and its label above it.
+// a ring flash when the value changes, and its label above it; a box with
+// the clock flag and no value shows its running clock (the mission client's
+// MissionCliScoreGetClock), rewritten when its whole second changes.
 //
 // Game thread only.
 #pragma once

@@ -204,6 +204,21 @@ void TemplatesEquipmentApply(uint32_t agent, const AccountTemplateDataEquip& dat
     }
 }
 
+void TemplatesEquipFromPvpSpec(const ItemCliPvpSpec& setup, AccountTemplateDataEquip* data) {
+    memset(data, 0, sizeof(*data));
+    for (uint32_t i = 0; i < setup.count && i < ITEM_PVP_SPEC_ENTRIES; ++i) {
+        const ItemPvpSpecEntry& e = setup.entries[i];
+        if (e.slot == 7 || e.slot == 8 || data->count >= ACCOUNT_TEMPLATE_EQUIP_ITEMS)
+            continue;
+        AccountTemplateEquipItem& item = data->item[data->count++];
+        item.equipSlot                 = e.slot;
+        item.pvpItemIndex              = e.item;
+        item.unlockCount = e.upgradeCount < ACCOUNT_TEMPLATE_UNLOCKS ? e.upgradeCount : ACCOUNT_TEMPLATE_UNLOCKS;
+        for (uint32_t u = 0; u < item.unlockCount; ++u)
+            item.unlockId[u] = e.upgrades[u];
+    }
+}
+
 uint32_t TemplatesStoredSkill(uint32_t skill) {
     if (skill == 0 || skill >= CONST_SKILLS)
         return 0;

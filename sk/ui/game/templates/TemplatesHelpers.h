@@ -84,6 +84,10 @@ void TemplatesEquipmentApply(uint32_t agent, const AccountTemplateDataEquip& dat
 
 // The agent's current build.
 void TemplatesSkillsFromAgent(uint32_t agent, AccountTemplateDataSkill* data);
+// An inventory's PvP setup as equipment data: the records of slots 7 and 8
+// are no part of a template, and the count is that of the records kept.
+struct ItemCliPvpSpec;
+void TemplatesEquipFromPvpSpec(const ItemCliPvpSpec& setup, AccountTemplateDataEquip* data);
 // A slotted skill as a template keeps it.
 uint32_t TemplatesStoredSkill(uint32_t skill);
 

@@ -440,19 +440,7 @@ private:
         ItemCliPvpSpec setup;
         if (m_valid || !m_inventory || inventory != m_inventory || !ItemCliGetPvpSpec(inventory, &setup))
             return;
-        m_equip = {};
-        for (uint32_t i = 0; i < setup.count && i < ITEM_PVP_SPEC_ENTRIES; ++i) {
-            const ItemPvpSpecEntry& e = setup.entries[i];
-            if (e.slot == 7 || e.slot == 8 || m_equip.count >= ACCOUNT_TEMPLATE_EQUIP_ITEMS)
-                continue;
-            AccountTemplateEquipItem& item = m_equip.item[m_equip.count++];
-            item.equipSlot                 = e.slot;
-            item.pvpItemIndex              = e.item;
-            item.unlockCount               = e.upgradeCount < ACCOUNT_TEMPLATE_UNLOCKS ? e.upgradeCount
-                                                                                       : ACCOUNT_TEMPLATE_UNLOCKS;
-            for (uint32_t u = 0; u < item.unlockCount; ++u)
-                item.unlockId[u] = e.upgrades[u];
-        }
+        TemplatesEquipFromPvpSpec(setup, &m_equip);
         m_valid = true;
         UpdateButtons();
     }

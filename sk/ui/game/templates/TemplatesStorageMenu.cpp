@@ -8,6 +8,7 @@
 #include "sk/char/CharCliTypes.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/controls/UiCtl.h"
+#include "sk/ui/game/templates/TemplatesCode.h"
 #include "sk/ui/controls/UiCtlDropMenu.h"
 #include "sk/ui/controls/UiCtlDropMenuHost.h"
 #include "sk/ui/game/templates/TemplatesLoadSave.h"
@@ -48,17 +49,11 @@ void FillMenu(MenuObj* o) {
     }
 }
 
-struct CodeOpen {
-    uint32_t       agent, type;
-    const wchar_t* code;
-    const wchar_t* name;
-};
-
 void ChooseEntry(MenuObj* o, uintptr_t action) {
     uint32_t record[2] = {o->type, o->agent};
     switch (action) {
     case TEMPLATES_MENU_CODE: {
-        CodeOpen open = {o->agent, o->type, L"", nullptr};
+        TemplatesCodeOpen open = {o->agent, o->type, L"", nullptr};
         FrameBroadcastMsg(UI_MSG_OPEN_TEMPLATE, &open, nullptr);
         break;
     }

@@ -217,8 +217,9 @@ TEST_F(AuralDeviceTest, MixerBuffersFollowTheQuality) {
 std::vector<std::wstring> s_logLines;
 void KeepLogLine(uint32_t, const wchar_t* text) { s_logLines.push_back(text); }
 
-// The switch sndasio asks for an output the library does not have: the device
-// starts on the library's own choice and says so once.
+// The switch sndasio without a usable ASIO driver (none registered, or the
+// stand-in unconfigured in this process): the device starts on the library's
+// own choice and says so once.
 TEST_F(AuralDeviceTest, WithoutAnAsioOutputTheDefaultOutputPlays) {
     SndSetGlobal(SND_GLOBAL_OUTPUT_ASIO, 1);
     s_logLines.clear();

@@ -7,6 +7,7 @@
 #include "External/Src/Aural/src/aural_format.h"
 #include "External/Src/Aural/src/aural_soundi.h"
 #include "External/Src/Aural/src/aural_systemi.h"
+#include "AuralToneLevel.h"
 #include "TestWait.h"
 
 #include <gtest/gtest.h>
@@ -22,15 +23,8 @@ using namespace Aural;
 constexpr int OUTPUT_WINMM = 7;
 constexpr int OUTPUT_WASAPI = 9;
 
-// Amplitude of hz in 16-bit mono samples (Goertzel).
 double Level(const int16_t* s, size_t n, double hz, double rate) {
-    double k = 2 * std::cos(2 * 3.14159265358979323846 * hz / rate), s1 = 0, s2 = 0;
-    for (size_t i = 0; i < n; ++i) {
-        double s0 = s[i] + k * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-    }
-    return std::sqrt(std::max(s1 * s1 + s2 * s2 - k * s1 * s2, 0.0)) / (double)n;
+    return AuralToneLevel(s, n, hz, rate);
 }
 
 class AuralRecord : public ::testing::TestWithParam<int> {

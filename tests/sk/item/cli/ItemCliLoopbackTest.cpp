@@ -2,6 +2,8 @@
 // the script after the join fills the player's bags, equipment and gold, and
 // each request the client sends comes back as the rows of its result.
 #include "sk/item/cli/ItemCli.h"
+#include "sk/account/AccountCli.h"
+#include "sk/net/cli/GcRecordRead.h"
 
 #include "GcLoopbackCollector.h"
 #include "GcLoopbackItems.h"
@@ -21,7 +23,14 @@ CGcLoopbackItems*        s_server = nullptr;
 CGcLoopbackPvp*          s_pvp = nullptr;   // set by the PvP test only
 std::vector<std::string> s_notes;
 
-void Feed(const CGcRecord& row) { ItemCliDispatchRow(row.Bytes().data(), nullptr); }
+// The account's rows (15-30) go to the account client, the rest to the item client.
+void Feed(const CGcRecord& row) {
+    const uint32_t code = GcRecordCode(row.Bytes().data());
+    if (code >= 15 && code <= 30)
+        AccountCliDispatch(row.Bytes().data(), nullptr);
+    else
+        ItemCliDispatchRow(row.Bytes().data(), nullptr);
+}
 
 // The request goes to the server; its answer comes straight back.
 void Sent(uint32_t bytes, const void* record) {
@@ -39,6 +48,7 @@ class ItemCliLoopback : public ::testing::Test {
 protected:
     void SetUp() override {
         ItemCliReset();
+        AccountCliReset();
         s_server = &m_server;
         s_notes.clear();
         for (const CGcRecord& row : m_server.Script())
@@ -48,6 +58,7 @@ protected:
     void TearDown() override {
         ItemCliSetSendProc(nullptr);
         ItemCliReset();
+        AccountCliReset();
         s_server = nullptr;
     }
     static uint32_t At(uint32_t bagSlot, uint32_t slot) {
@@ -161,6 +172,31 @@ TEST_F(ItemCliLoopback, PvpSetupAndCreateComeBackAsTheirRows) {
     ASSERT_EQ(2u, spec.count);
     EXPECT_EQ(4u, spec.entries[0].slot);
     EXPECT_EQ(GC_LOOPBACK_PVP_HELM, spec.entries[0].item);
+    // The template items of the compiled-in rows came first, with their requirements.
+    uint32_t described = 0;
+    for (uint32_t index = 1; index < ITEM_PVP_ITEM_COUNT; ++index) {
+        const uint32_t item = ConstItemPvpGetItem(index)[CONST_PVP_ITEM_TEMPLATE];
+        uint32_t       attribute = 9, rank = 0;
+        if (!item)
+            continue;
+        ASSERT_TRUE(ItemCliGetRequirement(item, &attribute, &rank)) << index;
+        EXPECT_EQ(0u, attribute);
+        EXPECT_EQ(1 + index % 5, rank);
+        ++described;
+    }
+    EXPECT_GT(described, 50u);
+    // So did the account's upgrades: the bits, and texts for the armour ones.
+    EXPECT_TRUE(AccountCliUnlocksReady());
+    uint32_t named = 0;
+    for (uint32_t index = 1; index < ITEM_PVP_UNLOCK_COUNT; ++index) {
+        const wchar_t *name = nullptr, *description = nullptr;
+        if (AccountCliGetUnlockText(index, 0, &name, &description)) {
+            EXPECT_EQ(0u, ConstItemPvpGetUnlock(index)[1]) << index;
+            EXPECT_TRUE(name && description);
+            ++named;
+        }
+    }
+    EXPECT_GT(named, 10u);
 
     const uint32_t upgrades[1] = {5};
     ASSERT_TRUE(ItemCliPvpItemCreate(GC_LOOPBACK_INVENTORY, 7, 1, upgrades, 9, 4, ITEM_PVP_EQUIP));

@@ -353,6 +353,7 @@ const CatalogueRow s_rows[] = {
     { "Trade", false, 7, 4 },
     { "Trade", false, 8, 4 },
     { "Trade", false, 9, 4 },
+    { "Account", false, 15, 652 },
     { "Account", false, 16, 16 },
     { "Account", false, 17, 8 },
     { "Account", false, 18, 8 },

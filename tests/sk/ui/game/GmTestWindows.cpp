@@ -71,19 +71,8 @@ bool& GmTestChapterFive() {
 }
 bool     MissionCliIsChapterFive() { return GmTestChapterFive(); }
 
-std::vector<std::string>& GmTestMissionStatusMsgs() {
-    static std::vector<std::string> msgs;
-    return msgs;
-}
 uint32_t GmObserveAutoProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
-uint32_t GmMissionStatusProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId < FRAME_MSG_EX)
-        return FrameDefProc(hdr, param, result);
-    GmTestMissionStatusMsgs().push_back(std::to_string(hdr->msgId) + " " +
-                                        (param ? std::to_string(*(const uint32_t*)param) : std::string("-")));
-    return 0;
 }
 uint32_t AccountCliGetPromotion() { return GmTestPromotion().accountPromotion; }
 static const wchar_t* TimeText(const char* kind, uint64_t value) {

@@ -24,9 +24,7 @@ GmTestPromotionModules& GmTestPromotion();
 // Whether the mission is a chapter 5 mission (MissionCliIsChapterFive).
 bool& GmTestChapterFive();
 
-// The HUD windows of later screens (GmHud.h) are empty frames here; the
-// mission status notes its class messages as "<id> <first word>".
-std::vector<std::string>& GmTestMissionStatusMsgs();
+// The HUD window of a later screen (GmHud.h) is an empty frame here.
 
 // The texts of the message boxes the windows opened (UiMsgBoxCreate's
 // stand-in), oldest first.

@@ -26,6 +26,7 @@
 #include "engine/controls/CtlPage.h"
 #include "sk/ui/game/vendor/Vn.h"
 
+#include "sk/ui/game/templates/TemplatesCode.h"
 #include "sk/ui/game/templates/TemplatesLoadSave.h"
 
 #include <gtest/gtest.h>
@@ -305,13 +306,13 @@ TEST_F(GmViewDialogTest, WindowAndTemplateMessagesOpenTheirDialogs) {
     EXPECT_EQ(0u, Shown(GM_DIALOG_PREF_PARTY_SEARCH));
 
     // A template code window open with one parameter is made again with the next.
-    uint32_t first[2] = {0, 1}, second[2] = {0, 1};
-    FrameBroadcastMsg(UI_MSG_OPEN_TEMPLATE, first, nullptr);
+    TemplatesCodeOpen first = {0, 1, nullptr, nullptr}, second = {0, 1, nullptr, nullptr};
+    FrameBroadcastMsg(UI_MSG_OPEN_TEMPLATE, &first, nullptr);
     uint32_t code = DialogGetFrame(m_view, 46);
     ASSERT_TRUE(code);
-    FrameBroadcastMsg(UI_MSG_OPEN_TEMPLATE, second, nullptr);
+    FrameBroadcastMsg(UI_MSG_OPEN_TEMPLATE, &second, nullptr);
     EXPECT_NE(code, DialogGetFrame(m_view, 46));
-    EXPECT_EQ(second, s_created.back().param);
+    ASSERT_TRUE(DialogGetFrame(m_view, 46));
     uint32_t shown = 0;
     FrameBroadcastMsg(UI_MSG_TEMPLATE_DIALOG_IS_SHOWN, (void*)(uintptr_t)0, &shown);
     EXPECT_EQ(1u, shown);

@@ -853,10 +853,19 @@ TEST_F(GmViewHandlersTest, ChildNotificationsReachStartMenuSplitAndPartyBattle) 
     EXPECT_FALSE(IsOpen(DLG_PARTY_BATTLE));
     s_partyFlag6 = 1;
     OwnParty(5, true);
-    GmTestMissionStatusMsgs().clear();
+    static std::vector<std::string> statusMsgs;
+    statusMsgs.clear();
+    const uint32_t status = FrameGetChild(FrameGetChild(m_view, GM_VIEW_CHILD_MISSION_STATUS), GM_VIEW_MISSION_STATUS_FRAME);
+    ASSERT_TRUE(status);
+    FrameSubclass(status, [](const FrameMsgHdr* hdr, void* param, void* result) -> uint32_t {
+        if (hdr->msgId >= FRAME_MSG_EX)
+            statusMsgs.push_back(std::to_string(hdr->msgId) + " " +
+                                 (param ? std::to_string(*(const uint32_t*)param) : std::string("-")));
+        return FrameDefProc(hdr, param, result);
+    }, 0);
     notify(6, 6, 0, 0);
     EXPECT_TRUE(IsOpen(DLG_PARTY_BATTLE));
-    EXPECT_EQ(std::vector<std::string>{"70 1"}, GmTestMissionStatusMsgs())
+    EXPECT_EQ(std::vector<std::string>{"70 1"}, statusMsgs)
         << "the mission status itself hears of the battle, not its container";
 }
 

@@ -22,6 +22,7 @@
 #include "External/Src/Aural/src/aural_soundgroupi.h"
 #include "External/Src/Aural/src/aural_systemi.h"
 #include "External/Src/Aural/win32/src/aural_eax.h"
+#include "External/Src/Aural/win32/src/aural_output_dsound_record.h"
 #include "External/Src/Aural/src/aural_os_misc.h"
 
 namespace Aural {
@@ -127,6 +128,7 @@ public:
     SampleDSound*        mMixSample = nullptr;
     unsigned int         mBytesHeld = 0;
     unsigned int         mBytesHeldMax = 0;
+    DSoundRecord         mRecord;
 
     static OutputDSound* of(OutputState* state) { return (OutputDSound*)state->output; }
 
@@ -594,6 +596,7 @@ void OutputDSound::releasePools() {
 
 AURAL_RESULT Close(OutputState* state) {
     OutputDSound* self = OutputDSound::of(state);
+    self->mRecord.stop();
     self->releasePools();
     ReleaseEax(&self->mProbe, self->mEaxLevel);
     self->mEaxLevel = 0;
@@ -612,6 +615,9 @@ AURAL_RESULT Close(OutputState* state) {
     self->mLoaded = false;
     self->mCreate = nullptr;
     self->mEnumerate = nullptr;
+    self->mRecord.freeDrivers();
+    self->mCaptureCreate = nullptr;
+    self->mCaptureEnumerate = nullptr;
     for (int i = 0; i < self->mDriverCount; ++i)
         if (self->mDrivers[i].name)
             gGlobal->memPool->free(self->mDrivers[i].name, kSrc, __LINE__);
@@ -1427,11 +1433,73 @@ AURAL_RESULT SetReverbProperties(OutputState* state, const void* record) {
     return FAILED(hr) ? AURAL_RESULT_INVALID_PARAM : AURAL_RESULT_OK;
 }
 
+// Recording: the capture drivers and buffer of DSoundRecord.
+AURAL_RESULT RecordGetNumDrivers(OutputState* state, int* count) {
+    if (!count)
+        return AURAL_RESULT_INVALID_PARAM;
+    OutputDSound* self = OutputDSound::of(state);
+    *count = 0;
+    if (self->loadLibrary() != AURAL_RESULT_OK)
+        return AURAL_RESULT_OUTPUT_INIT;
+    self->mRecord.enumerate(self->mCaptureEnumerate);
+    *count = self->mRecord.driverCount();
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT RecordGetDriverInfo(OutputState* state, int id, char* name, int length, AURAL_GUID* guid) {
+    OutputDSound* self = OutputDSound::of(state);
+    if (self->loadLibrary() != AURAL_RESULT_OK)
+        return AURAL_RESULT_OUTPUT_INIT;
+    self->mRecord.enumerate(self->mCaptureEnumerate);
+    return self->mRecord.driverInfo(id, name, length, guid);
+}
+
+AURAL_RESULT RecordStart(OutputState* state, int driver, void* sound, bool loop) {
+    OutputDSound* self = OutputDSound::of(state);
+    if (!sound)
+        return AURAL_RESULT_INVALID_PARAM;
+    if (self->loadLibrary() != AURAL_RESULT_OK || !self->mCaptureCreate)
+        return AURAL_RESULT_OUTPUT_DRIVER_CALL;
+    self->mRecord.enumerate(self->mCaptureEnumerate);
+    int          rate = 0;
+    AURAL_RESULT result = self->mRecord.start(self->mCaptureCreate, driver, (SoundI*)sound, loop, &rate);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    SoundI* target = (SoundI*)sound;
+    self->mRecordFormat = target->mFormat;
+    self->mRecordRingLength = target->mLength;
+    self->mRecordRate = rate;
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT RecordStop(OutputState* state) {
+    OutputDSound::of(state)->mRecord.stop();
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT RecordGetPosition(OutputState* state, int* position) {
+    return OutputDSound::of(state)->mRecord.position(position);
+}
+
+AURAL_RESULT RecordLock(OutputState* state, unsigned int offset, unsigned int length, void** p1, void** p2,
+                        unsigned int* l1, unsigned int* l2) {
+    return OutputDSound::of(state)->mRecord.lock(offset, length, p1, p2, l1, l2);
+}
+
+AURAL_RESULT RecordUnlock(OutputState* state, void* p1, void* p2, unsigned int l1, unsigned int l2) {
+    return OutputDSound::of(state)->mRecord.unlock(p1, p2, l1, l2);
+}
+
 Output* Construct(void* memory) {
     return new (memory) OutputDSound();
 }
 
 }  // namespace
+
+bool OutputDSoundRecordBufferForTest(Output* output, unsigned int* bytes, bool* isFloat) {
+    return output && output->mDescription.outputType == AURAL_OUTPUTTYPE_DSOUND &&
+           ((OutputDSound*)output)->mRecord.bufferFormat(bytes, isFloat);
+}
 
 void OutputDSoundSetPropertySetForTest(IKsPropertySet* set) {
     sPropertySetForTest = set;
@@ -1524,6 +1592,13 @@ OutputDescription* OutputDSound_GetDescription() {
     d.getSampleMaxChannels = GetSampleMaxChannels;
     d.createSample = CreateSample;
     d.getMemoryUsed = GetMemoryUsed;
+    d.recordGetNumDrivers = RecordGetNumDrivers;
+    d.recordGetDriverInfo = RecordGetDriverInfo;
+    d.recordStart = RecordStart;
+    d.recordStop = RecordStop;
+    d.recordGetPosition = RecordGetPosition;
+    d.recordLock = RecordLock;
+    d.recordUnlock = RecordUnlock;
     d.construct = Construct;
     d.node.initNode();
     return &d;

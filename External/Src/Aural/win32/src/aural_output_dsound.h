@@ -82,6 +82,10 @@ private:
 // voices are hardware for the probes. Null restores the drivers' own.
 void OutputDSoundSetPropertySetForTest(IKsPropertySet* set);
 
+// The capture buffer of a DirectSound output that records: its size in bytes
+// and whether it holds floats. False for another output or without one.
+bool OutputDSoundRecordBufferForTest(Output* output, unsigned int* bytes, bool* isFloat);
+
 // The ring of mixer blocks: the requested count, raised until the ring holds
 // at least 500 ms. Returns the blocks added.
 int DSoundExtraBlocks(unsigned int blockLength, int blocks, int rate);

@@ -419,6 +419,46 @@ TEST_F(PvpItemCreateTest, TheItemListScrollsOnItsTimerAndSortsByRequirement) {
     AttribStateRemove(AGENT);
 }
 
+// The window's own order: each row stands by the requirement of the
+// template item it names, once the server described that item; a row whose
+// item was never described sorts after all the others.
+TEST_F(PvpItemCreateTest, TheItemListSortsByTheRowsTemplateItems) {
+    MakePvp();
+    Open();
+    UnlockBits();
+    StoredSetup();
+    ShowPage(4);
+    const uint32_t items = FrameGetChild(CtlPageGetPageFrame(Child(PVP_CREATE_CHILD_PAGES), 4), 4);
+    const std::vector<uint32_t> before = EntryIndexes(items);
+    ASSERT_GT(before.size(), 4u);
+    ASSERT_EQ(0u, before[0]);
+    constexpr uint32_t attrib = 5;
+    for (size_t i = 2; i < before.size(); ++i) {   // the first row's item stays undescribed
+        const uint32_t item = PvpItemGetRowItem(before[i]);
+        ASSERT_NE(0u, item) << "chest rows name a template item";
+        Row(ItemMsgRecord{ITEM_MSG_RECORD, item, 0, 7, 0, 0, 1, ITEM_ELEMENT_NONE, 0, 0});
+        ItemMsgDetail detail = {ITEM_MSG_DETAIL, item, ITEM_FORMULA_NONE, ITEM_MODIFIER_CLASS_NONE, {}, 0, {}};
+        const uint32_t rank = i == before.size() - 1 ? 3 : i == 2 ? 9 : 0;   // the last met, the first too high
+        if (rank) {
+            detail.modifierCount = 1;
+            detail.modifiers[0] = ITEM_MODIFIER_REQUIREMENT << ITEM_MODIFIER_ID_SHIFT | attrib << 8 | rank;
+        }
+        Row(detail);
+    }
+    AttribStateCreate(AGENT, 0, 0);
+    AttribSet(AGENT, attrib, 3, 3);
+    struct {
+        uint32_t                       agent;
+        const CharClient::AttribEntry* entry;
+    } changed = {AGENT, CharCliAttribGet(AGENT, attrib)};
+    FrameBroadcastMsg(UI_MSG_CHAR_ATTRIB_CHANGED, &changed, nullptr);
+    std::vector<uint32_t> after = {0, before.back()};
+    after.insert(after.end(), before.begin() + 2, before.end() - 1);
+    after.push_back(before[1]);
+    EXPECT_EQ(after, EntryIndexes(items));
+    AttribStateRemove(AGENT);
+}
+
 // An upgrade shows the type it fits until its texts are built; the texts
 // that then arrive rename its entry.
 TEST_F(PvpItemCreateTest, EntriesTakeTheNamesTheClientsBuild) {
@@ -450,6 +490,19 @@ TEST_F(PvpItemCreateTest, EntriesTakeTheNamesTheClientsBuild) {
     const uint32_t renamed = entryOf(upgrades, upgrade);
     EXPECT_EQ(name, coded(FrameGetChild(renamed, PVP_ENTRY_CHILD_NAME)));
     EXPECT_EQ(description, coded(FrameGetChild(renamed, PVP_ENTRY_CHILD_DESCRIPTION)));
+
+    // The server's text row renames it the same way; a hostile one does not.
+    const std::wstring served = TextEncodeId(410), servedLine = TextEncodeId(50506);
+    auto textRow = [&](const std::wstring& n, const std::wstring& d) {
+        const CGcRecord r = CGcRecord(15).U32(upgrade).U32(0).Str(n, ACCOUNT_UNLOCK_NAME_CHARS)
+                                .Str(d, ACCOUNT_UNLOCK_DESCRIPTION_CHARS);
+        AccountCliDispatch(r.Bytes().data(), nullptr);
+    };
+    textRow(served, servedLine);
+    EXPECT_EQ(served, coded(FrameGetChild(entryOf(upgrades, upgrade), PVP_ENTRY_CHILD_NAME)));
+    EXPECT_EQ(servedLine, coded(FrameGetChild(entryOf(upgrades, upgrade), PVP_ENTRY_CHILD_DESCRIPTION)));
+    textRow(L"not coded", L"");
+    EXPECT_EQ(served, coded(FrameGetChild(entryOf(upgrades, upgrade), PVP_ENTRY_CHILD_NAME)));
 
 }
 

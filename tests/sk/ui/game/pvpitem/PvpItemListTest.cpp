@@ -92,6 +92,12 @@ TEST(PvpItemList, TheWornItemComesFirstAndUnlockedUpgradesBeforeLockedOnes) {
     items = {30, 9, 0, 12, 7, 4};
     PvpItemListSort(PVP_LIST_ITEMS, &items, [](uint32_t index) { return index == 30 || index == 7 || index == 0; });
     EXPECT_EQ((std::vector<uint32_t>{0, 7, 30, 4, 9, 12}), items);
+    // A row naming an item nobody described comes after every other.
+    items = {30, 9, 0, 12, 7};
+    PvpItemListSort(PVP_LIST_ITEMS, &items, [](uint32_t index) {
+        return index == 9 ? PVP_ROW_UNKNOWN : index == 30 ? PVP_ROW_MET : PVP_ROW_NOT_MET;
+    });
+    EXPECT_EQ((std::vector<uint32_t>{0, 30, 7, 12, 9}), items);
 
     // Upgrades 1..40 by sort key (37 x index mod 1000 in the rows); the
     // account holds the even ones.

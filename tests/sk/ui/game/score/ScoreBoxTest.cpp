@@ -1,12 +1,17 @@
 // The score boxes: their cells in the container for each orientation, boxes
 // made, updated and removed by id through the mission client's broadcasts,
-// and the value's flash only when the value changed.
+// the value's flash only when the value changed, and a running clock.
 #include "../GmViewTestBase.h"
 
+#include "base/rtl/Time.h"
 #include "engine/controls/Ctl.h"
+#include "engine/frame/FrPrivate.h"
+#include "sk/const/ConstTime.h"
+#include "sk/mission/MissionMsg.h"
 #include "engine/text/Text.h"
 #include "sk/ui/game/score/ScoreBox.h"
 #include "sk/ui/msg/UiMsg.h"
+#include "tests/support/GcLoopbackScore.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +105,38 @@ TEST_F(ScoreBoxTest, AnUnreadableValueRemovesTheValueText) {
     Set(0, broken);
     EXPECT_FALSE(Part(0, SCORE_BOX_CHILD_VALUE));
     EXPECT_FALSE(Part(0, SCORE_BOX_CHILD_FLASH));
+}
+
+// The mission client's box 0 with its clock 5 s in: the box polls it every
+// half second and writes its text only when the whole second changes.
+TEST_F(ScoreBoxTest, ARunningClockRewritesItsTextOnANewSecond) {
+    TimeEnableContextClock();
+    auto row = [](const CGcRecord& r) {
+        MissionScoreOnRow(r.Bytes().data(), [](uint32_t msg, void* param) { FrameBroadcastMsg(msg, param, nullptr); });
+    };
+    row(GcLoopbackScoreBoxRow({0, UI_SCORE_BOX_CLOCK, L"Round", 0xFFFFFFFF, L"", 0, 18, 0}));
+    row(GcLoopbackScoreBoxClockRow(0, 5000));
+    const uint32_t clock = Part(0, SCORE_BOX_CHILD_CLOCK);
+    ASSERT_TRUE(clock);
+    auto shown = [&] {
+        TArray<wchar_t> coded;
+        CtlTextGetCodedText(clock, &coded);
+        return coded.Count() ? std::wstring(coded.Ptr()) : std::wstring();
+    };
+    const std::wstring five = ConstTimeFormatDuration(5), six = ConstTimeFormatDuration(6);
+    row(GcLoopbackScoreBoxRow({0, UI_SCORE_BOX_CLOCK, L"Round", 0xFFFFFFFF, L"", 0, 18, 0}));
+    EXPECT_EQ(five, shown());
+    TimeAdvance(400);
+    FrameTimerTick(0.5f);
+    EXPECT_EQ(five, shown()) << "5.4 s";
+    TimeAdvance(700);
+    FrameTimerTick(0.5f);
+    EXPECT_EQ(six, shown()) << "6.1 s";
+    EXPECT_EQ(clock, Part(0, SCORE_BOX_CHILD_CLOCK)) << "the same clock text, rewritten";
+    row(GcLoopbackScoreBoxRow({0, 0, L"Round", 0xFFFFFFFF, L"", 0, 18, 0}));
+    EXPECT_FALSE(Part(0, SCORE_BOX_CHILD_CLOCK)) << "without the flag the clock goes";
+    MissionScoreReset();
+    TimeDisableContextClock();
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "sk/ui/game/templates/TemplatesActions.h"
 #include "sk/ui/game/templates/TemplatesLoadSave.h"
 #include "sk/ui/msg/UiMsg.h"
-#include "tests/sk/ui/game/templates/TemplatesTestStore.h"
+#include "tests/sk/ui/game/templates/TemplatesTestWindows.h"
 #include "tests/support/TestChild.h"
 
 #include <gtest/gtest.h>
@@ -36,47 +36,8 @@ namespace {
 
 std::vector<uint32_t>& s_channels = TemplatesHeardChannels();
 
-class TemplatesLoadSave : public GmViewFrameTest {
+class TemplatesLoadSave : public TemplatesWindowTest {
 protected:
-    void SetUp() override {
-        m_char.reset(new GmTestControlled);
-        GmViewFrameTest::SetUp();
-        m_instance.reset(new GmTestInstance);
-        m_instance->Enter(12, MISSION_MAP_OUTPOST);
-        m_char->Enter();
-        ProfessionSet(AGENT, 3, 0, 0);
-        AttribStateCreate(AGENT, 0, 0);
-        m_saved                  = &CharCliGetSession();
-        m_session                = *m_saved;
-        m_session.missionGetMap  = [] { return (uint32_t)MISSION_MAP_OUTPOST; };
-        CharCliSetSession(&m_session);
-        ItemCliReset();
-        ItemCliSetBroadcastProc([](uint32_t msg, void* param) { FrameBroadcastMsg(msg, param, nullptr); });
-        std::vector<uint32_t> row = {ITEM_MSG_INVENTORY, AGENT, INVENTORY, 1};
-        row.resize(64, 0);
-        ItemCliDispatchRow(row.data(), nullptr);
-        m_user   = TemplatesScratchStore("templatewindows");
-        m_skills = m_user / "Templates" / "Skills";
-        AccountCliSetBroadcastProc([](uint32_t msg, void* param) { FrameBroadcastMsg(msg, param, nullptr); });
-        m_parent = FrameCreate(0, 0, 0, CtlDefDlgProc, nullptr, nullptr);
-    }
-    void TearDown() override {
-        if (m_parent && FrameIsValid(m_parent))
-            FrameDestroy(m_parent);
-        ChatSetBroadcastProc(nullptr);
-        AccountCliSetBroadcastProc(nullptr);
-        AccountCliTemplateSetUserFolderForTest(nullptr);
-        CharCliSetSession(m_saved);
-        AttribStateRemove(AGENT);
-        ProfessionRemove(AGENT);
-        ItemCliSetBroadcastProc(nullptr);
-        ItemCliReset();
-        m_char->Leave();
-        m_instance.reset();
-        GmViewFrameTest::TearDown();
-        m_char.reset();
-    }
-
     uint32_t SaveWindow() {
         TemplatesSaveCreate create;
         memset(&create, 0, sizeof(create));
@@ -94,9 +55,6 @@ protected:
         wchar_t text[64] = {};
         CtlEditGetText(FrameGetChild(window, TEMPLATES_SAVE_CHILD_NAME), 63, text);
         return text;
-    }
-    static void Click(uint32_t window, uint32_t code) {
-        FrameNotifyParent(FrameGetChild(window, code), CTLBTN_NOTIFY_CLICKED, 0, 0);
     }
     // The list's rows by the names their codes stand for, the selected one in
     // brackets.
@@ -121,14 +79,6 @@ protected:
         CtlListSelect(list, row);
         FrameNotifyParent(list, notify, row, 0);
     }
-
-    static constexpr uint32_t AGENT = GmTestControlled::AGENT, INVENTORY = 7;
-    fs::path                          m_user, m_skills;
-    uint32_t                          m_parent = 0;
-    std::unique_ptr<GmTestControlled> m_char;
-    std::unique_ptr<GmTestInstance>   m_instance;
-    const CharCliSession*             m_saved   = nullptr;
-    CharCliSession                    m_session = {};   // the outpost, where bars may change
 };
 
 TEST_F(TemplatesLoadSave, TypedNamesOpenFoldersGoUpAndPickTheTemplateToOverwrite) {
