@@ -21,7 +21,7 @@
 #include "sk/ui/controls/GmGold.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
-#include "sk/ui/game/GmAgentDoll.h"
+#include "sk/ui/game/api/GmApiDoll.h"
 #include "sk/ui/msg/UiMsg.h"
 
 #include <cstring>
@@ -365,7 +365,7 @@ public:
             break;
         case VN_TABARD_CHILD_ZOOM: {
             const uint32_t preset[2] = {m_zoom ? DOLL_VIEW_NEAR : DOLL_VIEW_FAR, 0};
-            FrameSendMsg(Child(VN_TABARD_CHILD_DOLL), AGENT_DOLL_MSG_PRESET, (void*)preset, nullptr);
+            FrameSendMsg(Child(VN_TABARD_CHILD_DOLL), GM_API_DOLL_MSG_PRESET, (void*)preset, nullptr);
             m_zoom = !m_zoom;
             break;
         }
@@ -479,9 +479,9 @@ private:
         CtlTextSetFormat(help, HELP_STYLE);
         uint32_t doll = FrameCreate(m_frameId, 0, VN_TABARD_CHILD_DOLL, GmAgentDollProc, nullptr, L"Doll");
         FrameSetLayer(doll, -1);
-        FrameSendMsg(doll, AGENT_DOLL_MSG_SET_AGENT, (void*)(uintptr_t)CharCliAgentGetControlled(), nullptr);
+        FrameSendMsg(doll, GM_API_DOLL_MSG_SET_AGENT, (void*)(uintptr_t)CharCliAgentGetControlled(), nullptr);
         const uint32_t preset[2] = {DOLL_VIEW_FAR, 0};
-        FrameSendMsg(doll, AGENT_DOLL_MSG_PRESET, (void*)preset, nullptr);
+        FrameSendMsg(doll, GM_API_DOLL_MSG_PRESET, (void*)preset, nullptr);
         ArrowButton(m_frameId, VN_TABARD_CHILD_ZOOM, ARROW_ZOOM, L"BtnZoom");
         const void* create = current ? &copy : nullptr;
         FrameCreate(m_frameId, 0, VN_TABARD_CHILD_COLOR, VnGuildTabardColorProc, create, L"ColorPicker");
@@ -502,7 +502,7 @@ private:
         RefreshAccept();
     }
 
-    void ShowOnDoll() { FrameSendMsg(Child(VN_TABARD_CHILD_DOLL), AGENT_DOLL_MSG_CAPE, &m_tabard, nullptr); }
+    void ShowOnDoll() { FrameSendMsg(Child(VN_TABARD_CHILD_DOLL), GM_API_DOLL_MSG_CAPE, &m_tabard, nullptr); }
 
     void Randomize() {
         static const uint32_t pickers[] = {VN_TABARD_CHILD_COLOR, VN_TABARD_CHILD_EMBLEM, VN_TABARD_CHILD_PATTERN};
