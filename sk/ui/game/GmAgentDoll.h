@@ -64,3 +64,10 @@ uint32_t GmAgentDollOverlayProc(const FrameMsgHdr* hdr, void* param, void* resul
 // the mission's flags and whether a cape override is set.
 uint32_t GmAgentDollHiddenEquipment(uint32_t visBits, bool outpost, uint32_t missionFlags, bool capeOverride);
 
+
+// The numbers the windows below the game view send (GmApiDoll.h).
+#include "sk/ui/game/api/GmApiDoll.h"
+static_assert((uint32_t)GM_API_DOLL_MSG_SET_AGENT == (uint32_t)AGENT_DOLL_MSG_SET_AGENT &&
+                  (uint32_t)GM_API_DOLL_MSG_CAPE == (uint32_t)AGENT_DOLL_MSG_CAPE &&
+                  (uint32_t)GM_API_DOLL_MSG_PRESET == (uint32_t)AGENT_DOLL_MSG_PRESET,
+              "the doll's messages, as the windows below the view send them");

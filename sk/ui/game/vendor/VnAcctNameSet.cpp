@@ -89,16 +89,17 @@ public:
         const FrameSizeMsg* size = (const FrameSizeMsg*)record;
         if (!size)
             return;
+        const float H = size->contentHeight;
         const float w = size->contentWidth, h = size->contentHeight, in = 2, markerW = 100;
         const float iw = w > 2 * in ? w - 2 * in : 0, ih = h > 2 * in ? h - 2 * in : 0;
-        FrameSetRect(Child(VN_ACCT_ENTRY_HIGHLIGHT), {in, in}, {iw, ih});
+        VnSetRect(H, Child(VN_ACCT_ENTRY_HIGHLIGHT), {in, in}, {iw, ih});
         float nameW = iw > 8 ? iw - 8 : 0;
         if (uint32_t marker = Child(VN_ACCT_ENTRY_MARKER)) {
             const float mw = nameW > markerW ? markerW : nameW;
-            FrameSetRect(marker, {in + 4 + nameW - mw, in}, {mw, ih});
+            VnSetRect(H, marker, {in + 4 + nameW - mw, in}, {mw, ih});
             nameW -= mw;
         }
-        FrameSetRect(Child(VN_ACCT_ENTRY_NAME), {in + 4, in}, {nameW, ih});
+        VnSetRect(H, Child(VN_ACCT_ENTRY_NAME), {in + 4, in}, {nameW, ih});
     }
 
     void OnMeasure(void* record) override {
@@ -186,12 +187,13 @@ public:
         const FrameSizeMsg* size = (const FrameSizeMsg*)record;
         if (!size)
             return;
+        const float H = size->contentHeight;
         const float w = size->contentWidth, textH = 3 * LINE, editH = 24, btnH = 28, cell = 120;
-        FrameSetRect(Child(VN_ACCT_CONFIRM_TEXT), {0, 0}, {w, textH});
-        FrameSetRect(Child(VN_ACCT_CONFIRM_EDIT), {0, textH + LINE}, {w, editH});
+        VnSetRect(H, Child(VN_ACCT_CONFIRM_TEXT), {0, 0}, {w, textH});
+        VnSetRect(H, Child(VN_ACCT_CONFIRM_EDIT), {0, textH + LINE}, {w, editH});
         const float y = textH + 2 * LINE + editH;
-        FrameSetRect(Child(VN_ACCT_CONFIRM_CANCEL), {w > 2 * cell ? w - 2 * cell : 0, y}, {cell, btnH});
-        FrameSetRect(Child(VN_ACCT_CONFIRM_OK), {w > cell ? w - cell : 0, y}, {cell, btnH});
+        VnSetRect(H, Child(VN_ACCT_CONFIRM_CANCEL), {w > 2 * cell ? w - 2 * cell : 0, y}, {cell, btnH});
+        VnSetRect(H, Child(VN_ACCT_CONFIRM_OK), {w > cell ? w - cell : 0, y}, {cell, btnH});
     }
 
     void OnMeasure(void* record) override {
@@ -255,15 +257,16 @@ public:
         const FrameSizeMsg* size = (const FrameSizeMsg*)record;
         if (!size)
             return;
+        const float H = size->contentHeight;
         const float w = size->contentWidth, h = size->contentHeight, btnH = 28, cell = 100;
-        FrameSetRect(Child(VN_ACCT_CHILD_TEXT), {0, 0}, {w, 2 * LINE});
+        VnSetRect(H, Child(VN_ACCT_CHILD_TEXT), {0, 0}, {w, 2 * LINE});
         const float top = 3 * LINE, bottom = h > btnH ? h - btnH : 0;
-        FrameSetRect(Child(VN_ACCT_CHILD_LIST), {0, top}, {w, bottom > top ? bottom - top : 0});
-        FrameSetRect(Child(VN_ACCT_CHILD_EXIT), {w > cell ? w - cell : 0, bottom}, {cell, btnH});
-        FrameSetRect(Child(VN_ACCT_CHILD_SET), {w > 2 * cell ? w - 2 * cell : 0, bottom}, {cell, btnH});
+        VnSetRect(H, Child(VN_ACCT_CHILD_LIST), {0, top}, {w, bottom > top ? bottom - top : 0});
+        VnSetRect(H, Child(VN_ACCT_CHILD_EXIT), {w > cell ? w - cell : 0, bottom}, {cell, btnH});
+        VnSetRect(H, Child(VN_ACCT_CHILD_SET), {w > 2 * cell ? w - 2 * cell : 0, bottom}, {cell, btnH});
         if (uint32_t confirm = Child(VN_ACCT_CHILD_CONFIRM)) {
             const FrameSize want = FrameMeasureSize(confirm, FrameSize{w, h});
-            FrameSetRect(confirm, {(w - want.width) / 2, (h - want.height) / 2}, want);
+            VnSetRect(H, confirm, {(w - want.width) / 2, (h - want.height) / 2}, want);
         }
     }
 

@@ -23,6 +23,13 @@
 #include <cstddef>
 #include <cstdint>
 
+// Places a child by its distance from the top of a parent of height
+// parentHeight (frames count from the bottom).
+inline void VnSetRect(float parentHeight, uint32_t frame, FramePoint fromTop, FrameSize size) {
+    const float y = parentHeight - fromTop.y - size.height;
+    FrameSetRect(frame, FramePoint{fromTop.x, y > 0 ? y : 0}, size);
+}
+
 // --- The account name page ------------------------------------------------------------------------
 
 enum : uint32_t {

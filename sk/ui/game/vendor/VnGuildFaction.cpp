@@ -99,10 +99,11 @@ public:
         const FrameSizeMsg* size = (const FrameSizeMsg*)record;
         if (!size)
             return;
+        const float H = size->contentHeight;
         const float w = size->contentWidth;
-        FrameSetRect(Child(VN_FACTION_CONFIRM_TITLE), {0, 0}, {w, 2 * LINE});
-        FrameSetRect(Child(VN_FACTION_CONFIRM_TEXT), {0, 3 * LINE}, {w, 3 * LINE});
-        FrameSetRect(Child(VN_FACTION_CONFIRM_EDIT), {0, 7 * LINE}, {w, 24});
+        VnSetRect(H, Child(VN_FACTION_CONFIRM_TITLE), {0, 0}, {w, 2 * LINE});
+        VnSetRect(H, Child(VN_FACTION_CONFIRM_TEXT), {0, 3 * LINE}, {w, 3 * LINE});
+        VnSetRect(H, Child(VN_FACTION_CONFIRM_EDIT), {0, 7 * LINE}, {w, 24});
     }
 
     void OnMeasure(void* record) override {
@@ -217,20 +218,21 @@ public:
         const FrameSizeMsg* size = (const FrameSizeMsg*)record;
         if (!size)
             return;
+        const float H = size->contentHeight;
         const float w = size->contentWidth, h = size->contentHeight, btnH = 28, cell = 120;
         const float bottom = h > btnH ? h - btnH : 0;
-        FrameSetRect(Child(VN_FACTION_CHILD_CANCEL), {w > cell ? w - cell : 0, bottom}, {cell, btnH});
+        VnSetRect(H, Child(VN_FACTION_CHILD_CANCEL), {w > cell ? w - cell : 0, bottom}, {cell, btnH});
         if (!Row())
             return;
-        FrameSetRect(Child(VN_FACTION_CHILD_GIVE), {w > 2 * cell ? w - 2 * cell : 0, bottom}, {cell, btnH});
+        VnSetRect(H, Child(VN_FACTION_CHILD_GIVE), {w > 2 * cell ? w - 2 * cell : 0, bottom}, {cell, btnH});
         float y = 0;
-        FrameSetRect(Child(VN_FACTION_CHILD_STATUS), {0, y}, {w, 4 * LINE});
+        VnSetRect(H, Child(VN_FACTION_CHILD_STATUS), {0, y}, {w, 4 * LINE});
         y += 5 * LINE;
         if (FrameIsShown(Child(VN_FACTION_CHILD_TITLE))) {
-            FrameSetRect(Child(VN_FACTION_CHILD_TITLE), {0, y}, {w, LINE});
+            VnSetRect(H, Child(VN_FACTION_CHILD_TITLE), {0, y}, {w, LINE});
             y += 2 * LINE;
         }
-        FrameSetRect(Child(VN_FACTION_CHILD_CONFIRM), {0, y}, {w, bottom > y ? bottom - y : 0});
+        VnSetRect(H, Child(VN_FACTION_CHILD_CONFIRM), {0, y}, {w, bottom > y ? bottom - y : 0});
     }
 
     void OnMeasure(void* record) override {

@@ -63,12 +63,13 @@ public:
         const FrameSizeMsg* size = (const FrameSizeMsg*)record;
         if (!size)
             return;
+        const float H = size->contentHeight;
         const float w = size->contentWidth;
         float       y = 0;
         for (uint32_t code : {VN_REG_FORM_NAME_LABEL, VN_REG_FORM_NAME, VN_REG_FORM_TAG_LABEL, VN_REG_FORM_TAG}) {
             const bool  label = code == VN_REG_FORM_NAME_LABEL || code == VN_REG_FORM_TAG_LABEL;
             const float h = label ? LINE : CREATOR_HEIGHT;
-            FrameSetRect(Child(code), {0, y}, {w, h});
+            VnSetRect(H, Child(code), {0, y}, {w, h});
             y += h + (label ? LINE / 2 : code == VN_REG_FORM_NAME ? 2 * LINE : 0);
         }
     }
@@ -147,21 +148,22 @@ public:
         const FrameSizeMsg* size = (const FrameSizeMsg*)record;
         if (!size)
             return;
+        const float H = size->contentHeight;
         const float w = size->contentWidth, h = size->contentHeight, btnH = 28, cell = 100, goldH = 24;
         const float bottom = h > btnH ? h - btnH : 0;
-        FrameSetRect(Child(VN_REG_CHILD_CANCEL), {w > cell ? w - cell : 0, bottom}, {cell, btnH});
+        VnSetRect(H, Child(VN_REG_CHILD_CANCEL), {w > cell ? w - cell : 0, bottom}, {cell, btnH});
         float top = 0;
         if (uint32_t text = Child(VN_REG_CHILD_TEXT)) {
-            FrameSetRect(text, {0, 0}, {w, 2 * LINE});
+            VnSetRect(H, text, {0, 0}, {w, 2 * LINE});
             top = 2 * LINE;
         }
         if (uint32_t accept = Child(VN_REG_CHILD_ACCEPT))
-            FrameSetRect(accept, {w > 2 * cell ? w - 2 * cell : 0, bottom}, {cell, btnH});
+            VnSetRect(H, accept, {w > 2 * cell ? w - 2 * cell : 0, bottom}, {cell, btnH});
         if (uint32_t gold = Child(VN_REG_CHILD_GOLD))
-            FrameSetRect(gold, {0, bottom > goldH ? bottom - goldH : 0}, {w, goldH});
+            VnSetRect(H, gold, {0, bottom > goldH ? bottom - goldH : 0}, {w, goldH});
         if (uint32_t form = Child(VN_REG_CHILD_FORM)) {
             const float end = bottom > goldH ? bottom - goldH : 0;
-            FrameSetRect(form, {0, top}, {w, end > top ? end - top : 0});
+            VnSetRect(H, form, {0, top}, {w, end > top ? end - top : 0});
         }
     }
 

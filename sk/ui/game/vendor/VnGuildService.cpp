@@ -113,20 +113,21 @@ public:
         const FrameSizeMsg* size = (const FrameSizeMsg*)record;
         if (!size)
             return;
+        const float H = size->contentHeight;
         const float w = size->contentWidth, h = size->contentHeight;
         if (uint32_t highlight = Child(VN_SVC_ENTRY_HIGHLIGHT))
-            FrameSetRect(highlight, {0, 0}, {w, h});
+            VnSetRect(H, highlight, {0, 0}, {w, h});
         const float icon = Detail() ? BAND : 24, side = 4, top = Detail() ? 0 : 2, priceW = 90;
         const float band = Detail() ? BAND : (h > 2 * top ? h - 2 * top : 0);
-        FrameSetRect(Child(VN_SVC_ENTRY_ICON), {side, top}, {icon, icon});
+        VnSetRect(H, Child(VN_SVC_ENTRY_ICON), {side, top}, {icon, icon});
         const float right = w > side + priceW ? w - side - priceW : 0;
-        FrameSetRect(Child(VN_SVC_ENTRY_GOLD), {right, top}, {priceW, band});
-        FrameSetRect(Child(VN_SVC_ENTRY_OWNED), {right, top}, {priceW, band});
+        VnSetRect(H, Child(VN_SVC_ENTRY_GOLD), {right, top}, {priceW, band});
+        VnSetRect(H, Child(VN_SVC_ENTRY_OWNED), {right, top}, {priceW, band});
         const float nameX = side + icon + side, nameW = right > nameX + side ? right - nameX - side : 0;
-        FrameSetRect(Child(VN_SVC_ENTRY_NAME), {nameX, top}, {nameW, band});
+        VnSetRect(H, Child(VN_SVC_ENTRY_NAME), {nameX, top}, {nameW, band});
         if (uint32_t description = Child(VN_SVC_ENTRY_DESCRIPTION)) {
             const float y = BAND + LINE;
-            FrameSetRect(description, {0, y}, {w, h > y ? h - y : 0});
+            VnSetRect(H, description, {0, y}, {w, h > y ? h - y : 0});
         }
     }
 
@@ -280,11 +281,12 @@ public:
         const FrameSizeMsg* size = (const FrameSizeMsg*)record;
         if (!size)
             return;
+        const float H = size->contentHeight;
         const float w = size->contentWidth, h = size->contentHeight, btnH = 28, cell = 120;
-        FrameSetRect(Child(VN_SVC_CHILD_TITLE), {0, 0}, {w, LINE});
+        VnSetRect(H, Child(VN_SVC_CHILD_TITLE), {0, 0}, {w, LINE});
         const float top = 2 * LINE, bottom = h > btnH ? h - btnH : 0;
-        FrameSetRect(Child(VN_SVC_CHILD_CANCEL), {w > cell ? w - cell : 0, bottom}, {cell, btnH});
-        FrameSetRect(Child(VN_SVC_CHILD_ACCEPT), {w > 2 * cell ? w - 2 * cell : 0, bottom}, {cell, btnH});
+        VnSetRect(H, Child(VN_SVC_CHILD_CANCEL), {w > cell ? w - cell : 0, bottom}, {cell, btnH});
+        VnSetRect(H, Child(VN_SVC_CHILD_ACCEPT), {w > 2 * cell ? w - 2 * cell : 0, bottom}, {cell, btnH});
         const float free = bottom > top ? bottom - top : 0;
         uint32_t    detail = Child(VN_SVC_CHILD_DETAIL);
         const float detailH = FrameMeasureSize(detail, FrameSize{w, free}).height;
@@ -293,10 +295,10 @@ public:
             FrameShow(detail, 0);
         } else {
             FrameShow(detail, 1);
-            FrameSetRect(detail, {0, bottom - detailH}, {w, detailH});
+            VnSetRect(H, detail, {0, bottom - detailH}, {w, detailH});
             listEnd = bottom - detailH;
         }
-        FrameSetRect(Child(VN_SVC_CHILD_LIST), {0, top}, {w, listEnd > top ? listEnd - top : 0});
+        VnSetRect(H, Child(VN_SVC_CHILD_LIST), {0, top}, {w, listEnd > top ? listEnd - top : 0});
     }
 
     void OnMeasure(void* record) override {

@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -514,6 +515,149 @@ TEST_F(VnGuildFactionTest, TheOtherAllegianceWinsOverAMatchingAllianceAndAnUnkno
     EXPECT_TRUE(Child(VN_FACTION_CHILD_CANCEL));
     EXPECT_FALSE(Child(VN_FACTION_CHILD_GIVE));
     EXPECT_FALSE(Child(VN_FACTION_CHILD_STATUS));
+}
+
+}  // namespace
+
+namespace {
+
+// --- The tabard editor -------------------------------------------------------------------------
+
+TEST(VnGuildTabard, PatternStepsWrapRoundTheGroupsAndPatterns) {
+    const struct {
+        VnPatternPos  from;
+        VnPatternStep step;
+        VnPatternPos  to;
+    } cases[] = {
+        {{0, 0}, VN_PATTERN_LEFT, {8, 31}},        {{8, 31}, VN_PATTERN_RIGHT, {0, 0}},
+        {{2, 0}, VN_PATTERN_LEFT, {1, 31}},        {{2, 31}, VN_PATTERN_RIGHT, {3, 0}},
+        {{4, 9}, VN_PATTERN_LEFT, {4, 8}},         {{4, 9}, VN_PATTERN_RIGHT, {4, 10}},
+        {{0, 7}, VN_PATTERN_LEFT_LARGE, {8, 7}},   {{3, 7}, VN_PATTERN_LEFT_LARGE, {2, 7}},
+        {{8, 7}, VN_PATTERN_RIGHT_LARGE, {0, 7}},  {{3, 31}, VN_PATTERN_RIGHT_LARGE, {4, 31}},
+    };
+    for (const auto& c : cases) {
+        const VnPatternPos to = VnPatternStepOnce(c.from, c.step);
+        EXPECT_EQ(c.to.group, to.group) << c.from.group << "," << c.from.pattern << " step " << c.step;
+        EXPECT_EQ(c.to.pattern, to.pattern) << c.from.group << "," << c.from.pattern << " step " << c.step;
+    }
+}
+
+TEST(VnGuildTabard, AcceptNeedsNothingPendingTheTopRankTheGoldAndANewDesign) {
+    const GuildTabard current = {1, 2, 3, 4, 5, 6, 0}, changed = {1, 2, 3, 4, 5, 7, 0};
+    const struct {
+        bool               pending, inGuild;
+        uint32_t           cost, gold, rank;
+        const GuildTabard* current;
+        const GuildTabard* edited;
+        bool               can;
+    } cases[] = {
+        {false, true, 100, 100, 5, nullptr, &current, true},   {false, true, 100, 100, 5, &current, &current, false},
+        {false, true, 100, 100, 5, &current, &changed, true},  {true, true, 100, 100, 5, &current, &changed, false},
+        {false, false, 100, 100, 5, nullptr, &changed, false}, {false, true, 101, 100, 5, nullptr, &changed, false},
+        {false, true, 100, 100, 4, nullptr, &changed, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.can, VnTabardCanAccept(c.pending, c.inGuild, c.cost, c.gold, c.rank, c.current, *c.edited))
+            << c.pending << c.inGuild << " " << c.cost << "/" << c.gold << " rank " << c.rank;
+}
+
+class VnGuildTabardTest : public VnGuildPageTest {
+protected:
+    static constexpr uint32_t COST = 500;
+    void Open() { Offer({CHAR_TRANSACTION_GUILD_TABARD, NPC, COST, 1}); }
+    VnTabardState State() const {
+        VnTabardState state = {};
+        FrameSendMsg(Page(), VN_TABARD_MSG_GET, nullptr, &state);
+        return state;
+    }
+    bool     Accept() const { return Enabled(Child(VN_TABARD_CHILD_ACCEPT)); }
+    uint32_t Picker(uint32_t code, uint32_t child) const { return FrameGetChild(Child(code), child); }
+    uint32_t Emblem() const {
+        uint32_t emblem = 0xFFFFFFFF;
+        FrameSendMsg(Child(VN_TABARD_CHILD_EMBLEM), VN_EMBLEM_MSG_GET_SELECTED, nullptr, &emblem);
+        return emblem;
+    }
+    static GcTestGuildCape Cape() {
+        GcTestGuildCape cape;
+        cape.background = 0x2a, cape.patternColor = 0x8c, cape.emblemColor = 0xf7, cape.patternGroup = 8;
+        cape.pattern = 31, cape.emblem = 40, cape.overlay = 3;
+        return cape;
+    }
+};
+
+TEST_F(VnGuildTabardTest, TheGuildsDesignOpensAndOnlyAChangedOneCanBeBought) {
+    Join(5, Cape());
+    Open();
+    const GuildTabard cape = {0x2a, 0x8c, 0xf7, 8, 31, 40, 3};
+    ASSERT_EQ(VN_TABARD_MODE_EDITOR, State().mode);
+    const VnTabardState opened = State();
+    EXPECT_EQ(0, memcmp(&cape, &opened.tabard, sizeof cape)) << "the guild's cape";
+    EXPECT_EQ(40u, Emblem());
+    EXPECT_FALSE(Accept()) << "nothing changed";
+
+    Click(Picker(VN_TABARD_CHILD_PATTERN, VN_PATTERN_CHILD_RIGHT));
+    EXPECT_EQ(0u, State().tabard.patternGroup) << "(8, 31) steps to (0, 0)";
+    EXPECT_EQ(0u, State().tabard.pattern);
+    EXPECT_TRUE(Accept());
+    Click(Picker(VN_TABARD_CHILD_PATTERN, VN_PATTERN_CHILD_LEFT));
+    EXPECT_FALSE(Accept()) << "back to the guild's own design";
+    Click(Picker(VN_TABARD_CHILD_PATTERN, VN_PATTERN_CHILD_RIGHT_LARGE));
+    EXPECT_EQ(0u, State().tabard.patternGroup);
+    EXPECT_EQ(31u, State().tabard.pattern) << "the large step keeps the pattern";
+    EXPECT_TRUE(Accept());
+
+    Gold(COST - 1);
+    EXPECT_FALSE(Accept());
+    Gold(COST);
+    Feed(CGcRecord(288).U32(4));
+    EXPECT_FALSE(Accept()) << "an officer";
+    Feed(CGcRecord(288).U32(5));
+    ASSERT_TRUE(Accept());
+    Click(Child(VN_TABARD_CHILD_ACCEPT));
+    const std::vector<GcTestRecord> sent = m_char->SentOf(62);
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(COST, sent[0].U32(4));
+    EXPECT_FALSE(Accept()) << "pending";
+
+    Broadcast(UI_MSG_CHAR_TRANSACTION_FAILED, {CHAR_TRANSACTION_GUILD_ADD_SERVICE, 3});
+    EXPECT_TRUE(GmTestBoxTexts().empty());
+    Broadcast(UI_MSG_CHAR_TRANSACTION_FAILED, {CHAR_TRANSACTION_GUILD_TABARD, 3});
+    ASSERT_EQ(1u, GmTestBoxTexts().size());
+    EXPECT_EQ(GmCoded(TextEncodeId(1083)), GmTestBoxTexts()[0]);
+    EXPECT_TRUE(Accept()) << "the design stays, Accept again";
+    Click(Child(VN_TABARD_CHILD_ACCEPT));
+    Broadcast(UI_MSG_CHAR_TRANSACTION_DONE, {CHAR_TRANSACTION_GUILD_TABARD});
+    EXPECT_FALSE(FrameIsValid(m_window));
+}
+
+TEST_F(VnGuildTabardTest, AGuildWithoutACapeStartsFromARandomDesignAndRandomNeverRepeatsTheEmblem) {
+    Join(5, {}, 10);   // below the cape's standing: no cape
+    Open();
+    ASSERT_EQ(VN_TABARD_MODE_EDITOR, State().mode);
+    EXPECT_TRUE(Accept()) << "a leader with the gold";
+    EXPECT_EQ(0u, State().tabard.overlay);
+    for (int i = 0; i < 40; ++i) {
+        const VnTabardState before = State();
+        Click(Child(VN_TABARD_CHILD_RANDOM));
+        const VnTabardState after = State();
+        EXPECT_NE(before.tabard.emblem, after.tabard.emblem);
+        EXPECT_LT(after.tabard.emblem, 172u);
+        EXPECT_LT(after.tabard.patternGroup, 9u);
+        EXPECT_LT(after.tabard.pattern, 32u);
+        EXPECT_EQ(after.tabard.emblem, Emblem());
+    }
+}
+
+TEST_F(VnGuildTabardTest, LeavingTheGuildShowsTheHelpAndJoiningBuildsTheEditor) {
+    Join(5, Cape());
+    Open();
+    Feed(CGcRecord(308));
+    EXPECT_EQ(VN_TABARD_MODE_NO_GUILD, State().mode);
+    EXPECT_EQ(GmCoded(TextEncodeId(1037)), Coded(Child(VN_TABARD_CHILD_HELP)));
+    EXPECT_FALSE(Child(VN_TABARD_CHILD_ACCEPT));
+    Join(5, Cape());
+    EXPECT_EQ(VN_TABARD_MODE_EDITOR, State().mode);
+    EXPECT_TRUE(Child(VN_TABARD_CHILD_ACCEPT));
 }
 
 }  // namespace

@@ -55,12 +55,6 @@ uint32_t TabRecorderProc(const FrameMsgHdr* hdr, void* param, void* result) {
 
 }  // namespace
 
-// The pages still to come, as empty pages.
-#define EMPTY_PAGE(proc)                                                  \
-    uint32_t proc(const FrameMsgHdr* hdr, void* param, void* result) {   \
-        return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result); \
-    }
-EMPTY_PAGE(VnGuildTabardProc)
 
 // The items' professions, set by the tests (any profession otherwise).
 std::map<uint32_t, uint32_t> s_professions;
