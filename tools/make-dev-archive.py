@@ -1733,6 +1733,30 @@ def template_window_forms():
 
 FORMS.extend(template_window_forms())
 
+
+def template_manage_strings():
+    """The template summary, list, code windows and manager: labels, the
+    attribute line and the result lines of delete and rename
+    (sk/ui/game/templates/TemplatesSummary.cpp, TemplatesCode.cpp,
+    TemplatesManage.cpp, TemplatesActions.cpp)."""
+    return {
+        47348: '%num1% %str1%',
+        47349: 'This template holds no template.', 47350: 'This template could not be read.',
+        47351: 'This template file could not be opened.',
+        54100: 'The %str1% template "%str2%" could not be deleted.',
+        54101: 'The %str1% template "%str2%" was not deleted.',
+        54102: 'Deleted the %str1% template "%str2%".',
+        54202: 'Delete', 54203: 'Manage templates', 54205: 'Equipment', 54206: 'Skills',
+        54455: 'Load template', 54456: 'Manage templates', 54457: 'Save template',
+        59953: 'Code', 59954: 'Link in chat', 59955: 'Equipment of %str1%', 59956: 'Code:',
+        63266: 'Rename', 63267: 'New name:', 63268: 'Rename "%str1%"',
+        63269: 'Renamed the %str1% template "%str2%" to "%str3%".',
+        63270: 'The %str1% template "%str2%" could not be renamed.',
+    }
+
+
+STRINGS.update(template_manage_strings())
+
 def start_menu_strings():
     """The start menu's bar, its items' labels and the HUD's notices
     (sk/ui/game/GmStartMenu.cpp, GmStartMenuBar.cpp, GmLevelProgress.cpp)."""
