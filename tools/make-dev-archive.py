@@ -1712,17 +1712,20 @@ def template_window_strings():
 STRINGS.update(template_window_strings())
 
 def template_window_forms():
-    """The template load window ("TemplatesLoad": the folder list above the
-    bottom row of refresh, apply or open, and close) and the save window
-    ("TemplatesSave": the list, the name row, then the same bottom row)."""
+    """The template load window ("TemplatesLoad": the folder list, the
+    selected template's summary, then the bottom row of refresh, apply or
+    open, and close) and the save window ("TemplatesSave": the summary of what
+    is saved, the list, the name row, then the same bottom row)."""
     load = [('DefSize', '360,380'),
-            ('List', control(8, 8, 344, 318, 'LTRB')),
+            ('List', control(8, 8, 344, 190, 'LTRB')),
+            ('Summary', control(8, 204, 344, 126, 'LRB')),
             ('BtnRefresh', control(8, 340, 100, 30, 'LB')),
             ('BtnApply', control(144, 340, 100, 30, 'RB')), ('BtnOpen', control(144, 340, 100, 30, 'RB')),
             ('BtnClose', control(252, 340, 100, 30, 'RB')),
             ('TxtWarning', control(8, 8, 344, 24, 'LTR'))]
     save = [('DefSize', '360,400'),
-            ('List', control(8, 8, 344, 300, 'LTRB')),
+            ('Summary', control(8, 8, 344, 110, 'LTR')),
+            ('List', control(8, 124, 344, 184, 'LTRB')),
             ('TxtName', control(8, 318, 60, 28, 'LB')), ('EditName', control(72, 318, 280, 28, 'LRB')),
             ('BtnRefresh', control(8, 360, 100, 30, 'LB')),
             ('BtnSave', control(144, 360, 100, 30, 'RB')), ('BtnOpen', control(144, 360, 100, 30, 'RB')),
