@@ -1781,17 +1781,20 @@ def template_window_strings():
 STRINGS.update(template_window_strings())
 
 def template_window_forms():
-    """The template load window ("TemplatesLoad": the folder list above the
-    bottom row of refresh, apply or open, and close) and the save window
-    ("TemplatesSave": the list, the name row, then the same bottom row)."""
+    """The template load window ("TemplatesLoad": the folder list, the
+    selected template's summary, then the bottom row of refresh, apply or
+    open, and close) and the save window ("TemplatesSave": the summary of what
+    is saved, the list, the name row, then the same bottom row)."""
     load = [('DefSize', '360,380'),
-            ('List', control(8, 8, 344, 318, 'LTRB')),
+            ('List', control(8, 8, 344, 190, 'LTRB')),
+            ('Summary', control(8, 204, 344, 126, 'LRB')),
             ('BtnRefresh', control(8, 340, 100, 30, 'LB')),
             ('BtnApply', control(144, 340, 100, 30, 'RB')), ('BtnOpen', control(144, 340, 100, 30, 'RB')),
             ('BtnClose', control(252, 340, 100, 30, 'RB')),
             ('TxtWarning', control(8, 8, 344, 24, 'LTR'))]
     save = [('DefSize', '360,400'),
-            ('List', control(8, 8, 344, 300, 'LTRB')),
+            ('Summary', control(8, 8, 344, 110, 'LTR')),
+            ('List', control(8, 124, 344, 184, 'LTRB')),
             ('TxtName', control(8, 318, 60, 28, 'LB')), ('EditName', control(72, 318, 280, 28, 'LRB')),
             ('BtnRefresh', control(8, 360, 100, 30, 'LB')),
             ('BtnSave', control(144, 360, 100, 30, 'RB')), ('BtnOpen', control(144, 360, 100, 30, 'RB')),
@@ -1801,6 +1804,30 @@ def template_window_forms():
 
 
 FORMS.extend(template_window_forms())
+
+
+def template_manage_strings():
+    """The template summary, list, code windows and manager: labels, the
+    attribute line and the result lines of delete and rename
+    (sk/ui/game/templates/TemplatesSummary.cpp, TemplatesCode.cpp,
+    TemplatesManage.cpp, TemplatesActions.cpp)."""
+    return {
+        47348: '%num1% %str1%',
+        47349: 'This template holds no template.', 47350: 'This template could not be read.',
+        47351: 'This template file could not be opened.',
+        54100: 'The %str1% template "%str2%" could not be deleted.',
+        54101: 'The %str1% template "%str2%" was not deleted.',
+        54102: 'Deleted the %str1% template "%str2%".',
+        54202: 'Delete', 54203: 'Manage templates', 54205: 'Equipment', 54206: 'Skills',
+        54455: 'Load template', 54456: 'Manage templates', 54457: 'Save template',
+        59953: 'Code', 59954: 'Link in chat', 59955: 'Equipment of %str1%', 59956: 'Code:',
+        63266: 'Rename', 63267: 'New name:', 63268: 'Rename "%str1%"',
+        63269: 'Renamed the %str1% template "%str2%" to "%str3%".',
+        63270: 'The %str1% template "%str2%" could not be renamed.',
+    }
+
+
+STRINGS.update(template_manage_strings())
 
 def start_menu_strings():
     """The start menu's bar, its items' labels and the HUD's notices

@@ -34,6 +34,7 @@
 #include "sk/ui/game/party/PtSearch.h"
 #include "sk/ui/game/templates/TemplatesCode.h"
 #include "sk/ui/game/templates/TemplatesLoadSave.h"
+#include "sk/ui/game/templates/TemplatesManage.h"
 #include "sk/ui/game/vote/GmVote.h"
 #include "sk/ui/game/guild/GuildWindow.h"
 #include "base/os/Err.h"
@@ -100,7 +101,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {TemplatesCodeProc, L"TempltCodeSkill", 0x41, 0x20, 0, 50526, 210, NM, NP},
     {TemplatesLoadProc, L"TempltLoadEquip", 0x59, 0x20, 0, 50525, 209, NM, 85},
     {TemplatesLoadProc, L"TempltLoadSkill", 0x59, 0x20, 0, 50526, 210, NM, 85},
-    {STANDIN, L"TempltManage", 0x59, 0x20, 0, 54203, 211, NM, 87},
+    {TemplatesManageProc, L"TempltManage", 0x59, 0x20, 0, 54203, 211, NM, 87},
     {TemplatesSaveProc, L"TempltSaveEquip", 0x59, 0x20, 0, 50530, 212, NM, 88},
     {TemplatesSaveProc, L"TempltSaveSkill", 0x59, 0x20, 0, 50531, 213, NM, 89},
     {GmTradeDlgProc, L"DlgTrade", 0x41, 0x20, 0, NT, NA, NM, 90},

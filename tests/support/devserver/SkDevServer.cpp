@@ -12,6 +12,8 @@
 // for the session, GcLoopbackFriends.h) and a few walkers
 // on the map, keeps the agents' clock going by
 // the real time (pausing it once for 2 s) and prints what the client sends.
+// A mentor's chat line carries a skill template's link, which opens the
+// code window (tests/support/GcLoopbackTemplates.h).
 // With --guild the player leads a guild of six in an alliance of three, with
 // a message of the day, history and two invitations
 // (tests/support/GcLoopbackGuild.h).
@@ -102,6 +104,7 @@
 #include "GcLoopbackStylist.h"
 #include "GcLoopbackScore.h"
 #include "GcLoopbackTeams.h"
+#include "GcLoopbackTemplates.h"
 #include "GcLoopbackTrade.h"
 #include "GcLoopbackGuild.h"
 #include "GcLoopbackUnlock.h"
@@ -589,6 +592,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
         CGcTestAgentLoop loop(WALKERS, SK_AGENTDEF_CHAR, world.startX + 100.0f, world.startY - 100.0f, 200.0f,
                               CHAR_CLASS_MONSTER_BASE + WALKER_MONSTER);
         StartAgents(game.Server(), loop, world);
+        game.Server().Send(GcLoopbackTemplateLinkLine());
         game.Server().Send(GcLoopbackChatLine(10, L"Welcome to the loopback server."));
         for (const CGcRecord& r : GcLoopbackLatencyRows())
             game.Server().Send(r);
