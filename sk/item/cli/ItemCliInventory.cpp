@@ -185,6 +185,23 @@ uint32_t ItemCliInventoryGetNextItem(uint32_t type, uint32_t previous) {
     return 0;
 }
 
+uint32_t ItemCliInventoryGetNextItemOfCode(uint32_t code, uint32_t previous) {
+    bool passed = previous == 0;
+    for (uint32_t b = 0; b < ITEM_BAG_CARRIED; ++b) {
+        const ItemCliBag* bag = ItemCliPlayerBag(b);
+        for (uint32_t s = 0; bag && s < bag->size; ++s) {
+            const uint32_t item = bag->items[s];
+            if (!item)
+                continue;
+            const ItemCliItem* it = Known(item);
+            if (passed && it && it->hasItemCode && it->itemCode == code)
+                return item;
+            passed = passed || item == previous;
+        }
+    }
+    return 0;
+}
+
 // --- Gold -------------------------------------------------------------------------------
 
 uint32_t ItemCliGetGold() {
