@@ -91,9 +91,29 @@ HFrameImageList MakeList(uint32_t fileId, uint32_t cellW, uint32_t cellH, uint32
     return FrameImageListCreateFromArt(0, 7, 0, imgDims, artDims, path, n);
 }
 
-class CBkButton : public CUiCtl {
+// What both button kinds share: the engine's button below, no rectangle of
+// its own, redrawn on enable and mouse focus, a fixed size.
+class CBkButtonBase : public CUiCtl {
 public:
+    explicit CBkButtonBase(FrameSize size) : m_size(size) {}
     static FrameProc BaseProc() { return CtlBtnProc; }
+    void             OnAddRect(void*) override { Answer(0); }
+    void             OnEnable(void*) override { FrameClearContent(m_frameId); }
+    void             OnMouseFocus(void*) override { FrameClearContent(m_frameId); }
+    void             OnMeasure(void* record) override {
+        const FrameMeasureMsg* m = (const FrameMeasureMsg*)record;
+        if (m && m->wanted)
+            *m->wanted = m_size;
+        Answer(0);
+    }
+
+protected:
+    FrameSize m_size;
+};
+
+class CBkButton : public CBkButtonBase {
+public:
+    CBkButton() : CBkButtonBase({64, 36}) {}
     static void      ClassInit() {
         ASSERT(!s_imgListClose && !s_imgListToc);
         s_imgListClose = MakeList(329767, 64, 36, 64, 128, 3);
@@ -113,24 +133,15 @@ public:
                           0, nullptr);
         Answer(0);
     }
-    void OnAddRect(void*) override { Answer(0); }
     void OnQueryRect(float*) override { Answer(0); }
-    void OnEnable(void*) override { FrameClearContent(m_frameId); }
-    void OnMouseFocus(void*) override { FrameClearContent(m_frameId); }
-    void OnMeasure(void* record) override {
-        const FrameMeasureMsg* m = (const FrameMeasureMsg*)record;
-        if (m && m->wanted)
-            *m->wanted = {64, 36};
-        Answer(0);
-    }
 };
 
-class CBkStateButton : public CUiCtl {
+class CBkStateButton : public CBkButtonBase {
 public:
+    CBkStateButton() : CBkButtonBase({22, 22}) {}
     uint32_t m_state = BK_STATE_FOLLOW, m_kind = BK_STATE_KIND_NONE;
 
-    static FrameProc BaseProc() { return CtlBtnProc; }
-    static void      ClassInit() {
+    static void ClassInit() {
         ASSERT(!s_imgList);
         s_imgList = MakeList(329741, 32, 32, 256, 64, 15);
     }
@@ -156,15 +167,6 @@ public:
             FrameAddImage(m_frameId, FrameRect{r.left - 5, r.bottom - 5, r.right + 6, r.top + 6}, s_imgList,
                           (uint32_t)cell, 0, nullptr);
         }
-        Answer(0);
-    }
-    void OnAddRect(void*) override { Answer(0); }
-    void OnEnable(void*) override { FrameClearContent(m_frameId); }
-    void OnMouseFocus(void*) override { FrameClearContent(m_frameId); }
-    void OnMeasure(void* record) override {
-        const FrameMeasureMsg* m = (const FrameMeasureMsg*)record;
-        if (m && m->wanted)
-            *m->wanted = {22, 22};
         Answer(0);
     }
 };

@@ -79,9 +79,7 @@ public:
         FrameSetMouseFlags(m_frameId, 0, ~0u);
     }
     void OnMeasure(void* record) override {
-        const FrameMeasureMsg* m = (const FrameMeasureMsg*)record;
-        if (m && m->wanted)
-            *m->wanted = {BK_BOOK_WIDTH, BK_BOOK_HEIGHT};
+        BkWantSize(record, FrameSize{BK_BOOK_WIDTH, BK_BOOK_HEIGHT});
         Answer(1);
     }
     void OnNotify(const FrameNotifyMsg* n) override {
@@ -230,9 +228,7 @@ public:
         FrameSetRect(Child(m_frameId, BOOK_CONTENTS), FramePoint{-58, 380}, FrameSize{64, 36});
     }
     void OnMeasure(void* record) override {
-        const FrameMeasureMsg* m = (const FrameMeasureMsg*)record;
-        if (m && m->wanted)
-            *m->wanted = {BK_BOOK_WIDTH, BK_BOOK_HEIGHT};
+        BkWantSize(record, FrameSize{BK_BOOK_WIDTH, BK_BOOK_HEIGHT});
         Answer(1);
     }
     void OnTime(void* record) override {

@@ -70,6 +70,12 @@ bool BkShowText(uint32_t child, const wchar_t* coded, bool markup) {
     return BkShow(child, coded != nullptr);
 }
 
+void BkWantSize(void* measureRecord, FrameSize size) {
+    const FrameMeasureMsg* m = (const FrameMeasureMsg*)measureRecord;
+    if (m && m->wanted)
+        *m->wanted = size;
+}
+
 void BkPlace(uint32_t child, uint32_t flags, FrameRect* margins) {
     if (child && FrameIsShown(child))
         FramePlaceInMargins(child, flags, margins, nullptr);
@@ -94,9 +100,7 @@ public:
             FrameSetRect(page, FramePoint{0, 0}, FrameSize{256, 450});
     }
     void OnMeasure(void* record) override {
-        const FrameMeasureMsg* m = (const FrameMeasureMsg*)record;
-        if (m && m->wanted)
-            *m->wanted = {256, 450};
+        BkWantSize(record, FrameSize{256, 450});
         Answer(1);
     }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
@@ -182,6 +186,33 @@ bool CBkPaper::PaperMsg(const FrameMsgHdr* hdr, void* param) {
         FrameClearContent(m_frameId);
     }
     return true;
+}
+
+bool CBkListPage::ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+    CBkListPage* self = static_cast<CBkListPage*>(ctl);
+    *answer = 0;
+    if (self->PaperMsg(hdr, param))
+        return true;
+    if (hdr->msgId != BK_PAGE_MSG_SET)
+        return false;
+    if (param)
+        self->SetRange(*(const BkTocRange*)param);
+    return true;
+}
+
+void CBkListPage::OnNotify(const FrameNotifyMsg* n) {
+    if (!n || n->childCode != m_listCode || n->notifyId != CTL_FRAMELIST_NOTIFY_ITEM || !n->param)
+        return;
+    const CtlFrameListNotify* item = (const CtlFrameListNotify*)n->param;
+    if (item->notifyId == BK_TOC_NOTIFY_ADD || item->notifyId == BK_TOC_NOTIFY_GO_TO)
+        FrameNotifyParent(m_frameId, item->notifyId, item->itemCode, 0);
+}
+
+uint32_t CBkListPage::CreateList() {
+    uint32_t list = FrameCreate(m_frameId, 0x300, m_listCode, CtlFrameListProc, nullptr, nullptr);
+    FrameSetMouseFlags(list, 0, ~0u);
+    FrameSetMouseFlags(m_frameId, 0, ~0u);
+    return list;
 }
 
 // --- Page picture -------------------------------------------------------------------------
@@ -342,9 +373,7 @@ public:
             BkArtDraw(m_frameId, BK_ART_EMPTY_PAGE, paint->frame, 101.0f / 128, 103.0f / 128, 0);
     }
     void OnMeasure(void* record) override {
-        const FrameMeasureMsg* m = (const FrameMeasureMsg*)record;
-        if (m && m->wanted)
-            *m->wanted = {101, 103};
+        BkWantSize(record, FrameSize{101, 103});
         Answer(1);
     }
 };
@@ -450,8 +479,9 @@ namespace {
 enum : uint32_t { TOC_DIVIDER, TOC_COVER, TOC_LIST, TOC_TITLE, TOC_NAME };
 enum : uint32_t { ENTRY_STATE, ENTRY_TITLE, ENTRY_LEADER, ENTRY_NUMBER };
 
-class CBkContents : public CBkPaper {
+class CBkContents : public CBkListPage {
 public:
+    CBkContents() : CBkListPage(TOC_LIST) {}
     uint32_t m_side = 0;
     bool     m_empty = true;
 
@@ -460,27 +490,7 @@ public:
         FrameCreate(m_frameId, 0x300, TOC_COVER, BkPageImageProc, nullptr, nullptr);
         BkTextCreate(m_frameId, TOC_NAME, BK_HEADING_STYLE, TextEncodeId(TEXT_CONTENTS));
         FrameCreate(m_frameId, DIVIDER_STYLES, TOC_DIVIDER, UiCtlSeparatorProc, nullptr, nullptr);
-        uint32_t list = FrameCreate(m_frameId, 0x300, TOC_LIST, CtlFrameListProc, nullptr, nullptr);
-        FrameSetMouseFlags(list, 0, ~0u);
-        FrameSetMouseFlags(m_frameId, 0, ~0u);
-    }
-    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
-        CBkContents* self = static_cast<CBkContents*>(ctl);
-        *answer = 0;
-        if (self->PaperMsg(hdr, param))
-            return true;
-        if (hdr->msgId != BK_PAGE_MSG_SET)
-            return false;
-        if (param)
-            self->SetRange(*(const BkTocRange*)param);
-        return true;
-    }
-    void OnNotify(const FrameNotifyMsg* n) override {
-        if (!n || n->childCode != TOC_LIST || n->notifyId != CTL_FRAMELIST_NOTIFY_ITEM || !n->param)
-            return;
-        const CtlFrameListNotify* item = (const CtlFrameListNotify*)n->param;
-        if (item->notifyId == BK_TOC_NOTIFY_ADD || item->notifyId == BK_TOC_NOTIFY_GO_TO)
-            FrameNotifyParent(m_frameId, item->notifyId, item->itemCode, 0);
+        CreateList();
     }
     void PaintOver(const FrameRect& r) override {
         if (m_side == 1)
@@ -502,8 +512,7 @@ public:
         BkPlace(Child(m_frameId, TOC_TITLE), PLACE_FROM_TOP, &m);
     }
 
-private:
-    void SetRange(const BkTocRange& range) {
+    void SetRange(const BkTocRange& range) override {
         const BkContext* context = BkContextGet();
         ASSERT(range.first <= range.term);
         m_empty = range.first >= range.term;
@@ -583,9 +592,8 @@ public:
         BkPlace(Child(m_frameId, ENTRY_LEADER), 34, &m);
     }
     void OnMeasure(void* record) override {
-        const FrameMeasureMsg* me = (const FrameMeasureMsg*)record;
-        if (me && me->wanted)
-            *me->wanted = {me->width, 2 * FrameGetFontHeight(m_frameId) + 8};
+        const FrameMeasureMsg* m = (const FrameMeasureMsg*)record;
+        BkWantSize(record, FrameSize{m ? m->width : 0, 2 * FrameGetFontHeight(m_frameId) + 8});
         Answer(1);
     }
 

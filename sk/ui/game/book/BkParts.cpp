@@ -64,9 +64,7 @@ public:
         FrameSetRect(Child(m_frameId, NOTE_CLOSE), FramePoint{391, 450}, FrameSize{64, 36});
     }
     void OnMeasure(void* record) override {
-        const FrameMeasureMsg* m = (const FrameMeasureMsg*)record;
-        if (m && m->wanted)
-            *m->wanted = {400, 500};
+        BkWantSize(record, FrameSize{400, 500});
         Answer(1);
     }
     void OnNotify(const FrameNotifyMsg* n) override {
@@ -119,9 +117,7 @@ public:
         BkPlace(Child(m_frameId, SLOT_PICTURE), 2, &m);
     }
     void OnMeasure(void* record) override {
-        const FrameMeasureMsg* me = (const FrameMeasureMsg*)record;
-        if (me && me->wanted)
-            *me->wanted = {64, 64};
+        BkWantSize(record, FrameSize{64, 64});
         Answer(1);
     }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
@@ -298,9 +294,7 @@ public:
         FramePlaceInMargins(Child(m_frameId, COLLECTION_GRID), 2, &m, nullptr);
     }
     void OnMeasure(void* record) override {
-        const FrameMeasureMsg* m = (const FrameMeasureMsg*)record;
-        if (m && m->wanted)
-            *m->wanted = {256, 256};
+        BkWantSize(record, FrameSize{256, 256});
         Answer(1);
     }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
@@ -392,8 +386,9 @@ public:
 };
 
 // The cipher's contents: the slots the selected item can fill.
-class CBkCipherContents : public CBkPaper {
+class CBkCipherContents : public CBkListPage {
 public:
+    CBkCipherContents() : CBkListPage(CTOC_LIST) {}
     uint32_t m_side = 2;
 
     void OnCreate(void*) override {
@@ -403,27 +398,7 @@ public:
         CtlTextMlSetCodedText(desc, TextEncodeId(TEXT_CIPHER_CHOOSE));
         uint32_t intro = BkMarkupCreate(m_frameId, CTOC_INTRO);
         CtlTextMlSetCodedText(intro, TextEncodeId(TEXT_CIPHER_INTRO));
-        uint32_t list = FrameCreate(m_frameId, 0x300, CTOC_LIST, CtlFrameListProc, nullptr, nullptr);
-        FrameSetMouseFlags(list, 0, ~0u);
-        FrameSetMouseFlags(m_frameId, 0, ~0u);
-    }
-    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
-        CBkCipherContents* self = static_cast<CBkCipherContents*>(ctl);
-        *answer = 0;
-        if (self->PaperMsg(hdr, param))
-            return true;
-        if (hdr->msgId != BK_PAGE_MSG_SET)
-            return false;
-        if (param)
-            self->SetRange(*(const BkTocRange*)param);
-        return true;
-    }
-    void OnNotify(const FrameNotifyMsg* n) override {
-        if (!n || n->childCode != CTOC_LIST || n->notifyId != CTL_FRAMELIST_NOTIFY_ITEM || !n->param)
-            return;
-        const CtlFrameListNotify* item = (const CtlFrameListNotify*)n->param;
-        if (item->notifyId == BK_TOC_NOTIFY_ADD || item->notifyId == BK_TOC_NOTIFY_GO_TO)
-            FrameNotifyParent(m_frameId, item->notifyId, item->itemCode, 0);
+        CreateList();
     }
     void Layout(FrameRect m) override {
         const float font = FrameGetFontHeight(m_frameId);
@@ -444,7 +419,7 @@ private:
         FrameNotifyParent(m_frameId, CIPHER_NOTIFY_SELECTED, (uintptr_t)&selected, 0);
         return selected;
     }
-    void SetRange(const BkTocRange& range) {
+    void SetRange(const BkTocRange& range) override {
         const BkContext* context = BkContextGet();
         m_side = range.side;
         const uint32_t list = Child(m_frameId, CTOC_LIST);
@@ -506,9 +481,7 @@ public:
         FrameSetMouseFlags(m_frameId, 8, 0);
     }
     void OnMeasure(void* record) override {
-        const FrameMeasureMsg* m = (const FrameMeasureMsg*)record;
-        if (m && m->wanted)
-            *m->wanted = {512, 490};
+        BkWantSize(record, FrameSize{512, 490});
         Answer(1);
     }
     void OnSize(void*) override { Animate(0); }

@@ -65,6 +65,22 @@ public:
     bool PaperMsg(const FrameMsgHdr* hdr, void* param);
 };
 
+// A paper page listing contents entries in a frame list: class 72 a
+// BkTocRange; an entry's add or go-to reaches the parent as the same
+// notification with the entry's page.
+class CBkListPage : public CBkPaper {
+public:
+    explicit CBkListPage(uint32_t listCode) : m_listCode(listCode) {}
+    static bool  ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer);
+    void         OnNotify(const FrameNotifyMsg* n) override;
+    virtual void SetRange(const BkTocRange& range) = 0;
+
+protected:
+    // The list (its child) and the page let the mouse through.
+    uint32_t CreateList();
+    uint32_t m_listCode;
+};
+
 // Child text helpers: a text of the book's styles (13 body, 14 heading, 12
 // small); a marked-up text.
 constexpr int32_t BK_TEXT_STYLE = 13, BK_HEADING_STYLE = 14, BK_SMALL_STYLE = 12;
@@ -74,5 +90,7 @@ uint32_t BkMarkupCreate(uint32_t parent, uint32_t code, uint32_t styles = 0x300)
 // visibility changed.
 bool     BkShowText(uint32_t child, const wchar_t* coded, bool markup = false);
 bool     BkShow(uint32_t child, bool shown);
+// Writes a fixed size into a measure message's record.
+void     BkWantSize(void* measureRecord, FrameSize size);
 // Places a child in the margins when it exists and is shown.
 void     BkPlace(uint32_t child, uint32_t flags, FrameRect* margins);
