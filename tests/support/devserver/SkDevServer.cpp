@@ -67,6 +67,9 @@
 // wolf fangs for rewards and sells upgrades by profession; the merchant's
 // wares carry crafter's formulas and the pack holds their materials
 // (--merchant-only keeps the collector away, not the materials).
+// The backpack holds a bound book, a cipher and a note with page items
+// (tests/support/GcLoopbackBooks.h): using a book opens it, its pages go in
+// and out.
 // Account creations and addresses are accepted (GcLoopbackAccount.h);
 // --account-kind N is the kind word of the login reply (default 85).
 // The file server on 127.0.0.1 (a free port, printed before the login
@@ -109,6 +112,7 @@
 #include "GcLoopbackGuild.h"
 #include "GcLoopbackUnlock.h"
 #include "GcLoopbackVendor.h"
+#include "GcLoopbackBooks.h"
 #include "GcLoopbackCollector.h"
 #include "GcTestCharacters.h"
 #include "GcTestAgents.h"
@@ -603,6 +607,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
         vendor.Join(game.Server(), world);
         CGcLoopbackCollector collector(!s_merchantOnly);
         collector.Join(game.Server(), world);
+        CGcLoopbackBooks books;
+        books.Join(game.Server());
         CGcLoopbackTrainer trainer(s_vendorRefuse, 1);
         if (!s_merchantOnly)
             trainer.Join(game.Server(), world);
@@ -754,6 +760,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 if (std::string note = cinematic.Hear(game.Server(), r, sinceJoin); !note.empty())
                     Print(("game: " + note).c_str());
                 if (std::string note = capture.Hear(game.Server(), r); !note.empty())
+                    Print(("game: " + note).c_str());
+                if (std::string note = books.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
                 if (std::string note = collector.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
