@@ -12,6 +12,7 @@
 #include "External/Src/Aural/src/aural_systemi.h"
 #include "External/Src/Aural/src/aural_os_misc.h"
 #include "External/Src/Aural/win32/src/aural_output_dsound.h"
+#include "External/Src/Aural/win32/src/aural_output_openal.h"
 #include "External/Src/Aural/win32/src/aural_output_asio.h"
 #include "External/Src/Aural/win32/src/aural_output_wasapi.h"
 #include "External/Src/Aural/win32/src/aural_output_winmm.h"
@@ -350,6 +351,8 @@ AURAL_RESULT registerPlatformOutputs(PluginFactory* factory) {
         result = factory->registerOutput(OutputWASAPI_GetDescription(), nullptr, nullptr);
     if (result == AURAL_RESULT_OK)
         result = factory->registerOutput(OutputASIO_GetDescription(), nullptr, nullptr);
+    if (result == AURAL_RESULT_OK)
+        result = factory->registerOutput(OutputOpenAL_GetDescription(), nullptr, nullptr);
     return result;
 }
 
