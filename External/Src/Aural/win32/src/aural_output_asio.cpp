@@ -102,6 +102,9 @@ private:
 class OutputASIO : public Output {
 public:
     OutputASIO() : mHost(&mList) {}
+    // A system released without init never closes its output: what a driver
+    // query or a failed start left (the list, COM) is closed here.
+    ~OutputASIO() override;
 
     AsioDriverList*    mList = nullptr;
     AsioHost           mHost;
@@ -406,6 +409,11 @@ AURAL_RESULT Close(OutputState* state) {
     }
     self->mList = nullptr;
     return AURAL_RESULT_OK;
+}
+
+OutputASIO::~OutputASIO() {
+    if (mList || mMix || mBuffers || mRecordBuffer)
+        Close(&mState);
 }
 
 AURAL_RESULT GetHandle(OutputState* state, void** handle) {
