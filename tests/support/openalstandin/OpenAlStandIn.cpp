@@ -1,9 +1,15 @@
 // A stand-in OpenAL library: the 67 entry points the OpenAL output binds,
 // each logging its call into the shared state and answering from its
 // configuration; EAX set and get through alGetProcAddress. It plays nothing.
+// Unconfigured (no device listed, as in a program that is not a test) it
+// offers one device, "Stand-in OpenAL", of version 1.1, and also appends every
+// call to the file the environment variable SK_OPENAL_STANDIN_LOG names.
 #include "OpenAlStandIn.h"
 
+#include <windows.h>
+
 #include <cstdarg>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -13,17 +19,39 @@ AlStandInState s_state;
 int            s_error = 0;
 char           s_list[kAlStandInDevices * 64 + 1];
 int            s_sources = 0;
+// Unconfigured, the played blocks follow the clock: a block of the last
+// stereo data length counts as processed once its time has passed since the
+// last buffer was taken back.
+bool     s_default = false;
+ULONGLONG s_lastUnqueue = 0;
+double   s_blockMs = 0;
 // Opaque handles: the device's index + 1, contexts above 100.
 struct AlcDevice;
 struct AlcContext;
 
+FILE* LogFile() {
+    static bool  opened = false;
+    static FILE* file = nullptr;
+    if (!opened) {
+        opened = true;
+        const char* path = getenv("SK_OPENAL_STANDIN_LOG");
+        file = path && *path ? fopen(path, "a") : nullptr;
+    }
+    return file;
+}
+
 void Log(const char* format, ...) {
-    if (s_state.callCount >= kAlStandInCalls)
-        return;
+    char    line[sizeof(s_state.calls[0])];
     va_list args;
     va_start(args, format);
-    vsnprintf(s_state.calls[s_state.callCount++], sizeof(s_state.calls[0]), format, args);
+    vsnprintf(line, sizeof(line), format, args);
     va_end(args);
+    if (s_state.callCount < kAlStandInCalls)
+        memcpy(s_state.calls[s_state.callCount++], line, sizeof(line));
+    if (FILE* f = LogFile()) {
+        fprintf(f, "%s\n", line);
+        fflush(f);
+    }
 }
 
 bool Present(const char* name) {
@@ -153,6 +181,10 @@ EXPORT void alSource3f(unsigned s, int p, float x, float y, float z) {
 EXPORT void alSourcefv(unsigned s, int p, const float*) { Log("alSourcefv %u 0x%x", s, p); }
 EXPORT void alGetSourcei(unsigned s, int p, int* v) {
     *v = p == 0x1016 ? s_state.processed : p == 0x1010 ? s_state.sourceState : 0;
+    if (p == 0x1016 && s_default && s_blockMs > 0) {
+        double played = (double)(GetTickCount64() - s_lastUnqueue) / s_blockMs;
+        *v = played >= 4 ? 4 : (int)played;
+    }
     Log("alGetSourcei %u 0x%x", s, p);
 }
 EXPORT void alGetSourcef(unsigned, int, float* v) { *v = 0; }
@@ -171,6 +203,8 @@ EXPORT void alGenBuffers(int n, unsigned* ids) {
 EXPORT void alDeleteBuffers(int n, const unsigned* ids) { Log("alDeleteBuffers %d %u", n, ids[0]); }
 EXPORT char alIsBuffer(unsigned) { return 1; }
 EXPORT void alBufferData(unsigned b, int format, const void*, int bytes, int rate) {
+    if (format == 0x1103 && rate > 0)
+        s_blockMs = bytes / 4 * 1000.0 / rate;
     Log("alBufferData %u 0x%x %d %d", b, format, bytes, rate);
 }
 EXPORT void alGetBufferi(unsigned, int, int* v) { *v = 0; }
@@ -181,12 +215,26 @@ EXPORT void alSourceQueueBuffers(unsigned s, int n, const unsigned* ids) {
 EXPORT void alSourceUnqueueBuffers(unsigned s, int n, unsigned* ids) {
     for (int i = 0; i < n; ++i)
         ids[i] = 9000 + i;
+    s_lastUnqueue = GetTickCount64();
     Log("alSourceUnqueueBuffers %u %d", s, n);
 }
 EXPORT void alDistanceModel(int m) { Log("alDistanceModel 0x%x", m); }
 EXPORT void alDopplerFactor(float f) { Log("alDopplerFactor %g", f); }
 EXPORT void alDopplerVelocity(float f) { Log("alDopplerVelocity %g", f); }
+// The device a program that configures nothing gets.
+void DefaultDevice() {
+    if (s_state.deviceCount == 0 && s_state.callCount == 0) {
+        strcpy(s_state.devices[0].name, "Stand-in OpenAL");
+        s_state.devices[0].major = s_state.devices[0].minor = 1;
+        s_state.deviceCount = 1;
+        s_state.sourceState = 0x1012;
+        s_default = true;
+        s_lastUnqueue = GetTickCount64();
+    }
+}
+
 EXPORT const char* alcGetString(AlcDevice* device, int p) {
+    DefaultDevice();
     if (p != 0x1005)
         return "";
     if (!device) {

@@ -82,6 +82,10 @@ int       sPostMixCursor = 0;
 
 class OutputOpenAL : public OutputTimer {
 public:
+    // A system released without init never closes its output: the library
+    // that a driver query bound is let go here.
+    ~OutputOpenAL() override;
+
     OpenALEntries        al = {};
     bool                 mBound = false;
     bool                 mInitialised = false;
@@ -354,6 +358,11 @@ AURAL_RESULT Close(OutputState* state) {
     self->mEnumerated = false;
     self->mInitialised = false;
     return AURAL_RESULT_OK;
+}
+
+OutputOpenAL::~OutputOpenAL() {
+    if (mBound)
+        Close(&mState);
 }
 
 AURAL_RESULT GetNumDrivers(OutputState* state, int* count) {

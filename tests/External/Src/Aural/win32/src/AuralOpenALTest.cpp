@@ -299,7 +299,13 @@ TEST_F(AuralOpenAL, AFailedInitLeavesNothingOpen) {
     EXPECT_EQ(AURAL_RESULT_OUTPUT_INIT, Open()) << "no device";
 }
 
-TEST(AuralOpenALLoad, ALibraryWithoutTheEntryPointsIsRefused) {
+// A system that only listed the devices and was released lets the library
+// go, so the next binding loads the library asked for.
+TEST_F(AuralOpenAL, ALibraryWithoutTheEntryPointsIsRefused) {
+    Create();
+    int count = 0;
+    ASSERT_EQ(AURAL_RESULT_OK, handle->getNumDrivers(&count));
+    TearDown();
     OpenALEntries table;
     EXPECT_FALSE(OpenALLoad(nullptr, nullptr));
     EXPECT_FALSE(OpenALLoad("no-such-library.dll", &table));
