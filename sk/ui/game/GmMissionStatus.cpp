@@ -44,7 +44,12 @@ public:
 
 class CGmMissionStatusLine : public CUiCtl {
 public:
-    void OnCreate(void*) override { FrameRegisterMsg(m_frameId, UI_MSG_TOURNAMENT_WINDOW_SHOWN); }
+    void OnCreate(void*) override {
+        // The line's own area lets the pointer through to the world and the
+        // HUD under it; only its buttons take clicks.
+        FrameSetMouseFlags(m_frameId, 0, ~0u);
+        FrameRegisterMsg(m_frameId, UI_MSG_TOURNAMENT_WINDOW_SHOWN);
+    }
     void OnTimer(const FrameMsgTimer* timer) override {
         if (timer && timer->code == TIMER_TICK)
             Tick(false, timer->elapsed);
@@ -233,6 +238,9 @@ private:
 class CGmMissionStatus : public CUiCtl {
 public:
     void OnCreate(void*) override {
+        // The status spans the top of the screen: its empty area must not
+        // catch the clicks meant for what lies under it.
+        FrameSetMouseFlags(m_frameId, 0, ~0u);
         FrameCreate(m_frameId, STYLES_CHILD, GM_MISSION_STATUS_CHILD_SCORE, ScoreBoxContainerProc, nullptr, nullptr);
         for (uint32_t msg : {UI_MSG_MISSION_CLOCK_CHANGED, UI_MSG_MISSION_CLOCK_REMOVED, UI_MSG_PARTY_REDIRECT_STATUS,
                              UI_MSG_PARTY_REDIRECT_STATE, UI_MSG_PARTY_QUEUE_CHANGED, UI_MSG_MISSION_STATUS_LINE})
