@@ -14,7 +14,8 @@
 //
 // Order: item lists put the worn item first, then the rows whose attribute
 // requirement the agent meets, then the others (a row without a
-// requirement among them), each by index;
+// requirement among them), then the rows whose template item the item
+// client does not know, each by index;
 // upgrade lists the unlocked upgrades (entry 0 among them) before the locked
 // ones, each by the row's sort key. A list shows as many entries as fit its
 // height: the mouse wheel moves the view one entry, and a selection brings

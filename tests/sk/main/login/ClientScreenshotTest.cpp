@@ -173,14 +173,16 @@ void TakeAShot(CProductInTheWorld& game, const char* name, Shot* out) {
     GetClientRect(window, &out->client);
 
     // The world's loading screen fades out after the join: the key is
-    // pressed once two looks half a second apart show the same frame.
+    // pressed once three looks half a second apart show the same frame
+    // (the first look comes at once, so two in a row are not enough).
     Grab before = GrabScreen();
+    int  same = 0;
     ASSERT_TRUE(TestWaitFor(
         [&] {
             Grab now = GrabScreen();
-            bool same = MatchingShare(before, ClientOrigin(window), now, ClientOrigin(window)) >= 0.95;
+            same = MatchingShare(before, ClientOrigin(window), now, ClientOrigin(window)) >= 0.95 ? same + 1 : 0;
             before = now;
-            return same;
+            return same >= 3;
         },
         LONG_WAIT, std::chrono::milliseconds(500)))
         << "the world's frame never settled";
@@ -220,10 +222,11 @@ TEST(ClientScreenshot, PrintScreenWritesTheFrameAsAJpegFile) {
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((shot.folder + L"\\sk001.bmp").c_str()));
 }
 
-// The file holds the frame on the screen, block by block. Off for now: the
-// frame read back for the shot still shows the world's loading screen
-// ("Connecting", "0%") over the world that the screen shows.
-TEST(ClientScreenshot, DISABLED_TheFileHoldsTheFrameOnTheScreen) {
+// The file holds the frame on the screen, block by block. The shot raises
+// the map's detail (reflections, terrain, shadows, textures), so water and
+// ground blocks may differ from the screen's; a frame of another screen (the
+// loading screen, the character select) matches almost none.
+TEST(ClientScreenshot, TheFileHoldsTheFrameOnTheScreen) {
     CProductInTheWorld game;
     if (!game.Built())
         GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
@@ -232,5 +235,5 @@ TEST(ClientScreenshot, DISABLED_TheFileHoldsTheFrameOnTheScreen) {
     if (HasFatalFailure())
         return;
     EXPECT_GE(MatchingShare(shot.screen, shot.origin, shot.picture, POINT{0, 0}, shot.client.right, shot.client.bottom),
-              0.95);
+              0.85);
 }
