@@ -17,6 +17,8 @@
 #include "sk/pref/Pref.h"
 #include "sk/ui/game/AtnContext.h"
 #include "sk/ui/game/AtnWindow.h"
+#include "sk/ui/game/GmView.h"
+#include "sk/ui/game/GmViewDialog.h"
 #include "sk/ui/game/party/AtnTourn.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "tests/support/GcLoopbackBattle.h"
@@ -328,6 +330,21 @@ TEST_F(AtnWindowTest, AVanishedTournamentGoesBackToTheListOrClosesTheWindow) {
     MissionCliSetTournamentsForTest(nullptr, 0);
     FrameBroadcastMsg(UI_MSG_TOURNAMENTS_CHANGED, nullptr, nullptr);
     EXPECT_FALSE(FrameIsValid(m_window) && FrameIsShown(m_window)) << "closed";
+}
+
+TEST_F(AtnWindowTest, TheStatusLinesButtonOpensTheWindowOnTheTournamentWithoutABackButton) {
+    const MissionCliTournament tourns[] = {Tourn(8, 800, 2, 1, 2), Tourn(9, 700, 2, 1, 1)};
+    MissionCliSetTournamentsForTest(tourns, 2);
+    const uint32_t view = FrameCreate(0, 0x80, 6, GmViewProc, nullptr, nullptr);
+    FrameBroadcastMsg(UI_MSG_MISSION_STATUS_BUTTON_THIRD, (void*)(uintptr_t)8, nullptr);
+    m_window = DialogGetFrame(view, DLG_TOURNAMENTS);
+    ASSERT_TRUE(m_window);
+    EXPECT_TRUE(FrameIsShown(Parties()));
+    EXPECT_FALSE(FrameIsShown(PageChild(ATN_PAGE_CHILD_BACK)));
+    ASSERT_FALSE(Requests().empty());
+    EXPECT_EQ((Words{8, 1}), Requests().back());
+    FrameDestroy(view);
+    m_window = 0;
 }
 
 }  // namespace
