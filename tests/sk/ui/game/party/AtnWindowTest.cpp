@@ -15,6 +15,7 @@
 #include "base/rtl/Log.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/pref/Pref.h"
+#include "sk/ui/controls/UiCtlDropMenu.h"
 #include "sk/ui/game/AtnContext.h"
 #include "sk/ui/game/AtnWindow.h"
 #include "sk/ui/game/GmView.h"
@@ -266,6 +267,9 @@ TEST_F(AtnWindowTest, ThePollAsksEveryFiveSecondsOnlyWhileThePartiesPageShows) {
     FrameNotifyParent(PageChild(ATN_PAGE_CHILD_INSTANCE), CTL_DROPLIST_NOTIFY_SELECTION, 1, 0);
     EXPECT_EQ((std::vector<Words>{{4, 1}, {4, 2}}), Requests());
     EXPECT_EQ(2u, AtnContextGetInstance(4));
+    // The sort menu's choice is kept in its value preference.
+    FrameNotifyParent(PageChild(ATN_PAGE_CHILD_SORT), UICTLDROPMENU_NOTIFY_CHOSEN, ATN_SORT_PLAIN, 0);
+    EXPECT_EQ(ATN_SORT_PLAIN, PrefGetValue(PREF_VALUE_AUTO_TOURN_PARTY_SORT));
     // Back on the list no request goes out.
     FrameNotifyParent(PageChild(ATN_PAGE_CHILD_BACK), CTLBTN_NOTIFY_CLICKED, 0, 0);
     EXPECT_TRUE(FrameIsShown(Page(ATN_WINDOW_CHILD_LIST)));
