@@ -143,3 +143,36 @@ TEST(ClientParty, TheBattleOutpostsEnterButtonOpensTheBattleGuideWhichEntersATou
     Click(window, at);
     EXPECT_LE(0, dev.WaitLine("game: party: battle 3 entered", (size_t)queued, LONG_WAIT)) << dev.Transcript();
 }
+
+// The battle guide's details of a tournament open the tournament window on
+// its parties page, which asks for the shown instance and lists its parties.
+TEST(ClientParty, TheGuidesDetailsOpenTheTournamentWindowWithTheInstancesParties) {
+    CProductInTheWorld game;
+    if (!game.Built())
+        GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
+    ASSERT_TRUE(game.Start("client-tournament", L" --battle-outpost"));
+    HWND                 window = game.Window();
+    CDevServers&         dev = game.Dev();
+    const CExpectedText& fonts = game.Fonts();
+    POINT                at = {};
+    double               mismatch = 1;
+
+    ASSERT_TRUE(WaitToClick(window, fonts, L"Queue up", LeftThird, PaleInk, &at, &mismatch))
+        << "the enter button's label differs by " << mismatch << "; " << dev.Transcript();
+    Click(window, at);
+    const int32_t queued = dev.WaitLine("game: party: queue entered", game.Joined(), LONG_WAIT);
+    ASSERT_LE(0, queued) << dev.Transcript();
+    ASSERT_TRUE(WaitToClick(window, fonts, L"Open Cup", Whole, WhiteInk, &at, &mismatch))
+        << "the guide's cup differs by " << mismatch;
+    Click(window, at);
+    ASSERT_TRUE(WaitToClick(window, fonts, L"Details", Whole, WhiteInk, &at, &mismatch))
+        << "the guide's details button differs by " << mismatch;
+    Click(window, at);
+    EXPECT_LE(0, dev.WaitLine("game: tournament 31: the parties of instance 1", (size_t)queued, LONG_WAIT))
+        << dev.Transcript();
+    std::vector<double> differ;
+    EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Record", Whole}, {L"Salt Crows", Whole}}, 30000, &differ, MATCH,
+                             WhiteInk))
+        << "the list's header and the last party's row differ by " << (differ.size() > 1 ? differ[0] : 1.0) << " and "
+        << (differ.size() > 1 ? differ[1] : 1.0);
+}
