@@ -119,6 +119,33 @@ TEST(ClientParty, ARedirectOfferAsksTheLeaderWhoseButtonAccepts) {
     EXPECT_LE(0, dev.WaitLine("game: party: redirect asked", (size_t)offered, LONG_WAIT)) << dev.Transcript();
 }
 
+// In the battle outpost: the enter button queues the party and opens the
+// battle guide, where the cup is chosen. The line of the queue's entry
+// (negative: a step failed, reported).
+static int32_t QueueAndChooseTheCup(CProductInTheWorld& game) {
+    HWND                 window = game.Window();
+    CDevServers&         dev = game.Dev();
+    const CExpectedText& fonts = game.Fonts();
+    POINT                at = {};
+    double               mismatch = 1;
+    if (!WaitToClick(window, fonts, L"Queue up", LeftThird, PaleInk, &at, &mismatch)) {
+        ADD_FAILURE() << "the enter button's label differs by " << mismatch << "; " << dev.Transcript();
+        return -1;
+    }
+    Click(window, at);
+    const int32_t queued = dev.WaitLine("game: party: queue entered", game.Joined(), LONG_WAIT);
+    if (queued < 0) {
+        ADD_FAILURE() << dev.Transcript();
+        return -1;
+    }
+    if (!WaitToClick(window, fonts, L"Open Cup", Whole, WhiteInk, &at, &mismatch)) {
+        ADD_FAILURE() << "the guide's cup differs by " << mismatch;
+        return -1;
+    }
+    Click(window, at);
+    return queued;
+}
+
 TEST(ClientParty, TheBattleOutpostsEnterButtonOpensTheBattleGuideWhichEntersATournament) {
     CProductInTheWorld game;
     if (!game.Built())
@@ -130,14 +157,8 @@ TEST(ClientParty, TheBattleOutpostsEnterButtonOpensTheBattleGuideWhichEntersATou
     POINT                at = {};
     double               mismatch = 1;
 
-    ASSERT_TRUE(WaitToClick(window, fonts, L"Queue up", LeftThird, PaleInk, &at, &mismatch))
-        << "the enter button's label differs by " << mismatch << "; " << dev.Transcript();
-    Click(window, at);
-    const int32_t queued = dev.WaitLine("game: party: queue entered", game.Joined(), LONG_WAIT);
-    ASSERT_LE(0, queued) << dev.Transcript();
-    ASSERT_TRUE(WaitToClick(window, fonts, L"Open Cup", Whole, WhiteInk, &at, &mismatch))
-        << "the guide's cup differs by " << mismatch;
-    Click(window, at);
+    const int32_t queued = QueueAndChooseTheCup(game);
+    ASSERT_LE(0, queued);
     ASSERT_TRUE(WaitToClick(window, fonts, L"Join", Whole, WhiteInk, &at, &mismatch))
         << "the guide's join button differs by " << mismatch;
     Click(window, at);
@@ -157,14 +178,8 @@ TEST(ClientParty, TheGuidesDetailsOpenTheTournamentWindowWithTheInstancesParties
     POINT                at = {};
     double               mismatch = 1;
 
-    ASSERT_TRUE(WaitToClick(window, fonts, L"Queue up", LeftThird, PaleInk, &at, &mismatch))
-        << "the enter button's label differs by " << mismatch << "; " << dev.Transcript();
-    Click(window, at);
-    const int32_t queued = dev.WaitLine("game: party: queue entered", game.Joined(), LONG_WAIT);
-    ASSERT_LE(0, queued) << dev.Transcript();
-    ASSERT_TRUE(WaitToClick(window, fonts, L"Open Cup", Whole, WhiteInk, &at, &mismatch))
-        << "the guide's cup differs by " << mismatch;
-    Click(window, at);
+    const int32_t queued = QueueAndChooseTheCup(game);
+    ASSERT_LE(0, queued);
     ASSERT_TRUE(WaitToClick(window, fonts, L"Details", Whole, WhiteInk, &at, &mismatch))
         << "the guide's details button differs by " << mismatch;
     Click(window, at);
