@@ -6,6 +6,7 @@
 // and leaving.
 #include "GcLoopbackBattle.h"
 #include "GcLoopbackScore.h"
+#include "GcLoopbackObserve.h"
 #include "GcLoopbackServer.h"
 #include "GcLoopbackTeams.h"
 #include "tests/sk/char/CharTestSupport.h"
@@ -427,6 +428,43 @@ TEST_F(MissionLoopback, TournamentRowsListTheTournamentsAndBadOnesAreDropped) {
     ASSERT_TRUE(m_server.Server().Expect(9));
     m_server.Server().Close();
     EXPECT_TRUE(WaitFor([] { return MissionCliTournamentGetCount() == 0; }));
+}
+
+// The tournament instances' and the observable games' requests and answers
+// through the codec, each as the loopback server writes and reads them.
+TEST_F(MissionLoopback, InstancePartiesAndObservableGamesCrossTheCodec) {
+    Play();
+    for (const CGcRecord& row : GcLoopbackBattleOutpostScript())
+        Send(row);
+    ASSERT_TRUE(Sync());
+    m_game->Run([] { MissionCliTournamentRequestInstance(GC_LOOPBACK_CUP, 2); });
+    GcTestRecord asked;
+    ASSERT_TRUE(m_server.Server().Expect(157, &asked));
+    EXPECT_EQ((std::vector<uint32_t>{GC_LOOPBACK_CUP, 2}), (std::vector<uint32_t>{asked.U32(4), asked.U32(8)}));
+    for (const CGcRecord& row : GcLoopbackTournamentAnswer(asked, [](const std::string&) {}))
+        Send(row);
+    Send(GcLoopbackTournamentOwnEntry());
+    ASSERT_TRUE(Sync());
+    EXPECT_EQ(4u, OnGame<uint32_t>([] { return MissionCliTournamentGetPartyCount(GC_LOOPBACK_CUP, 2); }));
+    EXPECT_EQ(std::wstring(L"Moss Keepers"), OnGame<std::wstring>([] {
+                  return std::wstring(MissionCliTournamentGetParty(GC_LOOPBACK_CUP, 2, 2)->name);
+              }));
+    EXPECT_EQ(1u, OnGame<uint32_t>([] { return MissionCliTournamentGetOwnInstance(GC_LOOPBACK_TRIAL); }));
+
+    m_game->Run([] { MissionCliObserveRequestList(); });
+    GcTestRecord list;
+    ASSERT_TRUE(m_server.Server().Expect(150, &list));
+    for (const CGcRecord& row : GcLoopbackObserveAnswer(list, [](const std::string&) {}))
+        Send(row);
+    ASSERT_TRUE(Sync());
+    EXPECT_EQ(3u, OnGame<uint32_t>([] { return MissionCliObserveGetCount(); }));
+    EXPECT_EQ(std::wstring(L"Reed Hawks"), OnGame<std::wstring>([] {
+                  return std::wstring(MissionCliObserveFindGame(GC_LOOPBACK_OBSERVE_EVENT)->teams[1].name);
+              }));
+    m_game->Run([] { MissionCliObserveGame(GC_LOOPBACK_OBSERVE_LONE); });
+    GcTestRecord observe;
+    ASSERT_TRUE(m_server.Server().Expect(148, &observe));
+    EXPECT_EQ(GC_LOOPBACK_OBSERVE_LONE, observe.U32(4));
 }
 
 // The loopback server's match: a rated arena whose two teams are known by

@@ -45,7 +45,10 @@
 // search listings: tests/support/GcLoopbackSearch.h); with
 // --battle-outpost it is a battle outpost (GcLoopbackBattle.h) whose enter
 // button queues the party and opens the battle guide, with two tournaments
-// and their battles besides the outpost's. Both serve one client at a time, again
+// and their battles besides the outpost's, the player entered in the second,
+// and an instance's four parties whenever the tournament window asks. In
+// every mode the list of games to observe holds three (GcLoopbackObserve.h).
+// Both serve one client at a time, again
 // and again, until the program is ended. A line "close game" on the standard
 // input closes the game connection being served, as a server that goes down
 // would (the tests' end-to-end run asks for it with the player in the world);

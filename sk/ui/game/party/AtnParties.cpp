@@ -3,6 +3,8 @@
 // parties, grouped in categories and, sorted by match, paired.
 #include "sk/ui/game/party/AtnTourn.h"
 
+#include "base/rtl/File.h"
+#include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlDropList.h"
@@ -34,6 +36,13 @@ constexpr uint32_t STAGE_NONE = 4;
 constexpr float    BUTTON_MIN_WIDTH = 120, MEASURE_HEIGHT = 1000;
 
 enum : uint32_t { LIST_CHILD_VIEW = 0, LIST_CHILD_EMPTY = 1 };
+
+// The sort menu's item icons: 24 x 24 images of a 128 x 32 art file, made
+// when the first page is and kept by the class; item 0 shows icon 2, item 1
+// icon 0.
+constexpr uint32_t ART_SORT_ICONS = 293024, SORT_ICONS = 4;
+HFrameImageList    s_iconImageList;
+int32_t            SortIcon(uint32_t item) { return item == ATN_SORT_BY_MATCH ? 2 : 0; }
 
 std::wstring Copy(CodedString text) { return text ? text : L""; }
 
@@ -151,6 +160,17 @@ private:
 
 class CAtnViewParties : public CUiCtlArranged {
 public:
+    static void ClassInit() {
+        wchar_t path[FILE_ID_MAX_PATH];
+        EmbedArchiveFileId(ART_SORT_ICONS, 0, path);
+        const uint32_t imgDims[2] = {24, 24}, artDims[2] = {128, 32};
+        s_iconImageList = FrameImageListCreateFromArt(19, 7, 18, imgDims, artDims, path, SORT_ICONS);
+    }
+    static void ClassTerm() {
+        HandleCloseSafe(s_iconImageList);
+        s_iconImageList = nullptr;
+    }
+
     void OnCreate(void*) override {
         const uint32_t status = FrameCreate(m_frameId, STATUS_STYLES, ATN_PAGE_CHILD_STATUS, CtlTextProc, nullptr, nullptr);
         FrameSetTextStyle(status, STATUS_TEXT_STYLE);
@@ -363,7 +383,8 @@ private:
         const uint32_t menu = Child(ATN_PAGE_CHILD_SORT);
         for (const auto& [value, text] : {std::pair<uint32_t, uint32_t>{ATN_SORT_PLAIN, TEXT_SORT_PLAIN},
                                           {ATN_SORT_BY_MATCH, TEXT_SORT_BY_MATCH}}) {
-            UiCtlDropMenuEntryAdd add = {value, {nullptr, nullptr, nullptr, TextEncodeId(text)}};
+            const CtlImageListImage icon = {s_iconImageList, SortIcon(value)};
+            UiCtlDropMenuEntryAdd   add = {value, {nullptr, CtlImageListProc, &icon, TextEncodeId(text)}};
             FrameSendMsg(menu, UICTLDROPMENU_MSG_ADD_ENTRY, &add, nullptr);
         }
     }

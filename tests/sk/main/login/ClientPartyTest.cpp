@@ -119,6 +119,33 @@ TEST(ClientParty, ARedirectOfferAsksTheLeaderWhoseButtonAccepts) {
     EXPECT_LE(0, dev.WaitLine("game: party: redirect asked", (size_t)offered, LONG_WAIT)) << dev.Transcript();
 }
 
+// In the battle outpost: the enter button queues the party and opens the
+// battle guide, where the cup is chosen. The line of the queue's entry
+// (negative: a step failed, reported).
+static int32_t QueueAndChooseTheCup(CProductInTheWorld& game) {
+    HWND                 window = game.Window();
+    CDevServers&         dev = game.Dev();
+    const CExpectedText& fonts = game.Fonts();
+    POINT                at = {};
+    double               mismatch = 1;
+    if (!WaitToClick(window, fonts, L"Queue up", LeftThird, PaleInk, &at, &mismatch)) {
+        ADD_FAILURE() << "the enter button's label differs by " << mismatch << "; " << dev.Transcript();
+        return -1;
+    }
+    Click(window, at);
+    const int32_t queued = dev.WaitLine("game: party: queue entered", game.Joined(), LONG_WAIT);
+    if (queued < 0) {
+        ADD_FAILURE() << dev.Transcript();
+        return -1;
+    }
+    if (!WaitToClick(window, fonts, L"Open Cup", Whole, WhiteInk, &at, &mismatch)) {
+        ADD_FAILURE() << "the guide's cup differs by " << mismatch;
+        return -1;
+    }
+    Click(window, at);
+    return queued;
+}
+
 TEST(ClientParty, TheBattleOutpostsEnterButtonOpensTheBattleGuideWhichEntersATournament) {
     CProductInTheWorld game;
     if (!game.Built())
@@ -130,16 +157,37 @@ TEST(ClientParty, TheBattleOutpostsEnterButtonOpensTheBattleGuideWhichEntersATou
     POINT                at = {};
     double               mismatch = 1;
 
-    ASSERT_TRUE(WaitToClick(window, fonts, L"Queue up", LeftThird, PaleInk, &at, &mismatch))
-        << "the enter button's label differs by " << mismatch << "; " << dev.Transcript();
-    Click(window, at);
-    const int32_t queued = dev.WaitLine("game: party: queue entered", game.Joined(), LONG_WAIT);
-    ASSERT_LE(0, queued) << dev.Transcript();
-    ASSERT_TRUE(WaitToClick(window, fonts, L"Open Cup", Whole, WhiteInk, &at, &mismatch))
-        << "the guide's cup differs by " << mismatch;
-    Click(window, at);
+    const int32_t queued = QueueAndChooseTheCup(game);
+    ASSERT_LE(0, queued);
     ASSERT_TRUE(WaitToClick(window, fonts, L"Join", Whole, WhiteInk, &at, &mismatch))
         << "the guide's join button differs by " << mismatch;
     Click(window, at);
     EXPECT_LE(0, dev.WaitLine("game: party: battle 3 entered", (size_t)queued, LONG_WAIT)) << dev.Transcript();
+}
+
+// The battle guide's details of a tournament open the tournament window on
+// its parties page, which asks for the shown instance and lists its parties.
+TEST(ClientParty, TheGuidesDetailsOpenTheTournamentWindowWithTheInstancesParties) {
+    CProductInTheWorld game;
+    if (!game.Built())
+        GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
+    ASSERT_TRUE(game.Start("client-tournament", L" --battle-outpost"));
+    HWND                 window = game.Window();
+    CDevServers&         dev = game.Dev();
+    const CExpectedText& fonts = game.Fonts();
+    POINT                at = {};
+    double               mismatch = 1;
+
+    const int32_t queued = QueueAndChooseTheCup(game);
+    ASSERT_LE(0, queued);
+    ASSERT_TRUE(WaitToClick(window, fonts, L"Details", Whole, WhiteInk, &at, &mismatch))
+        << "the guide's details button differs by " << mismatch;
+    Click(window, at);
+    EXPECT_LE(0, dev.WaitLine("game: tournament 31: the parties of instance 1", (size_t)queued, LONG_WAIT))
+        << dev.Transcript();
+    std::vector<double> differ;
+    EXPECT_TRUE(WaitForTexts(window, fonts, {{L"Record", Whole}, {L"Salt Crows", Whole}}, 30000, &differ, MATCH,
+                             WhiteInk))
+        << "the list's header and the last party's row differ by " << (differ.size() > 1 ? differ[0] : 1.0) << " and "
+        << (differ.size() > 1 ? differ[1] : 1.0);
 }

@@ -15,8 +15,11 @@
 #include "base/rtl/Log.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/pref/Pref.h"
+#include "sk/ui/controls/UiCtlDropMenu.h"
 #include "sk/ui/game/AtnContext.h"
 #include "sk/ui/game/AtnWindow.h"
+#include "sk/ui/game/GmView.h"
+#include "sk/ui/game/GmViewDialog.h"
 #include "sk/ui/game/party/AtnTourn.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "tests/support/GcLoopbackBattle.h"
@@ -264,6 +267,9 @@ TEST_F(AtnWindowTest, ThePollAsksEveryFiveSecondsOnlyWhileThePartiesPageShows) {
     FrameNotifyParent(PageChild(ATN_PAGE_CHILD_INSTANCE), CTL_DROPLIST_NOTIFY_SELECTION, 1, 0);
     EXPECT_EQ((std::vector<Words>{{4, 1}, {4, 2}}), Requests());
     EXPECT_EQ(2u, AtnContextGetInstance(4));
+    // The sort menu's choice is kept in its value preference.
+    FrameNotifyParent(PageChild(ATN_PAGE_CHILD_SORT), UICTLDROPMENU_NOTIFY_CHOSEN, ATN_SORT_PLAIN, 0);
+    EXPECT_EQ(ATN_SORT_PLAIN, PrefGetValue(PREF_VALUE_AUTO_TOURN_PARTY_SORT));
     // Back on the list no request goes out.
     FrameNotifyParent(PageChild(ATN_PAGE_CHILD_BACK), CTLBTN_NOTIFY_CLICKED, 0, 0);
     EXPECT_TRUE(FrameIsShown(Page(ATN_WINDOW_CHILD_LIST)));
@@ -328,6 +334,21 @@ TEST_F(AtnWindowTest, AVanishedTournamentGoesBackToTheListOrClosesTheWindow) {
     MissionCliSetTournamentsForTest(nullptr, 0);
     FrameBroadcastMsg(UI_MSG_TOURNAMENTS_CHANGED, nullptr, nullptr);
     EXPECT_FALSE(FrameIsValid(m_window) && FrameIsShown(m_window)) << "closed";
+}
+
+TEST_F(AtnWindowTest, TheStatusLinesButtonOpensTheWindowOnTheTournamentWithoutABackButton) {
+    const MissionCliTournament tourns[] = {Tourn(8, 800, 2, 1, 2), Tourn(9, 700, 2, 1, 1)};
+    MissionCliSetTournamentsForTest(tourns, 2);
+    const uint32_t view = FrameCreate(0, 0x80, 6, GmViewProc, nullptr, nullptr);
+    FrameBroadcastMsg(UI_MSG_MISSION_STATUS_BUTTON_THIRD, (void*)(uintptr_t)8, nullptr);
+    m_window = DialogGetFrame(view, DLG_TOURNAMENTS);
+    ASSERT_TRUE(m_window);
+    EXPECT_TRUE(FrameIsShown(Parties()));
+    EXPECT_FALSE(FrameIsShown(PageChild(ATN_PAGE_CHILD_BACK)));
+    ASSERT_FALSE(Requests().empty());
+    EXPECT_EQ((Words{8, 1}), Requests().back());
+    FrameDestroy(view);
+    m_window = 0;
 }
 
 }  // namespace
