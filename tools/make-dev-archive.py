@@ -4024,6 +4024,16 @@ ENTRIES += party_member_art()
 
 
 
+def score_box_art():
+    """The score boxes' icons (sk/ui/game/score/ScoreBox.cpp): 18 of 52 x 52
+    on 512 x 128, light greys the team colour tints."""
+    greys = [(200 + (k * 3) % 50, 200 + (k * 3) % 50, 200 + (k * 3) % 50) for k in range(18)]
+    return [(332780, 'score box icons: 18 of 52 x 52', flat_art(512, 128, (52, 52), greys))]
+
+
+ENTRIES += score_box_art()
+
+
 PORTAL_FILE = 376457  # the portal login library, written beside the program and loaded
 
 
