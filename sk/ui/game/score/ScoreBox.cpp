@@ -29,7 +29,6 @@ constexpr uint32_t STYLES_ICON = 0x300;
 constexpr uint32_t ICON_ART = 332780, ICON_IMAGES = 18, ICON_FORMAT = 2, ICON_TEX_OP = 7, ICON_TEX_FLAGS = 0;
 constexpr uint32_t ICON_MATERIAL_OP = 7, ICON_LAYER_FLAGS = 18, ICON_MATERIAL_FLAGS = 0x3E0;
 constexpr float    ICON_SIDE = 52, TIP_ICON_SHIFT = 26;
-constexpr uint32_t PLACE_ICON_TEXT = 0x94;
 
 // The icons of every box, made with the first box.
 HFrameImageList s_iconImageList;
