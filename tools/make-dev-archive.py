@@ -442,14 +442,15 @@ FORMS = [
 def game_view_forms():
     """The game view's form ("GmView", applied to its HUD windows): the two
     NPC dialogue queues on the right, one above the other; their bubbles
-    stand at a queue's nearer edges."""
+    stand at a queue's nearer edges; the mission status at the top."""
     return [('GmView', [('DefSize', '800,600'),
                         ('NpcDialogue1', control(460, 80, 330, 200, 'RT')),
                         ('NpcDialogue2', control(460, 290, 330, 200, 'RT')),
                         ('StartMenuBar', control(4, 4, 84, 21, 'LT')),
                         ('LevelProgress', control(200, 590, 400, 8, 'LB')),
                         ('MissionProgress', control(560, 120, 230, 150, 'RT')),
-                        ('NotifyText', control(200, 140, 400, 60, 'T'))])]
+                        ('NotifyText', control(200, 140, 400, 60, 'T')),
+                        ('MissionStatus', control(150, 30, 500, 260, 'T'))])]
 
 
 FORMS.extend(game_view_forms())

@@ -275,6 +275,12 @@ public:
         FrameSetMouseFlags(m_frameId, 0, ~0u);
         FrameRegisterMsg(m_frameId, UI_MSG_SCORE_BOX_SET);
         FrameRegisterMsg(m_frameId, UI_MSG_SCORE_BOX_REMOVED);
+        // The boxes the game server set before the display was made.
+        for (uint32_t id = 0; id < MISSION_SCORE_BOXES; ++id) {
+            UiMsgScoreBoxSet set = {};
+            if (MissionCliScoreBoxGet(id, &set))
+                Set(&set);
+        }
     }
     void OnRectChanged(void* record) override {
         const FrameRectChangedMsg* r = (const FrameRectChangedMsg*)record;

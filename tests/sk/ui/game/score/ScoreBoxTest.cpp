@@ -161,6 +161,9 @@ TEST_F(ScoreBoxTest, ARunningClockRewritesItsTextOnANewSecond) {
     EXPECT_EQ(clock, Part(0, SCORE_BOX_CHILD_CLOCK)) << "the same clock text, rewritten";
     row(GcLoopbackScoreBoxRow({0, 0, L"Round", 0xFFFFFFFF, L"", 0, 18, 0}));
     EXPECT_FALSE(Part(0, SCORE_BOX_CHILD_CLOCK)) << "without the flag the clock goes";
+    FrameDestroy(m_container);
+    m_container = FrameCreate(0, 0, 85, ScoreBoxContainerProc, nullptr, L"ScoreBoxes");
+    EXPECT_TRUE(Part(0, SCORE_BOX_CHILD_LABEL)) << "a display made later starts from the boxes set";
     MissionScoreReset();
     TimeDisableContextClock();
 }
