@@ -12,17 +12,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// The line's tooltip look puts a dark, tinted panel behind pale text.
-bool PaleInk(uint32_t pixel) {
-    uint32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
-    return (r * 3 + g * 6 + b) / 10 >= 160;
-}
-constexpr double PALE_MATCH = 0.06;
-
-}  // namespace
-
 TEST(ClientScore, TheMatchsStatusLineShowsOnTheMissionStatus) {
     CProductInTheWorld game;
     if (!game.Built())
@@ -33,6 +22,6 @@ TEST(ClientScore, TheMatchsStatusLineShowsOnTheMissionStatus) {
     auto whole = [](const RECT& c) { return Place{0, 0, (int32_t)c.right, (int32_t)c.bottom}; };
     std::vector<double> mismatch;
     EXPECT_TRUE(WaitForTexts(game.Window(), game.Fonts(), {{L"Next round begins", whole}}, 15000, &mismatch,
-                             PALE_MATCH, PaleInk))
+                             TEXT_PALE_MATCH, TextPaleInk))
         << "the status line differs by " << mismatch[0] << "; " << dev.Transcript();
 }
