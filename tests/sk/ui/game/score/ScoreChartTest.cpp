@@ -8,6 +8,9 @@
 #include "engine/controls/CtlDropList.h"
 #include "engine/frame/FrPrivate.h"
 #include "engine/text/Text.h"
+#include "sk/char/CharCli.h"
+#include "sk/char/CharCliModules.h"
+#include "tests/engine/frame/FrameTestSupport.h"
 #include "sk/ui/game/score/ScoreChart.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -138,6 +141,18 @@ TEST_F(ScoreChartTest, AnOddScrollDrawsAsTheEvenOneBelowIt) {
         FrameGetPlacement(label, &at, nullptr, nullptr, nullptr);
         EXPECT_FLOAT_EQ(0, at.x) << scroll;
     }
+}
+
+// The graph paints its background and grid, and one line per team of the
+// score history.
+TEST_F(ScoreChartTest, TheGraphPaintsALinePerTeamOfTheHistory) {
+    uint32_t hidden = 0;
+    EXPECT_EQ(2u, TestPaintShownModels(ScoreHistoryProc, {512, 256}, &hidden)) << "no history: no lines";
+    const uint32_t values[12] = {10, 20, 30, 200, 100, 50, 40, 20, 30, 250, 90, 50};
+    CharCliOnScoreValues(12, values);
+    ScoreSetAll(2, 0b11);
+    EXPECT_EQ(4u, TestPaintShownModels(ScoreHistoryProc, {512, 256}, &hidden)) << "two teams";
+    CharCliContextReset();
 }
 
 }  // namespace
