@@ -35,6 +35,8 @@ uint32_t ListenerProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == FRAME_MSG_CREATE) {
         for (uint32_t msg : {(uint32_t)UI_MSG_MISSION_STATUS_BUTTON_FIRST, (uint32_t)UI_MSG_MISSION_STATUS_BUTTON_THIRD})
             FrameRegisterMsg(hdr->frameId, msg);
+    } else if (hdr->msgId == UI_MSG_MISSION_STATUS_BUTTON_THIRD) {
+        s_heard.push_back({hdr->msgId, (uint32_t)(uintptr_t)param});   // the value itself
     } else if (hdr->msgId >= FRAME_MSG_EX) {
         s_heard.push_back({hdr->msgId, param ? *(const uint32_t*)param : 0});
     }
