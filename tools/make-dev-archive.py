@@ -442,14 +442,15 @@ FORMS = [
 def game_view_forms():
     """The game view's form ("GmView", applied to its HUD windows): the two
     NPC dialogue queues on the right, one above the other; their bubbles
-    stand at a queue's nearer edges."""
+    stand at a queue's nearer edges; the mission status at the top."""
     return [('GmView', [('DefSize', '800,600'),
                         ('NpcDialogue1', control(460, 80, 330, 200, 'RT')),
                         ('NpcDialogue2', control(460, 290, 330, 200, 'RT')),
                         ('StartMenuBar', control(4, 4, 84, 21, 'LT')),
                         ('LevelProgress', control(200, 590, 400, 8, 'LB')),
                         ('MissionProgress', control(560, 120, 230, 150, 'RT')),
-                        ('NotifyText', control(200, 140, 400, 60, 'T'))])]
+                        ('NotifyText', control(200, 140, 400, 60, 'T')),
+                        ('MissionStatus', control(150, 30, 500, 260, 'T'))])]
 
 
 FORMS.extend(game_view_forms())
@@ -4105,6 +4106,16 @@ def party_member_art():
 ENTRIES += party_member_art()
 
 
+
+
+def score_box_art():
+    """The score boxes' icons (sk/ui/game/score/ScoreBox.cpp): 18 of 52 x 52
+    on 512 x 128, light greys the team colour tints."""
+    greys = [(200 + (k * 3) % 50, 200 + (k * 3) % 50, 200 + (k * 3) % 50) for k in range(18)]
+    return [(332780, 'score box icons: 18 of 52 x 52', flat_art(512, 128, (52, 52), greys))]
+
+
+ENTRIES += score_box_art()
 
 
 PORTAL_FILE = 376457  # the portal login library, written beside the program and loaded

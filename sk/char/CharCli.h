@@ -141,6 +141,11 @@ void     CharCliLevelGetBounds(uint32_t experience, uint32_t* levelStart, uint32
 // The score history's next team entry with samples from *cursor (0 first),
 // counted from 1; 0 when none is left.
 uint32_t CharCliScoreEnumNext(uint32_t* cursor);
+// The samples of score type scoreType (below CHAR_SCORE_TYPES) of a team
+// entry that CharCliScoreEnumNext named, oldest first, appended to *out;
+// values above 255 read as 255. Nothing for another entry or type.
+constexpr uint32_t CHAR_SCORE_TYPES = 3;
+void     CharCliScoreGetSamples(uint32_t teamEntry, uint32_t scoreType, TArray<uint32_t>* out);
 uint32_t CharCliAppearancePack(uint32_t slot, uint32_t value);
 uint32_t CharCliAppearanceUnpack(uint32_t slot, uint32_t word);
 bool     CharCliSkillFind(uint32_t key, uint32_t key2, uint32_t* cursor, uint32_t* outIndex);

@@ -386,6 +386,11 @@ constexpr uint32_t MISSION_SCORE_BOXES = 8;
 constexpr uint32_t MISSION_LINE_SECONDS_MAX = 359999;
 // The mission clock in milliseconds (0 while none runs).
 uint32_t MissionCliGetClockMs();
+// A score box the game server set (false: none), as UI_MSG_SCORE_BOX_SET
+// carried it; its texts stay valid until the box next changes. The score
+// boxes' display, made after the rows came, starts from these.
+struct UiMsgScoreBoxSet;
+bool     MissionCliScoreBoxGet(uint32_t boxId, UiMsgScoreBoxSet* out);
 // A score box's clock in milliseconds: 0 without its clock flag or before
 // row 429 started it; the time elapsed, or with a limit the time left (0
 // once passed).

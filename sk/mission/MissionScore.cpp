@@ -157,6 +157,13 @@ uint32_t MissionCliGetClockMs() {
     return s_game.clockRuns ? s_game.clockMs + (TimeGetMs() - s_game.clockAtMs) : 0;
 }
 
+bool MissionCliScoreBoxGet(uint32_t boxId, UiMsgScoreBoxSet* out) {
+    if (boxId >= MISSION_SCORE_BOXES || !s_game.boxes[boxId].used)
+        return false;
+    *out = {boxId, s_game.boxes[boxId].record};
+    return true;
+}
+
 uint32_t MissionCliScoreGetClock(uint32_t boxId) {
     if (boxId >= MISSION_SCORE_BOXES)
         return 0;

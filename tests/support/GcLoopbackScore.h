@@ -90,14 +90,23 @@ inline std::vector<CGcRecord> GcLoopbackMatchScoreRows() {
     };
 }
 
-// The match's scores as it goes on: every 2 s a score sample for both
-// teams (their kills rising at different paces) with their boxes; the status
-// line with its countdown for 20 s from 10 s in.
+// The match's scores as it goes on: the rows above once the world is in
+// (2 s after the join, when the heads-up display that shows them exists),
+// then every 2 s a score sample for both teams (their kills rising at
+// different paces) with their boxes; the status line with its countdown for
+// 20 s from 10 s in.
 class CGcLoopbackMatchScores {
 public:
     std::vector<CGcRecord> Step(uint32_t sinceJoinMs, std::string* note) {
         std::vector<CGcRecord> rows;
-        for (; m_slice < sinceJoinMs / 2000; ++m_slice) {
+        if (!m_started && sinceJoinMs >= 2000) {
+            m_started = true;
+            rows = GcLoopbackMatchScoreRows();
+            *note = "match: the clock, the score boxes and the summary";
+        }
+        if (!m_started)
+            return rows;
+        for (; m_slice + 1 < sinceJoinMs / 2000; ++m_slice) {
             const uint32_t a = (m_slice * 7) % 256, b = (m_slice * 5 + 20) % 256;
             rows.push_back(GcLoopbackScoreValuesRow({a, a / 2, a / 3, b, b / 2, b / 3}));
             rows.push_back(GcLoopbackScoreSliceRow(m_slice, 0x3));
@@ -121,5 +130,5 @@ public:
 
 private:
     uint32_t m_slice = 0;
-    bool     m_lineShown = false, m_lineGone = false;
+    bool     m_started = false, m_lineShown = false, m_lineGone = false;
 };

@@ -260,3 +260,13 @@ void ScoreGetColumn(uint32_t column, uint32_t valueIndex, TArray<uint32_t>* out)
     for (const ScoreSlice& slice : context->scoreColumns[column].slices)
         out->Add(slice.values[valueIndex]);
 }
+
+void CharCliScoreGetSamples(uint32_t teamEntry, uint32_t scoreType, TArray<uint32_t>* out) {
+    if (!teamEntry || scoreType >= CHAR_SCORE_TYPES)
+        return;
+    const uint32_t first = out->Count();
+    ScoreGetColumn(teamEntry - 1, scoreType, out);
+    for (uint32_t i = first; i < out->Count(); ++i)
+        if ((*out)[i] > 255)
+            (*out)[i] = 255;
+}

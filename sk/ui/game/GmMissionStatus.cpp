@@ -64,7 +64,8 @@ public:
             FrameEnable(FrameGetChild(m_frameId, GM_MISSION_LINE_CHILD_START), 0);
             PartyCliConfirmStart();
         } else if (note->childCode == GM_MISSION_LINE_CHILD_TOURNAMENT) {
-            FrameBroadcastMsg(UI_MSG_MISSION_STATUS_BUTTON_THIRD, &value, nullptr);
+            // The tournament window takes the value itself, as the battle guide sends it.
+            FrameBroadcastMsg(UI_MSG_MISSION_STATUS_BUTTON_THIRD, (void*)(uintptr_t)value, nullptr);
         }
     }
     void OnSize(void* record) override {

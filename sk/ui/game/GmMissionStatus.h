@@ -11,7 +11,10 @@
 // line (UI_MSG_MISSION_STATUS_LINE), the party's redirect status and state
 // (UI_MSG_PARTY_REDIRECT_STATUS, _STATE) and its queue
 // (UI_MSG_PARTY_QUEUE_CHANGED); its class message 70 {u32 flag} shows or
-// removes the leader wait as the queue does.
+// removes the leader wait as the queue does. A line's first button
+// broadcasts UI_MSG_MISSION_STATUS_BUTTON_FIRST {value}, its start button
+// confirms the party's start, its tournament button broadcasts
+// UI_MSG_MISSION_STATUS_BUTTON_THIRD with the value itself.
 //
 // Game thread only.
 #pragma once

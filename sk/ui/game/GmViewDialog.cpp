@@ -43,6 +43,7 @@
 #include "sk/pref/Pref.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/dialog/DlgKey.h"
+#include "sk/ui/game/score/ScoreChart.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {PvpItemCreateProc, L"PvpItemCreate", 0x59, 0x20, 0, 50515, 218, NM, 78},
     {QuestLogProc, L"Quest", 0x59, 0x20, 1, 1116, 142, 15, 79},
     {SalvageProc, L"Salvage", 0x41, 0x30, 0, 38526, NA, NM, 80},
-    {STANDIN, L"ScoreChart", 0x59, 0x20, 1, 1151, 189, 16, 81},
+    {ScoreChartProc, L"ScoreChart", 0x59, 0x20, 1, 1151, 189, 16, 81},
     {GmSelectMissionProc, L"SelectMission", 0x59, 0x20, 0, 836, NA, NM, 83},
     {GmSkillCaptureProc, L"DlgSkillCapture", 0x59, 0x20, 0, 860, NA, NM, NP},
     {GmSkillPlaceProc, L"DlgSkillPlace", 0x1, 0x20, 0, NT, NA, NM, NP},

@@ -127,6 +127,27 @@ TEST_F(CharFixture, ScoreLoadsNeedExactlyTheirWords) {
     EXPECT_TRUE(Logged(L"ScoreAddSlice (slice 5): 4 slices held"));
     ScoreAddSlice(4, 0b101);
     EXPECT_EQ(5u, ScoreGetSliceCount());
+
+    // The chart's samples: by team entry (column + 1) and score type, a
+    // value above 255 read as 255, nothing for a type or entry not held.
+    Context()->scoreList.SetCount(0);
+    const uint32_t high[6] = {300, 1, 2, 7, 8, 9};
+    CharCliOnScoreValues(6, high);
+    ScoreAddSlice(5, 0b101);
+    TArray<uint32_t> samples;
+    CharCliScoreGetSamples(1, 0, &samples);
+    ASSERT_EQ(6u, samples.Count());
+    EXPECT_EQ(0u, samples[0]);
+    EXPECT_EQ(255u, samples[5]);
+    samples.SetCount(0);
+    CharCliScoreGetSamples(3, 2, &samples);
+    ASSERT_EQ(6u, samples.Count());
+    EXPECT_EQ(9u, samples[5]);
+    samples.SetCount(0);
+    CharCliScoreGetSamples(3, CHAR_SCORE_TYPES, &samples);
+    CharCliScoreGetSamples(0, 0, &samples);
+    CharCliScoreGetSamples(9, 0, &samples);
+    EXPECT_EQ(0u, samples.Count());
 }
 
 TEST_F(CharFixture, CostumesAreKeptPerAgentUntilTakenOffOrTheAgentGoes) {

@@ -951,10 +951,6 @@ int main(int argc, char** argv) {
     std::unique_ptr<CGcLoopbackGameServer> game = BindGameServer(gamePort);
     if (game)
         game->script = s_match ? GcLoopbackMatchScript(s_world) : GcLoopbackDefaultScript(s_world);
-    if (game && s_match) {
-        const std::vector<CGcRecord> scores = GcLoopbackMatchScoreRows();
-        game->script.insert(game->script.end(), scores.begin(), scores.end());
-    }
     if (!game) {
         fprintf(stderr, "game server: %s-%s:%u are all taken\n", DevHostText(DEV_GAME_HOST_FIRST).c_str(),
                 DevHostText(DEV_GAME_HOST_FIRST + DEV_GAME_HOSTS - 1).c_str(), gamePort);

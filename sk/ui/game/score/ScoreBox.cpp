@@ -1,17 +1,23 @@
 // The score box container and its boxes: boxes by id from the mission
 // client's set and remove messages, the container's cells, a box's value
-// with its change flash and its label.
+// with its change flash, its running clock, its icon in the team's colour,
+// its label and its tooltip look.
 #include "sk/ui/game/score/ScoreBox.h"
 #include "sk/ui/game/score/ScorePrivate.h"
+#include "base/rtl/File.h"
+#include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 #include "engine/controls/Ctl.h"
 #include "engine/text/Text.h"
+#include "sk/const/ConstChar.h"
 #include "sk/const/ConstTime.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/controls/UiCtl.h"
+#include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/game/compass/CompassQuestEffect.h"
 #include "sk/ui/msg/UiMsg.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -19,6 +25,15 @@ namespace {
 constexpr uint32_t STYLES_BOX = 0x100, STYLES_VALUE = 0x20300, STYLES_LABEL = 0x4300, STYLES_FLASH = 0x100;
 constexpr uint32_t STYLES_CLOCK = 0x80300;
 constexpr uint32_t TIMER_CLOCK = 0;
+constexpr uint32_t STYLES_ICON = 0x300;
+constexpr uint32_t ICON_ART = 332780, ICON_IMAGES = 18, ICON_FORMAT = 2, ICON_TEX_OP = 7, ICON_TEX_FLAGS = 0;
+constexpr uint32_t ICON_MATERIAL_OP = 7, ICON_LAYER_FLAGS = 18, ICON_MATERIAL_FLAGS = 0x3E0;
+constexpr float    ICON_SIDE = 52, TIP_ICON_SHIFT = 26;
+
+// The icons of every box, made with the first box.
+HFrameImageList s_iconImageList;
+
+bool ValidIcon(uint32_t icon) { return icon <= 10 || icon == 14 || icon == 16 || icon == 17; }
 constexpr float    CLOCK_SECONDS = 0.5f;
 constexpr uint32_t PLACE_LABEL = 0x130, PLACE_TEXT = 0x112;
 constexpr int32_t  STYLE_LABEL = 8;
@@ -27,6 +42,18 @@ constexpr uint32_t PLACED_BOXES = 6;
 
 class ScoreBox : public CUiCtl {
 public:
+    static void ClassInit() {
+        ASSERT(!s_iconImageList && "!s_iconImageList");
+        wchar_t path[FILE_ID_MAX_PATH];
+        EmbedArchiveFileId(ICON_ART, 0, path);
+        const uint32_t imgDims[2] = {(uint32_t)ICON_SIDE, (uint32_t)ICON_SIDE}, artDims[2] = {512, 128};
+        s_iconImageList =
+            FrameImageListCreateFromArt(ICON_FORMAT, ICON_TEX_OP, ICON_TEX_FLAGS, imgDims, artDims, path, ICON_IMAGES);
+    }
+    static void ClassTerm() {
+        HandleCloseSafe(s_iconImageList);
+        s_iconImageList = nullptr;
+    }
     void OnCreate(void* record) override {
         FrameSetMouseFlags(m_frameId, 0, ~0u);
         const UiMsgScoreBoxSet* set = (const UiMsgScoreBoxSet*)CreateParam(record);
@@ -76,32 +103,59 @@ public:
     }
 
 private:
-    // The label at the top, 4 units, then the value (or else the clock); the
-    // flash covers the value.
+    // The label at the top, 4 units, then the value (or else the clock) with
+    // the icon at its right, or either alone centred; the flash covers the
+    // value.
     void Lay(FrameRect* margins, bool place, float* height) {
         const float top = margins->top;
         if (uint32_t label = FrameGetChild(m_frameId, SCORE_BOX_CHILD_LABEL)) {
             Put(label, PLACE_LABEL, margins, place);
             FrameMarginsShrink(LABEL_GAP, FRAME_EDGE_TOP, margins);
         }
-        uint32_t value = FrameGetChild(m_frameId, SCORE_BOX_CHILD_VALUE);
-        uint32_t clock = FrameGetChild(m_frameId, SCORE_BOX_CHILD_CLOCK);
-        if (!value && clock)
-            Put(clock, PLACE_TEXT, margins, place);
+        const uint32_t value = FrameGetChild(m_frameId, SCORE_BOX_CHILD_VALUE);
+        const uint32_t clock = FrameGetChild(m_frameId, SCORE_BOX_CHILD_CLOCK);
+        const uint32_t icon = FrameGetChild(m_frameId, SCORE_BOX_CHILD_ICON);
+        const uint32_t text = value ? value : clock;
         if (clock && place)
             FrameShow(clock, value ? 0 : 1);
-        if (value) {
-            Put(value, PLACE_TEXT, margins, place);
-            uint32_t flash = FrameGetChild(m_frameId, SCORE_BOX_CHILD_FLASH);
-            if (place && flash) {
+        if (text && icon) {
+            LayTextAndIcon(text, icon, margins, place);
+        } else if (text) {
+            if (m_tipIndex && place) {
+                const float     width = margins->right - margins->left;
+                const FrameSize s = FrameMeasureSize(text, {width, MEASURE_FAR});
+                FrameSetRect(text, {margins->left + (width - s.width) / 2, margins->top - s.height}, s);
+                margins->top -= s.height;
+            } else {
+                Put(text, PLACE_TEXT, margins, place);
+            }
+        } else if (icon) {
+            if (place)
+                FrameSetRect(icon, {(margins->left + margins->right - ICON_SIDE) / 2, margins->top - ICON_SIDE},
+                             {ICON_SIDE, ICON_SIDE});
+            margins->top -= ICON_SIDE;
+        }
+        if (value && place)
+            if (uint32_t flash = FrameGetChild(m_frameId, SCORE_BOX_CHILD_FLASH)) {
                 FramePoint at = {0, 0};
                 FrameSize  size = {0, 0};
                 FrameGetPlacement(value, &at, &size, nullptr, nullptr);
                 FrameSetRect(flash, at, size);
             }
-        }
         if (height)
             *height = top - margins->top;
+    }
+    void LayTextAndIcon(uint32_t text, uint32_t icon, FrameRect* margins, bool place) {
+        const float width = margins->right - margins->left;
+        const float limit = m_tipIndex ? std::max(width - ICON_SIDE, 0.0f) : MEASURE_FAR;
+        const FrameSize s = FrameMeasureSize(text, {limit, MEASURE_FAR});
+        const float     tall = std::max(s.height, ICON_SIDE);
+        if (place) {
+            const float x = margins->left + (width - s.width) / 2 - (m_tipIndex ? TIP_ICON_SHIFT : 0);
+            FrameSetRect(text, {x, margins->top - s.height}, s);
+            FrameSetRect(icon, {x + s.width, margins->top - ICON_SIDE}, {ICON_SIDE, ICON_SIDE});
+        }
+        margins->top -= tall;
     }
     static void Put(uint32_t child, uint32_t flags, FrameRect* margins, bool place) {
         if (place) {
@@ -130,7 +184,46 @@ private:
         SetClock(MissionCliScoreGetClock(m_boxId) / 1000);
         FrameSetTimer(m_frameId, TIMER_CLOCK, CLOCK_SECONDS);
     }
+    // The tooltip look as the most derived class while flag bit 2 asks for it.
+    void Form(const UiMsgScoreBox& box) {
+        const bool tip = box.flags & UI_SCORE_BOX_TOOLTIP_FORM;
+        if (tip && !m_tipIndex)
+            m_tipIndex = FrameSubclass(m_frameId, UiCtlTipProc, 0);
+        else if (!tip && m_tipIndex)
+            FrameUnsubclass(m_frameId, m_tipIndex), m_tipIndex = 0;
+        else
+            return;
+        FrameInvalidateSize(m_frameId);
+    }
+    // The icon tinted in the team's colour; none for any other index.
+    void Icon(const UiMsgScoreBox& box) {
+        HGrMaterial material = nullptr;
+        if (ValidIcon(box.icon) && s_iconImageList) {
+            if (HGrTexture texture = FrameImageListGetTexture(s_iconImageList, box.icon)) {
+                if (box.team) {
+                    const float* tint = ConstColorGetInfo(box.team);
+                    GrTextureAdjustColor(texture, tint[0], tint[1], tint[2], tint[3], tint[4]);
+                }
+                const uint32_t op = ICON_MATERIAL_OP, layer = ICON_LAYER_FLAGS;
+                material = GrMaterialCreate(1, &texture, &op, &layer, nullptr, nullptr, ICON_MATERIAL_FLAGS, 0);
+                HandleClose(texture);
+            }
+        }
+        if (!material) {
+            Destroy(SCORE_BOX_CHILD_ICON);
+            return;
+        }
+        uint32_t icon = FrameGetChild(m_frameId, SCORE_BOX_CHILD_ICON);
+        if (!icon)
+            icon = FrameCreate(m_frameId, STYLES_ICON, SCORE_BOX_CHILD_ICON, CtlImgProc, nullptr, nullptr);
+        if (FrameIsValid(icon)) {
+            CtlImgImage image = {material, {1, 1}, {0, 0}, {ICON_SIDE, ICON_SIDE}};
+            FrameSendMsg(icon, CTLIMG_MSG_SET_IMAGE, &image, nullptr);
+        }
+        HandleClose(material);
+    }
     void Update(const UiMsgScoreBox& box, bool flash) {
+        Form(box);
         Clock(box);
         bool changed = false;
         if (const wchar_t* value = ScoreReadable(box.value)) {
@@ -148,6 +241,7 @@ private:
             Destroy(SCORE_BOX_CHILD_VALUE);
             m_value.clear();
         }
+        Icon(box);
         if (const wchar_t* label = ScoreReadable(box.label)) {
             bool     created = false;
             uint32_t text = Text(SCORE_BOX_CHILD_LABEL, STYLES_LABEL, &created);
@@ -170,6 +264,7 @@ private:
     }
 
     uint32_t     m_boxId = 0;
+    uint32_t     m_tipIndex = 0;       // the tooltip look's class, 0 none
     uint32_t     m_clockSeconds = 0;   // the clock's whole seconds shown
     std::wstring m_value;   // the coded value last shown
 };
@@ -180,6 +275,12 @@ public:
         FrameSetMouseFlags(m_frameId, 0, ~0u);
         FrameRegisterMsg(m_frameId, UI_MSG_SCORE_BOX_SET);
         FrameRegisterMsg(m_frameId, UI_MSG_SCORE_BOX_REMOVED);
+        // The boxes the game server set before the display was made.
+        for (uint32_t id = 0; id < MISSION_SCORE_BOXES; ++id) {
+            UiMsgScoreBoxSet set = {};
+            if (MissionCliScoreBoxGet(id, &set))
+                Set(&set);
+        }
     }
     void OnRectChanged(void* record) override {
         const FrameRectChangedMsg* r = (const FrameRectChangedMsg*)record;

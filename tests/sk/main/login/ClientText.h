@@ -132,6 +132,12 @@ inline Place InfoCard(const RECT& c) { return Place{(int32_t)c.right - 272, 56, 
 // client position of that look's top-left.
 // Whether a pixel of the screen is the text's ink.
 using InkTest = bool (*)(uint32_t pixel);
+// Pale ink on a dark panel (a tooltip look): its own looser match.
+inline bool TextPaleInk(uint32_t pixel) {
+    uint32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+    return (r * 3 + g * 6 + b) / 10 >= 160;
+}
+constexpr double TEXT_PALE_MATCH = 0.06;
 
 // enough (0..1) bounds the search for callers that only ask whether the
 // text matches: a position stops counting once it differs in more than that

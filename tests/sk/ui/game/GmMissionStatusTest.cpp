@@ -35,6 +35,8 @@ uint32_t ListenerProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == FRAME_MSG_CREATE) {
         for (uint32_t msg : {(uint32_t)UI_MSG_MISSION_STATUS_BUTTON_FIRST, (uint32_t)UI_MSG_MISSION_STATUS_BUTTON_THIRD})
             FrameRegisterMsg(hdr->frameId, msg);
+    } else if (hdr->msgId == UI_MSG_MISSION_STATUS_BUTTON_THIRD) {
+        s_heard.push_back({hdr->msgId, (uint32_t)(uintptr_t)param});   // the value itself
     } else if (hdr->msgId >= FRAME_MSG_EX) {
         s_heard.push_back({hdr->msgId, param ? *(const uint32_t*)param : 0});
     }
@@ -157,6 +159,31 @@ TEST_F(GmMissionStatusTest, TheScoreBoxesShowOnlyWithoutTheRedirectAndPartyWaitL
     EXPECT_TRUE(line(GM_MISSION_STATUS_CHILD_CLOCK));
     FrameBroadcastMsg(UI_MSG_MISSION_CLOCK_REMOVED, nullptr, nullptr);
     EXPECT_FALSE(line(GM_MISSION_STATUS_CHILD_CLOCK));
+    FrameDestroy(status);
+}
+
+// Laid out, the clock line stands at the bottom and the score boxes,
+// centred, above it with their boxes in view.
+TEST_F(GmMissionStatusTest, TheScoreBoxesStandAboveTheClockLine) {
+    const uint32_t     status = Status();
+    const std::wstring clockText = Coded(L"Match"), value = Coded(L"3"), label = Coded(L"Kills");
+    UiMsgMissionClock  clock = {0, 0, clockText.c_str()};
+    FrameBroadcastMsg(UI_MSG_MISSION_CLOCK_CHANGED, &clock, nullptr);
+    UiMsgScoreBoxSet box = {1, {0, 0, label.c_str(), 0xFFFFFFFF, value.c_str(), 0xFFFFFFFF, 18, 1}};
+    FrameBroadcastMsg(UI_MSG_SCORE_BOX_SET, &box, nullptr);
+    const FrameSize wanted = FrameMeasureSize(status, {0, 0});
+    EXPECT_GE(wanted.width, 466.0f);
+    FrameSetRect(status, {0, 0}, wanted);
+    FrameRectLayoutPass();
+    const FrameRect score = FrameGetRect(FrameGetChild(status, GM_MISSION_STATUS_CHILD_SCORE));
+    const FrameRect line = FrameGetRect(FrameGetChild(status, GM_MISSION_STATUS_CHILD_CLOCK));
+    const FrameRect cell = FrameGetRect(FrameGetChild(FrameGetChild(status, GM_MISSION_STATUS_CHILD_SCORE), 1));
+    EXPECT_FLOAT_EQ(466, score.right - score.left);
+    EXPECT_GT(line.top - line.bottom, 0);
+    EXPECT_NEAR(line.top + 10, score.bottom, 0.01) << "10 units above the line";
+    EXPECT_GT(cell.right - cell.left, 0) << "the box has its cell";
+    EXPECT_GE(cell.left, score.left);
+    EXPECT_LE(cell.top, score.top);
     FrameDestroy(status);
 }
 

@@ -130,19 +130,19 @@ TEST_F(GmViewDialogTest, TheRegistryHasItsRowsCodesAndSharedPreferences) {
 }
 
 TEST_F(GmViewDialogTest, OpeningWithoutAParameterActivatesAndWithOneRecreates) {
-    uint32_t first = Open(DLG_SCORE_CHART);
+    uint32_t first = Open(DLG_FEATS);
     ASSERT_TRUE(first);
-    EXPECT_EQ(first, Open(DLG_SCORE_CHART)) << "brought to the front, not made again";
+    EXPECT_EQ(first, Open(DLG_FEATS)) << "brought to the front, not made again";
     EXPECT_EQ(1u, s_created.size());
 
     uint32_t param = 5;
-    uint32_t second = Open(DLG_SCORE_CHART, &param);
+    uint32_t second = Open(DLG_FEATS, &param);
     ASSERT_TRUE(second);
     EXPECT_NE(first, second);
     EXPECT_FALSE(FrameIsValid(first));
     ASSERT_EQ(2u, s_created.size());
     EXPECT_EQ(&param, s_created.back().param) << "made again with the new parameter";
-    EXPECT_EQ(18u + DLG_SCORE_CHART, s_created.back().code);
+    EXPECT_EQ(18u + DLG_FEATS, s_created.back().code);
 }
 
 TEST_F(GmViewDialogTest, OnlyRememberedRowsKeepTheirShownBitAlsoWhenClosingAClosedOne) {
@@ -210,15 +210,15 @@ TEST_F(GmViewDialogTest, TheTwoTemplateLoadsShareWhereTheyOpen) {
 }
 
 TEST_F(GmViewDialogTest, CloseAllSparesTheTradeWindowAndAWindowThatRefuses) {
-    for (uint32_t d : {(uint32_t)DLG_INVENTORY, (uint32_t)DLG_TRADE, (uint32_t)DLG_QUEST, (uint32_t)DLG_SCORE_CHART})
+    for (uint32_t d : {(uint32_t)DLG_INVENTORY, (uint32_t)DLG_TRADE, (uint32_t)DLG_QUEST, (uint32_t)DLG_FEATS})
         Open(d);
-    s_refuseClose = 18 + DLG_SCORE_CHART;
+    s_refuseClose = 18 + DLG_FEATS;
     s_chatMsgs.clear();
     GmViewCloseAllDialogs(m_view);
     EXPECT_FALSE(IsOpen(DLG_INVENTORY));
     EXPECT_FALSE(IsOpen(DLG_QUEST));
     EXPECT_TRUE(IsOpen(DLG_TRADE));
-    EXPECT_TRUE(IsOpen(DLG_SCORE_CHART)) << "a window may refuse";
+    EXPECT_TRUE(IsOpen(DLG_FEATS)) << "a window may refuse";
     EXPECT_EQ(std::vector<uint32_t>{GMCHAT_MSG_CLOSE}, s_chatMsgs);
 }
 

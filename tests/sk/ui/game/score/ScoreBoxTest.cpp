@@ -10,6 +10,7 @@
 #include "sk/mission/MissionMsg.h"
 #include "engine/text/Text.h"
 #include "sk/ui/game/score/ScoreBox.h"
+#include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "tests/support/GcLoopbackScore.h"
 
@@ -107,6 +108,31 @@ TEST_F(ScoreBoxTest, AnUnreadableValueRemovesTheValueText) {
     EXPECT_FALSE(Part(0, SCORE_BOX_CHILD_FLASH));
 }
 
+// An icon from the list's indices alone, and the tooltip look while the
+// flag asks for it.
+TEST_F(ScoreBoxTest, IconsOfTheListOnlyAndTheTooltipLookFollowItsFlag) {
+    const std::wstring three = Coded(L"3");
+    const struct {
+        uint32_t icon;
+        bool     shown;
+    } icons[] = {{0, true}, {10, true}, {11, false}, {12, false}, {14, true}, {15, false}, {17, true}, {18, false},
+                 {0xFFFFFFFF, false}};
+    for (const auto& c : icons) {
+        UiMsgScoreBoxSet set = {1, {0, 0, nullptr, 0, three.c_str(), 0xFFFFFFFF, c.icon, 2}};
+        FrameBroadcastMsg(UI_MSG_SCORE_BOX_SET, &set, nullptr);
+        EXPECT_EQ(c.shown, Part(1, SCORE_BOX_CHILD_ICON) != 0) << c.icon;
+    }
+    UiMsgScoreBoxSet tip = {1, {UI_SCORE_BOX_TOOLTIP_FORM, 0, nullptr, 0, three.c_str(), 0xFFFFFFFF, 4, 0}};
+    FrameBroadcastMsg(UI_MSG_SCORE_BOX_SET, &tip, nullptr);
+    EXPECT_TRUE(FrameHasClass(Box(1), UiCtlTipProc));
+    EXPECT_TRUE(Part(1, SCORE_BOX_CHILD_ICON)) << "team 0: the icon untinted";
+    FrameBroadcastMsg(UI_MSG_SCORE_BOX_SET, &tip, nullptr);
+    tip.box.flags = 0;
+    FrameBroadcastMsg(UI_MSG_SCORE_BOX_SET, &tip, nullptr);
+    EXPECT_FALSE(FrameHasClass(Box(1), UiCtlTipProc));
+    FrameMeasureSize(Box(1), {150, 100});
+}
+
 // The mission client's box 0 with its clock 5 s in: the box polls it every
 // half second and writes its text only when the whole second changes.
 TEST_F(ScoreBoxTest, ARunningClockRewritesItsTextOnANewSecond) {
@@ -135,6 +161,9 @@ TEST_F(ScoreBoxTest, ARunningClockRewritesItsTextOnANewSecond) {
     EXPECT_EQ(clock, Part(0, SCORE_BOX_CHILD_CLOCK)) << "the same clock text, rewritten";
     row(GcLoopbackScoreBoxRow({0, 0, L"Round", 0xFFFFFFFF, L"", 0, 18, 0}));
     EXPECT_FALSE(Part(0, SCORE_BOX_CHILD_CLOCK)) << "without the flag the clock goes";
+    FrameDestroy(m_container);
+    m_container = FrameCreate(0, 0, 85, ScoreBoxContainerProc, nullptr, L"ScoreBoxes");
+    EXPECT_TRUE(Part(0, SCORE_BOX_CHILD_LABEL)) << "a display made later starts from the boxes set";
     MissionScoreReset();
     TimeDisableContextClock();
 }
