@@ -103,6 +103,7 @@
 #include "GcLoopbackTeams.h"
 #include "GcLoopbackTrade.h"
 #include "GcLoopbackGuild.h"
+#include "GcLoopbackRegistrar.h"
 #include "GcLoopbackUnlock.h"
 #include "GcLoopbackVendor.h"
 #include "GcLoopbackCollector.h"
@@ -603,6 +604,9 @@ void ServeGames(CGcLoopbackGameServer& game) {
         CGcLoopbackGuild guild;
         if (s_guild)
             guild.Join(game.Server());
+        CGcLoopbackRegistrar registrar;
+        if (!s_merchantOnly)
+            registrar.Join(game.Server(), world);
         for (const CGcRecord& r : GcLoopbackCompassScript(world.startX, world.startY))
             game.Server().Send(r);
         game.Server().Send(GcLoopbackMapUnlocks());
@@ -753,6 +757,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 else if (std::string sold = vendor.Hear(game.Server(), r); !sold.empty())
                     Print(("game: " + sold).c_str());
                 if (std::string note = trainer.Hear(game.Server(), r); !note.empty())
+                    Print(("game: " + note).c_str());
+                if (std::string note = s_merchantOnly ? std::string() : registrar.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
                 skillUses.Answer(r, sinceJoin, [](const std::string& note) { Print(("game: " + note).c_str()); });
                 for (const CGcRecord& row : items.Answer(r, [](const std::string& n) { Print(("game: " + n).c_str()); }))
