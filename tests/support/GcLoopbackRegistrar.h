@@ -1,6 +1,6 @@
 // The loopback server's guild registrar (the character client's offer rows,
 // sk/char/CharMsgVendor.cpp): a named character away from the start, past
-// the trainer, whose approach (57) or interaction (63) is answered with the
+// the trainer (beside it with --registrar-only), whose approach (57) or interaction (63) is answered with the
 // vendor's account and guild services: the event source (197), the account
 // name (196 {0, 0}), the guild services (201 {5, offered, owned}: services
 // 1, 3, 6, 9 and 12 offered, 6 owned), the faction (202 {6, 0}), the
@@ -35,9 +35,12 @@ constexpr uint32_t GC_LOOPBACK_SERVICES_OWNED    = 1u << 6;
 
 class CGcLoopbackRegistrar {
 public:
-    void Join(CGcTestServer& server, const GcLoopbackWorld& w) {
-        server.Send(GcTestAgentCreate(GC_LOOPBACK_REGISTRAR_AGENT, SK_AGENTDEF_CHAR, w.startX + 150.0f,
-                                      w.startY + 120.0f, CHAR_CLASS_MONSTER_BASE + GC_LOOPBACK_REGISTRAR_MONSTER));
+    // beside: beside the start, where the nearest-character key finds it
+    // (--registrar-only), else past the trainer.
+    void Join(CGcTestServer& server, const GcLoopbackWorld& w, bool beside) {
+        const float dx = beside ? 30.0f : 150.0f, dy = beside ? -20.0f : 120.0f;
+        server.Send(GcTestAgentCreate(GC_LOOPBACK_REGISTRAR_AGENT, SK_AGENTDEF_CHAR, w.startX + dx, w.startY + dy,
+                                      CHAR_CLASS_MONSTER_BASE + GC_LOOPBACK_REGISTRAR_MONSTER));
         server.Send(CGcRecord(AGENT_MSG_SET_TEAM).U32(GC_LOOPBACK_REGISTRAR_AGENT).U32(w.teamToken));
         server.Send(CGcRecord(156).U32(GC_LOOPBACK_REGISTRAR_AGENT)
                         .Str(GcLoopbackCodedLiteral(GC_LOOPBACK_REGISTRAR_NAME), 32));

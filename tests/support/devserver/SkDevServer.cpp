@@ -61,6 +61,10 @@
 // A trainer farther away (tests/support/GcLoopbackUnlock.h) teaches skills
 // and offers the skill and hero unlocks; --vendor-refuse N refuses its
 // lessons too; --merchant-only keeps it away as well.
+// A guild registrar past the trainer (tests/support/GcLoopbackRegistrar.h)
+// offers the account name, guild services, faction, registration and cape
+// pages and answers each request; --registrar-only puts it beside the start
+// alone (no NPC, merchant, collector or trainer).
 // A collector beside the start (tests/support/GcLoopbackCollector.h) takes
 // wolf fangs for rewards and sells upgrades by profession; the merchant's
 // wares carry crafter's formulas and the pack holds their materials
@@ -214,6 +218,9 @@ uint32_t          s_accountKind = 0x55;
 // --merchant-only: the merchant stands beside the start without the NPC,
 // so that the nearest-character key picks it.
 bool              s_merchantOnly = false;
+// --registrar-only: the guild registrar stands there instead, without the
+// NPC, the merchant, the collector and the trainer.
+bool              s_registrarOnly = false;
 // --cinematic-at MS: the cinematic starts MS after the join (make run: 20 s);
 // without it only the "cinematic" command starts it, at once.
 uint32_t          s_cinematicAtMs = GC_LOOPBACK_CINEMATIC_NEVER;
@@ -590,15 +597,17 @@ void ServeGames(CGcLoopbackGameServer& game) {
         game.Server().Send(GcLoopbackChatLine(10, L"Welcome to the loopback server."));
         for (const CGcRecord& r : GcLoopbackLatencyRows())
             game.Server().Send(r);
+        const bool     others = !s_merchantOnly && !s_registrarOnly;
         CGcLoopbackNpc npc;
-        if (!s_merchantOnly)
+        if (others)
             npc.Join(game.Server(), world);
         CGcLoopbackVendor vendor(s_vendorRefuse, GC_LOOPBACK_GOLD);
-        vendor.Join(game.Server(), world);
-        CGcLoopbackCollector collector(!s_merchantOnly);
+        if (!s_registrarOnly)
+            vendor.Join(game.Server(), world);
+        CGcLoopbackCollector collector(others);
         collector.Join(game.Server(), world);
         CGcLoopbackTrainer trainer(s_vendorRefuse, 1);
-        if (!s_merchantOnly)
+        if (others)
             trainer.Join(game.Server(), world);
         GcLoopbackQuestStart(game.Server(), world);
         CGcLoopbackGuild guild;
@@ -606,7 +615,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
             guild.Join(game.Server());
         CGcLoopbackRegistrar registrar;
         if (!s_merchantOnly)
-            registrar.Join(game.Server(), world);
+            registrar.Join(game.Server(), world, s_registrarOnly);
         for (const CGcRecord& r : GcLoopbackCompassScript(world.startX, world.startY))
             game.Server().Send(r);
         game.Server().Send(GcLoopbackMapUnlocks());
@@ -902,6 +911,8 @@ int main(int argc, char** argv) {
             s_progressClock = true;
         else if (!strcmp(argv[i], "--merchant-only"))
             s_merchantOnly = true;
+        else if (!strcmp(argv[i], "--registrar-only"))
+            s_registrarOnly = true;
         else if (!strcmp(argv[i], "--match"))
             s_match = true;
     }
