@@ -1887,17 +1887,17 @@ def guild_vendor_strings():
         1010: 'Give', 1027: 'Design the cape your guild wears.', 1028: 'Pattern', 1029: 'Emblem',
         1030: 'Background', 1031: 'Pattern colour', 1037: 'You must belong to a guild to design its cape.',
     }
-    for first, faction in ((1011, 'Crown'), (31190, 'Tide')):
-        texts[first] = 'You can give %num3% ' + faction + ' points to %str2%.'
-    texts.update({
-        1013: 'You are sworn to the other side.', 1014: 'You need at least 2500 points (you have %num2%).',
-        1015: 'Your alliance does not serve this faction.', 1016: 'You have %num2% of %num3% points.',
-        1017: 'You are not in a guild.', 1012: 'Give %num1% points for %num2% standing', 1018: 'Give %num1% points for %num2% standing',
-        1021: 'Confirm the gift', 1022: 'Confirm the gift', 1020: 'Type %str1% to give for %str2%.',
-        1019: 'Type %str1% to give for %str2%.', 31191: 'You are sworn to the other side.',
-        31192: 'You need at least 2500 points (you have %num2%).', 31193: 'Your alliance does not serve this faction.',
-        31194: 'You have %num2% of %num3% points.', 31195: 'You are not in a guild.',
-    })
+    status = ('You can give %num3% points to %str2%.', 'You are sworn to the other side.',
+              'You need at least 2500 points (you have %num2%).', 'Your alliance does not serve this faction.',
+              'You have %num2% of %num3% points.', 'You are not in a guild.')
+    # Per faction: its status lines (eligible, allegiance, few, alliance,
+    # short, no guild), then its title, confirmation title and text.
+    for ids, title, confirm, text in (((1011, 1013, 1014, 1015, 1016, 1017), 1012, 1021, 1020),
+                                      ((31190, 31191, 31192, 31193, 31194, 31195), 1018, 1022, 1019)):
+        texts.update(zip(ids, status))
+        texts[title] = 'Give %num1% points for %num2% standing'
+        texts[confirm] = 'Confirm the gift'
+        texts[text] = 'Type %str1% to give for %str2%.'
     texts.update(services)
     return texts
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "TestWait.h"
+#include "ClientNpcAnswers.h"
 #include "ClientScreen.h"
 #include "ClientServers.h"
 #include "ClientText.h"
@@ -54,16 +55,7 @@ TEST(ClientGuild, TheRegistrarsOffersOpenTheGuildPages) {
     ASSERT_TRUE(game.Start("client-registrar", L" --guild --registrar-only"));
     HWND         window = game.Window();
     CDevServers& dev = game.Dev();
-    SetForegroundWindow(window);
-    int32_t addressed = -1;
-    TestWaitFor([&] {
-        SendKey('V', false);
-        SettleProduct(window);
-        SendKey(VK_SPACE, false);
-        addressed = dev.WaitLine("the registrar is addressed", game.Joined(), std::chrono::seconds(5));
-        return addressed >= 0;
-    }, LONG_WAIT);
-    ASSERT_LE(0, addressed) << dev.Transcript();
+    ASSERT_LE(0, AddressTheNearest(window, dev, (int32_t)game.Joined(), "the registrar is addressed")) << dev.Transcript();
     const POINT away = game.Away();
     SetCursorPos(away.x, away.y);
     std::vector<double> mismatch;
