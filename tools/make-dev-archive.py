@@ -1949,6 +1949,46 @@ def vendor_strings():
 STRINGS.update(vendor_strings())
 
 
+def guild_vendor_strings():
+    """The vendor's account and guild pages (sk/ui/game/vendor/VnAcctNameSet.cpp,
+    VnGuild*.cpp): the account name, the registration form, the guild
+    services with their names and descriptions, the faction page's titles and
+    status lines, and the tabard editor."""
+    services = {
+        986: 'Guild hall', 988: 'Merchant', 990: 'Storage', 992: 'Rune trader', 994: 'Dye trader',
+        996: 'Skill trainer', 998: 'Crafter', 1000: 'Emissary', 1002: 'Healer', 1004: 'Banker',
+        1006: 'Scribe', 79112: 'Armorer', 79113: 'Sells armor to guild members.', 79114: 'Weaponsmith',
+        79115: 'Sells weapons to guild members.', 79116: 'Banner', 79117: 'Flies the guild colours in the hall.',
+    }
+    for name in range(987, 1008, 2):
+        services[name] = 'A service for the guild hall.'
+    texts = {
+        34: 'Random', 58766: 'Set', 58767: 'Pick the character name to show as your account name.',
+        58768: 'Type %str1% again to make it your account name.', 58769: 'Your account name is now %str1%.',
+        63278: '(current)', 1025: 'Guild name', 1026: 'Guild tag', 1032: 'You are a member of %str1%.',
+        981: 'Owned', 982: 'Buy', 983: '%str1% costs %str2% more than you have.', 984: 'Your guild owns %str1%.',
+        985: 'Guild services', 1834: 'Your guild now has %str1%.', 1009: 'Your character name',
+        1010: 'Give', 1027: 'Design the cape your guild wears.', 1028: 'Pattern', 1029: 'Emblem',
+        1030: 'Background', 1031: 'Pattern colour', 1037: 'You must belong to a guild to design its cape.',
+    }
+    status = ('You can give %num3% points to %str2%.', 'You are sworn to the other side.',
+              'You need at least 2500 points (you have %num2%).', 'Your alliance does not serve this faction.',
+              'You have %num2% of %num3% points.', 'You are not in a guild.')
+    # Per faction: its status lines (eligible, allegiance, few, alliance,
+    # short, no guild), then its title, confirmation title and text.
+    for ids, title, confirm, text in (((1011, 1013, 1014, 1015, 1016, 1017), 1012, 1021, 1020),
+                                      ((31190, 31191, 31192, 31193, 31194, 31195), 1018, 1022, 1019)):
+        texts.update(zip(ids, status))
+        texts[title] = 'Give %num1% points for %num2% standing'
+        texts[confirm] = 'Confirm the gift'
+        texts[text] = 'Type %str1% to give for %str2%.'
+    texts.update(services)
+    return texts
+
+
+STRINGS.update(guild_vendor_strings())
+
+
 def unlock_strings():
     """The trainer's and the unlock pages (sk/ui/game/vendor/VnLearnSkill.cpp,
     VnUnlock*.cpp): buttons, help, prices, the reward points panel, the free

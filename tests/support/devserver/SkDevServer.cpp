@@ -66,6 +66,10 @@
 // A trainer farther away (tests/support/GcLoopbackUnlock.h) teaches skills
 // and offers the skill and hero unlocks; --vendor-refuse N refuses its
 // lessons too; --merchant-only keeps it away as well.
+// A guild registrar past the trainer (tests/support/GcLoopbackRegistrar.h)
+// offers the account name, guild services, faction, registration and cape
+// pages and answers each request; --registrar-only puts it beside the start
+// alone (no NPC, merchant, collector or trainer).
 // A collector beside the start (tests/support/GcLoopbackCollector.h) takes
 // wolf fangs for rewards and sells upgrades by profession; the merchant's
 // wares carry crafter's formulas and the pack holds their materials
@@ -113,6 +117,7 @@
 #include "GcLoopbackTemplates.h"
 #include "GcLoopbackTrade.h"
 #include "GcLoopbackGuild.h"
+#include "GcLoopbackRegistrar.h"
 #include "GcLoopbackUnlock.h"
 #include "GcLoopbackVendor.h"
 #include "GcLoopbackBooks.h"
@@ -224,6 +229,9 @@ uint32_t          s_accountKind = 0x55;
 // --merchant-only: the merchant stands beside the start without the NPC,
 // so that the nearest-character key picks it.
 bool              s_merchantOnly = false;
+// --registrar-only: the guild registrar stands there instead, without the
+// NPC, the merchant, the collector and the trainer.
+bool              s_registrarOnly = false;
 // --cinematic-at MS: the cinematic starts MS after the join (make run: 20 s);
 // without it only the "cinematic" command starts it, at once.
 uint32_t          s_cinematicAtMs = GC_LOOPBACK_CINEMATIC_NEVER;
@@ -603,22 +611,27 @@ void ServeGames(CGcLoopbackGameServer& game) {
         game.Server().Send(GcLoopbackChatLine(10, L"Welcome to the loopback server."));
         for (const CGcRecord& r : GcLoopbackLatencyRows())
             game.Server().Send(r);
+        const bool     others = !s_merchantOnly && !s_registrarOnly;
         CGcLoopbackNpc npc;
-        if (!s_merchantOnly)
+        if (others)
             npc.Join(game.Server(), world);
         CGcLoopbackVendor vendor(s_vendorRefuse, GC_LOOPBACK_GOLD);
-        vendor.Join(game.Server(), world);
-        CGcLoopbackCollector collector(!s_merchantOnly);
+        if (!s_registrarOnly)
+            vendor.Join(game.Server(), world);
+        CGcLoopbackCollector collector(others);
         collector.Join(game.Server(), world);
         CGcLoopbackBooks books;
         books.Join(game.Server());
         CGcLoopbackTrainer trainer(s_vendorRefuse, 1);
-        if (!s_merchantOnly)
+        if (others)
             trainer.Join(game.Server(), world);
         GcLoopbackQuestStart(game.Server(), world);
         CGcLoopbackGuild guild;
         if (s_guild)
             guild.Join(game.Server());
+        CGcLoopbackRegistrar registrar;
+        if (!s_merchantOnly)
+            registrar.Join(game.Server(), world, s_registrarOnly);
         for (const CGcRecord& r : GcLoopbackCompassScript(world.startX, world.startY))
             game.Server().Send(r);
         game.Server().Send(GcLoopbackMapUnlocks());
@@ -772,6 +785,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                     Print(("game: " + sold).c_str());
                 if (std::string note = trainer.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
+                if (std::string note = s_merchantOnly ? std::string() : registrar.Hear(game.Server(), r); !note.empty())
+                    Print(("game: " + note).c_str());
                 skillUses.Answer(r, sinceJoin, [](const std::string& note) { Print(("game: " + note).c_str()); });
                 for (const CGcRecord& row : items.Answer(r, [](const std::string& n) { Print(("game: " + n).c_str()); }))
                     game.Server().Send(row);
@@ -920,6 +935,8 @@ int main(int argc, char** argv) {
             s_progressClock = true;
         else if (!strcmp(argv[i], "--merchant-only"))
             s_merchantOnly = true;
+        else if (!strcmp(argv[i], "--registrar-only"))
+            s_registrarOnly = true;
         else if (!strcmp(argv[i], "--match"))
             s_match = true;
     }

@@ -12,7 +12,9 @@
 #include "base/rtl/Rand.h"
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlView.h"
+#include "engine/gr/Gr.h"
 #include "sk/const/Const.h"
+#include "sk/const/ConstChar.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlSkin.h"
@@ -27,6 +29,9 @@ constexpr float    CELL              = 64;
 constexpr float    SCROLL_LOOK_SECONDS = 0.1f;
 constexpr uint32_t SCROLL_TIMER      = 0;
 constexpr uint32_t ITEM_NOTIFY_CLICK = 6;
+constexpr uint32_t EMBLEM_TEXTURE_FLAGS = 0x50;
+constexpr uint32_t EMBLEM_TEXTURE_OP = 7, EMBLEM_LAYER_FLAGS = 18;
+const ConstColorGuild EMBLEM_TINT = {15, 15};   // the thumbnails' emblems in the lightest guild colour
 
 HFrameImageList s_layoutImages;
 
@@ -45,14 +50,27 @@ public:
         s_layoutImages = nullptr;
     }
 
-    void OnCreate(void* record) override { m_emblem = (uint32_t)(uintptr_t)CreateParam(record); }
+    void OnCreate(void* record) override {
+        m_emblem = (uint32_t)(uintptr_t)CreateParam(record);
+        m_material = EmblemMaterial(m_emblem);
+    }
 
-    // The background, then the frame or the highlight under the frame.
+    void OnDestroy() override {
+        HandleCloseSafe(m_material);
+        m_material = nullptr;
+    }
+
+    // The background, the emblem, then the frame or the highlight under the
+    // frame.
     void OnAddRect(void* record) override {
         const FrameAddRectMsg* add = (const FrameAddRectMsg*)record;
         if (!add || add->kind != 0 || !s_layoutImages)
             return;
         FrameAddImage(m_frameId, add->rect, s_layoutImages, IMAGE_BACKGROUND, add->layer, nullptr);
+        if (m_material) {
+            const float whole[2] = {1, 1}, origin[2] = {0, 0};
+            FrameAddMaterialQuad(m_frameId, add->rect, m_material, whole, origin, add->layer, nullptr);
+        }
         if (m_selected)
             FrameAddImage(m_frameId, add->rect, s_layoutImages, IMAGE_HIGHLIGHT, add->layer, nullptr);
         FrameAddImage(m_frameId, add->rect, s_layoutImages, IMAGE_FRAME, add->layer, add->model);
@@ -96,8 +114,32 @@ public:
     }
 
 private:
-    uint32_t m_emblem = 0;
-    bool     m_selected = false;
+    uint32_t    m_emblem = 0;
+    bool        m_selected = false;
+    HGrMaterial m_material = nullptr;
+
+    // The emblem's texture without its largest level, tinted; null (logged)
+    // for an emblem without a file.
+    static HGrMaterial EmblemMaterial(uint32_t emblem) {
+        const uint32_t file = ConstGuildGetEmblem(emblem);
+        if (!file) {
+            LogMsg(2, "Tabard emblems: emblem %u has no file; its thumbnail shows none", emblem);
+            return nullptr;
+        }
+        wchar_t path[FILE_ID_MAX_PATH];
+        EmbedArchiveFileId(file, 0, path);
+        HGrTexture texture = GrTextureLoad(path, EMBLEM_TEXTURE_FLAGS);
+        if (!texture)
+            return nullptr;
+        GrTextureRemoveLevel(texture, 0);
+        float tint[5];
+        ConstColorGetGuild(EMBLEM_TINT, tint);
+        GrTextureAdjustColor(texture, tint[0], tint[1], tint[2], tint[3], tint[4]);
+        HGrMaterial material = GrMaterialCreate(1, &texture, &EMBLEM_TEXTURE_OP, &EMBLEM_LAYER_FLAGS, nullptr, nullptr,
+                                                FRAME_MODEL_MATERIAL_FLAGS, 0);
+        HandleClose(texture);
+        return material;
+    }
 };
 
 // --- The strip's two rows --------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "TestWait.h"
+#include "ClientNpcAnswers.h"
 #include "ClientScreen.h"
 #include "ClientServers.h"
 #include "ClientText.h"
@@ -24,6 +25,11 @@ bool LightInk(uint32_t pixel) {
     return (r * 3 + g * 6 + b) / 10 >= 205;
 }
 
+// The tabs' white labels, over the world seen through the window.
+bool WhiteInk(uint32_t pixel) {
+    return ((pixel >> 16) & 0xFF) >= 215 && ((pixel >> 8) & 0xFF) >= 215 && (pixel & 0xFF) >= 215;
+}
+
 }  // namespace
 
 TEST(ClientGuild, TheGuildKeyShowsTheRosterOfTheServersGuild) {
@@ -37,4 +43,23 @@ TEST(ClientGuild, TheGuildKeyShowsTheRosterOfTheServersGuild) {
     EXPECT_TRUE(WaitForTexts(game.Window(), game.Fonts(), {{L"Wren", Whole}, {L"Sorrel", Whole}}, 60000, &mismatch,
                              0.1, LightInk))
         << "Wren differs by " << mismatch[0] << ", Sorrel by " << mismatch[1];
+}
+
+// The guild registrar, alone beside the start (--registrar-only), addressed
+// by its keys: its offers open the vendor window with the account and guild
+// tabs, read back from the screen, and the server's transcript shows it.
+TEST(ClientGuild, TheRegistrarsOffersOpenTheGuildPages) {
+    CProductInTheWorld game;
+    if (!game.Built())
+        GTEST_SKIP() << "Sk.exe or SkDevServer.exe is not built";
+    ASSERT_TRUE(game.Start("client-registrar", L" --guild --registrar-only"));
+    HWND         window = game.Window();
+    CDevServers& dev = game.Dev();
+    ASSERT_LE(0, AddressTheNearest(window, dev, (int32_t)game.Joined(), "the registrar is addressed")) << dev.Transcript();
+    const POINT away = game.Away();
+    SetCursorPos(away.x, away.y);
+    std::vector<double> mismatch;
+    EXPECT_TRUE(WaitForTexts(window, game.Fonts(), {{L"Register", Whole}, {L"Guild cape", Whole}}, 60000,
+                             &mismatch, MATCH, WhiteInk))
+        << "the tabs differ by " << mismatch[0] << ", " << mismatch[1] << "; " << dev.Transcript();
 }

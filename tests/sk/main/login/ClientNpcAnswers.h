@@ -72,15 +72,19 @@ inline std::vector<Span> AnswerButtons(HWND window) {
 // the server hears it: keys pressed before the game view holds the keyboard
 // are lost, so they are pressed again. The transcript line that says so, -1
 // when the long wait went unheard.
-inline int32_t AddressTheNpc(HWND window, CDevServers& dev, int32_t joined) {
+// heard: the server's line that says the character was addressed.
+inline int32_t AddressTheNearest(HWND window, CDevServers& dev, int32_t joined, const char* heard) {
     SetForegroundWindow(window);
     int32_t addressed = -1;
     TestWaitFor([&] {
         SendKey('V', false);
         SettleProduct(window);
         SendKey(VK_SPACE, false);
-        addressed = dev.WaitLine("the NPC is addressed", (size_t)joined, std::chrono::seconds(5));
+        addressed = dev.WaitLine(heard, (size_t)joined, std::chrono::seconds(5));
         return addressed >= 0;
     }, LONG_WAIT);
     return addressed;
+}
+inline int32_t AddressTheNpc(HWND window, CDevServers& dev, int32_t joined) {
+    return AddressTheNearest(window, dev, joined, "the NPC is addressed");
 }

@@ -13,6 +13,7 @@
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlPage.h"
 #include "engine/controls/CtlView.h"
+#include "engine/frame/FrPrivate.h"
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliModules.h"
 #include "sk/char/CharCliSeams.h"
@@ -658,6 +659,41 @@ TEST_F(VnGuildTabardTest, LeavingTheGuildShowsTheHelpAndJoiningBuildsTheEditor) 
     Join(5, Cape());
     EXPECT_EQ(VN_TABARD_MODE_EDITOR, State().mode);
     EXPECT_TRUE(Child(VN_TABARD_CHILD_ACCEPT));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VnGuildTabardTest, TheEmblemStripOffersTheValidEmblemsInTwoRowsAndAFirstButtonPressPicksOne) {
+    Join(5, Cape());
+    Open();
+    const uint32_t picker = Child(VN_TABARD_CHILD_EMBLEM);
+    const uint32_t list = CtlViewGetPage(FrameGetChild(picker, VN_EMBLEM_CHILD_VIEW));
+    EXPECT_TRUE(CtlFrameListGetItemFrameId(list, 171));
+    EXPECT_FALSE(CtlFrameListGetItemFrameId(list, 172)) << "emblems 172 and 173 are not offered";
+    EXPECT_EQ(86u, VnEmblemFirstRowCount(172));
+    EXPECT_EQ(0u, VnEmblemFirstRowCount(1));
+    auto selected = [&](uint32_t emblem) {
+        uint32_t on = 0;
+        FrameSendMsg(CtlFrameListGetItemFrameId(list, emblem), VN_EMBLEM_ITEM_MSG_IS_SELECTED, nullptr, &on);
+        return on != 0;
+    };
+    EXPECT_TRUE(selected(40));
+    auto press = [&](uint32_t emblem, uint32_t button) {
+        FrameMouseMsg mouse = {button, 0, 10, 10, 1, 1, 0};
+        FrameMsgDispatch(FrameLookup(CtlFrameListGetItemFrameId(list, emblem)), FRAME_MSG_MOUSE_DOWN, &mouse, nullptr);
+    };
+    press(7, 1);
+    EXPECT_EQ(40u, Emblem()) << "another button selects nothing";
+    press(7, 0);
+    EXPECT_EQ(7u, Emblem());
+    EXPECT_TRUE(selected(7));
+    EXPECT_FALSE(selected(40));
+    EXPECT_EQ(7u, State().tabard.emblem) << "the page heard the change";
+    EXPECT_TRUE(Accept());
+    press(7, 0);
+    EXPECT_TRUE(selected(7)) << "the same emblem again keeps its mark";
 }
 
 }  // namespace
