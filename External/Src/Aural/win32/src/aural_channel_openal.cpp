@@ -78,37 +78,10 @@ AURAL_RESULT ChannelOpenAL::init(int index, SystemI* system, Output* output, DSP
     AURAL_RESULT result = ChannelReal::init(index, system, output, groupHeadUnit);
     if (result != AURAL_RESULT_OK)
         return result;
-    DSPDescription head = DSPDescription();
-    StrCopy(head.name, "Aural Channel DSPHead Unit");
-    head.version = 0x00010100;
-    head.format = 5;
-    DSPI* unit = &mHeadStorage;
-    result = DSPUnitCreate(system, &head, &unit);
+    result = createUnits(system, 1, 5);
     if (result != AURAL_RESULT_OK)
         return result;
-    mHead = unit;
     mHead->mDescription.category = DSP_CATEGORY_SOUNDCARD;
-    if (system->mInitFlags & (SYSTEM_INIT_OCCLUSION_LOWPASS | SYSTEM_INIT_HRTF_LOWPASS)) {
-        result = system->createDSPByType(DSP_TYPE_LOWPASS_SIMPLE, &mFilter);
-        if (result != AURAL_RESULT_OK)
-            return result;
-    }
-    DSPDescription wave = DSPDescription();
-    StrCopy(wave.name, "Aural WaveTable Unit");
-    wave.version = 0x00010100;
-    wave.channels = 1;
-    wave.format = 5;
-    wave.category = DSP_CATEGORY_WAVETABLE;
-    wave.type = DSP_CATEGORY_WAVETABLE;
-    wave.setPosition = DSPWaveTable::setPositionCallback;
-    wave.setParameter = DSPWaveTable::parameterCallback;
-    wave.getParameter = DSPWaveTable::getParameterCallback;
-    unit = &mWaveTableStorage;
-    result = DSPUnitCreate(system, &wave, &unit);
-    if (result != AURAL_RESULT_OK)
-        return result;
-    mWaveTable = &mWaveTableStorage;
-    mWaveTable->mChannel = this;
     mWaveTable->mReferenceRate = kRate;
     mMinFrequency = -mMaxFrequency;
     mSourceCount = 0;
@@ -196,19 +169,10 @@ AURAL_RESULT ChannelOpenAL::alloc() {
 AURAL_RESULT ChannelOpenAL::allocDSP(DSPI* dsp) {
     if (!dsp || !mHead || !mWaveTable)
         return AURAL_RESULT_INVALID_PARAM;
-    DSPDescription description = DSPDescription();
-    StrCopy(description.name, "Aural Resampler Unit");
-    description.version = 0x00010100;
-    description.category = DSP_CATEGORY_RESAMPLER;
-    description.type = DSP_CATEGORY_RESAMPLER;
-    DSPI*        unit = nullptr;
-    AURAL_RESULT result = DSPUnitCreate(mSystem, &description, &unit);
+    AURAL_RESULT result = createResampler();
     if (result != AURAL_RESULT_OK)
         return result;
-    mResampler = (DSPResamplerUnit*)unit;
     mResampler->setOwner(this);
-    DSPI* groupHeadUnit = mParent && mParent->mChannelGroup ? mParent->mChannelGroup->mHeadUnit : nullptr;
-    mResampler->mReferenceRate = groupHeadUnit ? (int)groupHeadUnit->mDefaultFrequency : kRate;
     mMinFrequency = 0.0f;
     DSPI* chain[3] = {mHead, mFilter, mWaveTable};
     for (DSPI* u : chain)
@@ -394,21 +358,7 @@ AURAL_RESULT ChannelOpenAL::setPaused(bool paused) {
 }
 
 AURAL_RESULT ChannelOpenAL::setVolume(float volume) {
-    float v = volume;
-    if (mParent) {
-        ChannelGroupI* group = mParent->mChannelGroup;
-        if (!mVoices || mVoices->eaxLevel == 0)
-            v *= (group ? group->mFactor1 : 1.0f) * mParent->mDirectOcclusionInverse;
-        v *= group ? group->mEffectiveVolume : 1.0f;
-        if (mMode & AURAL_MODE_3D) {
-            if (ownAttenuation())
-                v *= mParent->m3DVolume;
-            v *= mParent->mConeVolume;
-        }
-        v *= mParent->mFadeVolume;
-    }
-    if (mSound && mSound->mSoundGroup)
-        v *= mSound->mSoundGroup->mVolume;
+    float v = hardwareGain(volume, !mVoices || mVoices->eaxLevel == 0, ownAttenuation());
     for (int k = 0; mVoices && k < mSourceCount; ++k)
         mVoices->al->alSourcef(mSources[k]->source, AL_GAIN, v);
     return AURAL_RESULT_OK;
@@ -604,14 +554,22 @@ AURAL_RESULT ChannelOpenAL::eaxSlots(unsigned int flags) {
     return AURAL_RESULT_OK;
 }
 
-AURAL_RESULT ChannelOpenAL::setReverbProperties(const ReverbChannelProperties* properties) {
-    if (!properties)
+AURAL_RESULT ChannelOpenAL::reverbLevel(const void* record, int* level) const {
+    if (!record)
         return AURAL_RESULT_INVALID_PARAM;
     if (!mVoices)
         return AURAL_RESULT_UNINITIALIZED;
-    int level = mVoices->eaxLevel;
-    if (level == 0)
+    *level = mVoices->eaxLevel;
+    if (*level == 0)
         return (mMode & AURAL_MODE_2D) ? AURAL_RESULT_NEEDS_3D : AURAL_RESULT_UNSUPPORTED;
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT ChannelOpenAL::setReverbProperties(const ReverbChannelProperties* properties) {
+    int          level = 0;
+    AURAL_RESULT check = reverbLevel(properties, &level);
+    if (check != AURAL_RESULT_OK)
+        return check;
     if (level == kEax5 || level == kEax4) {
         AURAL_RESULT result = eaxSlots(properties->flags);
         if (result != AURAL_RESULT_OK)
@@ -639,13 +597,10 @@ AURAL_RESULT ChannelOpenAL::setReverbProperties(const ReverbChannelProperties* p
 }
 
 AURAL_RESULT ChannelOpenAL::getReverbProperties(ReverbChannelProperties* properties) {
-    if (!properties)
-        return AURAL_RESULT_INVALID_PARAM;
-    if (!mVoices)
-        return AURAL_RESULT_UNINITIALIZED;
-    int level = mVoices->eaxLevel;
-    if (level == 0)
-        return (mMode & AURAL_MODE_2D) ? AURAL_RESULT_NEEDS_3D : AURAL_RESULT_UNSUPPORTED;
+    int          level = 0;
+    AURAL_RESULT check = reverbLevel(properties, &level);
+    if (check != AURAL_RESULT_OK)
+        return check;
     Eax5Source   record = {};
     AURAL_RESULT result = eaxRecord(&record, false);
     if (result != AURAL_RESULT_OK)

@@ -671,29 +671,9 @@ AURAL_RESULT CreateSample(OutputState*, unsigned int mode, void* format, void** 
         if (bits == 0 && wave->format != AURAL_FORMAT_NONE)
             return AURAL_RESULT_FORMAT;
     }
-    SampleOpenAL* sample = (SampleOpenAL*)*out;
-    void*         memory = nullptr;
-    if (!sample) {
-        memory = gGlobal->memPool->calloc(sizeof(SampleOpenAL), kSrc, __LINE__);
-        if (!memory)
-            return AURAL_RESULT_MEMORY;
-        sample = new (memory) SampleOpenAL();
-    }
-    if (wave) {
-        AURAL_RESULT result = OutputSoftware::createSampleStorage(mode, wave->format, wave->channels, wave->lengthPcm,
-                                                                  wave->lengthBytes, &sample->mStorage);
-        if (result != AURAL_RESULT_OK) {
-            if (memory) {
-                sample->~SampleOpenAL();
-                gGlobal->memPool->free(memory, kSrc, __LINE__);
-            }
-            return result;
-        }
-        sample->mFormat = wave->format;
-        sample->mLength = wave->lengthPcm;
-    }
-    *out = sample;
-    return AURAL_RESULT_OK;
+    return OutputSoftware::fillSample(mode, wave, (Sample**)out,
+                                      [](void* memory) -> SampleSoftware* { return new (memory) SampleOpenAL(); },
+                                      sizeof(SampleOpenAL));
 }
 
 AURAL_RESULT GetHandle(OutputState* state, void** handle) {
