@@ -242,6 +242,9 @@ AURAL_RESULT ChannelOpenAL::start() {
         mFilter->setActive(true);
     if (mDSP)
         mDSP->setActive(true);
+    // The frequency and group pitch set before the start stay in force.
+    if (mParent)
+        setFrequency(mParent->mFrequency);
     return AURAL_RESULT_OK;
 }
 

@@ -8,6 +8,7 @@
 #include "External/Src/Aural/src/aural.h"
 #include "External/Src/Aural/src/aural_output.h"
 #include "External/Src/Aural/src/aural_reverbi.h"
+#include "External/Src/Aural/src/aural_channelgroupi.h"
 #include "External/Src/Aural/src/aural_channeli.h"
 #include "External/Src/Aural/src/aural_codec.h"
 #include "External/Src/Aural/src/aural_format.h"
@@ -473,12 +474,18 @@ TEST_F(AuralOpenAL, SourcesFollowTheSpeakerModeAndPanMovesThem) {
     }
 }
 
-// Gain and pitch go to every source; pausing pauses them together.
+// Gain and pitch go to every source (the group's pitch too, from the start
+// on); pausing pauses them together.
 TEST_F(AuralOpenAL, VolumePitchAndPauseReachEverySource) {
     ASSERT_EQ(AURAL_RESULT_OK, Open());
     Sound*   sound = Hardware(2);
     Channel* channel = nullptr;
+    ((SystemI*)handle)->mMasterChannelGroup->mEffectivePitch = 0.5f;
     ASSERT_NE(nullptr, Play(sound, &channel));
+    std::vector<std::string> pitches = Calls("alSourcef 1 0x1003");
+    ASSERT_FALSE(pitches.empty());
+    EXPECT_EQ("alSourcef 1 0x1003 0.5", pitches.back()) << "the start keeps the group's pitch";
+    ((SystemI*)handle)->mMasterChannelGroup->mEffectivePitch = 1.0f;
     int from = s_state->callCount;
     EXPECT_EQ(AURAL_RESULT_OK, channel->setFrequency(22050.0f));
     EXPECT_EQ(1, Count("alSourcef 1 0x1003 0.5", from)) << "22050 Hz of a 44100 Hz sound";
