@@ -386,20 +386,25 @@ AURAL_RESULT ChannelOpenAL::setPan(float pan, float) {
     return AURAL_RESULT_OK;
 }
 
+// The EAX 5.0 source flags with bit 0x20 following the voice's 3D mode.
+AURAL_RESULT ChannelOpenAL::speakerFlags(uint32_t* flags) {
+    *flags = 0;
+    AURAL_RESULT result = eaxCall(false, &kEax5Source, kSourceFlags, mSources[0]->source, flags, sizeof(*flags));
+    if (mMode & AURAL_MODE_3D)
+        *flags |= 0x20;
+    else
+        *flags &= ~0x20u;
+    return result;
+}
+
 AURAL_RESULT ChannelOpenAL::setSpeakerMix(float fl, float fr, float c, float lfe, float bl, float br, float sl,
                                           float sr) {
     if (!mVoices || mVoices->eaxLevel != kEax5 || mSourceCount == 0)
         return ChannelReal::setSpeakerMix(fl, fr, c, lfe, bl, br, sl, sr);
     SpeakerLevel pairs[8] = {{1, Millibels(fl)}, {2, Millibels(c)},  {3, Millibels(fr)}, {4, Millibels(sr)},
                              {5, Millibels(br)}, {7, Millibels(bl)}, {8, Millibels(sl)}, {9, Millibels(lfe)}};
-    uint32_t flags = 0;
-    AURAL_RESULT result = eaxCall(false, &kEax5Source, kSourceFlags, mSources[0]->source, &flags, sizeof(flags));
-    if (result != AURAL_RESULT_OK)
-        return result;
-    if (mMode & AURAL_MODE_3D)
-        flags |= 0x20;
-    else
-        flags &= ~0x20u;
+    uint32_t     flags = 0;
+    AURAL_RESULT result = speakerFlags(&flags);
     for (int k = 0; k < mSourceCount && result == AURAL_RESULT_OK; ++k) {
         result = eaxCall(true, &kEax5Source, kSourceFlags, mSources[k]->source, &flags, sizeof(flags));
         if (result == AURAL_RESULT_OK)
@@ -408,8 +413,27 @@ AURAL_RESULT ChannelOpenAL::setSpeakerMix(float fl, float fr, float c, float lfe
     return result;
 }
 
-AURAL_RESULT ChannelOpenAL::setSpeakerLevels(int, const float*, int) {
-    return AURAL_RESULT_OK;
+// EAX 5.0 only: source k takes levels[k] on the speaker; the other levels
+// have no per-source speaker levels.
+AURAL_RESULT ChannelOpenAL::setSpeakerLevels(int speaker, const float* levels, int count) {
+    if (!mVoices || mVoices->eaxLevel != kEax5)
+        return AURAL_RESULT_OK;
+    static const int32_t kSpeakerIds[11] = {1, 3, 2, 9, 7, 5, 8, 4, 1, 1, 6};
+    if (!levels || speaker < 0 || speaker > 10)
+        return AURAL_RESULT_INVALID_PARAM;
+    if (count > mSourceCount)
+        count = mSourceCount;
+    if (count <= 0)
+        return AURAL_RESULT_OK;
+    uint32_t     flags = 0;
+    AURAL_RESULT result = speakerFlags(&flags);
+    for (int k = 0; k < count && result == AURAL_RESULT_OK; ++k) {
+        SpeakerLevel pair = {kSpeakerIds[speaker], Millibels(levels[k])};
+        result = eaxCall(true, &kEax5Source, kSourceFlags, mSources[k]->source, &flags, sizeof(flags));
+        if (result == AURAL_RESULT_OK)
+            result = eaxCall(true, &kEax5Source, kSpeakerLevels, mSources[k]->source, &pair, sizeof(pair));
+    }
+    return result;
 }
 
 AURAL_RESULT ChannelOpenAL::set3DAttributes() {

@@ -98,6 +98,7 @@ private:
     // from the first source, or written to every source.
     AURAL_RESULT eaxRecord(void* record, bool write);
     AURAL_RESULT eaxSlots(unsigned int flags);
+    AURAL_RESULT speakerFlags(uint32_t* flags);
     // The output's EAX level for a reverb record: null record 37, no output
     // 77, no EAX 47 on a 2D voice and 78 on a 3D one.
     AURAL_RESULT reverbLevel(const void* record, int* level) const;

@@ -615,6 +615,19 @@ TEST_F(AuralOpenAL, EaxVoicesSetOcclusionAndReverbInstances) {
             EXPECT_EQ(-200, back.room);
             EXPECT_EQ(c.extensions[3] == '5' ? 0x40u : 0x8u, back.flags & 0x78u);
         }
+        const float half = 0.5f;
+        ASSERT_EQ(AURAL_RESULT_OK, voice->setSpeakerLevels(1, &half, 4));
+        if (c.extensions[3] == '5') {
+            const AlStandInEaxSet* level = LastEax(29, 1);
+            ASSERT_NE(nullptr, level);
+            EXPECT_EQ(8u, level->size) << "one pair for the one source";
+            EXPECT_EQ(3, ((const int32_t*)level->data)[0]) << "speaker 1 is front right";
+            EXPECT_EQ(-602, ((const int32_t*)level->data)[1]);
+            const AlStandInEaxSet* flags = LastEax(22, 1);
+            ASSERT_NE(nullptr, flags);
+            EXPECT_EQ(0x20u, *(const uint32_t*)flags->data & 0x20u) << "a 3D voice";
+            EXPECT_EQ(AURAL_RESULT_INVALID_PARAM, voice->setSpeakerLevels(11, &half, 1));
+        }
         s_state->failEaxProperty = 1;
         EXPECT_EQ(AURAL_RESULT_OUTPUT_DRIVER_CALL, voice->set3DOcclusion(0.25f, 0.0f)) << c.extensions;
         s_state->failEaxProperty = 0;
