@@ -641,6 +641,10 @@ TEST_F(AuralOpenAL, EaxVoicesSetOcclusionAndReverbInstances) {
     ASSERT_NE(nullptr, voice);
     ReverbChannelProperties p = {0, 0, 0x8};
     EXPECT_EQ(AURAL_RESULT_NEEDS_3D, voice->setReverbProperties(&p)) << "no EAX, a 2D voice";
+    int from = s_state->callCount;
+    ASSERT_EQ(AURAL_RESULT_OK, voice->set3DOcclusion(0.5f, 0.0f));
+    EXPECT_EQ(1, Count("alSourcef 1 0x100a 0.5", from)) << "without EAX the occlusion is in the gain";
+    EXPECT_EQ(0, Count("EAX", from));
     EXPECT_EQ(AURAL_RESULT_INVALID_PARAM, voice->setReverbProperties(nullptr));
     sound->release();
 }
