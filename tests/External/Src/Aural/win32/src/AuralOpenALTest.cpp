@@ -103,8 +103,7 @@ protected:
         return found;
     }
 
-    // A hardware sound of `frames` frames of 16-bit PCM at 8192 on every
-    // channel.
+    // A hardware sound of a second of 16-bit PCM, channel c at 2000 x (c + 1).
     Sound* Hardware(int channels, unsigned int mode = AURAL_MODE_2D, int frequency = 44100) {
         const unsigned int      frames = 44100;
         AURAL_CREATESOUNDEXINFO info;
@@ -125,7 +124,7 @@ protected:
         unsigned int l1 = 0, l2 = 0;
         EXPECT_EQ(AURAL_RESULT_OK, sound->lock(0, info.length, &p1, &p2, &l1, &l2));
         for (unsigned int i = 0; i < l1 / 2; ++i)
-            ((int16_t*)p1)[i] = 8192;
+            ((int16_t*)p1)[i] = (int16_t)(2000 * (i % channels + 1));
         EXPECT_EQ(AURAL_RESULT_OK, sound->unlock(p1, p2, l1, l2));
         return sound;
     }
@@ -675,6 +674,45 @@ TEST_F(AuralOpenAL, SamplesAndTheChannelCountFollowWhatTheLibraryGives) {
     EXPECT_EQ(50u, l2);
     EXPECT_EQ((uint8_t*)p1 + 50 - bytes, (uint8_t*)p2);
     EXPECT_EQ(AURAL_RESULT_OK, sound->unlock(p1, p2, l1, l2));
+    sound->release();
+}
+
+// In 5.1 a six-channel sound takes six sources, one per channel: each gets
+// its own channel of the sample, and the 2D positions of the 5.1 layout.
+TEST_F(AuralOpenAL, ASixChannelSoundIn51SplitsItsChannelsOverSixSources) {
+    strcpy(s_state->extensions, "EAX4.0 ");
+    s_state->maxSources = 14;  // eight hardware sources beside the six of the mix
+    Create();
+    ASSERT_EQ(AURAL_RESULT_OK, handle->setSpeakerMode(AURAL_SPEAKERMODE_5POINT1));
+    ASSERT_EQ(AURAL_RESULT_OK, handle->setDSPBufferSize(1024, 4));
+    ASSERT_EQ(AURAL_RESULT_OK, handle->init(8, 0, nullptr));
+    ASSERT_EQ(AURAL_RESULT_OK, d->stop(&output->mState));
+    Sound*         sound = Hardware(6);
+    int            from = s_state->callCount;
+    ChannelOpenAL* voice = Play(sound);
+    ASSERT_NE(nullptr, voice);
+    ASSERT_EQ(6, voice->mSourceCount);
+    static const char* const kPositions[6] = {"-0.5 0 -0.866", "0.5 0 -0.866", "0 0 -1",
+                                              "0 0 0",         "-0.5 0 0.866", "0.5 0 0.866"};
+    for (int k = 0; k < 6; ++k) {
+        std::string              call = "alSource3f " + std::to_string(voice->mSources[k]->source) + " 0x1004 ";
+        std::vector<std::string> moves = Calls(call.c_str(), from);
+        ASSERT_FALSE(moves.empty()) << "source " << k;
+        EXPECT_EQ(call + kPositions[k], moves.back()) << "the start places source " << k;
+    }
+    from = s_state->callCount;
+    MixRound();
+    for (int k = 0; k < 6; ++k) {
+        const OpenALSourceRecord* s = voice->mSources[k];
+        for (int j = 0; j < 4; ++j) {
+            std::string call = "alBufferData " + std::to_string(s->buffers[j]) + " 0x1101 2048 44100 peak ";
+            std::vector<std::string> found = Calls(call.c_str(), from);
+            ASSERT_EQ(1u, found.size()) << "source " << k << " block " << j;
+            int peak = atoi(found[0].c_str() + call.size());
+            EXPECT_NEAR(2000 * (k + 1), peak, 2) << "source " << k << " carries channel " << k;
+        }
+    }
+    EXPECT_EQ(1, Count("alSourcePlayv 6", from)) << "all six together";
     sound->release();
 }
 
