@@ -350,7 +350,7 @@ AURAL_RESULT ChannelSoftware::allocDSP(DSPI* dsp) {
     return AURAL_RESULT_OK;
 }
 
-AURAL_RESULT ChannelSoftware::start() {
+void ChannelSoftware::activateChain() {
     if (mSound && mWaveTable)
         mWaveTable->setActive(true);
     if (mResampler)
@@ -359,6 +359,10 @@ AURAL_RESULT ChannelSoftware::start() {
         mFilter->setActive(true);
     if (mDSP)
         mDSP->setActive(true);
+}
+
+AURAL_RESULT ChannelSoftware::start() {
+    activateChain();
     if (mFlags & CHANNELREAL_PAUSED) {
         if (mTail)
             mTail->setActive(false);

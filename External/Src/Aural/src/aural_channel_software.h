@@ -83,6 +83,9 @@ protected:
     // The resampler of a played unit, at the rate of the parent's group head
     // (the software rate without one).
     AURAL_RESULT createResampler();
+    // The units below the head start running: the wave table (with a sound),
+    // the resampler, the low-pass and the played unit.
+    void         activateChain();
 
 public:
     DSPFilter         mHeadStorage;

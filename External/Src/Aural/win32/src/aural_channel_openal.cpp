@@ -234,14 +234,7 @@ AURAL_RESULT ChannelOpenAL::start() {
     }
     if (!(mFlags & CHANNELREAL_PAUSED))
         mHead->setActive(true);
-    if (mSound && mWaveTable)
-        mWaveTable->setActive(true);
-    if (mResampler)
-        mResampler->setActive(true);
-    if (mFilter)
-        mFilter->setActive(true);
-    if (mDSP)
-        mDSP->setActive(true);
+    activateChain();
     // The frequency and group pitch set before the start stay in force.
     if (mParent)
         setFrequency(mParent->mFrequency);
