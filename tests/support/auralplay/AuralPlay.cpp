@@ -3,7 +3,8 @@
 // can be heard with chosen parameters.
 //
 //   AuralPlay.exe --list
-//   AuralPlay.exe [--out FILE.wav | --output NAME] [--spectrum] [--profile] INPUT.wav [EFFECT[:INDEX=VALUE,...]]...
+//   AuralPlay.exe [--out FILE.wav | --output NAME] [--hardware] [--spectrum] [--profile] INPUT.wav
+//                 [EFFECT[:INDEX=VALUE,...]]...
 //
 // --spectrum prints the voice's loudest frequency twice a second; --profile
 // starts the profiling server (port 9264 on the loopback address) for a tool.
@@ -11,6 +12,9 @@
 // (the build's stand-in drivers: asio needs tools/asio-standin.sh; openal
 // finds the stand-in library in the folder "openal" beside AuralPlay.exe,
 // which logs its calls into the file SK_OPENAL_STANDIN_LOG names).
+// --hardware plays the file on one of the output's hardware voices (openal:
+// the voice's own sources, refilled after every mixed block; the effect
+// chain then hears nothing of it), where the output has them.
 //
 // An effect is named by its registered name in lower case without spaces
 // and without the leading "aural" ("compressor", "sfxreverb"); the chain
@@ -128,7 +132,8 @@ DSPI* MakeEffect(SystemI* system, const std::string& setting) {
 int Usage() {
     fprintf(stderr,
             "usage: AuralPlay.exe --list\n"
-            "       AuralPlay.exe [--out FILE.wav] [--spectrum] [--profile] INPUT.wav [EFFECT[:INDEX=VALUE,...]]...\n");
+            "       AuralPlay.exe [--out FILE.wav | --output NAME] [--hardware] [--spectrum] [--profile] INPUT.wav\n"
+            "                     [EFFECT[:INDEX=VALUE,...]]...\n");
     return 2;
 }
 
@@ -152,12 +157,15 @@ int main(int argc, char** argv) {
     const char*              input = nullptr;
     bool                     list  = false;
     bool                     spectrum = false;
+    bool                     hardware = false;
     unsigned int             flags    = 0;
     int                      output   = 0;
     std::vector<std::string> chain;
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--list"))
             list = true;
+        else if (!strcmp(argv[i], "--hardware"))
+            hardware = true;
         else if (!strcmp(argv[i], "--spectrum"))
             spectrum = true;
         else if (!strcmp(argv[i], "--profile"))
@@ -213,7 +221,9 @@ int main(int argc, char** argv) {
     root->addInput(below, nullptr);
 
     SoundI* sound = nullptr;
-    result = system->createSound(input, AURAL_MODE_2D | AURAL_MODE_SOFTWARE | AURAL_MODE_LOOP_OFF, nullptr, &sound);
+    result = system->createSound(input, AURAL_MODE_2D | AURAL_MODE_LOOP_OFF |
+                                            (hardware ? AURAL_MODE_HARDWARE : AURAL_MODE_SOFTWARE),
+                                 nullptr, &sound);
     if (result != AURAL_RESULT_OK) {
         fprintf(stderr, "AuralPlay: %s does not open (result %d)\n", input, (int)result);
         system->release();

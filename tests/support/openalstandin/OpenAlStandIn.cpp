@@ -60,8 +60,33 @@ bool Present(const char* name) {
     return strstr(s_state.extensions, word) != nullptr;
 }
 
+// The last record set per source and property, which EaxGet answers.
+struct StoredProperty {
+    unsigned property, source, size;
+    uint8_t  data[128];
+};
+StoredProperty s_stored[256];
+int            s_storedCount = 0;
+
+StoredProperty* Stored(unsigned property, unsigned source, bool add) {
+    for (int i = 0; i < s_storedCount; ++i)
+        if (s_stored[i].property == property && s_stored[i].source == source)
+            return &s_stored[i];
+    if (!add || s_storedCount == 256)
+        return nullptr;
+    StoredProperty* p = &s_stored[s_storedCount++];
+    p->property = property;
+    p->source = source;
+    return p;
+}
+
 int EaxSet(const void* guid, unsigned property, unsigned source, void* data, unsigned size) {
     Log("EAXSet %u %u %u", property, source, size);
+    if (source != 0)
+        if (StoredProperty* p = Stored(property, source, true)) {
+            p->size = size < sizeof(p->data) ? size : sizeof(p->data);
+            memcpy(p->data, data, p->size);
+        }
     if (s_state.eaxSetCount < kAlStandInEaxSets) {
         AlStandInEaxSet& s = s_state.eaxSets[s_state.eaxSetCount++];
         memcpy(s.guid, guid, 16);
@@ -81,8 +106,12 @@ int EaxGet(const void*, unsigned property, unsigned source, void* data, unsigned
         memcpy(data, &s_state.slotLocked, 4);
     else if (property == 0x10002 && size >= 16)
         memcpy(data, s_state.loadedEffect, 16);
-    else if (property == 7 && size >= 4)
+    else if (property == 7 && size >= 4 && source == 0)
         memcpy(data, &s_state.speakerConfig, 4);
+    else if (StoredProperty* p = source ? Stored(property, source, false) : nullptr)
+        memcpy(data, p->data, p->size < size ? p->size : size);
+    else
+        memset(data, 0, size);
     return 0;
 }
 
@@ -101,6 +130,20 @@ int EaxGetBufferMode(unsigned, int*) {
 
 EXPORT AlStandInState* AlStandInGetState() {
     return &s_state;
+}
+
+// Forgets the EAX records the sources were given.
+EXPORT void AlStandInForgetProperties() {
+    s_storedCount = 0;
+}
+
+// The ids of a call on several sources, after its count.
+void LogSources(const char* name, int n, const unsigned* ids) {
+    char line[64];
+    int  at = snprintf(line, sizeof(line), "%s %d", name, n);
+    for (int i = 0; i < n && at < (int)sizeof(line) - 12; ++i)
+        at += snprintf(line + at, sizeof(line) - at, " %u", ids[i]);
+    Log("%s", line);
 }
 
 EXPORT void alEnable(int) {}
@@ -189,8 +232,8 @@ EXPORT void alGetSourcei(unsigned s, int p, int* v) {
 }
 EXPORT void alGetSourcef(unsigned, int, float* v) { *v = 0; }
 EXPORT void alGetSourcefv(unsigned, int, float*) {}
-EXPORT void alSourcePlayv(int n, const unsigned* ids) { Log("alSourcePlayv %d %u", n, ids[0]); }
-EXPORT void alSourcePausev(int n, const unsigned* ids) { Log("alSourcePausev %d %u", n, ids[0]); }
+EXPORT void alSourcePlayv(int n, const unsigned* ids) { LogSources("alSourcePlayv", n, ids); }
+EXPORT void alSourcePausev(int n, const unsigned* ids) { LogSources("alSourcePausev", n, ids); }
 EXPORT void alSourceStopv(int n, const unsigned* ids) { Log("alSourceStopv %d %u", n, ids[0]); }
 EXPORT void alSourcePlay(unsigned s) { Log("alSourcePlay %u", s); }
 EXPORT void alSourcePause(unsigned s) { Log("alSourcePause %u", s); }
@@ -202,10 +245,15 @@ EXPORT void alGenBuffers(int n, unsigned* ids) {
 }
 EXPORT void alDeleteBuffers(int n, const unsigned* ids) { Log("alDeleteBuffers %d %u", n, ids[0]); }
 EXPORT char alIsBuffer(unsigned) { return 1; }
-EXPORT void alBufferData(unsigned b, int format, const void*, int bytes, int rate) {
+EXPORT void alBufferData(unsigned b, int format, const void* data, int bytes, int rate) {
     if (format == 0x1103 && rate > 0)
         s_blockMs = bytes / 4 * 1000.0 / rate;
-    Log("alBufferData %u 0x%x %d %d", b, format, bytes, rate);
+    int peak = 0;
+    for (int i = 0; data && i < bytes / 2; ++i) {
+        int v = ((const int16_t*)data)[i];
+        peak = v > peak ? v : -v > peak ? -v : peak;
+    }
+    Log("alBufferData %u 0x%x %d %d peak %d", b, format, bytes, rate, peak);
 }
 EXPORT void alGetBufferi(unsigned, int, int* v) { *v = 0; }
 EXPORT void alGetBufferf(unsigned, int, float* v) { *v = 0; }

@@ -1,13 +1,14 @@
 // The stand-in "openal32.dll": its configuration (devices, extensions, the
 // answers it fakes) and the log of every call it was asked, one line per
-// call ("alSourcePlay 7"). The test loads the same DLL the output loads and
+// call ("alSourcePlay 7"; a buffer's data as its peak, "alBufferData 1001
+// 0x1101 2048 44100 peak 0"). The test loads the same DLL the output loads and
 // reaches the state through the exported AlStandInGetState.
 #pragma once
 #include <cstdint>
 
 constexpr int kAlStandInDevices = 4;
 constexpr int kAlStandInCalls = 2048;
-constexpr int kAlStandInEaxSets = 64;
+constexpr int kAlStandInEaxSets = 256;
 
 struct AlStandInDevice {
     char name[64];
@@ -42,3 +43,6 @@ struct AlStandInState {
 };
 
 typedef AlStandInState* (*AlStandInStateProc)();
+// "AlStandInForgetProperties": the EAX records kept per source (EAXGet answers
+// the last one set) are dropped.
+typedef void (*AlStandInForgetProc)();

@@ -164,20 +164,16 @@ int ChannelSoftware::speakerMap() const {
     return (mask & 0x10000000u) ? 1 : (mask & 0x20000000u) ? 2 : 0;
 }
 
-AURAL_RESULT ChannelSoftware::init(int index, SystemI* system, Output* output, DSPI* groupHeadUnit) {
-    AURAL_RESULT result = ChannelPanner3D::init(index, system, output, groupHeadUnit);
-    if (result != AURAL_RESULT_OK)
-        return result;
+AURAL_RESULT ChannelSoftware::createUnits(SystemI* system, int waveChannels, int waveFormat) {
     DSPDescription head = DSPDescription();
     StrCopy(head.name, "Aural Channel DSPHead Unit");
     head.version = 0x00010100;
     head.format  = 5;
     DSPI* unit   = &mHeadStorage;
-    result       = DSPUnitCreate(system, &head, &unit);
+    AURAL_RESULT result = DSPUnitCreate(system, &head, &unit);
     if (result != AURAL_RESULT_OK)
         return result;
     mHead = unit;
-    mHead->setFinished(true, true);
     if (system->mInitFlags & (SYSTEM_INIT_OCCLUSION_LOWPASS | SYSTEM_INIT_HRTF_LOWPASS)) {
         result = system->createDSPByType(DSP_TYPE_LOWPASS_SIMPLE, &mFilter);
         if (result != AURAL_RESULT_OK)
@@ -186,8 +182,8 @@ AURAL_RESULT ChannelSoftware::init(int index, SystemI* system, Output* output, D
     DSPDescription wave = DSPDescription();
     StrCopy(wave.name, "Aural WaveTable Unit");
     wave.version      = 0x00010100;
-    wave.channels     = groupHeadUnit ? groupHeadUnit->mDescription.channels : 0;
-    wave.format       = groupHeadUnit ? groupHeadUnit->mDescription.format : 5;
+    wave.channels     = waveChannels;
+    wave.format       = waveFormat;
     wave.category     = DSP_CATEGORY_WAVETABLE;
     wave.type         = DSP_CATEGORY_WAVETABLE;
     wave.setPosition  = DSPWaveTable::setPositionCallback;
@@ -197,9 +193,37 @@ AURAL_RESULT ChannelSoftware::init(int index, SystemI* system, Output* output, D
     result            = DSPUnitCreate(system, &wave, &unit);
     if (result != AURAL_RESULT_OK)
         return result;
-    mWaveTable = &mWaveTableStorage;
+    mWaveTable           = &mWaveTableStorage;
+    mWaveTable->mChannel = this;
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT ChannelSoftware::createResampler() {
+    DSPDescription description = DSPDescription();
+    StrCopy(description.name, "Aural Resampler Unit");
+    description.version  = 0x00010100;
+    description.category = DSP_CATEGORY_RESAMPLER;
+    description.type     = DSP_CATEGORY_RESAMPLER;
+    DSPI*        unit    = nullptr;
+    AURAL_RESULT result  = DSPUnitCreate(mSystem, &description, &unit);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    mResampler                 = (DSPResamplerUnit*)unit;
+    DSPI* head                 = groupHead();
+    mResampler->mReferenceRate = head ? (int)head->mDefaultFrequency : mSystem->mSoftwareRate;
+    return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT ChannelSoftware::init(int index, SystemI* system, Output* output, DSPI* groupHeadUnit) {
+    AURAL_RESULT result = ChannelPanner3D::init(index, system, output, groupHeadUnit);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    result = createUnits(system, groupHeadUnit ? groupHeadUnit->mDescription.channels : 0,
+                         groupHeadUnit ? groupHeadUnit->mDescription.format : 5);
+    if (result != AURAL_RESULT_OK)
+        return result;
+    mHead->setFinished(true, true);
     mWaveTable->setFinished(true, true);
-    mWaveTable->mChannel       = this;
     mWaveTable->mReferenceRate = groupHeadUnit ? (int)groupHeadUnit->mDefaultFrequency : system->mSoftwareRate;
     mMinFrequency              = -mMaxFrequency;
     return AURAL_RESULT_OK;
@@ -295,19 +319,10 @@ AURAL_RESULT ChannelSoftware::allocDSP(DSPI* dsp) {
         return result;
     if (!dsp || !mHead)
         return AURAL_RESULT_INVALID_PARAM;
-    DSPDescription description = DSPDescription();
-    StrCopy(description.name, "Aural Resampler Unit");
-    description.version  = 0x00010100;
-    description.category = DSP_CATEGORY_RESAMPLER;
-    description.type     = DSP_CATEGORY_RESAMPLER;
-    DSPI* unit           = nullptr;
-    result               = DSPUnitCreate(mSystem, &description, &unit);
+    result = createResampler();
     if (result != AURAL_RESULT_OK)
         return result;
-    mResampler                 = (DSPResamplerUnit*)unit;
-    DSPI* head                 = groupHead();
-    mResampler->mReferenceRate = head ? (int)head->mDefaultFrequency : mSystem->mSoftwareRate;
-    mMinFrequency              = 0.0f;
+    mMinFrequency = 0.0f;
     mHead->disconnectAll(true, true);
     if (mFilter)
         mFilter->disconnectAll(true, true);
@@ -335,7 +350,7 @@ AURAL_RESULT ChannelSoftware::allocDSP(DSPI* dsp) {
     return AURAL_RESULT_OK;
 }
 
-AURAL_RESULT ChannelSoftware::start() {
+void ChannelSoftware::activateChain() {
     if (mSound && mWaveTable)
         mWaveTable->setActive(true);
     if (mResampler)
@@ -344,6 +359,10 @@ AURAL_RESULT ChannelSoftware::start() {
         mFilter->setActive(true);
     if (mDSP)
         mDSP->setActive(true);
+}
+
+AURAL_RESULT ChannelSoftware::start() {
+    activateChain();
     if (mFlags & CHANNELREAL_PAUSED) {
         if (mTail)
             mTail->setActive(false);

@@ -75,6 +75,19 @@ public:
     // channel does not send to yet, and records the sends.
     AURAL_RESULT connectReverbs(DSPI* unit);
 
+protected:
+    // The head (in the channel's storage), the low-pass when the system asks
+    // for one, and the wave table of `waveChannels` channels (in the
+    // channel's storage, owned by this channel).
+    AURAL_RESULT createUnits(SystemI* system, int waveChannels, int waveFormat);
+    // The resampler of a played unit, at the rate of the parent's group head
+    // (the software rate without one).
+    AURAL_RESULT createResampler();
+    // The units below the head start running: the wave table (with a sound),
+    // the resampler, the low-pass and the played unit.
+    void         activateChain();
+
+public:
     DSPFilter         mHeadStorage;
     DSPI*             mHead = nullptr;
     DSPWaveTable      mWaveTableStorage;

@@ -3,10 +3,12 @@
 
 #include <cmath>
 
+#include "External/Src/Aural/src/aural_channelgroupi.h"
 #include "External/Src/Aural/src/aural_channeli.h"
 #include "External/Src/Aural/src/aural_dspi.h"
 #include "External/Src/Aural/src/aural_format.h"
 #include "External/Src/Aural/src/aural_memory.h"
+#include "External/Src/Aural/src/aural_soundgroupi.h"
 #include "External/Src/Aural/src/aural_soundi.h"
 #include "External/Src/Aural/src/aural_systemi.h"
 
@@ -42,6 +44,25 @@ AURAL_RESULT ChannelReal::init(int index, SystemI* system, Output* output, DSPI*
 
 AURAL_RESULT ChannelReal::update3DPan() {
     return AURAL_RESULT_OK;
+}
+
+float ChannelReal::hardwareGain(float volume, bool occlusion, bool distance) const {
+    float v = volume;
+    if (mParent) {
+        ChannelGroupI* group = mParent->mChannelGroup;
+        if (occlusion)
+            v *= (group ? group->mFactor1 : 1.0f) * mParent->mDirectOcclusionInverse;
+        v *= group ? group->mEffectiveVolume : 1.0f;
+        if (mMode & AURAL_MODE_3D) {
+            if (distance)
+                v *= mParent->m3DVolume;
+            v *= mParent->mConeVolume;
+        }
+        v *= mParent->mFadeVolume;
+    }
+    if (mSound && mSound->mSoundGroup)
+        v *= mSound->mSoundGroup->mVolume;
+    return v;
 }
 
 AURAL_RESULT ChannelReal::setChannelGroup(ChannelGroupI*, ChannelGroupI*) {

@@ -87,6 +87,11 @@ public:
     // Channels of the sound played (of its parent when it is a sub-sound),
     // else of the played unit; 0 when neither.
     int channelCount() const;
+    // The gain of a hardware voice: the volume times the group's volume, the
+    // parent's fade, cone (3D) and sound group, with the direct occlusion
+    // when the device does not take it, and with the parent's distance
+    // attenuation (3D) when the device does not attenuate by distance.
+    float hardwareGain(float volume, bool occlusion, bool distance) const;
 
     SystemI*     mSystem;
     int          mRealChannelCount;

@@ -159,25 +159,15 @@ void OutputSoftware::releaseSampleStorage(SampleStorage* storage) {
     storage->data     = nullptr;
 }
 
-AURAL_RESULT OutputSoftware::createSample(unsigned int mode, const CodecWaveFormat* waveFormat, Sample** sample) {
-    if (!sample)
-        return AURAL_RESULT_INVALID_PARAM;
-    if (waveFormat) {
-        int          bits   = 0;
-        AURAL_RESULT result = FormatGetBits(waveFormat->format, &bits);
-        if (result != AURAL_RESULT_OK)
-            return result;
-        bool block = waveFormat->format >= AURAL_FORMAT_ADPCM_14_8;
-        if (bits == 0 && waveFormat->format != AURAL_FORMAT_NONE && !block)
-            return AURAL_RESULT_FORMAT;
-    }
+AURAL_RESULT OutputSoftware::fillSample(unsigned int mode, const CodecWaveFormat* waveFormat, Sample** sample,
+                                        SampleSoftware* (*make)(void* memory), unsigned int objectSize) {
     SampleSoftware* created = (SampleSoftware*)*sample;
     void*           memory  = nullptr;
     if (!created) {
-        memory = gGlobal->memPool->calloc(sizeof(SampleSoftware), kSrc, __LINE__);
+        memory = gGlobal->memPool->calloc(objectSize, kSrc, __LINE__);
         if (!memory)
             return AURAL_RESULT_MEMORY;
-        created = new (memory) SampleSoftware();
+        created = make(memory);
     }
     if (waveFormat) {
         AURAL_RESULT result = createSampleStorage(mode, waveFormat->format, waveFormat->channels,
@@ -195,6 +185,22 @@ AURAL_RESULT OutputSoftware::createSample(unsigned int mode, const CodecWaveForm
     }
     *sample = created;
     return AURAL_RESULT_OK;
+}
+
+AURAL_RESULT OutputSoftware::createSample(unsigned int mode, const CodecWaveFormat* waveFormat, Sample** sample) {
+    if (!sample)
+        return AURAL_RESULT_INVALID_PARAM;
+    if (waveFormat) {
+        int          bits   = 0;
+        AURAL_RESULT result = FormatGetBits(waveFormat->format, &bits);
+        if (result != AURAL_RESULT_OK)
+            return result;
+        bool block = waveFormat->format >= AURAL_FORMAT_ADPCM_14_8;
+        if (bits == 0 && waveFormat->format != AURAL_FORMAT_NONE && !block)
+            return AURAL_RESULT_FORMAT;
+    }
+    return fillSample(mode, waveFormat, sample, [](void* memory) { return new (memory) SampleSoftware(); },
+                      sizeof(SampleSoftware));
 }
 
 }  // namespace Aural

@@ -11,6 +11,7 @@
 namespace Aural {
 
 class Sample;
+class SampleSoftware;
 class ChannelSoftware;
 class ChannelEmulated;
 struct CodecWaveFormat;
@@ -49,6 +50,11 @@ public:
     // AURAL_RESULT_MEMORY. `byteLength` is used for the formats whose size is
     // not a function of the length (64/36 blocks and the compressed formats).
     // Unknown formats: AURAL_RESULT_FORMAT. On failure nothing stays allocated.
+    // Gives `*sample` (made by `make` in `objectSize` bytes when null) the
+    // storage of the wave format; a sample made here is freed again when that
+    // fails. No format: the sample as it is.
+    static AURAL_RESULT fillSample(unsigned int mode, const CodecWaveFormat* waveFormat, Sample** sample,
+                                   SampleSoftware* (*make)(void* memory), unsigned int objectSize);
     static AURAL_RESULT createSampleStorage(unsigned int mode, int format, int channels, unsigned int length,
                                             unsigned int byteLength, SampleStorage* storage);
     static void  releaseSampleStorage(SampleStorage* storage);

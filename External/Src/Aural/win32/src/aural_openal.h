@@ -17,6 +17,7 @@ typedef struct AlcContext ALCcontext;
 
 enum : ALenum {
     AL_NO_ERROR = 0,
+    AL_SOURCE_RELATIVE = 0x202,
     AL_PITCH = 0x1003,
     AL_POSITION = 0x1004,
     AL_VELOCITY = 0x1006,

@@ -997,21 +997,7 @@ AURAL_RESULT ChannelDSound::setPaused(bool paused) {
 AURAL_RESULT ChannelDSound::setVolume(float volume) {
     if (!mVoice)
         return AURAL_RESULT_OK;
-    float v = volume;
-    if (mParent) {
-        ChannelGroupI* group = mParent->mChannelGroup;
-        if (!mEax)
-            v *= (group ? group->mFactor1 : 1.0f) * mParent->mDirectOcclusionInverse;
-        v *= group ? group->mEffectiveVolume : 1.0f;
-        if (mMode & kMode3D) {
-            if (customRolloff())
-                v *= mParent->m3DVolume;
-            v *= mParent->mConeVolume;
-        }
-        v *= mParent->mFadeVolume;
-    }
-    if (mSound && mSound->mSoundGroup)
-        v *= mSound->mSoundGroup->mVolume;
+    float v = hardwareGain(volume, !mEax, customRolloff());
     LONG level;
     if (v == 1.0f)
         level = 0;

@@ -6,11 +6,14 @@
 #include <cstring>
 #include <new>
 
+#include "External/Src/Aural/src/aural_channelreal.h"
+#include "External/Src/Aural/src/aural_codec.h"
 #include "External/Src/Aural/src/aural_format.h"
 #include "External/Src/Aural/src/aural_globals.h"
 #include "External/Src/Aural/src/aural_memory.h"
 #include "External/Src/Aural/src/aural_reverbi.h"
 #include "External/Src/Aural/src/aural_systemi.h"
+#include "External/Src/Aural/win32/src/aural_channel_openal.h"
 #include "External/Src/Aural/win32/src/aural_eax.h"
 #include "External/Src/Aural/win32/src/aural_openal.h"
 #include "External/Src/Aural/win32/src/aural_output_timer.h"
@@ -32,17 +35,6 @@ const char* const kEntryNames[] = {
 };
 static_assert(sizeof(kEntryNames) / sizeof(kEntryNames[0]) == 67, "one name per entry point");
 
-// EAX property sets.
-const GUID kEax5Context = {0x57e13437, 0xb932, 0x4ab2, {0xb8, 0xbd, 0x52, 0x66, 0xc1, 0xa8, 0x87, 0xee}};
-const GUID kEax5FxSlot[4] = {{0x91f9590f, 0xc388, 0x407a, {0x84, 0xb0, 0x1b, 0xae, 0x0e, 0xf7, 0x1a, 0xbc}},
-                             {0x8f5f7aca, 0x9608, 0x4965, {0x81, 0x37, 0x82, 0x13, 0xc7, 0xb9, 0xd9, 0xde}},
-                             {0x3c0f5252, 0x9834, 0x46f0, {0xa1, 0xd8, 0x5b, 0x95, 0xc4, 0xa0, 0x0a, 0x30}},
-                             {0xe2eb0eaa, 0xe806, 0x45e7, {0x9f, 0x86, 0x06, 0xc1, 0x57, 0x1a, 0x6f, 0xa3}}};
-const GUID kEax5Source = {0x5edf82f0, 0x24a7, 0x4f38, {0x8e, 0x64, 0x2f, 0x09, 0xca, 0x05, 0xde, 0xe1}};
-const GUID kEax4Slot[3] = {{0xc4d79f1e, 0xf1ac, 0x436b, {0xa8, 0x1d, 0xa7, 0x38, 0xe7, 0x04, 0x54, 0x69}},
-                           {0x1d433b88, 0xf0f6, 0x4637, {0x91, 0x9f, 0x60, 0xe7, 0xe0, 0x6b, 0x5e, 0xdd}},
-                           {0xefff08ea, 0xc7d8, 0x44ab, {0x93, 0xad, 0x6d, 0xbd, 0x5f, 0x91, 0x00, 0x64}}};
-
 // EAX levels.
 constexpr int kEax5 = 1, kEax4 = 2, kEax3 = 3, kEax2 = 4;
 
@@ -63,11 +55,7 @@ struct Eax5FxSlot {
 };
 static_assert(sizeof(Eax5FxSlot) == 36, "EAX 5.0 FX slot record");
 
-struct SourceRecord {
-    uint8_t inUse;
-    ALuint  source;
-    ALuint* buffers;  // N
-};
+typedef OpenALSourceRecord SourceRecord;
 
 // Process-wide: the bound library, the 3D settings applied last, the FX
 // slots prepared, the post-mix cursor.
@@ -111,6 +99,10 @@ public:
     EAXGetProc           mEaxGet = nullptr;
     EAXSetBufferModeProc mSetBufferMode = nullptr;
     EAXGetBufferModeProc mGetBufferMode = nullptr;
+    // The hardware voices: what they share of the output, and the channels.
+    OpenALVoices         mVoiceShare = {};
+    ChannelOpenAL*       mChannels = nullptr;
+    int                  mChannelCount = 0;
 
     static OutputOpenAL* of(OutputState* state) { return (OutputOpenAL*)state->output; }
 
@@ -162,6 +154,8 @@ public:
     AURAL_RESULT initOutput(int driver, int* rate, int channels, int* format, unsigned int length, int blocks);
     void         probeEax();
     AURAL_RESULT muteMixSources();
+    AURAL_RESULT createChannels();
+    void         releaseChannels();
     AURAL_RESULT prepareSlot(const GUID& slot, bool eax5);
     ALenum       eaxSet(const GUID& guid, ALuint property, ALuint source, void* data, ALuint size) {
         al.alGetError();
@@ -238,6 +232,48 @@ void OutputOpenAL::probeEax() {
 
 AURAL_RESULT Close(OutputState* state);
 
+AURAL_RESULT OutputOpenAL::createChannels() {
+    mVoiceShare = {&al, mSources, mHardwareChannels, mBuffers, mBlockLength, mEaxLevel, mEaxSet, mEaxGet, nullptr};
+    if (mHardwareChannels <= 0 || !mSystem)
+        return AURAL_RESULT_OK;
+    mVoiceShare.scratch = (float*)gGlobal->memPool->calloc((unsigned int)(mBlockLength * 16 * sizeof(float)), kSrc,
+                                                           __LINE__);
+    void* memory = gGlobal->memPool->calloc(sizeof(ChannelPool), kSrc, __LINE__);
+    mChannels = (ChannelOpenAL*)gGlobal->memPool->calloc(
+        (unsigned int)(mHardwareChannels * sizeof(ChannelOpenAL)), kSrc, __LINE__);
+    if (!mVoiceShare.scratch || !memory || !mChannels) {
+        if (memory)
+            gGlobal->memPool->free(memory, kSrc, __LINE__);
+        return AURAL_RESULT_MEMORY;
+    }
+    mChannelPool = mChannelPool3D = new (memory) ChannelPool();
+    AURAL_RESULT result = mChannelPool->init(mSystem, this, mHardwareChannels);
+    for (int i = 0; i < mHardwareChannels; ++i) {
+        new (&mChannels[i]) ChannelOpenAL();
+        mChannels[i].mVoices = &mVoiceShare;
+    }
+    mChannelCount = mHardwareChannels;
+    for (int i = 0; i < mHardwareChannels && result == AURAL_RESULT_OK; ++i)
+        result = mChannelPool->setChannel(i, &mChannels[i], nullptr);
+    return result;
+}
+
+void OutputOpenAL::releaseChannels() {
+    if (mChannelPool)
+        mChannelPool->release();
+    mChannelPool = mChannelPool3D = nullptr;
+    if (mChannels) {
+        for (int i = 0; i < mChannelCount; ++i)
+            mChannels[i].~ChannelOpenAL();
+        gGlobal->memPool->free(mChannels, kSrc, __LINE__);
+    }
+    mChannels = nullptr;
+    mChannelCount = 0;
+    if (mVoiceShare.scratch)
+        gGlobal->memPool->free(mVoiceShare.scratch, kSrc, __LINE__);
+    mVoiceShare = {};
+}
+
 AURAL_RESULT OutputOpenAL::initOutput(int driver, int* rate, int channels, int* format, unsigned int length,
                                       int blocks) {
     mDevice = nullptr;
@@ -308,6 +344,9 @@ AURAL_RESULT OutputOpenAL::initOutput(int driver, int* rate, int channels, int* 
     mHardwareChannels = mFirstMixSource = mSourceCount - channels;
     if (mHardwareChannels < 0)
         return AURAL_RESULT_OUTPUT_INIT;
+    AURAL_RESULT pool = createChannels();
+    if (pool != AURAL_RESULT_OK)
+        return pool;
     static const char* const kFormats[9] = {nullptr, "AL_FORMAT_MONO16", "AL_FORMAT_STEREO16", nullptr,
                                             "AL_FORMAT_QUAD16", nullptr, "AL_FORMAT_51CHN16",
                                             "AL_FORMAT_61CHN16", "AL_FORMAT_71CHN16"};
@@ -330,6 +369,7 @@ AURAL_RESULT Init(OutputState* state, int driver, unsigned int, int* rate, int c
 
 AURAL_RESULT Close(OutputState* state) {
     OutputOpenAL* self = OutputOpenAL::of(state);
+    self->releaseChannels();
     if (self->mSources) {
         for (int i = 0; i < self->mSourceCount; ++i) {
             SourceRecord& s = self->mSources[i];
@@ -593,7 +633,47 @@ AURAL_RESULT Update(OutputState* state) {
     al.alDopplerFactor(doppler);
     al.alSpeedOfSound(distance * kSpeedOfSound);
     sApplied = {doppler, distance, rolloff};
+    for (int i = 0; i < self->mChannelCount; ++i) {
+        ChannelOpenAL& channel = self->mChannels[i];
+        if (listeners > 1 || (channel.mMode & (AURAL_MODE_3D_LINEAR_ROLLOFF | AURAL_MODE_3D_CUSTOM_ROLLOFF)))
+            channel.set3DAttributes();
+    }
     return AURAL_RESULT_OK;
+}
+
+// Half of the hardware channels refill per mixed block, in turn.
+AURAL_RESULT PostMix(OutputState* state) {
+    OutputOpenAL* self = OutputOpenAL::of(state);
+    int           count = self->mChannelCount;
+    if (!self->mChannels || count <= 0)
+        return AURAL_RESULT_OK;
+    for (int i = 0; i < count; i += 2) {
+        if (sPostMixCursor < 0 || sPostMixCursor >= count)
+            sPostMixCursor = 0;
+        ChannelOpenAL& channel = self->mChannels[sPostMixCursor];
+        sPostMixCursor = (sPostMixCursor + 1) % count;
+        channel.refill();
+    }
+    return AURAL_RESULT_OK;
+}
+
+// A hardware sample: the software sample's data block (compressed data of
+// no bits cannot play on a source).
+AURAL_RESULT CreateSample(OutputState*, unsigned int mode, void* format, void** out) {
+    if (!out)
+        return AURAL_RESULT_INVALID_PARAM;
+    const CodecWaveFormat* wave = (const CodecWaveFormat*)format;
+    if (wave) {
+        int          bits = 0;
+        AURAL_RESULT result = FormatGetBits(wave->format, &bits);
+        if (result != AURAL_RESULT_OK)
+            return result;
+        if (bits == 0 && wave->format != AURAL_FORMAT_NONE)
+            return AURAL_RESULT_FORMAT;
+    }
+    return OutputSoftware::fillSample(mode, wave, (Sample**)out,
+                                      [](void* memory) -> SampleSoftware* { return new (memory) SampleOpenAL(); },
+                                      sizeof(SampleOpenAL));
 }
 
 AURAL_RESULT GetHandle(OutputState* state, void** handle) {
@@ -666,7 +746,7 @@ AURAL_RESULT SetReverbProperties(OutputState* state, const void* record) {
         bool eax5 = self->mEaxLevel == kEax5;
         int  slot = eax5 ? (p->instance >= 1 && p->instance <= 3 ? p->instance : 0)
                          : (p->instance >= 1 && p->instance <= 2 ? p->instance : 0);
-        const GUID& guid = eax5 ? kEax5FxSlot[slot] : kEax4Slot[slot];
+        const GUID& guid = eax5 ? kEax5FxSlot[slot] : kOpenALEax4Slot[slot];
         bool*       ready = eax5 ? &sEax5SlotReady[slot] : &sEax4SlotReady[slot];
         if ((eax5 || slot > 0) && !*ready) {
             result = self->prepareSlot(guid, eax5);
@@ -753,6 +833,8 @@ OutputDescription* OutputOpenAL_GetDescription() {
     d.start = Start;
     d.stop = Stop;
     d.setReverbProperties = SetReverbProperties;
+    d.createSample = CreateSample;
+    d.postMix = PostMix;
     d.getSampleMaxChannels = GetSampleMaxChannels;
     d.construct = Construct;
     d.node.initNode();
