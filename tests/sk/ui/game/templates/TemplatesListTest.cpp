@@ -7,6 +7,7 @@
 
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlView.h"
+#include "engine/frame/FrPrivate.h"
 #include "sk/ui/game/templates/TemplatesList.h"
 #include "sk/ui/game/templates/TemplatesListRules.h"
 #include "sk/ui/game/templates/TemplatesSummary.h"
@@ -74,9 +75,13 @@ protected:
                 return TemplatesListFolderCode(id);
         return 0xffffffff;
     }
+    // A double click's second press on the item, as the frame system hands
+    // it over: the item may go (a folder opens) while it handles it.
     void DoubleClick(uint32_t code) {
-        FrameNotifyParent(Item(code), TEMPLATES_ITEM_NOTIFY_SELECT, 0, 0);
-        FrameNotifyParent(Item(code), TEMPLATES_ITEM_NOTIFY_ACTIVATE, 1, 0);
+        FrameMouseMsg press = {};
+        press.doubleClick   = 1;
+        press.over          = 1;
+        FrameMsgDispatch(FrameLookup(Item(code)), FRAME_MSG_MOUSE_DOWN, &press, nullptr);
     }
     void Select(uint32_t id, uint32_t isTemplate) {
         const TemplatesListSelection s = {id, isTemplate};
