@@ -702,7 +702,7 @@ STRINGS = {
     1416: '%str1% (%num1%)',
     1476: 'Show the names of other players',
     1478: 'Show the names of targets',
-    1643: '%str1%: %str2%',
+    1643: '%str1%: <quote>%str2%',   # the quote mark: where the line's own text (and its links) begins
     # The professions' names, and the other form of each that labels its
     # card in character creation.
     2040: 'No Profession',

@@ -1,5 +1,6 @@
-// The loopback server's template link: a line on the all channel (0) from
-// "Mentor" that carries the chat link of a skill template, "[name;code]",
+// The loopback server's template link: after the join, and again whenever
+// the client's chat line (106) holds "template", a line on the server's
+// channel (10) from "Mentor" that carries the chat link of a skill template, "[name;code]",
 // whose code is the test character's build as the client's code text holds
 // it: primary profession 1, the development skills 1-8 on its bar. The
 // client shows the link; choosing it opens the skill code window, and
@@ -27,5 +28,15 @@ inline std::wstring GcLoopbackTemplateCode() {
 inline CGcRecord GcLoopbackTemplateLinkLine() {
     const std::wstring line = std::wstring(L"Try my build: [") + GC_LOOPBACK_TEMPLATE_NAME + L";" +
                               GcLoopbackTemplateCode() + L"]";
-    return GcLoopbackChatFromName(0, line.c_str(), L"Mentor");
+    return GcLoopbackChatFromName(10, line.c_str(), L"Mentor");
+}
+
+// A chat line of the client asking for the link: the mentor posts it again.
+// The transcript's note, or empty.
+template <class Server>
+std::string GcLoopbackTemplateHear(Server& server, const GcTestRecord& r) {
+    if (r.code != 106 || GcLoopbackChatText(r).find("template") == std::string::npos)
+        return std::string();
+    server.Send(GcLoopbackTemplateLinkLine());
+    return "the mentor links the skill template";
 }

@@ -13,7 +13,8 @@
 // on the map, keeps the agents' clock going by
 // the real time (pausing it once for 2 s) and prints what the client sends.
 // A mentor's chat line carries a skill template's link, which opens the
-// code window (tests/support/GcLoopbackTemplates.h).
+// code window; a chat line with "template" brings it again
+// (tests/support/GcLoopbackTemplates.h).
 // With --guild the player leads a guild of six in an alliance of three, with
 // a message of the day, history and two invitations
 // (tests/support/GcLoopbackGuild.h).
@@ -761,6 +762,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                     game.Server().Send(activation);
                 if (r.code == 106)
                     EchoChat(game.Server(), r);
+                if (std::string note = GcLoopbackTemplateHear(game.Server(), r); !note.empty())
+                    Print(("game: " + note).c_str());
                 for (const CGcRecord& answer : GcLoopbackVisibilityAnswer(r))
                     game.Server().Send(answer);
                 if (std::string note = GcLoopbackStylistHear(r); !note.empty())

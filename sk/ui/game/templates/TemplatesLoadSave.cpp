@@ -6,7 +6,6 @@
 
 #include "base/rtl/Log.h"
 #include "engine/controls/Ctl.h"
-#include "engine/controls/CtlList.h"
 #include "sk/account/AccountCli.h"
 #include "sk/char/CharCli.h"
 #include "sk/item/cli/ItemCli.h"
@@ -18,12 +17,12 @@
 #include "sk/ui/controls/UiTip.h"
 #include "sk/ui/game/templates/TemplatesActions.h"
 #include "sk/ui/game/templates/TemplatesHelpers.h"
+#include "sk/ui/game/templates/TemplatesList.h"
 #include "sk/ui/game/templates/TemplatesListRules.h"
 #include "sk/ui/game/templates/TemplatesSummary.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/shared/GmItem.h"
 
-#include <algorithm>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -64,100 +63,45 @@ CodedString Literal(const wchar_t* text) {
     return TextEncode(CONST_TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text ? text : L"")});
 }
 
-// What the list shows: the folder path of one type and its rows.
+// The window's template list (TemplatesList.h), read and driven through its
+// class messages; the list keeps its folder and rebuilds itself on the
+// store's broadcasts.
 struct FolderList {
-    uint32_t     type = ACCOUNT_TEMPLATE_TYPE_SKILL;
-    uint32_t     frame = 0;
-    std::wstring path = L"\\";
+    uint32_t type  = ACCOUNT_TEMPLATE_TYPE_SKILL;
+    uint32_t frame = 0;
 
-    struct Row {
-        uint32_t           code;
-        TemplatesListEntry entry;
-    };
-
-    void Rebuild() {
-        if (!frame)
-            return;
-        const uint32_t    kept = Selection().code;
-        const bool        hadSelection = CtlListGetSelection(frame) != CTL_LIST_INDEX_NULL;
-        std::vector<Row>  rows;
-        if (path != L"\\")
-            rows.push_back({TEMPLATES_LIST_PARENT, {true, true, false, L".."}});
-        uint32_t cursor = 0, id = 0;
-        while (AccountCliTemplateDirEnum(type, path.c_str(), &cursor, &id))
-            rows.push_back({TemplatesListFolderCode(id), {true, false, false, AccountCliTemplateDirGetName(id)}});
-        cursor = 0;
-        while (AccountCliTemplateEnum(type, path.c_str(), &cursor, &id))
-            rows.push_back({TemplatesListTemplateCode(id), {false, false, false, AccountCliTemplateGetName(id)}});
-        std::stable_sort(rows.begin(), rows.end(),
-                         [](const Row& a, const Row& b) { return TemplatesListSort(b.entry, a.entry); });
-        CtlListClear(frame);
-        uint32_t select = CTL_LIST_INDEX_NULL;
-        for (uint32_t i = 0; i < rows.size(); ++i) {
-            const wchar_t* shown = rows[i].entry.text.c_str();
-            if (rows[i].entry.folder && !rows[i].entry.parent) {
-                const size_t slash = rows[i].entry.text.rfind(L'\\');
-                shown += slash == std::wstring::npos ? 0 : slash + 1;
-            }
-            CodedString text = Literal(shown);
-            CtlListItem item = {};
-            item.fieldMask   = CtlListItem::FIELD_TEXT | CtlListItem::FIELD_PARAM;
-            item.text        = (wchar_t*)text;
-            item.param       = rows[i].code;
-            CtlListInsertRow(frame, &item);
-            if (hadSelection && rows[i].code == kept)
-                select = i;
-        }
-        CtlListSelect(frame, select);
+    void Create(uint32_t parent, uint32_t code, uint32_t agent) {
+        frame = FrameCreate(parent, 0, code, TemplatesListProc, nullptr, L"List");
+        FrameSendMsg(frame, TEMPLATES_LIST_MSG_SET_AGENT, (void*)(uintptr_t)agent, nullptr);
+        FrameSendMsg(frame, TEMPLATES_LIST_MSG_SET_TYPE, (void*)(uintptr_t)type, nullptr);
     }
-
-    struct Selected {
-        uint32_t code;
-        bool     any;
-    };
-    Selected Selection() const {
-        const uint32_t row = frame ? CtlListGetSelection(frame) : CTL_LIST_INDEX_NULL;
-        if (row == CTL_LIST_INDEX_NULL)
-            return {0, false};
-        CtlListItem item = {};
-        item.fieldMask   = CtlListItem::FIELD_PARAM;
-        item.row         = row;
-        CtlListGetItem(frame, &item);
-        return {item.param, true};
+    void SetAgent(uint32_t agent) const {
+        FrameSendMsg(frame, TEMPLATES_LIST_MSG_SET_AGENT, (void*)(uintptr_t)agent, nullptr);
     }
+    void Refresh() const { FrameSendMsg(frame, TEMPLATES_LIST_MSG_REFRESH, nullptr, nullptr); }
+
+    std::wstring Path() const {
+        wchar_t path[TEMPLATES_LIST_PATH_CHARS] = {};
+        FrameSendMsg(frame, TEMPLATES_LIST_MSG_GET_PATH, nullptr, path);
+        return path[0] ? path : L"\\";
+    }
+    TemplatesListSelection Selection() const { return TemplatesListGetSelection(frame); }
     // The selected template's id, 0 for none.
     uint32_t SelectedTemplate() const {
-        Selected s = Selection();
-        return s.any && TemplatesListIsTemplateCode(s.code) ? s.code / 2 : 0;
+        const TemplatesListSelection s = Selection();
+        return s.isTemplate ? s.id : 0;
     }
-    bool FolderSelected() const {
-        Selected s = Selection();
-        return s.any && !TemplatesListIsTemplateCode(s.code);
-    }
+    bool FolderSelected() const { return !Selection().isTemplate; }
     bool ParentSelected() const {
-        Selected s = Selection();
-        return s.any && s.code == TEMPLATES_LIST_PARENT;
+        const TemplatesListSelection s = Selection();
+        return !s.isTemplate && !s.id;
     }
-
-    void Select(uint32_t code, bool any) {
-        uint32_t select = CTL_LIST_INDEX_NULL;
-        if (any) {
-            CtlListItem item = {};
-            item.fieldMask   = CtlListItem::FIELD_PARAM;
-            item.param       = code;
-            select           = CtlListFindRow(frame, &item);
-        }
-        CtlListSelect(frame, select);
+    // Selects the item of the code, or nothing.
+    void Select(uint32_t code, bool any) const {
+        const TemplatesListSelection s = any ? TemplatesListSelection{code / 2, code & 1} : TemplatesListSelection{0, 1};
+        FrameSendMsg(frame, TEMPLATES_LIST_MSG_SELECT, (void*)&s, nullptr);
     }
-
-    void OpenSelected() {
-        Selected s = Selection();
-        if (!s.any || TemplatesListIsTemplateCode(s.code))
-            return;
-        path = s.code == TEMPLATES_LIST_PARENT ? TemplatesListPathUp(path)
-                                               : TemplatesListPathInto(AccountCliTemplateDirGetName(s.code / 2));
-        Rebuild();
-    }
+    void OpenSelected() const { FrameSendMsg(frame, TEMPLATES_LIST_MSG_OPEN_SELECTED, nullptr, nullptr); }
 };
 
 uint32_t MakeButton(uint32_t parent, uint32_t code, uint32_t text, const wchar_t* name) {
@@ -192,7 +136,6 @@ public:
     static bool ClassMsg(CUiCtl* base, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
         TemplatesWindow* self = static_cast<TemplatesWindow*>(base);
         if (IsStoreMsg(hdr->msgId)) {
-            self->m_list.Rebuild();
             self->UpdateButtons();
         } else if (hdr->msgId == UI_MSG_HERO_DEACTIVATED) {
             if (param && self->m_agent && *(const uint32_t*)param == self->m_agent)
@@ -234,15 +177,12 @@ public:
         MakeButton(m_frameId, TEMPLATES_LOAD_CHILD_APPLY, TEXT_APPLY, L"BtnApply");
         MakeButton(m_frameId, TEMPLATES_LOAD_CHILD_OPEN, TEXT_OPEN, L"BtnOpen");
         MakeButton(m_frameId, TEMPLATES_LOAD_CHILD_REFRESH, TEXT_REFRESH, L"BtnRefresh");
-        m_list.frame = FrameCreate(m_frameId, 0, TEMPLATES_LOAD_CHILD_LIST, CtlListProc, nullptr, L"List");
         MakeSummary(m_frameId, TEMPLATES_LOAD_CHILD_SUMMARY, m_agent);
+        m_list.Create(m_frameId, TEMPLATES_LOAD_CHILD_LIST, m_agent);
         for (UiMsgId msg : s_listMsgs)
             FrameRegisterMsg(m_frameId, msg);
         FrameRegisterMsg(m_frameId, UI_MSG_HERO_DEACTIVATED);
         FrameRegisterMsg(m_frameId, UI_MSG_PARTY_MEMBERSHIP_LOCK_CHANGED);
-        if (!AccountCliTemplateIsReady(m_list.type))
-            AccountCliTemplateLoad(m_list.type);
-        m_list.Rebuild();
         UpdateButtons();
         FrameApplyForm(m_frameId, L"TemplatesLoad");
     }
@@ -267,13 +207,13 @@ public:
             break;
         case TEMPLATES_LOAD_CHILD_REFRESH:
             if (note->notifyId == CTLBTN_NOTIFY_CLICKED)
-                AccountCliTemplatesReload(m_list.type);
+                m_list.Refresh();
             break;
         case TEMPLATES_LOAD_CHILD_LIST:
-            if (note->notifyId == CTL_LIST_NOTIFY_SELECTION)
+            if (note->notifyId == TEMPLATES_LIST_NOTIFY_CHANGED || note->notifyId == TEMPLATES_LIST_NOTIFY_SELECTED)
                 UpdateButtons();
-            else if (note->notifyId == CTL_LIST_NOTIFY_DOUBLE_CLICK)
-                DoubleClick();
+            else if (note->notifyId == TEMPLATES_LIST_NOTIFY_ACTIVATED)
+                Apply();
             break;
         default: break;
         }
@@ -334,18 +274,10 @@ private:
         FrameDestroy(m_frameId);
     }
 
-    void DoubleClick() {
-        if (m_list.SelectedTemplate())
-            Apply();
-        else if (m_list.FolderSelected()) {
-            m_list.OpenSelected();
-            UpdateButtons();
-        }
-    }
-
     void AgentLeft() override {
         MakeWarning(m_frameId, TEMPLATES_LOAD_CHILD_WARNING, TEXT_LOAD_WARNING, m_agent);
         m_agent = 0;
+        m_list.SetAgent(0);
         FrameSendMsg(Child(TEMPLATES_LOAD_CHILD_SUMMARY), TEMPLATES_SUMMARY_MSG_SET_AGENT, nullptr, nullptr);
         UpdateButtons();
     }
@@ -366,8 +298,8 @@ public:
         uint32_t edit = FrameCreate(m_frameId, EDIT_STYLES, TEMPLATES_SAVE_CHILD_NAME, UiCtlEditFieldProc, nullptr,
                                     L"EditName");
         FrameSendMsg(edit, CTLEDIT_MSG_SET_MAX_CHARS, (void*)(uintptr_t)TEMPLATES_NAME_MAX_CHARS, nullptr);
-        m_list.frame = FrameCreate(m_frameId, 0, TEMPLATES_SAVE_CHILD_LIST, CtlListProc, nullptr, L"List");
         MakeSummary(m_frameId, TEMPLATES_SAVE_CHILD_SUMMARY, m_agent);
+        m_list.Create(m_frameId, TEMPLATES_SAVE_CHILD_LIST, 0);
         uint32_t label = FrameCreate(m_frameId, LABEL_STYLES, TEMPLATES_SAVE_CHILD_LABEL, CtlTextProc,
                                      TextEncodeId(TEXT_NAME_LABEL), L"TxtName");
         CtlTextSetColor(label, LABEL_COLOR);
@@ -376,9 +308,6 @@ public:
         FrameRegisterMsg(m_frameId, UI_MSG_HERO_DEACTIVATED);
         if (m_inventory)
             FrameRegisterMsg(m_frameId, UI_MSG_ITEM_PVP_SPEC_READY);
-        if (!AccountCliTemplateIsReady(m_list.type))
-            AccountCliTemplateLoad(m_list.type);
-        m_list.Rebuild();
         UpdateButtons();
         FrameApplyForm(m_frameId, L"TemplatesSave");
         FrameSetKeyFocus(edit);
@@ -403,7 +332,7 @@ public:
             break;
         case TEMPLATES_SAVE_CHILD_REFRESH:
             if (click)
-                AccountCliTemplatesReload(m_list.type);
+                m_list.Refresh();
             break;
         case TEMPLATES_SAVE_CHILD_NAME:
             if (note->notifyId == CTLEDIT_NOTIFY_CHANGED)
@@ -414,10 +343,12 @@ public:
                 FrameSetKeyFocus(0);
             break;
         case TEMPLATES_SAVE_CHILD_LIST:
-            if (note->notifyId == CTL_LIST_NOTIFY_SELECTION)
+            if (note->notifyId == TEMPLATES_LIST_NOTIFY_SELECTED)
                 Selected();
-            else if (note->notifyId == CTL_LIST_NOTIFY_DOUBLE_CLICK)
-                DoubleClick();
+            else if (note->notifyId == TEMPLATES_LIST_NOTIFY_CHANGED)
+                UpdateButtons();
+            else if (note->notifyId == TEMPLATES_LIST_NOTIFY_ACTIVATED)
+                Save();
             break;
         default: break;
         }
@@ -512,7 +443,7 @@ private:
         const std::wstring name = Name();
         if (!m_valid || name.empty() || !FrameIsEnabled(Child(TEMPLATES_SAVE_CHILD_SAVE)))
             return;
-        TemplatesSaveNamed(m_list.type, m_list.path.c_str(), name.c_str(), &m_skill, &m_equip);
+        TemplatesSaveNamed(m_list.type, m_list.Path().c_str(), name.c_str(), &m_skill, &m_equip);
         FrameDestroy(m_frameId);
     }
 
@@ -533,7 +464,7 @@ private:
         if (m_filling)
             return;
         const std::wstring        name   = Name();
-        const TemplatesNameLookup lookup = TemplatesSaveLookupName(m_list.type, m_list.path.c_str(), name.c_str());
+        const TemplatesNameLookup lookup = TemplatesSaveLookupName(m_list.type, m_list.Path().c_str(), name.c_str());
         switch (lookup.kind) {
         case TEMPLATES_NAME_NOTHING: return;
         case TEMPLATES_NAME_FOLDER:
@@ -550,19 +481,12 @@ private:
     }
 
     void Selected() {
-        const FolderList::Selected s = m_list.Selection();
-        if (s.any && TemplatesListIsTemplateCode(s.code))
-            SetName(AccountCliTemplateGetName(s.code / 2));
-        else if (s.any && s.code != TEMPLATES_LIST_PARENT)
+        const TemplatesListSelection s = m_list.Selection();
+        if (s.isTemplate && s.id)
+            SetName(AccountCliTemplateGetName(s.id));
+        else if (!s.isTemplate && s.id)
             SetName(L"");
         UpdateButtons();
-    }
-
-    void DoubleClick() {
-        if (m_list.SelectedTemplate())
-            Save();
-        else if (m_list.FolderSelected())
-            OpenFolder();
     }
 
     void AgentLeft() override {

@@ -48,24 +48,8 @@ protected:
         m_owner = FrameCreate(m_parent, 0, 5, HearingParent, nullptr, nullptr);
         m_list  = FrameCreate(m_owner, 0, 1, TemplatesListProc, nullptr, nullptr);
     }
-    uint32_t Page() const { return CtlViewGetPage(FrameGetChild(m_list, TEMPLATES_LIST_CHILD_VIEW)); }
-
-    // The items in their order by the names they show, the selected one in
-    // brackets.
-    std::wstring Items() const {
-        std::wstring                out;
-        const uint32_t              page = Page();
-        const CtlFrameListSelection sel  = CtlFrameListGetSelection(page);
-        uint32_t                    item = 0;
-        for (uint32_t code = CtlFrameListGetRelatedItem(page, CTL_FRAMELIST_FIRST, 0, &item); item;
-             code          = CtlFrameListGetRelatedItem(page, CTL_FRAMELIST_AFTER, code, &item)) {
-            std::wstring text;
-            FrameSendMsg(item, TEMPLATES_ITEM_MSG_SORT_TEXT, nullptr, &text);
-            text = text.substr(text.rfind(L'\\') == std::wstring::npos ? 0 : text.rfind(L'\\') + 1);
-            out += sel.hasSelection && sel.code == code ? L"[" + text + L"] " : text + L" ";
-        }
-        return out;
-    }
+    uint32_t     Page() const { return TemplatesListPage(m_list); }
+    std::wstring Items() const { return TemplatesListItems(m_list); }
     uint32_t Item(uint32_t code) const { return CtlFrameListGetItemFrameId(Page(), code); }
     uint32_t FolderCode(const wchar_t* relative) const {
         uint32_t cursor = 0, id = 0;
@@ -74,10 +58,7 @@ protected:
                 return TemplatesListFolderCode(id);
         return 0xffffffff;
     }
-    void DoubleClick(uint32_t code) {
-        FrameNotifyParent(Item(code), TEMPLATES_ITEM_NOTIFY_SELECT, 0, 0);
-        FrameNotifyParent(Item(code), TEMPLATES_ITEM_NOTIFY_ACTIVATE, 1, 0);
-    }
+    void DoubleClick(uint32_t code) { TemplatesPressItem(Item(code), true); }
     void Select(uint32_t id, uint32_t isTemplate) {
         const TemplatesListSelection s = {id, isTemplate};
         FrameSendMsg(m_list, TEMPLATES_LIST_MSG_SELECT, (void*)&s, nullptr);

@@ -7,7 +7,6 @@
 #include "../GmViewTestBase.h"
 
 #include "engine/controls/Ctl.h"
-#include "engine/controls/CtlList.h"
 #include "sk/account/AccountCli.h"
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliModules.h"
@@ -15,6 +14,7 @@
 #include "sk/comm/CommCli.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/ui/game/templates/TemplatesActions.h"
+#include "sk/ui/game/templates/TemplatesList.h"
 #include "sk/ui/game/templates/TemplatesLoadSave.h"
 #include "sk/ui/game/templates/TemplatesSummary.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -57,28 +57,17 @@ protected:
         CtlEditGetText(FrameGetChild(window, TEMPLATES_SAVE_CHILD_NAME), 63, text);
         return text;
     }
-    // The list's rows by the names their codes stand for, the selected one in
-    // brackets.
-    static std::wstring Rows(uint32_t list) {
-        std::wstring   out;
-        const uint32_t selected = CtlListGetSelection(list);
-        for (uint32_t row = 0; row < CtlListGetRowCount(list); ++row) {
-            CtlListItem item = {};
-            item.fieldMask   = CtlListItem::FIELD_PARAM;
-            item.row         = row;
-            CtlListGetItem(list, &item);
-            std::wstring text = item.param == 0 ? L".."
-                                : item.param & 1 ? AccountCliTemplateGetName(item.param / 2)
-                                                 : AccountCliTemplateDirGetName(item.param / 2);
-            text = text.substr(text.rfind(L'\\') == std::wstring::npos ? 0 : text.rfind(L'\\') + 1);
-            out += row == selected ? L"[" + text + L"] " : text + L" ";
-        }
-        return out;
-    }
-    static void Pick(uint32_t window, uint32_t code, uint32_t row, uint32_t notify) {
-        uint32_t list = FrameGetChild(window, code);
-        CtlListSelect(list, row);
-        FrameNotifyParent(list, notify, row, 0);
+    static std::wstring Rows(uint32_t list) { return TemplatesListItems(list); }
+    // Presses the list's item at the row (a second press for a double
+    // click), as the frame system hands the press over.
+    static void Pick(uint32_t window, uint32_t code, uint32_t row, bool twice = false) {
+        const uint32_t page = TemplatesListPage(FrameGetChild(window, code));
+        uint32_t       item = 0;
+        uint32_t       at   = CtlFrameListGetRelatedItem(page, CTL_FRAMELIST_FIRST, 0, &item);
+        for (uint32_t i = 0; i < row && item; ++i)
+            at = CtlFrameListGetRelatedItem(page, CTL_FRAMELIST_AFTER, at, &item);
+        ASSERT_TRUE(item) << "no row " << row;
+        TemplatesPressItem(item, twice);
     }
 };
 
@@ -121,15 +110,15 @@ TEST_F(TemplatesLoadSave, SavingWritesTheFileInTheFolderShownAndClosesTheWindow)
     // Picking a template fills its name in; a double click saves over it.
     window = SaveWindow();
     uint32_t list = FrameGetChild(window, TEMPLATES_SAVE_CHILD_LIST);
-    Pick(window, TEMPLATES_SAVE_CHILD_LIST, 1, CTL_LIST_NOTIFY_SELECTION);
+    Pick(window, TEMPLATES_SAVE_CHILD_LIST, 1);
     EXPECT_EQ(L"Top", Name(window));
-    Pick(window, TEMPLATES_SAVE_CHILD_LIST, 0, CTL_LIST_NOTIFY_SELECTION);   // a folder empties the name
+    Pick(window, TEMPLATES_SAVE_CHILD_LIST, 0);   // a folder empties the name
     EXPECT_EQ(L"", Name(window));
     EXPECT_TRUE(FrameIsShown(FrameGetChild(window, TEMPLATES_SAVE_CHILD_OPEN)));
     EXPECT_FALSE(FrameIsShown(FrameGetChild(window, TEMPLATES_SAVE_CHILD_SAVE)));
     EXPECT_EQ(L"[PvP] Top ", Rows(list));
-    Pick(window, TEMPLATES_SAVE_CHILD_LIST, 1, CTL_LIST_NOTIFY_SELECTION);
-    Pick(window, TEMPLATES_SAVE_CHILD_LIST, 1, CTL_LIST_NOTIFY_DOUBLE_CLICK);
+    Pick(window, TEMPLATES_SAVE_CHILD_LIST, 1);
+    Pick(window, TEMPLATES_SAVE_CHILD_LIST, 1, true);
     EXPECT_FALSE(FrameIsValid(window));
     std::ifstream top(m_skills / "Top.txt");
     std::string   line;
@@ -146,16 +135,16 @@ TEST_F(TemplatesLoadSave, LoadKeepsApplyOffWhereTheRuleFailsAndOpensFolders) {
     EXPECT_EQ(L"PvP Top ", Rows(list));
     EXPECT_FALSE(FrameIsEnabled(apply));   // nothing picked
 
-    Pick(window, TEMPLATES_LOAD_CHILD_LIST, 0, CTL_LIST_NOTIFY_DOUBLE_CLICK);
+    Pick(window, TEMPLATES_LOAD_CHILD_LIST, 0, true);
     EXPECT_EQ(L".. Deep Runner ", Rows(list));
-    Pick(window, TEMPLATES_LOAD_CHILD_LIST, 2, CTL_LIST_NOTIFY_SELECTION);
+    Pick(window, TEMPLATES_LOAD_CHILD_LIST, 2);
     EXPECT_TRUE(FrameIsShown(apply));
     EXPECT_FALSE(FrameIsEnabled(apply));   // "x" is no template: it does not read
     Click(window, TEMPLATES_LOAD_CHILD_APPLY);
     EXPECT_TRUE(FrameIsValid(window));     // a disabled apply does nothing
     EXPECT_TRUE(s_channels.empty());
 
-    Pick(window, TEMPLATES_LOAD_CHILD_LIST, 0, CTL_LIST_NOTIFY_SELECTION);
+    Pick(window, TEMPLATES_LOAD_CHILD_LIST, 0);
     EXPECT_TRUE(FrameIsShown(FrameGetChild(window, TEMPLATES_LOAD_CHILD_OPEN)));
     EXPECT_FALSE(FrameIsShown(apply));
     Click(window, TEMPLATES_LOAD_CHILD_OPEN);
@@ -212,15 +201,15 @@ TEST_F(TemplatesLoadSave, ASavedSkillTemplateLoadsAndIsAppliedToTheCharacter) {
     other.profPrimary              = 5;
     ASSERT_EQ(1u, AccountCliSkillTemplateSave(0, L"Other", other, nullptr));
     ASSERT_EQ(L"PvP Mine Other Top ", Rows(list));
-    Pick(window, TEMPLATES_LOAD_CHILD_LIST, 2, CTL_LIST_NOTIFY_SELECTION);
+    Pick(window, TEMPLATES_LOAD_CHILD_LIST, 2);
     EXPECT_FALSE(FrameIsEnabled(apply));   // another profession's bar
     EXPECT_TRUE(FrameHasTooltip(apply));
-    Pick(window, TEMPLATES_LOAD_CHILD_LIST, 1, CTL_LIST_NOTIFY_SELECTION);
+    Pick(window, TEMPLATES_LOAD_CHILD_LIST, 1);
     EXPECT_TRUE(FrameIsEnabled(apply));
     EXPECT_FALSE(FrameHasTooltip(apply));
     m_char->Clear();
     s_channels.clear();
-    Pick(window, TEMPLATES_LOAD_CHILD_LIST, 1, CTL_LIST_NOTIFY_DOUBLE_CLICK);
+    Pick(window, TEMPLATES_LOAD_CHILD_LIST, 1, true);
     EXPECT_FALSE(FrameIsValid(window));
     const std::vector<uint32_t> codes = m_char->Codes();
     EXPECT_NE(codes.end(), std::find(codes.begin(), codes.end(), 16u));
@@ -240,10 +229,10 @@ TEST_F(TemplatesLoadSave, TheSummariesShowTheSelectedTemplateAndWhatIsSaved) {
     ASSERT_TRUE(summary);
     EXPECT_FALSE(FrameGetChild(summary, TEMPLATES_SUMMARY_CHILD_SKILLS));   // nothing picked
     ASSERT_EQ(L"PvP Mine Top ", Rows(FrameGetChild(window, TEMPLATES_LOAD_CHILD_LIST)));
-    Pick(window, TEMPLATES_LOAD_CHILD_LIST, 1, CTL_LIST_NOTIFY_SELECTION);
+    Pick(window, TEMPLATES_LOAD_CHILD_LIST, 1);
     EXPECT_TRUE(FrameGetChild(summary, TEMPLATES_SUMMARY_CHILD_SKILLS));
     EXPECT_TRUE(FrameGetChild(summary, TEMPLATES_SUMMARY_CHILD_CODE));
-    Pick(window, TEMPLATES_LOAD_CHILD_LIST, 0, CTL_LIST_NOTIFY_SELECTION);   // a folder
+    Pick(window, TEMPLATES_LOAD_CHILD_LIST, 0);   // a folder
     EXPECT_FALSE(FrameGetChild(summary, TEMPLATES_SUMMARY_CHILD_SKILLS));
     FrameDestroy(window);
 

@@ -8,12 +8,16 @@
 #include "../GmViewTestBase.h"
 
 #include "engine/controls/Ctl.h"
+#include "engine/controls/CtlFrameList.h"
+#include "engine/controls/CtlView.h"
+#include "engine/frame/FrPrivate.h"
 #include "sk/account/AccountCli.h"
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliModules.h"
 #include "sk/chat/Chat.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/ui/game/templates/TemplatesCode.h"
+#include "sk/ui/game/templates/TemplatesList.h"
 #include "sk/ui/game/templates/TemplatesLoadSave.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "tests/sk/ui/game/templates/TemplatesTestStore.h"
@@ -51,6 +55,35 @@ inline uint32_t TemplatesEarProc(const FrameMsgHdr* hdr, void* param, void* resu
     }
     h.msgs.push_back(hdr->msgId);
     return 0;
+}
+
+// The frame list inside a template list window.
+inline uint32_t TemplatesListPage(uint32_t list) {
+    return CtlViewGetPage(FrameGetChild(list, TEMPLATES_LIST_CHILD_VIEW));
+}
+// A template list's items in their order by the names they show, the
+// selected one in brackets.
+inline std::wstring TemplatesListItems(uint32_t list) {
+    std::wstring                out;
+    const uint32_t              page = TemplatesListPage(list);
+    const CtlFrameListSelection sel  = CtlFrameListGetSelection(page);
+    uint32_t                    item = 0;
+    for (uint32_t code = CtlFrameListGetRelatedItem(page, CTL_FRAMELIST_FIRST, 0, &item); item;
+         code          = CtlFrameListGetRelatedItem(page, CTL_FRAMELIST_AFTER, code, &item)) {
+        std::wstring text;
+        FrameSendMsg(item, TEMPLATES_ITEM_MSG_SORT_TEXT, nullptr, &text);
+        text = text.substr(text.rfind(L'\\') == std::wstring::npos ? 0 : text.rfind(L'\\') + 1);
+        out += sel.hasSelection && sel.code == code ? L"[" + text + L"] " : text + L" ";
+    }
+    return out;
+}
+// A press on a list item (the second of a double click when twice), as the
+// frame system hands it over: the item may go (a folder opens) meanwhile.
+inline void TemplatesPressItem(uint32_t item, bool twice) {
+    FrameMouseMsg press = {};
+    press.over          = 1;
+    press.doubleClick   = twice ? 1 : 0;
+    FrameMsgDispatch(FrameLookup(item), FRAME_MSG_MOUSE_DOWN, &press, nullptr);
 }
 
 class TemplatesWindowTest : public GmViewFrameTest {
