@@ -1255,6 +1255,53 @@ def battle_outpost_strings():
 STRINGS.update(battle_outpost_strings())
 
 
+def tournament_window_strings():
+    """The tournament window, its list, detail panel and parties page
+    (sk/ui/game/AtnWindow.cpp, sk/ui/game/party/Atn*.cpp); ids other
+    windows name already keep their texts."""
+    return {
+        63120: 'Tournaments', 61756: '%str1% (%str2%)', 65453: 'Entered', 62465: '%str1%',
+        59861: 'Entries open %str1% on %str2% until %str3%.', 59862: 'The first round starts %str1% on %str2%.',
+        73510: 'Playing: %str1%', 73511: 'Final: %str1%', 59879: 'The tournament is over.',
+        59856: 'Parties of %num1% to %num2% players', 61748: 'Parties of %num1% players', 63452: '%num1% more may enter.',
+        69946: 'Entry costs %num1% x %str1%.', 59860: 'No rounds are being played.', 59858: 'Waiting for the first round',
+        73505: 'Now: %str1%', 73504: 'Round %num2% of %num1%', 73499: 'Round %num2% of %num1%',
+        73500: 'Group round %num2% of %num1%', 73501: 'Play-off %num2% of %num1%', 73497: 'Final %num2% of %num1%',
+        73496: 'Round %num2%', 63454: 'Group %num1%', 63059: 'Instance %num1%', 63060: 'Instance %num1% (yours)',
+        64051: 'By match', 64053: 'By arrival', 64052: 'Parties paired by match', 64054: 'Parties by arrival',
+        61758: 'No party has entered yet.', 61759: 'This instance has no parties.',
+        59851: '#', 61752: 'Order of arrival', 59849: 'Won/Lost', 61749: 'Matches won and lost',
+        59850: 'Record', 61750: 'Wins, losses and draws', 59853: 'Score', 61751: 'Score and points',
+        59852: 'State', 61753: 'Where the party stands', 61754: 'Status', 61755: 'The party\'s status',
+        73507: 'Playing', 73508: 'All parties', 73509: 'All parties (out of play greyed)',
+        2654: '%str1% [%str2%]', 61757: '%str1% (seed %num1%)', 64873: '%str1%', 63455: '-',
+        59857: '%num1%-%num2%-%num3%', 59855: '%num1% (%str3%)',
+        61760: 'Waiting', 61761: 'Playing', 61762: 'Won', 61763: 'Lost', 63121: 'Out', 63126: 'Bye',
+        61764: 'Ready', 61765: 'Absent', 63123: 'Champion', 63122: 'Runner-up', 63125: 'Withdrawn', 63247: 'Done',
+    }
+
+
+STRINGS.update({k: v for k, v in tournament_window_strings().items() if k not in STRINGS})
+
+
+def observe_select_strings():
+    """The observe-select window, its game list and card and the observing
+    panel (sk/ui/game/ObGame*.cpp), and the names of the game kinds
+    (ConstObserveGetCategoryName: text 6100 + the kind)."""
+    names = ['Random arenas', 'Team arenas', 'Guild battles', 'Hero battles', 'Alliance battles',
+             'Competitive missions', 'Challenge missions', 'Tournament games', 'Codex arenas', 'Team matches']
+    texts = {6100 + kind: name for kind, name in enumerate(names)}
+    texts.update({
+        827: 'Observe', 828: 'Follow the action', 831: 'Games you can watch', 832: 'No game can be watched now.',
+        833: 'vs.', 834: 'no one', 835: '%str1% vs. %str2%', 829: 'Running for %str1%',
+        2663: 'Special events', 2670: 'Event %num1%', 50511: 'Next game in', 50512: 'Watch a game at random',
+    })
+    return texts
+
+
+STRINGS.update({k: v for k, v in observe_select_strings().items() if k not in STRINGS})
+
+
 def battle_guide_forms():
     """The battle guide's place until the player moves it ("GmView-Dialog",
     which the game view applies to its floating windows,
@@ -1264,6 +1311,15 @@ def battle_guide_forms():
 
 
 FORMS.extend(battle_guide_forms())
+
+
+def tournament_window_controls():
+    """Where the tournament window and the observe-select window open until
+    the player moves them ("GmView-Dialog"): beside the battle guide."""
+    return [('AutoTourn', control(160, 60, 480, 480, 'T')), ('ObserveSelect', control(200, 60, 400, 460, 'T'))]
+
+
+dict(FORMS)['GmView-Dialog'].extend(tournament_window_controls())
 
 
 def party_search_strings():
@@ -1725,17 +1781,20 @@ def template_window_strings():
 STRINGS.update(template_window_strings())
 
 def template_window_forms():
-    """The template load window ("TemplatesLoad": the folder list above the
-    bottom row of refresh, apply or open, and close) and the save window
-    ("TemplatesSave": the list, the name row, then the same bottom row)."""
+    """The template load window ("TemplatesLoad": the folder list, the
+    selected template's summary, then the bottom row of refresh, apply or
+    open, and close) and the save window ("TemplatesSave": the summary of what
+    is saved, the list, the name row, then the same bottom row)."""
     load = [('DefSize', '360,380'),
-            ('List', control(8, 8, 344, 318, 'LTRB')),
+            ('List', control(8, 8, 344, 190, 'LTRB')),
+            ('Summary', control(8, 204, 344, 126, 'LRB')),
             ('BtnRefresh', control(8, 340, 100, 30, 'LB')),
             ('BtnApply', control(144, 340, 100, 30, 'RB')), ('BtnOpen', control(144, 340, 100, 30, 'RB')),
             ('BtnClose', control(252, 340, 100, 30, 'RB')),
             ('TxtWarning', control(8, 8, 344, 24, 'LTR'))]
     save = [('DefSize', '360,400'),
-            ('List', control(8, 8, 344, 300, 'LTRB')),
+            ('Summary', control(8, 8, 344, 110, 'LTR')),
+            ('List', control(8, 124, 344, 184, 'LTRB')),
             ('TxtName', control(8, 318, 60, 28, 'LB')), ('EditName', control(72, 318, 280, 28, 'LRB')),
             ('BtnRefresh', control(8, 360, 100, 30, 'LB')),
             ('BtnSave', control(144, 360, 100, 30, 'RB')), ('BtnOpen', control(144, 360, 100, 30, 'RB')),
@@ -1745,6 +1804,30 @@ def template_window_forms():
 
 
 FORMS.extend(template_window_forms())
+
+
+def template_manage_strings():
+    """The template summary, list, code windows and manager: labels, the
+    attribute line and the result lines of delete and rename
+    (sk/ui/game/templates/TemplatesSummary.cpp, TemplatesCode.cpp,
+    TemplatesManage.cpp, TemplatesActions.cpp)."""
+    return {
+        47348: '%num1% %str1%',
+        47349: 'This template holds no template.', 47350: 'This template could not be read.',
+        47351: 'This template file could not be opened.',
+        54100: 'The %str1% template "%str2%" could not be deleted.',
+        54101: 'The %str1% template "%str2%" was not deleted.',
+        54102: 'Deleted the %str1% template "%str2%".',
+        54202: 'Delete', 54203: 'Manage templates', 54205: 'Equipment', 54206: 'Skills',
+        54455: 'Load template', 54456: 'Manage templates', 54457: 'Save template',
+        59953: 'Code', 59954: 'Link in chat', 59955: 'Equipment of %str1%', 59956: 'Code:',
+        63266: 'Rename', 63267: 'New name:', 63268: 'Rename "%str1%"',
+        63269: 'Renamed the %str1% template "%str2%" to "%str3%".',
+        63270: 'The %str1% template "%str2%" could not be renamed.',
+    }
+
+
+STRINGS.update(template_manage_strings())
 
 def start_menu_strings():
     """The start menu's bar, its items' labels and the HUD's notices

@@ -122,7 +122,8 @@ uint32_t AccountCliSkillTemplateSave(uint32_t store, const wchar_t* relativeName
 uint32_t AccountCliEquipTemplateSave(uint32_t store, const wchar_t* relativeName,
                                      const AccountTemplateDataEquip& data, uint32_t* error);
 // Stores the template under the new relative name and removes the old file:
-// 1 with *error 3; else 0 with 1 or 2, the old file kept.
+// 1 with *error 3; else 0 with 1 (a bad name, or one another template has)
+// or 2, the old file kept.
 uint32_t AccountCliTemplateRename(uint32_t templateId, const wchar_t* relativeName, uint32_t* error);
 // Deletes the file (error 2 when that fails) and broadcasts
 // UI_MSG_TEMPLATE_REMOVED {id}.

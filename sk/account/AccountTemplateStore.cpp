@@ -385,6 +385,10 @@ uint32_t AccountCliTemplateRename(uint32_t templateId, const wchar_t* relativeNa
                 err     = ACCOUNT_TEMPLATE_ERROR_RENAMED;
                 Broadcast(UI_MSG_TEMPLATE_CHANGED, templateId);
             }
+        } else if (std::error_code ec; fs::exists(fs::path(full), ec)) {
+            // Another template has that name: renaming onto it would lose it.
+            LogMsg(2, "Template not renamed: the new name is taken");
+            err = ACCOUNT_TEMPLATE_ERROR_NAME;
         } else if (Save(type, relativeName, code, &err)) {
             uint32_t deleteError = 0;
             err = AccountCliTemplateDelete(templateId, &deleteError) ? ACCOUNT_TEMPLATE_ERROR_RENAMED : deleteError;

@@ -294,6 +294,9 @@ void     CharCliCoreAction44(uint32_t agent, uint32_t value);
 void     CharCliSendNoFieldRequest();
 // An observer's click on a map marker.
 void     CharCliSendMarkerClick(uint32_t markerId);
+// An observer follows the agent it watches (1) or looks around freely (0):
+// character message 37.
+void     CharCliSetObserverFollow(uint32_t follow);
 // A game master's jump to a game point; nothing for a point outside the map.
 void     CharCliRequestTeleport(float x, float y);
 void     CharCliRequest47(uint32_t value);

@@ -152,6 +152,8 @@ void ResetGame() {
     MissionTeamsReset();
     MissionTournamentsReset();
     MissionScoreReset();
+    MissionTournamentPartiesReset();
+    MissionObserveReset();
 }
 
 void OnGameClosed(uint32_t code) {
@@ -269,6 +271,10 @@ uint32_t OnMissionRow(const void* record, void*) {
         return MissionTournamentsOnRow(r, Broadcast);
     if (code == 388 || (code >= 390 && code <= 392) || (code >= 427 && code <= 430))
         return MissionScoreOnRow(r, Broadcast);
+    if (code == 376 || (code >= 378 && code <= 381))
+        return MissionTournamentPartiesOnRow(r, Broadcast);
+    if (code == 411)
+        return MissionObserveOnRow(r, Broadcast);
     if (s_game.joining)
         Enter();
     if (code == 414) {
@@ -483,3 +489,5 @@ void MissionCliGetGameServerAddress(uint8_t address[24]) {
 }
 
 void MissionCliSetBroadcastForTest(MissionBroadcastProc proc) { s_process.broadcastForTest = proc; }
+
+void MissionMsgBroadcast(uint32_t msgId, void* param) { Broadcast(msgId, param); }

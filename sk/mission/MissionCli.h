@@ -185,7 +185,7 @@ void MissionCliSetTeamsForTest(const MissionCliTeamPartyForTest* parties, uint32
 // MISSION_TICKET_TYPES or more, a period above 5, more than
 // MISSION_TOURNAMENT_INSTANCES_MAX instances, a new tournament beyond
 // MISSION_TOURNAMENTS_MAX, or a 377 or 375 for a tournament not listed is
-// dropped with a log line. Rows 376 and 378-380 carry no meaning here yet.
+// dropped with a log line. The parties of an instance follow below.
 constexpr uint32_t MISSION_TOURNAMENT_IDS = 4096, MISSION_TOURNAMENTS_MAX = 64;
 constexpr uint32_t MISSION_TOURNAMENT_INSTANCES_MAX = 256, MISSION_TICKET_TYPES = 32;
 constexpr uint32_t MISSION_TOURNAMENT_PERIOD_MAX = 5;
@@ -213,6 +213,98 @@ uint32_t                    MissionCliTournamentGetCount();
 // The tournaments a test plays with, checked as the rows are (null or 0
 // clears them); no broadcast.
 void MissionCliSetTournamentsForTest(const MissionCliTournament* tournaments, uint32_t count);
+
+// The parties of a tournament instance, asked for with message 157
+// {u32 tournament id, u16 instance, u8 0} and answered in this reading:
+//   378 {u32 tournament id, u16 instance, u8 party count, str64 (unused)}:
+//       the answer begins; the parties follow one 381 each, in order;
+//   381 {u16 index, str64 name, str6 tag, u16 opponent index (0xFFFF none),
+//       u8 x4 then u16 x2: the first group of six counters, the same again:
+//       the second group, u32 seed number (0 none), u32 active flag, u32
+//       state (1..13), u8 (unused)}: the next party of the begun answer;
+//   379 {u32 tournament id, u16 instance}: the answer is complete: its
+//       parties replace the instance's (positions 1.. in arrival order) and
+//       UI_MSG_TOURNAMENT_INSTANCE_CHANGED {tournament id, instance} is
+//       broadcast;
+//   380 {u32 tournament id, u16 instance (0: none), u8 (unused), str64
+//       (unused)}: the instance of the player's own entry in the tournament;
+//   376 {u32 tournament id}: the tournament's parties are forgotten (its
+//       instances are drawn anew).
+// 380 and 376 broadcast UI_MSG_TOURNAMENTS_CHANGED. A row for a tournament
+// not listed, an instance of 0 or beyond its instance count, a count above
+// MISSION_TOURNAMENT_PARTIES_MAX, a 381 out of order or without an answer
+// begun, a 379 that ends no answer or one with fewer parties than begun is
+// dropped with a log line (the instance keeps what it had); an opponent
+// index that names no other party of the answer reads as none, logged. At
+// most MISSION_TOURNAMENT_INSTANCES_KEPT instances are kept (the oldest goes).
+constexpr uint32_t MISSION_TOURNAMENT_PARTIES_MAX = 128, MISSION_TOURNAMENT_INSTANCES_KEPT = 32;
+constexpr uint32_t MISSION_TOURNAMENT_PARTY_NAME_CHARS = 64, MISSION_TOURNAMENT_PARTY_TAG_CHARS = 6;
+struct MissionCliTournamentParty {
+    wchar_t  name[MISSION_TOURNAMENT_PARTY_NAME_CHARS + 1];
+    wchar_t  tag[MISSION_TOURNAMENT_PARTY_TAG_CHARS + 1];   // empty: none
+    int32_t  opponent;                                       // index in the instance, -1 none
+    uint32_t counters[2][6];
+    uint32_t seed, active, position, state;
+};
+// The index-th party of the instance (null past the last, or for an
+// instance never answered); valid until the next tournament row.
+const MissionCliTournamentParty* MissionCliTournamentGetParty(uint32_t tournament, uint32_t instance, uint32_t index);
+uint32_t MissionCliTournamentGetPartyCount(uint32_t tournament, uint32_t instance);
+// The instance of the player's own entry in the tournament; 0 for none.
+uint32_t MissionCliTournamentGetOwnInstance(uint32_t tournament);
+// Asks for the instance's parties (message 157); nothing for tournament 0
+// or instance 0.
+void     MissionCliTournamentRequestInstance(uint32_t tournament, uint32_t instance);
+// The parties a test plays with: they replace the instance's (positions
+// numbered as an answer would), no broadcast; and the own instance.
+void MissionCliSetTournamentPartiesForTest(uint32_t tournament, uint32_t instance,
+                                           const MissionCliTournamentParty* parties, uint32_t count);
+void MissionCliSetTournamentOwnInstanceForTest(uint32_t tournament, uint32_t instance);
+
+// The observable games the game server lists, asked for with message 150
+// (no fields) and answered with row 411 {u32 byte count, bytes}: the games
+// one after another, each a head of seven u32 {game key (0 none), mission,
+// minutes it has run, kind (0-9), event (0 none, 1-24, 100-102), unused,
+// team count (1 or 2)} followed by that many teams of 80 bytes {u32 colour
+// id (0 none), u32 unused, u32 has cape, 28 bytes of cape, 20 UTF-16 units of
+// name}. The row replaces the table (at most MISSION_OBSERVE_GAMES games) and
+// broadcasts UI_MSG_OBSERVE_LIST_UPDATED. A row whose bytes end inside a
+// game, or hold a key of 0, a repeated key, a team count outside 1..2 or a
+// name with control characters, is dropped whole with a log line (the table
+// keeps what it had); a kind of 10 or more is kept (its category is the
+// last, "other") and logged.
+constexpr uint32_t MISSION_OBSERVE_GAMES = 64, MISSION_OBSERVE_NAME_CHARS = 20;
+constexpr uint32_t MISSION_OBSERVE_REQUEST_MS = 15000;
+struct MissionCliObserveTeam {
+    uint32_t colorId;
+    uint32_t unused;
+    uint32_t hasCape;
+    uint8_t  cape[28];
+    wchar_t  name[MISSION_OBSERVE_NAME_CHARS + 1];   // literal
+};
+struct MissionCliObserveRecord {
+    uint32_t              key, mission, minutes, kind, event, unused, teamCount;
+    MissionCliObserveTeam teams[2];
+};
+uint32_t                     MissionCliObserveGetCount();
+// By index (null past the last) and by key (null for none); valid until the
+// next list.
+const MissionCliObserveRecord* MissionCliObserveGetGame(uint32_t index);
+const MissionCliObserveRecord* MissionCliObserveFindGame(uint32_t key);
+// Sends message 150 unless the last one went less than
+// MISSION_OBSERVE_REQUEST_MS ago; then broadcasts UI_MSG_OBSERVE_LIST_UPDATED
+// at once instead.
+void MissionCliObserveRequestList();
+// Sends message 148 {u32 key} for a listed game; a key not listed is logged
+// and not sent.
+void MissionCliObserveGame(uint32_t key);
+// The games a test plays with (copied; no broadcast); null also forgets
+// the request clock (the next request is sent).
+void MissionCliSetObserveGamesForTest(const MissionCliObserveRecord* games, uint32_t count);
+// Test seam: the mission client's requests go to proc (null: the game
+// server again).
+typedef void (*MissionSendProc)(const void* record, uint32_t bytes);
+void MissionCliSetSendForTest(MissionSendProc proc);
 uint32_t MissionCliGetPvpAccess();
 uint32_t MissionCliGetPvmAccess();
 // The PvM chapter bits the account's content words grant (bit n: chapter

@@ -1,8 +1,8 @@
 // The mission module's messages on the game-server channel (0): 15 messages the client sends (codes
 // 142-157) and 67 it receives (codes 371-438), registered before main. The instance (414), map-load
-// (425), progress (421, 422), team party (435) and tournament (374, 375, 377) rows go to the mission
-// client's handler, and so do the match displays' rows (388, 390-392, 427-430); every other received
-// message is accepted as it is.
+// (425), progress (421, 422), team party (435), tournament (374-381) and observable game (411) rows go
+// to the mission client's handler, and so do the match displays' rows (388, 390-392, 427-430); every
+// other received message is accepted as it is.
 #include "sk/mission/MissionMsg.h"
 #include "sk/net/cli/GcCatalogue.h"
 
@@ -148,12 +148,12 @@ static const MsgRecvDef s_recv[] = {
     { s_recv373, MSG_ROW_WORDS(s_recv373), MsgDispatchAccept },
     { s_recv374, MSG_ROW_WORDS(s_recv374), MissionMsgOnRow },
     { s_recv375, MSG_ROW_WORDS(s_recv375), MissionMsgOnRow },
-    { s_recv376, MSG_ROW_WORDS(s_recv376), MsgDispatchAccept },
+    { s_recv376, MSG_ROW_WORDS(s_recv376), MissionMsgOnRow },
     { s_recv377, MSG_ROW_WORDS(s_recv377), MissionMsgOnRow },
-    { s_recv378, MSG_ROW_WORDS(s_recv378), MsgDispatchAccept },
-    { s_recv379, MSG_ROW_WORDS(s_recv379), MsgDispatchAccept },
-    { s_recv380, MSG_ROW_WORDS(s_recv380), MsgDispatchAccept },
-    { s_recv381, MSG_ROW_WORDS(s_recv381), MsgDispatchAccept },
+    { s_recv378, MSG_ROW_WORDS(s_recv378), MissionMsgOnRow },
+    { s_recv379, MSG_ROW_WORDS(s_recv379), MissionMsgOnRow },
+    { s_recv380, MSG_ROW_WORDS(s_recv380), MissionMsgOnRow },
+    { s_recv381, MSG_ROW_WORDS(s_recv381), MissionMsgOnRow },
     { s_recv382, MSG_ROW_WORDS(s_recv382), MsgDispatchAccept },
     { s_recv383, MSG_ROW_WORDS(s_recv383), MsgDispatchAccept },
     { s_recv384, MSG_ROW_WORDS(s_recv384), MsgDispatchAccept },
@@ -182,7 +182,7 @@ static const MsgRecvDef s_recv[] = {
     { s_recv408, MSG_ROW_WORDS(s_recv408), MsgDispatchAccept },
     { s_recv409, MSG_ROW_WORDS(s_recv409), MsgDispatchAccept },
     { s_recv410, MSG_ROW_WORDS(s_recv410), MsgDispatchAccept },
-    { s_recv411, MSG_ROW_WORDS(s_recv411), MsgDispatchAccept },
+    { s_recv411, MSG_ROW_WORDS(s_recv411), MissionMsgOnRow },
     { s_recv412, MSG_ROW_WORDS(s_recv412), MsgDispatchAccept },
     { s_recv413, MSG_ROW_WORDS(s_recv413), MsgDispatchAccept },
     { s_recv414, MSG_ROW_WORDS(s_recv414), MissionMsgOnRow },

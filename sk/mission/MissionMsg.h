@@ -28,3 +28,19 @@ void     MissionTournamentsReset();
 // broadcast goes through proc. Reset drops the boxes and the clock.
 uint32_t MissionScoreOnRow(const void* record, MissionProgressBroadcast broadcast);
 void     MissionScoreReset();
+
+// The tournament instances' parties (376, 378-381), read by
+// MissionTournamentParties.cpp; Reset drops them all.
+uint32_t MissionTournamentPartiesOnRow(const void* record, MissionProgressBroadcast broadcast);
+void     MissionTournamentPartiesReset();
+
+// The observable games (row 411), read by MissionObserve.cpp; Reset drops
+// the table and the request clock.
+uint32_t MissionObserveOnRow(const void* record, MissionProgressBroadcast broadcast);
+void     MissionObserveReset();
+
+// Sends a request on the game-server connection (or to the test's seam).
+void MissionMsgSend(const void* record, uint32_t bytes);
+// Broadcasts an interface message as the mission client does (or to the
+// test's seam).
+void MissionMsgBroadcast(uint32_t msgId, void* param);

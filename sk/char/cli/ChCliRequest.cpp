@@ -146,6 +146,8 @@ void CharCliSetAgentAiMode(uint32_t agent, uint32_t mode) {
 
 void CharCliSendMarkerClick(uint32_t markerId) { CharMsgSendMarkerClick(markerId); }
 
+void CharCliSetObserverFollow(uint32_t follow) { CharMsgSendValue(37, follow ? 1 : 0); }
+
 void CharCliCommandAgentTarget(uint32_t agent, uint32_t target) { CharMsgSendCommandAgentTarget(agent, target); }
 void CharCliCommandAgent(uint32_t agent) { CharMsgSendCommandAgent(agent); }
 

@@ -221,6 +221,8 @@ uint32_t ItemCliInventoryCollect(uint32_t inventory, uint32_t max, uint32_t* out
 // The next item of the player's carried bags after previous (0: from the
 // start) whose type is the given one; 0 when none.
 uint32_t ItemCliInventoryGetNextItem(uint32_t type, uint32_t previous);
+// The same by item code (ITEM_MODIFIER_ITEM_CODE of the item's detail row).
+uint32_t ItemCliInventoryGetNextItemOfCode(uint32_t code, uint32_t previous);
 
 // --- Item facts ---------------------------------------------------------------------
 
@@ -296,7 +298,37 @@ constexpr uint32_t ITEM_BOOK_TYPE_NOTE     = 3;
 constexpr uint32_t ITEM_BOOK_TYPE_NONE     = 4;
 struct ItemCliBookDef {
     uint32_t book, bookType, pageSlots;
+    uint32_t flags;          // ITEM_BOOK_FLAG_*
+    uint32_t titleText;      // 100298: none
+    uint32_t coverFileId;    // archive file id of the cover picture; 0: none
 };
+constexpr uint32_t ITEM_BOOK_FLAG_ACTION = 2;   // the book offers its own action (message 107)
+// A page slot of a book: the item code of the page item that fills it
+// (ITEM_BOOK_PAGE_NO_ITEM: none; the slot's presence comes from the page mask
+// alone), its 0-based number, its flags (ITEM_BOOK_PAGE_*) and the file id of
+// its picture (0: none). The codes are the client's own: page slot s of book
+// b is filled by item code ITEM_BOOK_PAGE_CODE_FIRST + b * 18 + s, except in
+// book 12, whose slots go by threes (slots 3k .. 3k + 2 share the code of slot
+// 3k), and the notes, whose pages no item fills.
+constexpr uint32_t ITEM_BOOK_PAGE_NO_ITEM     = 0xFFFFFFFF;
+constexpr uint32_t ITEM_BOOK_PAGE_CODE_FIRST  = 0x40000;
+constexpr uint32_t ITEM_BOOK_PAGE_COMPOSITE   = 1;   // the picture is a composite file id
+constexpr uint32_t ITEM_BOOK_PAGE_ICON        = 2;   // the picture is a 64 x 64 icon
+constexpr uint32_t ITEM_BOOK_PAGE_REMOVABLE   = 4;   // the page can be taken out
+struct ItemCliBookPageDef {
+    uint32_t itemCode, pageNumber, flags, fileId;
+};
+// False (and a zeroed def) for a book without that slot.
+bool ItemCliGetBookPageDef(uint32_t book, uint32_t slot, ItemCliBookPageDef* def);
+// The texts of a page slot of a book item (coded strings the client owns);
+// every one null when the client has none.
+struct ItemCliBookPageText {
+    const wchar_t *title, *missingTitle, *body, *description;
+};
+ItemCliBookPageText ItemCliGetBookPageText(uint32_t item, uint32_t slot);
+// The first page slot of a book that an item fills (by its item code); -1
+// for an item without an item code or one that fills none.
+int32_t ItemCliGetBookSlotOfItem(uint32_t book, uint32_t item);
 // The row of a book; the row without a book (type 4, no pages) for book
 // ITEM_BOOK_NONE or beyond.
 ItemCliBookDef ItemCliGetBookDef(uint32_t book);
@@ -305,6 +337,8 @@ ItemCliBookDef ItemCliGetBookDef(uint32_t book);
 // when none): bit n set = page slot n is in the book. A detail row naming a
 // book out of range, a book without pages, or mask bits beyond the book's
 // page slots is dropped whole (logged), so a kept book always fits its mask.
+// A detail row that changes a kept book's mask broadcasts UI_MSG_ITEM_UPDATED
+// {item} (the open book re-reads its pages).
 uint32_t ItemCliGetBook(uint32_t item);
 uint32_t ItemCliGetBookPageMask(uint32_t item);
 // The crafter's costs of one unit of a product.

@@ -169,7 +169,12 @@ uint32_t ItemCliInventoryCollect(uint32_t inventory, uint32_t max, uint32_t* out
     return n;
 }
 
-uint32_t ItemCliInventoryGetNextItem(uint32_t type, uint32_t previous) {
+namespace {
+
+// The next item of the player's carried bags after previous (0: from the
+// start) that the test takes.
+template <class Test>
+uint32_t NextCarried(uint32_t previous, Test test) {
     bool passed = previous == 0;
     for (uint32_t b = 0; b < ITEM_BAG_CARRIED; ++b) {
         const ItemCliBag* bag = ItemCliPlayerBag(b);
@@ -177,12 +182,22 @@ uint32_t ItemCliInventoryGetNextItem(uint32_t type, uint32_t previous) {
             const uint32_t item = bag->items[s];
             if (!item)
                 continue;
-            if (passed && Known(item) && Known(item)->data.type == type)
+            if (passed && Known(item) && test(*Known(item)))
                 return item;
             passed = passed || item == previous;
         }
     }
     return 0;
+}
+
+}  // namespace
+
+uint32_t ItemCliInventoryGetNextItem(uint32_t type, uint32_t previous) {
+    return NextCarried(previous, [type](const ItemCliItem& it) { return it.data.type == type; });
+}
+
+uint32_t ItemCliInventoryGetNextItemOfCode(uint32_t code, uint32_t previous) {
+    return NextCarried(previous, [code](const ItemCliItem& it) { return it.hasItemCode && it.itemCode == code; });
 }
 
 // --- Gold -------------------------------------------------------------------------------

@@ -454,6 +454,7 @@ bool OnDetail(const void* record) {
         if (f.pageMask >> def.pageSlots)
             return Drop(row.code, "page mask beyond the book's pages", f.pageMask);
     }
+    const bool maskChanged = it->book != ITEM_BOOK_NONE && f.book == it->book && f.pageMask != it->bookPageMask;
     it->book = f.book;
     it->bookPageMask = f.pageMask;
     it->targetType = f.targetType;
@@ -471,6 +472,8 @@ bool OnDetail(const void* record) {
     it->formula = row.formula;
     it->modifierClass = row.modifierClass;
     it->description = description;
+    if (maskChanged)
+        ItemCliBroadcast(UI_MSG_ITEM_UPDATED, (void*)&row.item);
     return true;
 }
 

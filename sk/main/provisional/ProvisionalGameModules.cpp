@@ -8,8 +8,3 @@
 #include "sk/ui/game/GmViewModules.h"
 #include "sk/ui/game/party/PtFrame.h"
 
-uint32_t GmPopupWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_CREATE)
-        NOT_YET("GmPopupWindowProc");
-    return GmDialogStandInProc(hdr, param, result);
-}

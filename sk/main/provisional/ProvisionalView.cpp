@@ -68,16 +68,6 @@ bool MissionCliIsChapterFive() {
     return false;
 }
 
-// --- The HUD's shared pieces ------------------------------------------------------------
-
-// The HUD window of a screen not in the program yet: an empty frame,
-// logging once under its name when first made.
-uint32_t GmObserveAutoProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == FRAME_MSG_CREATE)
-        NOT_YET("GmObserveAutoProc");
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
-
 // --- Post-processing's missing effects -------------------------------------------------------
 
 void GmViewScreenBrightness(float, float) { NOT_YET("the brightness fade"); }

@@ -7,10 +7,8 @@
 
 #include <cstdint>
 
-// The observer's automatic-choice panel ("ObserveAuto", child 86 while
-// observing) and the mission status inside its placement container
-// ("MissionStatus", child 85).
-uint32_t GmObserveAutoProc(const FrameMsgHdr* hdr, void* param, void* result);
+// The mission status inside its placement container ("MissionStatus",
+// child 85).
 uint32_t GmMissionStatusProc(const FrameMsgHdr* hdr, void* param, void* result);
 
 // The cinematic's letterbox band at the top of the screen (its height is

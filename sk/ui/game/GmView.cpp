@@ -31,6 +31,7 @@
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmChat.h"
 #include "sk/ui/game/GmHud.h"
+#include "sk/ui/game/ObGame.h"
 #include "sk/ui/game/GmLabel.h"
 #include "sk/ui/game/GmMatch.h"
 #include "sk/ui/game/GmStartMenu.h"
@@ -235,7 +236,7 @@ void CreateStartMenuIcons(uint32_t view) {
 
 void CreateHud(uint32_t view) {
     if (Observing()) {
-        CreateHudChild(view, {86, L"ObserveAuto", 0, 0, 743, GmObserveAutoProc});
+        CreateHudChild(view, {86, L"ObserveAuto", 0, 0, 743, ObObserveAutoProc});
         CreateHudChild(view, {88, L"ObservedPartiesHud", 0, -3, 744, PtObservedHudProc});
     } else {
         CreatePlayerHud(view);

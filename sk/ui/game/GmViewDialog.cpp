@@ -2,6 +2,7 @@
 // toggle a dialog and keep its placement and shown state in the window
 // preferences.
 #include "sk/ui/game/GmViewDialog.h"
+#include "sk/ui/game/AtnWindow.h"
 #include "sk/ui/game/GmAgentCommander.h"
 #include "sk/ui/game/GmAttrib.h"
 #include "sk/ui/game/GmChat.h"
@@ -21,6 +22,7 @@
 #include "sk/ui/game/GmSkillDialogs.h"
 #include "sk/ui/game/GmTrade.h"
 #include "sk/ui/game/GmView.h"
+#include "sk/ui/game/ObGame.h"
 #include "sk/ui/game/GmAnnouncement.h"
 #include "sk/ui/game/GmFriends.h"
 #include "sk/ui/game/GmHairStyle.h"
@@ -32,6 +34,7 @@
 #include "sk/ui/game/party/PtSearch.h"
 #include "sk/ui/game/templates/TemplatesCode.h"
 #include "sk/ui/game/templates/TemplatesLoadSave.h"
+#include "sk/ui/game/templates/TemplatesManage.h"
 #include "sk/ui/game/vote/GmVote.h"
 #include "sk/ui/game/guild/GuildWindow.h"
 #include "base/os/Err.h"
@@ -57,7 +60,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {GmAgentCommanderProc, L"AgentCommander6", 0x63, 0x20, 1, NT, 297, NM, 97},
     {GmAnnouncementProc, L"Announcement", 0x59, 0x20, 0, 823, NA, NM, NP},
     {GmAttribFrameProc, L"Attributes", 0x59, 0x20, 1, 706, 138, 1, 54},
-    {STANDIN, L"AutoTourn", 0x59, 0x20, 0, NT, NA, NM, 55},
+    {AtnWindowProc, L"AutoTourn", 0x59, 0x20, 0, NT, NA, NM, 55},
     {GmDeckBuilderProc, L"DeckBuilder", 0x59, 0x20, 1, NT, 143, 2, 56},
     {GmDyeProc, L"Dye", 0x59, 0x20, 0, 56399, NA, NM, 57},
     {STANDIN, L"FeatBoard", 0x59, 0x20, 0, NT, NA, NM, NP},
@@ -74,7 +77,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {GmMapWindowProc, L"MapWindow", 0x59, 0x20, 1, NT, 182, 9, 66},
     {GmMercRosterProc, L"MercenaryRoster", 0x41, 0x20, 0, 93655, NA, NM, NP},
     {GmNpcInteractProc, L"NPCInteract", 0x1, 0x20, 0, NT, NA, NM, NP},
-    {STANDIN, L"ObserveSelect", 0x59, 0x20, 1, 827, 194, 10, 68},
+    {ObGameSelectProc, L"ObserveSelect", 0x59, 0x20, 1, 827, 194, 10, 68},
     {PtBattleGuideProc, L"PartyBattle", 0x59, 0x20, 0, NT, NA, NM, 71},
     {PtMinionsProc, L"PartyMinions", 0x59, 0x20, 3, 88052, 253, NM, 93},
     {PtSearchProc, L"PartySearch", 0x59, 0x20, 1, 52266, 191, 14, 73},
@@ -98,7 +101,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {TemplatesCodeProc, L"TempltCodeSkill", 0x41, 0x20, 0, 50526, 210, NM, NP},
     {TemplatesLoadProc, L"TempltLoadEquip", 0x59, 0x20, 0, 50525, 209, NM, 85},
     {TemplatesLoadProc, L"TempltLoadSkill", 0x59, 0x20, 0, 50526, 210, NM, 85},
-    {STANDIN, L"TempltManage", 0x59, 0x20, 0, 54203, 211, NM, 87},
+    {TemplatesManageProc, L"TempltManage", 0x59, 0x20, 0, 54203, 211, NM, 87},
     {TemplatesSaveProc, L"TempltSaveEquip", 0x59, 0x20, 0, 50530, 212, NM, 88},
     {TemplatesSaveProc, L"TempltSaveSkill", 0x59, 0x20, 0, 50531, 213, NM, 89},
     {GmTradeDlgProc, L"DlgTrade", 0x41, 0x20, 0, NT, NA, NM, 90},

@@ -3,6 +3,7 @@
 // deck builder's first opening, the label preferences and the start-menu
 // items.
 #include "sk/ui/game/GmViewHandlers.h"
+#include "sk/ui/game/book/BkMain.h"
 #include "sk/ui/game/score/ScoreSummary.h"
 #include "sk/const/ConstText.h"
 #include "base/rtl/Log.h"
@@ -110,11 +111,6 @@ const uint32_t s_messages[] = {
     UI_MSG_SHOW_REDIRECT,           UI_MSG_OPEN_BOOK,                UI_MSG_CHAR_STAT_CHANGED,
     UI_MSG_AGENT_SELECTION_CHANGED,
 };
-
-uint32_t PopupCreate(uint32_t view, uint32_t style, uint32_t code, const void* param, const wchar_t* name) {
-    uint32_t frame = FrameCreate(view, style, code, GmPopupWindowProc, param, name);
-    return FrameIsValid(frame) ? frame : 0;
-}
 
 void OnItemAcquired(uint32_t view, const uint32_t* words) {
     ItemCliData data = {};
@@ -345,12 +341,12 @@ void OnBook(uint32_t view, void* param) {
     GmViewCloseNpcDialogs(view);
     uint32_t frame = FrameGetChild(view, CHILD_BOOK);
     if (!frame) {
-        frame = PopupCreate(view, 32, CHILD_BOOK, nullptr, L"Book");
-        if (!frame)
+        frame = FrameCreate(view, 32, CHILD_BOOK, BkMainProc, nullptr, L"Book");
+        if (!FrameIsValid(frame))
             return;
         FrameApplyForm(view, L"GmView");
     }
-    FrameSendMsg(frame, GM_VIEW_CLASS_MSG_FIRST, param, nullptr);
+    FrameSendMsg(frame, BK_MAIN_MSG_OPEN, param, nullptr);
 }
 
 void OnStatChanged(uint32_t view, uint32_t stat) {

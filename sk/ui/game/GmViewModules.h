@@ -73,12 +73,11 @@ void TradeCliRequest(uint32_t agent);
 // --- Windows the view creates ---------------------------------------------------------
 
 // The party window (child 89), the hint pop-up (child 270), the
-// quest-complete window (child 8), the score summary (child 100), the
-// redirect (child 90) and the book (child 10): each reads what the view
-// sends it. The split-to-bag window (child 107) is the item quantity dialog
+// quest-complete window (child 8), the score summary (child 100) and the
+// redirect (child 90): each reads what the view sends it; the book (child
+// 10) is the "Book" window (sk/ui/game/book/BkMain.h). The split-to-bag window (child 107) is the item quantity dialog
 // (GmItemSplit.h).
 uint32_t GmPartyWindowProc(const FrameMsgHdr* hdr, void* param, void* result);
-uint32_t GmPopupWindowProc(const FrameMsgHdr* hdr, void* param, void* result);
 
 // --- Start menu ---------------------------------------------------------------------------
 

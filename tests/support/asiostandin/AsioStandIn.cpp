@@ -2,22 +2,114 @@
 // its state lists (any other class gets the first entry's settings), answers
 // the driver slots from those settings and records what it is asked. The
 // test drives the buffer switches itself through the recorded callbacks.
+//
+// Unconfigured (no class listed, as in a program that is not a test) it is a
+// playing driver: two inputs and two outputs of 32-bit samples, 512 frames
+// at 44100 Hz, a thread of its own switching the halves in real time, and
+// outputs 0 and 1 appended as 16-bit stereo to the raw file the environment
+// variable SK_ASIO_STANDIN_RAW names (nothing is written without it).
 #include "AsioStandIn.h"
 
 #include <windows.h>
 #include <objbase.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
 
 AsioStandInState s_state;
 
+AsioStandInClass DefaultClass() {
+    AsioStandInClass c = {};
+    strcpy(c.name, "Skarnhold stand-in ASIO");
+    c.version = 1;
+    c.inputs = 2;
+    c.outputs = 2;
+    c.minimum = c.maximum = c.preferred = 512;
+    c.granularity = 0;
+    c.rate = 44100.0;
+    for (int k = 0; k < kAsioStandInChannels; ++k)
+        c.types[k] = Aural::ASIO_TYPE_INT32_LSB;
+    return c;
+}
+
 AsioStandInClass* ClassOf(REFCLSID id) {
+    static AsioStandInClass s_default = DefaultClass();
     for (int i = 0; i < s_state.classCount; ++i)
         if (IsEqualGUID(s_state.classes[i].classId, id))
             return &s_state.classes[i];
-    return s_state.classCount > 0 ? &s_state.classes[0] : nullptr;
+    return s_state.classCount > 0 ? &s_state.classes[0] : &s_default;
+}
+
+// The playing driver's thread: one switch per half, on a clock that does not
+// drift, until the stop event.
+struct Player {
+    HANDLE  thread = nullptr;
+    HANDLE  stop = nullptr;
+    FILE*   raw = nullptr;
+    long    frames = 0;
+    int64_t position = 0;
+};
+
+Player s_player;
+
+void WriteOutputs(long half) {
+    Aural::AsioBufferRecord* r = s_state.records;
+    if (!s_player.raw || !r || s_state.createdCount < 4)
+        return;
+    const int32_t* left = (const int32_t*)r[2].halves[half];
+    const int32_t* right = (const int32_t*)r[3].halves[half];
+    int16_t        frame[2];
+    for (long j = 0; j < s_player.frames; ++j) {
+        frame[0] = (int16_t)(left[j] >> 16);
+        frame[1] = (int16_t)(right[j] >> 16);
+        fwrite(frame, sizeof(frame), 1, s_player.raw);
+    }
+    fflush(s_player.raw);
+}
+
+DWORD WINAPI Play(void*) {
+    LARGE_INTEGER frequency, start, now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    for (int64_t n = 0;; ++n) {
+        QueryPerformanceCounter(&now);
+        double due = (double)(n * s_player.frames) / 44100.0;
+        double at = (double)(now.QuadPart - start.QuadPart) / (double)frequency.QuadPart;
+        DWORD  wait = due > at ? (DWORD)((due - at) * 1000.0) : 0;
+        if (WaitForSingleObject(s_player.stop, wait) == WAIT_OBJECT_0)
+            return 0;
+        long half = (long)(n & 1);
+        if (s_state.callbacks && s_state.callbacks->bufferSwitch)
+            s_state.callbacks->bufferSwitch(half, 0);
+        s_player.position += s_player.frames;
+        WriteOutputs(half);
+    }
+}
+
+void StartPlayer(long frames) {
+    if (s_player.thread)
+        return;
+    s_player.frames = frames;
+    char path[MAX_PATH];
+    DWORD n = GetEnvironmentVariableA("SK_ASIO_STANDIN_RAW", path, sizeof(path));
+    if (n > 0 && n < sizeof(path))
+        s_player.raw = fopen(path, "ab");
+    s_player.stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    s_player.thread = CreateThread(nullptr, 0, Play, nullptr, 0, nullptr);
+}
+
+void StopPlayer() {
+    if (!s_player.thread)
+        return;
+    SetEvent(s_player.stop);
+    WaitForSingleObject(s_player.thread, INFINITE);
+    CloseHandle(s_player.thread);
+    CloseHandle(s_player.stop);
+    if (s_player.raw)
+        fclose(s_player.raw);
+    s_player = Player();
 }
 
 class Driver final : public Aural::AsioDriver {
@@ -53,8 +145,16 @@ public:
     }
     long getDriverVersion() override { return mSettings.version; }
     void getErrorMessage(char* text) override { strcpy(text, "stand-in refused"); }
-    long start() override { return ++s_state.starts, 0; }
-    long stop() override { return ++s_state.stops, 0; }
+    long start() override {
+        ++s_state.starts;
+        if (s_state.classCount == 0)
+            StartPlayer(mSettings.preferred);
+        return 0;
+    }
+    long stop() override {
+        StopPlayer();
+        return ++s_state.stops, 0;
+    }
     long getChannels(long* inputs, long* outputs) override {
         *inputs = mSettings.inputs;
         *outputs = mSettings.outputs;
@@ -77,7 +177,7 @@ public:
     long reserved15(void*, long*) override { return -1; }
     long reserved16(long) override { return -1; }
     long getSamplePosition(int64_t* position, int64_t* stamp) override {
-        *position = mPosition;
+        *position = s_player.position;
         *stamp = 0;
         return 0;
     }
@@ -107,7 +207,10 @@ public:
         }
         return 0;
     }
-    long disposeBuffers() override { return ++s_state.disposes, 0; }
+    long disposeBuffers() override {
+        StopPlayer();
+        return ++s_state.disposes, 0;
+    }
     long reserved21() override { return -1; }
     long reserved22(long, void*) override { return -1; }
     long outputReady() override {
@@ -119,7 +222,6 @@ private:
     AsioStandInClass mSettings;
     CLSID            mId;
     ULONG            mRefs = 1;
-    int64_t          mPosition = 0;
 };
 
 class Factory final : public IClassFactory {

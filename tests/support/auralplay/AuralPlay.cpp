@@ -3,10 +3,14 @@
 // can be heard with chosen parameters.
 //
 //   AuralPlay.exe --list
-//   AuralPlay.exe [--out FILE.wav] [--spectrum] [--profile] INPUT.wav [EFFECT[:INDEX=VALUE,...]]...
+//   AuralPlay.exe [--out FILE.wav | --output NAME] [--spectrum] [--profile] INPUT.wav [EFFECT[:INDEX=VALUE,...]]...
 //
 // --spectrum prints the voice's loudest frequency twice a second; --profile
 // starts the profiling server (port 9264 on the loopback address) for a tool.
+// --output plays on the named output: dsound, winmm, wasapi, asio or openal
+// (the build's stand-in drivers: asio needs tools/asio-standin.sh; openal
+// finds the stand-in library in the folder "openal" beside AuralPlay.exe,
+// which logs its calls into the file SK_OPENAL_STANDIN_LOG names).
 //
 // An effect is named by its registered name in lower case without spaces
 // and without the leading "aural" ("compressor", "sfxreverb"); the chain
@@ -28,9 +32,37 @@
 #include "External/Src/Aural/src/aural_soundi.h"
 #include "External/Src/Aural/src/aural_systemi.h"
 
+#include <windows.h>
+
 using namespace Aural;
 
 namespace {
+
+// An output by name; -1 for an unknown one.
+int OutputByName(const char* name) {
+    static const struct {
+        const char* name;
+        int         type;
+    } kOutputs[] = {{"dsound", AURAL_OUTPUTTYPE_DSOUND}, {"winmm", AURAL_OUTPUTTYPE_WINMM},
+                    {"wasapi", AURAL_OUTPUTTYPE_WASAPI}, {"asio", AURAL_OUTPUTTYPE_ASIO},
+                    {"openal", AURAL_OUTPUTTYPE_OPENAL}};
+    for (const auto& o : kOutputs)
+        if (!strcmp(o.name, name))
+            return o.type;
+    return -1;
+}
+
+// The folder "openal" beside the program joins the library search.
+void AddStandInFolder() {
+    wchar_t path[MAX_PATH];
+    DWORD   n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    while (n > 0 && path[n - 1] != L'\\' && path[n - 1] != L'/')
+        --n;
+    if (n == 0 || n + 7 >= MAX_PATH)
+        return;
+    wcscpy(path + n, L"openal");
+    AddDllDirectory(path);
+}
 
 std::string ShortName(const char* name) {
     std::string s;
@@ -121,6 +153,7 @@ int main(int argc, char** argv) {
     bool                     list  = false;
     bool                     spectrum = false;
     unsigned int             flags    = 0;
+    int                      output   = 0;
     std::vector<std::string> chain;
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--list"))
@@ -131,6 +164,10 @@ int main(int argc, char** argv) {
             flags |= 0x20;
         else if (!strcmp(argv[i], "--out") && i + 1 < argc)
             out = argv[++i];
+        else if (!strcmp(argv[i], "--output") && i + 1 < argc) {
+            if ((output = OutputByName(argv[++i])) < 0)
+                return Usage();
+        }
         else if (!input)
             input = argv[i];
         else
@@ -143,7 +180,9 @@ int main(int argc, char** argv) {
     if (System_Create(&handle) != AURAL_RESULT_OK)
         return 1;
     SystemI*     system = (SystemI*)handle;
-    AURAL_RESULT result = system->setOutput(out ? AURAL_OUTPUTTYPE_WAVWRITER_NRT : (AURAL_OUTPUTTYPE)0);
+    if (output == AURAL_OUTPUTTYPE_OPENAL)
+        AddStandInFolder();
+    AURAL_RESULT result = system->setOutput(out ? AURAL_OUTPUTTYPE_WAVWRITER_NRT : (AURAL_OUTPUTTYPE)output);
     if (result == AURAL_RESULT_OK)
         result = system->init(32, flags, (void*)out);
     if (result != AURAL_RESULT_OK) {

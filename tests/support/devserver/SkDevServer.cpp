@@ -12,6 +12,8 @@
 // for the session, GcLoopbackFriends.h) and a few walkers
 // on the map, keeps the agents' clock going by
 // the real time (pausing it once for 2 s) and prints what the client sends.
+// A mentor's chat line carries a skill template's link, which opens the
+// code window (tests/support/GcLoopbackTemplates.h).
 // With --guild the player leads a guild of six in an alliance of three, with
 // a message of the day, history and two invitations
 // (tests/support/GcLoopbackGuild.h).
@@ -69,6 +71,9 @@
 // wolf fangs for rewards and sells upgrades by profession; the merchant's
 // wares carry crafter's formulas and the pack holds their materials
 // (--merchant-only keeps the collector away, not the materials).
+// The backpack holds a bound book, a cipher and a note with page items
+// (tests/support/GcLoopbackBooks.h): using a book opens it, its pages go in
+// and out.
 // Account creations and addresses are accepted (GcLoopbackAccount.h);
 // --account-kind N is the kind word of the login reply (default 85).
 // The file server on 127.0.0.1 (a free port, printed before the login
@@ -84,6 +89,7 @@
 #include "GcLoopbackAccount.h"
 #include "GcLoopbackBlurbs.h"
 #include "GcLoopbackBattle.h"
+#include "GcLoopbackObserve.h"
 #include "GcLoopbackCapture.h"
 #include "GcLoopbackCinematic.h"
 #include "GcLoopbackCommanders.h"
@@ -105,11 +111,13 @@
 #include "GcLoopbackStylist.h"
 #include "GcLoopbackScore.h"
 #include "GcLoopbackTeams.h"
+#include "GcLoopbackTemplates.h"
 #include "GcLoopbackTrade.h"
 #include "GcLoopbackGuild.h"
 #include "GcLoopbackRegistrar.h"
 #include "GcLoopbackUnlock.h"
 #include "GcLoopbackVendor.h"
+#include "GcLoopbackBooks.h"
 #include "GcLoopbackCollector.h"
 #include "GcTestCharacters.h"
 #include "GcTestAgents.h"
@@ -430,9 +438,11 @@ void StartAgents(CGcTestServer& server, CGcTestAgentLoop& loop, const GcLoopback
     if (world.mapKind == 0)
         for (const CGcRecord& r : GcLoopbackSearchScript())
             server.Send(r);
-    if (world.mapKind == 0 && world.mission == GC_LOOPBACK_BATTLE_OUTPOST_MISSION)
+    if (world.mapKind == 0 && world.mission == GC_LOOPBACK_BATTLE_OUTPOST_MISSION) {
         for (const CGcRecord& r : GcLoopbackBattleOutpostScript())
             server.Send(r);
+        server.Send(GcLoopbackTournamentOwnEntry());
+    }
     char line[160];
     snprintf(line, sizeof(line),
              "game: %u walkers created (agents %u..%u), the player's character is agent %u, the gadget agent %u",
@@ -594,6 +604,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
         CGcTestAgentLoop loop(WALKERS, SK_AGENTDEF_CHAR, world.startX + 100.0f, world.startY - 100.0f, 200.0f,
                               CHAR_CLASS_MONSTER_BASE + WALKER_MONSTER);
         StartAgents(game.Server(), loop, world);
+        game.Server().Send(GcLoopbackTemplateLinkLine());
         game.Server().Send(GcLoopbackChatLine(10, L"Welcome to the loopback server."));
         for (const CGcRecord& r : GcLoopbackLatencyRows())
             game.Server().Send(r);
@@ -606,6 +617,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
             vendor.Join(game.Server(), world);
         CGcLoopbackCollector collector(others);
         collector.Join(game.Server(), world);
+        CGcLoopbackBooks books;
+        books.Join(game.Server());
         CGcLoopbackTrainer trainer(s_vendorRefuse, 1);
         if (others)
             trainer.Join(game.Server(), world);
@@ -761,6 +774,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                     Print(("game: " + note).c_str());
                 if (std::string note = capture.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
+                if (std::string note = books.Hear(game.Server(), r); !note.empty())
+                    Print(("game: " + note).c_str());
                 if (std::string note = collector.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
                 else if (std::string sold = vendor.Hear(game.Server(), r); !sold.empty())
@@ -779,6 +794,12 @@ void ServeGames(CGcLoopbackGameServer& game) {
                      party.Answer(r, sinceJoin, [](const std::string& n) { Print(("game: " + n).c_str()); }))
                     game.Server().Send(row);
                 for (const CGcRecord& row : search.Answer(r, [](const std::string& n) { Print(("game: " + n).c_str()); }))
+                    game.Server().Send(row);
+                for (const CGcRecord& row :
+                     GcLoopbackTournamentAnswer(r, [](const std::string& n) { Print(("game: " + n).c_str()); }))
+                    game.Server().Send(row);
+                for (const CGcRecord& row :
+                     GcLoopbackObserveAnswer(r, [](const std::string& n) { Print(("game: " + n).c_str()); }))
                     game.Server().Send(row);
             }
             for (const CGcRecord& row : party.Step(sinceJoin))

@@ -39,16 +39,21 @@ AURAL_RESULT MetadataTag::init(int tagType, const char* name, const void* data, 
 }
 
 AURAL_RESULT MetadataTag::update(const void* data, unsigned int length) {
-    if (length != mDataLength || (length && memcmp(mData, data, length) != 0)) {
-        uint8_t* copy = length ? (uint8_t*)gGlobal->memPool->alloc(length, kSrc, __LINE__) : nullptr;
-        if (length && !copy)
+    if (length > 0x7FFFFFF0u)
+        return AURAL_RESULT_INVALID_PARAM;
+    // Stored the way init stores it: strings keep their terminator, so a
+    // shorter value never shows the tail of the one it replaces.
+    unsigned int stored = StoredSize(length, mDataType);
+    if (stored != mDataLength || (length && memcmp(mData, data, length) != 0)) {
+        uint8_t* copy = stored ? (uint8_t*)gGlobal->memPool->calloc(stored, kSrc, __LINE__) : nullptr;
+        if (stored && !copy)
             return AURAL_RESULT_MEMORY;
-        if (length)
+        if (data && length)
             memcpy(copy, data, length);
         if (mData)
             gGlobal->memPool->free(mData, kSrc, __LINE__);
         mData       = copy;
-        mDataLength = length;
+        mDataLength = stored;
     }
     mUpdated = true;
     return AURAL_RESULT_OK;

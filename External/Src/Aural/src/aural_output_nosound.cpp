@@ -12,6 +12,7 @@
 #include "External/Src/Aural/src/aural_systemi.h"
 #include "External/Src/Aural/src/aural_os_misc.h"
 #include "External/Src/Aural/win32/src/aural_output_dsound.h"
+#include "External/Src/Aural/win32/src/aural_output_openal.h"
 #include "External/Src/Aural/win32/src/aural_output_asio.h"
 #include "External/Src/Aural/win32/src/aural_output_wasapi.h"
 #include "External/Src/Aural/win32/src/aural_output_winmm.h"
@@ -346,6 +347,7 @@ static OutputDescription* (*const kPlatformOutputs[])() = {
     OutputWinMM_GetDescription,
     OutputWASAPI_GetDescription,
     OutputASIO_GetDescription,
+    OutputOpenAL_GetDescription,
 };
 
 AURAL_RESULT registerPlatformOutputs(PluginFactory* factory) {

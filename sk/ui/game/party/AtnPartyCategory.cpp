@@ -89,7 +89,8 @@ private:
     }
 
     void Add(const AtnPartyRow& row) {
-        const uint32_t item = CtlFrameListAddItem(Rows(), {0, 0, AtnPartyRowProc, &row});
+        // Items are known by their codes: each row its own, from 1.
+        const uint32_t item = CtlFrameListAddItem(Rows(), {0, m_rows + 1, AtnPartyRowProc, &row});
         FrameSendMsg(item, ATN_ROW_MSG_SET, (void*)&row, nullptr);
         ++m_rows;
     }

@@ -130,3 +130,65 @@ enum : uint32_t {
     ATN_HEADER_CHILD_LAST       = 5,
 };
 uint32_t AtnPartyListHeaderProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// The parties page's list of an instance's parties: ATN_LIST_MSG_SET
+// {AtnListSet} chooses the tournament and instance (the list empties, the
+// column header takes the tournament's type), ATN_LIST_MSG_SORT {u32 sort:
+// ATN_SORT_BY_MATCH pairs opponents} and ATN_LIST_MSG_REFILL rebuilds the
+// categories and rows from the mission client's parties; without parties a
+// text says so (one before the first round, another after it).
+enum : uint32_t { ATN_SORT_BY_MATCH = 0, ATN_SORT_PLAIN = 1 };
+enum : uint32_t { ATN_LIST_MSG_REFILL = 70, ATN_LIST_MSG_SET = 71, ATN_LIST_MSG_SORT = 72 };
+struct AtnListSet {
+    uint32_t tournId, instanceId;
+};
+uint32_t AtnPartyListProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// The parties page of one tournament. Class messages: SHOW_BACK {u32}
+// shows or hides the back button; REFRESH rewrites the list, the detail
+// panel and the status line; SET_INSTANCE {u32 instance, 1..} chooses the
+// instance; SET_SORT {u32 sort} keeps the sort in its value preference and
+// passes it to the list; UPDATE re-reads the instance count and stage
+// (chooser and sort menu follow); SET_TOURNAMENT {u32 id}. A tournament no
+// longer listed makes REFRESH and UPDATE notify BACK while the back button
+// shows, else CLOSE. Notifications: BACK, CLOSE, INSTANCE {index + 1},
+// SORT {the sort chosen}.
+enum : uint32_t {
+    ATN_PAGE_MSG_SHOW_BACK      = 70,
+    ATN_PAGE_MSG_REFRESH        = 71,
+    ATN_PAGE_MSG_SET_INSTANCE   = 72,
+    ATN_PAGE_MSG_SET_SORT       = 73,
+    ATN_PAGE_MSG_UPDATE         = 74,
+    ATN_PAGE_MSG_SET_TOURNAMENT = 75,
+};
+enum : uint32_t {
+    ATN_PAGE_NOTIFY_BACK     = 6,
+    ATN_PAGE_NOTIFY_CLOSE    = 7,
+    ATN_PAGE_NOTIFY_INSTANCE = 8,
+    ATN_PAGE_NOTIFY_SORT     = 9,
+};
+enum : uint32_t {
+    ATN_PAGE_CHILD_DETAIL   = 0,
+    ATN_PAGE_CHILD_BACK     = 1,
+    ATN_PAGE_CHILD_CLOSE    = 2,
+    ATN_PAGE_CHILD_STATUS   = 3,
+    ATN_PAGE_CHILD_INSTANCE = 4,
+    ATN_PAGE_CHILD_SORT     = 5,
+    ATN_PAGE_CHILD_LIST     = 6,
+};
+uint32_t AtnViewPartiesProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// The tournament list page: ATN_TLIST_MSG_FILL lists the mission client's
+// tournaments by start time (then id), selecting the first of a list that
+// was empty; ATN_TLIST_MSG_MARKS marks the entries of tournaments the player
+// has an entry in. Notifications: CLOSE, OPEN {tournament id, 0 none}.
+enum : uint32_t { ATN_TLIST_MSG_FILL = 70, ATN_TLIST_MSG_MARKS = 71 };
+enum : uint32_t { ATN_TLIST_NOTIFY_CLOSE = 6, ATN_TLIST_NOTIFY_OPEN = 7 };
+enum : uint32_t { ATN_TLIST_CHILD_LIST = 0, ATN_TLIST_CHILD_DETAIL = 1 };
+uint32_t AtnTournamentListProc(const FrameMsgHdr* hdr, void* param, void* result);
+// An entry of that list (item code: the tournament id): ATN_ENTRY_MSG_SET
+// {const MissionCliTournament*}, ATN_ENTRY_MSG_MARK {u32 flag}.
+enum : uint32_t { ATN_ENTRY_MSG_SET = 89, ATN_ENTRY_MSG_MARK = 90 };
+enum : uint32_t { ATN_ENTRY_CHILD_SELECTION = 0, ATN_ENTRY_CHILD_TEXT = 1, ATN_ENTRY_CHILD_MARK = 2 };
+uint32_t AtnTournamentEntryProc(const FrameMsgHdr* hdr, void* param, void* result);
+

@@ -104,3 +104,42 @@ uint32_t TemplatesApplyStored(uint32_t target, uint32_t templateId) {
                            TextParam(TEXT_PARAM_STR3, AccountCliTemplateGetName(templateId))}));
     return text;
 }
+
+uint32_t TemplatesDeleteStored(uint32_t templateId) {
+    const uint32_t     type  = AccountCliTemplateGetType(templateId);
+    const std::wstring name  = AccountCliTemplateGetName(templateId);
+    uint32_t           error = ACCOUNT_TEMPLATE_ERROR_RENAMED;
+    if (type >= ACCOUNT_TEMPLATE_TYPES) {
+        LogMsg(2, "Template delete: template %u is unknown", templateId);
+        return 0;
+    }
+    const std::wstring typeName = TemplatesGetTypeText(AccountCliTemplateGetStore(templateId), type);
+    const uint32_t text = AccountCliTemplateDelete(templateId, &error) ? TEMPLATES_TEXT_DELETED
+                          : error == ACCOUNT_TEMPLATE_ERROR_WRITE     ? TEMPLATES_TEXT_DELETE_WRITE
+                                                                      : TEMPLATES_TEXT_DELETE_FAILED;
+    Show(TextEncode(text, {TextParam(TEXT_PARAM_CODED1, typeName.c_str()), TextParam(TEXT_PARAM_STR1 + 1, name.c_str())}));
+    return text;
+}
+
+uint32_t TemplatesRenameStored(uint32_t templateId, const wchar_t* folderPath, const wchar_t* name) {
+    const uint32_t type = AccountCliTemplateGetType(templateId);
+    if (type >= ACCOUNT_TEMPLATE_TYPES || !name || !name[0]) {
+        LogMsg(2, "Template rename: template %u or its new name is missing", templateId);
+        return 0;
+    }
+    const std::wstring oldName  = AccountCliTemplateGetName(templateId);
+    const std::wstring relative = std::wstring(folderPath ? folderPath : L"\\") + name;
+    uint32_t           error    = ACCOUNT_TEMPLATE_ERROR_RENAMED;
+    const bool         renamed  = AccountCliTemplateRename(templateId, relative.c_str(), &error) &&
+                                  error == ACCOUNT_TEMPLATE_ERROR_RENAMED;
+    const std::wstring typeName = TemplatesGetTypeText(0, type);
+    if (renamed) {
+        Show(TextEncode(TEMPLATES_TEXT_RENAMED, {TextParam(TEXT_PARAM_CODED1, typeName.c_str()),
+                                                 TextParam(TEXT_PARAM_STR1 + 1, oldName.c_str()),
+                                                 TextParam(TEXT_PARAM_STR3, name)}));
+        return TEMPLATES_TEXT_RENAMED;
+    }
+    Show(TextEncode(TEMPLATES_TEXT_RENAME_FAILED,
+                    {TextParam(TEXT_PARAM_CODED1, typeName.c_str()), TextParam(TEXT_PARAM_STR1 + 1, oldName.c_str())}));
+    return TEMPLATES_TEXT_RENAME_FAILED;
+}

@@ -16,6 +16,11 @@ constexpr uint32_t TEMPLATES_TEXT_APPLY_FAILED  = 54098;
 constexpr uint32_t TEMPLATES_TEXT_SAVED         = 50529;
 constexpr uint32_t TEMPLATES_TEXT_WRITE_FAILED  = 54103;
 constexpr uint32_t TEMPLATES_TEXT_SAVE_FAILED   = 54104;
+constexpr uint32_t TEMPLATES_TEXT_DELETE_WRITE  = 54100;   // the file could not be deleted
+constexpr uint32_t TEMPLATES_TEXT_DELETE_FAILED = 54101;
+constexpr uint32_t TEMPLATES_TEXT_DELETED       = 54102;
+constexpr uint32_t TEMPLATES_TEXT_RENAMED       = 63269;
+constexpr uint32_t TEMPLATES_TEXT_RENAME_FAILED = 63270;
 
 // What a typed save name names in the folder path ("\" or "\a\"): a name
 // ending in a backslash opens the folder of that name (any case) or, for
@@ -44,3 +49,12 @@ uint32_t TemplatesSaveNamed(uint32_t type, const wchar_t* folderPath, const wcha
 // the target's name, 11 the type's name, 9 the template's name). Returns the
 // text id shown.
 uint32_t TemplatesApplyStored(uint32_t target, uint32_t templateId);
+// Deletes a stored template at once and shows the result line (texts 54102,
+// 54100 when the file could not be deleted, 54101; parameter 10 the type's
+// name, 8 the template's name). Returns the text id shown.
+uint32_t TemplatesDeleteStored(uint32_t templateId);
+// Renames a stored template to the folder path followed by the new name and
+// shows the result line (63269 with 10 the type's name, 8 the old and 9 the
+// new name; 63270 with 10 and 8). A refused name keeps the old file. Returns
+// the text id shown.
+uint32_t TemplatesRenameStored(uint32_t templateId, const wchar_t* folderPath, const wchar_t* name);

@@ -340,7 +340,7 @@ public:
                 self->AddTemplate(*(const uint32_t*)param);
             break;
         case UI_MSG_TEMPLATE_REMOVED:
-            if (param && self->m_type < ACCOUNT_TEMPLATE_TYPES)
+            if (param && CtlFrameListGetItemFrameId(self->Page(), TemplatesListTemplateCode(*(const uint32_t*)param)))
                 CtlFrameListDeleteItem(self->Page(), TemplatesListTemplateCode(*(const uint32_t*)param));
             break;
         case UI_MSG_TEMPLATES_READY:

@@ -19,6 +19,7 @@
 #include "sk/ui/game/templates/TemplatesActions.h"
 #include "sk/ui/game/templates/TemplatesHelpers.h"
 #include "sk/ui/game/templates/TemplatesListRules.h"
+#include "sk/ui/game/templates/TemplatesSummary.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/shared/GmItem.h"
 
@@ -44,6 +45,10 @@ constexpr uint32_t TEXT_REFRESH      = 59046;
 constexpr uint32_t TEXT_OPEN         = 59775;
 constexpr uint32_t TEXT_LOAD_WARNING = 54099;
 constexpr uint32_t TEXT_SAVE_WARNING = 55528;
+constexpr uint32_t SUMMARY_STYLES    = 0x100 | TEMPLATES_SUMMARY_STYLE_CODE_BUTTON;
+constexpr uint32_t TEXT_NONE         = 3;
+constexpr uint32_t TEXT_HEADING_EQUIP  = 58903;
+constexpr uint32_t TEXT_HEADING_SKILLS = 58904;
 
 const UiMsgId s_listMsgs[] = {UI_MSG_TEMPLATE_ADDED, UI_MSG_TEMPLATE_REMOVED, UI_MSG_TEMPLATES_READY,
                               UI_MSG_TEMPLATE_CHANGED};
@@ -159,6 +164,12 @@ uint32_t MakeButton(uint32_t parent, uint32_t code, uint32_t text, const wchar_t
     return FrameCreate(parent, BUTTON_STYLES, code, UiCtlBtnProc, TextEncodeId(text), name);
 }
 
+uint32_t MakeSummary(uint32_t parent, uint32_t code, uint32_t agent) {
+    const uint32_t summary = FrameCreate(parent, SUMMARY_STYLES, code, TemplatesSummaryProc, nullptr, L"Summary");
+    FrameSendMsg(summary, TEMPLATES_SUMMARY_MSG_SET_AGENT, (void*)(uintptr_t)agent, nullptr);
+    return summary;
+}
+
 uint32_t MakeWarning(uint32_t parent, uint32_t code, uint32_t text, uint32_t agent) {
     CodedString line  = TextEncode(text, {TextParam(TEXT_PARAM_CODED1, CharCliAgentGetName(agent))});
     uint32_t    frame = FrameCreate(parent, WARNING_STYLES, code, CtlTextProc, line, L"TxtWarning");
@@ -224,6 +235,7 @@ public:
         MakeButton(m_frameId, TEMPLATES_LOAD_CHILD_OPEN, TEXT_OPEN, L"BtnOpen");
         MakeButton(m_frameId, TEMPLATES_LOAD_CHILD_REFRESH, TEXT_REFRESH, L"BtnRefresh");
         m_list.frame = FrameCreate(m_frameId, 0, TEMPLATES_LOAD_CHILD_LIST, CtlListProc, nullptr, L"List");
+        MakeSummary(m_frameId, TEMPLATES_LOAD_CHILD_SUMMARY, m_agent);
         for (UiMsgId msg : s_listMsgs)
             FrameRegisterMsg(m_frameId, msg);
         FrameRegisterMsg(m_frameId, UI_MSG_HERO_DEACTIVATED);
@@ -310,6 +322,8 @@ private:
             FrameSetTooltip(apply, 0, UiTipPlainProc, tip, (uint32_t)((wcslen(tip) + 1) * sizeof(wchar_t)));
         else
             FrameClearTooltip(apply);
+        FrameSendMsg(Child(TEMPLATES_LOAD_CHILD_SUMMARY), TEMPLATES_SUMMARY_MSG_SET_TEMPLATE,
+                     (void*)(uintptr_t)m_list.SelectedTemplate(), nullptr);
     }
 
     void Apply() {
@@ -332,6 +346,7 @@ private:
     void AgentLeft() override {
         MakeWarning(m_frameId, TEMPLATES_LOAD_CHILD_WARNING, TEXT_LOAD_WARNING, m_agent);
         m_agent = 0;
+        FrameSendMsg(Child(TEMPLATES_LOAD_CHILD_SUMMARY), TEMPLATES_SUMMARY_MSG_SET_AGENT, nullptr, nullptr);
         UpdateButtons();
     }
 };
@@ -352,6 +367,7 @@ public:
                                     L"EditName");
         FrameSendMsg(edit, CTLEDIT_MSG_SET_MAX_CHARS, (void*)(uintptr_t)TEMPLATES_NAME_MAX_CHARS, nullptr);
         m_list.frame = FrameCreate(m_frameId, 0, TEMPLATES_SAVE_CHILD_LIST, CtlListProc, nullptr, L"List");
+        MakeSummary(m_frameId, TEMPLATES_SAVE_CHILD_SUMMARY, m_agent);
         uint32_t label = FrameCreate(m_frameId, LABEL_STYLES, TEMPLATES_SAVE_CHILD_LABEL, CtlTextProc,
                                      TextEncodeId(TEXT_NAME_LABEL), L"TxtName");
         CtlTextSetColor(label, LABEL_COLOR);
@@ -452,6 +468,7 @@ private:
     }
 
     void UpdateButtons() override {
+        UpdateSummary();
         const uint32_t save = Child(TEMPLATES_SAVE_CHILD_SAVE);
         if (!m_valid) {
             FrameShow(Child(TEMPLATES_SAVE_CHILD_OPEN), 0);
@@ -466,6 +483,29 @@ private:
     void OpenFolder() {
         m_list.OpenSelected();
         UpdateButtons();
+    }
+
+    // The typed name heads the summary; else the source's build, else none.
+    void UpdateSummary() {
+        const uint32_t summary = Child(TEMPLATES_SAVE_CHILD_SUMMARY);
+        if (!summary)
+            return;
+        const std::wstring name = Name();
+        std::wstring       heading;
+        if (!name.empty())
+            heading = Literal(name.c_str());
+        else if (m_agent && CharCliAgentGetName(m_agent))
+            heading = TextEncode(m_list.type == ACCOUNT_TEMPLATE_TYPE_SKILL ? TEXT_HEADING_SKILLS : TEXT_HEADING_EQUIP,
+                                 {TextParam(TEXT_PARAM_CODED1, CharCliAgentGetName(m_agent))});
+        else
+            heading = TextEncodeId(TEXT_NONE);
+        FrameSendMsg(summary, TEMPLATES_SUMMARY_MSG_SET_HEADING, (void*)heading.c_str(), nullptr);
+        if (!m_valid)
+            FrameSendMsg(summary, TEMPLATES_SUMMARY_MSG_SET_TEMPLATE, nullptr, nullptr);
+        else if (m_list.type == ACCOUNT_TEMPLATE_TYPE_SKILL)
+            FrameSendMsg(summary, TEMPLATES_SUMMARY_MSG_SET_SKILL, &m_skill, nullptr);
+        else
+            FrameSendMsg(summary, TEMPLATES_SUMMARY_MSG_SET_EQUIP, &m_equip, nullptr);
     }
 
     void Save() {

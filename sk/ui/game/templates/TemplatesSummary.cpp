@@ -219,9 +219,7 @@ private:
             CodedString one = TextEncode(TEMPLATES_TEXT_ATTRIBUTE,
                                          {TextParam(TEXT_PARAM_NUM1, m_data.attribValue[i]),
                                           TextParam(TEXT_PARAM_CODED1, TextEncodeId(ConstAttribGetName(m_data.attrib[i])))});
-            line = line ? TextEncode(TEMPLATES_TEXT_JOIN,
-                                     {TextParam(TEXT_PARAM_CODED1, line), TextParam(TEXT_PARAM_CODED1 + 1, one)})
-                        : one;
+            line = line ? TextAppendCoded(TextAppendCoded(line, TextEncodeId(TEMPLATES_TEXT_JOIN)), one) : one;
         }
         const uint32_t child = Child(TEMPLATES_SKILL_SUMMARY_CHILD_ATTRIBS);
         if (line)

@@ -7,6 +7,7 @@
 #include "engine/sound/SndPrivate.h"
 #include "engine/sound/auraldev.h"
 #include "TestWait.h"
+#include "support/asiostandin/AsioStandInRegistry.h"
 #include "base/rtl/Log.h"
 
 #include <gtest/gtest.h>
@@ -217,15 +218,29 @@ TEST_F(AuralDeviceTest, MixerBuffersFollowTheQuality) {
 std::vector<std::wstring> s_logLines;
 void KeepLogLine(uint32_t, const wchar_t* text) { s_logLines.push_back(text); }
 
-// The switch sndasio without a usable ASIO driver (none registered, or the
-// stand-in unconfigured in this process): the device starts on the library's
-// own choice and says so once.
+// The stand-in ASIO driver, registered as tools/asio-standin.sh registers it
+// for the product.
+AsioStandInState* RegisterStandIn() {
+    if (!AsioStandInRegister("1 first", "{5A3C0001-0000-4000-8000-00000000A510}", "Skarnhold stand-in ASIO",
+                             AsioStandInPath()))
+        return nullptr;
+    return AsioStandInLoad();
+}
+
+// The switch sndasio without a usable ASIO driver (the registered one refuses
+// to be made): the device starts on the library's own choice and says so once.
 TEST_F(AuralDeviceTest, WithoutAnAsioOutputTheDefaultOutputPlays) {
+    AsioStandInState* standIn = RegisterStandIn();
+    ASSERT_NE(nullptr, standIn);
+    memset(standIn, 0, sizeof(*standIn));
+    standIn->classCount = 1;
+    standIn->classes[0].refuseCreate = true;
     SndSetGlobal(SND_GLOBAL_OUTPUT_ASIO, 1);
     s_logLines.clear();
     LogSinkRegister(KeepLogLine);
     bool started = device->Init();
     LogSinkUnregister(KeepLogLine);
+    standIn->classCount = 0;
     ASSERT_TRUE(started) << "no sound with the switch sndasio";
     EXPECT_EQ(0, AuralDeviceGetOutputType());
     int said = 0;
@@ -241,6 +256,20 @@ TEST_F(AuralDeviceTest, WithoutAnAsioOutputTheDefaultOutputPlays) {
     device->Play(&info, &format, s);
     EXPECT_TRUE(device->IsPlaying(s));
     device->ReleaseSound(s);
+}
+
+// With the stand-in driver playing, the switch sndasio mixes in its buffer
+// switches.
+TEST_F(AuralDeviceTest, TheSwitchSndasioPlaysThroughTheAsioDriver) {
+    AsioStandInState* standIn = RegisterStandIn();
+    ASSERT_NE(nullptr, standIn);
+    memset(standIn, 0, sizeof(*standIn));
+    SndSetGlobal(SND_GLOBAL_OUTPUT_ASIO, 1);
+    ASSERT_TRUE(device->Init());
+    EXPECT_EQ(10, AuralDeviceGetOutputType());
+    EXPECT_EQ(1, standIn->starts);
+    EXPECT_EQ(4, standIn->createdCount) << "two inputs and two outputs";
+    EXPECT_TRUE(TestWaitFor([&] { return standIn->outputReadies > 20; })) << "the driver's thread switches halves";
 }
 
 TEST_F(AuralDeviceTest, WithoutTheGameWindowInitFails) {

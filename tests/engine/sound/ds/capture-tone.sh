@@ -46,8 +46,16 @@ end_copies() {
 rec=""
 files_pid=""
 trap '[ -n "$rec" ] && kill "$rec" 2>/dev/null; [ -n "$files_pid" ] && kill "$files_pid" 2>/dev/null; end_copies; rm -rf "$out"' EXIT
-parec -d sknull.monitor --raw --format=s16le --rate=44100 --channels=2 --latency-msec=20 >"$out/rec.raw" &
-rec=$!
+if [ -n "${SK_ASIO_STANDIN:-}" ]; then
+  # With SK_ASIO_STANDIN set (Sk.exe -sndasio) the stand-in ASIO driver writes
+  # what it plays, in the same format, instead of the sink's monitor.
+  bash "$src/tools/asio-standin.sh" "$SK_BUILD_DIR" || exit 1
+  : >"$out/rec.raw"
+  export SK_ASIO_STANDIN_RAW="Z:$(printf '%s' "$out/rec.raw" | tr '/' '\\')"
+else
+  parec -d sknull.monitor --raw --format=s16le --rate=44100 --channels=2 --latency-msec=20 >"$out/rec.raw" &
+  rec=$!
+fi
 sleep 0.3
 if [ "$seconds" = 0 ]; then
   # The test plays until the recording's last 2 s hold the tones, then this

@@ -71,9 +71,6 @@ bool& GmTestChapterFive() {
 }
 bool     MissionCliIsChapterFive() { return GmTestChapterFive(); }
 
-uint32_t GmObserveAutoProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
 uint32_t AccountCliGetPromotion() { return GmTestPromotion().accountPromotion; }
 static const wchar_t* TimeText(const char* kind, uint64_t value) {
     std::wstring text = std::wstring(kind, kind + strlen(kind)) + L" " + std::to_wstring(value);

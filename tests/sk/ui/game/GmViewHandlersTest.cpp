@@ -151,11 +151,6 @@ void     TradeCliRequest(uint32_t agent) { Ask("trade request " + Num(agent)); }
 uint32_t GmPartyWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
-uint32_t GmPopupWindowProc(const FrameMsgHdr* hdr, void* param, void* result) {
-    if (hdr->msgId == 70 || hdr->msgId == 71)
-        Ask("popup " + Num(FrameGetChildCode(hdr->frameId)) + " " + Num(hdr->msgId));
-    return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
-}
 
 // The interface's message box: a plain frame, its child code and whether it
 // has only one button noted, and its text (GmTestBoxTexts).

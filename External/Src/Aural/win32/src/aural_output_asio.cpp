@@ -102,6 +102,9 @@ private:
 class OutputASIO : public Output {
 public:
     OutputASIO() : mHost(&mList) {}
+    // A system released without init never closes its output: what a driver
+    // query or a failed start left (the list, COM) is closed here.
+    ~OutputASIO() override;
 
     AsioDriverList*    mList = nullptr;
     AsioHost           mHost;
@@ -109,6 +112,7 @@ public:
     int32_t            mMinimum = 0, mMaximum = 0, mPreferred = 0, mGranularity = 0;
     bool               mOutputReady = false;
     float*             mMix = nullptr;
+    int                mMixChannels = 0;  // channels the mix buffer holds
     float*             mRecordBuffer = nullptr;
     uint32_t           mRecordPosition = 0;
     bool               mRecordLoopFlag = false;
@@ -203,6 +207,9 @@ void OutputASIO::process(long half) {
     if (!mSystem || mSystem->getSoftwareFormat(nullptr, nullptr, &outputChannels, nullptr, nullptr, nullptr) !=
                         AURAL_RESULT_OK)
         return;
+    // A mix wider than the buffer made at init is not mixed.
+    if (outputChannels < 1 || outputChannels > mMixChannels)
+        return;
     unsigned int n = (unsigned int)mPreferred;
     recordInputs(half, n);
     if (mix(mMix, n) != AURAL_RESULT_OK)
@@ -294,7 +301,8 @@ AURAL_RESULT GetDriverCaps(OutputState* state, int, int*) {
 
 AURAL_RESULT Close(OutputState* state);
 
-AURAL_RESULT InitDriver(OutputState* state, int driver, int* rate, int* format, void* extraData) {
+AURAL_RESULT InitDriver(OutputState* state, int driver, int* rate, int outputChannels, int* format,
+                        void* extraData) {
     OutputASIO* self = OutputASIO::of(state);
     if (self->mGlobal)
         gGlobal = self->mGlobal;
@@ -339,11 +347,9 @@ AURAL_RESULT InitDriver(OutputState* state, int driver, int* rate, int* format, 
         self->freeRecords();
         return AURAL_RESULT_MEMORY;
     }
-    int outputChannels = 0;
-    if (self->mSystem)
-        self->mSystem->getSoftwareFormat(nullptr, nullptr, &outputChannels, nullptr, nullptr, nullptr);
-    if (outputChannels < 1)
+    if (outputChannels < 1 || outputChannels > 32)
         outputChannels = 2;
+    self->mMixChannels = outputChannels;
     self->mMix = (float*)gGlobal->memPool->calloc((unsigned int)preferred * (unsigned int)outputChannels *
                                                       sizeof(float), kSrc, __LINE__);
     if (!self->mMix) {
@@ -375,9 +381,9 @@ AURAL_RESULT InitDriver(OutputState* state, int driver, int* rate, int* format, 
 }
 
 // A failed init closes what it opened: the driver, its buffers and the list.
-AURAL_RESULT Init(OutputState* state, int driver, unsigned int, int* rate, int, int* format, unsigned int, int,
-                  void* extraData) {
-    AURAL_RESULT result = InitDriver(state, driver, rate, format, extraData);
+AURAL_RESULT Init(OutputState* state, int driver, unsigned int, int* rate, int outputChannels, int* format,
+                  unsigned int, int, void* extraData) {
+    AURAL_RESULT result = InitDriver(state, driver, rate, outputChannels, format, extraData);
     if (result != AURAL_RESULT_OK)
         Close(state);
     return result;
@@ -403,6 +409,11 @@ AURAL_RESULT Close(OutputState* state) {
     }
     self->mList = nullptr;
     return AURAL_RESULT_OK;
+}
+
+OutputASIO::~OutputASIO() {
+    if (mList || mMix || mBuffers || mRecordBuffer)
+        Close(&mState);
 }
 
 AURAL_RESULT GetHandle(OutputState* state, void** handle) {

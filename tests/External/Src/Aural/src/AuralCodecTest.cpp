@@ -226,6 +226,15 @@ TEST(Metadata, UniqueTagsUpdateInPlace) {
     EXPECT_EQ(1, updated);
     EXPECT_EQ(AURAL_RESULT_OK, list.getTag(nullptr, -1, &info));
     list.clear();
+
+    // A unique string replaced by a shorter one ends where the new one does
+    // (a stream's title changing from "Band - Song" to "Solo").
+    ASSERT_EQ(AURAL_RESULT_OK, list.addTag(TAG_TYPE_SHOUTCAST, "ARTIST", "Band of many", 12, TAG_DATA_STRING, true));
+    ASSERT_EQ(AURAL_RESULT_OK, list.addTag(TAG_TYPE_SHOUTCAST, "ARTIST", "Solo", 4, TAG_DATA_STRING, true));
+    ASSERT_EQ(AURAL_RESULT_OK, list.getTag("ARTIST", 0, &info));
+    EXPECT_EQ(5u, info.dataLength);
+    EXPECT_STREQ("Solo", (const char*)info.data);
+    list.clear();
 }
 
 }  // namespace

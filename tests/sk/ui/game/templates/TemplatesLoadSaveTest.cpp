@@ -16,6 +16,7 @@
 #include "sk/item/cli/ItemCli.h"
 #include "sk/ui/game/templates/TemplatesActions.h"
 #include "sk/ui/game/templates/TemplatesLoadSave.h"
+#include "sk/ui/game/templates/TemplatesSummary.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "tests/sk/ui/game/templates/TemplatesTestWindows.h"
 #include "tests/support/TestChild.h"
@@ -225,6 +226,37 @@ TEST_F(TemplatesLoadSave, ASavedSkillTemplateLoadsAndIsAppliedToTheCharacter) {
     EXPECT_NE(codes.end(), std::find(codes.begin(), codes.end(), 16u));
     EXPECT_NE(codes.end(), std::find(codes.begin(), codes.end(), 99u));
     EXPECT_EQ(std::vector<uint32_t>{TEMPLATES_CHAT_CHANNEL}, s_channels);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TemplatesLoadSave, TheSummariesShowTheSelectedTemplateAndWhatIsSaved) {
+    SaveSkills(L"Mine");
+    const TemplatesLoadCreate create = {ACCOUNT_TEMPLATE_TYPE_SKILL, AGENT};
+    uint32_t window  = FrameCreate(m_parent, 0, 1, TemplatesLoadProc, &create, nullptr);
+    uint32_t summary = FrameGetChild(window, TEMPLATES_LOAD_CHILD_SUMMARY);
+    ASSERT_TRUE(summary);
+    EXPECT_FALSE(FrameGetChild(summary, TEMPLATES_SUMMARY_CHILD_SKILLS));   // nothing picked
+    ASSERT_EQ(L"PvP Mine Top ", Rows(FrameGetChild(window, TEMPLATES_LOAD_CHILD_LIST)));
+    Pick(window, TEMPLATES_LOAD_CHILD_LIST, 1, CTL_LIST_NOTIFY_SELECTION);
+    EXPECT_TRUE(FrameGetChild(summary, TEMPLATES_SUMMARY_CHILD_SKILLS));
+    EXPECT_TRUE(FrameGetChild(summary, TEMPLATES_SUMMARY_CHILD_CODE));
+    Pick(window, TEMPLATES_LOAD_CHILD_LIST, 0, CTL_LIST_NOTIFY_SELECTION);   // a folder
+    EXPECT_FALSE(FrameGetChild(summary, TEMPLATES_SUMMARY_CHILD_SKILLS));
+    FrameDestroy(window);
+
+    window  = SaveWindow();
+    summary = FrameGetChild(window, TEMPLATES_SAVE_CHILD_SUMMARY);
+    ASSERT_TRUE(summary);
+    EXPECT_TRUE(FrameGetChild(summary, TEMPLATES_SUMMARY_CHILD_SKILLS));   // the data handed over
+    Type(window, L"Fresh");   // the typed name heads it
+    TArray<wchar_t> heading;
+    CtlTextGetCodedText(FrameGetChild(summary, TEMPLATES_SUMMARY_CHILD_HEADING), &heading);
+    ASSERT_TRUE(heading.Count());
+    EXPECT_EQ(GmCoded(GmLiteral(L"Fresh")), std::wstring(heading.Ptr()));
+    FrameDestroy(window);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "External/Src/Aural/src/aural_systemi.h"
 #include "External/Src/Aural/win32/src/asio/asiolist.h"
 #include "External/Src/Aural/win32/src/aural_output_asio.h"
-#include "support/asiostandin/AsioStandIn.h"
+#include "support/asiostandin/AsioStandInRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +38,10 @@ struct Registered {
     bool        fileExists;
     bool        longPath;
 };
-// In registry order; the missing file is not listed.
+// In registry order; the missing file is not listed. The first is the one
+// tools/asio-standin.sh registers for the product.
 const Registered kDrivers[] = {
-    {"1 first", "{5A3C0001-0000-4000-8000-00000000A510}", "Stand-in A", true, false},
+    {"1 first", "{5A3C0001-0000-4000-8000-00000000A510}", "Skarnhold stand-in ASIO", true, false},
     {"2 second", "{5A3C0002-0000-4000-8000-00000000A510}", nullptr, true, false},
     {"3 long", "{5A3C0003-0000-4000-8000-00000000A510}", kLongName, true, false},
     {"4 refusing", "{5A3C0004-0000-4000-8000-00000000A510}", "Refusing", true, false},
@@ -49,17 +50,7 @@ const Registered kDrivers[] = {
 };
 
 std::string Folder() {
-    char path[MAX_PATH];
-    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string s(path, n);
-    return s.substr(0, s.find_last_of("\\/") + 1);
-}
-
-void SetString(HKEY root, const std::string& key, const char* value, const std::string& data) {
-    HKEY k = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr));
-    RegSetValueExA(k, value, 0, REG_SZ, (const BYTE*)data.c_str(), (DWORD)data.size() + 1);
-    RegCloseKey(k);
+    return AsioStandInFolder();
 }
 
 // The deep copy of the stand-in: a path of more than 128 characters.
@@ -86,19 +77,14 @@ class AuralAsio : public ::testing::Test {
 protected:
     // Every test writes the same keys, so tests of other shards may share them.
     static void SetUpTestSuite() {
-        std::string dll = Folder() + "asio\\AsioStandIn.dll";
+        std::string dll = AsioStandInPath();
         std::string deep = DeepCopy(dll);
         ASSERT_GT(deep.size(), 128u);
-        for (const Registered& r : kDrivers) {
-            std::string key = std::string("software\\asio\\") + r.subkey;
-            SetString(HKEY_LOCAL_MACHINE, key, "clsid", r.classId);
-            if (r.description)
-                SetString(HKEY_LOCAL_MACHINE, key, "description", r.description);
-            std::string server = std::string("clsid\\") + r.classId + "\\InprocServer32";
-            SetString(HKEY_CLASSES_ROOT, server, nullptr,
-                      r.longPath ? deep : r.fileExists ? dll : Folder() + "asio\\NoSuchDriver.dll");
-            SetString(HKEY_CLASSES_ROOT, server, "ThreadingModel", "Both");
-        }
+        for (const Registered& r : kDrivers)
+            ASSERT_TRUE(AsioStandInRegister(r.subkey, r.classId, r.description,
+                                            r.longPath     ? deep
+                                            : r.fileExists ? dll
+                                                           : Folder() + "asio\\NoSuchDriver.dll"));
         s_module = LoadLibraryA(dll.c_str());
         ASSERT_NE(nullptr, s_module);
         auto get = (AsioStandInStateProc)(void*)GetProcAddress(s_module, "AsioStandInGetState");
@@ -191,7 +177,7 @@ TEST_F(AuralAsio, DriversAreListedInRegistryOrderWithNamesCutToSize) {
     struct {
         int         id, size;
         const char* name;
-    } cases[] = {{0, 32, "Stand-in A"}, {1, 32, "2 second"}, {2, 32, "A stand-in driver with a for..."},
+    } cases[] = {{0, 32, "Skarnhold stand-in ASIO"}, {1, 32, "2 second"}, {2, 32, "A stand-in driver with a for..."},
                  {2, 41, kLongName},     {3, 9, "Refusing"},  {3, 8, "Refu..."}, {4, 32, "Deep path"}};
     for (const auto& c : cases) {
         char name[64];
@@ -211,7 +197,7 @@ TEST_F(AuralAsio, DriversAreListedInRegistryOrderWithNamesCutToSize) {
     char name[32];
     EXPECT_EQ(AURAL_RESULT_INVALID_PARAM, d.recordGetDriverInfo(&output->mState, 1, name, 32, nullptr));
     EXPECT_EQ(AURAL_RESULT_OK, d.recordGetDriverInfo(&output->mState, 0, name, 32, nullptr));
-    EXPECT_STREQ("Stand-in A", name);
+    EXPECT_STREQ("Skarnhold stand-in ASIO", name);
 }
 
 TEST_F(AuralAsio, DriversThatCannotBeUsedGiveTheInitError) {

@@ -1,0 +1,192 @@
+// The book art set, the page corner and the book's buttons.
+#include "sk/ui/game/book/BkArt.h"
+
+#include "base/os/Err.h"
+#include "base/rtl/File.h"
+#include "base/rtl/Handle.h"
+#include "engine/controls/Ctl.h"
+#include "engine/gr/Gr.h"
+#include "sk/ui/controls/UiCtl.h"
+
+namespace {
+
+struct ArtRow {
+    uint32_t width, height, typeMask, fileId;
+};
+constexpr ArtRow s_art[BK_ART_FILES] = {
+    {256, 512, 1u << 1, 332762}, {128, 512, 1u << 1, 329763}, {64, 64, 1u << 1, 335309},
+    {256, 512, 1u << 0, 329742}, {256, 512, 1u << 0, 329744}, {128, 128, 1u << 0, 329765},
+    {256, 512, 3u, 329746},      {512, 512, 1u << 3, 329768}, {128, 512, 1u << 0, 332766},
+    {128, 512, 1u << 0, 332768}, {64, 64, 1u << 0, 332770},
+};
+constexpr uint32_t TEXTURE_FLAGS = 48, TEXTURE_OP = 7, LAYER_FLAGS = 402;
+
+// The open presentation's materials; null where not loaded.
+HGrMaterial* s_materials = nullptr;
+
+HGrMaterial LoadMaterial(uint32_t fileId) {
+    wchar_t path[FILE_ID_MAX_PATH];
+    EmbedArchiveFileId(fileId, 0, path);
+    HGrTexture texture = GrTextureLoad(path, TEXTURE_FLAGS);
+    if (!texture)
+        return nullptr;
+    HGrMaterial material =
+        GrMaterialCreate(1, &texture, &TEXTURE_OP, &LAYER_FLAGS, nullptr, nullptr, FRAME_MODEL_MATERIAL_FLAGS, 0);
+    HandleClose(texture);
+    return material;
+}
+
+}  // namespace
+
+void BkArtLoad(uint32_t bookType) {
+    BkArtRelease();
+    s_materials = new HGrMaterial[BK_ART_FILES]();
+    for (uint32_t art = 0; art < BK_ART_FILES; ++art)
+        if (bookType < 32 && (s_art[art].typeMask >> bookType & 1))
+            s_materials[art] = LoadMaterial(s_art[art].fileId);
+}
+
+void BkArtRelease() {
+    if (!s_materials)
+        return;
+    for (uint32_t art = 0; art < BK_ART_FILES; ++art)
+        HandleCloseSafe(s_materials[art]);
+    delete[] s_materials;
+    s_materials = nullptr;
+}
+
+bool BkArtIsLoaded(uint32_t art) { return s_materials && art < BK_ART_FILES && s_materials[art]; }
+
+FrameArtDims BkArtGetSize(uint32_t art) {
+    ASSERT(art < BK_ART_FILES);
+    return art < BK_ART_FILES ? FrameArtDims{s_art[art].width, s_art[art].height} : FrameArtDims{0, 0};
+}
+
+void BkArtDraw(uint32_t frame, uint32_t art, const FrameRect& rect, float scaleX, float scaleY, uint32_t layer,
+               bool mirrored) {
+    if (!BkArtIsLoaded(art) || rect.left >= rect.right || rect.bottom >= rect.top)
+        return;
+    const float size[2] = {mirrored ? -scaleX : scaleX, scaleY}, offset[2] = {mirrored ? scaleX : 0, 0};
+    FrameAddMaterialQuad(frame, rect, s_materials[art], size, offset, layer, nullptr);
+}
+
+void BkArtDrawCorner(uint32_t frame, bool mirrored, const FrameRect& rect) {
+    const float y0 = rect.bottom + 2, y1 = rect.bottom + 66;
+    if (mirrored)
+        BkArtDraw(frame, BK_ART_CORNER, FrameRect{rect.left - 4, y0, rect.left + 60, y1}, 1, 1, 1, true);
+    else
+        BkArtDraw(frame, BK_ART_CORNER, FrameRect{rect.right - 64, y0, rect.right, y1}, 1, 1, 1);
+}
+
+// --- Buttons ------------------------------------------------------------------------------
+
+namespace {
+
+HFrameImageList s_imgListClose = nullptr, s_imgListToc = nullptr, s_imgList = nullptr;
+
+HFrameImageList MakeList(uint32_t fileId, uint32_t cellW, uint32_t cellH, uint32_t artW, uint32_t artH, uint32_t n) {
+    wchar_t path[FILE_ID_MAX_PATH];
+    EmbedArchiveFileId(fileId, 0, path);
+    const uint32_t imgDims[2] = {cellW, cellH}, artDims[2] = {artW, artH};
+    return FrameImageListCreateFromArt(0, 7, 0, imgDims, artDims, path, n);
+}
+
+// What both button kinds share: the engine's button below, no rectangle of
+// its own, redrawn on enable and mouse focus, a fixed size.
+class CBkButtonBase : public CUiCtl {
+public:
+    explicit CBkButtonBase(FrameSize size) : m_size(size) {}
+    static FrameProc BaseProc() { return CtlBtnProc; }
+    void             OnAddRect(void*) override { Answer(0); }
+    void             OnEnable(void*) override { FrameClearContent(m_frameId); }
+    void             OnMouseFocus(void*) override { FrameClearContent(m_frameId); }
+    void             OnMeasure(void* record) override {
+        const FrameMeasureMsg* m = (const FrameMeasureMsg*)record;
+        if (m && m->wanted)
+            *m->wanted = m_size;
+        Answer(0);
+    }
+
+protected:
+    FrameSize m_size;
+};
+
+class CBkButton : public CBkButtonBase {
+public:
+    CBkButton() : CBkButtonBase({64, 36}) {}
+    static void      ClassInit() {
+        ASSERT(!s_imgListClose && !s_imgListToc);
+        s_imgListClose = MakeList(329767, 64, 36, 64, 128, 3);
+        s_imgListToc = MakeList(332772, 64, 36, 64, 128, 3);
+    }
+    static void ClassTerm() {
+        HandleCloseSafe(s_imgListClose);
+        HandleCloseSafe(s_imgListToc);
+        s_imgListClose = s_imgListToc = nullptr;
+    }
+    void OnPaint(void* record) override {
+        const FramePaintMsg* paint = (const FramePaintMsg*)record;
+        HFrameImageList list = (Msg().styles & BK_BUTTON_STYLE_CLOSE) ? s_imgListClose : s_imgListToc;
+        if (paint && list)
+            FrameAddImage(m_frameId, paint->frame, list,
+                          BkButtonCell(FrameIsEnabled(m_frameId), CtlBtnIsPushed(m_frameId), FrameHasMouseFocus(m_frameId)),
+                          0, nullptr);
+        Answer(0);
+    }
+    void OnQueryRect(float*) override { Answer(0); }
+};
+
+class CBkStateButton : public CBkButtonBase {
+public:
+    CBkStateButton() : CBkButtonBase({22, 22}) {}
+    uint32_t m_state = BK_STATE_FOLLOW, m_kind = BK_STATE_KIND_NONE;
+
+    static void ClassInit() {
+        ASSERT(!s_imgList);
+        s_imgList = MakeList(329741, 32, 32, 256, 64, 15);
+    }
+    static void ClassTerm() {
+        HandleCloseSafe(s_imgList);
+        s_imgList = nullptr;
+    }
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        CBkStateButton* self = static_cast<CBkStateButton*>(ctl);
+        if (hdr->msgId != BK_STATE_MSG_SET_STATE && hdr->msgId != BK_STATE_MSG_SET_KIND)
+            return false;
+        (hdr->msgId == BK_STATE_MSG_SET_STATE ? self->m_state : self->m_kind) = (uint32_t)(uintptr_t)param;
+        FrameClearContent(self->m_frameId);
+        *answer = 0;
+        return true;
+    }
+    void OnPaint(void* record) override {
+        const FramePaintMsg* paint = (const FramePaintMsg*)record;
+        const int32_t cell = BkStateButtonCell(m_state, m_kind, FrameIsEnabled(m_frameId), CtlBtnIsPushed(m_frameId),
+                                               FrameHasMouseFocus(m_frameId));
+        if (paint && s_imgList && cell >= 0) {
+            const FrameRect& r = paint->frame;
+            FrameAddImage(m_frameId, FrameRect{r.left - 5, r.bottom - 5, r.right + 6, r.top + 6}, s_imgList,
+                          (uint32_t)cell, 0, nullptr);
+        }
+        Answer(0);
+    }
+};
+
+}  // namespace
+
+uint32_t BkButtonCell(bool enabled, bool pushed, bool mouseOver) {
+    return (!enabled || pushed) ? 2 : mouseOver ? 1 : 0;
+}
+
+int32_t BkStateButtonCell(uint32_t state, uint32_t kind, bool enabled, bool pushed, bool mouseOver) {
+    if (state == BK_STATE_FOLLOW)
+        state = BkButtonCell(enabled, pushed, mouseOver);
+    const uint32_t cell = state + 3 * kind;
+    return state > 2 || cell > 14 ? -1 : (int32_t)cell;
+}
+
+uint32_t BkButtonProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CBkButton>(hdr, param, result);
+}
+uint32_t BkStateButtonProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CBkStateButton>(hdr, param, result);
+}

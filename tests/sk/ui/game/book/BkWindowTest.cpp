@@ -1,0 +1,350 @@
+// The "Book" window driven through its frame messages over the real item
+// client, whose requests are recorded: opening, toggling and switching books,
+// the page mask re-read on an item change, closing when the book leaves the
+// bags, page turns by mouse and by the contents, the add, take-out and
+// action requests, the cipher's selection and the collection's drops.
+#include "../GmViewTestBase.h"
+
+#include "engine/controls/Ctl.h"
+#include "engine/controls/CtlFrameList.h"
+#include "sk/item/cli/ItemCli.h"
+#include "sk/ui/game/book/BkArt.h"
+#include "sk/ui/game/book/BkContext.h"
+#include "sk/ui/game/book/BkMain.h"
+#include "sk/ui/game/book/BkPageTurner.h"
+#include "sk/ui/msg/UiMsg.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr uint32_t INV = 9, AGENT = 40, BAG_ID = 10;
+constexpr uint32_t BOUND = 600, BOUND_BIG = 601, CIPHER = 602, COLLECTION = 603, NOTE = 604;
+constexpr uint32_t PAGE_3 = 610, PAGE_5 = 611, CIPHER_PAGE = 612, COLLECTION_PAGE = 613, SWORD = 614;
+
+std::vector<std::vector<uint32_t>> s_sent;
+std::vector<uint32_t>              s_sounds;
+uint32_t                           s_now = 0;
+
+template <class T>
+void Row(const T& row) {
+    ItemCliDispatchRow(&row, nullptr);
+}
+void Detail(uint32_t item, std::vector<uint32_t> mods) {
+    ItemMsgDetail d = {ITEM_MSG_DETAIL, item, ITEM_FORMULA_NONE, ITEM_MODIFIER_CLASS_NONE, {}, (uint32_t)mods.size(), {}};
+    for (size_t i = 0; i < mods.size(); ++i)
+        d.modifiers[i] = mods[i];
+    Row(d);
+}
+// The frame system's own messages, as it delivers them.
+void Dispatch(uint32_t frame, uint32_t msg, void* param) { FrameMsgDispatch(FrameLookup(frame), msg, param, nullptr); }
+uint32_t Mod(uint32_t id, uint32_t value) { return id << ITEM_MODIFIER_ID_SHIFT | value; }
+void     Book(uint32_t item, uint32_t book, uint32_t mask) {
+    Detail(item, {Mod(ITEM_MODIFIER_BOOK, book), Mod(ITEM_MODIFIER_BOOK_PAGE_MASK, mask)});
+}
+// An item that fills page slot `slot` of a book.
+void Page(uint32_t item, uint32_t book, uint32_t slot) {
+    ItemCliBookPageDef def;
+    ASSERT_TRUE(ItemCliGetBookPageDef(book, slot, &def));
+    Detail(item, {Mod(ITEM_MODIFIER_ITEM_CODE, def.itemCode)});
+}
+
+class BkWindowTest : public GmViewFrameTest {
+protected:
+    void SetUp() override {
+        GmViewFrameTest::SetUp();
+        ItemCliReset();
+        s_sent.clear();
+        s_sounds.clear();
+        s_now = 0;
+        BkSetSoundProcForTest([](uint32_t id) { s_sounds.push_back(id); });
+        BkBookSetClockForTest([] { return s_now; });
+        ItemCliSetBroadcastProc([](uint32_t msg, void* param) { FrameBroadcastMsg(msg, param, nullptr); });
+        ItemCliSetSendProc([](uint32_t bytes, const void* record) {
+            s_sent.emplace_back((const uint32_t*)record, (const uint32_t*)record + bytes / 4);
+        });
+        Row(ItemMsgInventory{ITEM_MSG_INVENTORY, AGENT, INV, 1});
+        Row(ItemMsgBag{ITEM_MSG_BAG, INV, ITEM_BAG_TYPE_CARRIED, 0, BAG_ID, 20, 0});
+        uint32_t slot = 0;
+        for (uint32_t item : {BOUND, BOUND_BIG, CIPHER, COLLECTION, NOTE, PAGE_3, PAGE_5, CIPHER_PAGE, COLLECTION_PAGE,
+                              SWORD}) {
+            Row(ItemMsgRecord{ITEM_MSG_RECORD, item, 0, 2, 1, 0, 1, ITEM_ELEMENT_NONE, 0x10, 0});
+            Row(ItemMsgItemIn{ITEM_MSG_ITEM_IN, INV, item, BAG_ID, slot++});
+        }
+        Book(BOUND, 7, 0x1);        // page 1 in; pages 3 and 5 lie in the bag
+        Book(BOUND_BIG, 8, 0);
+        Book(CIPHER, 12, 0);
+        Book(COLLECTION, 4, 0x1);
+        Book(NOTE, 13, 0x1);
+        Page(PAGE_3, 7, 2);
+        Page(PAGE_5, 7, 4);
+        Page(CIPHER_PAGE, 12, 3);   // slots 3, 4 and 5 share its code
+        Page(COLLECTION_PAGE, 4, 2);
+        s_sent.clear();
+    }
+    void TearDown() override {
+        if (m_window && FrameIsValid(m_window))
+            FrameDestroy(m_window);
+        ItemCliReset();
+        ItemCliSetSendProc(nullptr);
+        ItemCliSetBroadcastProc(nullptr);
+        BkSetSoundProcForTest(nullptr);
+        BkBookSetClockForTest(nullptr);
+        GmViewFrameTest::TearDown();
+    }
+
+    void Open(uint32_t item, uint32_t sound = 0) {
+        if (!m_window || !FrameIsValid(m_window))
+            m_window = FrameCreate(0, 32, 10, BkMainProc, nullptr, L"Book");
+        BkMainOpenMsg open = {item, sound};
+        FrameSendMsg(m_window, BK_MAIN_MSG_OPEN, &open, nullptr);
+    }
+    bool     Open() const { return m_window && FrameIsValid(m_window); }
+    uint32_t Part() const { return FrameGetChild(m_window, BK_MAIN_CHILD_PART); }
+    void     Tick(uint32_t steps = 60) {
+        for (uint32_t i = 0; i < steps; ++i) {
+            FrameTimeMsg t = {0.05f, 0.05f};
+            Dispatch(Part(), FRAME_MSG_TIME, &t);
+        }
+    }
+    void Mouse(uint32_t msg, float x, float y) {
+        FrameMouseMsg m = {0, 0, x, y, 1, msg == FRAME_MSG_MOUSE_UP ? 0u : 1u, 0};
+        Dispatch(Part(), msg, &m);
+    }
+    // The sheet lying open (under), and what it shows: the page of its left
+    // page host's page, 0 for the contents, -1 for nothing.
+    uint32_t UnderSheet() const {
+        for (uint32_t s = 0; s < 2; ++s) {
+            uint32_t sheet = FrameGetChild(Part(), s);
+            if (FrameGetChild(sheet, 0) || FrameGetChild(sheet, 4))
+                if (FrameGetChild(sheet, 2) && !FrameIsShown(FrameGetChild(sheet, 2)))
+                    return sheet;
+        }
+        return 0;
+    }
+    // A contents entry of the sheet lying open.
+    uint32_t Entry(uint32_t page) const {
+        const uint32_t sheet = UnderSheet();
+        const uint32_t half = FrameGetChild(FrameGetChild(sheet, page < 10 ? 4 : 5), 0);
+        return CtlFrameListGetItemFrameId(FrameGetChild(half, 2), page);
+    }
+    std::vector<uint32_t> Codes() const {
+        std::vector<uint32_t> codes;
+        for (const auto& r : s_sent)
+            codes.push_back(r[0]);
+        return codes;
+    }
+
+    uint32_t m_window = 0;
+};
+
+// --- Opening ---------------------------------------------------------------------------------
+
+TEST_F(BkWindowTest, OpeningTogglesSwitchesAndReplacesTheBookPart) {
+    Open(BOUND, 4711);
+    ASSERT_TRUE(Open());
+    const uint32_t part = Part();
+    EXPECT_TRUE(FrameHasClass(part, BkBookProc));
+    EXPECT_EQ((std::vector<uint32_t>{4711}), s_sounds) << "the open sound";
+    Open(BOUND_BIG);
+    EXPECT_EQ(part, Part()) << "another bound book keeps the part";
+    EXPECT_EQ(19u, BkContextGet()->bookDef.pageCount);
+    Open(CIPHER);
+    EXPECT_TRUE(FrameHasClass(Part(), BkCipherProc)) << "another presentation replaces it";
+    EXPECT_FALSE(BkArtIsLoaded(BK_ART_LEFT_PICTURE));
+    EXPECT_TRUE(BkArtIsLoaded(BK_ART_CIPHER_PAPER));
+    EXPECT_TRUE(BkArtIsLoaded(BK_ART_RIGHT));
+    for (uint32_t art : {BK_ART_LEFT_BARE, BK_ART_EMPTY_PAGE, BK_ART_CURL_A, BK_ART_CURL_B, BK_ART_CORNER})
+        EXPECT_FALSE(BkArtIsLoaded(art)) << art;
+    Open(NOTE);
+    EXPECT_TRUE(FrameHasClass(Part(), BkNoteProc));
+    Open(COLLECTION);
+    EXPECT_TRUE(FrameHasClass(Part(), BkCollectionProc));
+    Open(COLLECTION);
+    EXPECT_FALSE(Open()) << "the open book opened again closes the window";
+}
+
+TEST_F(BkWindowTest, ItemsWithoutAShowableBookAreRefused) {
+    Open(SWORD);
+    EXPECT_FALSE(Open()) << "a first open of an item without a book leaves no empty window";
+    Open(BOUND);
+    Open(SWORD);
+    ASSERT_TRUE(Open()) << "a refused open keeps the open book";
+    EXPECT_EQ(BOUND, BkContextGet()->itemId);
+}
+
+TEST_F(BkWindowTest, TheBookLeavingTheBagsClosesTheWindowOtherItemsDoNot) {
+    Open(BOUND);
+    Row(ItemMsgItemOut{ITEM_MSG_ITEM_OUT, INV, SWORD});
+    ASSERT_TRUE(Open());
+    Row(ItemMsgItemOut{ITEM_MSG_ITEM_OUT, INV, BOUND});
+    EXPECT_FALSE(Open());
+}
+
+TEST_F(BkWindowTest, TheServerClosesWithItsSound) {
+    Open(BOUND);
+    uint32_t sound = 99;
+    FrameBroadcastMsg(UI_MSG_BOOK_CLOSE, &sound, nullptr);
+    EXPECT_FALSE(Open());
+    EXPECT_EQ((std::vector<uint32_t>{99}), s_sounds);
+}
+
+// --- Turning pages ---------------------------------------------------------------------------
+
+TEST_F(BkWindowTest, ACornerClickTurnsAndAReleaseAt333CancelsAt332Turns) {
+    Open(BOUND);
+    Tick();
+    Mouse(FRAME_MSG_MOUSE_DOWN, 500, 440);   // top right corner
+    s_now = 300;
+    Mouse(FRAME_MSG_MOUSE_UP, 500, 440);
+    Tick();
+    EXPECT_EQ((std::vector<uint32_t>{BK_SOUND_PAGE_TURN}), s_sounds);
+    EXPECT_TRUE(FrameGetChild(UnderSheet(), 0)) << "a spread lies open, not the contents";
+
+    s_sounds.clear();
+    Mouse(FRAME_MSG_MOUSE_DOWN, 300, 200);   // right half
+    Mouse(FRAME_MSG_MOUSE_MOVE, 333, 200);
+    s_now = 2000;
+    Mouse(FRAME_MSG_MOUSE_UP, 333, 200);
+    Tick();
+    EXPECT_EQ((std::vector<uint32_t>{BK_SOUND_TURN_CANCEL}), s_sounds);
+    s_sounds.clear();
+    s_now = 3000;
+    Mouse(FRAME_MSG_MOUSE_DOWN, 300, 200);
+    Mouse(FRAME_MSG_MOUSE_MOVE, 332, 200);
+    s_now = 3100;
+    Mouse(FRAME_MSG_MOUSE_UP, 332, 200);
+    Tick();
+    EXPECT_EQ((std::vector<uint32_t>{BK_SOUND_PAGE_TURN}), s_sounds);
+
+    // The item changes (a page came in): the view stays where it is.
+    Book(BOUND, 7, 0x3);
+    Tick();
+    EXPECT_TRUE(FrameGetChild(UnderSheet(), 0)) << "still a spread after the reload";
+    EXPECT_EQ(0x3u, BkContextGet()->bookDef.pageMask);
+}
+
+TEST_F(BkWindowTest, AContentsEntryFarAwayRiffles) {
+    Open(BOUND_BIG);
+    Tick();
+    const uint32_t entry = Entry(12);
+    ASSERT_TRUE(entry);
+    CtlBtnClick(FrameGetChild(entry, 1));
+    EXPECT_EQ((std::vector<uint32_t>{BK_SOUND_RIFFLE}), s_sounds) << "one riffle, no step sounds";
+    Tick(200);
+    EXPECT_EQ(1u, s_sounds.size());
+    EXPECT_TRUE(FrameGetChild(UnderSheet(), 0));
+    EXPECT_FALSE(FrameGetChild(UnderSheet(), 4));
+}
+
+// --- Requests --------------------------------------------------------------------------------
+
+TEST_F(BkWindowTest, PageRequestsNameTheBookAndSlotAndAMissingItemSendsNothing) {
+    Open(BOUND);
+    Tick();
+    const uint32_t entry = Entry(3);
+    ASSERT_TRUE(entry);
+    EXPECT_TRUE(FrameIsEnabled(FrameGetChild(entry, 0))) << "page 3's item lies in the bag";
+    CtlBtnClick(FrameGetChild(entry, 0));
+    ASSERT_EQ(1u, s_sent.size());
+    EXPECT_EQ((std::vector<uint32_t>{108, BOUND, PAGE_3, 2}), s_sent[0]);
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(Entry(4), 0))) << "no item for page 4";
+
+    s_sent.clear();
+    FrameNotifyParent(Part(), BK_NOTIFY_ADD_PAGE, 4, 0);
+    FrameNotifyParent(Part(), BK_NOTIFY_ADD_PAGE, 0, 0);
+    FrameNotifyParent(Part(), BK_NOTIFY_REMOVE_PAGE, 0, 0);
+    FrameNotifyParent(Part(), BK_NOTIFY_REMOVE_PAGE, 14, 0);
+    EXPECT_TRUE(s_sent.empty()) << "no item, the contents and a page past the book send nothing";
+    FrameNotifyParent(Part(), BK_NOTIFY_REMOVE_PAGE, 1, 0);
+    FrameNotifyParent(Part(), BK_NOTIFY_ACTION, 0, 0);
+    EXPECT_EQ((std::vector<uint32_t>{109, 107}), Codes());
+    EXPECT_EQ(BOUND, s_sent[0][1]);
+    EXPECT_EQ(0u, s_sent[0][2]) << "page index 1 is slot 0";
+}
+
+TEST_F(BkWindowTest, PageUtilitiesFindItemsAndTitles) {
+    Open(CIPHER);
+    EXPECT_EQ(-1, BkUtilFindPageOfItem(SWORD)) << "an item without an item code";
+    EXPECT_EQ(4, BkUtilFindPageOfItem(CIPHER_PAGE)) << "the first of the three slots sharing the code";
+    const BkPageInfo toc = BkUtilGetPageInfo(0);
+    EXPECT_EQ(10u, toc.present);
+    EXPECT_EQ(0u, toc.inventoryItem);
+    EXPECT_EQ(std::wstring(TextEncodeId(71972)), BkUtilGetPageTitle(toc));
+    EXPECT_EQ(CIPHER_PAGE, BkUtilGetPageInfo(5).inventoryItem);
+    EXPECT_EQ(0u, BkUtilGetPageInfo(5).present);
+}
+
+// --- Cipher and collection -------------------------------------------------------------------
+
+TEST_F(BkWindowTest, TheCipherListsOnlyTheSlotsOfTheDroppedItem) {
+    Open(CIPHER);
+    const uint32_t contents = FrameGetChild(FrameGetChild(Part(), 2), 0);
+    const uint32_t list = FrameGetChild(contents, 3);
+    EXPECT_TRUE(CtlFrameListIsEmpty(list)) << "nothing selected: nothing listed";
+    int32_t accept = -1;
+    uint32_t item = SWORD;
+    FrameDragTargetMsg over = {0, 0, 5, &item, &accept, 0, 0};
+    Dispatch(Part(), FRAME_MSG_DRAG_OVER, &over);
+    EXPECT_EQ(0, accept) << "no page of this book";
+    Dispatch(Part(), FRAME_MSG_DROP, &over);
+    EXPECT_TRUE(CtlFrameListIsEmpty(list));
+    item = CIPHER_PAGE;
+    Dispatch(Part(), FRAME_MSG_DRAG_OVER, &over);
+    EXPECT_EQ(3, accept);
+    Dispatch(Part(), FRAME_MSG_DROP, &over);
+    std::vector<uint32_t> listed;
+    for (uint32_t page = 1; page < 10; ++page)
+        if (CtlFrameListGetItemFrameId(list, page))
+            listed.push_back(page);
+    EXPECT_EQ((std::vector<uint32_t>{4, 5, 6}), listed);
+    Dispatch(Part(), FRAME_MSG_DRAG_OVER, &over);
+    EXPECT_EQ(0, accept) << "the selected item again";
+
+    CtlBtnClick(FrameGetChild(CtlFrameListGetItemFrameId(list, 5), 0));
+    ASSERT_EQ(1u, s_sent.size());
+    EXPECT_EQ((std::vector<uint32_t>{108, CIPHER, CIPHER_PAGE, 4}), s_sent[0]);
+    Tick(100);
+    EXPECT_FALSE(FrameIsEnabled(FrameGetChild(Part(), 2))) << "rolled up until the server answers";
+    Book(CIPHER, 12, 1u << 4);
+    Tick(100);
+    EXPECT_TRUE(FrameIsShown(FrameGetChild(Part(), 3))) << "the decoded page once the mask agrees";
+}
+
+TEST_F(BkWindowTest, TheCollectionTakesMissingPagesAndClosesTheWholeWindow) {
+    Open(COLLECTION);
+    int32_t  accept = -1;
+    uint32_t item = COLLECTION_PAGE;
+    FrameDragTargetMsg drop = {0, 0, 5, &item, &accept, 0, 0};
+    Dispatch(Part(), FRAME_MSG_DRAG_OVER, &drop);
+    EXPECT_EQ(3, accept);
+    Dispatch(Part(), FRAME_MSG_DROP, &drop);
+    ASSERT_EQ(1u, s_sent.size());
+    EXPECT_EQ((std::vector<uint32_t>{108, COLLECTION, COLLECTION_PAGE, 2}), s_sent[0]);
+    Book(COLLECTION, 4, 0x5);
+    Dispatch(Part(), FRAME_MSG_DRAG_OVER, &drop);
+    EXPECT_EQ(0, accept) << "its page is in now";
+    FrameClose(Part());
+    EXPECT_FALSE(Open());
+}
+
+TEST(BkArtTest, ButtonCells) {
+    const struct {
+        uint32_t state, kind;
+        bool     enabled, pushed, over;
+        int32_t  cell;
+    } cases[] = {
+        {3, 4, true, false, false, 12}, {3, 4, true, false, true, 13}, {3, 4, false, false, true, 14},
+        {3, 4, true, true, false, 14},  {0, 3, false, false, false, 9}, {0, 5, true, false, false, -1},
+        {3, 5, true, false, true, -1},  {3, 2, true, false, false, 6},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.cell, BkStateButtonCell(c.state, c.kind, c.enabled, c.pushed, c.over)) << c.state << " " << c.kind;
+    EXPECT_EQ(2u, BkButtonCell(false, false, true)) << "disabled shows cell 2 whatever the mouse does";
+    EXPECT_EQ(1u, BkButtonCell(true, false, true));
+    EXPECT_EQ(0u, BkButtonCell(true, false, false));
+}
+
+}  // namespace
