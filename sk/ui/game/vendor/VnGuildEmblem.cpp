@@ -74,7 +74,8 @@ public:
     void OnDestroy() override {
         HandleCloseSafe(m_texture);
         m_texture = nullptr;
-        FrameImageListFreeImage(s_emblemImages, m_image);
+        if (s_emblemImages)
+            FrameImageListFreeImage(s_emblemImages, m_image);
     }
 
     void OnSize(void* record) override {
@@ -87,7 +88,7 @@ public:
     // scrolled or re-laid strip costs no texture work.
     void OnPaint(void* record) override {
         const FramePaintMsg* paint = (const FramePaintMsg*)record;
-        if (!paint || !(paint->layers & 1))
+        if (!paint || !(paint->layers & 1) || !s_emblemImages)
             return;
         if (!m_composed || m_composedSelected != m_selected)
             Compose();
