@@ -3204,6 +3204,27 @@ def agent_text_art():
 
 
 ENTRIES += agent_text_art()
+
+
+def emblem_cell_art():
+    """The tabard emblem strip's cells (sk/ui/game/vendor/VnGuildEmblem.cpp),
+    3 images of 64 x 64 in a 256 x 64 sheet: 0 the frame (a 3-pixel border,
+    clear inside), 1 the selection glow (a band just inside the frame, clear
+    in the middle so the emblem shows), 2 the dark background."""
+    def pixel(x, y):
+        image, u = x // 64, x % 64
+        edge = min(u, y, 63 - u, 63 - y)
+        if image == 0:
+            return (150, 130, 90) if edge < 3 else None
+        if image == 1:
+            return (250, 220, 140) if 3 <= edge < 7 else None
+        if image == 2:
+            return (28, 30, 40)
+        return None
+    return atex(256, 64, pixel)
+
+
+ENTRIES.append((61201, 'tabard emblem cells: frame, glow, background, 3 of 64 x 64', emblem_cell_art()))
 ENTRIES.append((0x1045A54, 'battle guide icons: 4 of 64 x 64',
                 flat_art(128, 128, (64, 64), [(150, 60, 40), (60, 110, 160), (200, 170, 60), (120, 70, 150)])))
 # The party search's request icons (sk/ui/game/party/PtSearchEntry.cpp):

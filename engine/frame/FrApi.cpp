@@ -232,10 +232,16 @@ FrameSize FrameImageListGetImageDims(HFrameImageList imgList) {
     return FrImgListGetImageDims(imgList);
 }
 
-void FrameImageListCopyImage(HFrameImageList dstList, uint32_t dstIndex, HFrameImageList srcList, uint32_t srcIndex) {
+static_assert((uint32_t)FRAME_IMAGE_MODE_BLEND == (uint32_t)FRAME_IMAGE_WRITE_BLEND &&
+                  (uint32_t)FRAME_IMAGE_MODE_LAYER1 == (uint32_t)FRAME_IMAGE_WRITE_LAYER1,
+              "image modes are the list's write flags");
+constexpr uint32_t FRAME_IMAGE_MODES = FRAME_IMAGE_MODE_BLEND | FRAME_IMAGE_MODE_LAYER1;
+
+void FrameImageListCopyImage(HFrameImageList dstList, uint32_t dstIndex, HFrameImageList srcList, uint32_t srcIndex,
+                             uint32_t mode) {
     ASSERT(dstList);
     ASSERT(srcList);
-    FrImgListCopyImage(dstList, dstIndex, srcList, srcIndex, 0);
+    FrImgListCopyImage(dstList, dstIndex, srcList, srcIndex, mode & FRAME_IMAGE_MODES);
 }
 
 void FrameImageListSetImage(HFrameImageList imgList, uint32_t index, const GrPicture* pixels) {
@@ -254,6 +260,16 @@ void FrameImageListBlitImage(HFrameImageList imgList, uint32_t index, const GrPi
     ASSERT(imgList);
     ASSERT(sourcePos);
     FrImgListBlitImage(imgList, index, picture, sourcePos, 0, 0);
+}
+
+void FrameImageListBlitImage(HFrameImageList imgList, uint32_t index, HGrTexture texture, const uint32_t pos[2],
+                             uint32_t mode) {
+    ASSERT(imgList);
+    ASSERT(texture);
+    ASSERT(pos);
+    const FrameSize dims    = FrImgListGetImageDims(imgList);
+    const uint32_t  rect[4] = {0, 0, (uint32_t)dims.width, (uint32_t)dims.height};
+    FrImgListSetImageFromTexture(imgList, index, pos, texture, rect, 0, mode & FRAME_IMAGE_MODES);
 }
 
 void FrameAddImage(uint32_t frameId, const FrameRect& rect, HFrameImageList imgList, uint32_t index, uint32_t layer,

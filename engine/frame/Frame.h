@@ -605,14 +605,26 @@ HGrMaterial     FrameImageListGetMaterial(HFrameImageList imgList, uint32_t inde
 // A new texture of the image alone.
 HGrTexture      FrameImageListGetTexture(HFrameImageList imgList, uint32_t index);
 FrameSize       FrameImageListGetImageDims(HFrameImageList imgList);
-// Layer 0 of the source image over the destination image (same image size).
+// Modes of the copy and the texture blit: bit 0 blends the source over the
+// image by the source's alpha (else the source replaces it), bit 1 writes the
+// image's second texture layer (else the first).
+enum : uint32_t {
+    FRAME_IMAGE_MODE_BLEND  = 0x1,
+    FRAME_IMAGE_MODE_LAYER1 = 0x2,
+};
+// Layer 0 of the source image into the destination image (same image size).
 void            FrameImageListCopyImage(HFrameImageList dstList, uint32_t dstIndex, HFrameImageList srcList,
-                                        uint32_t srcIndex);
+                                        uint32_t srcIndex, uint32_t mode = 0);
 // The picture's top-left image-sized area becomes the image.
 void            FrameImageListSetImage(HFrameImageList imgList, uint32_t index, const GrPicture* pixels);
 // The image-sized area of the picture at sourcePos becomes the image.
 void            FrameImageListBlitImage(HFrameImageList imgList, uint32_t index, const GrPicture* picture,
                                         const uint32_t sourcePos[2]);
+// The texture's top level into the image with its top-left corner at pos
+// (what lies past the image is cut off). A texture still loading or still
+// being changed is written once it is ready, after the changes issued first.
+void            FrameImageListBlitImage(HFrameImageList imgList, uint32_t index, HGrTexture texture,
+                                        const uint32_t pos[2], uint32_t mode);
 // A quad of the image: its page's material over the image's region.
 void            FrameAddImage(uint32_t frameId, const FrameRect& rect, HFrameImageList imgList, uint32_t index,
                               uint32_t layer, HGrModel* model);

@@ -2,6 +2,7 @@
 #include "FrameTestSupport.h"
 
 #include "TestChild.h"
+#include "engine/frame/FrImgList.h"
 
 namespace {
 
@@ -235,6 +236,33 @@ TEST_F(FrameApiTest, ImageListCallsReachTheList) {
     EXPECT_EQ(32u, GrTestObjectOf(texture)->dims[0]);
     HandleClose(texture);
     HandleClose(material);
+    HandleClose(list);
+}
+
+TEST_F(FrameApiTest, ImageListModesBlendAndChooseTheLayer) {
+    const uint32_t  img[2] = {16, 16};
+    HFrameImageList list   = FrameImageListCreate(0, 1, 0, img, 0);
+    FrameImageListAddLayer(list, 0, 7, 0);
+    const uint32_t from = FrameImageListAllocImage(list), to = FrameImageListAllocImage(list);
+    uint32_t       pos[2];
+    const std::string source = std::to_string(GrTestObjectOf(FrImgListGetPageTexture(list, from, 0, pos))->serial);
+    const std::string first  = std::to_string(GrTestObjectOf(FrImgListGetPageTexture(list, to, 0, pos))->serial);
+    const std::string second = std::to_string(GrTestObjectOf(FrImgListGetPageTexture(list, to, 1, pos))->serial);
+    const uint32_t    colour = 0xff00ff00;
+    HGrTexture        texture = GrTextureCreateColor(&colour);
+    const std::string picture = std::to_string(GrTestObjectOf(texture)->serial);
+    g_grTestBlts.clear();
+    for (uint32_t mode = 0; mode < 4; ++mode)
+        FrameImageListCopyImage(list, to, list, from, mode);
+    const uint32_t at[2] = {4, 2};
+    FrameImageListBlitImage(list, to, texture, at, FRAME_IMAGE_MODE_BLEND | FRAME_IMAGE_MODE_LAYER1);
+    const std::vector<std::string> expected = {
+        first + "<-" + source + " (0,0) [0,0,16,16] 0",  first + "<-" + source + " (0,0) [0,0,16,16] 1",
+        second + "<-" + source + " (0,0) [0,0,16,16] 0", second + "<-" + source + " (0,0) [0,0,16,16] 1",
+        second + "<-" + picture + " (4,2) [0,0,12,14] 1",  // cut off at the image's edge
+    };
+    EXPECT_EQ(expected, g_grTestBlts);
+    HandleClose(texture);
     HandleClose(list);
 }
 

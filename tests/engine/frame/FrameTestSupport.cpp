@@ -290,6 +290,8 @@ uint32_t                      g_grTestAdapterCaps = GR_ADAPTER_CAP_HW_CURSOR;
 std::vector<GrTestCursorCall> g_grTestCursorCalls;
 Lines                         g_grTestBlts;
 std::vector<std::wstring>     g_grTestMissingFiles;
+std::map<std::wstring, GrTestPixels> g_grTestFilePixels;
+bool                                 g_grTestBltPixels;
 
 static std::map<uint32_t, GrTestObject*> s_grObjects;
 
@@ -384,8 +386,10 @@ HGrTexture GrTextureLoad(const wchar_t* filename, uint32_t flags) {
     for (const std::wstring& missing : g_grTestMissingFiles)
         if (missing == filename)
             return nullptr;
-    const uint32_t dims[2] = {64, 32};
-    HGrTexture     texture = NewTexture(GR_PIXEL_ARGB8888, dims, flags, nullptr);
+    auto           known   = g_grTestFilePixels.find(filename);
+    const bool     given   = known != g_grTestFilePixels.end();
+    const uint32_t dims[2] = {given ? known->second.width : 64u, given ? known->second.height : 32u};
+    HGrTexture     texture = NewTexture(GR_PIXEL_ARGB8888, dims, flags, given ? known->second.argb.data() : nullptr);
     GrTestObjectOf(texture)->file = filename;
     return texture;
 }
@@ -409,8 +413,51 @@ void GrTextureCopy(HGrTexture dst, const uint32_t point[2], HGrTexture src, uint
     d->file = s->file;
     g_grTestBlts.push_back("copy " + std::to_string(d->serial) + "<-" + std::to_string(s->serial));
 }
+// The pixel work of a blit while g_grTestBltPixels is set: 32-bit words of
+// the source rectangle into the destination at point, clipped to both.
+static void BltPixels(GrTestObject* d, const uint32_t point[2], const GrTestObject* s, const GrPicture* picture,
+                      const uint32_t rect[4], bool blend) {
+    if (!g_grTestBltPixels || d->format == GR_PIXEL_DXT1)
+        return;
+    const uint32_t* from = nullptr;
+    uint32_t        width = 0, height = 0, pitch = 0;
+    if (s) {
+        auto known = s->file.empty() ? g_grTestFilePixels.end() : g_grTestFilePixels.find(s->file);
+        if (known != g_grTestFilePixels.end()) {
+            from = known->second.argb.data(), width = known->second.width, height = known->second.height;
+        } else if (s->format != GR_PIXEL_DXT1) {
+            from = (const uint32_t*)s->bits.data(), width = s->dims[0], height = s->dims[1];
+        }
+        pitch = width;
+    } else if (picture && picture->format != GR_PIXEL_DXT1) {
+        from = (const uint32_t*)picture->bits, width = picture->width, height = picture->height;
+        pitch = picture->pitch / 4;
+    }
+    if (!from)
+        return;
+    uint32_t* to = (uint32_t*)d->bits.data();
+    for (uint32_t y = rect[1]; y < std::min(rect[3], height) && point[1] + y - rect[1] < d->dims[1]; ++y)
+        for (uint32_t x = rect[0]; x < std::min(rect[2], width) && point[0] + x - rect[0] < d->dims[0]; ++x) {
+            const uint32_t src = from[(size_t)y * pitch + x];
+            uint32_t&      out = to[(size_t)(point[1] + y - rect[1]) * d->dims[0] + point[0] + x - rect[0]];
+            if (!blend) {
+                out = src;
+                continue;
+            }
+            const uint32_t a = src >> 24;
+            uint32_t       mixed = std::max(a, out >> 24) << 24;
+            for (uint32_t shift = 0; shift < 24; shift += 8) {
+                const uint32_t sc = src >> shift & 0xff, dc = out >> shift & 0xff;
+                mixed |= ((sc * a + dc * (255 - a) + 127) / 255) << shift;
+            }
+            out = mixed;
+        }
+}
+
 void GrTextureBlt(HGrTexture dst, const uint32_t point[2], HGrTexture srcTexture, const GrPicture* srcPicture,
                   const uint32_t rect[4], uint32_t, uint32_t blend) {
+    BltPixels(GrTestObjectOf(dst), point, srcTexture ? GrTestObjectOf(srcTexture) : nullptr, srcPicture, rect,
+              blend != 0);
     std::string src = srcTexture ? std::to_string(GrTestObjectOf(srcTexture)->serial) : srcPicture ? "pic" : "?";
     g_grTestBlts.push_back(std::to_string(GrTestObjectOf(dst)->serial) + "<-" + src + " (" + std::to_string(point[0]) +
                            "," + std::to_string(point[1]) + ") [" + std::to_string(rect[0]) + "," +
@@ -692,6 +739,8 @@ void FrameTest::SetUp() {
     g_grTestCursorCalls.clear();
     g_grTestBlts.clear();
     g_grTestMissingFiles.clear();
+    g_grTestFilePixels.clear();
+    g_grTestBltPixels = false;
     g_grTestModeMetrics.clear();
     g_grTestRefusals = 0;
     s_rootSize       = {1024, 768};

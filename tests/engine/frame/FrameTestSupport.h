@@ -90,6 +90,18 @@ extern std::vector<GrTestCursorCall> g_grTestCursorCalls;
 extern Lines g_grTestBlts;
 // Texture loads that fail: files named here give null.
 extern std::vector<std::wstring> g_grTestMissingFiles;
+// Pixels of files (ARGB words, rows from the top): a load of a file named
+// here gets them, and, while g_grTestBltPixels is set, a blit or copy from a
+// texture of that file reads them whenever the file was loaded. With the
+// flag set, blits and copies between 32-bit textures also move the pixels
+// (a blend mixes each colour channel by the source's alpha and keeps the
+// larger alpha). Both restored for every test.
+struct GrTestPixels {
+    uint32_t              width = 0, height = 0;
+    std::vector<uint32_t> argb;
+};
+extern std::map<std::wstring, GrTestPixels> g_grTestFilePixels;
+extern bool                                 g_grTestBltPixels;
 // The device's mode metrics (GrDeviceSetModeMetric stores, GrDeviceGetModeMetric
 // reads; 0 unless set) and how many of the next GrDeviceValidate calls
 // refuse; both restored for every test.

@@ -25,15 +25,22 @@ constexpr uint32_t LAYOUT_ART        = 61201;
 constexpr uint32_t IMAGE_FRAME       = 0;
 constexpr uint32_t IMAGE_HIGHLIGHT   = 1;
 constexpr uint32_t IMAGE_BACKGROUND  = 2;
+constexpr uint32_t IMAGE_FORMAT      = 19;
 constexpr float    CELL              = 64;
 constexpr float    SCROLL_LOOK_SECONDS = 0.1f;
 constexpr uint32_t SCROLL_TIMER      = 0;
 constexpr uint32_t ITEM_NOTIFY_CLICK = 6;
 constexpr uint32_t EMBLEM_TEXTURE_FLAGS = 0x50;
-constexpr uint32_t EMBLEM_TEXTURE_OP = 7, EMBLEM_LAYER_FLAGS = 18;
 const ConstColorGuild EMBLEM_TINT = {15, 15};   // the thumbnails' emblems in the lightest guild colour
+// A quarter turn inside the 64-unit cell: (x, y) goes to (64 - y, x).
+const float TURN_ROW0[4] = {0, -1, 0, CELL}, TURN_ROW1[4] = {1, 0, 0, 0}, TURN_ROW2[4] = {0, 0, 1, 0};
 
+// The frame, the highlight and the background, cut from one sheet; and the
+// thumbnails' composed pictures, one image each: the background with the
+// emblem on the first layer, the frame (over the highlight when selected)
+// on the second.
 HFrameImageList s_layoutImages;
+HFrameImageList s_emblemImages;
 
 // --- A thumbnail -----------------------------------------------------------------------------------
 
@@ -43,38 +50,57 @@ public:
         wchar_t path[FILE_ID_MAX_PATH];
         UiArtPath(LAYOUT_ART, path);
         const uint32_t dims[2] = {64, 64}, sheet[2] = {256, 64};
-        s_layoutImages = FrameImageListCreateFromArt(19, 7, 0, dims, sheet, path, 3);
+        s_layoutImages = FrameImageListCreateFromArt(IMAGE_FORMAT, 7, 0, dims, sheet, path, 3);
+        s_emblemImages = FrameImageListCreate(IMAGE_FORMAT, 0, 0, dims, ConstGuildGetEmblemCount());
+        FrameImageListAddLayer(s_emblemImages, IMAGE_FORMAT, 7, 0);
+        ASSERT(s_layoutImages && "sm_layoutImgList");
+        ASSERT(s_emblemImages && "sm_emblemImgList");
     }
     static void ClassTerm() {
         HandleCloseSafe(s_layoutImages);
+        HandleCloseSafe(s_emblemImages);
         s_layoutImages = nullptr;
+        s_emblemImages = nullptr;
     }
 
     void OnCreate(void* record) override {
-        m_emblem = (uint32_t)(uintptr_t)CreateParam(record);
-        m_material = EmblemMaterial(m_emblem);
+        m_emblem  = (uint32_t)(uintptr_t)CreateParam(record);
+        m_image   = FrameImageListAllocImage(s_emblemImages);
+        m_texture = EmblemTexture(m_emblem);
     }
 
+    // The image goes back to the list, so that a picker made again reuses
+    // the same images.
     void OnDestroy() override {
-        HandleCloseSafe(m_material);
-        m_material = nullptr;
+        HandleCloseSafe(m_texture);
+        m_texture = nullptr;
+        if (s_emblemImages)
+            FrameImageListFreeImage(s_emblemImages, m_image);
     }
 
-    // The background, the emblem, then the frame or the highlight under the
-    // frame.
-    void OnAddRect(void* record) override {
-        const FrameAddRectMsg* add = (const FrameAddRectMsg*)record;
-        if (!add || add->kind != 0 || !s_layoutImages)
+    void OnSize(void* record) override {
+        if (const FrameSizeMsg* size = (const FrameSizeMsg*)record)
+            m_rect = {0, 0, size->contentWidth, size->contentHeight};
+    }
+
+    // The picture is composed when first drawn and again when the mark
+    // changes; a redraw for any other reason shows the image as it is, so a
+    // scrolled or re-laid strip costs no texture work.
+    void OnPaint(void* record) override {
+        const FramePaintMsg* paint = (const FramePaintMsg*)record;
+        if (!paint || !(paint->layers & 1) || !s_emblemImages)
             return;
-        FrameAddImage(m_frameId, add->rect, s_layoutImages, IMAGE_BACKGROUND, add->layer, nullptr);
-        if (m_material) {
-            const float whole[2] = {1, 1}, origin[2] = {0, 0};
-            FrameAddMaterialQuad(m_frameId, add->rect, m_material, whole, origin, add->layer, nullptr);
+        if (!m_composed || m_composedSelected != m_selected)
+            Compose();
+        HGrModel model = nullptr;
+        FrameAddImage(m_frameId, m_rect, s_emblemImages, m_image, 0, &model);
+        if (model) {
+            GrTransformPush(GR_TRANSFORM_WORLD);
+            GrTransformMultiply(GR_TRANSFORM_WORLD, TURN_ROW0, TURN_ROW1, TURN_ROW2);
+            GrModelSetTransform(model, 0);
+            GrTransformPop(GR_TRANSFORM_WORLD, 1);
+            HandleClose(model);
         }
-        if (m_selected)
-            FrameAddImage(m_frameId, add->rect, s_layoutImages, IMAGE_HIGHLIGHT, add->layer, nullptr);
-        FrameAddImage(m_frameId, add->rect, s_layoutImages, IMAGE_FRAME, add->layer, add->model);
-        Answer(1);
     }
 
     void OnMouseDown(void* record) override {
@@ -114,13 +140,34 @@ public:
     }
 
 private:
-    uint32_t    m_emblem = 0;
-    bool        m_selected = false;
-    HGrMaterial m_material = nullptr;
+    uint32_t   m_emblem = 0;
+    uint32_t   m_image = 0;
+    bool       m_selected = false;
+    bool       m_composed = false, m_composedSelected = false;
+    FrameRect  m_rect = {0, 0, CELL, CELL};
+    HGrTexture m_texture = nullptr;
+
+    // First layer: the background, the emblem blended over it. Second layer:
+    // the frame, blended over the highlight when selected.
+    void Compose() {
+        const uint32_t origin[2] = {0, 0};
+        FrameImageListCopyImage(s_emblemImages, m_image, s_layoutImages, IMAGE_BACKGROUND, 0);
+        if (m_texture)
+            FrameImageListBlitImage(s_emblemImages, m_image, m_texture, origin, FRAME_IMAGE_MODE_BLEND);
+        if (m_selected) {
+            FrameImageListCopyImage(s_emblemImages, m_image, s_layoutImages, IMAGE_HIGHLIGHT, FRAME_IMAGE_MODE_LAYER1);
+            FrameImageListCopyImage(s_emblemImages, m_image, s_layoutImages, IMAGE_FRAME,
+                                    FRAME_IMAGE_MODE_LAYER1 | FRAME_IMAGE_MODE_BLEND);
+        } else {
+            FrameImageListCopyImage(s_emblemImages, m_image, s_layoutImages, IMAGE_FRAME, FRAME_IMAGE_MODE_LAYER1);
+        }
+        m_composed         = true;
+        m_composedSelected = m_selected;
+    }
 
     // The emblem's texture without its largest level, tinted; null (logged)
     // for an emblem without a file.
-    static HGrMaterial EmblemMaterial(uint32_t emblem) {
+    static HGrTexture EmblemTexture(uint32_t emblem) {
         const uint32_t file = ConstGuildGetEmblem(emblem);
         if (!file) {
             LogMsg(2, "Tabard emblems: emblem %u has no file; its thumbnail shows none", emblem);
@@ -135,10 +182,7 @@ private:
         float tint[5];
         ConstColorGetGuild(EMBLEM_TINT, tint);
         GrTextureAdjustColor(texture, tint[0], tint[1], tint[2], tint[3], tint[4]);
-        HGrMaterial material = GrMaterialCreate(1, &texture, &EMBLEM_TEXTURE_OP, &EMBLEM_LAYER_FLAGS, nullptr, nullptr,
-                                                FRAME_MODEL_MATERIAL_FLAGS, 0);
-        HandleClose(texture);
-        return material;
+        return texture;
     }
 };
 

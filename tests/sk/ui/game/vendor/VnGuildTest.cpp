@@ -8,6 +8,7 @@
 #include "../GmTestWindows.h"
 #include "../GmViewTestBase.h"
 
+#include "base/rtl/File.h"
 #include "base/rtl/Str.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlFrameList.h"
@@ -20,10 +21,12 @@
 #include "sk/char/CharCliTypes.h"
 #include "sk/chat/Chat.h"
 #include "sk/comm/CommCli.h"
+#include "sk/const/Const.h"
 #include "sk/guild/GuildCli.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/net/cli/GcApiPrivate.h"
+#include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/controls/UiNameCreator.h"
 #include "sk/ui/game/vendor/Vn.h"
 #include "sk/ui/game/vendor/VnAcctName.h"
@@ -694,6 +697,125 @@ TEST_F(VnGuildTabardTest, TheEmblemStripOffersTheValidEmblemsInTwoRowsAndAFirstB
     EXPECT_TRUE(Accept());
     press(7, 0);
     EXPECT_TRUE(selected(7)) << "the same emblem again keeps its mark";
+}
+
+}  // namespace
+
+namespace {
+
+// Two thumbnails in a frame list over fixture art: the layout sheet holds
+// the frame (an opaque 4-pixel border, clear inside), the highlight and the
+// background; emblem 0 is opaque in its left half, emblem 1 in its top half,
+// both clear elsewhere. The composed cells are read back from the pages of
+// the quads the thumbnails draw.
+class VnGuildEmblemCellTest : public GmViewFrameTest {
+protected:
+    static constexpr uint32_t FRAME = 0xff102030, HIGHLIGHT = 0xffe0c040, BACKGROUND = 0xff404040;
+    static constexpr uint32_t EMBLEM0 = 0xffff0000, EMBLEM1 = 0xff00ff00;
+
+    void SetUp() override {
+        GmViewFrameTest::SetUp();
+        g_grTestBltPixels = true;
+        GrTestPixels sheet;
+        sheet.width = 256, sheet.height = 64;
+        sheet.argb.resize(256 * 64);
+        for (uint32_t y = 0; y < 64; ++y)
+            for (uint32_t x = 0; x < 256; ++x) {
+                const uint32_t cx = x % 64;
+                const bool     border = cx < 4 || cx >= 60 || y < 4 || y >= 60;
+                sheet.argb[y * 256 + x] = x < 64 ? (border ? FRAME : 0) : x < 128 ? HIGHLIGHT : BACKGROUND;
+            }
+        wchar_t path[FILE_ID_MAX_PATH];
+        UiArtPath(61201, path);
+        g_grTestFilePixels[path] = sheet;
+        for (uint32_t emblem = 0; emblem < 2; ++emblem) {
+            GrTestPixels picture;
+            picture.width = picture.height = 64;
+            picture.argb.resize(64 * 64);
+            for (uint32_t y = 0; y < 64; ++y)
+                for (uint32_t x = 0; x < 64; ++x)
+                    picture.argb[y * 64 + x] = emblem == 0 ? (x < 32 ? EMBLEM0 : 0) : (y < 32 ? EMBLEM1 : 0);
+            EmbedArchiveFileId(ConstGuildGetEmblem(emblem), 0, path);
+            g_grTestFilePixels[path] = picture;
+        }
+        m_list = FrameCreate(0, 0, 0, CtlFrameListProc, nullptr, nullptr);
+        FrameSetRect(m_list, {0, 0}, {128, 64});
+        for (uint32_t emblem = 0; emblem < 2; ++emblem)
+            CtlFrameListAddItem(m_list, CtlFrameListItem{0, emblem, VnGuildTabardEmblemItemProc,
+                                                         (const void*)(uintptr_t)emblem});
+    }
+    void TearDown() override {
+        FrameDestroy(m_list);
+        GmViewFrameTest::TearDown();
+    }
+
+    uint32_t Item(uint32_t emblem) const { return CtlFrameListGetItemFrameId(m_list, emblem); }
+    void     Mark(uint32_t emblem, bool on) {
+        FrameSendMsg(Item(emblem), VN_EMBLEM_ITEM_MSG_SELECT, (void*)(uintptr_t)(on ? 1 : 0), nullptr);
+    }
+    static void Draw() {
+        FrameRectLayoutPass();
+        FrameContentUpdate(0);
+    }
+    // The thumbnail's one quad.
+    GrTestObject* Quad(uint32_t emblem) const {
+        const TArray<TArray<HGrModel>>& layers = FrameLookup(Item(emblem))->content.m_layers;
+        EXPECT_TRUE(layers.Count() && layers[0].Count() == 1);
+        return layers.Count() && layers[0].Count() == 1 ? GrTestObjectOf(layers[0][0]) : nullptr;
+    }
+    // The pixel of a texture layer of the thumbnail's picture (rows from the top).
+    uint32_t Pixel(uint32_t emblem, uint32_t layer, uint32_t x, uint32_t y) const {
+        GrTestObject* quad = Quad(emblem);
+        if (!quad || !quad->material || quad->material->textures.size() != 2)
+            return 0xdeadbeef;
+        const GrTestObject* page = quad->material->textures[layer];
+        return ((const uint32_t*)page->bits.data())[y * page->dims[0] + x];
+    }
+
+    uint32_t m_list = 0;
+};
+
+TEST_F(VnGuildEmblemCellTest, EachCellIsTheEmblemOverTheBackgroundUnderTheFrameOrTheFrameOverTheHighlight) {
+    Mark(1, true);
+    GrTakeLog();
+    Draw();
+    const struct {
+        uint32_t emblem, layer, x, y, pixel;
+        const char* what;
+    } cells[] = {
+        {0, 0, 10, 40, EMBLEM0, "the emblem's opaque half"},
+        {0, 0, 50, 40, BACKGROUND, "the background through the emblem's clear half"},
+        {1, 0, 40, 10, EMBLEM1, "the second cell has its own emblem"},
+        {1, 0, 40, 50, BACKGROUND, ""},
+        {0, 1, 1, 1, FRAME, "the frame's border"},
+        {0, 1, 32, 32, 0, "inside the frame: nothing, when not selected"},
+        {1, 1, 1, 1, FRAME, "the frame over the highlight"},
+        {1, 1, 32, 32, HIGHLIGHT, "the highlight through the frame's clear inside"},
+    };
+    for (const auto& c : cells)
+        EXPECT_EQ(c.pixel, Pixel(c.emblem, c.layer, c.x, c.y))
+            << "emblem " << c.emblem << " layer " << c.layer << " (" << c.x << "," << c.y << ") " << c.what;
+    // Each quad is turned a quarter inside its cell.
+    EXPECT_EQ(2u, GrTakeLog({"Multiply(2,0,-1,0,64,1,0,0,0,0,0,1,0)"}).size());
+    EXPECT_EQ(0, Quad(0)->transformSlot);
+    EXPECT_EQ(0, Quad(1)->transformSlot);
+
+    // A redraw that changes no mark composes nothing again.
+    g_grTestBlts.clear();
+    FrameClearContent(Item(0));
+    Draw();
+    EXPECT_TRUE(g_grTestBlts.empty());
+    ASSERT_TRUE(Quad(0));
+
+    // Moving the mark composes both cells anew: the highlight does not stay
+    // behind in the cell that lost it.
+    Mark(1, false);
+    Mark(0, true);
+    Draw();
+    EXPECT_EQ(HIGHLIGHT, Pixel(0, 1, 32, 32));
+    EXPECT_EQ(0u, Pixel(1, 1, 32, 32));
+    EXPECT_EQ(FRAME, Pixel(1, 1, 1, 1));
+    EXPECT_EQ(EMBLEM1, Pixel(1, 0, 40, 10));
 }
 
 }  // namespace
