@@ -151,6 +151,7 @@ void ResetGame() {
     MissionProgressReset();
     MissionTeamsReset();
     MissionTournamentsReset();
+    MissionFeatsReset();
 }
 
 void OnGameClosed(uint32_t code) {
@@ -266,6 +267,8 @@ uint32_t OnMissionRow(const void* record, void*) {
         return MissionTeamsOnRow(r);
     if (code == 374 || code == 375 || code == 377)
         return MissionTournamentsOnRow(r, Broadcast);
+    if (code >= 389 && code <= 392)
+        return MissionFeatsOnRow(r, Broadcast);
     if (s_game.joining)
         Enter();
     if (code == 414) {

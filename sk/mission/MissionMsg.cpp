@@ -1,6 +1,6 @@
 // The mission module's messages on the game-server channel (0): 15 messages the client sends (codes
 // 142-157) and 67 it receives (codes 371-438), registered before main. The instance (414), map-load
-// (425), progress (421, 422), team party (435) and tournament (374, 375, 377) rows go to the mission
+// (425), progress (421, 422), team party (435), tournament (374, 375, 377) and feat (389-392) rows go to the mission
 // client's handler; every other received message is accepted as it is.
 #include "sk/mission/MissionMsg.h"
 #include "sk/net/cli/GcCatalogue.h"
@@ -159,10 +159,10 @@ static const MsgRecvDef s_recv[] = {
     { s_recv385, MSG_ROW_WORDS(s_recv385), MsgDispatchAccept },
     { s_recv386, MSG_ROW_WORDS(s_recv386), MsgDispatchAccept },
     { s_recv388, MSG_ROW_WORDS(s_recv388), MsgDispatchAccept },
-    { s_recv389, MSG_ROW_WORDS(s_recv389), MsgDispatchAccept },
-    { s_recv390, MSG_ROW_WORDS(s_recv390), MsgDispatchAccept },
-    { s_recv391, MSG_ROW_WORDS(s_recv391), MsgDispatchAccept },
-    { s_recv392, MSG_ROW_WORDS(s_recv392), MsgDispatchAccept },
+    { s_recv389, MSG_ROW_WORDS(s_recv389), MissionMsgOnRow },
+    { s_recv390, MSG_ROW_WORDS(s_recv390), MissionMsgOnRow },
+    { s_recv391, MSG_ROW_WORDS(s_recv391), MissionMsgOnRow },
+    { s_recv392, MSG_ROW_WORDS(s_recv392), MissionMsgOnRow },
     { s_recv393, MSG_ROW_WORDS(s_recv393), MsgDispatchAccept },
     { s_recv394, MSG_ROW_WORDS(s_recv394), MsgDispatchAccept },
     { s_recv395, MSG_ROW_WORDS(s_recv395), MsgDispatchAccept },

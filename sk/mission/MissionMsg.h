@@ -22,3 +22,8 @@ void     MissionTeamsReset();
 // tournament.
 uint32_t MissionTournamentsOnRow(const void* record, MissionProgressBroadcast broadcast);
 void     MissionTournamentsReset();
+
+// The feat rows (389 begin, 390 entry, 391 end, 392 member), read by
+// MissionFeats.cpp; Reset drops every list.
+uint32_t MissionFeatsOnRow(const void* record, MissionProgressBroadcast broadcast);
+void     MissionFeatsReset();

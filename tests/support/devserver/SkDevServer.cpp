@@ -109,6 +109,7 @@
 #include "GcLoopbackUnlock.h"
 #include "GcLoopbackVendor.h"
 #include "GcLoopbackBooks.h"
+#include "GcLoopbackFeats.h"
 #include "GcLoopbackCollector.h"
 #include "GcTestCharacters.h"
 #include "GcTestAgents.h"
@@ -230,9 +231,11 @@ std::atomic<bool> s_promotionNow{false};
 // 10 s); without it only the "blurbs" command sends them, at once.
 uint32_t          s_blurbsAtMs = GC_LOOPBACK_BLURBS_NEVER;
 std::atomic<bool> s_blurbsNow{false};
+// --feats-at MS: the feat board opens MS after the join (GcLoopbackFeats.h).
 // --vote-at MS: in an outpost the server asks for a vote MS after the join
 // (make run: 25 s); without it never.
 uint32_t          s_voteAtMs = 0;
+uint32_t          s_featsAtMs = 0;
 
 // The characters created in creation games, listed by the login server
 // after the scripted ones (a name created again replaces its record).
@@ -639,6 +642,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
         fight.push_back({GC_LOOPBACK_BUFF_ENDS_MS, GcLoopbackEffectEnd(world.agent), "the 20 s buff ends"});
         if (world.mapKind == 0 && s_voteAtMs)
             fight.push_back({s_voteAtMs, GcLoopbackVoteRequest(), "party search: a vote against Sparrow asked"});
+        if (s_featsAtMs)
+            fight.push_back({s_featsAtMs, GcLoopbackFeatBoardOpen(world.agent), "feats: the feat board opens"});
         std::stable_sort(fight.begin(), fight.end(), [](const GcLoopbackFightStep& a, const GcLoopbackFightStep& b) {
             return a.atMs < b.atMs;
         });
@@ -744,6 +749,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 if (std::string note = capture.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
                 if (std::string note = books.Hear(game.Server(), r); !note.empty())
+                    Print(("game: " + note).c_str());
+                if (std::string note = GcLoopbackFeatsHear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
                 if (std::string note = collector.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
@@ -871,6 +878,8 @@ int main(int argc, char** argv) {
             s_promotionAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--blurbs-at"))
             s_blurbsAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--feats-at"))
+            s_featsAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--vote-at"))
             s_voteAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--program-id"))
