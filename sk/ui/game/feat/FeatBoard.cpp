@@ -18,6 +18,7 @@
 #include "sk/ui/controls/UiCtlPage.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/msg/UiMsg.h"
+#include "sk/ui/shared/UiArt.h"
 
 namespace {
 
@@ -160,10 +161,7 @@ public:
 
     static void ClassInit() {
         ASSERT(!s_iconImageList);
-        wchar_t path[FILE_ID_MAX_PATH];
-        EmbedArchiveFileId(193161, 0, path);
-        const uint32_t imgDims[2] = {32, 32}, artDims[2] = {128, 32};
-        s_iconImageList = FrameImageListCreateFromArt(0, 7, 0, imgDims, artDims, path, MEDAL_CELLS);
+        s_iconImageList = UiArtImageList(193161, 32, 32, 128, 32, MEDAL_CELLS);
     }
     static void ClassTerm() {
         HandleCloseSafe(s_iconImageList);

@@ -12,6 +12,7 @@
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/shared/UiArt.h"
 
 #include <algorithm>
 
@@ -45,10 +46,7 @@ public:
     static FrameProc BaseProc() { return UiCtlTipProc; }
     static void      ClassInit() {
         ASSERT(!s_medalImageList);
-        wchar_t path[FILE_ID_MAX_PATH];
-        EmbedArchiveFileId(193163, 0, path);
-        const uint32_t imgDims[2] = {64, 96}, artDims[2] = {256, 128};
-        s_medalImageList = FrameImageListCreateFromArt(0, 7, 0, imgDims, artDims, path, MEDAL_CELLS);
+        s_medalImageList = UiArtImageList(193163, 64, 96, 256, 128, MEDAL_CELLS);
     }
     static void ClassTerm() {
         HandleCloseSafe(s_medalImageList);
