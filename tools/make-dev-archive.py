@@ -483,6 +483,16 @@ def compass_form_controls():
 dict(FORMS)['GmView'].extend(compass_form_controls())
 
 
+def book_form_controls():
+    """The "Book" window (child 10 of the game view, sk/ui/game/book) in the
+    game view's form: a bound book's 512 x 450 spread, centred near the top,
+    with room for the cipher's 490 units."""
+    return [('Book', control(144, 50, 512, 490, 'T', 512, 490))]
+
+
+dict(FORMS)['GmView'].extend(book_form_controls())
+
+
 def skill_card_forms():
     """The skill card's two forms (sk/ui/controls/GmCtlSkCard.cpp): the icon
     top left, the name beside it over the stat row (cost, activation,
