@@ -202,7 +202,7 @@ std::atomic<bool> s_redirectNow{false};
 // The floating label is to be sent now (a "label" line came).
 std::atomic<bool> s_labelNow{false};
 // The stylist or the mercenary roster is to be opened now (its line came).
-std::atomic<bool> s_stylistNow{false}, s_mercenariesNow{false};
+std::atomic<bool> s_stylistNow{false}, s_mercenariesNow{false}, s_bookNow{false};
 // --stylist-at MS, --mercenaries-at MS: that window opens MS after each join
 // as well (make run: 55 s and 70 s).
 uint32_t          s_stylistAtMs = 0xFFFFFFFF, s_mercenariesAtMs = 0xFFFFFFFF;
@@ -232,6 +232,7 @@ std::atomic<bool> s_promotionNow{false};
 uint32_t          s_blurbsAtMs = GC_LOOPBACK_BLURBS_NEVER;
 std::atomic<bool> s_blurbsNow{false};
 // --feats-at MS: the feat board opens MS after the join (GcLoopbackFeats.h).
+// The "book" command opens the bound book at once (GcLoopbackBooks.h).
 // --vote-at MS: in an outpost the server asks for a vote MS after the join
 // (make run: 25 s); without it never.
 uint32_t          s_voteAtMs = 0;
@@ -694,6 +695,10 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 game.Server().Send(GcLoopbackOpenWindow(world.agent, GC_LOOPBACK_OPEN_STYLIST));
                 Print("game: the stylist opens");
             }
+            if (s_bookNow.exchange(false)) {
+                game.Server().Send(CGcRecord(345).U32(GC_LOOPBACK_BOOK).U32(0));
+                Print("game: the bound book opens");
+            }
             if (s_mercenariesNow.exchange(false)) {
                 game.Server().Send(GcLoopbackOpenWindow(world.agent, GC_LOOPBACK_OPEN_MERCENARIES));
                 Print("game: the mercenary roster opens");
@@ -815,6 +820,8 @@ void ReadCommands() {
             s_promotionNow = true;
         else if (!strncmp(line, "blurbs", 6))
             s_blurbsNow = true;
+        else if (!strncmp(line, "book", 4))
+            s_bookNow = true;
     }
 }
 

@@ -550,7 +550,7 @@ public:
     void OnCreate(void*) override {
         FrameCreate(m_frameId, 0x300, ENTRY_TITLE, CtlBtnProc, nullptr, nullptr);
         BkTextCreate(m_frameId, ENTRY_LEADER, BK_SMALL_STYLE,
-                     TextEncode(4, {TextParam(TEXT_PARAM_STR1, L" . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . .")}),
+                     TextEncode(8, {TextParam(TEXT_PARAM_STR1, L" . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . .")}),
                      0x80300);
         BkTextCreate(m_frameId, ENTRY_NUMBER, BK_SMALL_STYLE, nullptr);
         FrameCreate(m_frameId, 0x20300, ENTRY_STATE, BkStateButtonProc, nullptr, nullptr);
