@@ -1274,6 +1274,15 @@ def battle_guide_forms():
 FORMS.extend(battle_guide_forms())
 
 
+def feat_board_form_controls():
+    """The feat board's place until the player moves it, in the game view's
+    dialog form (sk/ui/game/feat): at the top centre, 420 x 360."""
+    return [('FeatBoard', control(190, 60, 420, 360, 'T', 420, 360))]
+
+
+dict(FORMS)['GmView-Dialog'].extend(feat_board_form_controls())
+
+
 def party_search_strings():
     """The party search window, its listing entries, categories and pages
     (sk/ui/game/party/PtSearch*.cpp) and the vote window

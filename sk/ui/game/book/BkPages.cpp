@@ -14,6 +14,7 @@
 #include "sk/composite/Composite.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/shared/UiPlace.h"
 #include "sk/ui/game/book/BkArt.h"
 #include "sk/ui/game/book/BkContext.h"
 
@@ -78,7 +79,7 @@ void BkWantSize(void* measureRecord, FrameSize size) {
 
 void BkPlace(uint32_t child, uint32_t flags, FrameRect* margins) {
     if (child && FrameIsShown(child))
-        FramePlaceInMargins(child, flags, margins, nullptr);
+        UiPlaceInMargins(child, flags, margins);
 }
 
 // --- Page host ----------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "sk/ui/game/book/BkContext.h"
 #include "sk/ui/game/book/BkPrivate.h"
 #include "sk/ui/msg/UiMsg.h"
+#include "sk/ui/shared/UiPlace.h"
 
 #include <algorithm>
 #include <string>
@@ -113,7 +114,7 @@ public:
         if (!size)
             return;
         FrameRect m = {0, 0, size->contentWidth, size->contentHeight};
-        FramePlaceInMargins(Child(m_frameId, SLOT_BACK), 96, &m, nullptr);
+        UiPlaceInMargins(Child(m_frameId, SLOT_BACK), 96, &m);
         BkPlace(Child(m_frameId, SLOT_PICTURE), 2, &m);
     }
     void OnMeasure(void* record) override {
@@ -290,8 +291,8 @@ public:
         if (!size)
             return;
         FrameRect m = {0, 0, size->contentWidth, size->contentHeight};
-        FramePlaceInMargins(Child(m_frameId, COLLECTION_BACK), 96, &m, nullptr);
-        FramePlaceInMargins(Child(m_frameId, COLLECTION_GRID), 2, &m, nullptr);
+        UiPlaceInMargins(Child(m_frameId, COLLECTION_BACK), 96, &m);
+        UiPlaceInMargins(Child(m_frameId, COLLECTION_GRID), 2, &m);
     }
     void OnMeasure(void* record) override {
         BkWantSize(record, FrameSize{256, 256});

@@ -18,6 +18,7 @@
 #include "sk/ui/controls/UiCtlPage.h"
 #include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/msg/UiMsg.h"
+#include "sk/ui/shared/UiPlace.h"
 #include "sk/ui/shared/UiArt.h"
 
 namespace {
@@ -63,9 +64,9 @@ public:
         if (!size)
             return;
         FrameRect m = {0, 0, size->contentWidth, size->contentHeight};
-        FramePlaceInMargins(Child(m_frameId, FEAT_BOARD_CHILD_DESCRIPTION), PLACE_TOP_ROW, &m, nullptr);
+        UiPlaceInMargins(Child(m_frameId, FEAT_BOARD_CHILD_DESCRIPTION), PLACE_TOP_ROW, &m);
         m.top -= FrameGetFontHeight(m_frameId);
-        FramePlaceInMargins(Child(m_frameId, FEAT_BOARD_CHILD_PAGES), PLACE_FILL, &m, nullptr);
+        UiPlaceInMargins(Child(m_frameId, FEAT_BOARD_CHILD_PAGES), PLACE_FILL, &m);
     }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
         CFeatBoard* self = static_cast<CFeatBoard*>(ctl);
@@ -134,8 +135,8 @@ public:
         if (!size)
             return;
         FrameRect m = {0, 0, size->contentWidth, size->contentHeight};
-        FramePlaceInMargins(Child(m_frameId, FEAT_PAGE_CHILD_HEADER), PLACE_TOP_ROW, &m, nullptr);
-        FramePlaceInMargins(Child(m_frameId, FEAT_PAGE_CHILD_LIST), PLACE_TOP_CENTRED, &m, nullptr);
+        UiPlaceInMargins(Child(m_frameId, FEAT_PAGE_CHILD_HEADER), PLACE_TOP_ROW, &m);
+        UiPlaceInMargins(Child(m_frameId, FEAT_PAGE_CHILD_LIST), PLACE_TOP_CENTRED, &m);
     }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
         const uint32_t list = Child(ctl->m_frameId, FEAT_PAGE_CHILD_LIST);
@@ -202,8 +203,8 @@ public:
         Answer(1);
     }
     void OnRectChanged(void*) override {
-        const FrameRect rect = FrameGetRect(m_frameId), root = FrameGetRect(0);
-        const bool      right = (rect.left + rect.right) / 2 > (root.left + root.right) / 2;
+        const FrameRect rect = FrameGetRect(m_frameId);
+        const bool      right = (rect.left + rect.right) / 2 > FrameGetRootSize().width / 2;
         FrameSetTooltipStyle(m_frameId, right ? 2 : 4, right ? 4 : 2, FramePoint{0, 0});
     }
     void OnSize(void* record) override {

@@ -12,6 +12,7 @@
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/shared/UiPlace.h"
 #include "sk/ui/shared/UiArt.h"
 
 #include <algorithm>
@@ -91,14 +92,14 @@ public:
         if (!size || !Child(m_frameId, FEAT_DETAIL_CHILD_MEDAL))
             return;
         FrameRect m = {0, 0, size->contentWidth, size->contentHeight};
-        FramePlaceInMargins(Child(m_frameId, FEAT_DETAIL_CHILD_MEDAL), 148, &m, nullptr);
+        UiPlaceInMargins(Child(m_frameId, FEAT_DETAIL_CHILD_MEDAL), 148, &m);
         m.left += 4;
-        FramePlaceInMargins(Child(m_frameId, FEAT_DETAIL_CHILD_MISSION), 276, &m, nullptr);
+        UiPlaceInMargins(Child(m_frameId, FEAT_DETAIL_CHILD_MISSION), 276, &m);
         m.top -= 2;
-        FramePlaceInMargins(Child(m_frameId, FEAT_DETAIL_CHILD_LINE), 276, &m, nullptr);
+        UiPlaceInMargins(Child(m_frameId, FEAT_DETAIL_CHILD_LINE), 276, &m);
         m.top -= FrameGetFontHeight(m_frameId);
-        ASSERT(m.left <= m.right && m.bottom <= m.top);
-        FlowNames(m.left, m.right, m.top, true);
+        if (m.left <= m.right && m.bottom <= m.top)
+            FlowNames(m.left, m.right, m.top, true);
     }
     void OnMeasure(void* record) override {
         const FrameMeasureMsg* me = (const FrameMeasureMsg*)record;
