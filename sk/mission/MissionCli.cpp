@@ -267,7 +267,7 @@ uint32_t OnMissionRow(const void* record, void*) {
         return MissionTeamsOnRow(r);
     if (code == 374 || code == 375 || code == 377)
         return MissionTournamentsOnRow(r, Broadcast);
-    if (code >= 389 && code <= 392)
+    if (code == 386 || code == 404 || code == 432 || code == 433)
         return MissionFeatsOnRow(r, Broadcast);
     if (s_game.joining)
         Enter();

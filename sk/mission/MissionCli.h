@@ -216,21 +216,21 @@ uint32_t                    MissionCliTournamentGetCount();
 // MissionCliFeatRequest answers at once (UI_MSG_FEAT_LIST_READY {class,
 // category}) when the list is cached and younger than MISSION_FEAT_CACHE_MS,
 // else sends message 147 {u16 class, u8 category}. The answer, in this
-// client's reading of rows 389-392:
-//   389 {u32 key}                 a list begins; key = class << 8 | category
-//   390 {str122 name, u8 flags (bit 0: the entry has details), u32 position,
-//        u32 score}               the next entry of that list
-//   392 {str122 member, u8}       a member name of the last entry (8 at most)
-//   391 {u32 key}                 the list ends: it replaces the cached one,
-//                                 is time-stamped and UI_MSG_FEAT_LIST_READY
-//                                 is broadcast
-// A key naming a class of 13 or more or a category of 3 or more, an entry or
-// member without a list begun, a name that is no plain text, more than
-// MISSION_FEAT_ENTRIES_MAX entries, a ninth member, or an end whose key is not
-// the list's is dropped with a log line (a dropped entry or member drops the
-// list being built). Lists end with the game.
+// client's reading of rows 404, 433, 386 and 432:
+//   404 {u16 class, u16 category, u32 entries}  a list begins
+//   433 {u16 position, u32 score, u32 flags (bit 0: the entry has details),
+//        str20 name}                             the next entry of that list
+//   386 {str20 member}                           a member of the last entry
+//   432 {u32 key}                                the list ends (key = class
+//        << 8 | category): it replaces the cached one, is time-stamped and
+//        UI_MSG_FEAT_LIST_READY is broadcast
+// A class of 13 or more, a category of 3 or more, more than
+// MISSION_FEAT_ENTRIES_MAX entries (announced or sent), an entry or member
+// without a list begun, a name that is no plain text, a ninth member, or an
+// end whose key is not the list's is dropped with a log line (a dropped entry
+// or member drops the list being built). Lists end with the game.
 constexpr uint32_t MISSION_FEAT_CLASSES = 13, MISSION_FEAT_CATEGORIES = 3, MISSION_FEAT_MEMBERS = 8;
-constexpr uint32_t MISSION_FEAT_ENTRIES_MAX = 100, MISSION_FEAT_CACHE_MS = 60000, MISSION_FEAT_NAME_CHARS = 122;
+constexpr uint32_t MISSION_FEAT_ENTRIES_MAX = 100, MISSION_FEAT_CACHE_MS = 60000, MISSION_FEAT_NAME_CHARS = 20;
 struct MissionCliFeat {
     uint32_t     featClass, hasDetail, category, position, score;
     std::wstring name;

@@ -1,4 +1,4 @@
-// The feat lists of the game server (rows 389-392, read as MissionCli.h pins
+// The feat lists of the game server (rows 404, 433, 386, 432, read as MissionCli.h pins
 // them), cached per feat class and category for MISSION_FEAT_CACHE_MS.
 #include "sk/mission/MissionCli.h"
 #include "sk/mission/MissionMsg.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr uint32_t ROW_BEGIN = 389, ROW_ENTRY = 390, ROW_END = 391, ROW_MEMBER = 392;
+constexpr uint32_t ROW_BEGIN = 404, ROW_ENTRY = 433, ROW_END = 432, ROW_MEMBER = 386;
 constexpr uint32_t REQUEST = 147;
 constexpr uint32_t FLAG_DETAIL = 1;
 
@@ -37,10 +37,6 @@ uint32_t (*s_clockForTest)() = nullptr;
 
 uint32_t Now() { return s_clockForTest ? s_clockForTest() : TimeGetMs(); }
 
-bool KeyValid(uint32_t key) {
-    return key >> 8 < MISSION_FEAT_CLASSES && (key & 0xFF) < MISSION_FEAT_CATEGORIES;
-}
-
 uint32_t Drop(const char* why, uint32_t value) {
     LogMsg(2, "Mission: feat row dropped: %s (%u)", why, value);
     s_feats.building = false;
@@ -54,15 +50,14 @@ uint32_t OnEntry(const void* r) {
     if (s_feats.entries.size() >= MISSION_FEAT_ENTRIES_MAX)
         return Drop("too many entries", (uint32_t)s_feats.entries.size());
     MissionCliFeat feat = {};
-    feat.name = GcRecordText(r, 0, MISSION_FEAT_NAME_CHARS);
-    const uint32_t at = MISSION_FEAT_NAME_CHARS / 2;
-    if (!GcRecordTextIsPlain(feat.name, MISSION_FEAT_NAME_CHARS))
+    feat.name = GcRecordText(r, 3, MISSION_FEAT_NAME_CHARS);
+    if (!GcRecordTextIsPlain(feat.name, MISSION_FEAT_NAME_CHARS + 1))
         return Drop("an entry name that is no plain text", s_feats.key);
     feat.featClass = s_feats.key >> 8;
     feat.category = s_feats.key & 0xFF;
-    feat.hasDetail = GcRecordWord(r, at) & FLAG_DETAIL;
-    feat.position = GcRecordWord(r, at + 1);
-    feat.score = GcRecordWord(r, at + 2);
+    feat.position = GcRecordWord(r, 0) & 0xFFFF;
+    feat.score = GcRecordWord(r, 1);
+    feat.hasDetail = GcRecordWord(r, 2) & FLAG_DETAIL;
     s_feats.entries.push_back(feat);
     return 1;
 }
@@ -74,7 +69,7 @@ uint32_t OnMember(const void* r) {
     if (feat.memberCount >= MISSION_FEAT_MEMBERS)
         return Drop("a ninth member", feat.position);
     std::wstring name = GcRecordText(r, 0, MISSION_FEAT_NAME_CHARS);
-    if (!GcRecordTextIsPlain(name, MISSION_FEAT_NAME_CHARS))
+    if (!GcRecordTextIsPlain(name, MISSION_FEAT_NAME_CHARS + 1))
         return Drop("a member name that is no plain text", feat.position);
     feat.members[feat.memberCount++] = name;
     return 1;
@@ -108,9 +103,12 @@ const FeatList* List(uint32_t featClass, uint32_t category) {
 uint32_t MissionFeatsOnRow(const void* r, MissionProgressBroadcast broadcast) {
     switch (GcRecordCode(r)) {
     case ROW_BEGIN: {
-        const uint32_t key = GcRecordWord(r, 0);
-        if (!KeyValid(key))
-            return Drop("no such feat class or category", key);
+        const uint32_t featClass = GcRecordWord(r, 0) & 0xFFFF, category = GcRecordWord(r, 1) & 0xFFFF;
+        const uint32_t key = featClass << 8 | category;
+        if (featClass >= MISSION_FEAT_CLASSES || category >= MISSION_FEAT_CATEGORIES)
+            return Drop("no such feat class or category", featClass << 16 | category);
+        if (GcRecordWord(r, 2) > MISSION_FEAT_ENTRIES_MAX)
+            return Drop("too many entries announced", GcRecordWord(r, 2));
         s_feats.building = true;
         s_feats.key = key;
         s_feats.entries.clear();

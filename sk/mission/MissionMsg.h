@@ -23,7 +23,7 @@ void     MissionTeamsReset();
 uint32_t MissionTournamentsOnRow(const void* record, MissionProgressBroadcast broadcast);
 void     MissionTournamentsReset();
 
-// The feat rows (389 begin, 390 entry, 391 end, 392 member), read by
+// The feat rows (404 begin, 433 entry, 386 member, 432 end), read by
 // MissionFeats.cpp; Reset drops every list.
 uint32_t MissionFeatsOnRow(const void* record, MissionProgressBroadcast broadcast);
 void     MissionFeatsReset();

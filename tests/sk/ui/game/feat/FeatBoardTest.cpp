@@ -13,6 +13,7 @@
 #include "sk/mission/MissionMsg.h"
 #include "sk/ui/game/feat/FeatBoard.h"
 #include "sk/ui/msg/UiMsg.h"
+#include "tests/support/GcLoopbackFeats.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ uint32_t                           s_now = 0;
 uint32_t                           s_logged = 0;
 
 // A row in the decoded slot layout: the code, then 4-byte slots; a string
-// of 122 characters takes 61 slots.
+// of 20 characters takes 10 slots.
 struct Row {
     std::vector<uint32_t> words;
     explicit Row(uint32_t code) : words{code} {}
@@ -36,7 +37,7 @@ struct Row {
         return *this;
     }
     Row& Str(const std::wstring& s) {
-        std::vector<uint16_t> units(MISSION_FEAT_NAME_CHARS, 0);
+        std::vector<uint16_t> units(MISSION_FEAT_NAME_CHARS, 0);  // 20 characters: 10 slots
         for (size_t i = 0; i < s.size() && i < units.size(); ++i)
             units[i] = (uint16_t)s[i];
         const uint32_t* w = (const uint32_t*)units.data();
@@ -49,19 +50,23 @@ void Feed(const Row& r) {
 }
 uint32_t Key(uint32_t featClass, uint32_t category) { return featClass << 8 | category; }
 void     Entry(const std::wstring& name, uint32_t position, uint32_t score, bool detail = false) {
-    Feed(Row(390).Str(name).U32(detail ? 1 : 0).U32(position).U32(score));
+    Feed(Row(433).U32(position).U32(score).U32(detail ? 1 : 0).Str(name));
 }
-void Member(const std::wstring& name) { Feed(Row(392).Str(name).U32(0)); }
+void Member(const std::wstring& name) { Feed(Row(386).Str(name)); }
+void Begin(uint32_t featClass, uint32_t category, uint32_t count = 1) {
+    Feed(Row(404).U32(featClass).U32(category).U32(count));
+}
+void End(uint32_t featClass, uint32_t category) { Feed(Row(432).U32(Key(featClass, category))); }
 // A list of `count` entries at positions 0, 1, ...; the first has details
 // and the given members.
 void List(uint32_t featClass, uint32_t category, uint32_t count, std::vector<std::wstring> members = {}) {
-    Feed(Row(389).U32(Key(featClass, category)));
+    Begin(featClass, category, count);
     for (uint32_t i = 0; i < count; ++i) {
         Entry(L"Team " + std::to_wstring(i), i, 1000 - i, i == 0);
         for (size_t m = 0; i == 0 && m < members.size(); ++m)
             Member(members[m]);
     }
-    Feed(Row(391).U32(Key(featClass, category)));
+    End(featClass, category);
 }
 std::wstring Coded(uint32_t frame) {
     TArray<wchar_t> coded;
@@ -140,21 +145,22 @@ TEST_F(FeatBoardTest, RowsFillTheCacheAndHostileRowsAreDropped) {
         const char*           what;
         std::function<void()> rows;
     } hostile[] = {
-        {"class 13", [] { Feed(Row(389).U32(Key(13, 0))); Entry(L"A", 0, 1); Feed(Row(391).U32(Key(13, 0))); }},
-        {"category 3", [] { Feed(Row(389).U32(Key(0, 3))); Feed(Row(391).U32(Key(0, 3))); }},
-        {"entry without a list", [] { Entry(L"A", 0, 1); Feed(Row(391).U32(Key(0, 0))); }},
+        {"class 13", [] { Begin(13, 0); Entry(L"A", 0, 1); End(13, 0); }},
+        {"category 3", [] { Begin(0, 3); End(0, 3); }},
+        {"101 entries announced", [] { Begin(0, 0, 101); Entry(L"A", 0, 1); End(0, 0); }},
+        {"entry without a list", [] { Entry(L"A", 0, 1); End(0, 0); }},
         {"ninth member", [] {
-             Feed(Row(389).U32(Key(0, 0)));
+             Begin(0, 0);
              Entry(L"A", 0, 1, true);
              for (int m = 0; m < 9; ++m)
                  Member(L"M");
-             Feed(Row(391).U32(Key(0, 0)));
+             End(0, 0);
          }},
-        {"end of another list", [] { Feed(Row(389).U32(Key(0, 0))); Feed(Row(391).U32(Key(0, 1))); }},
+        {"end of another list", [] { Begin(0, 0); End(0, 1); }},
         {"control character in a name", [] {
-             Feed(Row(389).U32(Key(0, 0)));
+             Begin(0, 0);
              Entry(L"A\x01", 0, 1);
-             Feed(Row(391).U32(Key(0, 0)));
+             End(0, 0);
          }},
     };
     for (const auto& h : hostile) {
@@ -184,6 +190,28 @@ TEST_F(FeatBoardTest, ListsYoungerThanAMinuteAreAnsweredAtOnce) {
     MissionCliFeatRequest(13, 0);
     MissionCliFeatRequest(0, 3);
     EXPECT_EQ(1u, s_sent.size()) << "no such list";
+}
+
+TEST_F(FeatBoardTest, TheLoopbackAnswersEachCategoryWithOneDetailedEntry) {
+    struct Server {
+        void Send(const CGcRecord& r) {
+            MissionFeatsOnRow(r.Bytes().data(), [](uint32_t msg, void* param) { FrameBroadcastMsg(msg, param, nullptr); });
+        }
+    } server;
+    for (uint32_t category = 0; category < MISSION_FEAT_CATEGORIES; ++category) {
+        GcTestRecord r;
+        r.code = 147;
+        const uint32_t words[3] = {147, GC_LOOPBACK_FEAT_CLASS, category};
+        r.bytes.assign((const char*)words, sizeof(words));
+        EXPECT_NE("", GcLoopbackFeatsHear(server, r));
+        const MissionCliFeat* first = MissionCliFeatGet(GC_LOOPBACK_FEAT_CLASS, category, 0);
+        ASSERT_TRUE(first) << category;
+        EXPECT_EQ(L"Lantern Keepers", first->name);
+        EXPECT_EQ(3u, first->memberCount);
+        EXPECT_TRUE(MissionCliFeatGet(GC_LOOPBACK_FEAT_CLASS, category, 3 - category));
+        EXPECT_FALSE(MissionCliFeatGet(GC_LOOPBACK_FEAT_CLASS, category, 4 - category));
+    }
+    EXPECT_EQ(3u, s_ready.size());
 }
 
 // --- The board -------------------------------------------------------------------------------
@@ -231,13 +259,13 @@ TEST_F(FeatBoardTest, TheDetailShowsMedalRankAndWrapsItsMembers) {
     EXPECT_FALSE(FrameGetChild(m_detail, FEAT_DETAIL_CHILD_MEDAL)) << "a record the cache does not hold: empty";
     FrameDestroy(m_detail);
 
-    Feed(Row(389).U32(Key(2, 0)));
+    Begin(2, 0, 2);
     Entry(L"Solo", 5, 77, true);
     Member(L"Wren");
     Entry(L"Crowd", 6, 70, true);
     for (int m = 0; m < 8; ++m)
         Member(L"Member number " + std::to_wstring(m));
-    Feed(Row(391).U32(Key(2, 0)));
+    End(2, 0);
 
     FeatDetailParam solo = {2, 0, 5};
     m_detail = FrameCreate(0, 0, 5, FeatDetailProc, &solo, nullptr);
