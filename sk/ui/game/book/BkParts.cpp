@@ -339,7 +339,7 @@ public:
 
 // --- Cipher -------------------------------------------------------------------------------
 
-enum : uint32_t { CIPHER_CLOSE, CIPHER_MODEL, CIPHER_CONTENTS, CIPHER_TEXT, CIPHER_ROLLER };
+enum : uint32_t { CIPHER_CLOSE, CIPHER_CONTENTS = 2, CIPHER_TEXT, CIPHER_ROLLER };   // child 1, the roller's 3D model, is not made
 enum : uint32_t { CTEXT_TAKE_OUT, CTEXT_DIVIDER, CTEXT_BODY, CTEXT_TITLE = 4 };
 enum : uint32_t { CTOC_INTRO = 0, CTOC_DIVIDER = 1, CTOC_SLOT = 2, CTOC_LIST = 3, CTOC_NAME = 4, CTOC_DESC = 5 };
 constexpr uint32_t CIPHER_TEXT_ENABLE = 73;
@@ -385,6 +385,18 @@ public:
         BkPlace(Child(m_frameId, CTEXT_BODY), 48, &m);
     }
 };
+
+// The cipher's roller: art 1 over the frame, the top 450/512 of it.
+class CBkCipherRoller : public CUiCtl {
+public:
+    void OnPaint(void* record) override {
+        if (const FramePaintMsg* paint = (const FramePaintMsg*)record)
+            BkArtDraw(m_frameId, BK_ART_CIPHER_ROLLER, paint->frame, 1, 450.0f / 512, 0);
+    }
+};
+uint32_t BkCipherRollerProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CBkCipherRoller>(hdr, param, result);
+}
 
 // The cipher's contents: the slots the selected item can fill.
 class CBkCipherContents : public CBkListPage {
@@ -472,6 +484,7 @@ public:
 
     void OnCreate(void*) override {
         BkArtLoad(ITEM_BOOK_TYPE_CIPHER);
+        FrameSetLayer(FrameCreate(m_frameId, 0, CIPHER_ROLLER, BkCipherRollerProc, nullptr, nullptr), 1);
         FrameSetLayer(FrameCreate(m_frameId, BK_BUTTON_STYLE_CLOSE, CIPHER_CLOSE, BkButtonProc, nullptr, nullptr), 2);
         uint32_t contents = BkPageHostCreate(m_frameId, CIPHER_CONTENTS, BkCipherContentsProc);
         FrameShow(contents, 0);
@@ -595,9 +608,14 @@ private:
             FrameEnable(Part(CIPHER_CONTENTS), 1);
         }
         const float openness = m_roll.Openness(), w = 512, h = 490;
+        const float roller = std::max(0.0f, (openness - 0.75f) * 4), rollerWidth = w * 0.25f * roller;
+        const uint32_t rollerFrame = Part(CIPHER_ROLLER);
+        FrameShow(rollerFrame, roller >= 0.1f);
+        FrameSetRect(rollerFrame, FramePoint{w / 4, 20}, FrameSize{rollerWidth, h - 40});
+        FrameSetContentOffset(rollerFrame, FramePoint{-(1 - openness) * w * 0.25f, 0});
         const float f = openness <= 0.75f ? openness * 1.3333334f : 1;
         const uint32_t sheet = FrameIsShown(Part(CIPHER_CONTENTS)) ? Part(CIPHER_CONTENTS) : Part(CIPHER_TEXT);
-        const float    x = w * 0.25f - 0.5f;
+        const float    x = w * 0.25f + rollerWidth - 0.5f;
         FrameSetRect(sheet, FramePoint{x, 20}, FrameSize{f * w * 0.75f, h - 40});
         FrameSetContentOffset(sheet, FramePoint{-w * 0.75f * (1 - f), 0});
         FrameMoveTo(Part(CIPHER_CLOSE), FramePoint{x + f * w * 0.75f - 139, 400});
