@@ -8,6 +8,7 @@
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlTextMl.h"
 #include "engine/text/Text.h"
+#include "sk/ui/controls/GmCtlItemImage.h"
 #include "sk/ui/controls/GmTipItem.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlSkin.h"
@@ -398,11 +399,111 @@ uint32_t BkCipherRollerProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<CBkCipherRoller>(hdr, param, result);
 }
 
+// The cipher's slot: the picture of the last page listed, dimmed while
+// missing with nothing selected; the selected item is dragged out of it.
+constexpr uint32_t SLOT_NOTIFY_TAKEN = 6, SLOT_NOTIFY_ASK = 7;
+class CBkCipherSlot : public CUiCtl {
+public:
+    float m_press[2] = {0, 0};
+    bool  m_pressed = false;
+
+    void OnCreate(void*) override {
+        uint32_t picture = FrameCreate(m_frameId, 256, 0, BkPageImageProc, nullptr, nullptr);
+        FrameSetMouseFlags(picture, 0, ~0u);
+    }
+    void OnPaint(void* record) override {
+        if (const FramePaintMsg* paint = (const FramePaintMsg*)record)
+            BkArtDraw(m_frameId, BK_ART_CIPHER_SLOT, paint->frame, 1, 1, 0);
+    }
+    void OnSize(void* record) override {
+        const FrameSizeMsg* size = (const FrameSizeMsg*)record;
+        if (size)
+            FrameSetRect(Child(m_frameId, 0), FramePoint{(size->contentWidth - 52) / 2, (size->contentHeight - 64) / 2},
+                         FrameSize{52, 64});
+    }
+    void OnMeasure(void* record) override {
+        BkWantSize(record, FrameSize{64, 64});
+        Answer(1);
+    }
+    void OnMouseDown(void* record) override {
+        const FrameMouseMsg* mouse = (const FrameMouseMsg*)record;
+        if (mouse && mouse->button == 0 && Selected() > 0) {
+            m_press[0] = mouse->x, m_press[1] = mouse->y;
+            m_pressed = true;
+        }
+    }
+    void OnMouseUp(void* record) override {
+        const FrameMouseMsg* mouse = (const FrameMouseMsg*)record;
+        if (mouse && mouse->button == 0)
+            m_pressed = false;
+    }
+    void OnMouseMove(void* record) override {
+        const FrameMouseMsg* mouse = (const FrameMouseMsg*)record;
+        if (!mouse || !m_pressed)
+            return;
+        const float dx = mouse->x - m_press[0], dy = mouse->y - m_press[1];
+        const int32_t selected = Selected();
+        if (dx * dx + dy * dy < DRAG_DISTANCE_SQ || selected <= 0)
+            return;
+        m_pressed = false;
+        GmCtlItemImageCreate image = {10, 0, (uint32_t)selected, 0};
+        FrameDragFrameCreate(0, GmCtlItemImageProc, &image, FrameSize{39, 48}, FramePoint{19.5f, 24});
+        const uint32_t item = (uint32_t)selected;
+        FrameDragStart(m_frameId, 0, 0, DRAG_ITEM, &item, sizeof(item));
+    }
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        CBkCipherSlot* self = static_cast<CBkCipherSlot*>(ctl);
+        *answer = 0;
+        if (hdr->msgId == BK_IMAGE_MSG_SET) {
+            self->SetPage((uint32_t)(uintptr_t)param);
+        } else if (hdr->msgId == FRAME_MSG_DRAG_MOVE && param && ((const FrameDragSourceMsg*)param)->type == DRAG_ITEM) {
+            DragCursor(self->m_frameId, ((const FrameDragSourceMsg*)param)->accept != 0);
+        } else if (hdr->msgId == FRAME_MSG_DRAG_END) {
+            if (param && ((const FrameDragSourceMsg*)param)->accept)
+                FrameNotifyParent(self->m_frameId, SLOT_NOTIFY_TAKEN, 0, 0);
+            FrameDragFrameClose();
+            FrameClearCursor(self->m_frameId);
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+private:
+    int32_t Selected() {
+        int32_t selected = -1;
+        FrameNotifyParent(m_frameId, SLOT_NOTIFY_ASK, (uintptr_t)&selected, 0);
+        return selected;
+    }
+    void SetPage(uint32_t page) {
+        const BkPageInfo info = BkUtilGetPageInfo(page);
+        if (!info.hasDef || !info.pageDef.fileId)
+            return;
+        const bool  dimmed = !info.present && Selected() == -1;
+        BkPageImage image = {!(info.pageDef.flags & ITEM_BOOK_PAGE_COMPOSITE), info.pageDef.fileId, BK_IMAGE_ICON,
+                             dimmed ? 1u : 0u};
+        FrameSendMsg(Child(m_frameId, 0), BK_IMAGE_MSG_SET, &image, nullptr);
+        FrameSetOpacity(m_frameId, dimmed ? 0.5f : 1.0f);
+    }
+};
+uint32_t BkCipherSlotProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CBkCipherSlot>(hdr, param, result);
+}
+
 // The cipher's contents: the slots the selected item can fill.
 class CBkCipherContents : public CBkListPage {
 public:
     CBkCipherContents() : CBkListPage(CTOC_LIST) {}
     uint32_t m_side = 2;
+
+    void OnNotify(const FrameNotifyMsg* n) override {
+        if (n && n->childCode == CTOC_SLOT && n->notifyId == SLOT_NOTIFY_ASK)
+            FrameNotifyParent(m_frameId, CIPHER_NOTIFY_SELECTED, n->param, 0);
+        else if (n && n->childCode == CTOC_SLOT && n->notifyId == SLOT_NOTIFY_TAKEN)
+            FrameNotifyParent(m_frameId, CIPHER_NOTIFY_DESELECT, 0, 0);
+        else
+            CBkListPage::OnNotify(n);
+    }
 
     void OnCreate(void*) override {
         BkTextCreate(m_frameId, CTOC_NAME, BK_HEADING_STYLE, TextEncodeId(TEXT_CONTENTS));
@@ -411,12 +512,15 @@ public:
         CtlTextMlSetCodedText(desc, TextEncodeId(TEXT_CIPHER_CHOOSE));
         uint32_t intro = BkMarkupCreate(m_frameId, CTOC_INTRO);
         CtlTextMlSetCodedText(intro, TextEncodeId(TEXT_CIPHER_INTRO));
+        FrameCreate(m_frameId, 256, CTOC_SLOT, BkCipherSlotProc, nullptr, nullptr);
         CreateList();
     }
     void Layout(FrameRect m) override {
         const float font = FrameGetFontHeight(m_frameId);
         BkPlace(Child(m_frameId, CTOC_NAME), 304, &m);
         BkPlace(Child(m_frameId, CTOC_DIVIDER), 304, &m);
+        m.top -= font / 2;
+        BkPlace(Child(m_frameId, CTOC_SLOT), 274, &m);
         m.top -= font / 2;
         m.bottom += 32, m.left += 20, m.right -= 10;
         BkPlace(Child(m_frameId, CTOC_INTRO), 304, &m);
@@ -456,6 +560,7 @@ private:
             FrameSendMsg(entry, BK_PAGE_MSG_SET, (void*)(uintptr_t)page, nullptr);
             last = page;
         }
+        FrameSendMsg(Child(m_frameId, CTOC_SLOT), BK_IMAGE_MSG_SET, (void*)(uintptr_t)last, nullptr);
         const BkPageInfo info = BkUtilGetPageInfo(last);
         const uint32_t   intro = Child(m_frameId, CTOC_INTRO);
         if (selected > 0 && info.text.description)

@@ -303,6 +303,13 @@ TEST_F(BkWindowTest, TheCipherListsOnlyTheSlotsOfTheDroppedItem) {
     EXPECT_EQ((std::vector<uint32_t>{4, 5, 6}), listed);
     Dispatch(Part(), FRAME_MSG_DRAG_OVER, &over);
     EXPECT_EQ(0, accept) << "the selected item again";
+    // The selected item dragged out of the slot and taken elsewhere: the
+    // selection is gone, so the same item is welcome again.
+    FrameDragSourceMsg taken = {0, 0, 5, &item, 1, 0, 0};
+    Dispatch(FrameGetChild(contents, 2), FRAME_MSG_DRAG_END, &taken);
+    Dispatch(Part(), FRAME_MSG_DRAG_OVER, &over);
+    EXPECT_EQ(3, accept);
+    Dispatch(Part(), FRAME_MSG_DROP, &over);
 
     CtlBtnClick(FrameGetChild(CtlFrameListGetItemFrameId(list, 5), 0));
     ASSERT_EQ(1u, s_sent.size());
