@@ -94,11 +94,43 @@ struct BkDragPage {
 };
 static_assert(sizeof(BkDragPage) == 8, "drag record");
 
-class CBkCollectionSlot : public CUiCtl {
+// A slot that starts a drag once the primary button, pressed where the slot
+// allows it, has moved 3 units: CanPress and StartDrag say what.
+class CBkDragSlot : public CUiCtl {
 public:
-    int32_t      m_page = -1;
+    void OnMouseDown(void* record) override {
+        const FrameMouseMsg* mouse = (const FrameMouseMsg*)record;
+        if (mouse && mouse->button == 0 && CanPress()) {
+            m_press[0] = mouse->x, m_press[1] = mouse->y;
+            m_pressed = true;
+        }
+    }
+    void OnMouseUp(void* record) override {
+        const FrameMouseMsg* mouse = (const FrameMouseMsg*)record;
+        if (mouse && mouse->button == 0)
+            m_pressed = false;
+    }
+    void OnMouseMove(void* record) override {
+        const FrameMouseMsg* mouse = (const FrameMouseMsg*)record;
+        if (!mouse || !m_pressed)
+            return;
+        const float dx = mouse->x - m_press[0], dy = mouse->y - m_press[1];
+        if (dx * dx + dy * dy < DRAG_DISTANCE_SQ || !CanPress())
+            return;
+        m_pressed = false;
+        StartDrag();
+    }
+
+protected:
+    virtual bool CanPress() = 0;
+    virtual void StartDrag() = 0;
     float        m_press[2] = {0, 0};
     bool         m_pressed = false;
+};
+
+class CBkCollectionSlot : public CBkDragSlot {
+public:
+    int32_t      m_page = -1;
     std::wstring m_tip;
 
     void OnCreate(void*) override {
@@ -129,29 +161,12 @@ public:
         *answer = 0;
         return true;
     }
-    void OnMouseDown(void* record) override {
-        const FrameMouseMsg* mouse = (const FrameMouseMsg*)record;
-        const BkPageInfo     info = BkUtilGetPageInfo((uint32_t)m_page);
-        if (mouse && mouse->button == 0 && info.present && info.hasDef &&
-            (info.pageDef.flags & ITEM_BOOK_PAGE_REMOVABLE)) {
-            m_press[0] = mouse->x, m_press[1] = mouse->y;
-            m_pressed = true;
-        }
-    }
-    void OnMouseUp(void* record) override {
-        const FrameMouseMsg* mouse = (const FrameMouseMsg*)record;
-        if (mouse && mouse->button == 0)
-            m_pressed = false;
-    }
-    void OnMouseMove(void* record) override {
-        const FrameMouseMsg* mouse = (const FrameMouseMsg*)record;
-        if (!mouse || !m_pressed)
-            return;
-        const float dx = mouse->x - m_press[0], dy = mouse->y - m_press[1];
+    bool CanPress() override {
         const BkPageInfo info = BkUtilGetPageInfo((uint32_t)m_page);
-        if (dx * dx + dy * dy < DRAG_DISTANCE_SQ || !info.present)
-            return;
-        m_pressed = false;
+        return info.present && info.hasDef && (info.pageDef.flags & ITEM_BOOK_PAGE_REMOVABLE);
+    }
+    void StartDrag() override {
+        const BkPageInfo info = BkUtilGetPageInfo((uint32_t)m_page);
         uint32_t drag = FrameDragFrameCreate(0, BkPageImageProc, nullptr, FrameSize{64, 64}, FramePoint{32, 32});
         BkPageImage image = {!(info.pageDef.flags & ITEM_BOOK_PAGE_COMPOSITE), info.pageDef.fileId, BK_IMAGE_ICON, 0};
         if (drag)
@@ -159,7 +174,6 @@ public:
         BkDragPage page = {BkContextGet()->itemId, (uint32_t)m_page - 1};
         FrameDragStart(m_frameId, 0, 0, DRAG_PAGE, &page, sizeof(page));
     }
-    void OnPosted(void*) override {}
 
     static bool DragMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param) {
         if (hdr->msgId == FRAME_MSG_DRAG_MOVE && param && ((const FrameDragSourceMsg*)param)->type == DRAG_PAGE) {
@@ -402,11 +416,8 @@ uint32_t BkCipherRollerProc(const FrameMsgHdr* hdr, void* param, void* result) {
 // The cipher's slot: the picture of the last page listed, dimmed while
 // missing with nothing selected; the selected item is dragged out of it.
 constexpr uint32_t SLOT_NOTIFY_TAKEN = 6, SLOT_NOTIFY_ASK = 7;
-class CBkCipherSlot : public CUiCtl {
+class CBkCipherSlot : public CBkDragSlot {
 public:
-    float m_press[2] = {0, 0};
-    bool  m_pressed = false;
-
     void OnCreate(void*) override {
         uint32_t picture = FrameCreate(m_frameId, 256, 0, BkPageImageProc, nullptr, nullptr);
         FrameSetMouseFlags(picture, 0, ~0u);
@@ -425,30 +436,11 @@ public:
         BkWantSize(record, FrameSize{64, 64});
         Answer(1);
     }
-    void OnMouseDown(void* record) override {
-        const FrameMouseMsg* mouse = (const FrameMouseMsg*)record;
-        if (mouse && mouse->button == 0 && Selected() > 0) {
-            m_press[0] = mouse->x, m_press[1] = mouse->y;
-            m_pressed = true;
-        }
-    }
-    void OnMouseUp(void* record) override {
-        const FrameMouseMsg* mouse = (const FrameMouseMsg*)record;
-        if (mouse && mouse->button == 0)
-            m_pressed = false;
-    }
-    void OnMouseMove(void* record) override {
-        const FrameMouseMsg* mouse = (const FrameMouseMsg*)record;
-        if (!mouse || !m_pressed)
-            return;
-        const float dx = mouse->x - m_press[0], dy = mouse->y - m_press[1];
-        const int32_t selected = Selected();
-        if (dx * dx + dy * dy < DRAG_DISTANCE_SQ || selected <= 0)
-            return;
-        m_pressed = false;
-        GmCtlItemImageCreate image = {10, 0, (uint32_t)selected, 0};
+    bool CanPress() override { return Selected() > 0; }
+    void StartDrag() override {
+        GmCtlItemImageCreate image = {10, 0, (uint32_t)Selected(), 0};
         FrameDragFrameCreate(0, GmCtlItemImageProc, &image, FrameSize{39, 48}, FramePoint{19.5f, 24});
-        const uint32_t item = (uint32_t)selected;
+        const uint32_t item = (uint32_t)Selected();
         FrameDragStart(m_frameId, 0, 0, DRAG_ITEM, &item, sizeof(item));
     }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
