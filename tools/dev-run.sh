@@ -22,8 +22,8 @@
 # stylist opens 55 s and the mercenary roster 70 s after it (--stylist-at,
 # --mercenaries-at); notices and two unlocks come 10 s after it (--blurbs-at)
 # and a promotion notice 30 s after it (--promotion-at); in an outpost the
-# server asks for a vote 25 s after it (--vote-at); the player leads the loopback guild
-# (--guild).
+# server asks for a vote 25 s after it (--vote-at); the feat board opens 15 s
+# after it (--feats-at); the player leads the loopback guild (--guild).
 set -u
 build=$1; shift
 tools=$(cd "$(dirname "$0")" && pwd)
@@ -40,7 +40,7 @@ fi
 
 log="$build/devserver.log"
 : > "$log"
-"$WINE64" "$build/bin/SkDevServer.exe" --guild --progress-clock --cinematic-at 20000 --capture-at 40000 --stylist-at 55000 --mercenaries-at 70000 --promotion-at 30000 --blurbs-at 10000 --vote-at 25000 ${SK_DEV_SERVER_ARGS:-} > "$log" 2>&1 &
+"$WINE64" "$build/bin/SkDevServer.exe" --guild --progress-clock --cinematic-at 20000 --capture-at 40000 --stylist-at 55000 --mercenaries-at 70000 --promotion-at 30000 --blurbs-at 10000 --vote-at 25000 --feats-at 15000 ${SK_DEV_SERVER_ARGS:-} > "$log" 2>&1 &
 server=$!
 tail -n +1 -f "$log" &
 tailer=$!

@@ -484,6 +484,16 @@ def compass_form_controls():
 dict(FORMS)['GmView'].extend(compass_form_controls())
 
 
+def book_form_controls():
+    """The "Book" window (child 10 of the game view, sk/ui/game/book) in the
+    game view's form: a bound book's 512 x 450 spread, centred near the top,
+    with room for the cipher's 490 units."""
+    return [('Book', control(144, 50, 512, 490, 'T', 512, 490))]
+
+
+dict(FORMS)['GmView'].extend(book_form_controls())
+
+
 def skill_card_forms():
     """The skill card's two forms (sk/ui/controls/GmCtlSkCard.cpp): the icon
     top left, the name beside it over the stat row (cost, activation,
@@ -1047,6 +1057,17 @@ def credits_strings():
 STRINGS.update(credits_strings())
 
 
+def book_feat_strings():
+    """The books' and the feat board's texts (sk/ui/game/book, sk/ui/game/feat)."""
+    return {71972: 'Contents', 69948: 'Put the page in', 69949: 'This page is missing', 69950: 'Take the page out',
+            72194: 'Drop a page on the cipher to read it.', 77603: 'Choose where the page goes:',
+            27505: '%num1%.', 31715: 'Heroes', 31843: 'Guilds', 58890: 'Alliances', 32232: 'The best heroes',
+            32233: 'The best guilds', 58891: 'The best alliances', 34034: '%str1%, rank %str2%, score %num1%'}
+
+
+STRINGS.update(book_feat_strings())
+
+
 def world_map_strings():
     """The world map's title, hint and buttons and the map window's title
     (sk/ui/game/map/GmMapWorld.cpp, GmMapWindow.cpp), and the names of world
@@ -1321,6 +1342,15 @@ def tournament_window_controls():
 
 
 dict(FORMS)['GmView-Dialog'].extend(tournament_window_controls())
+
+
+def feat_board_form_controls():
+    """The feat board's place until the player moves it, in the game view's
+    dialog form (sk/ui/game/feat): at the top centre, 420 x 360."""
+    return [('FeatBoard', control(190, 60, 420, 360, 'T', 420, 360))]
+
+
+dict(FORMS)['GmView-Dialog'].extend(feat_board_form_controls())
 
 
 def party_search_strings():
@@ -2657,6 +2687,36 @@ def character_props():
 
 
 ENTRIES += character_props()
+
+
+# The books' art (sk/ui/game/book/BkArt.cpp, BkParts.cpp) and the feat
+# board's medals (sk/ui/game/feat): flat colours in the files' sizes.
+def book_art():
+    paper, shade, ink = (225, 210, 170), (200, 185, 145), (120, 90, 60)
+    flat = [
+        (332762, 'cipher paper 256 x 512', 256, 512, (256, 512), [paper]),
+        (329763, 'cipher roller 128 x 512', 128, 512, (128, 512), [ink]),
+        (335309, 'cipher slot 64 x 64', 64, 64, (64, 64), [shade]),
+        (329742, 'left page paper with a picture 256 x 512', 256, 512, (256, 512), [paper]),
+        (329744, 'left page paper 256 x 512', 256, 512, (256, 512), [paper]),
+        (329765, 'missing page picture and page picture 128 x 128', 128, 128, (128, 128), [shade]),
+        (329746, 'right page paper 256 x 512', 256, 512, (256, 512), [(230, 216, 178)]),
+        (329768, 'note paper 512 x 512', 512, 512, (512, 512), [paper]),
+        (332766, 'curl strip A 128 x 512', 128, 512, (128, 512), [shade]),
+        (332768, 'curl strip B 128 x 512', 128, 512, (128, 512), [shade]),
+        (332770, 'page corner 64 x 64', 64, 64, (64, 64), [ink]),
+        (329767, 'book close button: 3 of 64 x 36', 64, 128, (64, 36), [(150, 60, 40), (190, 80, 50), (90, 40, 30)]),
+        (332772, 'book contents button: 3 of 64 x 36', 64, 128, (64, 36), [(60, 90, 150), (80, 120, 190), (40, 60, 90)]),
+        (329741, 'book state buttons: 15 of 32 x 32', 256, 64, (32, 32), [ink] * 6 + [(60, 140, 60)] * 3 + [(140, 140, 140)] * 3 + [(200, 160, 40)] * 3),
+        (332773, 'collection background 256 x 512', 256, 512, (256, 512), [(90, 70, 50)]),
+        (332775, 'collection slot 64 x 64', 64, 64, (64, 64), [shade]),
+        (193161, 'feat rank icons: 3 of 32 x 32', 128, 32, (32, 32), [(230, 190, 40), (190, 190, 200), (180, 110, 60)]),
+        (193163, 'feat medals: 4 of 64 x 96', 256, 128, (64, 96), [(230, 190, 40), (190, 190, 200), (180, 110, 60), (90, 90, 110)]),
+    ]
+    return [(file_id, what, flat_art(w, h, cell, colors)) for file_id, what, w, h, cell, colors in flat]
+
+
+ENTRIES += book_art()
 
 
 # Character effect ghosts (stream 2), each a small spinning block whose half

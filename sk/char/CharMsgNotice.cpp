@@ -66,10 +66,10 @@ void CharMsgOnUnreadValue(CCharReader& r) {
     r.Done();
 }
 
-// The agent word is read by no window; an unknown kind opens nothing.
+// Row 131 {agent, kind, value}: the feat board takes the agent (its title) and
+// the value (the feat class); an unknown kind opens nothing.
 void CharMsgOnOpenWindow(CCharReader& r) {
     uint32_t agent = r.U32(), kind = r.U32(), value = r.U32();
-    (void)agent;
     if (!r.Done())
         return;
     switch (kind) {
@@ -77,7 +77,7 @@ void CharMsgOnOpenWindow(CCharReader& r) {
             CharMsgBroadcastWords(UI_MSG_OPEN_ACCOUNT_STORAGE, {value, value & 1, value & 2});
             break;
         case OPEN_TOURNAMENTS: CharMsgBroadcastWords(UI_MSG_OPEN_TOURNAMENTS, {value}); break;
-        case OPEN_FEATS: CharMsgBroadcastWords(UI_MSG_OPEN_FEATS, {value, value}); break;
+        case OPEN_FEATS: CharMsgBroadcastWords(UI_MSG_FEAT_BOARD_OPEN, {agent, value}); break;
         case OPEN_HAIR_STYLE: CharBroadcast(UI_MSG_OPEN_HAIR_STYLE, nullptr); break;
         case OPEN_MERCENARY_ROSTER: CharBroadcast(UI_MSG_OPEN_MERCENARY_ROSTER, nullptr); break;
         case OPEN_OFFER_RETURN: CharBroadcast(UI_MSG_OFFER_RETURN, nullptr); break;

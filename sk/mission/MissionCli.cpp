@@ -154,6 +154,7 @@ void ResetGame() {
     MissionScoreReset();
     MissionTournamentPartiesReset();
     MissionObserveReset();
+    MissionFeatsReset();
 }
 
 void OnGameClosed(uint32_t code) {
@@ -275,6 +276,8 @@ uint32_t OnMissionRow(const void* record, void*) {
         return MissionTournamentPartiesOnRow(r, Broadcast);
     if (code == 411)
         return MissionObserveOnRow(r, Broadcast);
+    if (code == 386 || code == 404 || code == 432 || code == 433)
+        return MissionFeatsOnRow(r, Broadcast);
     if (s_game.joining)
         Enter();
     if (code == 414) {

@@ -29,6 +29,7 @@
 #include "base/os/win32/exe/ExeAddr.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 constexpr uint32_t MISSION_NONE         = 877;
@@ -210,6 +211,45 @@ static_assert(sizeof(MissionCliTournament) == 68, "seventeen words");
 const MissionCliTournament* MissionCliTournamentGet(uint32_t tournament);
 const MissionCliTournament* MissionCliTournamentEnum(uint32_t* cursor);
 uint32_t                    MissionCliTournamentGetCount();
+// Feats: the ranked lists the game server keeps for a feat class (below
+// MISSION_FEAT_CLASSES) and a category (below MISSION_FEAT_CATEGORIES).
+// MissionCliFeatRequest answers at once (UI_MSG_FEAT_LIST_READY {class,
+// category}) when the list is cached and younger than MISSION_FEAT_CACHE_MS,
+// else sends message 147 {u16 class, u8 category}. The answer, in this
+// client's reading of rows 404, 433, 386 and 432:
+//   404 {u16 class, u16 category, u32 entries}  a list begins
+//   433 {u16 position, u32 score, u32 flags (bit 0: the entry has details),
+//        str20 name}                             the next entry of that list
+//   386 {str20 member}                           a member of the last entry
+//   432 {u32 key}                                the list ends (key = class
+//        << 8 | category): it replaces the cached one, is time-stamped and
+//        UI_MSG_FEAT_LIST_READY is broadcast
+// A class of 13 or more, a category of 3 or more, more than
+// MISSION_FEAT_ENTRIES_MAX entries (announced or sent), an entry or member
+// without a list begun, a name that is no plain text, a ninth member, or an
+// end whose key is not the list's is dropped with a log line (a dropped entry
+// or member drops the list being built). Lists end with the game.
+constexpr uint32_t MISSION_FEAT_CLASSES = 13, MISSION_FEAT_CATEGORIES = 3, MISSION_FEAT_MEMBERS = 8;
+constexpr uint32_t MISSION_FEAT_ENTRIES_MAX = 100, MISSION_FEAT_CACHE_MS = 60000, MISSION_FEAT_NAME_CHARS = 20;
+struct MissionCliFeat {
+    uint32_t     featClass, hasDetail, category, position, score;
+    std::wstring name;
+    uint32_t     memberCount;
+    std::wstring members[MISSION_FEAT_MEMBERS];
+};
+struct MissionFeatListReady {
+    uint32_t featClass, category;
+};
+void MissionCliFeatRequest(uint32_t featClass, uint32_t category);
+// The index-th entry of a cached list (null past its end or for no list);
+// the entry of a rank position. Valid until the next feat row.
+const MissionCliFeat* MissionCliFeatGet(uint32_t featClass, uint32_t category, uint32_t index);
+const MissionCliFeat* MissionCliFeatFind(uint32_t featClass, uint32_t category, uint32_t position);
+// Tests: where 147 goes and the clock in ms (null: the game connection and
+// the real clock).
+void MissionCliFeatSetSendForTest(void (*send)(uint32_t bytes, const void* record));
+void MissionCliFeatSetClockForTest(uint32_t (*now)());
+
 // The tournaments a test plays with, checked as the rows are (null or 0
 // clears them); no broadcast.
 void MissionCliSetTournamentsForTest(const MissionCliTournament* tournaments, uint32_t count);

@@ -1,8 +1,8 @@
 // The mission module's messages on the game-server channel (0): 15 messages the client sends (codes
 // 142-157) and 67 it receives (codes 371-438), registered before main. The instance (414), map-load
-// (425), progress (421, 422), team party (435), tournament (374-381) and observable game (411) rows go
-// to the mission client's handler, and so do the match displays' rows (388, 390-392, 427-430); every
-// other received message is accepted as it is.
+// (425), progress (421, 422), team party (435), tournament (374-381), observable game (411) and feat
+// (386, 404, 432, 433) rows go to the mission client's handler, and so do the match displays' rows (388,
+// 390-392, 427-430); every other received message is accepted as it is.
 #include "sk/mission/MissionMsg.h"
 #include "sk/net/cli/GcCatalogue.h"
 
@@ -158,7 +158,7 @@ static const MsgRecvDef s_recv[] = {
     { s_recv383, MSG_ROW_WORDS(s_recv383), MsgDispatchAccept },
     { s_recv384, MSG_ROW_WORDS(s_recv384), MsgDispatchAccept },
     { s_recv385, MSG_ROW_WORDS(s_recv385), MsgDispatchAccept },
-    { s_recv386, MSG_ROW_WORDS(s_recv386), MsgDispatchAccept },
+    { s_recv386, MSG_ROW_WORDS(s_recv386), MissionMsgOnRow },
     { s_recv388, MSG_ROW_WORDS(s_recv388), MissionMsgOnRow },
     { s_recv389, MSG_ROW_WORDS(s_recv389), MsgDispatchAccept },
     { s_recv390, MSG_ROW_WORDS(s_recv390), MissionMsgOnRow },
@@ -175,7 +175,7 @@ static const MsgRecvDef s_recv[] = {
     { s_recv401, MSG_ROW_WORDS(s_recv401), MsgDispatchAccept },
     { s_recv402, MSG_ROW_WORDS(s_recv402), MsgDispatchAccept },
     { s_recv403, MSG_ROW_WORDS(s_recv403), MsgDispatchAccept },
-    { s_recv404, MSG_ROW_WORDS(s_recv404), MsgDispatchAccept },
+    { s_recv404, MSG_ROW_WORDS(s_recv404), MissionMsgOnRow },
     { s_recv405, MSG_ROW_WORDS(s_recv405), MsgDispatchAccept },
     { s_recv406, MSG_ROW_WORDS(s_recv406), MsgDispatchAccept },
     { s_recv407, MSG_ROW_WORDS(s_recv407), MsgDispatchAccept },
@@ -203,8 +203,8 @@ static const MsgRecvDef s_recv[] = {
     { s_recv429, MSG_ROW_WORDS(s_recv429), MissionMsgOnRow },
     { s_recv430, MSG_ROW_WORDS(s_recv430), MissionMsgOnRow },
     { s_recv431, MSG_ROW_WORDS(s_recv431), MsgDispatchAccept },
-    { s_recv432, MSG_ROW_WORDS(s_recv432), MsgDispatchAccept },
-    { s_recv433, MSG_ROW_WORDS(s_recv433), MsgDispatchAccept },
+    { s_recv432, MSG_ROW_WORDS(s_recv432), MissionMsgOnRow },
+    { s_recv433, MSG_ROW_WORDS(s_recv433), MissionMsgOnRow },
     { s_recv434, MSG_ROW_WORDS(s_recv434), MsgDispatchAccept },
     { s_recv435, MSG_ROW_WORDS(s_recv435), MissionMsgOnRow },
     { s_recv436, MSG_ROW_WORDS(s_recv436), MsgDispatchAccept },

@@ -44,3 +44,8 @@ void MissionMsgSend(const void* record, uint32_t bytes);
 // Broadcasts an interface message as the mission client does (or to the
 // test's seam).
 void MissionMsgBroadcast(uint32_t msgId, void* param);
+
+// The feat rows (404 begin, 433 entry, 386 member, 432 end), read by
+// MissionFeats.cpp; Reset drops every list.
+uint32_t MissionFeatsOnRow(const void* record, MissionProgressBroadcast broadcast);
+void     MissionFeatsReset();

@@ -2,7 +2,7 @@
 // (sk/item/cli/ItemCli.h): after the join the backpack holds a bound book
 // (book 7, page 1 in it) with the items of its pages 3 and 5 beside it, a
 // cipher (book 12, empty) with a page item for its slots 4 to 6, and a note
-// (book 13). Using one of the books (character message 54) opens it (row 345
+// (book 13). Using one of the books (item message 132) opens it (row 345
 // {item, sound}); putting a page in (108 {book, page item, slot}) takes the
 // page item out of the bag and answers with the book's new mask (its detail
 // row 356); taking one out (109 {book, slot, bag, bag slot}) clears the slot
@@ -23,7 +23,9 @@ constexpr uint32_t GC_LOOPBACK_BOOK = 0x4f0, GC_LOOPBACK_BOOK_PAGE_3 = 0x4f1, GC
                    GC_LOOPBACK_CIPHER = 0x4f3, GC_LOOPBACK_CIPHER_PAGE = 0x4f4, GC_LOOPBACK_NOTE = 0x4f5;
 constexpr uint32_t GC_LOOPBACK_BOOK_NUMBER = 7, GC_LOOPBACK_CIPHER_NUMBER = 12, GC_LOOPBACK_NOTE_NUMBER = 13;
 constexpr uint32_t GC_LOOPBACK_BOOK_FIRST_SLOT = 8;   // backpack slots 8 .. 13
-constexpr uint32_t GC_LOOPBACK_TYPE_BOOK = 21;
+// Books are usable items used at once (type 9, flag 0x1000000: a double
+// click sends 132 {item}); page items are plain materials (type 21).
+constexpr uint32_t GC_LOOPBACK_TYPE_BOOK = 9, GC_LOOPBACK_TYPE_BOOK_PAGE = 21, GC_LOOPBACK_BOOK_USABLE = 0x1000000;
 
 class CGcLoopbackBooks {
 public:
@@ -31,7 +33,10 @@ public:
         uint32_t slot = GC_LOOPBACK_BOOK_FIRST_SLOT;
         for (uint32_t item : {GC_LOOPBACK_BOOK, GC_LOOPBACK_BOOK_PAGE_3, GC_LOOPBACK_BOOK_PAGE_5, GC_LOOPBACK_CIPHER,
                               GC_LOOPBACK_CIPHER_PAGE, GC_LOOPBACK_NOTE}) {
-            server.Send(GcLoopbackItemRecord(item, GC_LOOPBACK_TYPE_BOOK, 1));
+            const bool book = m_books.count(item) != 0;
+            server.Send(CGcRecord(354).U32(item).U32(0).U32(book ? GC_LOOPBACK_TYPE_BOOK : GC_LOOPBACK_TYPE_BOOK_PAGE)
+                            .U32(0).U32(0).U32(1).U32(41).U32(book ? GC_LOOPBACK_BOOK_USABLE : 0)
+                            .U32(GC_LOOPBACK_ITEM_ICON));
             server.Send(GcLoopbackItemIn(item, GC_LOOPBACK_BACKPACK, slot));
             m_slots[item] = slot++;
         }
@@ -45,7 +50,7 @@ public:
     // The note of a request it answered, empty for others.
     template <class Server> std::string Hear(Server& server, const GcTestRecord& r) {
         char line[128];
-        if (r.code == 54 && m_books.count(r.U32(4))) {
+        if (r.code == 132 && m_books.count(r.U32(4))) {
             server.Send(CGcRecord(345).U32(r.U32(4)).U32(0));
             snprintf(line, sizeof(line), "book: open %u", r.U32(4));
         } else if (r.code == 107) {

@@ -37,6 +37,7 @@
 #include "sk/ui/game/templates/TemplatesManage.h"
 #include "sk/ui/game/vote/GmVote.h"
 #include "sk/ui/game/guild/GuildWindow.h"
+#include "sk/ui/game/feat/FeatBoard.h"
 #include "base/os/Err.h"
 #include "engine/text/Text.h"
 #include "sk/const/ConstText.h"
@@ -64,7 +65,7 @@ const FloatingDialogDef s_floatingDialogs[] = {
     {AtnWindowProc, L"AutoTourn", 0x59, 0x20, 0, NT, NA, NM, 55},
     {GmDeckBuilderProc, L"DeckBuilder", 0x59, 0x20, 1, NT, 143, 2, 56},
     {GmDyeProc, L"Dye", 0x59, 0x20, 0, 56399, NA, NM, 57},
-    {STANDIN, L"FeatBoard", 0x59, 0x20, 0, NT, NA, NM, NP},
+    {FeatBoardProc, L"FeatBoard", 0x59, 0x20, 0, NT, NA, NM, NP},
     {GmFriendsWindowProc, L"Friends", 0x59, 0x20, 1, 1343, 185, 4, 58},
     {GuildFrameProc, L"Guild", 0x59, 0x20, 1, 1344, 186, 5, 59},
     {GmHairStyleProc, L"HairStyle", 0x41, 0x20, 0, 84433, NA, NM, 60},

@@ -424,7 +424,8 @@
     X(UI_MSG_HENCHMAN_AVAILABLE_ADDED, 0x1000054a) \
     X(UI_MSG_HENCHMAN_AVAILABLE_REMOVED, 0x1000054b) \
     X(UI_MSG_WHISPER_TO, 0x1000054c) \
-    X(UI_MSG_ACCOUNT_UNLOCK_TEXT, 0x100006c0)
+    X(UI_MSG_ACCOUNT_UNLOCK_TEXT, 0x100006c0) \
+    X(UI_MSG_FEAT_LIST_READY, 0x10000810)
 
 enum UiMsgId : uint32_t {
 #define UI_MSG_ENUM(name, id) name = id,
@@ -460,6 +461,10 @@ constexpr UiMsgId UI_MSG_VOTE_START = UI_MSG_REPORT_PLAYER;   // UiMsgVoteStart
 constexpr UiMsgId UI_MSG_ACCOUNT_FEATURE_CHANGED = UI_MSG_ACCOUNT_FEATURE_GAINED;   // {feature}
 constexpr UiMsgId UI_MSG_ACCOUNT_SKILL_UNLOCKED  = UI_MSG_UNLOCK_NOTICE_ACCOUNT;    // {skill, 0}
 constexpr UiMsgId UI_MSG_SKILL_ADDED             = UI_MSG_SKILL_UNLOCKED;           // {skill, ...}
+
+// The feat board's name of the id the character messages named first:
+// {u32 agent, u32 feat class}.
+constexpr UiMsgId UI_MSG_FEAT_BOARD_OPEN = UI_MSG_OPEN_FEATS;
 
 // The name of a listed id; null for any other.
 const char* UiMsgGetName(uint32_t msgId);

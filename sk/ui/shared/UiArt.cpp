@@ -33,3 +33,11 @@ void UiArtAddHeader(uint32_t frameId, float width, uint32_t layer, HGrModel* mod
     const float pos[2] = {0, 0}, size[2] = {256, 64};
     FrameAddArt(frameId, FrameRect{0, 0, width, 64}, path, FrameArtDims{256, 64}, pos, size, 7, 0, layer, model);
 }
+
+HFrameImageList UiArtImageList(uint32_t fileId, uint32_t cellW, uint32_t cellH, uint32_t artW, uint32_t artH,
+                               uint32_t count) {
+    wchar_t path[FILE_ID_MAX_PATH];
+    EmbedArchiveFileId(fileId, 0, path);
+    const uint32_t imgDims[2] = {cellW, cellH}, artDims[2] = {artW, artH};
+    return FrameImageListCreateFromArt(0, 7, 0, imgDims, artDims, path, count);
+}

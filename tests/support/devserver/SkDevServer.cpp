@@ -122,6 +122,7 @@
 #include "GcLoopbackUnlock.h"
 #include "GcLoopbackVendor.h"
 #include "GcLoopbackBooks.h"
+#include "GcLoopbackFeats.h"
 #include "GcLoopbackCollector.h"
 #include "GcTestCharacters.h"
 #include "GcTestAgents.h"
@@ -217,7 +218,7 @@ std::atomic<bool> s_redirectNow{false};
 // The floating label is to be sent now (a "label" line came).
 std::atomic<bool> s_labelNow{false};
 // The stylist or the mercenary roster is to be opened now (its line came).
-std::atomic<bool> s_stylistNow{false}, s_mercenariesNow{false};
+std::atomic<bool> s_stylistNow{false}, s_mercenariesNow{false}, s_bookNow{false};
 // --stylist-at MS, --mercenaries-at MS: that window opens MS after each join
 // as well (make run: 55 s and 70 s).
 uint32_t          s_stylistAtMs = 0xFFFFFFFF, s_mercenariesAtMs = 0xFFFFFFFF;
@@ -249,9 +250,12 @@ std::atomic<bool> s_promotionNow{false};
 // 10 s); without it only the "blurbs" command sends them, at once.
 uint32_t          s_blurbsAtMs = GC_LOOPBACK_BLURBS_NEVER;
 std::atomic<bool> s_blurbsNow{false};
+// --feats-at MS: the feat board opens MS after the join (GcLoopbackFeats.h).
+// The "book" command opens the bound book at once (GcLoopbackBooks.h).
 // --vote-at MS: in an outpost the server asks for a vote MS after the join
 // (make run: 25 s); without it never.
 uint32_t          s_voteAtMs = 0;
+uint32_t          s_featsAtMs = 0;
 
 // The characters created in creation games, listed by the login server
 // after the scripted ones (a name created again replaces its record).
@@ -667,6 +671,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
         fight.push_back({GC_LOOPBACK_BUFF_ENDS_MS, GcLoopbackEffectEnd(world.agent), "the 20 s buff ends"});
         if (world.mapKind == 0 && s_voteAtMs)
             fight.push_back({s_voteAtMs, GcLoopbackVoteRequest(), "party search: a vote against Sparrow asked"});
+        if (s_featsAtMs)
+            fight.push_back({s_featsAtMs, GcLoopbackFeatBoardOpen(world.agent), "feats: the feat board opens"});
         std::stable_sort(fight.begin(), fight.end(), [](const GcLoopbackFightStep& a, const GcLoopbackFightStep& b) {
             return a.atMs < b.atMs;
         });
@@ -723,6 +729,10 @@ void ServeGames(CGcLoopbackGameServer& game) {
             if (s_stylistNow.exchange(false)) {
                 game.Server().Send(GcLoopbackOpenWindow(world.agent, GC_LOOPBACK_OPEN_STYLIST));
                 Print("game: the stylist opens");
+            }
+            if (s_bookNow.exchange(false)) {
+                game.Server().Send(CGcRecord(345).U32(GC_LOOPBACK_BOOK).U32(0));
+                Print("game: the bound book opens");
             }
             if (s_mercenariesNow.exchange(false)) {
                 game.Server().Send(GcLoopbackOpenWindow(world.agent, GC_LOOPBACK_OPEN_MERCENARIES));
@@ -781,6 +791,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 if (std::string note = capture.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
                 if (std::string note = books.Hear(game.Server(), r); !note.empty())
+                    Print(("game: " + note).c_str());
+                if (std::string note = GcLoopbackFeatsHear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
                 if (std::string note = collector.Hear(game.Server(), r); !note.empty())
                     Print(("game: " + note).c_str());
@@ -853,6 +865,8 @@ void ReadCommands() {
             s_promotionNow = true;
         else if (!strncmp(line, "blurbs", 6))
             s_blurbsNow = true;
+        else if (!strncmp(line, "book", 4))
+            s_bookNow = true;
     }
 }
 
@@ -916,6 +930,8 @@ int main(int argc, char** argv) {
             s_promotionAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--blurbs-at"))
             s_blurbsAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
+        else if (!strcmp(argv[i], "--feats-at"))
+            s_featsAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--vote-at"))
             s_voteAtMs = (uint32_t)strtoul(argv[i + 1], nullptr, 10);
         else if (!strcmp(argv[i], "--program-id"))

@@ -7,6 +7,7 @@
 #include "engine/controls/Ctl.h"
 #include "engine/gr/Gr.h"
 #include "sk/ui/controls/UiCtl.h"
+#include "sk/ui/shared/UiArt.h"
 
 namespace {
 
@@ -84,13 +85,6 @@ namespace {
 
 HFrameImageList s_imgListClose = nullptr, s_imgListToc = nullptr, s_imgList = nullptr;
 
-HFrameImageList MakeList(uint32_t fileId, uint32_t cellW, uint32_t cellH, uint32_t artW, uint32_t artH, uint32_t n) {
-    wchar_t path[FILE_ID_MAX_PATH];
-    EmbedArchiveFileId(fileId, 0, path);
-    const uint32_t imgDims[2] = {cellW, cellH}, artDims[2] = {artW, artH};
-    return FrameImageListCreateFromArt(0, 7, 0, imgDims, artDims, path, n);
-}
-
 // What both button kinds share: the engine's button below, no rectangle of
 // its own, redrawn on enable and mouse focus, a fixed size.
 class CBkButtonBase : public CUiCtl {
@@ -116,8 +110,8 @@ public:
     CBkButton() : CBkButtonBase({64, 36}) {}
     static void      ClassInit() {
         ASSERT(!s_imgListClose && !s_imgListToc);
-        s_imgListClose = MakeList(329767, 64, 36, 64, 128, 3);
-        s_imgListToc = MakeList(332772, 64, 36, 64, 128, 3);
+        s_imgListClose = UiArtImageList(329767, 64, 36, 64, 128, 3);
+        s_imgListToc = UiArtImageList(332772, 64, 36, 64, 128, 3);
     }
     static void ClassTerm() {
         HandleCloseSafe(s_imgListClose);
@@ -143,7 +137,7 @@ public:
 
     static void ClassInit() {
         ASSERT(!s_imgList);
-        s_imgList = MakeList(329741, 32, 32, 256, 64, 15);
+        s_imgList = UiArtImageList(329741, 32, 32, 256, 64, 15);
     }
     static void ClassTerm() {
         HandleCloseSafe(s_imgList);

@@ -14,6 +14,7 @@
 #include "sk/composite/Composite.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/controls/UiCtlSkin.h"
+#include "sk/ui/shared/UiPlace.h"
 #include "sk/ui/game/book/BkArt.h"
 #include "sk/ui/game/book/BkContext.h"
 
@@ -78,7 +79,7 @@ void BkWantSize(void* measureRecord, FrameSize size) {
 
 void BkPlace(uint32_t child, uint32_t flags, FrameRect* margins) {
     if (child && FrameIsShown(child))
-        FramePlaceInMargins(child, flags, margins, nullptr);
+        UiPlaceInMargins(child, flags, margins);
 }
 
 // --- Page host ----------------------------------------------------------------------------
@@ -550,7 +551,7 @@ public:
     void OnCreate(void*) override {
         FrameCreate(m_frameId, 0x300, ENTRY_TITLE, CtlBtnProc, nullptr, nullptr);
         BkTextCreate(m_frameId, ENTRY_LEADER, BK_SMALL_STYLE,
-                     TextEncode(4, {TextParam(TEXT_PARAM_STR1, L" . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . .")}),
+                     TextEncode(8, {TextParam(TEXT_PARAM_STR1, L" . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . .")}),
                      0x80300);
         BkTextCreate(m_frameId, ENTRY_NUMBER, BK_SMALL_STYLE, nullptr);
         FrameCreate(m_frameId, 0x20300, ENTRY_STATE, BkStateButtonProc, nullptr, nullptr);

@@ -8,6 +8,7 @@
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlTextMl.h"
 #include "engine/text/Text.h"
+#include "sk/ui/controls/GmCtlItemImage.h"
 #include "sk/ui/controls/GmTipItem.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlSkin.h"
@@ -16,6 +17,7 @@
 #include "sk/ui/game/book/BkContext.h"
 #include "sk/ui/game/book/BkPrivate.h"
 #include "sk/ui/msg/UiMsg.h"
+#include "sk/ui/shared/UiPlace.h"
 
 #include <algorithm>
 #include <string>
@@ -92,11 +94,43 @@ struct BkDragPage {
 };
 static_assert(sizeof(BkDragPage) == 8, "drag record");
 
-class CBkCollectionSlot : public CUiCtl {
+// A slot that starts a drag once the primary button, pressed where the slot
+// allows it, has moved 3 units: CanPress and StartDrag say what.
+class CBkDragSlot : public CUiCtl {
 public:
-    int32_t      m_page = -1;
+    void OnMouseDown(void* record) override {
+        const FrameMouseMsg* mouse = (const FrameMouseMsg*)record;
+        if (mouse && mouse->button == 0 && CanPress()) {
+            m_press[0] = mouse->x, m_press[1] = mouse->y;
+            m_pressed = true;
+        }
+    }
+    void OnMouseUp(void* record) override {
+        const FrameMouseMsg* mouse = (const FrameMouseMsg*)record;
+        if (mouse && mouse->button == 0)
+            m_pressed = false;
+    }
+    void OnMouseMove(void* record) override {
+        const FrameMouseMsg* mouse = (const FrameMouseMsg*)record;
+        if (!mouse || !m_pressed)
+            return;
+        const float dx = mouse->x - m_press[0], dy = mouse->y - m_press[1];
+        if (dx * dx + dy * dy < DRAG_DISTANCE_SQ || !CanPress())
+            return;
+        m_pressed = false;
+        StartDrag();
+    }
+
+protected:
+    virtual bool CanPress() = 0;
+    virtual void StartDrag() = 0;
     float        m_press[2] = {0, 0};
     bool         m_pressed = false;
+};
+
+class CBkCollectionSlot : public CBkDragSlot {
+public:
+    int32_t      m_page = -1;
     std::wstring m_tip;
 
     void OnCreate(void*) override {
@@ -113,7 +147,7 @@ public:
         if (!size)
             return;
         FrameRect m = {0, 0, size->contentWidth, size->contentHeight};
-        FramePlaceInMargins(Child(m_frameId, SLOT_BACK), 96, &m, nullptr);
+        UiPlaceInMargins(Child(m_frameId, SLOT_BACK), 96, &m);
         BkPlace(Child(m_frameId, SLOT_PICTURE), 2, &m);
     }
     void OnMeasure(void* record) override {
@@ -127,29 +161,12 @@ public:
         *answer = 0;
         return true;
     }
-    void OnMouseDown(void* record) override {
-        const FrameMouseMsg* mouse = (const FrameMouseMsg*)record;
-        const BkPageInfo     info = BkUtilGetPageInfo((uint32_t)m_page);
-        if (mouse && mouse->button == 0 && info.present && info.hasDef &&
-            (info.pageDef.flags & ITEM_BOOK_PAGE_REMOVABLE)) {
-            m_press[0] = mouse->x, m_press[1] = mouse->y;
-            m_pressed = true;
-        }
-    }
-    void OnMouseUp(void* record) override {
-        const FrameMouseMsg* mouse = (const FrameMouseMsg*)record;
-        if (mouse && mouse->button == 0)
-            m_pressed = false;
-    }
-    void OnMouseMove(void* record) override {
-        const FrameMouseMsg* mouse = (const FrameMouseMsg*)record;
-        if (!mouse || !m_pressed)
-            return;
-        const float dx = mouse->x - m_press[0], dy = mouse->y - m_press[1];
+    bool CanPress() override {
         const BkPageInfo info = BkUtilGetPageInfo((uint32_t)m_page);
-        if (dx * dx + dy * dy < DRAG_DISTANCE_SQ || !info.present)
-            return;
-        m_pressed = false;
+        return info.present && info.hasDef && (info.pageDef.flags & ITEM_BOOK_PAGE_REMOVABLE);
+    }
+    void StartDrag() override {
+        const BkPageInfo info = BkUtilGetPageInfo((uint32_t)m_page);
         uint32_t drag = FrameDragFrameCreate(0, BkPageImageProc, nullptr, FrameSize{64, 64}, FramePoint{32, 32});
         BkPageImage image = {!(info.pageDef.flags & ITEM_BOOK_PAGE_COMPOSITE), info.pageDef.fileId, BK_IMAGE_ICON, 0};
         if (drag)
@@ -157,7 +174,6 @@ public:
         BkDragPage page = {BkContextGet()->itemId, (uint32_t)m_page - 1};
         FrameDragStart(m_frameId, 0, 0, DRAG_PAGE, &page, sizeof(page));
     }
-    void OnPosted(void*) override {}
 
     static bool DragMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param) {
         if (hdr->msgId == FRAME_MSG_DRAG_MOVE && param && ((const FrameDragSourceMsg*)param)->type == DRAG_PAGE) {
@@ -290,8 +306,8 @@ public:
         if (!size)
             return;
         FrameRect m = {0, 0, size->contentWidth, size->contentHeight};
-        FramePlaceInMargins(Child(m_frameId, COLLECTION_BACK), 96, &m, nullptr);
-        FramePlaceInMargins(Child(m_frameId, COLLECTION_GRID), 2, &m, nullptr);
+        UiPlaceInMargins(Child(m_frameId, COLLECTION_BACK), 96, &m);
+        UiPlaceInMargins(Child(m_frameId, COLLECTION_GRID), 2, &m);
     }
     void OnMeasure(void* record) override {
         BkWantSize(record, FrameSize{256, 256});
@@ -338,7 +354,7 @@ public:
 
 // --- Cipher -------------------------------------------------------------------------------
 
-enum : uint32_t { CIPHER_CLOSE, CIPHER_MODEL, CIPHER_CONTENTS, CIPHER_TEXT, CIPHER_ROLLER };
+enum : uint32_t { CIPHER_CLOSE, CIPHER_CONTENTS = 2, CIPHER_TEXT, CIPHER_ROLLER };   // child 1, the roller's 3D model, is not made
 enum : uint32_t { CTEXT_TAKE_OUT, CTEXT_DIVIDER, CTEXT_BODY, CTEXT_TITLE = 4 };
 enum : uint32_t { CTOC_INTRO = 0, CTOC_DIVIDER = 1, CTOC_SLOT = 2, CTOC_LIST = 3, CTOC_NAME = 4, CTOC_DESC = 5 };
 constexpr uint32_t CIPHER_TEXT_ENABLE = 73;
@@ -385,11 +401,101 @@ public:
     }
 };
 
+// The cipher's roller: art 1 over the frame, the top 450/512 of it.
+class CBkCipherRoller : public CUiCtl {
+public:
+    void OnPaint(void* record) override {
+        if (const FramePaintMsg* paint = (const FramePaintMsg*)record)
+            BkArtDraw(m_frameId, BK_ART_CIPHER_ROLLER, paint->frame, 1, 450.0f / 512, 0);
+    }
+};
+uint32_t BkCipherRollerProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CBkCipherRoller>(hdr, param, result);
+}
+
+// The cipher's slot: the picture of the last page listed, dimmed while
+// missing with nothing selected; the selected item is dragged out of it.
+constexpr uint32_t SLOT_NOTIFY_TAKEN = 6, SLOT_NOTIFY_ASK = 7;
+class CBkCipherSlot : public CBkDragSlot {
+public:
+    void OnCreate(void*) override {
+        uint32_t picture = FrameCreate(m_frameId, 256, 0, BkPageImageProc, nullptr, nullptr);
+        FrameSetMouseFlags(picture, 0, ~0u);
+    }
+    void OnPaint(void* record) override {
+        if (const FramePaintMsg* paint = (const FramePaintMsg*)record)
+            BkArtDraw(m_frameId, BK_ART_CIPHER_SLOT, paint->frame, 1, 1, 0);
+    }
+    void OnSize(void* record) override {
+        const FrameSizeMsg* size = (const FrameSizeMsg*)record;
+        if (size)
+            FrameSetRect(Child(m_frameId, 0), FramePoint{(size->contentWidth - 52) / 2, (size->contentHeight - 64) / 2},
+                         FrameSize{52, 64});
+    }
+    void OnMeasure(void* record) override {
+        BkWantSize(record, FrameSize{64, 64});
+        Answer(1);
+    }
+    bool CanPress() override { return Selected() > 0; }
+    void StartDrag() override {
+        GmCtlItemImageCreate image = {10, 0, (uint32_t)Selected(), 0};
+        FrameDragFrameCreate(0, GmCtlItemImageProc, &image, FrameSize{39, 48}, FramePoint{19.5f, 24});
+        const uint32_t item = (uint32_t)Selected();
+        FrameDragStart(m_frameId, 0, 0, DRAG_ITEM, &item, sizeof(item));
+    }
+    static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
+        CBkCipherSlot* self = static_cast<CBkCipherSlot*>(ctl);
+        *answer = 0;
+        if (hdr->msgId == BK_IMAGE_MSG_SET) {
+            self->SetPage((uint32_t)(uintptr_t)param);
+        } else if (hdr->msgId == FRAME_MSG_DRAG_MOVE && param && ((const FrameDragSourceMsg*)param)->type == DRAG_ITEM) {
+            DragCursor(self->m_frameId, ((const FrameDragSourceMsg*)param)->accept != 0);
+        } else if (hdr->msgId == FRAME_MSG_DRAG_END) {
+            if (param && ((const FrameDragSourceMsg*)param)->accept)
+                FrameNotifyParent(self->m_frameId, SLOT_NOTIFY_TAKEN, 0, 0);
+            FrameDragFrameClose();
+            FrameClearCursor(self->m_frameId);
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+private:
+    int32_t Selected() {
+        int32_t selected = -1;
+        FrameNotifyParent(m_frameId, SLOT_NOTIFY_ASK, (uintptr_t)&selected, 0);
+        return selected;
+    }
+    void SetPage(uint32_t page) {
+        const BkPageInfo info = BkUtilGetPageInfo(page);
+        if (!info.hasDef || !info.pageDef.fileId)
+            return;
+        const bool  dimmed = !info.present && Selected() == -1;
+        BkPageImage image = {!(info.pageDef.flags & ITEM_BOOK_PAGE_COMPOSITE), info.pageDef.fileId, BK_IMAGE_ICON,
+                             dimmed ? 1u : 0u};
+        FrameSendMsg(Child(m_frameId, 0), BK_IMAGE_MSG_SET, &image, nullptr);
+        FrameSetOpacity(m_frameId, dimmed ? 0.5f : 1.0f);
+    }
+};
+uint32_t BkCipherSlotProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CBkCipherSlot>(hdr, param, result);
+}
+
 // The cipher's contents: the slots the selected item can fill.
 class CBkCipherContents : public CBkListPage {
 public:
     CBkCipherContents() : CBkListPage(CTOC_LIST) {}
     uint32_t m_side = 2;
+
+    void OnNotify(const FrameNotifyMsg* n) override {
+        if (n && n->childCode == CTOC_SLOT && n->notifyId == SLOT_NOTIFY_ASK)
+            FrameNotifyParent(m_frameId, CIPHER_NOTIFY_SELECTED, n->param, 0);
+        else if (n && n->childCode == CTOC_SLOT && n->notifyId == SLOT_NOTIFY_TAKEN)
+            FrameNotifyParent(m_frameId, CIPHER_NOTIFY_DESELECT, 0, 0);
+        else
+            CBkListPage::OnNotify(n);
+    }
 
     void OnCreate(void*) override {
         BkTextCreate(m_frameId, CTOC_NAME, BK_HEADING_STYLE, TextEncodeId(TEXT_CONTENTS));
@@ -398,12 +504,15 @@ public:
         CtlTextMlSetCodedText(desc, TextEncodeId(TEXT_CIPHER_CHOOSE));
         uint32_t intro = BkMarkupCreate(m_frameId, CTOC_INTRO);
         CtlTextMlSetCodedText(intro, TextEncodeId(TEXT_CIPHER_INTRO));
+        FrameCreate(m_frameId, 256, CTOC_SLOT, BkCipherSlotProc, nullptr, nullptr);
         CreateList();
     }
     void Layout(FrameRect m) override {
         const float font = FrameGetFontHeight(m_frameId);
         BkPlace(Child(m_frameId, CTOC_NAME), 304, &m);
         BkPlace(Child(m_frameId, CTOC_DIVIDER), 304, &m);
+        m.top -= font / 2;
+        BkPlace(Child(m_frameId, CTOC_SLOT), 274, &m);
         m.top -= font / 2;
         m.bottom += 32, m.left += 20, m.right -= 10;
         BkPlace(Child(m_frameId, CTOC_INTRO), 304, &m);
@@ -443,6 +552,7 @@ private:
             FrameSendMsg(entry, BK_PAGE_MSG_SET, (void*)(uintptr_t)page, nullptr);
             last = page;
         }
+        FrameSendMsg(Child(m_frameId, CTOC_SLOT), BK_IMAGE_MSG_SET, (void*)(uintptr_t)last, nullptr);
         const BkPageInfo info = BkUtilGetPageInfo(last);
         const uint32_t   intro = Child(m_frameId, CTOC_INTRO);
         if (selected > 0 && info.text.description)
@@ -471,6 +581,7 @@ public:
 
     void OnCreate(void*) override {
         BkArtLoad(ITEM_BOOK_TYPE_CIPHER);
+        FrameSetLayer(FrameCreate(m_frameId, 0, CIPHER_ROLLER, BkCipherRollerProc, nullptr, nullptr), 1);
         FrameSetLayer(FrameCreate(m_frameId, BK_BUTTON_STYLE_CLOSE, CIPHER_CLOSE, BkButtonProc, nullptr, nullptr), 2);
         uint32_t contents = BkPageHostCreate(m_frameId, CIPHER_CONTENTS, BkCipherContentsProc);
         FrameShow(contents, 0);
@@ -594,9 +705,14 @@ private:
             FrameEnable(Part(CIPHER_CONTENTS), 1);
         }
         const float openness = m_roll.Openness(), w = 512, h = 490;
+        const float roller = std::max(0.0f, (openness - 0.75f) * 4), rollerWidth = w * 0.25f * roller;
+        const uint32_t rollerFrame = Part(CIPHER_ROLLER);
+        FrameShow(rollerFrame, roller >= 0.1f);
+        FrameSetRect(rollerFrame, FramePoint{w / 4, 20}, FrameSize{rollerWidth, h - 40});
+        FrameSetContentOffset(rollerFrame, FramePoint{-(1 - openness) * w * 0.25f, 0});
         const float f = openness <= 0.75f ? openness * 1.3333334f : 1;
         const uint32_t sheet = FrameIsShown(Part(CIPHER_CONTENTS)) ? Part(CIPHER_CONTENTS) : Part(CIPHER_TEXT);
-        const float    x = w * 0.25f - 0.5f;
+        const float    x = w * 0.25f + rollerWidth - 0.5f;
         FrameSetRect(sheet, FramePoint{x, 20}, FrameSize{f * w * 0.75f, h - 40});
         FrameSetContentOffset(sheet, FramePoint{-w * 0.75f * (1 - f), 0});
         FrameMoveTo(Part(CIPHER_CLOSE), FramePoint{x + f * w * 0.75f - 139, 400});

@@ -683,6 +683,12 @@ TEST_F(GmViewHandlersTest, HintPopupsReplaceEachOtherAtTheirPlaces) {
     Send(UI_MSG_SHOW_SCORE_SUMMARY, &summary);
     EXPECT_EQ(scores, FrameGetChild(m_view, 100)) << "a later record goes to the same summary";
     EXPECT_NE(0u, FrameGetChild(scores, SCORE_SUMMARY_CHILD_SINGLE));
+
+    // The book window reads the item's book itself: an item without one
+    // leaves no window behind.
+    const uint32_t book[2] = {0xB00C, 0};
+    Send(UI_MSG_OPEN_BOOK, book);
+    EXPECT_EQ(0u, FrameGetChild(m_view, 10));
 }
 
 TEST_F(GmViewHandlersTest, LabelPreferencesSetTheLabelFlags) {

@@ -13,6 +13,7 @@
 #include "sk/ui/game/book/BkMain.h"
 #include "sk/ui/game/book/BkPageTurner.h"
 #include "sk/ui/msg/UiMsg.h"
+#include "tests/support/GcLoopbackBooks.h"
 
 #include <gtest/gtest.h>
 
@@ -302,6 +303,13 @@ TEST_F(BkWindowTest, TheCipherListsOnlyTheSlotsOfTheDroppedItem) {
     EXPECT_EQ((std::vector<uint32_t>{4, 5, 6}), listed);
     Dispatch(Part(), FRAME_MSG_DRAG_OVER, &over);
     EXPECT_EQ(0, accept) << "the selected item again";
+    // The selected item dragged out of the slot and taken elsewhere: the
+    // selection is gone, so the same item is welcome again.
+    FrameDragSourceMsg taken = {0, 0, 5, &item, 1, 0, 0};
+    Dispatch(FrameGetChild(contents, 2), FRAME_MSG_DRAG_END, &taken);
+    Dispatch(Part(), FRAME_MSG_DRAG_OVER, &over);
+    EXPECT_EQ(3, accept);
+    Dispatch(Part(), FRAME_MSG_DROP, &over);
 
     CtlBtnClick(FrameGetChild(CtlFrameListGetItemFrameId(list, 5), 0));
     ASSERT_EQ(1u, s_sent.size());
@@ -328,6 +336,52 @@ TEST_F(BkWindowTest, TheCollectionTakesMissingPagesAndClosesTheWholeWindow) {
     EXPECT_EQ(0, accept) << "its page is in now";
     FrameClose(Part());
     EXPECT_FALSE(Open());
+}
+
+// The loopback server's books over the real item client: the use of the
+// bound book opens it, a page put in comes back as the book's new mask.
+TEST_F(BkWindowTest, TheLoopbackBooksOpenOnUseAndAnswerWithTheirMask) {
+    ItemCliReset();
+    struct Server {
+        void Send(const CGcRecord& r) { ItemCliDispatchRow(r.Bytes().data(), nullptr); }
+    } server;
+    for (const CGcRecord& r : CGcLoopbackItems(AGENT).Script())
+        server.Send(r);
+    CGcLoopbackBooks books;
+    books.Join(server);
+    m_window = FrameCreate(0, 32, 10, BkMainProc, nullptr, L"Book");
+    uint32_t listener = FrameCreate(0, 0, 78, [](const FrameMsgHdr* hdr, void* param, void* result) -> uint32_t {
+        if (hdr->msgId == UI_MSG_OPEN_BOOK)
+            FrameSendMsg(FrameGetChild(0, 10), BK_MAIN_MSG_OPEN, param, nullptr);
+        return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
+    }, nullptr, nullptr);
+    FrameRegisterMsg(listener, UI_MSG_OPEN_BOOK);
+    auto answer = [&] {
+        for (const auto& words : std::vector<std::vector<uint32_t>>(s_sent)) {
+            GcTestRecord r;
+            r.code = words[0];
+            r.bytes.assign((const char*)words.data(), words.size() * 4);
+            EXPECT_NE("", books.Hear(server, r)) << r.code;
+        }
+        s_sent.clear();
+    };
+    s_sent.clear();
+    ItemCliUseItem(GC_LOOPBACK_BOOK);
+    answer();
+    ASSERT_TRUE(Part());
+    EXPECT_TRUE(FrameHasClass(Part(), BkBookProc));
+    EXPECT_EQ(0x1u, BkContextGet()->bookDef.pageMask);
+    FrameNotifyParent(Part(), BK_NOTIFY_ADD_PAGE, 3, 0);
+    ASSERT_EQ(1u, s_sent.size());
+    EXPECT_EQ((std::vector<uint32_t>{108, GC_LOOPBACK_BOOK, GC_LOOPBACK_BOOK_PAGE_3, 2}), s_sent[0]);
+    answer();
+    EXPECT_EQ(0x5u, BkContextGet()->bookDef.pageMask);
+    EXPECT_FALSE(ItemCliIsInInventory(GC_LOOPBACK_BOOK_PAGE_3)) << "the page item went into the book";
+    FrameNotifyParent(Part(), BK_NOTIFY_REMOVE_PAGE, 3, 0);
+    answer();
+    EXPECT_EQ(0x1u, BkContextGet()->bookDef.pageMask);
+    EXPECT_TRUE(ItemCliIsInInventory(GC_LOOPBACK_BOOK_PAGE_3));
+    FrameDestroy(listener);
 }
 
 TEST(BkArtTest, ButtonCells) {
