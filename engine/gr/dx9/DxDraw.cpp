@@ -26,49 +26,47 @@ constexpr float    DX_PASS_DEPTH_BIAS = -4e-6f;  // of the depth range
 // The state shadow: a draw states its whole pass, the device hears only the
 // values that changed since the draw before.
 
+// Whether the value is news to the device; it is known from then on.
+template <class T>
+static bool DxShadowTake(bool* known, T* held, T value) {
+    if (*known && *held == value)
+        return false;
+    *known = true;
+    *held = value;
+    return true;
+}
+
 void DxSetRenderState(DxContext* ctx, D3DRENDERSTATETYPE state, DWORD value) {
     DxStateShadow& s = ctx->shadow;
-    if ((uint32_t)state < DxStateShadow::RENDER_STATES) {
-        if (s.renderKnown[state] && s.render[state] == value)
-            return;
-        s.renderKnown[state] = true;
-        s.render[state] = value;
-    }
+    if ((uint32_t)state < DxStateShadow::RENDER_STATES && !DxShadowTake(&s.renderKnown[state], &s.render[state], value))
+        return;
     DxCountState(ctx)->SetRenderState(state, value);
 }
 
+// The same for a state of a stage's table; a stage or state outside it is
+// always news.
+template <size_t N>
+static bool DxStageTake(bool (&known)[DX_MAX_STAGES][N], DWORD (&held)[DX_MAX_STAGES][N], DWORD stage, uint32_t state,
+                        DWORD value) {
+    return stage >= DX_MAX_STAGES || state >= N || DxShadowTake(&known[stage][state], &held[stage][state], value);
+}
+
 void DxSetStageState(DxContext* ctx, DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD value) {
-    DxStateShadow& s = ctx->shadow;
-    if (stage < DX_MAX_STAGES && (uint32_t)state < DxStateShadow::STAGE_STATES) {
-        if (s.stageKnown[stage][state] && s.stage[stage][state] == value)
-            return;
-        s.stageKnown[stage][state] = true;
-        s.stage[stage][state] = value;
-    }
-    DxCountState(ctx)->SetTextureStageState(stage, state, value);
+    if (DxStageTake(ctx->shadow.stageKnown, ctx->shadow.stage, stage, (uint32_t)state, value))
+        DxCountState(ctx)->SetTextureStageState(stage, state, value);
 }
 
 void DxSetSamplerState(DxContext* ctx, DWORD stage, D3DSAMPLERSTATETYPE state, DWORD value) {
-    DxStateShadow& s = ctx->shadow;
-    if (stage < DX_MAX_STAGES && (uint32_t)state < DxStateShadow::SAMPLER_STATES) {
-        if (s.samplerKnown[stage][state] && s.sampler[stage][state] == value)
-            return;
-        s.samplerKnown[stage][state] = true;
-        s.sampler[stage][state] = value;
-    }
-    DxCountState(ctx)->SetSamplerState(stage, state, value);
+    if (DxStageTake(ctx->shadow.samplerKnown, ctx->shadow.sampler, stage, (uint32_t)state, value))
+        DxCountState(ctx)->SetSamplerState(stage, state, value);
 }
 
 // The device holds a reference to a bound texture, so the pointer of the one
 // bound cannot come back as another texture's while it is bound.
 void DxSetTexture(DxContext* ctx, DWORD stage, IDirect3DBaseTexture9* texture) {
     DxStateShadow& s = ctx->shadow;
-    if (stage < DX_MAX_STAGES) {
-        if (s.textureKnown[stage] && s.texture[stage] == texture)
-            return;
-        s.textureKnown[stage] = true;
-        s.texture[stage] = texture;
-    }
+    if (stage < DX_MAX_STAGES && !DxShadowTake(&s.textureKnown[stage], &s.texture[stage], texture))
+        return;
     DxCountState(ctx)->SetTexture(stage, texture);
 }
 
