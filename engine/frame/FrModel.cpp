@@ -14,6 +14,7 @@
 #include "base/rtl/Str.h"
 
 #include <cmath>
+#include <cstring>
 
 // Render layer and tag of every frame model.
 constexpr uint32_t FRAME_RENDER_LAYER = 6;
@@ -94,13 +95,91 @@ HGrMaterial FrameModelCreateArtMaterial(const wchar_t* filename, uint32_t blendM
     return texture ? FrameModelCreateMaterial(texture, blendMode, flags) : nullptr;
 }
 
+// --- Geosets ------------------------------------------------------------------------
+
+// The geosets of the frame models made lately, by their vertices and indices:
+// a frame that paints the same quads again (an animation stepping through its
+// images, a repaint that changed nothing) gets the geosets it had before, and
+// the device buffers behind them, instead of new ones. Each entry holds a
+// reference to its geoset; the one used longest ago gives its place to a new
+// one. From the first frame model to the root's destruction.
+namespace {
+constexpr uint32_t GEOSET_CACHE_ENTRIES  = 128;
+constexpr uint32_t GEOSET_CACHE_VERTICES = 16;  // a nine-grid, the largest frame model
+constexpr uint32_t GEOSET_CACHE_INDICES  = 54;
+
+struct GeosetEntry {
+    HGrGeoset   geoset;
+    uint64_t    used;  // the stamp of its last use
+    uint32_t    hash, vertexCount, indexCount;
+    FrameVertex vertices[GEOSET_CACHE_VERTICES];
+    uint16_t    indices[GEOSET_CACHE_INDICES];
+};
+
+struct GeosetCache {
+    GeosetEntry entries[GEOSET_CACHE_ENTRIES];
+    uint64_t    stamp;
+};
+GeosetCache s_geosets;
+
+uint32_t GeosetHash(const void* bytes, size_t count, uint32_t hash) {
+    for (size_t i = 0; i < count; ++i)
+        hash = (hash ^ ((const uint8_t*)bytes)[i]) * 16777619u;
+    return hash;
+}
+}  // namespace
+
+// A geoset of the vertices and indices: the cache's (*owned false, the
+// caller borrows it) or, when it does not fit an entry, a new one the caller
+// closes (*owned true).
+static HGrGeoset FrameGeoset(const FrameVertex* vertices, uint32_t vertexCount, const uint16_t* indices,
+                             uint32_t indexCount, bool* owned) {
+    *owned = vertexCount > GEOSET_CACHE_VERTICES || indexCount > GEOSET_CACHE_INDICES;
+    if (*owned)
+        return GrGeosetCreate(vertexCount, GR_VERTEX_POS_TEX, vertices, indexCount, indices, 0);
+    const size_t vertexBytes = vertexCount * sizeof(FrameVertex), indexBytes = indexCount * sizeof(uint16_t);
+    uint32_t     hash = GeosetHash(indices, indexBytes, GeosetHash(vertices, vertexBytes, 2166136261u));
+    GeosetEntry* oldest = &s_geosets.entries[0];
+    for (GeosetEntry& e : s_geosets.entries) {
+        if (e.geoset && e.hash == hash && e.vertexCount == vertexCount && e.indexCount == indexCount &&
+            !memcmp(e.vertices, vertices, vertexBytes) && !memcmp(e.indices, indices, indexBytes)) {
+            e.used = ++s_geosets.stamp;
+            return e.geoset;
+        }
+        if (!e.geoset || (oldest->geoset && e.used < oldest->used))
+            oldest = &e;
+    }
+    HGrGeoset geoset = GrGeosetCreate(vertexCount, GR_VERTEX_POS_TEX, vertices, indexCount, indices, 0);
+    if (!geoset)
+        return nullptr;
+    HandleCloseSafe(oldest->geoset);
+    oldest->geoset      = geoset;
+    oldest->used        = ++s_geosets.stamp;
+    oldest->hash        = hash;
+    oldest->vertexCount = vertexCount;
+    oldest->indexCount  = indexCount;
+    memcpy(oldest->vertices, vertices, vertexBytes);
+    memcpy(oldest->indices, indices, indexBytes);
+    return geoset;
+}
+
+void FrameModelEmptyGeosetCache() {
+    for (GeosetEntry& e : s_geosets.entries) {
+        HandleCloseSafe(e.geoset);
+        e.geoset = nullptr;
+    }
+    s_geosets.stamp = 0;
+}
+
 // --- Models --------------------------------------------------------------------------
 
 static HGrModel CreateModel(const FrameVertex* vertices, uint32_t vertexCount, const uint16_t* indices,
                             uint32_t indexCount, HGrMaterial material) {
-    HGrGeoset geoset = GrGeosetCreate(vertexCount, GR_VERTEX_POS_TEX, vertices, indexCount, indices, 0);
+    bool      owned  = false;
+    HGrGeoset geoset = FrameGeoset(vertices, vertexCount, indices, indexCount, &owned);
     HGrModel  model  = GrModelCreate(1, &geoset, &material);
-    HandleCloseSafe(geoset);
+    if (owned)
+        HandleCloseSafe(geoset);
     ASSERT(model);
     GrModelSetTag(model, FRAME_MODEL_TAG);
     GrModelSetRenderLayer(model, FRAME_RENDER_LAYER);

@@ -446,6 +446,8 @@ uint32_t  FrameFontGetStep();
 void      FrameFontSelectSet(uint32_t language);
 void      FrameFontEmptyCache();
 void      FrameModelEmptyArtCache();
+// Lets go of the geosets the frame models of late share; with the root.
+void      FrameModelEmptyGeosetCache();
 // A quad of rect with the material over texture region {0, 0} to {1, 1}.
 HGrModel  FrameModelCreateQuad(const FrameRect& rect, HGrMaterial material);
 // The same over the region from uv0 (the top-left corner) to uv1 (the

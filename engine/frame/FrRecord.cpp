@@ -113,6 +113,7 @@ void FrameRootDestroy() {
     // The root is the first frame made and the last one to go.
     if (s_frameCount)
         FrameDestroyByRecord(FrameGetRoot());
+    FrameModelEmptyGeosetCache();
 }
 
 // The creation steps; returns the id the frame was given, which is dead when

@@ -363,11 +363,12 @@ static void DxDropBackBuffer(DxContext* ctx) {
 
 // Fixed render states and everything the commands keep.
 static void DxRestoreState(DxContext* ctx) {
-    DxCountState(ctx)->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
-    DxCountState(ctx)->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-    DxCountState(ctx)->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    DxCountState(ctx)->SetRenderState(D3DRS_LIGHTING, FALSE);
-    DxCountState(ctx)->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
+    DxForgetStates(ctx);
+    DxSetRenderState(ctx, D3DRS_ZENABLE, D3DZB_TRUE);
+    DxSetRenderState(ctx, D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    DxSetRenderState(ctx, D3DRS_CULLMODE, D3DCULL_NONE);
+    DxSetRenderState(ctx, D3DRS_LIGHTING, FALSE);
+    DxSetRenderState(ctx, D3DRS_NORMALIZENORMALS, TRUE);
     DxApplyViewport(ctx);
     DxDrawApplyFog(ctx);
     DxDrawApplyClipPlanes(ctx);
@@ -619,7 +620,7 @@ void DxApplyViewport(DxContext* ctx) {
     r.top    = (LONG)((1 - ctx->viewport[3]) * desc.Height + 0.5f);
     r.bottom = (LONG)((1 - ctx->viewport[1]) * desc.Height + 0.5f);
     DxCountState(ctx)->SetScissorRect(&r);
-    DxCountState(ctx)->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    DxSetRenderState(ctx, D3DRS_SCISSORTESTENABLE, TRUE);
 }
 
 static uint32_t DxSetViewport(DxContext* ctx, const DdiCmdViewport* cmd) {

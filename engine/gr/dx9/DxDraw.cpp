@@ -23,6 +23,56 @@ constexpr uint32_t DX_MAX_INDICES = 0x300000;
 constexpr float    DX_PASS_DEPTH_BIAS = -4e-6f;  // of the depth range
 
 // ---------------------------------------------------------------------------
+// The state shadow: a draw states its whole pass, the device hears only the
+// values that changed since the draw before.
+
+// Whether the value is news to the device; it is known from then on.
+template <class T>
+static bool DxShadowTake(bool* known, T* held, T value) {
+    if (*known && *held == value)
+        return false;
+    *known = true;
+    *held = value;
+    return true;
+}
+
+void DxSetRenderState(DxContext* ctx, D3DRENDERSTATETYPE state, DWORD value) {
+    DxStateShadow& s = ctx->shadow;
+    if ((uint32_t)state < DxStateShadow::RENDER_STATES && !DxShadowTake(&s.renderKnown[state], &s.render[state], value))
+        return;
+    DxCountState(ctx)->SetRenderState(state, value);
+}
+
+// The same for a state of a stage's table; a stage or state outside it is
+// always news.
+template <size_t N>
+static bool DxStageTake(bool (&known)[DX_MAX_STAGES][N], DWORD (&held)[DX_MAX_STAGES][N], DWORD stage, uint32_t state,
+                        DWORD value) {
+    return stage >= DX_MAX_STAGES || state >= N || DxShadowTake(&known[stage][state], &held[stage][state], value);
+}
+
+void DxSetStageState(DxContext* ctx, DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD value) {
+    if (DxStageTake(ctx->shadow.stageKnown, ctx->shadow.stage, stage, (uint32_t)state, value))
+        DxCountState(ctx)->SetTextureStageState(stage, state, value);
+}
+
+void DxSetSamplerState(DxContext* ctx, DWORD stage, D3DSAMPLERSTATETYPE state, DWORD value) {
+    if (DxStageTake(ctx->shadow.samplerKnown, ctx->shadow.sampler, stage, (uint32_t)state, value))
+        DxCountState(ctx)->SetSamplerState(stage, state, value);
+}
+
+// The device holds a reference to a bound texture, so the pointer of the one
+// bound cannot come back as another texture's while it is bound.
+void DxSetTexture(DxContext* ctx, DWORD stage, IDirect3DBaseTexture9* texture) {
+    DxStateShadow& s = ctx->shadow;
+    if (stage < DX_MAX_STAGES && !DxShadowTake(&s.textureKnown[stage], &s.texture[stage], texture))
+        return;
+    DxCountState(ctx)->SetTexture(stage, texture);
+}
+
+void DxForgetStates(DxContext* ctx) { ctx->shadow = DxStateShadow{}; }
+
+// ---------------------------------------------------------------------------
 // Vertex formats
 
 static uint32_t DxFvfSize(uint32_t fvf) {
@@ -414,37 +464,35 @@ static void DxSetStageOps(DxContext* ctx, uint32_t stage, const DdiStage& rec) {
     DWORD as = DxArg(rec.args, 0x2, 0x8, 0x20, 0x80), ad = DxArg(rec.args, 0, 0x200, 0x800, 0x2000);
     DxOpArgs color = DxStageOp(rec.colorOp, cs, cd);
     DxOpArgs alpha = DxStageOp(rec.alphaOp == 23 ? 16 : rec.alphaOp, as, ad);
-    DxCountState(ctx)->SetTextureStageState(stage, D3DTSS_COLOROP, color.op);
-    DxCountState(ctx)->SetTextureStageState(stage, D3DTSS_COLORARG0, color.arg0);
-    DxCountState(ctx)->SetTextureStageState(stage, D3DTSS_COLORARG1, color.arg1);
-    DxCountState(ctx)->SetTextureStageState(stage, D3DTSS_COLORARG2, color.arg2);
-    DxCountState(ctx)->SetTextureStageState(stage, D3DTSS_ALPHAOP, alpha.op);
-    DxCountState(ctx)->SetTextureStageState(stage, D3DTSS_ALPHAARG0, alpha.arg0);
-    DxCountState(ctx)->SetTextureStageState(stage, D3DTSS_ALPHAARG1, alpha.arg1);
-    DxCountState(ctx)->SetTextureStageState(stage, D3DTSS_ALPHAARG2, alpha.arg2);
+    DxSetStageState(ctx, stage, D3DTSS_COLOROP, color.op);
+    DxSetStageState(ctx, stage, D3DTSS_COLORARG0, color.arg0);
+    DxSetStageState(ctx, stage, D3DTSS_COLORARG1, color.arg1);
+    DxSetStageState(ctx, stage, D3DTSS_COLORARG2, color.arg2);
+    DxSetStageState(ctx, stage, D3DTSS_ALPHAOP, alpha.op);
+    DxSetStageState(ctx, stage, D3DTSS_ALPHAARG0, alpha.arg0);
+    DxSetStageState(ctx, stage, D3DTSS_ALPHAARG1, alpha.arg1);
+    DxSetStageState(ctx, stage, D3DTSS_ALPHAARG2, alpha.arg2);
 }
 
 static void DxSetSampler(DxContext* ctx, uint32_t stage, uint32_t flags) {
-    DxCountState(ctx)->SetSamplerState(stage, D3DSAMP_ADDRESSU, (flags & 0x80) ? D3DTADDRESS_CLAMP : D3DTADDRESS_WRAP);
-    DxCountState(ctx)->SetSamplerState(stage, D3DSAMP_ADDRESSV, (flags & 0x100) ? D3DTADDRESS_CLAMP : D3DTADDRESS_WRAP);
+    DxSetSamplerState(ctx, stage, D3DSAMP_ADDRESSU, (flags & 0x80) ? D3DTADDRESS_CLAMP : D3DTADDRESS_WRAP);
+    DxSetSamplerState(ctx, stage, D3DSAMP_ADDRESSV, (flags & 0x100) ? D3DTADDRESS_CLAMP : D3DTADDRESS_WRAP);
     bool  aniso = ((flags & 0x20000) || ctx->metrics[GR_METRIC_FILTER] >= 2) &&
                  (ctx->caps.TextureFilterCaps & D3DPTFILTERCAPS_MINFANISOTROPIC) && ctx->caps.MaxAnisotropy > 1;
     DWORD filter = (flags & 0x2000) ? (DWORD)D3DTEXF_POINT : aniso ? (DWORD)D3DTEXF_ANISOTROPIC : (DWORD)D3DTEXF_LINEAR;
-    DxCountState(ctx)->SetSamplerState(stage, D3DSAMP_MINFILTER, filter);
-    DxCountState(ctx)->SetSamplerState(stage, D3DSAMP_MAGFILTER,
-                                       filter == D3DTEXF_ANISOTROPIC ? (DWORD)D3DTEXF_LINEAR : filter);
+    DxSetSamplerState(ctx, stage, D3DSAMP_MINFILTER, filter);
+    DxSetSamplerState(ctx, stage, D3DSAMP_MAGFILTER, filter == D3DTEXF_ANISOTROPIC ? (DWORD)D3DTEXF_LINEAR : filter);
     if (aniso)
-        DxCountState(ctx)->SetSamplerState(stage, D3DSAMP_MAXANISOTROPY,
-                                           ctx->caps.MaxAnisotropy < 4 ? ctx->caps.MaxAnisotropy : 4);
+        DxSetSamplerState(ctx, stage, D3DSAMP_MAXANISOTROPY, ctx->caps.MaxAnisotropy < 4 ? ctx->caps.MaxAnisotropy : 4);
     bool  trilinear = ctx->metrics[GR_METRIC_TRILINEAR] || ctx->metrics[GR_METRIC_FILTER] >= 1;
     DWORD mip = (flags & 0x10000) ? (DWORD)D3DTEXF_NONE : trilinear ? (DWORD)D3DTEXF_LINEAR : (DWORD)D3DTEXF_POINT;
-    DxCountState(ctx)->SetSamplerState(stage, D3DSAMP_MIPFILTER, mip);
+    DxSetSamplerState(ctx, stage, D3DSAMP_MIPFILTER, mip);
     float bias = (flags & 0x4000) ? 0.5f : (flags & 0x8000) ? -0.5f : 0.0f;
     DWORD biasBits;
     memcpy(&biasBits, &bias, 4);
-    DxCountState(ctx)->SetSamplerState(stage, D3DSAMP_MIPMAPLODBIAS, biasBits);
+    DxSetSamplerState(ctx, stage, D3DSAMP_MIPMAPLODBIAS, biasBits);
     uint32_t skip = ctx->metrics[GR_METRIC_TEXTURE_LOD] < 4 ? ctx->metrics[GR_METRIC_TEXTURE_LOD] : 4;
-    DxCountState(ctx)->SetSamplerState(stage, D3DSAMP_MAXMIPLEVEL, skip);
+    DxSetSamplerState(ctx, stage, D3DSAMP_MAXMIPLEVEL, skip);
 }
 
 void DxDrawApplySamplers(DxContext* ctx) {
@@ -477,11 +525,11 @@ static void DxSetStageTransform(DxContext* ctx, uint32_t stage, const DdiStage& 
         }
         world[15] = 1;
         DxCountState(ctx)->SetTransform((D3DTRANSFORMSTATETYPE)(D3DTS_TEXTURE0 + stage), (const D3DMATRIX*)world);
-        DxCountState(ctx)->SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT3);
+        DxSetStageState(ctx, stage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT3);
         return;
     }
     if (!matrix) {
-        DxCountState(ctx)->SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+        DxSetStageState(ctx, stage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
         return;
     }
     if (rec.texArray == -1) {
@@ -494,16 +542,15 @@ static void DxSetStageTransform(DxContext* ctx, uint32_t stage, const DdiStage& 
         if (projective && (projective[8] != 0 || projective[9] != 0)) {
             DxCountState(ctx)->SetTransform((D3DTRANSFORMSTATETYPE)(D3DTS_TEXTURE0 + stage),
                                             (const D3DMATRIX*)projective);
-            DxCountState(ctx)->SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS,
-                                                    D3DTTFF_COUNT3 | D3DTTFF_PROJECTED);
+            DxSetStageState(ctx, stage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT3 | D3DTTFF_PROJECTED);
             return;
         }
         uint32_t is3d = (rec.texFlags & 0x1000) ? 1 : 0;
         ctx->cb.modelGetTextureMatrices(modelId, 1, &slot, &is3d, &matrix);
     }
     DxCountState(ctx)->SetTransform((D3DTRANSFORMSTATETYPE)(D3DTS_TEXTURE0 + stage), (const D3DMATRIX*)matrix);
-    DxCountState(ctx)->SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS,
-                              (rec.texFlags & 0x1000) ? D3DTTFF_COUNT3 : D3DTTFF_COUNT2);
+    DxSetStageState(ctx, stage, D3DTSS_TEXTURETRANSFORMFLAGS,
+                    (rec.texFlags & 0x1000) ? D3DTTFF_COUNT3 : D3DTTFF_COUNT2);
 }
 
 struct DxTextureSet {
@@ -522,20 +569,20 @@ static void DxApplyStages(DxContext* ctx, const std::vector<DdiStage>& pass, con
         DxTexture*      tex = nullptr;
         if (rec.texLayer >= 0 && (uint32_t)rec.texLayer < set.count)
             tex = DxTextureGet(ctx, set.ids[rec.texLayer]);
-        DxCountState(ctx)->SetTexture(stage, tex ? tex->Base() : nullptr);
+        DxSetTexture(ctx, stage, tex ? tex->Base() : nullptr);
         DxSetStageOps(ctx, stage, rec);
-        DxCountState(ctx)->SetTextureStageState(stage, D3DTSS_TEXCOORDINDEX, DxCoordIndex(rec.texArray, stage));
+        DxSetStageState(ctx, stage, D3DTSS_TEXCOORDINDEX, DxCoordIndex(rec.texArray, stage));
         DxSetStageTransform(ctx, stage, rec, modelId, tex && tex->cube);
         DxSetSampler(ctx, stage, rec.texFlags);
     }
     if (!stages) {
-        DxCountState(ctx)->SetTexture(0, nullptr);
+        DxSetTexture(ctx, 0, nullptr);
         DxSetStageOps(ctx, 0, DX_DEFAULT_PASS[0]);
         stages = 1;
     }
     if (stages < DX_MAX_STAGES) {
-        DxCountState(ctx)->SetTextureStageState(stages, D3DTSS_COLOROP, D3DTOP_DISABLE);
-        DxCountState(ctx)->SetTextureStageState(stages, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+        DxSetStageState(ctx, stages, D3DTSS_COLOROP, D3DTOP_DISABLE);
+        DxSetStageState(ctx, stages, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
     }
 }
 
@@ -573,14 +620,14 @@ void DxDrawSetFrameOp(DxContext* ctx, uint32_t op) {
     if (op >= DDI_TEXOPS)
         op = 0;
     bool load = op <= 2 || op == 23;
-    DxCountState(ctx)->SetRenderState(D3DRS_ALPHABLENDENABLE, load ? FALSE : TRUE);
-    DxCountState(ctx)->SetRenderState(D3DRS_SRCBLEND, blends[op].src);
-    DxCountState(ctx)->SetRenderState(D3DRS_DESTBLEND, blends[op].dest);
-    DxCountState(ctx)->SetRenderState(D3DRS_BLENDOP, blends[op].blendOp);
-    DxCountState(ctx)->SetRenderState(D3DRS_ALPHATESTENABLE, (op == 1 || op == 2) ? TRUE : FALSE);
-    DxCountState(ctx)->SetRenderState(D3DRS_ALPHAREF, op == 1 ? 0x80 : 0);
-    DxCountState(ctx)->SetRenderState(D3DRS_ALPHAFUNC, op == 1 ? D3DCMP_GREATEREQUAL : D3DCMP_GREATER);
-    DxCountState(ctx)->SetRenderState(D3DRS_ZWRITEENABLE, load ? TRUE : FALSE);
+    DxSetRenderState(ctx, D3DRS_ALPHABLENDENABLE, load ? FALSE : TRUE);
+    DxSetRenderState(ctx, D3DRS_SRCBLEND, blends[op].src);
+    DxSetRenderState(ctx, D3DRS_DESTBLEND, blends[op].dest);
+    DxSetRenderState(ctx, D3DRS_BLENDOP, blends[op].blendOp);
+    DxSetRenderState(ctx, D3DRS_ALPHATESTENABLE, (op == 1 || op == 2) ? TRUE : FALSE);
+    DxSetRenderState(ctx, D3DRS_ALPHAREF, op == 1 ? 0x80 : 0);
+    DxSetRenderState(ctx, D3DRS_ALPHAFUNC, op == 1 ? D3DCMP_GREATEREQUAL : D3DCMP_GREATER);
+    DxSetRenderState(ctx, D3DRS_ZWRITEENABLE, load ? TRUE : FALSE);
 }
 
 // ---------------------------------------------------------------------------
@@ -601,13 +648,13 @@ void DxDrawApplyFog(DxContext* ctx) {
         start = std::min(ctx->fogStart, ctx->hazeStart);
         end = std::max(std::min(ctx->fogEnd, ctx->hazeEnd), start + 1e-3f);
     }
-    DxCountState(ctx)->SetRenderState(D3DRS_FOGENABLE, (fog || haze) ? TRUE : FALSE);
+    DxSetRenderState(ctx, D3DRS_FOGENABLE, (fog || haze) ? TRUE : FALSE);
     if (!fog && !haze)
         return;
-    DxCountState(ctx)->SetRenderState(D3DRS_FOGCOLOR, ctx->fogColor);
-    DxCountState(ctx)->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
-    DxCountState(ctx)->SetRenderState(D3DRS_FOGSTART, DxFloatBits(start));
-    DxCountState(ctx)->SetRenderState(D3DRS_FOGEND, DxFloatBits(end));
+    DxSetRenderState(ctx, D3DRS_FOGCOLOR, ctx->fogColor);
+    DxSetRenderState(ctx, D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
+    DxSetRenderState(ctx, D3DRS_FOGSTART, DxFloatBits(start));
+    DxSetRenderState(ctx, D3DRS_FOGEND, DxFloatBits(end));
 }
 
 void DxDrawApplyClipPlanes(DxContext* ctx) {
@@ -617,7 +664,7 @@ void DxDrawApplyClipPlanes(DxContext* ctx) {
         DxCountState(ctx)->SetClipPlane(i, ctx->clipPlanes[i]);
         mask |= 1u << i;
     }
-    DxCountState(ctx)->SetRenderState(D3DRS_CLIPPLANEENABLE, mask);
+    DxSetRenderState(ctx, D3DRS_CLIPPLANEENABLE, mask);
 }
 
 static D3DCOLORVALUE DxColor(const float c[3]) {
@@ -898,13 +945,13 @@ static void DxDrawChunk(DxContext* ctx, const DxChunkPass& chunk, const DxTextur
     DxCountState(ctx)->SetPixelShader((IDirect3DPixelShader9*)chunk.pixel);
     DxCountState(ctx)->SetVertexShader((IDirect3DVertexShader9*)chunk.vertex);
     DxDrawSetFrameOp(ctx, chunk.frameOp);
-    DxCountState(ctx)->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-    DxCountState(ctx)->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-    DxCountState(ctx)->SetRenderState(D3DRS_FOGENABLE, FALSE);
-    DxCountState(ctx)->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+    DxSetRenderState(ctx, D3DRS_ZENABLE, D3DZB_FALSE);
+    DxSetRenderState(ctx, D3DRS_ZWRITEENABLE, FALSE);
+    DxSetRenderState(ctx, D3DRS_FOGENABLE, FALSE);
+    DxSetRenderState(ctx, D3DRS_CLIPPLANEENABLE, 0);
     DxDrawMesh(ctx, mesh);
     DxProgramUnbind(ctx);
-    DxCountState(ctx)->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    DxSetRenderState(ctx, D3DRS_ZENABLE, D3DZB_TRUE);
     DxDrawApplyFog(ctx);
     DxDrawApplyClipPlanes(ctx);
 }
@@ -930,19 +977,19 @@ static uint32_t DxDrawOne(DxContext* ctx, const DxDrawItem& item, DxDrawState* s
     } else {
         DxCountState(ctx)->SetFVF(DxFvfToD3d(mesh.fvf));
     }
-    DxCountState(ctx)->SetRenderState(D3DRS_TEXTUREFACTOR, draw->color);
+    DxSetRenderState(ctx, D3DRS_TEXTUREFACTOR, draw->color);
     bool lit = (mesh.fvf & GR_FVF_NORMAL) && (draw->lightMask || (item.ddiFlags & DX_MATERIAL_VERTEX_ARG));
     if (lit)
         DxApplyLights(ctx, draw->lightMask, &state->lightsEnabled);
-    DxCountState(ctx)->SetRenderState(D3DRS_LIGHTING, lit ? TRUE : FALSE);
+    DxSetRenderState(ctx, D3DRS_LIGHTING, lit ? TRUE : FALSE);
     if (lit) {
         D3DMATERIAL9 material{};
         material.Diffuse = material.Ambient = D3DCOLORVALUE{1, 1, 1, 1};
         DxCountState(ctx)->SetMaterial(&material);
-        DxCountState(ctx)->SetRenderState(D3DRS_AMBIENT, state->ambient);
+        DxSetRenderState(ctx, D3DRS_AMBIENT, state->ambient);
         D3DMATERIALCOLORSOURCE source = (mesh.fvf & GR_FVF_DIFFUSE) ? D3DMCS_COLOR1 : D3DMCS_MATERIAL;
-        DxCountState(ctx)->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, source);
-        DxCountState(ctx)->SetRenderState(D3DRS_AMBIENTMATERIALSOURCE, source);
+        DxSetRenderState(ctx, D3DRS_DIFFUSEMATERIALSOURCE, source);
+        DxSetRenderState(ctx, D3DRS_AMBIENTMATERIALSOURCE, source);
     }
     DxTextureSet set;
     if (item.textureSetId != DDI_INVALID_ID && ctx->cb.materialGetTextureIds)
@@ -978,10 +1025,10 @@ static uint32_t DxDrawOne(DxContext* ctx, const DxDrawItem& item, DxDrawState* s
             firstVertexProgram = vertexProgram;
         const bool biased = vertexProgram != firstVertexProgram;
         if (biased)
-            DxCountState(ctx)->SetRenderState(D3DRS_DEPTHBIAS, DxFloatBits(DX_PASS_DEPTH_BIAS));
+            DxSetRenderState(ctx, D3DRS_DEPTHBIAS, DxFloatBits(DX_PASS_DEPTH_BIAS));
         DxDrawMesh(ctx, mesh);
         if (biased)
-            DxCountState(ctx)->SetRenderState(D3DRS_DEPTHBIAS, 0);
+            DxSetRenderState(ctx, D3DRS_DEPTHBIAS, 0);
         if (program)
             DxProgramUnbind(ctx);
     }

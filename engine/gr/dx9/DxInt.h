@@ -304,6 +304,22 @@ struct DxProgram {
     std::vector<DxConstSlot> constants;
 };
 
+// What the device was last told, state by state; a value is known only once
+// it was set through the shadow since the device's states were last reset.
+struct DxStateShadow {
+    static constexpr uint32_t RENDER_STATES = 256;   // D3DRS_ values are below
+    static constexpr uint32_t STAGE_STATES = 33;     // D3DTSS_ values are below
+    static constexpr uint32_t SAMPLER_STATES = 14;   // D3DSAMP_ values are below
+    DWORD                  render[RENDER_STATES] = {};
+    DWORD                  stage[DX_MAX_STAGES][STAGE_STATES] = {};
+    DWORD                  sampler[DX_MAX_STAGES][SAMPLER_STATES] = {};
+    IDirect3DBaseTexture9* texture[DX_MAX_STAGES] = {};
+    bool                   renderKnown[RENDER_STATES] = {};
+    bool                   stageKnown[DX_MAX_STAGES][STAGE_STATES] = {};
+    bool                   samplerKnown[DX_MAX_STAGES][SAMPLER_STATES] = {};
+    bool                   textureKnown[DX_MAX_STAGES] = {};
+};
+
 struct DxContext {
     uint32_t              deviceId = 0;
     uint32_t              adapter = 0;
@@ -320,6 +336,12 @@ struct DxContext {
     bool                  inScene = false;
     bool                  lost = false;
     RECT                  windowRect{};  // where the window was last placed (screen)
+
+    // The values last given to the device's render, stage and sampler states
+    // and texture slots (DxSetRenderState and its kin), so that a value the
+    // device already holds is not set again; forgotten whenever the device's
+    // states go back to their defaults (creation, reset).
+    DxStateShadow shadow;
 
     // Render state the commands keep.
     float    viewport[4] = {0, 0, 1, 1};
@@ -378,6 +400,17 @@ inline IDirect3DDevice9* DxCountState(DxContext* ctx) { return DxCount(ctx, &DxF
 inline IDirect3DDevice9* DxCountDraw(DxContext* ctx) { return DxCount(ctx, &DxFrameStats::draws); }
 inline IDirect3DDevice9* DxCountClear(DxContext* ctx) { return DxCount(ctx, &DxFrameStats::clears); }
 inline IDirect3DDevice9* DxCountMade(DxContext* ctx) { return DxCount(ctx, &DxFrameStats::made); }
+
+// A render, stage or sampler state or a stage's texture, set on the device
+// (and counted in the frame's states) only when it differs from what the
+// device was last told through these; a state or stage outside the shadow's
+// tables is always set.
+void DxSetRenderState(DxContext* ctx, D3DRENDERSTATETYPE state, DWORD value);
+void DxSetStageState(DxContext* ctx, DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD value);
+void DxSetSamplerState(DxContext* ctx, DWORD stage, D3DSAMPLERSTATETYPE state, DWORD value);
+void DxSetTexture(DxContext* ctx, DWORD stage, IDirect3DBaseTexture9* texture);
+// Forgets every value: the device's states went back to their defaults.
+void DxForgetStates(DxContext* ctx);
 
 // DxDdi.cpp
 IDirect3D9* DxGetD3d();

@@ -128,7 +128,7 @@ TEST_F(CtlScrollTest, DrawsThumbTrackAndButtonsAsParts) {
     EXPECT_EQ(1u, FrameLookup(plain)->content.m_layers[5].Count());
 }
 
-TEST_F(CtlScrollTest, ThumbFollowsManyMovesWithoutNewTexturesOrMaterials) {
+TEST_F(CtlScrollTest, ThumbFollowsManyMovesWithoutNewTexturesOrMaterialsOrRepeatedGeosets) {
     uint32_t bar = Bar(0, 12, 100);
     GrTakeLog();
     for (int32_t i = 0; i < 60; ++i) {
@@ -137,9 +137,15 @@ TEST_F(CtlScrollTest, ThumbFollowsManyMovesWithoutNewTexturesOrMaterials) {
         FrameContentUpdate(0);
         // b = 12, thumb 38, step 7.6, measured from the top of the 100 high bar;
         // the quad grows out to whole pixels.
+        // A place the thumb held before gets the geoset it had there again.
         char quad[64];
         snprintf(quad, sizeof(quad), "Geoset(4,0,%g,12,%g)", std::floor(50 - 7.6 * pos), std::ceil(88 - 7.6 * pos));
-        EXPECT_EQ(Lines{quad}, GrTakeLog({"TextureColor", "Material", "Geoset"})) << pos;
+        Lines made = GrTakeLog({"TextureColor", "Material", "Geoset"});
+        if (i > 0 && i < 6) {
+            EXPECT_EQ(Lines{quad}, made) << pos;
+        } else if (i >= 6) {
+            EXPECT_EQ(Lines{}, made) << pos;
+        }
         EXPECT_EQ(1u, FrameLookup(bar)->content.m_layers[5].Count());
     }
     // A full rebuild draws the same thumb on the same material.

@@ -478,8 +478,9 @@ void KeepFrame(uint32_t deviceId, const DxFrameStats& frame) {
 
 // Each presented frame reports what it did: the quad's first draw fills its
 // texture and the two buffers of its geoset, the same draw again uploads
-// nothing and sets the same states, a changed rectangle uploads itself only;
-// the present times grow. Without the hook nothing is reported.
+// nothing and sets fewer states (none the device holds already), a changed
+// rectangle uploads itself only; the present times grow. Without the hook
+// nothing is reported.
 TEST_F(DxDdi, EachPresentedFrameReportsItsDrawsStatesAndUploads) {
     g_frames.clear();
     DxSetFrameHook(KeepFrame);
@@ -521,6 +522,7 @@ TEST_F(DxDdi, EachPresentedFrameReportsItsDrawsStatesAndUploads) {
     EXPECT_EQ(1u, g_frames[2].geosets);
     EXPECT_EQ(0u, g_frames[1].made);
     EXPECT_LT(0u, g_frames[1].states);
+    EXPECT_LT(g_frames[1].states, g_frames[0].states) << "the states the device holds already are not set again";
     EXPECT_EQ(g_frames[1].states, g_frames[2].states) << "the same draw sets the same states";
 }
 
@@ -664,6 +666,30 @@ TEST_F(DxDdi, FrameBufferOpsBlendOverTheTarget) {
         for (int shift = 0; shift < 24; shift += 8)
             EXPECT_NEAR((int)((c.expect >> shift) & 0xff), (int)((got >> shift) & 0xff), 2)
                 << "op " << c.op << " got " << std::hex << got;
+    }
+}
+
+// The layer sets only the states that changed since the draw before; a reset
+// puts the device's states back to their defaults, so the same blended draw
+// after it must set them again and still blend.
+TEST_F(DxDdi, ADrawAfterAResetSetsItsUnchangedStatesAgain) {
+    DdiCallbacks* table = VertexColorTable();
+    table->geosetGetVertices = ColorQuadVertices;
+    CreateOn(table);
+    g_frameOp = 3;
+    for (uint32_t round = 0; round < 2; ++round) {
+        if (round) {
+            DdiCmdApplyState apply{};
+            apply.dirty = DX_DIRTY_RESET;
+            ASSERT_EQ(0u, RunOne(DDI_CMD_APPLY_STATE, apply));
+        }
+        Clear(0x00808080);
+        ASSERT_EQ(0u, DrawQuad());
+        ReadBack();
+        uint32_t got = Pixel(W / 2, H / 2);
+        for (int shift = 0; shift < 24; shift += 8)
+            EXPECT_NEAR((int)((0x80c0ffu >> shift) & 0xff), (int)((got >> shift) & 0xff), 2)
+                << (round ? "after the reset" : "before the reset") << ", got " << std::hex << got;
     }
 }
 
