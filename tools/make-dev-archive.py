@@ -2719,6 +2719,30 @@ def book_art():
 ENTRIES += book_art()
 
 
+# The book's scroll bar (sk/ui/game/book/BkArt.cpp): four 16 x 16 buttons
+# (back, forward, back pressed, forward pressed), the thumb and the track.
+def book_scroll_art():
+    ink, lit = (120, 90, 60), (200, 160, 40)
+    return [
+        (329770, 'book scroll buttons: 4 of 16 x 16', flat_art(64, 16, (16, 16), [ink, ink, lit, lit])),
+        (329771, 'book scroll thumb 16 x 16', flat_art(16, 16, (16, 16), [(170, 140, 90)])),
+        (329772, 'book scroll track 16 x 16', flat_art(16, 16, (16, 16), [(210, 195, 155)])),
+    ]
+
+
+ENTRIES += book_scroll_art()
+
+
+# The template list's icons (sk/ui/game/templates/TemplatesList.cpp): open
+# folder, closed folder and template, 16 x 16 each, in a 64 x 16 art.
+def template_list_icons():
+    return [(0x1045A56, 'template list icons: 3 of 16 x 16',
+             flat_art(64, 16, (16, 16), [(230, 200, 110), (190, 160, 80), (150, 190, 230)]))]
+
+
+ENTRIES += template_list_icons()
+
+
 # Character effect ghosts (stream 2), each a small spinning block whose half
 # second sequence is its life (sk/agentview/AvCharGhost.cpp names the ids):
 # the gesture ghosts (330140, 330141), the special sequences' by level band

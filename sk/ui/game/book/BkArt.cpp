@@ -5,8 +5,10 @@
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "engine/controls/Ctl.h"
+#include "engine/controls/CtlView.h"
 #include "engine/gr/Gr.h"
 #include "sk/ui/controls/UiCtl.h"
+#include "sk/ui/controls/UiCtlSkin.h"
 #include "sk/ui/shared/UiArt.h"
 
 namespace {
@@ -165,7 +167,84 @@ public:
     }
 };
 
+// The scroll bar's arts: buttons (64 x 16, four 16 x 16 cells: back, forward,
+// back pressed, forward pressed), thumb and track (16 x 16 each).
+constexpr uint32_t SCROLL_BUTTONS_FILE = 329770, SCROLL_THUMB_FILE = 329771, SCROLL_TRACK_FILE = 329772;
+HFrameImageList    s_btnImage = nullptr;
+
+class CBkScrollBar : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return CtlScrollProc; }
+    static void      ClassInit() {
+        ASSERT(!s_btnImage);
+        s_btnImage = UiArtImageList(SCROLL_BUTTONS_FILE, 16, 16, 64, 16, 4);
+    }
+    static void ClassTerm() {
+        HandleCloseSafe(s_btnImage);
+        s_btnImage = nullptr;
+    }
+    static bool ClassMsg(CUiCtl*, const FrameMsgHdr* hdr, void*, void* result, uint32_t* answer) {
+        if (hdr->msgId != CTLSCROLL_MSG_METRICS)
+            return false;
+        if (result) {
+            ((float*)result)[0] = 16;
+            ((float*)result)[1] = 16;
+        }
+        *answer = 1;
+        return true;
+    }
+    void OnAddRect(void* record) override {
+        const FrameAddRectMsg* add = (const FrameAddRectMsg*)record;
+        if (!add)
+            return;
+        switch (add->kind) {
+        case CTLSCROLL_FORWARD:
+        case CTLSCROLL_BACK: {
+            const bool     active = CtlScrollGetElement(m_frameId) == add->kind;
+            const uint32_t image  = add->kind == CTLSCROLL_FORWARD ? (active ? 3 : 1) : (active ? 2 : 0);
+            if (s_btnImage)
+                FrameAddImage(m_frameId, add->rect, s_btnImage, image, add->layer, add->model);
+            Answer(1);
+            return;
+        }
+        case CTLSCROLL_PAGE_FORWARD: {
+            wchar_t path[FILE_ID_MAX_PATH];
+            UiArtPath(SCROLL_THUMB_FILE, path);
+            const float pos[2] = {0, 0}, size[2] = {16, 16};
+            FrameAddArt(m_frameId, add->rect, path, FrameArtDims{16, 16}, pos, size, 7, 0, add->layer, add->model);
+            Answer(1);
+            return;
+        }
+        case CTLSCROLL_PAGE_BACK:
+            UiArtGrid(m_frameId, add->rect, SCROLL_TRACK_FILE, 16, 16, add->layer, add->model);
+            Answer(1);
+            return;
+        default: return;
+        }
+    }
+};
+
+class CBkView : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return CtlViewProc; }
+    static bool      ClassMsg(CUiCtl*, const FrameMsgHdr* hdr, void*, void* result, uint32_t* answer) {
+        if (hdr->msgId != CTL_VIEW_MSG_SCROLL_PROC)
+            return false;
+        if (result)
+            *(FrameProc*)result = BkScrollBarProc;
+        *answer = 1;
+        return true;
+    }
+};
+
 }  // namespace
+
+uint32_t BkScrollBarProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CBkScrollBar>(hdr, param, result);
+}
+uint32_t BkViewProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CBkView>(hdr, param, result);
+}
 
 uint32_t BkButtonCell(bool enabled, bool pushed, bool mouseOver) {
     return (!enabled || pushed) ? 2 : mouseOver ? 1 : 0;

@@ -55,3 +55,10 @@ constexpr uint32_t BK_STATE_KIND_CIPHER_ADD = 2, BK_STATE_KIND_PRESENT = 3, BK_S
 uint32_t BkStateButtonProc(const FrameMsgHdr* hdr, void* param, void* result);
 // The cell a state button draws; -1 for none.
 int32_t  BkStateButtonCell(uint32_t state, uint32_t kind, bool enabled, bool pushed, bool mouseOver);
+
+// The book's scroll bar (16 thick, 16-long buttons): its buttons from a
+// four-cell list (the pressed one lit), the thumb art and the track as a
+// nine-grid; and the view every book page scrolls with, which hands out
+// that bar.
+uint32_t BkScrollBarProc(const FrameMsgHdr* hdr, void* param, void* result);
+uint32_t BkViewProc(const FrameMsgHdr* hdr, void* param, void* result);

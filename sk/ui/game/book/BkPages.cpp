@@ -9,6 +9,7 @@
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlTextMl.h"
+#include "engine/controls/CtlView.h"
 #include "engine/gr/Gr.h"
 #include "engine/text/Text.h"
 #include "sk/composite/Composite.h"
@@ -24,7 +25,8 @@ namespace {
 
 constexpr uint32_t PLACE_TOP_ROW = 304, PLACE_TOP_CENTRED = 274, PLACE_FILL = 96, PLACE_CENTRED = 2,
                    PLACE_FROM_TOP = 48, PLACE_BOTTOM_CENTRED_ROW = 259, PLACE_BOTTOM_CENTRED = 3,
-                   PLACE_TOP_LEFT = 276, PLACE_LEFT_COLUMN = 148;
+                   PLACE_TOP_LEFT = 276, PLACE_LEFT_COLUMN = 148, PLACE_AT_TOP_LEFT = 20;
+constexpr float    ADD_GAP = 10;
 constexpr uint32_t BUTTON_STYLES = 0x20100, DIVIDER_STYLES = 0x1100;
 constexpr uint32_t TEXT_TAKE_OUT = 69950, TEXT_ACTION = 31437, TEXT_MISSING = 69949, TEXT_ADD = 69948,
                    TEXT_CONTENTS = 71972;
@@ -50,6 +52,11 @@ uint32_t BkMarkupCreate(uint32_t parent, uint32_t code, uint32_t styles) {
         FrameSetMouseFlags(text, 0, ~0u);
     }
     return text;
+}
+
+uint32_t BkViewCreate(uint32_t parent, uint32_t code, FrameProc pageProc, uint32_t styles) {
+    const CtlViewChild page = {0, pageProc, nullptr};
+    return FrameCreate(parent, styles, code, BkViewProc, &page, nullptr);
 }
 
 bool BkShow(uint32_t child, bool shown) {
@@ -210,10 +217,16 @@ void CBkListPage::OnNotify(const FrameNotifyMsg* n) {
 }
 
 uint32_t CBkListPage::CreateList() {
-    uint32_t list = FrameCreate(m_frameId, 0x300, m_listCode, CtlFrameListProc, nullptr, nullptr);
-    FrameSetMouseFlags(list, 0, ~0u);
+    uint32_t view = BkViewCreate(m_frameId, m_listCode, CtlFrameListProc);
+    FrameSetMouseFlags(view, 0, ~0u);
+    FrameSetMouseFlags(List(), 0, ~0u);
     FrameSetMouseFlags(m_frameId, 0, ~0u);
-    return list;
+    return List();
+}
+
+uint32_t CBkListPage::List() const {
+    const uint32_t view = Child(m_frameId, m_listCode);
+    return view ? CtlViewGetPage(view) : 0;
 }
 
 // --- Page picture -------------------------------------------------------------------------
@@ -388,7 +401,11 @@ public:
     bool    m_missing = false;
 
     void OnCreate(void*) override {
-        BkMarkupCreate(m_frameId, RIGHT_BODY);
+        uint32_t body = BkViewCreate(m_frameId, RIGHT_BODY, CtlTextMlProc);
+        if (uint32_t text = CtlViewGetPage(body)) {
+            FrameSetTextStyle(text, BK_SMALL_STYLE);
+            FrameSetMouseFlags(text, 0, ~0u);
+        }
         BkTextCreate(m_frameId, RIGHT_TITLE, BK_TEXT_STYLE, nullptr);
         FrameCreate(m_frameId, DIVIDER_STYLES, RIGHT_DIVIDER, UiCtlSeparatorProc, nullptr, nullptr);
         FrameCreate(m_frameId, 0x300, RIGHT_EMPTY_PICTURE, BkEmptyPictureProc, nullptr, nullptr);
@@ -439,15 +456,36 @@ public:
         m.top -= 20;
         BkPlace(Child(m_frameId, RIGHT_MISSING), PLACE_TOP_CENTRED, &m);
         m.top -= 20;
-        BkPlace(Child(m_frameId, RIGHT_ADD), PLACE_TOP_CENTRED, &m);
-        BkPlace(Child(m_frameId, RIGHT_ADD_TEXT), PLACE_TOP_CENTRED, &m);
+        LayoutAdd(m);
+    }
+    // The add button and its text side by side under the missing text,
+    // centred as a pair with 10 between them, the text centred on the button.
+    void LayoutAdd(const FrameRect& m) {
+        const uint32_t add = Child(m_frameId, RIGHT_ADD), text = Child(m_frameId, RIGHT_ADD_TEXT);
+        if (!add || !text || !FrameIsShown(add) || !FrameIsShown(text))
+            return;
+        const float     width = std::max(0.0f, m.right - m.left);
+        const FrameSize button = FrameMeasureSize(add, {width, m.top - m.bottom});
+        const FrameSize label = FrameMeasureSize(text, {std::max(0.0f, width - button.width - ADD_GAP), m.top - m.bottom});
+        const float     left = m.left + std::max(0.0f, (width - button.width - ADD_GAP - label.width) / 2);
+        FrameRect       row = {left, m.bottom, m.right, m.top};
+        BkPlace(add, PLACE_LEFT_COLUMN, &row);
+        const float     middle = m.top - button.height / 2;
+        row = {left + button.width + ADD_GAP, middle - label.height / 2, m.right, middle + label.height / 2};
+        BkPlace(text, PLACE_AT_TOP_LEFT, &row);
     }
 
 private:
     void SetPage(uint32_t page) {
+        const bool changed = m_page != (int32_t)page;
         m_page = (int32_t)page;
         const BkPageInfo info = BkUtilGetPageInfo(page);
-        BkShowText(Child(m_frameId, RIGHT_BODY), info.text.body, true);
+        const uint32_t   body = Child(m_frameId, RIGHT_BODY);
+        if (info.text.body)
+            CtlTextMlSetCodedText(CtlViewGetPage(body), info.text.body);
+        BkShow(body, info.text.body != nullptr);
+        if (changed)
+            CtlViewSetVertScrollPos(body, CtlViewGetVertScroll(body).min);
         CtlTextSetCodedText(Child(m_frameId, RIGHT_NUMBER), TextEncode(4, {TextParam(TEXT_PARAM_NUM1, page)}));
         BkShowText(Child(m_frameId, RIGHT_TITLE), BkUtilGetPageTitle(info));
         FrameSendMsg(m_frameId, BK_PAPER_MSG_BARE, (void*)(uintptr_t)(info.present ? 0 : 1), nullptr);
@@ -527,13 +565,13 @@ public:
             FrameSendMsg(cover, BK_IMAGE_MSG_SET, &image, nullptr);
         }
         changed |= BkShow(cover, showCover);
-        const uint32_t list = Child(m_frameId, TOC_LIST);
+        const uint32_t list = List();
         CtlFrameListClear(list);
         for (uint32_t page = range.first; page < range.term; ++page) {
             uint32_t entry = CtlFrameListAddItem(list, {0x300, page, BkContentsEntryProc, nullptr});
             FrameSendMsg(entry, BK_PAGE_MSG_SET, (void*)(uintptr_t)page, nullptr);
         }
-        changed |= BkShow(list, !m_empty);
+        changed |= BkShow(Child(m_frameId, TOC_LIST), !m_empty);
         const bool title = m_empty && context && context->bookDef.titleText != 100298;
         changed |= BkShowText(Child(m_frameId, TOC_TITLE), title ? TextEncodeId(context->bookDef.titleText) : nullptr);
         if (const wchar_t* name = BkUtilGetBookName())

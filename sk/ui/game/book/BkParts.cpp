@@ -531,7 +531,7 @@ private:
     void SetRange(const BkTocRange& range) override {
         const BkContext* context = BkContextGet();
         m_side = range.side;
-        const uint32_t list = Child(m_frameId, CTOC_LIST);
+        const uint32_t list = List();
         CtlFrameListClear(list);
         const int32_t selected = Selected();
         ASSERT(range.first < range.term);

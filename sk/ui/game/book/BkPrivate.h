@@ -76,8 +76,11 @@ public:
     virtual void SetRange(const BkTocRange& range) = 0;
 
 protected:
-    // The list (its child) and the page let the mouse through.
+    // The list lives in a book view (its child m_listCode); the view, the
+    // list and the page let the mouse through.
     uint32_t CreateList();
+    // The frame list inside the view; 0 before CreateList.
+    uint32_t List() const;
     uint32_t m_listCode;
 };
 
@@ -86,6 +89,9 @@ protected:
 constexpr int32_t BK_TEXT_STYLE = 13, BK_HEADING_STYLE = 14, BK_SMALL_STYLE = 12;
 uint32_t BkTextCreate(uint32_t parent, uint32_t code, int32_t textStyle, const wchar_t* coded, uint32_t styles = 0x300);
 uint32_t BkMarkupCreate(uint32_t parent, uint32_t code, uint32_t styles = 0x300);
+// A book view (scrolling with the book's scroll bar) holding a page of the
+// procedure; the page is CtlViewGetPage(view).
+uint32_t BkViewCreate(uint32_t parent, uint32_t code, FrameProc pageProc, uint32_t styles = 0x300);
 // Shows a coded text in a text child; hides it when null. True when its
 // visibility changed.
 bool     BkShowText(uint32_t child, const wchar_t* coded, bool markup = false);

@@ -2,6 +2,7 @@
 // the wait panel (TemplatesList.h).
 #include "sk/ui/game/templates/TemplatesList.h"
 
+#include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlFrameList.h"
@@ -37,6 +38,18 @@ constexpr uint32_t TIP_SUMMARY_STYLES = 0x2280;
 constexpr float    TIP_WIDE         = 250;
 constexpr uint32_t TIP_STYLE_WIDE   = 3, TIP_STYLE_NARROW = 5;
 constexpr float    MEASURE_HEIGHT   = 10000;
+// The items' icons: three 16 x 16 cells of one art (open folder, closed
+// folder, template) at the item's left edge, 4 below its top.
+constexpr uint32_t ICON_ART         = 0x1045A56;
+constexpr uint32_t ICON_OPEN_FOLDER = 0, ICON_FOLDER = 1, ICON_TEMPLATE = 2, ICON_COUNT = 3;
+constexpr float    ICON_SIZE        = 16, ICON_TOP = 4;
+constexpr uint32_t ICON_LAYER       = 4, ICON_PASS = 1u << ICON_LAYER;
+
+HFrameImageList MakeIcons() { return UiArtImageList(ICON_ART, 16, 16, 64, 16, ICON_COUNT); }
+void            CloseIcons(HFrameImageList& list) {
+    HandleCloseSafe(list);
+    list = nullptr;
+}
 
 CodedString Literal(const wchar_t* text) {
     return TextEncode(TEMPLATES_TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text ? text : L"")});
@@ -102,7 +115,14 @@ public:
 
     void OnPaint(void* record) override {
         const FramePaintMsg* paint = (const FramePaintMsg*)record;
-        if (paint && (paint->layers & HIGHLIGHT_PASS) && (m_selected || m_hover))
+        if (!paint)
+            return;
+        const FrameRect& r = paint->frame;
+        HFrameImageList  icons = Icons();
+        if ((paint->layers & ICON_PASS) && icons && r.top - ICON_TOP - ICON_SIZE >= r.bottom)
+            FrameAddImage(m_frameId, FrameRect{r.left, r.top - ICON_TOP - ICON_SIZE, r.left + ICON_SIZE, r.top - ICON_TOP},
+                          icons, Icon(), ICON_LAYER, nullptr);
+        if ((paint->layers & HIGHLIGHT_PASS) && (m_selected || m_hover))
             UiArtAddHighlight(m_frameId, paint->frame, HIGHLIGHT_LAYER, m_selected, m_hover);
     }
     void OnQueryRect(float* insets) override {
@@ -146,6 +166,9 @@ protected:
     virtual std::wstring SortText() const = 0;
     virtual uint32_t     Value() const    = 0;
     virtual uint32_t     Color() const    = 0;
+    // The class's icon list (null before its class init) and the cell shown.
+    virtual HFrameImageList Icons() const = 0;
+    virtual uint32_t        Icon() const  = 0;
     virtual bool ItemMsg(uint32_t, void*, uint32_t*) { return false; }
 
     uint32_t Text() const { return FrameGetChild(m_frameId, 0); }
@@ -157,12 +180,20 @@ protected:
     void SetSelected(bool selected) {
         m_selected = selected;
         Recolor();
+        FrameClearContent(m_frameId);   // the highlight and the folder's icon
         FrameInvalidateSize(m_frameId);
     }
 };
 
+HFrameImageList s_folderIcons = nullptr, s_templateIcons = nullptr;
+
 class FolderItem : public Item {
 public:
+    static void ClassInit() {
+        ASSERT(!s_folderIcons);
+        s_folderIcons = MakeIcons();
+    }
+    static void ClassTerm() { CloseIcons(s_folderIcons); }
     void OnCreate(void* record) override {
         const uint32_t* id = (const uint32_t*)CreateParam(record);
         m_folder           = id ? *id : 0;
@@ -178,10 +209,17 @@ private:
     std::wstring SortText() const override { return m_folder ? AccountCliTemplateDirGetName(m_folder) : L".."; }
     uint32_t     Value() const override { return m_folder; }
     uint32_t     Color() const override { return m_selected ? TEMPLATES_ITEM_COLOR_SELECTED : TEMPLATES_ITEM_COLOR; }
+    HFrameImageList Icons() const override { return s_folderIcons; }
+    uint32_t        Icon() const override { return m_selected ? ICON_OPEN_FOLDER : ICON_FOLDER; }
 };
 
 class TemplateItem : public Item {
 public:
+    static void ClassInit() {
+        ASSERT(!s_templateIcons);
+        s_templateIcons = MakeIcons();
+    }
+    static void ClassTerm() { CloseIcons(s_templateIcons); }
     void OnCreate(void* record) override {
         const TemplatesTipCreate* c = (const TemplatesTipCreate*)CreateParam(record);
         m_template                  = c ? c->templateId : 0;
@@ -200,8 +238,10 @@ private:
     bool     m_cannotApply = false;
     bool     m_wideTip     = false;
 
-    bool         IsFolder() const override { return false; }
-    std::wstring SortText() const override { return AccountCliTemplateGetName(m_template); }
+    bool            IsFolder() const override { return false; }
+    HFrameImageList Icons() const override { return s_templateIcons; }
+    uint32_t        Icon() const override { return ICON_TEMPLATE; }
+    std::wstring    SortText() const override { return AccountCliTemplateGetName(m_template); }
     uint32_t     Value() const override { return m_cannotApply ? 1 : 0; }
     uint32_t     Color() const override {
         if (m_cannotApply)

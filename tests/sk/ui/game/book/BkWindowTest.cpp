@@ -7,11 +7,13 @@
 
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlFrameList.h"
+#include "engine/controls/CtlView.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/ui/game/book/BkArt.h"
 #include "sk/ui/game/book/BkContext.h"
 #include "sk/ui/game/book/BkMain.h"
 #include "sk/ui/game/book/BkPageTurner.h"
+#include "sk/ui/game/book/BkPrivate.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "tests/support/GcLoopbackBooks.h"
 
@@ -129,7 +131,7 @@ protected:
     uint32_t Entry(uint32_t page) const {
         const uint32_t sheet = UnderSheet();
         const uint32_t half = FrameGetChild(FrameGetChild(sheet, page < 10 ? 4 : 5), 0);
-        return CtlFrameListGetItemFrameId(FrameGetChild(half, 2), page);
+        return CtlFrameListGetItemFrameId(CtlViewGetPage(FrameGetChild(half, 2)), page);
     }
     std::vector<uint32_t> Codes() const {
         std::vector<uint32_t> codes;
@@ -240,6 +242,30 @@ TEST_F(BkWindowTest, AContentsEntryFarAwayRiffles) {
     EXPECT_FALSE(FrameGetChild(UnderSheet(), 4));
 }
 
+// The contents list in a book view; a missing page whose item lies in the
+// bag: its add button and text side by side, centred as a pair 10 apart.
+TEST_F(BkWindowTest, PagesListAndReadInBookViewsAndTheAddButtonSitsBesideItsText) {
+    Open(BOUND);
+    Tick();
+    const uint32_t half = FrameGetChild(FrameGetChild(UnderSheet(), 4), 0);
+    EXPECT_TRUE(FrameHasClass(FrameGetChild(half, 2), BkViewProc)) << "the entries scroll in a book view";
+    const uint32_t entry = Entry(3);
+    ASSERT_TRUE(entry);
+    CtlBtnClick(FrameGetChild(entry, 1));
+    Tick(200);
+    const uint32_t right = FrameGetChild(FrameGetChild(UnderSheet(), 1), 0);
+    ASSERT_TRUE(FrameHasClass(right, BkRightPageProc));
+    const uint32_t add = FrameGetChild(right, 0), text = FrameGetChild(right, 4);
+    ASSERT_TRUE(FrameIsShown(add) && FrameIsShown(text)) << "page 3 is missing and its item is carried";
+    FrameRectLayoutPass();
+    const auto a = FrameGetRect(add), t = FrameGetRect(text), page = FrameGetContentRect(right);
+    EXPECT_NEAR(a.right + 10, t.left, 0.5f) << "the text 10 after the button";
+    EXPECT_NEAR((a.bottom + a.top) / 2, (t.bottom + t.top) / 2, 0.5f) << "centred on the button";
+    EXPECT_NEAR(a.left - page.left, page.right - t.right, 0.5f) << "the pair centred";
+    EXPECT_TRUE(FrameHasClass(FrameGetChild(right, 3), BkViewProc)) << "the body's view, hidden while missing";
+    EXPECT_FALSE(FrameIsShown(FrameGetChild(right, 3)));
+}
+
 // --- Requests --------------------------------------------------------------------------------
 
 TEST_F(BkWindowTest, PageRequestsNameTheBookAndSlotAndAMissingItemSendsNothing) {
@@ -283,7 +309,7 @@ TEST_F(BkWindowTest, PageUtilitiesFindItemsAndTitles) {
 TEST_F(BkWindowTest, TheCipherListsOnlyTheSlotsOfTheDroppedItem) {
     Open(CIPHER);
     const uint32_t contents = FrameGetChild(FrameGetChild(Part(), 2), 0);
-    const uint32_t list = FrameGetChild(contents, 3);
+    const uint32_t list = CtlViewGetPage(FrameGetChild(contents, 3));
     EXPECT_TRUE(CtlFrameListIsEmpty(list)) << "nothing selected: nothing listed";
     int32_t accept = -1;
     uint32_t item = SWORD;

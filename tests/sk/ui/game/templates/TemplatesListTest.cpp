@@ -7,6 +7,8 @@
 
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlView.h"
+#include "engine/frame/FrPrivate.h"
+#include "base/rtl/File.h"
 #include "sk/ui/game/templates/TemplatesList.h"
 #include "sk/ui/game/templates/TemplatesListRules.h"
 #include "sk/ui/game/templates/TemplatesSummary.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,6 +89,52 @@ TEST_F(TemplatesListWindow, FoldersComeFirstInNaturalOrderAndTheParentOnlyBelowT
     EXPECT_EQ(L"[..] Deep Runner ", Items());
     FrameSendMsg(m_list, TEMPLATES_LIST_MSG_OPEN_SELECTED, nullptr, nullptr);
     EXPECT_EQ(L"PvP Set 2 Set 10 Top ", Items());
+}
+
+// The icon cell an item drew from the list's icon art (-1: none), and where.
+struct DrawnIcon {
+    int32_t   cell = -1;
+    FrameRect rect = {};
+};
+DrawnIcon IconOf(uint32_t item) {
+    DrawnIcon   icon;
+    const auto& layers = FrameLookup(item)->content.m_layers;
+    for (uint32_t layer = 0; layer < layers.Count(); ++layer)
+        for (HGrModel model : layers[layer]) {
+            GrTestObject* object = GrTestObjectOf(model);
+            if (!object || !object->material || object->material->textures.empty() ||
+                ExtractArchiveFileId(object->material->textures[0]->file.c_str(), nullptr) != 0x1045A56)
+                continue;
+            std::vector<float> u = GrTestColumn(model, 3), x = GrTestColumn(model, 0), y = GrTestColumn(model, 1);
+            icon.cell = (int32_t)(*std::min_element(u.begin(), u.end()) * 4 + 0.01f);
+            icon.rect = {*std::min_element(x.begin(), x.end()), *std::min_element(y.begin(), y.end()),
+                         *std::max_element(x.begin(), x.end()), *std::max_element(y.begin(), y.end())};
+        }
+    return icon;
+}
+
+TEST_F(TemplatesListWindow, ItemsShowTheFolderIconOpenWhileSelectedAndTheTemplateIcon) {
+    FrameSetRect(m_owner, {0, 0}, {300, 300});
+    FrameSetRect(m_list, {0, 0}, {300, 300});
+    FrameSendMsg(m_list, TEMPLATES_LIST_MSG_SET_TYPE, (void*)(uintptr_t)ACCOUNT_TEMPLATE_TYPE_SKILL, nullptr);
+    const uint32_t top = TemplateId(ACCOUNT_TEMPLATE_TYPE_SKILL, L"\\", L"Top");
+    const uint32_t pvp = FolderCode(L"\\PvP");
+    auto update = [] {
+        FrameRectLayoutPass();
+        FrameContentUpdate(0);
+    };
+    update();
+    const DrawnIcon folder = IconOf(Item(pvp)), templ = IconOf(Item(TemplatesListTemplateCode(top)));
+    EXPECT_EQ(1, folder.cell) << "a closed folder";
+    EXPECT_EQ(2, templ.cell);
+    FrameSize size = {};
+    FrameGetPlacement(Item(pvp), nullptr, &size, nullptr, nullptr);
+    EXPECT_EQ(16.0f, folder.rect.right - folder.rect.left);
+    EXPECT_EQ(16.0f, folder.rect.top - folder.rect.bottom);
+    EXPECT_EQ(size.height - 4, folder.rect.top) << "4 below the item's top, at its left edge";
+    Select(pvp / 2, 0);
+    update();
+    EXPECT_EQ(0, IconOf(Item(pvp)).cell) << "an open folder while selected";
 }
 
 TEST_F(TemplatesListWindow, SelectingThePathsOwnParentOrNoTemplateClearsTheSelection) {
