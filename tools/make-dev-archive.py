@@ -3309,6 +3309,136 @@ def emblem_cell_art():
 
 
 ENTRIES.append((61201, 'tabard emblem cells: frame, glow, background, 3 of 64 x 64', emblem_cell_art()))
+
+
+# --- Guild emblems -------------------------------------------------------------------------
+# Every emblem of the guild table (s_guildEmblem in sk/const/ConstData.cpp) is
+# a 128 x 128 ATEX of its whole mip chain down to 4 x 4: the tabard picker
+# draws level 1 in its 64-unit cells, the map's location tags level 1 and the
+# party assist faces level 2, so the file must hold those levels. Each is a
+# light shape on a clear ground (the client tints it with the guild colour),
+# drawn with a darker rim so it reads over a light cape: one of twelve shapes
+# and one of fifteen marks over it, so no two emblems look the same.
+EMBLEM_SIDE = 128
+EMBLEM_FILL, EMBLEM_RIM = (240, 240, 240), (120, 120, 120)
+
+
+def guild_emblem_files():
+    """The emblem table's file ids, in index order."""
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'sk', 'const', 'ConstData.cpp')) as f:
+        text = f.read()
+    start = text.index('s_guildEmblem[')
+    body = text[text.index('{', start) + 1:text.index('}', start)]
+    return [int(v) for v in body.replace('\n', ' ').split(',') if v.strip()]
+
+
+def _polygon_distance(sides, radius, turn=0.0):
+    """A regular polygon's distance function (negative inside) over (u, v, r, a)."""
+    step = 2 * math.pi / sides
+    apothem = radius * math.cos(step / 2)
+
+    def d(u, v, r, a):
+        k = (a - turn) % step - step / 2
+        return r * math.cos(k) - apothem
+    return d
+
+
+def _star_distance(points, outer, inner):
+    step = 2 * math.pi / points
+
+    def d(u, v, r, a):
+        k = abs((a + math.pi / 2) % step - step / 2) / (step / 2)  # 0 at a point, 1 between two
+        return r - (outer + (inner - outer) * k)
+    return d
+
+
+EMBLEM_SHAPES = [
+    lambda u, v, r, a: r - 0.8,                                              # disc
+    lambda u, v, r, a: abs(r - 0.62) - 0.2,                                  # ring
+    lambda u, v, r, a: max(abs(u), abs(v)) - 0.7,                            # square
+    lambda u, v, r, a: abs(u) + abs(v) - 0.9,                                # diamond
+    _polygon_distance(3, 0.85, -math.pi / 2),                                # triangle, point down
+    _polygon_distance(3, 0.85, math.pi / 2),                                 # triangle, point up
+    lambda u, v, r, a: max(min(abs(u), abs(v)) - 0.22, max(abs(u), abs(v)) - 0.85),   # cross
+    lambda u, v, r, a: max(min(abs(u - v), abs(u + v)) * 0.7071 - 0.18, r - 0.9),    # saltire
+    _star_distance(5, 0.9, 0.4),                                             # five-pointed star
+    _star_distance(8, 0.9, 0.55),                                            # eight-pointed star
+    lambda u, v, r, a: max(r - 0.8, 0.62 - math.hypot(u - 0.3, v + 0.15)),   # crescent
+    _polygon_distance(6, 0.85),                                              # hexagon
+]
+
+EMBLEM_MARKS = [   # (scale, change of the distance or None): the shape drawn 1 / scale as large, then changed
+    (1, None),
+    (1, lambda d, u, v, r: max(d, 0.16 - min(math.hypot(u, v - 0.45), math.hypot(u - 0.32, v - 0.32)))),  # a hole up right
+    (1, lambda d, u, v, r: -1 if r < 0.18 else 1 if r < 0.3 else d),             # a dot in a clear ring
+    (1, lambda d, u, v, r: max(d, 0.08 - abs(v))),                               # cut across
+    (1, lambda d, u, v, r: max(d, 0.08 - abs(u))),                               # cut down
+    (1, lambda d, u, v, r: max(d, 0.08 - min(abs(u), abs(v)))),                  # quartered
+    (1, lambda d, u, v, r: d if v < 0.05 else 1),                                # lower half only
+    (1, lambda d, u, v, r: d if u < 0.05 else 1),                                # left half only
+    (1.8, None),                                                                 # small
+    (1, lambda d, u, v, r: max(d, -d - 0.16)),                                   # outline only
+    (1, lambda d, u, v, r: min(max(d, -d - 0.12), max(d + 0.3, 0))),             # outline round an inner copy
+    (1, lambda d, u, v, r: min(d, abs(r - 0.95) - 0.04)),                        # inside a thin ring
+    (1, lambda d, u, v, r: max(d, 0.11 - _nearest_of_eight(u, v, r))),           # eight holes in a circle
+    (1, lambda d, u, v, r: max(d, 0.07 - abs((u + v) * 0.7071))),                # cut on the slant
+    (1, lambda d, u, v, r: max(d, 0.1 - abs(abs(v) - 0.35))),                    # two bars cut across
+]
+
+
+def _nearest_of_eight(u, v, r):
+    """The distance to the nearest of eight points on the circle of radius 0.5."""
+    k = round(math.atan2(v, u) / (math.pi / 4)) * (math.pi / 4)
+    return math.hypot(u - 0.5 * math.cos(k), v - 0.5 * math.sin(k))
+
+
+def _emblem_grid():
+    """(u, v, r, a) of every level-0 texel's middle, rows from the top, v up."""
+    out = []
+    for y in range(EMBLEM_SIDE):
+        v = 1 - (2 * y + 1) / EMBLEM_SIDE
+        for x in range(EMBLEM_SIDE):
+            u = (2 * x + 1) / EMBLEM_SIDE - 1
+            out.append((u, v, math.hypot(u, v), math.atan2(v, u)))
+    return out
+
+
+def emblem_art(index, grid):
+    """Emblem index's texture: shape index % 12, mark index // 12 % 15."""
+    shape = EMBLEM_SHAPES[index % len(EMBLEM_SHAPES)]
+    scale, mark = EMBLEM_MARKS[index // len(EMBLEM_SHAPES) % len(EMBLEM_MARKS)]
+    rim = 4.0 / EMBLEM_SIDE
+    texels = []
+    for u, v, r, a in grid:
+        d = shape(u * scale, v * scale, r * scale, a) / scale
+        if mark:
+            d = mark(d, u, v, r)
+        texels.append(None if d > 0 else EMBLEM_RIM if d > -rim else EMBLEM_FILL)
+    side, levels = EMBLEM_SIDE, []
+    while side >= 4:
+        step = EMBLEM_SIDE // side
+        half = step // 2
+
+        def pixel(x, y, step=step, half=half):
+            return texels[(y * step + half) * EMBLEM_SIDE + x * step + half]
+        level = atex(side, side, pixel)
+        levels.append(level[12:] if levels else level)   # later levels: their record without the header
+        side //= 2
+    return b''.join(levels)
+
+
+def guild_emblem_art():
+    """Every emblem's file but those the generated skill icons already hold
+    (emblem 5's file is skill icon 1, which keeps it)."""
+    tables = tool_module('gen_const_tables', 'gen-const-tables.py')
+    skill_icons = range(tables.SKILL_ICON_FIRST, tables.SKILL_ICON_FIRST + tables.SKILL_ICONS)
+    grid = _emblem_grid()
+    return [(file_id, 'guild emblem %d: 128 x 128 with its mip levels' % i, emblem_art(i, grid))
+            for i, file_id in enumerate(guild_emblem_files()) if file_id not in skill_icons]
+
+
+ENTRIES += guild_emblem_art()
+
 ENTRIES.append((0x1045A54, 'battle guide icons: 4 of 64 x 64',
                 flat_art(128, 128, (64, 64), [(150, 60, 40), (60, 110, 160), (200, 170, 60), (120, 70, 150)])))
 # The party search's request icons (sk/ui/game/party/PtSearchEntry.cpp):
