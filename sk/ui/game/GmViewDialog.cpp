@@ -48,7 +48,6 @@
 
 namespace {
 
-constexpr FrameProc STANDIN = GmDialogStandInProc;
 constexpr uint32_t  NT = GM_DIALOG_NO_TITLE, NA = GM_DIALOG_NO_ACTION, NM = GM_DIALOG_NO_MENU,
                    NP = GM_DIALOG_NO_PREF;
 
@@ -139,11 +138,14 @@ void SetTitles(uint32_t frame, const FloatingDialogDef& def) {
         FrameSetHotkey(frame, DlgKeyGetName(osKey));
 }
 
+FrameProc s_testProcs[GM_DIALOGS];
+
 uint32_t Create(uint32_t view, uint32_t dialog, const void* createParam) {
     const FloatingDialogDef& def = s_floatingDialogs[dialog];
     uint32_t                 code = GM_DIALOG_CODE_FIRST + dialog;
     ASSERT(code < GM_VIEW_DIRECTLY_MAPPED_TERM && "controlCode < CONTROL_DIRECTLY_MAPPED_TERM");
-    uint32_t frame = FrameCreate(view, def.createStyle, code, def.proc, createParam, def.name);
+    FrameProc proc = s_testProcs[dialog] ? s_testProcs[dialog] : def.proc;
+    uint32_t  frame = FrameCreate(view, def.createStyle, code, proc, createParam, def.name);
     if (!FrameIsValid(frame))
         return 0;
     if (GmViewGetHideMask(code))
@@ -158,6 +160,11 @@ uint32_t Create(uint32_t view, uint32_t dialog, const void* createParam) {
 }
 
 }  // namespace
+
+void GmViewDialogSetProcForTest(uint32_t dialog, FrameProc proc) {
+    if (dialog < GM_DIALOGS)
+        s_testProcs[dialog] = proc;
+}
 
 const FloatingDialogDef& GmViewDialogGetDef(uint32_t dialog) {
     ASSERT(dialog < GM_DIALOGS && "dialog < arrsize(s_floatingDialogs)");

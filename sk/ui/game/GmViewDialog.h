@@ -92,6 +92,9 @@ struct FloatingDialogDef {
 
 // The row of a dialog number below GM_DIALOGS (others fail an assertion).
 const FloatingDialogDef& GmViewDialogGetDef(uint32_t dialog);
+// Tests: the window procedure a dialog row is made with from now on (null:
+// the row's own again).
+void                     GmViewDialogSetProcForTest(uint32_t dialog, FrameProc proc);
 // The view's child for the dialog, or 0.
 uint32_t DialogGetFrame(uint32_t view, uint32_t dialog);
 
@@ -137,8 +140,5 @@ bool     GmViewDialogToggleForAction(uint32_t view, uint32_t action);
 
 // --- What the dialogs need of other modules --------------------------------
 
-// The window of every dialog whose own window is not built yet: an empty
-// dialog frame.
-uint32_t GmDialogStandInProc(const FrameMsgHdr* hdr, void* param, void* result);
 // Whether start-menu item 0..16 is available now.
 bool     GmStartMenuIsItemAvailable(uint32_t item);

@@ -49,9 +49,9 @@ bool                 s_menuAvailable = true;
 
 }  // namespace
 
-// Every dialog's window: notes its creation and its parameter; one refuses
-// to close when asked to.
-uint32_t GmDialogStandInProc(const FrameMsgHdr* hdr, void* param, void* result) {
+// A recording window the tests give dialog rows: notes its creation and its
+// parameter; one refuses to close when asked to.
+static uint32_t RecordingDialogProc(const FrameMsgHdr* hdr, void* param, void* result) {
     if (hdr->msgId == FRAME_MSG_CREATE)
         s_created.push_back({FrameGetChildCode(hdr->frameId), param ? *(const void* const*)param : nullptr});
     if (hdr->msgId == 70)
@@ -85,10 +85,12 @@ protected:
         s_refuseClose = 0;
         s_records = 0;
         s_menuAvailable = true;
+        GmViewDialogSetProcForTest(DLG_FEATS, RecordingDialogProc);
         m_view = FrameCreate(0, 0x80, 6, GmViewProc, nullptr, nullptr);
     }
     void TearDown() override {
         FrameDestroy(m_view);
+        GmViewDialogSetProcForTest(DLG_FEATS, nullptr);
         GmViewFrameTest::TearDown();
     }
     uint32_t Open(uint32_t dialog, const void* param = nullptr) {
@@ -200,7 +202,7 @@ TEST_F(GmViewDialogTest, TheTwoTemplateLoadsShareWhereTheyOpen) {
     PrefWindow after = {};
     PrefGetWindow(92, &after);
     EXPECT_FALSE(PrefWindowEqual(before, after));
-    uint32_t stray = FrameCreate(0, 0, 18 + DLG_INVENTORY, GmDialogStandInProc, nullptr, nullptr);
+    uint32_t stray = FrameCreate(0, 0, 18 + DLG_INVENTORY, RecordingDialogProc, nullptr, nullptr);
     PrefGetWindow(62, &before);
     FrameSetPosition(stray, &moved);
     FrameBroadcastMsg(UI_MSG_DIALOG_MOVED, &stray, nullptr);
