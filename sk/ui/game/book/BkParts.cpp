@@ -8,7 +8,6 @@
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlModel.h"
 #include "engine/controls/CtlTextMl.h"
-#include "engine/controls/CtlView.h"
 #include "engine/text/Text.h"
 #include "sk/ui/controls/GmCtlItemImage.h"
 #include "sk/ui/controls/GmTipItem.h"
@@ -374,11 +373,7 @@ constexpr uint32_t TEXT_CIPHER_INTRO = 72194, TEXT_CIPHER_CHOOSE = 77603, TEXT_T
 class CBkCipherText : public CBkPaper {
 public:
     void OnCreate(void*) override {
-        uint32_t body = BkViewCreate(m_frameId, CTEXT_BODY, CtlTextMlProc);
-        if (uint32_t text = CtlViewGetPage(body)) {
-            FrameSetTextStyle(text, BK_SMALL_STYLE);
-            FrameSetMouseFlags(text, 0, ~0u);
-        }
+        BkMarkupViewCreate(m_frameId, CTEXT_BODY);
         BkTextCreate(m_frameId, CTEXT_TITLE, BK_TEXT_STYLE, nullptr);
         FrameCreate(m_frameId, 0x1100, CTEXT_DIVIDER, UiCtlSeparatorProc, nullptr, nullptr);
         FrameCreate(m_frameId, 0x20100, CTEXT_TAKE_OUT, UiCtlBtnProc, TextEncodeId(TEXT_TAKE_OUT), nullptr);
@@ -391,10 +386,7 @@ public:
             return true;
         if (hdr->msgId == BK_PAGE_MSG_SET) {
             const BkPageInfo info = BkUtilGetPageInfo((uint32_t)(uintptr_t)param);
-            const uint32_t   body = Child(self->m_frameId, CTEXT_BODY);
-            if (info.text.body)
-                CtlTextMlSetCodedText(CtlViewGetPage(body), info.text.body);
-            BkShow(body, info.text.body != nullptr);
+            BkMarkupViewShow(Child(self->m_frameId, CTEXT_BODY), info.text.body);
             BkShowText(Child(self->m_frameId, CTEXT_TITLE), BkUtilGetPageTitle(info));
             return true;
         }
