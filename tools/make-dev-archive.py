@@ -2733,6 +2733,19 @@ def book_scroll_art():
 ENTRIES += book_scroll_art()
 
 
+# The cipher's roller (sk/ui/game/book/BkParts.cpp, stream 2): a block in
+# the roller's colour whose roll-up sequence (0x30502BC2) turns it once.
+def cipher_roller_model():
+    models = tool_module('make_dev_models', 'make-dev-models.py')
+    u = models.UNIT
+    roll = [(k * u // 4, models.quat_z(math.pi * k / 2)) for k in range(5)]
+    return [(329762, 'cipher roller model (stream 2)',
+             {2: turning_block(models, 329763, 8.0, roll, [(0x30502BC2, 0, u)], None)})]
+
+
+ENTRIES += cipher_roller_model()
+
+
 # The template list's icons (sk/ui/game/templates/TemplatesList.cpp): open
 # folder, closed folder and template, 16 x 16 each, in a 64 x 16 art.
 def template_list_icons():

@@ -59,6 +59,21 @@ uint32_t BkViewCreate(uint32_t parent, uint32_t code, FrameProc pageProc, uint32
     return FrameCreate(parent, styles, code, BkViewProc, &page, nullptr);
 }
 
+uint32_t BkMarkupViewCreate(uint32_t parent, uint32_t code) {
+    uint32_t view = BkViewCreate(parent, code, CtlTextMlProc);
+    if (uint32_t text = CtlViewGetPage(view)) {
+        FrameSetTextStyle(text, BK_SMALL_STYLE);
+        FrameSetMouseFlags(text, 0, ~0u);
+    }
+    return view;
+}
+
+bool BkMarkupViewShow(uint32_t view, const wchar_t* coded) {
+    if (coded && view)
+        CtlTextMlSetCodedText(CtlViewGetPage(view), coded);
+    return BkShow(view, coded != nullptr);
+}
+
 bool BkShow(uint32_t child, bool shown) {
     if (!child || (FrameIsShown(child) != 0) == shown)
         return false;
@@ -401,11 +416,7 @@ public:
     bool    m_missing = false;
 
     void OnCreate(void*) override {
-        uint32_t body = BkViewCreate(m_frameId, RIGHT_BODY, CtlTextMlProc);
-        if (uint32_t text = CtlViewGetPage(body)) {
-            FrameSetTextStyle(text, BK_SMALL_STYLE);
-            FrameSetMouseFlags(text, 0, ~0u);
-        }
+        BkMarkupViewCreate(m_frameId, RIGHT_BODY);
         BkTextCreate(m_frameId, RIGHT_TITLE, BK_TEXT_STYLE, nullptr);
         FrameCreate(m_frameId, DIVIDER_STYLES, RIGHT_DIVIDER, UiCtlSeparatorProc, nullptr, nullptr);
         FrameCreate(m_frameId, 0x300, RIGHT_EMPTY_PICTURE, BkEmptyPictureProc, nullptr, nullptr);
@@ -481,9 +492,7 @@ private:
         m_page = (int32_t)page;
         const BkPageInfo info = BkUtilGetPageInfo(page);
         const uint32_t   body = Child(m_frameId, RIGHT_BODY);
-        if (info.text.body)
-            CtlTextMlSetCodedText(CtlViewGetPage(body), info.text.body);
-        BkShow(body, info.text.body != nullptr);
+        BkMarkupViewShow(body, info.text.body);
         if (changed)
             CtlViewSetVertScrollPos(body, CtlViewGetVertScroll(body).min);
         CtlTextSetCodedText(Child(m_frameId, RIGHT_NUMBER), TextEncode(4, {TextParam(TEXT_PARAM_NUM1, page)}));

@@ -6,6 +6,7 @@
 #include "base/rtl/File.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlFrameList.h"
+#include "engine/controls/CtlModel.h"
 #include "engine/controls/CtlTextMl.h"
 #include "engine/text/Text.h"
 #include "sk/ui/controls/GmCtlItemImage.h"
@@ -354,7 +355,14 @@ public:
 
 // --- Cipher -------------------------------------------------------------------------------
 
-enum : uint32_t { CIPHER_CLOSE, CIPHER_CONTENTS = 2, CIPHER_TEXT, CIPHER_ROLLER };   // child 1, the roller's 3D model, is not made
+enum : uint32_t { CIPHER_CLOSE, CIPHER_MODEL, CIPHER_CONTENTS, CIPHER_TEXT, CIPHER_ROLLER };
+// The roller's 3D model: its file, its camera and light, the roll-up
+// sequence (played once) and the fade-in of the whole cipher.
+constexpr uint32_t CIPHER_MODEL_FILE = 329762, CIPHER_MODEL_STYLES = 0x140, CIPHER_MODEL_LAYER = 3;
+constexpr uint32_t CIPHER_ROLL_UP_SEQUENCE = 0x30502BC2, CIPHER_ROLL_UP_MODE = 4;
+constexpr float    CIPHER_EYE[3] = {0, 39.5f, 0};
+constexpr float    CIPHER_FADE_SECONDS = 0.5f;
+constexpr uint32_t PLACE_LEFT_FULL_HEIGHT = 196;
 enum : uint32_t { CTEXT_TAKE_OUT, CTEXT_DIVIDER, CTEXT_BODY, CTEXT_TITLE = 4 };
 enum : uint32_t { CTOC_INTRO = 0, CTOC_DIVIDER = 1, CTOC_SLOT = 2, CTOC_LIST = 3, CTOC_NAME = 4, CTOC_DESC = 5 };
 constexpr uint32_t CIPHER_TEXT_ENABLE = 73;
@@ -365,7 +373,7 @@ constexpr uint32_t TEXT_CIPHER_INTRO = 72194, TEXT_CIPHER_CHOOSE = 77603, TEXT_T
 class CBkCipherText : public CBkPaper {
 public:
     void OnCreate(void*) override {
-        BkMarkupCreate(m_frameId, CTEXT_BODY);
+        BkMarkupViewCreate(m_frameId, CTEXT_BODY);
         BkTextCreate(m_frameId, CTEXT_TITLE, BK_TEXT_STYLE, nullptr);
         FrameCreate(m_frameId, 0x1100, CTEXT_DIVIDER, UiCtlSeparatorProc, nullptr, nullptr);
         FrameCreate(m_frameId, 0x20100, CTEXT_TAKE_OUT, UiCtlBtnProc, TextEncodeId(TEXT_TAKE_OUT), nullptr);
@@ -378,7 +386,7 @@ public:
             return true;
         if (hdr->msgId == BK_PAGE_MSG_SET) {
             const BkPageInfo info = BkUtilGetPageInfo((uint32_t)(uintptr_t)param);
-            BkShowText(Child(self->m_frameId, CTEXT_BODY), info.text.body, true);
+            BkMarkupViewShow(Child(self->m_frameId, CTEXT_BODY), info.text.body);
             BkShowText(Child(self->m_frameId, CTEXT_TITLE), BkUtilGetPageTitle(info));
             return true;
         }
@@ -581,6 +589,7 @@ public:
 
     void OnCreate(void*) override {
         BkArtLoad(ITEM_BOOK_TYPE_CIPHER);
+        CreateModel();
         FrameSetLayer(FrameCreate(m_frameId, 0, CIPHER_ROLLER, BkCipherRollerProc, nullptr, nullptr), 1);
         FrameSetLayer(FrameCreate(m_frameId, BK_BUTTON_STYLE_CLOSE, CIPHER_CLOSE, BkButtonProc, nullptr, nullptr), 2);
         uint32_t contents = BkPageHostCreate(m_frameId, CIPHER_CONTENTS, BkCipherContentsProc);
@@ -590,12 +599,24 @@ public:
         FrameRegisterMsg(m_frameId, FRAME_MSG_TIME);
         FrameRegisterMsg(m_frameId, UI_MSG_ITEM_MOVED);
         FrameSetMouseFlags(m_frameId, 8, 0);
+        FrameFade(m_frameId, 0, 1, CIPHER_FADE_SECONDS, FRAME_FADE_FROM_SOURCE);
     }
     void OnMeasure(void* record) override {
         BkWantSize(record, FrameSize{512, 490});
         Answer(1);
     }
-    void OnSize(void*) override { Animate(0); }
+    void OnSize(void* record) override {
+        if (const FrameSizeMsg* size = (const FrameSizeMsg*)record) {
+            FrameRect          m = {0, 0, size->contentWidth, size->contentHeight};
+            FrameMarginsParams half = {};
+            half.inputMask = FRAME_MARGINS_FIXED_WIDTH;
+            half.width = size->contentWidth / 2;
+            const uint32_t model = Part(CIPHER_MODEL);
+            if (model && m.left <= m.right && m.bottom <= m.top)
+                FramePlaceInMargins(model, PLACE_LEFT_FULL_HEIGHT, &m, &half);
+        }
+        Animate(0);
+    }
     void OnTime(void* record) override {
         if (const FrameTimeMsg* time = (const FrameTimeMsg*)record)
             Animate(time->elapsed);
@@ -691,7 +712,21 @@ private:
             RefreshContents();
         }
     }
+    void CreateModel() {
+        uint32_t model = FrameCreate(m_frameId, CIPHER_MODEL_STYLES, CIPHER_MODEL, Ctl3dModelProc, nullptr, nullptr);
+        if (!model)
+            return;
+        FrameSetLayer(model, CIPHER_MODEL_LAYER);
+        Ctl3dModelSetEye(model, CIPHER_EYE);
+        const Ctl3dModelLight light = {{255, 255, 255}, 0.1f, {1, -1, -1}, {255, 255, 255}, 0.75f};
+        Ctl3dModelSetLight(model, light);
+        wchar_t path[FILE_ID_MAX_PATH];
+        EmbedArchiveFileId(CIPHER_MODEL_FILE, 0, path);
+        Ctl3dModelSetModel(model, path);
+    }
     void RollUp() {
+        if (uint32_t model = Part(CIPHER_MODEL))
+            Ctl3dModelPlaySequence(model, CIPHER_ROLL_UP_MODE, CIPHER_ROLL_UP_SEQUENCE);
         m_roll.RollUp();
         FrameSendMsg(Part(CIPHER_TEXT), CIPHER_TEXT_ENABLE, nullptr, nullptr);
         FrameEnable(Part(CIPHER_CONTENTS), 0);

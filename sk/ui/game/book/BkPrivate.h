@@ -92,6 +92,10 @@ uint32_t BkMarkupCreate(uint32_t parent, uint32_t code, uint32_t styles = 0x300)
 // A book view (scrolling with the book's scroll bar) holding a page of the
 // procedure; the page is CtlViewGetPage(view).
 uint32_t BkViewCreate(uint32_t parent, uint32_t code, FrameProc pageProc, uint32_t styles = 0x300);
+// A book view over a book marked-up text; showing a coded text in it (hidden
+// when null). True when its visibility changed.
+uint32_t BkMarkupViewCreate(uint32_t parent, uint32_t code);
+bool     BkMarkupViewShow(uint32_t view, const wchar_t* coded);
 // Shows a coded text in a text child; hides it when null. True when its
 // visibility changed.
 bool     BkShowText(uint32_t child, const wchar_t* coded, bool markup = false);

@@ -3,8 +3,10 @@
 // the page mask re-read on an item change, closing when the book leaves the
 // bags, page turns by mouse and by the contents, the add, take-out and
 // action requests, the cipher's selection and the collection's drops.
+#include "../Ctl3dModelFake.h"
 #include "../GmViewTestBase.h"
 
+#include "base/rtl/File.h"
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlView.h"
@@ -345,6 +347,47 @@ TEST_F(BkWindowTest, TheCipherListsOnlyTheSlotsOfTheDroppedItem) {
     Book(CIPHER, 12, 1u << 4);
     Tick(100);
     EXPECT_TRUE(FrameIsShown(FrameGetChild(Part(), 3))) << "the decoded page once the mask agrees";
+}
+
+// The cipher fades in over half a second of the frame clock; its roller's
+// 3D model (child 1, the left half) plays the roll-up when a page goes in.
+TEST_F(BkWindowTest, TheCipherFadesInAndItsRollerModelRollsUpWithAPage) {
+    Open(CIPHER);
+    EXPECT_FLOAT_EQ(0.0f, FrameGetOpacity(Part()));
+    FrameContentUpdate(0.25f);
+    EXPECT_NEAR(0.5f, FrameGetOpacity(Part()), 0.01f);
+    FrameContentUpdate(0.3f);
+    EXPECT_FLOAT_EQ(1.0f, FrameGetOpacity(Part()));
+
+    const uint32_t model = FrameGetChild(Part(), 1);
+    const Ctl3dModelFakeState* view = Ctl3dModelFakeGet(model);
+    ASSERT_TRUE(view) << "child 1 is the 3D model view";
+    wchar_t path[FILE_ID_MAX_PATH];
+    EmbedArchiveFileId(329762, 0, path);
+    EXPECT_EQ(std::wstring(path), view->model);
+    EXPECT_EQ((std::vector<float>{0, 39.5f, 0}), (std::vector<float>{view->eye[0], view->eye[1], view->eye[2]}));
+    ASSERT_TRUE(view->hasLight);
+    EXPECT_EQ((std::vector<float>{1, -1, -1, 0.75f, 0.1f}),
+              (std::vector<float>{view->light.direction[0], view->light.direction[1], view->light.direction[2],
+                                  view->light.mainIntensity, view->light.secondaryIntensity}));
+    EXPECT_EQ(255, view->light.mainColor[0] & view->light.mainColor[2] & view->light.secondaryColor[1]);
+    FrameRectLayoutPass();
+    FrameSize size = {};
+    FrameGetPlacement(model, nullptr, &size, nullptr, nullptr);
+    const auto content = FrameGetContentRect(Part());
+    EXPECT_FLOAT_EQ((content.right - content.left) / 2, size.width) << "half the width";
+    EXPECT_FLOAT_EQ(content.top - content.bottom, size.height) << "the full height";
+    EXPECT_TRUE(FrameHasClass(FrameGetChild(FrameGetChild(FrameGetChild(Part(), 3), 0), 2), BkViewProc))
+        << "the decoded page reads in a book view";
+
+    EXPECT_TRUE(view->played.empty());
+    uint32_t           item = CIPHER_PAGE;
+    int32_t            accept = -1;
+    FrameDragTargetMsg drop = {0, 0, 5, &item, &accept, 0, 0};
+    Dispatch(Part(), FRAME_MSG_DROP, &drop);
+    const uint32_t list = CtlViewGetPage(FrameGetChild(FrameGetChild(FrameGetChild(Part(), 2), 0), 3));
+    CtlBtnClick(FrameGetChild(CtlFrameListGetItemFrameId(list, 5), 0));
+    EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{{4, 0x30502BC2}}), view->played);
 }
 
 TEST_F(BkWindowTest, TheCollectionTakesMissingPagesAndClosesTheWholeWindow) {
