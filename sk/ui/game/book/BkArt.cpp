@@ -5,6 +5,7 @@
 #include "base/rtl/File.h"
 #include "base/rtl/Handle.h"
 #include "engine/controls/Ctl.h"
+#include "engine/controls/CtlTextMl.h"
 #include "engine/controls/CtlView.h"
 #include "engine/gr/Gr.h"
 #include "sk/ui/controls/UiCtl.h"
@@ -237,7 +238,36 @@ public:
     }
 };
 
+// A book text: the base's text with the style set once it is made; the
+// marked-up one also stops taking the mouse.
+template <bool MARKUP, int32_t STYLE>
+class CBkText : public CUiCtl {
+public:
+    static FrameProc BaseProc() { return MARKUP ? CtlTextMlProc : CtlTextProc; }
+    static bool      ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void*, void*, uint32_t*) {
+        if (hdr->msgId == FRAME_MSG_CREATED) {
+            FrameSetTextStyle(ctl->m_frameId, STYLE);
+            if (MARKUP)
+                FrameSetMouseFlags(ctl->m_frameId, 0, ~0u);
+        }
+        return false;
+    }
+};
+
 }  // namespace
+
+uint32_t BkTextProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CBkText<false, BK_TEXT_STYLE>>(hdr, param, result);
+}
+uint32_t BkHeadingProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CBkText<false, BK_HEADING_STYLE>>(hdr, param, result);
+}
+uint32_t BkSmallTextProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CBkText<false, BK_SMALL_STYLE>>(hdr, param, result);
+}
+uint32_t BkMarkupProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CBkText<true, BK_MARKUP_STYLE>>(hdr, param, result);
+}
 
 uint32_t BkScrollBarProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<CBkScrollBar>(hdr, param, result);

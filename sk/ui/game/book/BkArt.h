@@ -62,3 +62,12 @@ int32_t  BkStateButtonCell(uint32_t state, uint32_t kind, bool enabled, bool pus
 // that bar.
 uint32_t BkScrollBarProc(const FrameMsgHdr* hdr, void* param, void* result);
 uint32_t BkViewProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// The book's texts, each taking its text style when made: the body text
+// (13), the heading (14) and the small text (12) on the one-line text; the
+// marked-up text (12), which lets the mouse through.
+constexpr int32_t BK_TEXT_STYLE = 13, BK_HEADING_STYLE = 14, BK_SMALL_STYLE = 12, BK_MARKUP_STYLE = 12;
+uint32_t BkTextProc(const FrameMsgHdr* hdr, void* param, void* result);
+uint32_t BkHeadingProc(const FrameMsgHdr* hdr, void* param, void* result);
+uint32_t BkSmallTextProc(const FrameMsgHdr* hdr, void* param, void* result);
+uint32_t BkMarkupProc(const FrameMsgHdr* hdr, void* param, void* result);

@@ -38,20 +38,12 @@ uint32_t Child(uint32_t frame, uint32_t code) { return FrameGetChild(frame, code
 
 // --- Shared helpers -----------------------------------------------------------------------
 
-uint32_t BkTextCreate(uint32_t parent, uint32_t code, int32_t textStyle, const wchar_t* coded, uint32_t styles) {
-    uint32_t text = FrameCreate(parent, styles, code, CtlTextProc, coded, nullptr);
-    if (text)
-        FrameSetTextStyle(text, textStyle);
-    return text;
+uint32_t BkTextCreate(uint32_t parent, uint32_t code, FrameProc textProc, const wchar_t* coded, uint32_t styles) {
+    return FrameCreate(parent, styles, code, textProc, coded, nullptr);
 }
 
 uint32_t BkMarkupCreate(uint32_t parent, uint32_t code, uint32_t styles) {
-    uint32_t text = FrameCreate(parent, styles, code, CtlTextMlProc, nullptr, nullptr);
-    if (text) {
-        FrameSetTextStyle(text, BK_SMALL_STYLE);
-        FrameSetMouseFlags(text, 0, ~0u);
-    }
-    return text;
+    return FrameCreate(parent, styles, code, BkMarkupProc, nullptr, nullptr);
 }
 
 uint32_t BkViewCreate(uint32_t parent, uint32_t code, FrameProc pageProc, uint32_t styles) {
@@ -60,12 +52,7 @@ uint32_t BkViewCreate(uint32_t parent, uint32_t code, FrameProc pageProc, uint32
 }
 
 uint32_t BkMarkupViewCreate(uint32_t parent, uint32_t code) {
-    uint32_t view = BkViewCreate(parent, code, CtlTextMlProc);
-    if (uint32_t text = CtlViewGetPage(view)) {
-        FrameSetTextStyle(text, BK_SMALL_STYLE);
-        FrameSetMouseFlags(text, 0, ~0u);
-    }
-    return view;
+    return BkViewCreate(parent, code, BkMarkupProc);
 }
 
 bool BkMarkupViewShow(uint32_t view, const wchar_t* coded) {
@@ -325,7 +312,7 @@ public:
         FrameCreate(m_frameId, BUTTON_STYLES, LEFT_TAKE_OUT, UiCtlBtnProc, TextEncodeId(TEXT_TAKE_OUT), nullptr);
         FrameCreate(m_frameId, BUTTON_STYLES, LEFT_ACTION, UiCtlBtnProc, TextEncodeId(TEXT_ACTION), nullptr);
         FrameCreate(m_frameId, 0x300, LEFT_PICTURE, BkPageImageProc, nullptr, nullptr);
-        BkTextCreate(m_frameId, LEFT_NAME, BK_TEXT_STYLE, nullptr);
+        BkTextCreate(m_frameId, LEFT_NAME, BkTextProc, nullptr);
         FrameCreate(m_frameId, 4352, LEFT_DIVIDER, UiCtlSeparatorProc, nullptr, nullptr);
         FrameSendMsg(m_frameId, BK_PAPER_MSG_MODE, (void*)(uintptr_t)BK_PAPER_LEFT, nullptr);
     }
@@ -417,14 +404,14 @@ public:
 
     void OnCreate(void*) override {
         BkMarkupViewCreate(m_frameId, RIGHT_BODY);
-        BkTextCreate(m_frameId, RIGHT_TITLE, BK_TEXT_STYLE, nullptr);
+        BkTextCreate(m_frameId, RIGHT_TITLE, BkTextProc, nullptr);
         FrameCreate(m_frameId, DIVIDER_STYLES, RIGHT_DIVIDER, UiCtlSeparatorProc, nullptr, nullptr);
         FrameCreate(m_frameId, 0x300, RIGHT_EMPTY_PICTURE, BkEmptyPictureProc, nullptr, nullptr);
-        BkTextCreate(m_frameId, RIGHT_MISSING, BK_TEXT_STYLE, TextEncodeId(TEXT_MISSING));
+        BkTextCreate(m_frameId, RIGHT_MISSING, BkTextProc, TextEncodeId(TEXT_MISSING));
         uint32_t add = FrameCreate(m_frameId, 0x300, RIGHT_ADD, BkStateButtonProc, nullptr, nullptr);
         FrameSendMsg(add, BK_STATE_MSG_SET_KIND, (void*)(uintptr_t)BK_STATE_KIND_ADD, nullptr);
-        BkTextCreate(m_frameId, RIGHT_ADD_TEXT, BK_TEXT_STYLE, TextEncodeId(TEXT_ADD));
-        BkTextCreate(m_frameId, RIGHT_NUMBER, BK_HEADING_STYLE, nullptr);
+        BkTextCreate(m_frameId, RIGHT_ADD_TEXT, BkTextProc, TextEncodeId(TEXT_ADD));
+        BkTextCreate(m_frameId, RIGHT_NUMBER, BkHeadingProc, nullptr);
         FrameSendMsg(m_frameId, BK_PAPER_MSG_MODE, (void*)(uintptr_t)BK_PAPER_RIGHT, nullptr);
     }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {
@@ -534,9 +521,9 @@ public:
     bool     m_empty = true;
 
     void OnCreate(void*) override {
-        BkTextCreate(m_frameId, TOC_TITLE, BK_TEXT_STYLE, nullptr, 0x24300);
+        BkTextCreate(m_frameId, TOC_TITLE, BkTextProc, nullptr, 0x24300);
         FrameCreate(m_frameId, 0x300, TOC_COVER, BkPageImageProc, nullptr, nullptr);
-        BkTextCreate(m_frameId, TOC_NAME, BK_HEADING_STYLE, TextEncodeId(TEXT_CONTENTS));
+        BkTextCreate(m_frameId, TOC_NAME, BkHeadingProc, TextEncodeId(TEXT_CONTENTS));
         FrameCreate(m_frameId, DIVIDER_STYLES, TOC_DIVIDER, UiCtlSeparatorProc, nullptr, nullptr);
         CreateList();
     }
@@ -597,10 +584,10 @@ public:
 
     void OnCreate(void*) override {
         FrameCreate(m_frameId, 0x300, ENTRY_TITLE, CtlBtnProc, nullptr, nullptr);
-        BkTextCreate(m_frameId, ENTRY_LEADER, BK_SMALL_STYLE,
+        BkTextCreate(m_frameId, ENTRY_LEADER, BkSmallTextProc,
                      TextEncode(8, {TextParam(TEXT_PARAM_STR1, L" . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . .")}),
                      0x80300);
-        BkTextCreate(m_frameId, ENTRY_NUMBER, BK_SMALL_STYLE, nullptr);
+        BkTextCreate(m_frameId, ENTRY_NUMBER, BkSmallTextProc, nullptr);
         FrameCreate(m_frameId, 0x20300, ENTRY_STATE, BkStateButtonProc, nullptr, nullptr);
     }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void*, uint32_t* answer) {

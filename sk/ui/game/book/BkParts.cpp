@@ -374,7 +374,7 @@ class CBkCipherText : public CBkPaper {
 public:
     void OnCreate(void*) override {
         BkMarkupViewCreate(m_frameId, CTEXT_BODY);
-        BkTextCreate(m_frameId, CTEXT_TITLE, BK_TEXT_STYLE, nullptr);
+        BkTextCreate(m_frameId, CTEXT_TITLE, BkTextProc, nullptr);
         FrameCreate(m_frameId, 0x1100, CTEXT_DIVIDER, UiCtlSeparatorProc, nullptr, nullptr);
         FrameCreate(m_frameId, 0x20100, CTEXT_TAKE_OUT, UiCtlBtnProc, TextEncodeId(TEXT_TAKE_OUT), nullptr);
         FrameSendMsg(m_frameId, BK_PAPER_MSG_MODE, (void*)(uintptr_t)BK_PAPER_RIGHT, nullptr);
@@ -506,7 +506,7 @@ public:
     }
 
     void OnCreate(void*) override {
-        BkTextCreate(m_frameId, CTOC_NAME, BK_HEADING_STYLE, TextEncodeId(TEXT_CONTENTS));
+        BkTextCreate(m_frameId, CTOC_NAME, BkHeadingProc, TextEncodeId(TEXT_CONTENTS));
         FrameCreate(m_frameId, 0x1100, CTOC_DIVIDER, UiCtlSeparatorProc, nullptr, nullptr);
         uint32_t desc = BkMarkupCreate(m_frameId, CTOC_DESC);
         CtlTextMlSetCodedText(desc, TextEncodeId(TEXT_CIPHER_CHOOSE));

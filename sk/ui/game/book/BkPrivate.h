@@ -84,10 +84,9 @@ protected:
     uint32_t m_listCode;
 };
 
-// Child text helpers: a text of the book's styles (13 body, 14 heading, 12
-// small); a marked-up text.
-constexpr int32_t BK_TEXT_STYLE = 13, BK_HEADING_STYLE = 14, BK_SMALL_STYLE = 12;
-uint32_t BkTextCreate(uint32_t parent, uint32_t code, int32_t textStyle, const wchar_t* coded, uint32_t styles = 0x300);
+// Child text helpers: a text of one of the book's text procedures
+// (BkTextProc, BkHeadingProc, BkSmallTextProc); a book marked-up text.
+uint32_t BkTextCreate(uint32_t parent, uint32_t code, FrameProc textProc, const wchar_t* coded, uint32_t styles = 0x300);
 uint32_t BkMarkupCreate(uint32_t parent, uint32_t code, uint32_t styles = 0x300);
 // A book view (scrolling with the book's scroll bar) holding a page of the
 // procedure; the page is CtlViewGetPage(view).

@@ -10,6 +10,7 @@
 #include "engine/controls/Ctl.h"
 #include "engine/controls/CtlFrameList.h"
 #include "engine/controls/CtlView.h"
+#include "engine/frame/FrPrivate.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/ui/game/book/BkArt.h"
 #include "sk/ui/game/book/BkContext.h"
@@ -266,6 +267,58 @@ TEST_F(BkWindowTest, PagesListAndReadInBookViewsAndTheAddButtonSitsBesideItsText
     EXPECT_NEAR(a.left - page.left, page.right - t.right, 0.5f) << "the pair centred";
     EXPECT_TRUE(FrameHasClass(FrameGetChild(right, 3), BkViewProc)) << "the body's view, hidden while missing";
     EXPECT_FALSE(FrameIsShown(FrameGetChild(right, 3)));
+}
+
+// --- Text styles -----------------------------------------------------------------------------
+
+// Each text of a page, the contents and the cipher is made by its book text
+// procedure and carries that procedure's style; marked-up texts let the
+// mouse through to the page.
+TEST_F(BkWindowTest, PageContentsAndCipherTextsTakeTheBookTextStyles) {
+    struct Look {
+        const char* what;
+        uint32_t    frame;
+        FrameProc   proc;
+        int32_t     style;
+    };
+    auto check = [](const Look& look) {
+        SCOPED_TRACE(look.what);
+        ASSERT_TRUE(look.frame);
+        EXPECT_TRUE(FrameHasClass(look.frame, look.proc));
+        EXPECT_EQ((uint32_t)look.style, FrameLookup(look.frame)->textStyle);
+        if (look.proc == BkMarkupProc) {
+            EXPECT_EQ(0u, FrameLookup(look.frame)->mouse.flags);
+        }
+    };
+
+    Open(BOUND);
+    Tick();
+    const uint32_t half = FrameGetChild(FrameGetChild(UnderSheet(), 4), 0);
+    const uint32_t entry = Entry(1);
+    for (const Look& look : {Look{"contents name", FrameGetChild(half, 4), BkHeadingProc, 14},
+                             Look{"contents title", FrameGetChild(half, 3), BkTextProc, 13},
+                             Look{"entry leader", FrameGetChild(entry, 2), BkSmallTextProc, 12},
+                             Look{"entry number", FrameGetChild(entry, 3), BkSmallTextProc, 12}})
+        check(look);
+
+    Mouse(FRAME_MSG_MOUSE_DOWN, 500, 440);   // the corner turns to the first spread
+    s_now = 300;
+    Mouse(FRAME_MSG_MOUSE_UP, 500, 440);
+    Tick();
+    const uint32_t right = FrameGetChild(FrameGetChild(UnderSheet(), 1), 0);
+    ASSERT_TRUE(FrameHasClass(right, BkRightPageProc));
+    for (const Look& look : {Look{"page number", FrameGetChild(right, 7), BkHeadingProc, 14},
+                             Look{"page title", FrameGetChild(right, 5), BkTextProc, 13},
+                             Look{"missing text", FrameGetChild(right, 6), BkTextProc, 13},
+                             Look{"page body", CtlViewGetPage(FrameGetChild(right, 3)), BkMarkupProc, 12}})
+        check(look);
+
+    Open(CIPHER);
+    const uint32_t contents = FrameGetChild(FrameGetChild(Part(), 2), 0);
+    for (const Look& look : {Look{"cipher name", FrameGetChild(contents, 4), BkHeadingProc, 14},
+                             Look{"cipher description", FrameGetChild(contents, 5), BkMarkupProc, 12},
+                             Look{"cipher intro", FrameGetChild(contents, 0), BkMarkupProc, 12}})
+        check(look);
 }
 
 // --- Requests --------------------------------------------------------------------------------
