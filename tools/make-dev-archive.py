@@ -1324,6 +1324,49 @@ def observe_select_strings():
 STRINGS.update({k: v for k, v in observe_select_strings().items() if k not in STRINGS})
 
 
+def observe_game_forms():
+    """The observed game's card under the game list and the list's game
+    entries (sk/ui/game/ObGameList.cpp): the card's team line on top (tabard,
+    name, "vs.", name, tabard), the mission's picture below it with the
+    mission's name and the running time beside; an entry's highlight under
+    it all, the icon at the left and the title (under the event's name for
+    a special event) beside it."""
+    card = [('DefSize', '400,92'),
+            ('TabardTeam1', control(0, 0, 16, 32, 'LT')),
+            ('TxtTeam1', control(16, 0, 117, 32, 'LT')),
+            ('TxtVersus', control(133, 0, 134, 32, 'T')),
+            ('TxtTeam2', control(267, 0, 117, 32, 'RT')),
+            ('TabardTeam2', control(384, 0, 16, 32, 'RT')),
+            ('ImgMission', control(0, 52, 40, 40, 'LT')),
+            ('TxtMission', control(44, 52, 356, 20, 'LTR')),
+            ('TxtTime', control(44, 72, 356, 20, 'LTR'))]
+    entry = [('DefSize', '300,28'),
+             ('Select', control(0, 0, 300, 28, 'LTRB')),
+             ('Icon', control(2, 2, 24, 24, 'LT')),
+             ('TxtTitle', control(28, 0, 270, 28, 'LTRB'))]
+    special = [('DefSize', '300,28'),
+               ('Select', control(0, 0, 300, 28, 'LTRB')),
+               ('Icon', control(2, 2, 24, 24, 'LT')),
+               ('TxtEvent', control(28, 0, 270, 14, 'LTR')),
+               ('TxtTitle', control(28, 14, 270, 14, 'LRB'))]
+    return [('ObGameCard', card), ('ObGameEntry', entry), ('ObGameEntry-SpecialEvent', special)]
+
+
+FORMS.extend(observe_game_forms())
+
+
+def observe_event_strings():
+    """The names of the observable games' special events
+    (ConstObserveGetEventName, sk/const/Const.cpp)."""
+    names = ['Winter Festival', 'Lantern Night', 'Spring Fair', 'Midsummer Games', 'Harvest Feast',
+             'Night of Masks', 'Dragon Days', 'Year\'s End', 'Championship Qualifiers', 'Championship Finals',
+             'Exhibition Matches']
+    return {6110 + i: name for i, name in enumerate(names)}
+
+
+STRINGS.update({k: v for k, v in observe_event_strings().items() if k not in STRINGS})
+
+
 def battle_guide_forms():
     """The battle guide's place until the player moves it ("GmView-Dialog",
     which the game view applies to its floating windows,
