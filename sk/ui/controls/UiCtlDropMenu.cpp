@@ -115,6 +115,8 @@ public:
         Answer(0);
     }
 
+    FrameProc m_imageProc = nullptr;
+
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
         const uint32_t frameId = ctl->m_frameId;
         *answer                = 1;
@@ -142,6 +144,17 @@ public:
                 FrameNotifyParent(frameId, UICTLDROPMENU_NOTIFY_FILL, 0, 0);
             }
             return true;
+        case UICTLDROPMENU_MSG_SET_IMAGE_PROC: {
+            UiCtlDropMenu* self = static_cast<UiCtlDropMenu*>(ctl);
+            const uint32_t button = ButtonOf(frameId);
+            if (param && button && !self->m_imageProc) {
+                self->m_imageProc = (FrameProc)param;
+                FrameSubclass(button, self->m_imageProc, 0);
+                FrameInvalidateSize(button);
+                FrameClearContent(button);
+            }
+            return true;
+        }
         case UICTLDROPMENU_MSG_SET_BUTTON_VALUE:
             if (uint32_t button = ButtonOf(frameId))
                 *answer = FrameSendMsg(button, UICTLMENUTOGGLE_MSG_SET_VALUE, param, result);

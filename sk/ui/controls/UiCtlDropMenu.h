@@ -22,7 +22,14 @@ enum : uint32_t {
     UICTLDROPMENU_MSG_GET_BUTTON         = 73,  // out frame id
     UICTLDROPMENU_MSG_REFILL             = 74,  // an open list asks for its entries again
     UICTLDROPMENU_MSG_SET_BUTTON_VALUE   = 75,  // the button's class message 71
+    UICTLDROPMENU_MSG_SET_IMAGE_PROC     = 76,  // FrameProc: see below
 };
+// UICTLDROPMENU_MSG_SET_IMAGE_PROC adds the procedure to the button as its
+// most derived class (FrameSubclass), once per menu: the button's parts
+// reach it as message 1 (FrameAddRectMsg, kind one of
+// UICTLMENUTOGGLE_PART_*, value the button's value), and a part it draws
+// itself it answers 1 (the toggle's plain colour otherwise). It may also
+// measure the button.
 enum : uint32_t {
     UICTLDROPMENU_NOTIFY_FILL   = 6,  // param 0: the list wants its entries
     UICTLDROPMENU_NOTIFY_CHOSEN = 7,  // param: the chosen entry's value
@@ -48,6 +55,15 @@ uint32_t UiCtlDropMenuProc(const FrameMsgHdr* hdr, void* param, void* result);
 // The toggle. Class messages: 70 mouse over, 71 value, 72 open (each a u32).
 // Notifications: 7 opened, 6 closed. Style 0x1000: transparent to the mouse,
 // no background.
+// Its parts (message 1 kinds): the background open or closed, the mouse-over
+// highlight (closed only), the value's icon open or closed.
+enum : uint32_t {
+    UICTLMENUTOGGLE_PART_OPEN_BACKGROUND   = 1,
+    UICTLMENUTOGGLE_PART_CLOSED_BACKGROUND = 2,
+    UICTLMENUTOGGLE_PART_HIGHLIGHT         = 3,
+    UICTLMENUTOGGLE_PART_OPEN_ICON         = 4,
+    UICTLMENUTOGGLE_PART_CLOSED_ICON       = 5,
+};
 enum : uint32_t {
     UICTLMENUTOGGLE_MSG_SET_HOVER = 70,
     UICTLMENUTOGGLE_MSG_SET_VALUE = 71,
