@@ -3440,6 +3440,23 @@ def commander_art():
 ENTRIES += commander_art()
 
 
+def tournament_sort_art():
+    """The tournament parties page's sort menu (sk/ui/game/party/AtnParties.cpp):
+    its item icons (293024: four 24 x 24 in a 128 x 32 strip, plain list 0,
+    by match 2, each followed by its open look) and its button's backgrounds
+    (293022: three 24 x 24 in 64 x 64, 1 closed, 2 open); the highlight is
+    the pet commander's ring (152636)."""
+    icons = [(90, 140, 210), (140, 190, 250), (210, 170, 60), (250, 215, 110)]
+    backgrounds = [(40, 40, 48), (58, 58, 70), (84, 80, 60)]
+    return [
+        (293024, 'tournament sort icons: 4 of 24 x 24 in 128 x 32', flat_art(128, 32, (24, 24), icons)),
+        (293022, 'tournament sort button backgrounds: 3 of 24 x 24 in 64 x 64', flat_art(64, 64, (24, 24), backgrounds)),
+    ]
+
+
+ENTRIES += tournament_sort_art()
+
+
 # Character creation's pictures: the chapter cards (164475, 164478, 164479),
 # the profession cards (164481 + profession 1..10), the two body cards
 # (164493, 164495), the chapter advertisements (164497 + chapter - 1), the
