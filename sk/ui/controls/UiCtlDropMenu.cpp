@@ -246,6 +246,27 @@ uint32_t UiCtlMenuToggleProc(const FrameMsgHdr* hdr, void* param, void* result) 
     return UiCtlInstanceProc<UiCtlMenuToggle>(hdr, param, result);
 }
 
+bool UiCtlMenuToggleDrawPart(uint32_t frameId, const FrameAddRectMsg& add, const UiCtlMenuToggleArt& art) {
+    HFrameImageList list = nullptr;
+    uint32_t        index = 0;
+    switch (add.kind) {
+    case UICTLMENUTOGGLE_PART_OPEN_BACKGROUND: list = art.backgrounds, index = art.openBackground; break;
+    case UICTLMENUTOGGLE_PART_CLOSED_BACKGROUND: list = art.backgrounds, index = art.closedBackground; break;
+    case UICTLMENUTOGGLE_PART_HIGHLIGHT: list = art.highlight; break;
+    case UICTLMENUTOGGLE_PART_OPEN_ICON:
+    case UICTLMENUTOGGLE_PART_CLOSED_ICON:
+        if (!art.iconOf || !art.iconOf(add.value, add.kind == UICTLMENUTOGGLE_PART_OPEN_ICON, &index))
+            return false;
+        list = art.icons;
+        break;
+    default: return false;
+    }
+    if (!list)
+        ErrAssert("imageList", __FILE__, __LINE__);
+    FrameAddImage(frameId, add.rect, list, index, add.layer, add.model);
+    return true;
+}
+
 namespace {
 
 constexpr uint32_t ENTRY_ICON = 0;

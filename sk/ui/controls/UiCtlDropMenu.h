@@ -8,6 +8,7 @@
 // closed. Game thread only.
 #pragma once
 #include "engine/frame/Frame.h"
+#include "sk/ui/controls/UiCtl.h"
 
 #include <cstdint>
 
@@ -74,6 +75,40 @@ enum : uint32_t {
     UICTLMENUTOGGLE_NOTIFY_OPENED = 7,
 };
 uint32_t UiCtlMenuToggleProc(const FrameMsgHdr* hdr, void* param, void* result);
+
+// The toggle's parts drawn from image lists, for an image procedure: the
+// backgrounds (open and closed image), the highlight (image 0) and the
+// value's icon (iconOf: the image for the value, open or closed; false for
+// a value without one).
+struct UiCtlMenuToggleArt {
+    HFrameImageList backgrounds;
+    uint32_t        openBackground, closedBackground;
+    HFrameImageList highlight;
+    HFrameImageList icons;
+    bool (*iconOf)(uint32_t value, bool open, uint32_t* image);
+};
+// Draws the part of message 1 from the art; true when it drew it (the image
+// procedure then answers 1), false for a part it leaves to the toggle.
+bool UiCtlMenuToggleDrawPart(uint32_t frameId, const FrameAddRectMsg& add, const UiCtlMenuToggleArt& art);
+// The base of such a class (an image procedure, or a toggle button of its
+// own): the parts from Art(), the button measured Side() square.
+class CUiCtlMenuToggleLooks : public CUiCtl {
+public:
+    void OnAddRect(void* record) override {
+        if (record && UiCtlMenuToggleDrawPart(m_frameId, *(const FrameAddRectMsg*)record, Art()))
+            Answer(1);
+    }
+    void OnMeasure(void* record) override {
+        FrameMeasureMsg* measure = (FrameMeasureMsg*)record;
+        if (measure && measure->wanted)
+            *measure->wanted = {Side(), Side()};
+        Answer(1);
+    }
+
+protected:
+    virtual UiCtlMenuToggleArt Art() const = 0;
+    virtual float              Side() const = 0;
+};
 
 // An entry: an optional icon (child 0) and text (child 1);
 // UICTLDROPMENUENTRY_NOTIFY_CLICKED when clicked.

@@ -47,6 +47,14 @@ constexpr uint32_t ART_SORT_BACKGROUNDS = 293022, SORT_BACKGROUNDS = 3, ART_SORT
 constexpr float    SORT_BUTTON_SIDE = 24;
 HFrameImageList    s_iconImageList, s_backgroundImageList, s_highlightImageList;
 int32_t            SortIcon(uint32_t item) { return item == ATN_SORT_BY_MATCH ? 2 : 0; }
+// The button's icon: the chosen sort's; before one is chosen the toggle's
+// plain look.
+bool IconOf(uint32_t sort, bool open, uint32_t* image) {
+    if (sort != ATN_SORT_BY_MATCH && sort != ATN_SORT_PLAIN)
+        return false;
+    *image = (uint32_t)SortIcon(sort) + (open ? 1 : 0);
+    return true;
+}
 
 HFrameImageList ArtList(uint32_t fileId, uint32_t format, uint32_t texOp, uint32_t texFlags, uint32_t side,
                         uint32_t artW, uint32_t artH, uint32_t count) {
@@ -58,40 +66,12 @@ HFrameImageList ArtList(uint32_t fileId, uint32_t format, uint32_t texOp, uint32
 
 // The sort menu button's looks, added to the menu's toggle: its backgrounds,
 // highlight and the chosen sort's icon drawn from the page's art.
-class CAtnSortImages : public CUiCtl {
-public:
-    void OnAddRect(void* record) override {
-        const FrameAddRectMsg* add = (const FrameAddRectMsg*)record;
-        if (!add)
-            return;
-        HFrameImageList list = nullptr;
-        uint32_t        index = 0;
-        switch (add->kind) {
-        case UICTLMENUTOGGLE_PART_OPEN_BACKGROUND: list = s_backgroundImageList, index = 2; break;
-        case UICTLMENUTOGGLE_PART_CLOSED_BACKGROUND: list = s_backgroundImageList, index = 1; break;
-        case UICTLMENUTOGGLE_PART_HIGHLIGHT: list = s_highlightImageList, index = 0; break;
-        case UICTLMENUTOGGLE_PART_OPEN_ICON:
-        case UICTLMENUTOGGLE_PART_CLOSED_ICON:
-            // A sort of neither item (none chosen yet) shows no icon.
-            if (add->value != ATN_SORT_BY_MATCH && add->value != ATN_SORT_PLAIN) {
-                Answer(1);
-                return;
-            }
-            list = s_iconImageList;
-            index = (uint32_t)SortIcon(add->value) + (add->kind == UICTLMENUTOGGLE_PART_OPEN_ICON ? 1 : 0);
-            break;
-        default: return;
-        }
-        if (list)
-            FrameAddImage(m_frameId, add->rect, list, index, add->layer, add->model);
-        Answer(1);
+class CAtnSortImages : public CUiCtlMenuToggleLooks {
+protected:
+    UiCtlMenuToggleArt Art() const override {
+        return {s_backgroundImageList, 2, 1, s_highlightImageList, s_iconImageList, IconOf};
     }
-    void OnMeasure(void* record) override {
-        FrameMeasureMsg* measure = (FrameMeasureMsg*)record;
-        if (measure && measure->wanted)
-            *measure->wanted = {SORT_BUTTON_SIDE, SORT_BUTTON_SIDE};
-        Answer(1);
-    }
+    float Side() const override { return SORT_BUTTON_SIDE; }
 };
 
 uint32_t AtnSortImagesProc(const FrameMsgHdr* hdr, void* param, void* result) {
