@@ -1324,6 +1324,49 @@ def observe_select_strings():
 STRINGS.update({k: v for k, v in observe_select_strings().items() if k not in STRINGS})
 
 
+def observe_game_forms():
+    """The observed game's card under the game list and the list's game
+    entries (sk/ui/game/ObGameList.cpp): the card's team line on top (tabard,
+    name, "vs.", name, tabard), the mission's picture below it with the
+    mission's name and the running time beside; an entry's highlight under
+    it all, the icon at the left and the title (under the event's name for
+    a special event) beside it."""
+    card = [('DefSize', '400,92'),
+            ('TabardTeam1', control(0, 0, 16, 32, 'LT')),
+            ('TxtTeam1', control(16, 0, 117, 32, 'LT')),
+            ('TxtVersus', control(133, 0, 134, 32, 'T')),
+            ('TxtTeam2', control(267, 0, 117, 32, 'RT')),
+            ('TabardTeam2', control(384, 0, 16, 32, 'RT')),
+            ('ImgMission', control(0, 52, 40, 40, 'LT')),
+            ('TxtMission', control(44, 52, 356, 20, 'LTR')),
+            ('TxtTime', control(44, 72, 356, 20, 'LTR'))]
+    entry = [('DefSize', '300,28'),
+             ('Select', control(0, 0, 300, 28, 'LTRB')),
+             ('Icon', control(2, 2, 24, 24, 'LT')),
+             ('TxtTitle', control(28, 0, 270, 28, 'LTRB'))]
+    special = [('DefSize', '300,28'),
+               ('Select', control(0, 0, 300, 28, 'LTRB')),
+               ('Icon', control(2, 2, 24, 24, 'LT')),
+               ('TxtEvent', control(28, 0, 270, 14, 'LTR')),
+               ('TxtTitle', control(28, 14, 270, 14, 'LRB'))]
+    return [('ObGameCard', card), ('ObGameEntry', entry), ('ObGameEntry-SpecialEvent', special)]
+
+
+FORMS.extend(observe_game_forms())
+
+
+def observe_event_strings():
+    """The names of the observable games' special events
+    (ConstObserveGetEventName, sk/const/Const.cpp)."""
+    names = ['Winter Festival', 'Lantern Night', 'Spring Fair', 'Midsummer Games', 'Harvest Feast',
+             'Night of Masks', 'Dragon Days', 'Year\'s End', 'Championship Qualifiers', 'Championship Finals',
+             'Exhibition Matches']
+    return {6110 + i: name for i, name in enumerate(names)}
+
+
+STRINGS.update({k: v for k, v in observe_event_strings().items() if k not in STRINGS})
+
+
 def battle_guide_forms():
     """The battle guide's place until the player moves it ("GmView-Dialog",
     which the game view applies to its floating windows,
@@ -3562,6 +3605,23 @@ def commander_art():
 
 
 ENTRIES += commander_art()
+
+
+def tournament_sort_art():
+    """The tournament parties page's sort menu (sk/ui/game/party/AtnParties.cpp):
+    its item icons (293024: four 24 x 24 in a 128 x 32 strip, plain list 0,
+    by match 2, each followed by its open look) and its button's backgrounds
+    (293022: three 24 x 24 in 64 x 64, 1 closed, 2 open); the highlight is
+    the pet commander's ring (152636)."""
+    icons = [(90, 140, 210), (140, 190, 250), (210, 170, 60), (250, 215, 110)]
+    backgrounds = [(40, 40, 48), (58, 58, 70), (84, 80, 60)]
+    return [
+        (293024, 'tournament sort icons: 4 of 24 x 24 in 128 x 32', flat_art(128, 32, (24, 24), icons)),
+        (293022, 'tournament sort button backgrounds: 3 of 24 x 24 in 64 x 64', flat_art(64, 64, (24, 24), backgrounds)),
+    ]
+
+
+ENTRIES += tournament_sort_art()
 
 
 # Character creation's pictures: the chapter cards (164475, 164478, 164479),

@@ -287,6 +287,11 @@ void FrameApplyForm(uint32_t frameId, const wchar_t* formName) {
         ApplyForm(frame, *form);
 }
 
+bool FrameIsFormPlaced(uint32_t frameId) {
+    const Frame* frame = frameId ? FrameFromId(frameId) : nullptr;
+    return frame && ControlOf(frame) != nullptr;
+}
+
 void FrameDefineForm(uint32_t frameId, const wchar_t* formName, uint32_t width, uint32_t height,
                      uint32_t formControlCount, const FormControl* formControls) {
     ASSERT(formName);

@@ -916,6 +916,9 @@ void FrameLoadFormFile(const wchar_t* filename);
 // file controls match children by control name, defined ones by child code.
 // An unknown form changes nothing.
 void FrameApplyForm(uint32_t frameId, const wchar_t* formName);
+// True when the form applied to the frame's parent has a control for the
+// frame (its placement is the form's while the frame keeps its form anchor).
+bool FrameIsFormPlaced(uint32_t frameId);
 // Defines the form unless one of the same name exists, then applies it.
 void FrameDefineForm(uint32_t frameId, const wchar_t* formName, uint32_t width, uint32_t height,
                      uint32_t formControlCount, const FormControl* formControls);

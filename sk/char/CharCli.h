@@ -297,6 +297,14 @@ void     CharCliSkillMonitorRequest(uint32_t agent, uint32_t value);
 void     CharCliWeaponBarRequest(uint32_t agent, uint32_t a, uint32_t b);
 void     CharCliCoreAction44(uint32_t agent, uint32_t value);
 void     CharCliSendNoFieldRequest();
+// The henchmen available in the current outpost, in the order they came:
+// the next agent id from *cursor (start at 0); false past the last. The
+// server lists them with character row 142 {u32 agent, u8 available}:
+// available 1 adds the agent (non-zero, below the agent id limit, not
+// listed yet, at most CHAR_HENCHMEN_AVAILABLE_MAX of them), 0 removes a
+// listed one; any other row is logged and dropped. A new map starts empty.
+constexpr uint32_t CHAR_HENCHMEN_AVAILABLE_MAX = 32;
+bool     CharCliHenchmanEnum(uint32_t* cursor, uint32_t* agent);
 // An observer's click on a map marker.
 void     CharCliSendMarkerClick(uint32_t markerId);
 // An observer follows the agent it watches (1) or looks around freely (0):

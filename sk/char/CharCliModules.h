@@ -54,6 +54,11 @@ uint32_t                      CharCliHeroPoolGetCount();
 uint32_t                      CharCliHeroGetActiveCount();
 uint32_t                      CharCliHeroTestFlag(uint32_t hero);
 
+// The henchmen the outpost offers (row 142): available 1 lists the agent,
+// 0 takes it off; each change is broadcast (UI_MSG_HENCHMAN_AVAILABLE_ADDED
+// or _REMOVED {agent}). A row that changes nothing is logged and dropped.
+void HenchmanAvailableSet(uint32_t agent, uint32_t available);
+
 void PetAdd(uint32_t agent, uint32_t owner, const wchar_t* name, uint32_t value1, uint32_t value2, uint32_t aiMode);
 void PetRemove(uint32_t agent);
 void PetRemoveAgent(uint32_t agent);

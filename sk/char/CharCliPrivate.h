@@ -126,6 +126,7 @@ struct Context {
     // Heroes.
     TArray<HeroData>      heroPool;       // sorted by hero
     TArray<HeroActive>    heroActive;     // sorted by agent
+    TArray<uint32_t>      henchmenAvailable;   // agents, in arrival order
     TArray<uint32_t>      mapBits;
     uint32_t              mapDims[2] = {};
     TArray<AgentValue>    agentValueList;

@@ -98,6 +98,8 @@ void CharMsgOnHeroList(CCharReader& r) {
 
 void CharMsgOnHeroSetValue(CCharReader& r) { CharMsgPass(r, HeroSetValue); }
 
+void CharMsgOnHenchmanAvailable(CCharReader& r) { CharMsgPass(r, HenchmanAvailableSet); }
+
 void CharMsgOnMorale(CCharReader& r) { CharMsgPass(r, MoraleSet); }
 
 void CharMsgOnPetAdd(CCharReader& r) { CharMsgPass<32>(r, PetAdd); }

@@ -106,6 +106,7 @@ void CharMsgOnHeroDisable(CCharReader& r);                // 118
 void CharMsgOnHeroEnable(CCharReader& r);                 // 119
 void CharMsgOnHeroList(CCharReader& r);                   // 120
 void CharMsgOnHeroSetValue(CCharReader& r);               // 121
+void CharMsgOnHenchmanAvailable(CCharReader& r);          // 142
 void CharMsgOnMorale(CCharReader& r);                     // 157
 void CharMsgOnPetAdd(CCharReader& r);                     // 179
 void CharMsgOnPetRemove(CCharReader& r);                  // 180

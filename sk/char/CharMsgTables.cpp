@@ -1,5 +1,5 @@
 // The character messages on the game-server channel (0): the rows of the
-// 85 messages the client sends and the 202 it receives, code first, fields
+// 85 messages the client sends and the 203 it receives, code first, fields
 // in wire order ("point": two floats sent as u32x2); each receive row names
 // its own handler (CharMsgRecv.h).
 #include "sk/char/CharMsgRecv.h"
@@ -272,6 +272,7 @@ static const MsgField s_recv138[] = { 138, MSG_ARR(64, 2) };
 static const MsgField s_recv139[] = { 139, MSG_U32, MSG_U32, MSG_U32 };
 static const MsgField s_recv140[] = { 140, MSG_U32, MSG_U32 };
 static const MsgField s_recv141[] = { 141, MSG_U32, MSG_U32X2_TAG(1), MSG_U8, MSG_U32, MSG_U32, MSG_STR(8) };
+static const MsgField s_recv142[] = { 142, MSG_U32, MSG_U8 };
 static const MsgField s_recv143[] = { 143, MSG_U32 };
 static const MsgField s_recv144[] = { 144, MSG_U32, MSG_U8 };
 static const MsgField s_recv145[] = { 145, MSG_U32, MSG_U32 };
@@ -476,6 +477,7 @@ static const MsgRecvDef s_recv[] = {
     { s_recv139, MSG_ROW_WORDS(s_recv139), CharMsgRow<CharMsgOnMapInitStart> },
     { s_recv140, MSG_ROW_WORDS(s_recv140), CharMsgRow<CharMsgOnMapExplore> },
     { s_recv141, MSG_ROW_WORDS(s_recv141), CharMsgRow<CharMsgOnMarkerSet> },
+    { s_recv142, MSG_ROW_WORDS(s_recv142), CharMsgRow<CharMsgOnHenchmanAvailable> },
     { s_recv143, MSG_ROW_WORDS(s_recv143), CharMsgRow<CharMsgOnMarkerRemove> },
     { s_recv144, MSG_ROW_WORDS(s_recv144), CharMsgRow<CharMsgOnMarkerValueA> },
     { s_recv145, MSG_ROW_WORDS(s_recv145), CharMsgRow<CharMsgOnMarkerValueC> },

@@ -342,6 +342,18 @@ uint32_t ConstObserveGetCategoryName(uint32_t index) {
     CONST_CHECK(index, s_observeCategoryName);
     return s_observeCategoryName[index];
 }
+uint32_t ConstObserveGetEventName(uint32_t event) {
+    static const struct {
+        uint32_t event, text;
+    } s_eventName[] = {
+        {1, 6110}, {2, 6111}, {3, 6112}, {4, 6113}, {5, 6114}, {6, 6115}, {7, 6116}, {8, 6117},
+        {100, 6118}, {101, 6119}, {102, 6120},
+    };
+    for (const auto& row : s_eventName)
+        if (row.event == event)
+            return row.text;
+    return 0;
+}
 uint32_t ConstTournamentGetTicketName(uint32_t index) {
     CONST_CHECK(index, s_ticketName);
     return s_ticketName[index];

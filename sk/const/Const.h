@@ -252,6 +252,10 @@ const uint32_t* ConstGuildGetServiceCost(uint32_t service);
 
 // Observer and tournaments: text ids.
 uint32_t ConstObserveGetCategoryName(uint32_t category);
+// The name (text id) of an observable game's special event; 0 for an event
+// without one. Named: events 1-8 (6110-6117: the festivals of the year) and
+// 100-102 (6118-6120: the championship's qualifiers, finals, exhibition).
+uint32_t ConstObserveGetEventName(uint32_t event);
 uint32_t ConstTournamentGetTicketName(uint32_t ticketType);
 // A tournament's round as a coded text (a thread buffer): the text of its
 // round kind with number 1 the round count and number 2 the current round.

@@ -381,3 +381,36 @@ uint32_t MoraleGet(uint32_t agent) {
     const Morale* entry = CharSortedGet(CharCliContext()->morale, agent, MoraleKey);
     return entry ? entry->morale : 0;
 }
+
+// --- Henchmen available in the outpost --------------------------------------------------------
+
+void HenchmanAvailableSet(uint32_t agent, uint32_t available) {
+    TArray<uint32_t>& list = CharCliContext()->henchmenAvailable;
+    uint32_t          at = 0;
+    while (at < list.Count() && list[at] != agent)
+        ++at;
+    const bool listed = at < list.Count();
+    const char* fault = !agent || agent >= CHAR_MAX_AGENT_ID ? "not an agent id"
+                        : available > 1                     ? "availability neither 0 nor 1"
+                        : available && listed               ? "already listed"
+                        : !available && !listed             ? "not listed"
+                        : available && list.Count() >= CHAR_HENCHMEN_AVAILABLE_MAX ? "the list is full"
+                                                                                   : nullptr;
+    if (fault) {
+        LogMsg(2, "Henchmen available: agent %u (%u): %s, dropped", agent, available, fault);
+        return;
+    }
+    if (available)
+        list.Add(agent);
+    else
+        list.RemoveAt(at);
+    CharBroadcast(available ? UI_MSG_HENCHMAN_AVAILABLE_ADDED : UI_MSG_HENCHMAN_AVAILABLE_REMOVED, &agent);
+}
+
+bool CharCliHenchmanEnum(uint32_t* cursor, uint32_t* agent) {
+    const TArray<uint32_t>& list = CharCliContext()->henchmenAvailable;
+    if (*cursor >= list.Count())
+        return false;
+    *agent = list[(*cursor)++];
+    return true;
+}

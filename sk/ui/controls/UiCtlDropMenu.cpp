@@ -115,6 +115,8 @@ public:
         Answer(0);
     }
 
+    FrameProc m_imageProc = nullptr;
+
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void* param, void* result, uint32_t* answer) {
         const uint32_t frameId = ctl->m_frameId;
         *answer                = 1;
@@ -142,6 +144,17 @@ public:
                 FrameNotifyParent(frameId, UICTLDROPMENU_NOTIFY_FILL, 0, 0);
             }
             return true;
+        case UICTLDROPMENU_MSG_SET_IMAGE_PROC: {
+            UiCtlDropMenu* self = static_cast<UiCtlDropMenu*>(ctl);
+            const uint32_t button = ButtonOf(frameId);
+            if (param && button && !self->m_imageProc) {
+                self->m_imageProc = (FrameProc)param;
+                FrameSubclass(button, self->m_imageProc, 0);
+                FrameInvalidateSize(button);
+                FrameClearContent(button);
+            }
+            return true;
+        }
         case UICTLDROPMENU_MSG_SET_BUTTON_VALUE:
             if (uint32_t button = ButtonOf(frameId))
                 *answer = FrameSendMsg(button, UICTLMENUTOGGLE_MSG_SET_VALUE, param, result);
@@ -231,6 +244,27 @@ public:
 
 uint32_t UiCtlMenuToggleProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<UiCtlMenuToggle>(hdr, param, result);
+}
+
+bool UiCtlMenuToggleDrawPart(uint32_t frameId, const FrameAddRectMsg& add, const UiCtlMenuToggleArt& art) {
+    HFrameImageList list = nullptr;
+    uint32_t        index = 0;
+    switch (add.kind) {
+    case UICTLMENUTOGGLE_PART_OPEN_BACKGROUND: list = art.backgrounds, index = art.openBackground; break;
+    case UICTLMENUTOGGLE_PART_CLOSED_BACKGROUND: list = art.backgrounds, index = art.closedBackground; break;
+    case UICTLMENUTOGGLE_PART_HIGHLIGHT: list = art.highlight; break;
+    case UICTLMENUTOGGLE_PART_OPEN_ICON:
+    case UICTLMENUTOGGLE_PART_CLOSED_ICON:
+        if (!art.iconOf || !art.iconOf(add.value, add.kind == UICTLMENUTOGGLE_PART_OPEN_ICON, &index))
+            return false;
+        list = art.icons;
+        break;
+    default: return false;
+    }
+    if (!list)
+        ErrAssert("imageList", __FILE__, __LINE__);
+    FrameAddImage(frameId, add.rect, list, index, add.layer, add.model);
+    return true;
 }
 
 namespace {

@@ -39,21 +39,19 @@ const Toggle TOGGLES[INV_EQUIP_TOGGLES] = {
 constexpr uint32_t VALUE_TEXTS[] = {812, 89054, 813, 816, 814, 815, 817};
 // The first icon of a value's pair (the second is its highlighted look).
 constexpr uint32_t VALUE_ICONS[] = {0, 0, 2, 6, 4, 4, 6};
+bool IconOf(uint32_t value, bool open, uint32_t* image) {
+    if (value >= sizeof(VALUE_ICONS) / sizeof(VALUE_ICONS[0]))
+        return false;
+    *image = VALUE_ICONS[value] + (open ? 1 : 0);
+    return true;
+}
 
 // The icon list (8 of 24 x 24), the entries' backgrounds (2) and the
 // highlight, for every toggle.
 constexpr uint32_t ART_ICONS = 0x1026C13, ART_BACKGROUNDS = 0x1026C14, ART_HIGHLIGHT = 0x1026C15;
 HFrameImageList    s_iconImageList, s_backgroundImageList, s_highlightImageList;
 
-enum : uint32_t {
-    PART_OPEN_BACKGROUND   = 1,
-    PART_CLOSED_BACKGROUND = 2,
-    PART_HIGHLIGHT         = 3,
-    PART_OPEN_ICON         = 4,
-    PART_CLOSED_ICON       = 5,
-};
-
-class CInvVisibilityIcon : public CUiCtl {
+class CInvVisibilityIcon : public CUiCtlMenuToggleLooks {
 public:
     static FrameProc BaseProc() { return UiCtlMenuToggleProc; }
 
@@ -75,41 +73,12 @@ public:
         }
     }
 
+protected:
     // The toggle's parts, drawn here instead of its plain colours.
-    void OnAddRect(void* record) override {
-        const FrameAddRectMsg* add = (const FrameAddRectMsg*)record;
-        if (!add)
-            return;
-        HFrameImageList list = nullptr;
-        uint32_t        index = 0;
-        switch (add->kind) {
-        case PART_OPEN_BACKGROUND:
-        case PART_CLOSED_BACKGROUND:
-            list  = s_backgroundImageList;
-            index = add->kind == PART_OPEN_BACKGROUND ? 1 : 0;
-            break;
-        case PART_HIGHLIGHT: list = s_highlightImageList; break;
-        case PART_OPEN_ICON:
-        case PART_CLOSED_ICON:
-            if (add->value >= sizeof(VALUE_ICONS) / sizeof(VALUE_ICONS[0]))
-                return;
-            list  = s_iconImageList;
-            index = VALUE_ICONS[add->value] + (add->kind == PART_OPEN_ICON ? 1 : 0);
-            break;
-        default: return;
-        }
-        if (!list)
-            ErrAssert("imageList", __FILE__, __LINE__);
-        FrameAddImage(m_frameId, add->rect, list, index, add->layer, add->model);
-        Answer(1);
+    UiCtlMenuToggleArt Art() const override {
+        return {s_backgroundImageList, 1, 0, s_highlightImageList, s_iconImageList, IconOf};
     }
-
-    void OnMeasure(void* record) override {
-        FrameMeasureMsg* measure = (FrameMeasureMsg*)record;
-        if (measure && measure->wanted)
-            *measure->wanted = {SIDE, SIDE};
-        Answer(1);
-    }
+    float Side() const override { return SIDE; }
 };
 
 class CInvVisibilityStatus : public CUiCtl {

@@ -23,9 +23,12 @@
 constexpr uint32_t OB_CATEGORY_MAPPED_TERM = 10, OB_CATEGORY_OTHER = 13;
 uint32_t ObGameGetCategory(const MissionCliObserveRecord& game);
 // The coded name of the game's category (owned by the caller): text 2663
-// for category 0; text 2670 with the event number for categories 10-12;
-// the kind's name for the others; the unknown text 3 for the other kinds.
+// for category 0; the event's name for categories 10-12; the kind's name
+// for the others; the unknown text 3 for the other kinds.
 std::wstring ObGameGetCategoryName(const MissionCliObserveRecord& game);
+// The coded name of the game's event (ConstObserveGetEventName), or text
+// 2670 with the event number when the event has no name.
+std::wstring ObGameGetEventName(const MissionCliObserveRecord& game);
 // The flag preference that keeps a category collapsed: 27 + category for
 // categories 0-8; none (PREF_FLAGS) for the others, which are always open.
 uint32_t ObGameCategoryGetPref(uint32_t category);

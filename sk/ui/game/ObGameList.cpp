@@ -50,6 +50,13 @@ HFrameImageList s_imageList;
 std::wstring Copy(CodedString text) { return text ? text : L""; }
 std::wstring Literal(const wchar_t* text) { return Copy(TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text)})); }
 
+// Places a child the form of its parent does not place (a form control of
+// the development or game archive places it otherwise).
+void Place(uint32_t child, FramePoint at, FrameSize size) {
+    if (child && !FrameIsFormPlaced(child))
+        FrameSetRect(child, at, size);
+}
+
 uint32_t TeamColor(uint32_t colorId) {
     if (!colorId)
         return COLOR_PLAIN;
@@ -107,21 +114,23 @@ public:
         ASSERT(g && "msg.createParam");
         const bool special = g->event >= 1 && g->event <= EVENT_SPECIAL_LAST;
         if (special) {
-            const uint32_t event = FrameCreate(m_frameId, TEXT_STYLES, OB_ENTRY_CHILD_EVENT, CtlTextProc, nullptr, nullptr);
+            const uint32_t event =
+                FrameCreate(m_frameId, TEXT_STYLES, OB_ENTRY_CHILD_EVENT, CtlTextProc, nullptr, L"TxtEvent");
             FrameSetTextStyle(event, 7);
-            CtlTextSetCodedText(event, ObGameGetCategoryName(*g).c_str());
+            CtlTextSetCodedText(event, ObGameGetEventName(*g).c_str());
         }
         const uint32_t title = FrameCreate(m_frameId, special ? TEXT_STYLES : 0x20000, OB_ENTRY_CHILD_TITLE, CtlTextProc,
-                                           nullptr, nullptr);
+                                           nullptr, L"TxtTitle");
         CtlTextSetCodedText(title, ObGameGetTitle(*g).c_str());
         FrameSendMsg(title, CTLTEXT_MSG_SET_FORMAT, (void*)(uintptr_t)FORMAT_CENTRED, nullptr);
         CtlTextSetColor(title, COLOR_PLAIN);
         const uint32_t icon = IconOf(*g);
         if (icon != ICON_NONE) {
             CtlImageListImage image = {s_imageList, (int32_t)icon};
-            FrameCreate(m_frameId, 0, OB_ENTRY_CHILD_ICON, CtlImageListProc, &image, nullptr);
+            FrameCreate(m_frameId, 0, OB_ENTRY_CHILD_ICON, CtlImageListProc, &image, L"Icon");
         }
-        FrameSetLayer(FrameCreate(m_frameId, 0, OB_ENTRY_CHILD_SELECT, GmCtlSelectionProc, nullptr, nullptr), -2);
+        FrameSetLayer(FrameCreate(m_frameId, 0, OB_ENTRY_CHILD_SELECT, GmCtlSelectionProc, nullptr, L"Select"), -2);
+        FrameApplyForm(m_frameId, special ? L"ObGameEntry-SpecialEvent" : L"ObGameEntry");
     }
 
     void OnMouseDown(void* record) override {
@@ -147,25 +156,26 @@ public:
     }
 
 protected:
-    // The icon at the left, the event line above the title, the highlight
-    // under everything.
+    // The height of a line; without the entry's form (ObGameEntry, or
+    // ObGameEntry-SpecialEvent) the icon at the left, the event line above
+    // the title, the highlight under everything.
     void Arrange(float width, float height, FrameSize* wanted) override {
         if (wanted) {
             *wanted = {width, ENTRY_HEIGHT};
             return;
         }
-        FrameSetRect(Child(OB_ENTRY_CHILD_SELECT), {0, 0}, {width, height});
+        Place(Child(OB_ENTRY_CHILD_SELECT), {0, 0}, {width, height});
         float left = 2;
         if (const uint32_t icon = Child(OB_ENTRY_CHILD_ICON)) {
-            FrameSetRect(icon, {left, (height - 24) / 2}, {24, 24});
+            Place(icon, {left, (height - 24) / 2}, {24, 24});
             left += 26;
         }
         const float w = std::max(0.0f, width - left - 2);
         if (const uint32_t event = Child(OB_ENTRY_CHILD_EVENT)) {
-            FrameSetRect(event, {left, height / 2}, {w, height / 2});
-            FrameSetRect(Child(OB_ENTRY_CHILD_TITLE), {left, 0}, {w, height / 2});
+            Place(event, {left, height / 2}, {w, height / 2});
+            Place(Child(OB_ENTRY_CHILD_TITLE), {left, 0}, {w, height / 2});
         } else {
-            FrameSetRect(Child(OB_ENTRY_CHILD_TITLE), {left, 0}, {w, height});
+            Place(Child(OB_ENTRY_CHILD_TITLE), {left, 0}, {w, height});
         }
     }
 
@@ -385,8 +395,9 @@ public:
     }
 
 protected:
-    // Team 1 on the left, team 2 on the right, "versus" between; the
-    // mission's name and picture and the time below.
+    // The card's height; without its form (ObGameCard) team 1 on the left,
+    // team 2 on the right, "versus" between, the mission's name and picture
+    // and the time below.
     void Arrange(float width, float height, FrameSize* wanted) override {
         constexpr float LINE = 20, TABARD = 32;
         if (wanted) {
@@ -394,14 +405,14 @@ protected:
             return;
         }
         const float third = width / 3;
-        FrameSetRect(Child(OB_CARD_CHILD_TABARD1), {0, height - TABARD}, {TABARD / 2, TABARD});
-        FrameSetRect(Child(OB_CARD_CHILD_TEAM1), {TABARD / 2, height - TABARD}, {third - TABARD / 2, TABARD});
-        FrameSetRect(Child(OB_CARD_CHILD_VERSUS), {third, height - TABARD}, {third, TABARD});
-        FrameSetRect(Child(OB_CARD_CHILD_TEAM2), {2 * third, height - TABARD}, {third - TABARD / 2, TABARD});
-        FrameSetRect(Child(OB_CARD_CHILD_TABARD2), {width - TABARD / 2, height - TABARD}, {TABARD / 2, TABARD});
-        FrameSetRect(Child(OB_CARD_CHILD_PICTURE), {0, 0}, {2 * LINE, 2 * LINE});
-        FrameSetRect(Child(OB_CARD_CHILD_MISSION), {2 * LINE + 4, LINE}, {std::max(0.0f, width - 2 * LINE - 4), LINE});
-        FrameSetRect(Child(OB_CARD_CHILD_TIME), {2 * LINE + 4, 0}, {std::max(0.0f, width - 2 * LINE - 4), LINE});
+        Place(Child(OB_CARD_CHILD_TABARD1), {0, height - TABARD}, {TABARD / 2, TABARD});
+        Place(Child(OB_CARD_CHILD_TEAM1), {TABARD / 2, height - TABARD}, {third - TABARD / 2, TABARD});
+        Place(Child(OB_CARD_CHILD_VERSUS), {third, height - TABARD}, {third, TABARD});
+        Place(Child(OB_CARD_CHILD_TEAM2), {2 * third, height - TABARD}, {third - TABARD / 2, TABARD});
+        Place(Child(OB_CARD_CHILD_TABARD2), {width - TABARD / 2, height - TABARD}, {TABARD / 2, TABARD});
+        Place(Child(OB_CARD_CHILD_PICTURE), {0, 0}, {2 * LINE, 2 * LINE});
+        Place(Child(OB_CARD_CHILD_MISSION), {2 * LINE + 4, LINE}, {std::max(0.0f, width - 2 * LINE - 4), LINE});
+        Place(Child(OB_CARD_CHILD_TIME), {2 * LINE + 4, 0}, {std::max(0.0f, width - 2 * LINE - 4), LINE});
     }
 
 private:
@@ -607,10 +618,16 @@ std::wstring ObGameGetCategoryName(const MissionCliObserveRecord& g) {
     if (category == 0)
         return Copy(TextEncodeId(TEXT_SPECIAL));
     if (category >= CATEGORY_NO_EVENT && category <= CATEGORY_LATE_EVENT)
-        return Copy(TextEncode(TEXT_EVENT, {TextParam(TEXT_PARAM_NUM1, g.event)}));
+        return ObGameGetEventName(g);
     if (g.kind >= CONST_OBSERVE_CATEGORIES)
         return Copy(TextEncodeId(TEXT_UNKNOWN));
     return Copy(TextEncodeId(ConstObserveGetCategoryName(g.kind)));
+}
+
+std::wstring ObGameGetEventName(const MissionCliObserveRecord& g) {
+    if (const uint32_t name = ConstObserveGetEventName(g.event))
+        return Copy(TextEncodeId(name));
+    return Copy(TextEncode(TEXT_EVENT, {TextParam(TEXT_PARAM_NUM1, g.event)}));
 }
 
 uint32_t ObGameCategoryGetPref(uint32_t category) {

@@ -2,6 +2,11 @@
 // score history.
 #include "CharTestSupport.h"
 
+#include "tests/support/GcHostile.h"
+#include "tests/support/GcTestRecord.h"
+
+#include <vector>
+
 using namespace CharClient;
 
 namespace {
@@ -174,4 +179,53 @@ TEST_F(CharFixture, CostumesAreKeptPerAgentUntilTakenOffOrTheAgentGoes) {
     ASSERT_NE(nullptr, CharCliCostumeGet(9));
     CharCliContextReset();
     EXPECT_EQ(nullptr, CharCliCostumeGet(9)) << "emptied between map instances";
+}
+
+// The outpost's henchmen for hire, row 142 {agent, available}: listed in the
+// order they came, each change broadcast, and a row that would list an
+// agent twice, take off one never listed, name no agent, carry another
+// availability or overfill the list changes nothing and is logged.
+TEST_F(CharFixture, HenchmenAvailableComeAndGoByTheirRowAndBadRowsChangeNothing) {
+    auto feed = [](uint32_t agent, uint32_t available) {
+        EXPECT_EQ("", GcHostileFeed(CGcRecord(142).U32(agent).U32(available).Bytes()).fault);
+    };
+    auto listed = [] {
+        std::vector<uint32_t> out;
+        for (uint32_t cursor = 0, agent = 0; CharCliHenchmanEnum(&cursor, &agent);)
+            out.push_back(agent);
+        return out;
+    };
+    feed(72, 1), feed(70, 1), feed(71, 1);
+    EXPECT_EQ((std::vector<uint32_t>{72, 70, 71}), listed());
+    ASSERT_EQ(3u, BroadcastsOf(UI_MSG_HENCHMAN_AVAILABLE_ADDED).size());
+    EXPECT_EQ(70u, BroadcastsOf(UI_MSG_HENCHMAN_AVAILABLE_ADDED)[1].Word(0));
+    feed(70, 0);
+    EXPECT_EQ((std::vector<uint32_t>{72, 71}), listed());
+    ASSERT_EQ(1u, BroadcastsOf(UI_MSG_HENCHMAN_AVAILABLE_REMOVED).size());
+    EXPECT_EQ(70u, BroadcastsOf(UI_MSG_HENCHMAN_AVAILABLE_REMOVED)[0].Word(0));
+
+    const struct {
+        uint32_t       agent, available;
+        const wchar_t* logged;
+    } bad[] = {
+        {72, 1, L"agent 72 (1): already listed"},
+        {70, 0, L"agent 70 (0): not listed"},
+        {0, 1, L"agent 0 (1): not an agent id"},
+        {0xFFFFFFFFu, 1, L"not an agent id"},
+        {73, 2, L"agent 73 (2): availability neither 0 nor 1"},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.logged);
+        Clear();
+        feed(b.agent, b.available);
+        EXPECT_TRUE(Logged(b.logged));
+        EXPECT_TRUE(CharTest().broadcasts.empty());
+        EXPECT_EQ((std::vector<uint32_t>{72, 71}), listed());
+    }
+    for (uint32_t agent = 1000; listed().size() < CHAR_HENCHMEN_AVAILABLE_MAX; ++agent)
+        feed(agent, 1);
+    Clear();
+    feed(5000, 1);
+    EXPECT_TRUE(Logged(L"agent 5000 (1): the list is full"));
+    EXPECT_EQ(CHAR_HENCHMEN_AVAILABLE_MAX, listed().size());
 }

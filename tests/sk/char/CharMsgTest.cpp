@@ -24,14 +24,14 @@ const MsgSendDef* SendRow(uint32_t code) {
 
 }  // namespace
 
-TEST_F(CharFixture, TheTablesHoldEightyFiveAndTwoHundredTwoRows) {
+TEST_F(CharFixture, TheTablesHoldEightyFiveAndTwoHundredThreeRows) {
     EXPECT_EQ(85u, GC_CHAR_MSG_CATALOGUE.sendCount);
-    EXPECT_EQ(202u, GC_CHAR_MSG_CATALOGUE.recvCount);
+    EXPECT_EQ(203u, GC_CHAR_MSG_CATALOGUE.recvCount);
     std::set<uint32_t> codes;
     for (uint32_t i = 0; i < GC_CHAR_MSG_CATALOGUE.recvCount; ++i)
         codes.insert(GC_CHAR_MSG_CATALOGUE.recv[i].fields[0]);
-    EXPECT_EQ(202u, codes.size());
-    for (uint32_t absent : {79u, 85u, 127u, 142u})
+    EXPECT_EQ(203u, codes.size());
+    for (uint32_t absent : {79u, 85u, 127u})
         EXPECT_EQ(0u, codes.count(absent));
     EXPECT_EQ(49u, *codes.begin());
     EXPECT_EQ(254u, *codes.rbegin());

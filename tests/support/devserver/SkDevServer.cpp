@@ -43,7 +43,8 @@
 // party with a hero, a henchman and a pet (tests/support/GcLoopbackParty.h);
 // with --outpost the game is an outpost where the party forms (a hero pool,
 // an invitation from another party, a choice of two missions, three party
-// search listings: tests/support/GcLoopbackSearch.h); with
+// search listings: tests/support/GcLoopbackSearch.h, three henchmen for
+// hire: GcLoopbackHenchmen.h); with
 // --battle-outpost it is a battle outpost (GcLoopbackBattle.h) whose enter
 // button queues the party and opens the battle guide, with two tournaments
 // and their battles besides the outpost's, the player entered in the second,
@@ -129,6 +130,7 @@
 #include "GcTestStore.h"
 #include "GcLoopbackWarmup.h"
 #include "GcLoopbackVisibility.h"
+#include "GcLoopbackHenchmen.h"
 #include "FcTestLoopbackFileServer.h"
 #include "TestDevServers.h"
 
@@ -443,9 +445,13 @@ void StartAgents(CGcTestServer& server, CGcTestAgentLoop& loop, const GcLoopback
     for (const CGcRecord& r : GcLoopbackPartyScript(world, GC_LOOPBACK_PARTY, s_others[0].playerId, FIGHT_ENEMY,
                                                     CHAR_CLASS_MONSTER_BASE + WALKER_MONSTER))
         server.Send(r);
-    if (world.mapKind == 0)
+    if (world.mapKind == 0) {
         for (const CGcRecord& r : GcLoopbackSearchScript())
             server.Send(r);
+        for (const CGcRecord& r : GcLoopbackOutpostHenchmenScript(world.startX, world.startY,
+                                                                  CHAR_CLASS_MONSTER_BASE + WALKER_MONSTER))
+            server.Send(r);
+    }
     if (world.mapKind == 0 && world.mission == GC_LOOPBACK_BATTLE_OUTPOST_MISSION) {
         for (const CGcRecord& r : GcLoopbackBattleOutpostScript())
             server.Send(r);

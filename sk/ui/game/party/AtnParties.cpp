@@ -37,12 +37,46 @@ constexpr float    BUTTON_MIN_WIDTH = 120, MEASURE_HEIGHT = 1000;
 
 enum : uint32_t { LIST_CHILD_VIEW = 0, LIST_CHILD_EMPTY = 1 };
 
-// The sort menu's item icons: 24 x 24 images of a 128 x 32 art file, made
-// when the first page is and kept by the class; item 0 shows icon 2, item 1
-// icon 0.
+// The sort menu's art, made when the first page is and kept by the class:
+// the item icons (24 x 24 images of a 128 x 32 art file: item 0 shows icon
+// 2, item 1 icon 0, the next image each one's open look), the button's
+// backgrounds (three 24 x 24 of 64 x 64: 2 open, 1 closed) and its
+// mouse-over highlight (32 x 32).
 constexpr uint32_t ART_SORT_ICONS = 293024, SORT_ICONS = 4;
-HFrameImageList    s_iconImageList;
+constexpr uint32_t ART_SORT_BACKGROUNDS = 293022, SORT_BACKGROUNDS = 3, ART_SORT_HIGHLIGHT = 152636;
+constexpr float    SORT_BUTTON_SIDE = 24;
+HFrameImageList    s_iconImageList, s_backgroundImageList, s_highlightImageList;
 int32_t            SortIcon(uint32_t item) { return item == ATN_SORT_BY_MATCH ? 2 : 0; }
+// The button's icon: the chosen sort's; before one is chosen the toggle's
+// plain look.
+bool IconOf(uint32_t sort, bool open, uint32_t* image) {
+    if (sort != ATN_SORT_BY_MATCH && sort != ATN_SORT_PLAIN)
+        return false;
+    *image = (uint32_t)SortIcon(sort) + (open ? 1 : 0);
+    return true;
+}
+
+HFrameImageList ArtList(uint32_t fileId, uint32_t format, uint32_t texOp, uint32_t texFlags, uint32_t side,
+                        uint32_t artW, uint32_t artH, uint32_t count) {
+    wchar_t path[FILE_ID_MAX_PATH];
+    EmbedArchiveFileId(fileId, 0, path);
+    const uint32_t imgDims[2] = {side, side}, artDims[2] = {artW, artH};
+    return FrameImageListCreateFromArt(format, texOp, texFlags, imgDims, artDims, path, count);
+}
+
+// The sort menu button's looks, added to the menu's toggle: its backgrounds,
+// highlight and the chosen sort's icon drawn from the page's art.
+class CAtnSortImages : public CUiCtlMenuToggleLooks {
+protected:
+    UiCtlMenuToggleArt Art() const override {
+        return {s_backgroundImageList, 2, 1, s_highlightImageList, s_iconImageList, IconOf};
+    }
+    float Side() const override { return SORT_BUTTON_SIDE; }
+};
+
+uint32_t AtnSortImagesProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    return UiCtlInstanceProc<CAtnSortImages>(hdr, param, result);
+}
 
 std::wstring Copy(CodedString text) { return text ? text : L""; }
 
@@ -161,14 +195,15 @@ private:
 class CAtnViewParties : public CUiCtlArranged {
 public:
     static void ClassInit() {
-        wchar_t path[FILE_ID_MAX_PATH];
-        EmbedArchiveFileId(ART_SORT_ICONS, 0, path);
-        const uint32_t imgDims[2] = {24, 24}, artDims[2] = {128, 32};
-        s_iconImageList = FrameImageListCreateFromArt(19, 7, 18, imgDims, artDims, path, SORT_ICONS);
+        s_iconImageList = ArtList(ART_SORT_ICONS, 19, 7, 18, 24, 128, 32, SORT_ICONS);
+        s_backgroundImageList = ArtList(ART_SORT_BACKGROUNDS, 19, 7, 18, 24, 64, 64, SORT_BACKGROUNDS);
+        s_highlightImageList = ArtList(ART_SORT_HIGHLIGHT, 21, 14, 0x100000, 32, 32, 32, 1);
     }
     static void ClassTerm() {
-        HandleCloseSafe(s_iconImageList);
-        s_iconImageList = nullptr;
+        for (HFrameImageList* list : {&s_iconImageList, &s_backgroundImageList, &s_highlightImageList}) {
+            HandleCloseSafe(*list);
+            *list = nullptr;
+        }
     }
 
     void OnCreate(void*) override {
@@ -176,7 +211,8 @@ public:
         FrameSetTextStyle(status, STATUS_TEXT_STYLE);
         FrameCreate(m_frameId, CHOOSER_STYLES, ATN_PAGE_CHILD_INSTANCE, UiCtlDropListProc, nullptr, nullptr);
         const UiCtlDropMenuCreate menu = {nullptr, nullptr};
-        FrameCreate(m_frameId, MENU_STYLES, ATN_PAGE_CHILD_SORT, UiCtlDropMenuProc, &menu, nullptr);
+        const uint32_t sort = FrameCreate(m_frameId, MENU_STYLES, ATN_PAGE_CHILD_SORT, UiCtlDropMenuProc, &menu, nullptr);
+        FrameSendMsg(sort, UICTLDROPMENU_MSG_SET_IMAGE_PROC, (void*)AtnSortImagesProc, nullptr);
         FrameCreate(m_frameId, BUTTON_STYLES, ATN_PAGE_CHILD_BACK, UiCtlBtnProc, TextEncodeId(TEXT_BACK), nullptr);
         FrameCreate(m_frameId, BUTTON_STYLES, ATN_PAGE_CHILD_CLOSE, UiCtlBtnProc, TextEncodeId(TEXT_CLOSE), nullptr);
         FrameCreate(m_frameId, 0, ATN_PAGE_CHILD_LIST, AtnPartyListProc, nullptr, nullptr);

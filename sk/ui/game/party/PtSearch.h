@@ -100,8 +100,8 @@ struct PtSearchPageNotify {
 enum : uint32_t { PT_SEARCH_NOTIFY_DEFAULT = 6, PT_SEARCH_NOTIFY_SELECTION = 7 };
 
 // Where the henchmen page finds the henchmen of the outpost, one agent by
-// one from *cursor 0 (false after the last); none while no module keeps
-// them.
+// one from *cursor 0 (false after the last); the character client's
+// (CharCliHenchmanEnum) unless another is set, and again after null.
 void PtSearchSetHenchmanSource(bool (*next)(uint32_t* cursor, uint32_t* agent));
 bool PtSearchNextHenchman(uint32_t* cursor, uint32_t* agent);
 

@@ -13,6 +13,7 @@
 #include "engine/controls/CtlTextMl.h"
 #include "engine/text/Text.h"
 #include "net/const/ConstFilterChat.h"
+#include "sk/char/CharCli.h"
 #include "sk/lang/Lang.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/pref/Pref.h"
@@ -368,7 +369,7 @@ private:
     bool     m_tip = false, m_selected = false;
 };
 
-bool (*s_henchmen)(uint32_t*, uint32_t*);
+bool (*s_henchmen)(uint32_t*, uint32_t*) = CharCliHenchmanEnum;
 
 }  // namespace
 
@@ -455,7 +456,7 @@ bool PtSearchIsFiltered(bool region2, bool hasRequest, bool showAll, uint32_t la
     return region2 && !hasRequest && !showAll && language != ownLanguage;
 }
 
-void PtSearchSetHenchmanSource(bool (*next)(uint32_t*, uint32_t*)) { s_henchmen = next; }
+void PtSearchSetHenchmanSource(bool (*next)(uint32_t*, uint32_t*)) { s_henchmen = next ? next : CharCliHenchmanEnum; }
 
 bool PtSearchNextHenchman(uint32_t* cursor, uint32_t* agent) { return s_henchmen && s_henchmen(cursor, agent); }
 

@@ -690,6 +690,10 @@ private:
         } else {
             profession = Copy(GmAgentFormatProfessionOfAgent(m_id, true));
             name = Copy(CharCliAgentGetName(m_id));
+            if (name.empty()) {
+                LogMsg(2, "Party search: henchman %u has no name; shown as unknown", m_id);
+                name = Copy(TextEncodeId(3));
+            }
         }
         return Copy(TextEncode(1222, {TextParam(TEXT_PARAM_CODED1, profession.c_str()),
                                       TextParam(TEXT_PARAM_CODED1 + 1, name.c_str())}));

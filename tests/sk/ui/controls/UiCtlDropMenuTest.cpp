@@ -281,3 +281,46 @@ TEST_F(UiCtlDropMenuTest, ARefillFillsAnOpenListAndLeavesAClosedMenuAlone) {
     FrameSendMsg(menu, UICTLDROPMENU_MSG_REFILL, nullptr, nullptr);
     EXPECT_TRUE(s_notes.empty());
 }
+
+namespace {
+
+std::vector<std::pair<uint32_t, uint32_t>> s_parts;   // {kind, value} of each part drawn
+
+// Draws the backgrounds itself; the other parts keep the toggle's colours.
+uint32_t RecordingImageProc(const FrameMsgHdr* hdr, void* param, void* result) {
+    if (hdr->msgId == FRAME_MSG_ADD_RECT && param) {
+        const FrameAddRectMsg* add = (const FrameAddRectMsg*)param;
+        s_parts.push_back({add->kind, add->value});
+        if (add->kind == UICTLMENUTOGGLE_PART_OPEN_BACKGROUND || add->kind == UICTLMENUTOGGLE_PART_CLOSED_BACKGROUND)
+            return 1;
+    }
+    return FrameDefProc(hdr, param, result);
+}
+
+}  // namespace
+
+// The image procedure is added to the button once and sees every part the
+// toggle paints, open and closed, with the button's value.
+TEST_F(UiCtlDropMenuTest, AnImageProcedureDrawsTheButtonsParts) {
+    s_parts.clear();
+    FrameSendMsg(menu, UICTLDROPMENU_MSG_SET_IMAGE_PROC, (void*)RecordingImageProc, nullptr);
+    FrameSendMsg(menu, UICTLDROPMENU_MSG_SET_IMAGE_PROC, (void*)UiCtlTipProc, nullptr);
+    EXPECT_TRUE(FrameHasClass(button, RecordingImageProc));
+    EXPECT_TRUE(FrameHasClass(button, UiCtlMenuToggleProc));
+    EXPECT_FALSE(FrameHasClass(button, UiCtlTipProc)) << "one image procedure a menu";
+    auto paint = [&] {
+        s_parts.clear();
+        FramePaintMsg msg = {0x7, {0, 0, 24, 24}, {0, 0, 24, 24}};
+        FrameMsgDispatch(FrameLookup(button), FRAME_MSG_PAINT, &msg, nullptr);
+        return s_parts;
+    };
+    using Parts = std::vector<std::pair<uint32_t, uint32_t>>;
+    EXPECT_EQ((Parts{{UICTLMENUTOGGLE_PART_CLOSED_BACKGROUND, 0}, {UICTLMENUTOGGLE_PART_CLOSED_ICON, 3}}), paint());
+    FrameSendMsg(button, UICTLMENUTOGGLE_MSG_SET_HOVER, (void*)1, nullptr);
+    EXPECT_EQ((Parts{{UICTLMENUTOGGLE_PART_CLOSED_BACKGROUND, 0},
+                     {UICTLMENUTOGGLE_PART_CLOSED_ICON, 3},
+                     {UICTLMENUTOGGLE_PART_HIGHLIGHT, 0}}),
+              paint());
+    Click();
+    EXPECT_EQ((Parts{{UICTLMENUTOGGLE_PART_OPEN_BACKGROUND, 0}, {UICTLMENUTOGGLE_PART_OPEN_ICON, 3}}), paint());
+}

@@ -347,3 +347,41 @@ TEST_F(ObGameTest, TheCardAddsAMinuteAtTheFirstTickAfterAFullMinute) {
 }
 
 }  // namespace
+
+// Events name their categories and entries from the event table; an event
+// the table does not name shows its number.
+TEST_F(ObGameTest, EventsAreNamedByTheirTableElseByTheirNumber) {
+    auto number = [](uint32_t e) { return GmCoded(TextEncode(2670, {TextParam(TEXT_PARAM_NUM1, e)})); };
+    auto named = [](uint32_t text) { return GmCoded(TextEncodeId(text)); };
+    const struct {
+        uint32_t     event;
+        std::wstring category, name;
+    } cases[] = {
+        {5, named(2663), named(6114)}, {9, named(2663), number(9)},     {0, number(0), number(0)},
+        {100, named(6118), named(6118)}, {30, number(30), number(30)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.category, ObGameGetCategoryName(Game(1, 0, c.event, 0))) << c.event;
+        EXPECT_EQ(c.name, ObGameGetEventName(Game(1, 0, c.event, 0))) << c.event;
+    }
+
+    // A special event's entry: its event line by name, placed by the entry's
+    // form where the form has a control for it, by the entry elsewhere.
+    const uint32_t   scratch = FrameCreate(0, 0, 0x7701, FrameDefProc, nullptr, nullptr);
+    const FormControl event = {OB_ENTRY_CHILD_EVENT, 100, 0, 50, 14, FORM_CTL_LEFT | FORM_CTL_TOP, 0, 0};
+    FrameDefineForm(scratch, L"ObGameEntry-SpecialEvent", 300, 28, 1, &event);
+    FrameDestroy(scratch);
+    Open({Game(41, 0, 5, 3)});
+    Relist({Game(41, 0, 5, 3)});
+    const uint32_t entry = Entry(0, 41);
+    ASSERT_TRUE(entry);
+    TArray<wchar_t> coded;
+    CtlTextGetCodedText(FrameGetChild(entry, OB_ENTRY_CHILD_EVENT), &coded);
+    EXPECT_EQ(named(6114), std::wstring(coded.Count() ? coded.Ptr() : L""));
+    FrameSetRect(m_window, {0, 0}, {400, 460});
+    FrameRectLayoutPass();
+    const FrameRect line = FrameGetRect(FrameGetChild(entry, OB_ENTRY_CHILD_EVENT));
+    const FrameRect title = FrameGetRect(FrameGetChild(entry, OB_ENTRY_CHILD_TITLE));
+    EXPECT_EQ(50.0f, line.right - line.left) << "the form's width";
+    EXPECT_GT(title.right - title.left, 100.0f) << "the title, without a control, fills the entry";
+}

@@ -270,6 +270,11 @@ TEST_F(AtnWindowTest, ThePollAsksEveryFiveSecondsOnlyWhileThePartiesPageShows) {
     // The sort menu's choice is kept in its value preference.
     FrameNotifyParent(PageChild(ATN_PAGE_CHILD_SORT), UICTLDROPMENU_NOTIFY_CHOSEN, ATN_SORT_PLAIN, 0);
     EXPECT_EQ(ATN_SORT_PLAIN, PrefGetValue(PREF_VALUE_AUTO_TOURN_PARTY_SORT));
+    // Its button is drawn by the page's art, a 24 x 24 square in any room.
+    uint32_t button = 0;
+    FrameSendMsg(PageChild(ATN_PAGE_CHILD_SORT), UICTLDROPMENU_MSG_GET_BUTTON, nullptr, &button);
+    const FrameSize side = FrameMeasureSize(button, {10, 50});
+    EXPECT_EQ((std::vector<float>{24, 24}), (std::vector<float>{side.width, side.height}));
     // Back on the list no request goes out.
     FrameNotifyParent(PageChild(ATN_PAGE_CHILD_BACK), CTLBTN_NOTIFY_CLICKED, 0, 0);
     EXPECT_TRUE(FrameIsShown(Page(ATN_WINDOW_CHILD_LIST)));

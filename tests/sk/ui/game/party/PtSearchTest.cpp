@@ -459,4 +459,32 @@ TEST_F(PtSearchTest, TheLastHenchmanLeavingTheOutpostTurnsAwayFromItsPage) {
     PtSearchSetHenchmanSource(nullptr);
 }
 
+// With no other source set the page lists the character client's henchmen
+// of the outpost, in the order the server listed them, and takes later
+// arrivals at the end.
+TEST_F(PtSearchTest, TheHenchmenPageListsTheCharacterClientsHenchmenOfTheOutpost) {
+    PtSearchSetHenchmanSource(nullptr);
+    HenchmanAvailableSet(71, 1);
+    HenchmanAvailableSet(70, 1);
+    GmContextGet()->partySearchTab = PT_SEARCH_LIST_HENCHMEN;
+    Open();
+    const uint32_t pages = Button(PT_SEARCH_CHILD_PAGES);
+    ASSERT_TRUE(CtlPageIsPageEnabled(pages, PT_SEARCH_LIST_HENCHMEN));
+    const uint32_t list = CtlViewGetPage(FrameGetChild(CtlPageGetPageFrame(pages, PT_SEARCH_LIST_HENCHMEN), 0));
+    auto items = [list] {
+        Words ids;
+        for (uint32_t id = CtlFrameListGetRelatedItem(list, CTL_FRAMELIST_FIRST, 0, nullptr); id;
+             id = CtlFrameListGetRelatedItem(list, CTL_FRAMELIST_AFTER, id, nullptr))
+            ids.push_back(id);
+        return ids;
+    };
+    EXPECT_EQ((Words{71, 70}), items());
+    uint32_t agent = 72;
+    HenchmanAvailableSet(agent, 1);
+    FrameBroadcastMsg(UI_MSG_HENCHMAN_AVAILABLE_ADDED, &agent, nullptr);
+    EXPECT_EQ((Words{71, 70, 72}), items());
+    for (uint32_t a : {70u, 71u, 72u})
+        HenchmanAvailableSet(a, 0);
+}
+
 }  // namespace
