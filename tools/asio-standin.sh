@@ -2,8 +2,8 @@
 # Usage: tools/asio-standin.sh BUILD_DIR
 # Registers the stand-in ASIO driver (BUILD_DIR/bin/asio/AsioStandIn.dll) in
 # the prefix of tools/test-env.sh, as the first driver of "software\asio", so
-# that Sk.exe -sndasio plays through it. The driver appends what it plays to
-# the raw file named by SK_ASIO_STANDIN_RAW (16-bit stereo, 44100 Hz).
+# that Sk.exe -sndasio plays through it. The driver writes what it plays to
+# the WAV named by SK_ASIO_STANDIN_WAV (16-bit stereo, 44100 Hz).
 set -u
 build=$(cd "$1" && pwd)
 wine64=/usr/lib/wine/wine64

@@ -66,12 +66,11 @@ fi
 files=$(sed -n 's/^file server listening on \(127\.0\.0\.1:[0-9]*\).*/\1/p' "$log" | head -n 1)
 program=$("$WINE64" winepath -w "$build/bin/Sk.exe" 2>/dev/null)
 "$WINE64" reg add 'HKCU\Software\Corvane\Skarnhold' /v Path /t REG_SZ /d "$program" /f >/dev/null 2>&1
-# -sndasio: the stand-in ASIO driver plays, into BUILD_DIR/asio-standin.raw
-# (16-bit stereo, 44100 Hz; `play -t raw -r 44100 -e signed -b 16 -c 2` plays it).
+# -sndasio: the stand-in ASIO driver plays, into the WAV BUILD_DIR/asio-standin.wav
+# (16-bit stereo, 44100 Hz; its sizes are fixed up at every buffer switch).
 for a in "$@"; do
   if [ "$a" = -sndasio ] && bash "$tools/asio-standin.sh" "$build"; then
-    : > "$build/asio-standin.raw"
-    export SK_ASIO_STANDIN_RAW="Z:$(printf '%s' "$build/asio-standin.raw" | tr '/' '\\')"
+    export SK_ASIO_STANDIN_WAV="Z:$(printf '%s' "$build/asio-standin.wav" | tr '/' '\\')"
   fi
 done
 bash "$tools/wine-run.sh" "$build/bin/Sk.exe" "-authsrv=127.0.0.1:$port" "-filesrv=$files" "$@"

@@ -6,9 +6,12 @@
 // Unconfigured (no class listed, as in a program that is not a test) it is a
 // playing driver: two inputs and two outputs of 32-bit samples, 512 frames
 // at 44100 Hz, a thread of its own switching the halves in real time, and
-// outputs 0 and 1 appended as 16-bit stereo to the raw file the environment
-// variable SK_ASIO_STANDIN_RAW names (nothing is written without it).
+// outputs 0 and 1 written as a 16-bit stereo 44100 Hz WAV to the file the
+// environment variable SK_ASIO_STANDIN_WAV names (nothing is written without
+// it); the header's sizes are fixed up after every switch and at the stop.
 #include "AsioStandIn.h"
+
+#include "tests/support/SupportWav.h"
 
 #include <windows.h>
 #include <objbase.h>
@@ -47,7 +50,8 @@ AsioStandInClass* ClassOf(REFCLSID id) {
 struct Player {
     HANDLE  thread = nullptr;
     HANDLE  stop = nullptr;
-    FILE*   raw = nullptr;
+    FILE*   wav = nullptr;
+    uint32_t dataBytes = 0;
     long    frames = 0;
     int64_t position = 0;
 };
@@ -56,7 +60,7 @@ Player s_player;
 
 void WriteOutputs(long half) {
     Aural::AsioBufferRecord* r = s_state.records;
-    if (!s_player.raw || !r || s_state.createdCount < 4)
+    if (!s_player.wav || !r || s_state.createdCount < 4)
         return;
     const int32_t* left = (const int32_t*)r[2].halves[half];
     const int32_t* right = (const int32_t*)r[3].halves[half];
@@ -64,9 +68,12 @@ void WriteOutputs(long half) {
     for (long j = 0; j < s_player.frames; ++j) {
         frame[0] = (int16_t)(left[j] >> 16);
         frame[1] = (int16_t)(right[j] >> 16);
-        fwrite(frame, sizeof(frame), 1, s_player.raw);
+        if (s_player.dataBytes > 0xFFFFFFFFu - 60 - sizeof(frame))
+            break;  // a WAV holds at most 4 GiB
+        if (fwrite(frame, sizeof(frame), 1, s_player.wav) == 1)
+            s_player.dataBytes += sizeof(frame);
     }
-    fflush(s_player.raw);
+    SupportWavHeader(s_player.wav, 2, 44100, s_player.dataBytes);
 }
 
 DWORD WINAPI Play(void*) {
@@ -93,9 +100,9 @@ void StartPlayer(long frames) {
         return;
     s_player.frames = frames;
     char path[MAX_PATH];
-    DWORD n = GetEnvironmentVariableA("SK_ASIO_STANDIN_RAW", path, sizeof(path));
-    if (n > 0 && n < sizeof(path))
-        s_player.raw = fopen(path, "ab");
+    DWORD n = GetEnvironmentVariableA("SK_ASIO_STANDIN_WAV", path, sizeof(path));
+    if (n > 0 && n < sizeof(path) && (s_player.wav = fopen(path, "wb")) != nullptr)
+        SupportWavHeader(s_player.wav, 2, 44100, 0);
     s_player.stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     s_player.thread = CreateThread(nullptr, 0, Play, nullptr, 0, nullptr);
 }
@@ -107,8 +114,10 @@ void StopPlayer() {
     WaitForSingleObject(s_player.thread, INFINITE);
     CloseHandle(s_player.thread);
     CloseHandle(s_player.stop);
-    if (s_player.raw)
-        fclose(s_player.raw);
+    if (s_player.wav) {
+        SupportWavHeader(s_player.wav, 2, 44100, s_player.dataBytes);
+        fclose(s_player.wav);
+    }
     s_player = Player();
 }
 

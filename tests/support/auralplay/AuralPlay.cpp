@@ -5,7 +5,13 @@
 //   AuralPlay.exe --list
 //   AuralPlay.exe [--out FILE.wav | --output NAME] [--hardware] [--spectrum] [--profile] INPUT.wav
 //                 [EFFECT[:INDEX=VALUE,...]]...
+//   AuralPlay.exe [--output NAME] --record SECONDS OUT.wav [INPUT.wav]
 //
+// --record records SECONDS (1-600) of the output's first capture driver
+// (DirectSound unless --output names another; under tools/test-env.sh the
+// null sink's monitor) into a sample and writes it to OUT.wav as 16-bit
+// stereo 44100 Hz, in the WAV writer's layout; INPUT.wav, when given, loops
+// on the output meanwhile.
 // --spectrum prints the voice's loudest frequency twice a second; --profile
 // starts the profiling server (port 9264 on the loopback address) for a tool.
 // --output plays on the named output: dsound, winmm, wasapi, asio or openal
@@ -30,11 +36,14 @@
 
 #include "External/Src/Aural/src/aural_channeli.h"
 #include "External/Src/Aural/src/aural_channelreal.h"
+#include "External/Src/Aural/src/aural.h"
+#include "External/Src/Aural/src/aural_format.h"
 #include "External/Src/Aural/src/aural_dspi.h"
 #include "External/Src/Aural/src/aural_output.h"
 #include "External/Src/Aural/src/aural_pluginfactory.h"
 #include "External/Src/Aural/src/aural_soundi.h"
 #include "External/Src/Aural/src/aural_systemi.h"
+#include "tests/support/SupportWav.h"
 
 #include <windows.h>
 
@@ -133,7 +142,8 @@ int Usage() {
     fprintf(stderr,
             "usage: AuralPlay.exe --list\n"
             "       AuralPlay.exe [--out FILE.wav | --output NAME] [--hardware] [--spectrum] [--profile] INPUT.wav\n"
-            "                     [EFFECT[:INDEX=VALUE,...]]...\n");
+            "                     [EFFECT[:INDEX=VALUE,...]]...\n"
+            "       AuralPlay.exe [--output NAME] --record SECONDS OUT.wav [INPUT.wav]\n");
     return 2;
 }
 
@@ -150,6 +160,98 @@ void PrintPeak(ChannelI* channel, float rate) {
     printf("peak %.0f Hz (%.3f)\n", peak * rate / 2048.0f, bins[peak]);
 }
 
+// Records `seconds` of capture driver 0 into a sample and writes it to
+// `path`. The sample does not loop, so the recording ends by itself when it
+// is full; the write position is followed too, as some capture devices wrap
+// anyway. A recording that makes no progress for 10 s is an error.
+int Record(SystemI* system, int seconds, const char* path, const char* input) {
+    const int               rate = 44100, channels = 2;
+    const unsigned int      frames = (unsigned int)(seconds * rate);
+    AURAL_CREATESOUNDEXINFO info;
+    memset(&info, 0, sizeof(info));
+    info.size = (int)sizeof(info);
+    info.length = frames * channels * 2;
+    info.numChannels = channels;
+    info.defaultFrequency = rate;
+    info.format = AURAL_FORMAT_PCM16;
+    SoundI* target = nullptr;
+    AURAL_RESULT result = system->createSound(nullptr, AURAL_MODE_SOFTWARE | AURAL_MODE_2D | AURAL_MODE_OPEN_USER |
+                                                           AURAL_MODE_LOOP_OFF,
+                                              &info, &target);
+    if (result != AURAL_RESULT_OK) {
+        fprintf(stderr, "AuralPlay: no sample to record into (result %d)\n", (int)result);
+        return 1;
+    }
+    SoundI* sound = nullptr;
+    if (input) {
+        result = system->createSound(input, AURAL_MODE_2D | AURAL_MODE_LOOP_NORMAL | AURAL_MODE_SOFTWARE, nullptr,
+                                     &sound);
+        if (result != AURAL_RESULT_OK) {
+            fprintf(stderr, "AuralPlay: %s does not open (result %d)\n", input, (int)result);
+            target->release(true);
+            return 1;
+        }
+        system->playSound(AURAL_CHANNEL_FREE, sound, false, nullptr);
+    }
+    if ((result = system->recordStart(0, target, false)) != AURAL_RESULT_OK) {
+        fprintf(stderr, "AuralPlay: the recording does not start (result %d)\n", (int)result);
+        if (sound)
+            sound->release(true);
+        target->release(true);
+        return 1;
+    }
+    uint64_t     recorded = 0;
+    unsigned int last = 0;
+    auto         moved = std::chrono::steady_clock::now();
+    bool         stalled = false;
+    while (recorded < frames) {
+        system->update();
+        bool         recording = false;
+        unsigned int position = 0;
+        system->getRecordPosition(&position);
+        if (system->isRecording(&recording) != AURAL_RESULT_OK || !recording) {
+            recorded = frames;
+            break;
+        }
+        if (position != last) {
+            recorded += position > last ? position - last : frames - last + position;
+            last = position;
+            moved = std::chrono::steady_clock::now();
+        }
+        else if (std::chrono::steady_clock::now() - moved > std::chrono::seconds(10)) {
+            stalled = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    system->recordStop();
+    if (sound)
+        sound->release(true);
+    int   rc = 1;
+    FILE* file = stalled ? nullptr : fopen(path, "wb");
+    void *       p1 = nullptr, *p2 = nullptr;
+    unsigned int n1 = 0, n2 = 0;
+    if (stalled)
+        fprintf(stderr, "AuralPlay: the recording stopped moving\n");
+    else if (!file)
+        fprintf(stderr, "AuralPlay: %s does not open for writing\n", path);
+    else if (target->lock(0, info.length, &p1, &p2, &n1, &n2) != AURAL_RESULT_OK)
+        fprintf(stderr, "AuralPlay: the recorded sample does not lock\n");
+    else {
+        bool ok = SupportWavHeader(file, channels, rate, 0) && fwrite(p1, 1, n1, file) == n1 &&
+                  (!p2 || fwrite(p2, 1, n2, file) == n2) && SupportWavHeader(file, channels, rate, n1 + n2);
+        target->unlock(p1, p2, n1, n2);
+        if (ok)
+            rc = 0;
+        else
+            fprintf(stderr, "AuralPlay: %s: write failed\n", path);
+    }
+    if (file && fclose(file) != 0)
+        rc = 1;
+    target->release(true);
+    return rc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,6 +262,8 @@ int main(int argc, char** argv) {
     bool                     hardware = false;
     unsigned int             flags    = 0;
     int                      output   = 0;
+    int                      recordSeconds = 0;
+    const char*              recordPath    = nullptr;
     std::vector<std::string> chain;
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--list"))
@@ -170,6 +274,12 @@ int main(int argc, char** argv) {
             spectrum = true;
         else if (!strcmp(argv[i], "--profile"))
             flags |= 0x20;
+        else if (!strcmp(argv[i], "--record") && i + 2 < argc) {
+            recordSeconds = atoi(argv[++i]);
+            recordPath = argv[++i];
+            if (recordSeconds < 1 || recordSeconds > 600)
+                return Usage();
+        }
         else if (!strcmp(argv[i], "--out") && i + 1 < argc)
             out = argv[++i];
         else if (!strcmp(argv[i], "--output") && i + 1 < argc) {
@@ -181,8 +291,12 @@ int main(int argc, char** argv) {
         else
             chain.push_back(argv[i]);
     }
-    if (!list && !input)
+    if (!list && !input && !recordPath)
         return Usage();
+    if (recordPath && (out || list))
+        return Usage();
+    if (recordPath && !output)
+        output = AURAL_OUTPUTTYPE_DSOUND;
 
     System* handle = nullptr;
     if (System_Create(&handle) != AURAL_RESULT_OK)
@@ -201,6 +315,11 @@ int main(int argc, char** argv) {
         List(system);
         system->release();
         return 0;
+    }
+    if (recordPath) {
+        int rc = Record(system, recordSeconds, recordPath, input);
+        system->release();
+        return rc;
     }
 
     std::vector<DSPI*> units;

@@ -48,10 +48,10 @@ files_pid=""
 trap '[ -n "$rec" ] && kill "$rec" 2>/dev/null; [ -n "$files_pid" ] && kill "$files_pid" 2>/dev/null; end_copies; rm -rf "$out"' EXIT
 if [ -n "${SK_ASIO_STANDIN:-}" ]; then
   # With SK_ASIO_STANDIN set (Sk.exe -sndasio) the stand-in ASIO driver writes
-  # what it plays, in the same format, instead of the sink's monitor.
+  # what it plays, as a WAV of the same format, instead of the sink's monitor.
   bash "$src/tools/asio-standin.sh" "$SK_BUILD_DIR" || exit 1
   : >"$out/rec.raw"
-  export SK_ASIO_STANDIN_RAW="Z:$(printf '%s' "$out/rec.raw" | tr '/' '\\')"
+  export SK_ASIO_STANDIN_WAV="Z:$(printf '%s' "$out/rec.raw" | tr '/' '\\')"
 else
   parec -d sknull.monitor --raw --format=s16le --rate=44100 --channels=2 --latency-msec=20 >"$out/rec.raw" &
   rec=$!
@@ -121,6 +121,19 @@ sleep 0.3
 kill "$rec" 2>/dev/null
 wait "$rec" 2>/dev/null
 [ "$rc" -eq 0 ] || { echo "capture-tone: the program failed ($rc)" >&2; exit 1; }
+if [ -n "${SK_ASIO_STANDIN:-}" ]; then
+  # The stand-in's WAV: the 16-bit stereo 44100 Hz header, its sizes fixed up
+  # at least as far as the last buffer switch before the program ended.
+  python3 - "$out/rec.raw" <<'PY' || { echo "capture-tone: the stand-in's WAV header is wrong" >&2; exit 1; }
+import struct, sys
+d = open(sys.argv[1], 'rb').read()
+tag, channels, rate = struct.unpack_from('<HHI', d, 20)
+size = struct.unpack_from('<I', d, 64)[0]
+held = len(d) - 68
+sys.exit(0 if d[:4] == b'RIFF' and d[60:64] == b'data' and (tag, channels, rate) == (1, 2, 44100) and
+         struct.unpack_from('<I', d, 4)[0] == size + 60 and 0 < size <= held < size + 512 * 4 else 1)
+PY
+fi
 if [ "$seconds" = 0 ]; then
   python3 "$src/tests/engine/sound/ds/tone_check.py" "$out/rec.raw" "$hz" "$side"
 else

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """tone_check.py RAW HZ[,HZ...] SIDE [TAIL]: checks a 44100 Hz stereo s16le
-recording (its last TAIL seconds when given; -q prints nothing).
+recording, raw or a WAV (its "data" chunk; a header whose sizes are not yet
+written reads to the end of the file), its last TAIL seconds when given; -q
+prints nothing.
 
 Every HZ must stand out of the spectrum of the louder channel (a peak within
 3 Hz of it, at least ten times the median level), the recording must not be
@@ -19,13 +21,26 @@ def goertzel(samples, rate, hz):
     return math.sqrt(max(s1 * s1 + s2 * s2 - k * s1 * s2, 0.0)) / len(samples)
 
 
+def wav_data(data):
+    """The samples of a WAV's "data" chunk; other bytes as they are."""
+    if data[:4] != b'RIFF' or data[8:12] != b'WAVE':
+        return data
+    at = 12
+    while at + 8 <= len(data):
+        size = int.from_bytes(data[at + 4:at + 8], 'little')
+        if data[at:at + 4] == b'data':
+            return data[at + 8:] if size == 0 else data[at + 8:at + 8 + size]
+        at += 8 + size + (size & 1)
+    return b''
+
+
 def main():
     quiet = '-q' in sys.argv
     args = [a for a in sys.argv[1:] if a != '-q']
     raw, wanted, side = args[0], [float(h) for h in args[1].split(',')], args[2]
     tail = float(args[3]) if len(args) > 3 else 0.0
     with open(raw, 'rb') as f:
-        raw_bytes = f.read()
+        raw_bytes = wav_data(f.read())
     frames = len(raw_bytes) // 4
     if tail:
         frames_kept = min(frames, int(tail * 44100))
