@@ -58,6 +58,7 @@ bench: deps $(BUILD64)/build.ninja
 	bash tools/build-mikmod-ref.sh $(BUILD64)
 	bash tools/build-samplerate-ref.sh $(BUILD64)
 	bash tools/build-sox-ref.sh $(BUILD64)
+	bash tools/build-fftw-ref.sh $(BUILD64)
 	bash tools/build-meshopt-ref.sh $(BUILD64)
 	cmake -S . -B $(BUILD64)
 	cmake --build $(BUILD64) -j $(JOBS) --target all mp3_bench_streams

@@ -6,15 +6,6 @@ namespace Aural {
 
 namespace {
 
-unsigned int ReverseBits(unsigned int value, int bits) {
-    unsigned int result = 0;
-    for (int i = 0; i < bits; ++i) {
-        result = (result << 1) | (value & 1u);
-        value >>= 1;
-    }
-    return result;
-}
-
 int Log2(int length) {
     int bits = 0;
     while ((1 << bits) < length)
@@ -50,12 +41,20 @@ void DSPFFT::process(int bits) {
     int half   = length / 2;
     int groups = 1;
     for (int stage = 0; stage < bits; ++stage) {
+        // Group g turns by the bit reversal of 2g over `bits` bits, which is
+        // g reversed over bits - 1: counted along with g.
+        unsigned int r = 0;
         for (int g = 0; g < groups; ++g) {
             int          start = g * 2 * half;
-            unsigned int r     = ReverseBits((unsigned int)(start / half), bits);
             float        x     = (float)r / (float)length;
             float        c     = cosine(x);
             float        d     = sine(x);
+            unsigned int bit   = (unsigned int)length >> 2;
+            while (bit && (r & bit)) {
+                r ^= bit;
+                bit >>= 1;
+            }
+            r |= bit;
             for (int k = start; k < start + half; ++k) {
                 Complex p = mWork[k];
                 Complex q = mWork[k + half];
@@ -93,10 +92,19 @@ AURAL_RESULT DSPFFT::getSpectrum(const float* history, unsigned int startFrame, 
             frame = 0;
     }
     process(bits);
+    // The bins come out in bit-reversed order: the reversed index is
+    // counted along with i instead of reversed afresh for every bin.
+    unsigned int reversed = 0;
     for (int i = 0; i < length / 2; ++i) {
-        const Complex& x         = mWork[ReverseBits((unsigned int)i, bits)];
+        const Complex& x         = mWork[reversed];
         float          magnitude = std::sqrt(x.re * x.re + x.im * x.im) * 2.5f;
         magnitudes[i]            = magnitude > 1.0f ? 1.0f : magnitude;
+        unsigned int bit = (unsigned int)length >> 1;
+        while (reversed & bit) {
+            reversed ^= bit;
+            bit >>= 1;
+        }
+        reversed |= bit;
     }
     return AURAL_RESULT_OK;
 }

@@ -85,6 +85,25 @@ TEST(AuralFFT, ASineOnABinPeaksThereAndLoudBinsAreClamped) {
         ASSERT_LE(v, 1.0f);
 }
 
+TEST(AuralFFT, EveryLengthOrdersItsBinsAsADirectTransform) {
+    std::unique_ptr<DSPFFT> fft(new DSPFFT());
+    for (int n = 128; n <= DSPFFT::kMaxLength; n *= 2) {
+        std::vector<float> history(n), out(n / 2);
+        for (int i = 0; i < n; ++i)
+            history[i] = LeafSample(5, (uint64_t)i, 0) * 0.8f;
+        ASSERT_EQ(AURAL_RESULT_OK, fft->getSpectrum(history.data(), 0, n, out.data(), n, 0, 1, 0));
+        // Bins near both ends and odd ones between, where a wrong bit order shows.
+        for (int k : {0, 1, 2, 3, n / 8 + 1, n / 4 - 1, n / 4 + 3, n / 2 - 2, n / 2 - 1}) {
+            double re = 0, im = 0;
+            for (int i = 0; i < n; ++i) {
+                re += history[i] * std::cos(6.283185307179586 * k * i / n) / n;
+                im -= history[i] * std::sin(6.283185307179586 * k * i / n) / n;
+            }
+            ASSERT_NEAR(std::min(1.0, std::sqrt(re * re + im * im) * 2.5), out[k], 2e-4) << n << " " << k;
+        }
+    }
+}
+
 TEST(AuralFFT, ReadsOneChannelOfInterleavedFramesAcrossTheRingsEnd) {
     std::unique_ptr<DSPFFT> fft(new DSPFFT());
     // Two channels, 3000 frames; the 1024 read start 100 frames before the
