@@ -23,30 +23,17 @@ HGrTexture CreateBlank(uint32_t blitId) {
 // Draws the piece file over the texture of the blit id, made at the first
 // piece; false when there is no such picture to draw.
 bool DrawPiece(HGrTexture* texture, uint32_t blitId, uint32_t fileId) {
-    if (!ArchiveHasDefault() || !FileExists(nullptr, fileId, 0))
+    std::vector<uint32_t> argb;
+    uint32_t              width = 0, height = 0;
+    if (!CompositeLoadPictureArgb(fileId, &argb, &width, &height))
         return false;
-    wchar_t name[FILE_ID_MAX_PATH];
-    EmbedArchiveFileId(fileId, 0, name);
-    ImgBits   bits    = nullptr;
-    uint32_t* palette = nullptr;
-    EGrFormat format  = GR_FORMATS;
-    Coord2u   dims    = {0, 0};
-    uint32_t  levels  = 0;
-    if (!GrImageLoadFile(name, &bits, &palette, &format, &dims, &levels) || !dims.x || !dims.y) {
-        GrImageFree(bits);
-        return false;
-    }
-    // Blending wants plain pixels: every piece is drawn from ARGB.
-    ImgBits argb = GrImageAlloc(GR_FORMAT_ARGB8888, dims, 1, nullptr);
-    GrImageBlt(argb, nullptr, GR_FORMAT_ARGB8888, bits, palette, format, dims, 1, 0);
-    GrImageFree(bits);
     if (!*texture)
         *texture = CreateBlank(blitId);
-    const GrPicture picture = {argb[0], GR_PIXEL_ARGB8888, dims.x, dims.y, dims.x * 4};
+    // Blending wants plain pixels: every piece is drawn from ARGB.
+    const GrPicture picture = {argb.data(), GR_PIXEL_ARGB8888, width, height, width * 4};
     const uint32_t  at[2]   = {0, 0};
-    const uint32_t  rect[4] = {0, 0, dims.x, dims.y};
+    const uint32_t  rect[4] = {0, 0, width, height};
     GrTextureBlt(*texture, at, nullptr, &picture, rect, 0, 1);
-    GrImageFree(argb);
     return true;
 }
 
@@ -82,4 +69,28 @@ bool CompositeBlitAssemble(uint32_t profession, uint32_t sex, HGrTexture out[MOD
 void CompositeBlitCreateBlank(const HGrTexture assembled[MODEL_NUM_TEX_BLITIDS], HGrTexture out[MODEL_NUM_TEX_BLITIDS]) {
     for (uint32_t blit = 0; blit < MODEL_NUM_TEX_BLITIDS; ++blit)
         out[blit] = assembled[blit] && HasSize(blit) ? CreateBlank(blit) : nullptr;
+}
+
+bool CompositeLoadPictureArgb(uint32_t fileId, std::vector<uint32_t>* argb, uint32_t* width, uint32_t* height) {
+    if (!fileId || !ArchiveHasDefault() || !FileExists(nullptr, fileId, 0))
+        return false;
+    wchar_t name[FILE_ID_MAX_PATH];
+    EmbedArchiveFileId(fileId, 0, name);
+    ImgBits   bits    = nullptr;
+    uint32_t* palette = nullptr;
+    EGrFormat format  = GR_FORMATS;
+    Coord2u   dims    = {0, 0};
+    uint32_t  levels  = 0;
+    if (!GrImageLoadFile(name, &bits, &palette, &format, &dims, &levels) || !dims.x || !dims.y) {
+        GrImageFree(bits);
+        return false;
+    }
+    ImgBits converted = GrImageAlloc(GR_FORMAT_ARGB8888, dims, 1, nullptr);
+    GrImageBlt(converted, nullptr, GR_FORMAT_ARGB8888, bits, palette, format, dims, 1, 0);
+    GrImageFree(bits);
+    argb->assign((const uint32_t*)converted[0], (const uint32_t*)converted[0] + (size_t)dims.x * dims.y);
+    GrImageFree(converted);
+    *width  = dims.x;
+    *height = dims.y;
+    return true;
 }

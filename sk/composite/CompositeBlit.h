@@ -13,6 +13,7 @@
 #include "engine/model/Model.h"
 
 #include <cstdint>
+#include <vector>
 
 // The assembled textures, null where there is none; all null (and false)
 // for a profession or sex outside the tables.
@@ -20,3 +21,6 @@ bool CompositeBlitAssemble(uint32_t profession, uint32_t sex, HGrTexture out[MOD
 // For each assembled texture, a blank modifiable texture of its size and
 // format for the model to own and the composite to paint; null elsewhere.
 void CompositeBlitCreateBlank(const HGrTexture assembled[MODEL_NUM_TEX_BLITIDS], HGrTexture out[MODEL_NUM_TEX_BLITIDS]);
+// The archive file's picture as ARGB rows (width x height); false when the
+// default archive lacks the file or it cannot be decoded.
+bool CompositeLoadPictureArgb(uint32_t fileId, std::vector<uint32_t>* argb, uint32_t* width, uint32_t* height);

@@ -47,9 +47,40 @@ void CompositePaintCape(HGrTexture texture, uint32_t reserved, const void* capeR
 // 0: nothing).
 void CompositeAdjustTeamColor(HGrTexture texture, uint32_t team);
 
-// A guild tabard's texture: the 28-byte cape design (null: the default cape)
-// with its emblem for the owner value, with or without a border, its alpha
-// already unpacked. Null when none can be made.
+// A guild's cape design: seven little-endian words, as the guild server
+// sends them. Colours are packed guild colours (id << 4 | brightness).
+enum : uint32_t {
+    COMPOSITE_TABARD_BACKGROUND_COLOR = 0,
+    COMPOSITE_TABARD_PATTERN_COLOR    = 1,
+    COMPOSITE_TABARD_EMBLEM_COLOR     = 2,
+    COMPOSITE_TABARD_PATTERN_GROUP    = 3,  // 0..8: the group's pictures
+    COMPOSITE_TABARD_PATTERN          = 4,  // 0..31: the pattern picture
+    COMPOSITE_TABARD_EMBLEM           = 5,  // the emblem table's row
+    COMPOSITE_TABARD_OVERLAY          = 6,
+    COMPOSITE_TABARD_WORDS            = 7,
+};
+
+// A tabard's layers, each width x height ARGB (null: none). The ground is
+// tinted by the background colour (opaque white without one), the pattern by
+// the pattern colour and the emblem by the emblem colour; each is laid over
+// the one below by its alpha.
+struct CompositeTabardLayers {
+    const uint32_t* ground  = nullptr;
+    const uint32_t* pattern = nullptr;
+    const uint32_t* emblem  = nullptr;
+};
+// The colour adjustment of a packed guild colour; false (and no change) for a
+// colour outside the table.
+bool CompositeTabardColor(uint32_t packed, float adjust[5]);
+// Tints the pixels by a packed guild colour in place.
+void CompositeTabardTint(uint32_t* pixels, uint32_t width, uint32_t height, uint32_t packedColor);
+void CompositeTabardPaintPixels(const uint32_t design[COMPOSITE_TABARD_WORDS], const CompositeTabardLayers& layers,
+                                uint32_t width, uint32_t height, uint32_t* pixels);
+
+// A guild tabard's texture: the seven-word design (null: the default cape,
+// no emblem), the group's bordered or plain ground, the pattern and the
+// emblem in the design's colours. Rows past the tables are logged and the
+// first rows stand in. Null when none can be made.
 HGrTexture CompositeCreateTabardTexture(const void* cape, uint32_t owner, bool bordered);
 // The picture laid over a tabard in a second pass; null when there is none.
 HGrTexture CompositeLoadTabardOverlay(uint32_t textureFlags);

@@ -1,0 +1,73 @@
+// Guild tabards: the ground, pattern and emblem layers in the design's guild
+// colours.
+#include "sk/composite/CompositeCape.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr uint32_t W = 8, H = 4;
+constexpr uint32_t ART = 0xff806040;  // a coloured picture, so hue shifts show
+
+uint32_t Tinted(uint32_t packed) {
+    uint32_t pixel[16];
+    for (uint32_t& p : pixel)
+        p = ART;
+    CompositeTabardTint(pixel, 4, 4, packed);
+    return pixel[0];
+}
+
+// Ground everywhere; the pattern opaque on the left half; the emblem opaque
+// in the middle two columns of row 1 only.
+std::vector<uint32_t> Paint(uint32_t background, uint32_t pattern, uint32_t emblem) {
+    std::vector<uint32_t> ground(W * H, ART), patternLayer(W * H, ART & 0x00ffffff), emblemLayer(W * H, 0);
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = 0; x < W / 2; ++x)
+            patternLayer[y * W + x] = ART;
+    emblemLayer[1 * W + 3] = emblemLayer[1 * W + 4] = ART;
+    const uint32_t        design[COMPOSITE_TABARD_WORDS] = {background, pattern, emblem, 0, 0, 0, 0};
+    CompositeTabardLayers layers;
+    layers.ground  = ground.data();
+    layers.pattern = patternLayer.data();
+    layers.emblem  = emblemLayer.data();
+    std::vector<uint32_t> pixels(W * H);
+    CompositeTabardPaintPixels(design, layers, W, H, pixels.data());
+    return pixels;
+}
+
+}  // namespace
+
+TEST(CompositeTabard, ColoursLandWhereTheLayersSay) {
+    const uint32_t red = 0x1 << 4 | 8, blue = 0x5 << 4 | 8, gold = 0xa << 4 | 12;
+    ASSERT_NE(Tinted(red), Tinted(blue));
+    ASSERT_NE(Tinted(blue), Tinted(gold));
+    const std::vector<uint32_t> a = Paint(red, blue, gold);
+    EXPECT_EQ(a[0 * W + 0], Tinted(blue)) << "pattern on the left";
+    EXPECT_EQ(a[3 * W + 7], Tinted(red)) << "ground on the right";
+    EXPECT_EQ(a[1 * W + 3], Tinted(gold)) << "emblem over the pattern";
+    EXPECT_EQ(a[1 * W + 4], Tinted(gold)) << "emblem over the ground";
+    EXPECT_EQ(a[2 * W + 4], Tinted(red)) << "no emblem below it";
+    // Another design paints other pixels.
+    const std::vector<uint32_t> b = Paint(blue, red, gold);
+    EXPECT_EQ(b[0], Tinted(red));
+    EXPECT_EQ(b[W - 1], Tinted(blue));
+    EXPECT_NE(a, b);
+}
+
+TEST(CompositeTabard, ColoursOutsideTheTableKeepTheArt) {
+    // A server's word past the colour table is no tint, never an assertion.
+    float adjust[5];
+    for (uint32_t packed : {0x100u, 0xffffffffu}) {
+        EXPECT_FALSE(CompositeTabardColor(packed, adjust)) << packed;
+        EXPECT_EQ(adjust[1], 1.0f);
+        EXPECT_EQ(Tinted(packed), ART);
+    }
+    EXPECT_TRUE(CompositeTabardColor(0x3 << 4 | 2, adjust));
+    // No layers at all: opaque white in the background colour.
+    const uint32_t        design[COMPOSITE_TABARD_WORDS] = {0x1000, 0, 0, 0, 0, 0, 0};
+    std::vector<uint32_t> pixels(W * H);
+    CompositeTabardPaintPixels(design, CompositeTabardLayers{}, W, H, pixels.data());
+    EXPECT_EQ(pixels[5], 0xffffffffu);
+}
