@@ -3495,6 +3495,67 @@ def guild_emblem_art():
 
 ENTRIES += guild_emblem_art()
 
+# --- Guild cape pictures ---------------------------------------------------------------
+# The tabard's ground (two per pattern group, s_guildPattern: bordered, then
+# plain) and its 32 pattern pictures (s_guildBackground) in
+# sk/const/ConstData.cpp, 64 x 64. The client tints each layer by its guild
+# colour: grounds are light and opaque, patterns light where they lie and
+# clear elsewhere, so the background shows through.
+CAPE_SIDE = 64
+CAPE_LIGHT, CAPE_BORDER = (230, 230, 230), (90, 90, 90)
+
+
+def _const_table_ids(name):
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'sk', 'const', 'ConstData.cpp')) as f:
+        text = f.read()
+    start = text.index(name + '[')
+    body = text[text.index('=', start):text.index('};', start)]
+    return [int(v) for v in re.findall(r'\d+', body)]
+
+
+def cape_pattern_covers(index, x, y):
+    """Whether pattern index covers texel (x, y): stripes, bands, checks and
+    diagonals of widths that change with the index."""
+    width = 4 << (index % 4)
+    kind = index // 4
+    if kind == 0:
+        return (x // width) % 2 == 0
+    if kind == 1:
+        return (y // width) % 2 == 0
+    if kind == 2:
+        return (x // width + y // width) % 2 == 0
+    if kind == 3:
+        return ((x + y) // width) % 2 == 0
+    if kind == 4:
+        return ((x - y + CAPE_SIDE) // width) % 2 == 0
+    if kind == 5:
+        return x < CAPE_SIDE // 2 if index % 2 == 0 else y < CAPE_SIDE // 2
+    if kind == 6:
+        return abs(x - CAPE_SIDE // 2) < width
+    return abs(y - CAPE_SIDE // 2) < width
+
+
+def guild_cape_art():
+    out = []
+    groups = _const_table_ids('s_guildPattern')
+    for i in range(0, len(groups), 2):
+        bordered, plain = groups[i], groups[i + 1]
+        rim = 2 + i // 2
+
+        def ground(x, y, rim=rim):
+            edge = min(x, y, CAPE_SIDE - 1 - x, CAPE_SIDE - 1 - y)
+            return CAPE_BORDER if edge < rim else CAPE_LIGHT
+        out.append((bordered, 'guild cape ground %d, bordered' % (i // 2), atex(CAPE_SIDE, CAPE_SIDE, ground)))
+        out.append((plain, 'guild cape ground %d' % (i // 2), atex(CAPE_SIDE, CAPE_SIDE, lambda x, y: CAPE_LIGHT)))
+    for index, file_id in enumerate(_const_table_ids('s_guildBackground')):
+        out.append((file_id, 'guild cape pattern %d' % index,
+                    atex(CAPE_SIDE, CAPE_SIDE,
+                         lambda x, y, index=index: CAPE_LIGHT if cape_pattern_covers(index, x, y) else None)))
+    return out
+
+
+ENTRIES += guild_cape_art()
+
 ENTRIES.append((0x1045A54, 'battle guide icons: 4 of 64 x 64',
                 flat_art(128, 128, (64, 64), [(150, 60, 40), (60, 110, 160), (200, 170, 60), (120, 70, 150)])))
 # The party search's request icons (sk/ui/game/party/PtSearchEntry.cpp):

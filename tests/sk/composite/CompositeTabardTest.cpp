@@ -2,8 +2,17 @@
 // colours.
 #include "sk/composite/CompositeCape.h"
 
-#include <gtest/gtest.h>
+#include "base/rtl/File.h"
+#include "base/rtl/Handle.h"
+#include "sk/composite/CompositeBlit.h"
+#include "sk/const/Const.h"
+#include "tests/engine/gr/GrTestFiles.h"
 
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -70,4 +79,37 @@ TEST(CompositeTabard, ColoursOutsideTheTableKeepTheArt) {
     std::vector<uint32_t> pixels(W * H);
     CompositeTabardPaintPixels(design, CompositeTabardLayers{}, W, H, pixels.data());
     EXPECT_EQ(pixels[5], 0xffffffffu);
+}
+
+TEST(CompositeTabard, TheDevelopmentArchiveHoldsEveryCapePicture) {
+    grfix::TestArchive();
+    wchar_t own[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, own, MAX_PATH);
+    std::wstring folder = own;
+    folder              = folder.substr(0, folder.find_last_of(L'\\') + 1);
+    std::wstring copy   = grfix::Wide(TestTempDir("TabardDevArchive")) + L"\\Sk.dat";
+    ASSERT_TRUE(CopyFileW((folder + L"Sk.dat").c_str(), copy.c_str(), FALSE)) << "the build makes bin\\Sk.dat";
+    uint32_t error   = 0;
+    HArchive archive = ArchiveOpen(copy.c_str(), FILE_OPEN_READ, &error, nullptr);
+    ASSERT_TRUE(archive);
+    std::thread([archive] { ArchiveSetDefault(archive); }).join();
+    std::vector<uint32_t> argb;
+    uint32_t              width = 0, height = 0;
+    for (uint32_t group = 0; group < CONST_GUILD_PATTERNS; ++group)
+        for (uint32_t k = 0; k < 2; ++k)
+            EXPECT_TRUE(CompositeLoadPictureArgb(ConstGuildGetEmblemPattern(group)[k], &argb, &width, &height))
+                << "group " << group << " picture " << k;
+    for (uint32_t pattern = 0; pattern < CONST_GUILD_BACKGROUNDS; ++pattern) {
+        ASSERT_TRUE(CompositeLoadPictureArgb(ConstGuildGetEmblemBackground(pattern), &argb, &width, &height))
+            << "pattern " << pattern;
+        // Each pattern covers part of the cape and leaves the rest clear.
+        size_t covered = 0;
+        for (uint32_t p : argb)
+            covered += (p >> 24) != 0;
+        EXPECT_GT(covered, 0u) << pattern;
+        EXPECT_LT(covered, argb.size()) << pattern;
+    }
+    HArchive test = grfix::TestArchive();
+    std::thread([test] { ArchiveSetDefault(test); }).join();
+    HandleClose(archive);
 }
