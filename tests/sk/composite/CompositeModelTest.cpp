@@ -17,6 +17,7 @@
 #include "base/rtl/Time.h"
 #include "tests/engine/gr/GrTestDdi.h"
 #include "tests/engine/gr/GrTestFiles.h"
+#include "tests/sk/composite/CompositeDevArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -208,15 +209,7 @@ TEST(CompositeModel, ArmourJoinsTheBodyAtThePoll) {
 }
 
 TEST(CompositeModel, TheDevelopmentArchiveDressesEveryProfessionFromStoredFiles) {
-    grfix::TestArchive();
-    wchar_t own[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, own, MAX_PATH);
-    std::wstring folder = own;
-    folder              = folder.substr(0, folder.find_last_of(L'\\') + 1);
-    std::wstring copy   = grfix::Wide(TestTempDir("CompositeDevArchive")) + L"\\Sk.dat";
-    ASSERT_TRUE(CopyFileW((folder + L"Sk.dat").c_str(), copy.c_str(), FALSE)) << "the build makes bin\\Sk.dat";
-    uint32_t error   = 0;
-    HArchive archive = ArchiveOpen(copy.c_str(), FILE_OPEN_READ, &error, nullptr);
+    HArchive archive = OpenDevArchiveCopy("CompositeDevArchive");
     ASSERT_TRUE(archive);
     std::vector<uint8_t> data = ReadStream(archive, COMPOSITE_DATA_FILE_ID, 0);
     ASSERT_TRUE(CompositeDataLoad(data.data(), (uint32_t)data.size()));

@@ -7,6 +7,7 @@
 #include "sk/composite/CompositeBlit.h"
 #include "sk/const/Const.h"
 #include "tests/engine/gr/GrTestFiles.h"
+#include "tests/sk/composite/CompositeDevArchive.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -82,15 +83,7 @@ TEST(CompositeTabard, ColoursOutsideTheTableKeepTheArt) {
 }
 
 TEST(CompositeTabard, TheDevelopmentArchiveHoldsEveryCapePicture) {
-    grfix::TestArchive();
-    wchar_t own[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, own, MAX_PATH);
-    std::wstring folder = own;
-    folder              = folder.substr(0, folder.find_last_of(L'\\') + 1);
-    std::wstring copy   = grfix::Wide(TestTempDir("TabardDevArchive")) + L"\\Sk.dat";
-    ASSERT_TRUE(CopyFileW((folder + L"Sk.dat").c_str(), copy.c_str(), FALSE)) << "the build makes bin\\Sk.dat";
-    uint32_t error   = 0;
-    HArchive archive = ArchiveOpen(copy.c_str(), FILE_OPEN_READ, &error, nullptr);
+    HArchive archive = OpenDevArchiveCopy("TabardDevArchive");
     ASSERT_TRUE(archive);
     std::thread([archive] { ArchiveSetDefault(archive); }).join();
     std::vector<uint32_t> argb;
