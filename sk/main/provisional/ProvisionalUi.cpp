@@ -10,7 +10,6 @@
 #include "engine/model/Model.h"
 #include "sk/account/AccountCli.h"
 #include "sk/const/ConstText.h"
-#include "sk/const/ConstTime.h"
 #include "sk/main/provisional/NotYet.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/root/UiGame.h"
@@ -22,21 +21,6 @@
 #include "sk/ui/loading/UiLoading.h"
 
 #include <cstring>
-
-// --- Constant tables: elapsed time ----------------------------------------
-
-const wchar_t* ConstTimeFormatElapsed(uint32_t, uint32_t) {
-    NOT_YET("ConstTimeFormatElapsed");
-    return L"";
-}
-const wchar_t* ConstTimeFormatHoursMinutes(uint32_t) {
-    NOT_YET("ConstTimeFormatHoursMinutes");
-    return L"";
-}
-const wchar_t* ConstTimeFormatDayDate(uint64_t) {
-    NOT_YET("ConstTimeFormatDayDate");
-    return L"";
-}
 
 // --- Account client: the current promotion -----------------------------------------
 
