@@ -31,7 +31,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "External/Src/Aural/src/aural_channeli.h"
@@ -43,6 +42,7 @@
 #include "External/Src/Aural/src/aural_pluginfactory.h"
 #include "External/Src/Aural/src/aural_soundi.h"
 #include "External/Src/Aural/src/aural_systemi.h"
+#include "tests/support/TestWait.h"
 #include "tests/support/SupportWav.h"
 
 #include <windows.h>
@@ -200,30 +200,27 @@ int Record(SystemI* system, int seconds, const char* path, const char* input) {
         target->release(true);
         return 1;
     }
+    // The recorder runs at the capture device's pace: wait, looking every
+    // 10 ms, until the sample is full or recording ends, with room for a
+    // machine whose cores are all busy.
     uint64_t     recorded = 0;
     unsigned int last = 0;
-    auto         moved = std::chrono::steady_clock::now();
-    bool         stalled = false;
-    while (recorded < frames) {
-        system->update();
-        bool         recording = false;
-        unsigned int position = 0;
-        system->getRecordPosition(&position);
-        if (system->isRecording(&recording) != AURAL_RESULT_OK || !recording) {
-            recorded = frames;
-            break;
-        }
-        if (position != last) {
-            recorded += position > last ? position - last : frames - last + position;
-            last = position;
-            moved = std::chrono::steady_clock::now();
-        }
-        else if (std::chrono::steady_clock::now() - moved > std::chrono::seconds(10)) {
-            stalled = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const bool   done = TestWaitFor(
+        [&] {
+            system->update();
+            bool         recording = false;
+            unsigned int position = 0;
+            system->getRecordPosition(&position);
+            if (system->isRecording(&recording) != AURAL_RESULT_OK || !recording)
+                return true;
+            if (position != last) {
+                recorded += position > last ? position - last : frames - last + position;
+                last = position;
+            }
+            return recorded >= frames;
+        },
+        std::chrono::milliseconds(seconds * 1000 + TEST_WAIT_MS), std::chrono::milliseconds(10));
+    const bool stalled = !done;
     system->recordStop();
     if (sound)
         sound->release(true);
@@ -358,21 +355,34 @@ int main(int argc, char** argv) {
     // out; into a file it mixes as fast as updates come.
     const uint64_t tailSamples = 2ull * (uint64_t)system->mSoftwareRate;
     uint64_t       tailEnd = 0;
-    for (int n = 0; n < 1000000; ++n) {
+    uint64_t       looks = 0;
+    auto           mixedOut = [&] {
         system->update();
         bool playing = false;
         if (!tailEnd && (!channel || channel->isPlaying(&playing) != AURAL_RESULT_OK || !playing))
             tailEnd = system->mDSPClock + tailSamples;
         if (tailEnd && system->mDSPClock >= tailEnd)
-            break;
-        if (spectrum && !tailEnd && n % (out ? 10 : 50) == 0)
+            return true;
+        if (spectrum && !tailEnd && looks++ % (out ? 10 : 50) == 0)
             PrintPeak(channel, (float)system->mSoftwareRate);
-        if (!out)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return false;
+    };
+    bool ended = false;
+    if (out) {
+        for (int n = 0; n < 1000000 && !ended; ++n)
+            ended = mixedOut();
+    } else {
+        // The sound's own length plus the tail, with room for a busy machine.
+        unsigned int lengthMs = 0;
+        sound->getLength(&lengthMs, AURAL_TIMEUNIT_MS);
+        ended = TestWaitFor(mixedOut, std::chrono::milliseconds((uint64_t)lengthMs + 2000 + TEST_WAIT_MS),
+                            std::chrono::milliseconds(10));
     }
+    if (!ended)
+        fprintf(stderr, "AuralPlay: the sound did not play out\n");
     sound->release(true);
     for (DSPI* unit : units)
         unit->release();
     system->release();
-    return 0;
+    return ended ? 0 : 1;
 }
