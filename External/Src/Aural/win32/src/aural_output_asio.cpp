@@ -10,6 +10,7 @@
 #include "External/Src/Aural/src/aural_format.h"
 #include "External/Src/Aural/src/aural_globals.h"
 #include "External/Src/Aural/src/aural_memory.h"
+#include "External/Src/Aural/src/aural_os_misc.h"
 #include "External/Src/Aural/src/aural_soundi.h"
 #include "External/Src/Aural/src/aural_systemi.h"
 #include "External/Src/Aural/win32/src/asio/asiolist.h"
@@ -211,7 +212,14 @@ void OutputASIO::process(long half) {
     if (outputChannels < 1 || outputChannels > mMixChannels)
         return;
     unsigned int n = (unsigned int)mPreferred;
+    // The driver calls from its own thread: the recording's buffer is made
+    // again under the DSP lock when a recording starts, so it is written
+    // under that lock too.
+    if (mSystem->mDSPLock)
+        OsCriticalSectionEnter(mSystem->mDSPLock);
     recordInputs(half, n);
+    if (mSystem->mDSPLock)
+        OsCriticalSectionLeave(mSystem->mDSPLock);
     if (mix(mMix, n) != AURAL_RESULT_OK)
         return;
     int k = 0;

@@ -332,13 +332,23 @@ AURAL_RESULT OutputOpenAL::initOutput(int driver, int* rate, int channels, int* 
         s.buffers = (ALuint*)gGlobal->memPool->calloc((unsigned int)(mBuffers * sizeof(ALuint)), kSrc, __LINE__);
         if (!s.buffers)
             return AURAL_RESULT_MEMORY;
-        for (int j = 0; j < mBuffers; ++j) {
+        bool whole = true;
+        for (int j = 0; j < mBuffers && whole; ++j) {
             al.alGenBuffers(1, &s.buffers[j]);
             if (mSetBufferMode)
                 mSetBufferMode(1, &s.buffers[j], storage);
             al.alBufferData(s.buffers[j], AL_FORMAT_MONO16, mMix, 2 * mBlockLength, kRate);
-            if (al.alGetError() != AL_NO_ERROR)
-                break;
+            whole = al.alGetError() == AL_NO_ERROR;
+        }
+        if (!whole) {
+            // A source without all its buffers is not kept: the library gave
+            // all it has.
+            al.alDeleteBuffers(mBuffers, s.buffers);
+            al.alDeleteSources(1, &s.source);
+            gGlobal->memPool->free(s.buffers, kSrc, __LINE__);
+            s.buffers = nullptr;
+            --mSourceCount;
+            break;
         }
     }
     mHardwareChannels = mFirstMixSource = mSourceCount - channels;
@@ -370,6 +380,10 @@ AURAL_RESULT Init(OutputState* state, int driver, unsigned int, int* rate, int c
 AURAL_RESULT Close(OutputState* state) {
     OutputOpenAL* self = OutputOpenAL::of(state);
     self->releaseChannels();
+    // The effect slots belong to the context closed here: the next one sets
+    // them up again.
+    memset(sEax5SlotReady, 0, sizeof(sEax5SlotReady));
+    memset(sEax4SlotReady, 0, sizeof(sEax4SlotReady));
     if (self->mSources) {
         for (int i = 0; i < self->mSourceCount; ++i) {
             SourceRecord& s = self->mSources[i];
