@@ -4,6 +4,7 @@
 #include "sk/ui/game/AtnWindow.h"
 
 #include "base/os/Err.h"
+#include "base/rtl/Log.h"
 #include "engine/agent/Agent.h"
 #include "engine/text/Text.h"
 #include "sk/char/CharCli.h"
@@ -156,6 +157,13 @@ private:
 
     void Open(uint32_t tournament, uint32_t instance) {
         if (!tournament) {
+            ShowList();
+            return;
+        }
+        if (!MissionCliTournamentGet(tournament)) {
+            // The id may come from a server's status line: one not listed
+            // (or gone meanwhile) opens the list instead.
+            LogMsg(2, "Tournament: %u is not listed; the list opens", tournament);
             ShowList();
             return;
         }

@@ -52,7 +52,7 @@ public:
             if (param)
                 self->PvpSpecReady(*(const uint32_t*)param);
         } else if (hdr->msgId == UI_MSG_PARTY_MEMBERSHIP_LOCK_CHANGED) {
-            self->Decode();
+            self->UpdateButtons(self->m_valid);
         } else {
             return false;
         }
@@ -72,7 +72,8 @@ public:
         ASSERT(m_type < ACCOUNT_TEMPLATE_TYPES && "m_templateType < ACCOUNT_TEMPLATE_TYPES");
         if (m_source) {
             CodedString name = CharCliAgentGetName(m_source);
-            ASSERT(name && "sourceAgentCodedName");
+            if (!name)
+                LogMsg(2, "Template code window: agent %u has no name yet", m_source);
             m_sourceName = name ? name : L"";
         }
         MakeChildren();
@@ -84,9 +85,11 @@ public:
             ShowCode();
         } else if (m_source) {
             m_inventory = GmItemGetAgentInventory(m_source);
-            ASSERT(m_inventory && "inventoryId");
             UpdateButtons(false);   // until the setup comes
-            ItemCliRequestPvpSpec(m_inventory);
+            if (m_inventory)
+                ItemCliRequestPvpSpec(m_inventory);
+            else
+                LogMsg(2, "Template code window: agent %u has no inventory; no equipment to show", m_source);
         } else {
             const wchar_t* name = open && open->name ? open->name : L"";
             FrameSendMsg(Child(TEMPLATES_CODE_CHILD_SUMMARY), TEMPLATES_SUMMARY_MSG_SET_NAME, (void*)name, nullptr);
@@ -235,8 +238,10 @@ private:
         uint32_t           error = 3;
         const uint32_t     ok    = Skills() ? AccountCliSkillTemplateDecode(code.c_str(), &m_skill, &error)
                                             : AccountCliEquipTemplateDecode(code.c_str(), &m_equip, &error);
+        if (!ok)
+            LogMsg(2, "Template code window: the code does not decode (error %u)", error);
         UpdateButtons(ok != 0);
-        m_valid = true;
+        m_valid = true;   // the summary shows the decoded (or empty) template of the type
         UpdateSummary();
     }
 

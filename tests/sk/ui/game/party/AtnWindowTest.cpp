@@ -356,4 +356,17 @@ TEST_F(AtnWindowTest, TheStatusLinesButtonOpensTheWindowOnTheTournamentWithoutAB
     m_window = 0;
 }
 
+TEST_F(AtnWindowTest, AStatusLineNamingAnUnlistedTournamentOpensTheList) {
+    const MissionCliTournament tourns[] = {Tourn(8, 800, 2, 1, 2)};
+    MissionCliSetTournamentsForTest(tourns, 1);
+    const uint32_t view = FrameCreate(0, 0x80, 6, GmViewProc, nullptr, nullptr);
+    FrameBroadcastMsg(UI_MSG_MISSION_STATUS_BUTTON_THIRD, (void*)(uintptr_t)77, nullptr);
+    m_window = DialogGetFrame(view, DLG_TOURNAMENTS);
+    ASSERT_TRUE(m_window);
+    EXPECT_TRUE(FrameIsShown(Page(ATN_WINDOW_CHILD_LIST)));
+    EXPECT_FALSE(FrameIsShown(Parties()));
+    FrameDestroy(view);
+    m_window = 0;
+}
+
 }  // namespace
