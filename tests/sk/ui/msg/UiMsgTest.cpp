@@ -61,7 +61,7 @@ TEST(UiMsg, ListIsAscendingWithinTheRangeAndUnnamedIdsHaveNoName) {
     };
     for (size_t i = 0; i < sizeof(ids) / sizeof(ids[0]); ++i) {
         EXPECT_GE(ids[i], 0x10000001u);
-        EXPECT_LE(ids[i], 0x1000087fu);   // the last of the ranges handed out
+        EXPECT_LE(ids[i], 0x100008bfu);   // the last of the ranges handed out
         if (i) {
             EXPECT_LT(ids[i - 1], ids[i]) << std::hex << ids[i];
         }
