@@ -911,8 +911,12 @@ void GuildCliRemoveAllianceGuild(uint32_t guild, uint32_t id) {
 void GuildCliRequest193(const wchar_t* member, uint32_t id) { SendName(193, GUILD_RANK_OFFICER, member, id); }
 void GuildCliLeaveGuild(uint32_t id) { Request(194).Word(id).Send(); }
 void GuildCliLeaveAlliance(uint32_t id) {
-    if (s_login.ownGuild && GuildCliGetAllianceGuild() == s_login.ownGuild)
+    if (s_login.ownGuild && GuildCliGetAllianceGuild() == s_login.ownGuild) {
+        // The head may have been named while the question was open: the
+        // request still gets its answer.
+        BroadcastPair(UI_MSG_GUILD_TRANSACTION_RESULT, id, GUILD_RESULT_RANK);
         return;
+    }
     Request(195).Word(id).Send();
 }
 void GuildCliRequest196(const wchar_t* member, uint32_t id) { SendName(196, GUILD_RANK_OFFICER, member, id); }

@@ -275,7 +275,8 @@ void GuildCliRequest191(const wchar_t* member, uint32_t id);   // rank 4 or more
 void GuildCliRemoveAllianceGuild(uint32_t guild, uint32_t id); // rank 5
 void GuildCliRequest193(const wchar_t* member, uint32_t id);   // rank 4 or more
 void GuildCliLeaveGuild(uint32_t id);
-// Sends nothing when the own guild heads the alliance.
+// Sends nothing when the own guild heads the alliance: the request is
+// answered {id, GUILD_RESULT_RANK} at once.
 void GuildCliLeaveAlliance(uint32_t id);
 void GuildCliRequest196(const wchar_t* member, uint32_t id);   // rank 4 or more
 void GuildCliSetMotd(const wchar_t* text, uint32_t id);        // rank 4 or more

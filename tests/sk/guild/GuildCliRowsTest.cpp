@@ -418,8 +418,12 @@ TEST_F(GuildCliRowsTest, InvitationAnswersCarryTheKeyAndAnUnknownIndexAnswers17)
 TEST_F(GuildCliRowsTest, TheHeadOfTheAllianceDoesNotLeaveIt) {
     Lead(GUILD_RANK_LEADER);
     Feed(GcTestAllianceRow(5, GUILD_ALLIANCE_HEAD));
+    s_heard.clear();
     GuildCliLeaveAlliance(3);
     EXPECT_TRUE(s_sent.empty());
+    ASSERT_EQ(1u, s_heard.size()) << "the refusal answers the request";
+    EXPECT_EQ((std::vector<uint32_t>{UI_MSG_GUILD_TRANSACTION_RESULT, 3, GUILD_RESULT_RANK}),
+              (std::vector<uint32_t>{s_heard[0].msg, s_heard[0].a, s_heard[0].b}));
     Feed(GcTestGuildRow(8, L"Oak Guard", L"OAK", 0));
     Feed(GcTestAllianceRow(8, GUILD_ALLIANCE_HEAD));
     Feed(GcTestAllianceRow(5, GUILD_ALLIANCE_MEMBER));
