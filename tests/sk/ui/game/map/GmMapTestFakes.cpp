@@ -1,4 +1,5 @@
-// The world map's tests' guild answers and the mission controls' stand-ins.
+// The world map's tests' rows for the guild client and the mission controls'
+// stand-ins.
 #include "GmMapTestFakes.h"
 #include "engine/controls/Ctl.h"
 #include "sk/agentview/AgentView.h"
@@ -12,16 +13,7 @@ GmMapTestGuild& GmMapTestGuildState() {
     return s_state;
 }
 
-uint32_t GuildCliGetFactionBalance() { return GmMapTestGuildState().balance; }
-
-bool GuildCliGetTownController(uint32_t mission, GuildTownController* out) {
-    if (mission != GmMapTestGuildState().townMission)
-        return false;
-    *out = GmMapTestGuildState().controller;
-    return true;
-}
-
-uint32_t          GuildCliGetGuildHallMission() { return GmMapTestGuildState().hallMission; }
+void GmMapTestGuildRow(const CGcRecord& row) { GuildCliDispatch(row.Bytes().data(), nullptr); }
 
 uint32_t AvGetAgentColor(uint32_t) { return 0xFFFFFFFF; }
 uint32_t AvGetViewMarker() { return GmMapTestGuildState().viewMarker; }
