@@ -1,6 +1,6 @@
 // What the world map's tests give the modules that keep none of it yet: the
 // party's play mode and the marker the view follows; the last mission a
-// thumbnail was given; a guild row fed to the guild client (the balance, a
+// thumbnail was given and the emblem textures loaded; a guild row fed to the guild client (the balance, a
 // town's alliance, the hall); and a stand-in world map that keeps its
 // children's notifications.
 #pragma once
@@ -9,11 +9,13 @@
 #include "tests/support/GcTestGuild.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct GmMapTestGuild {
-    uint32_t thumbMission = 877;
-    uint32_t viewMarker   = 0;   // the marker the view follows
+    uint32_t                  thumbMission = 877;
+    uint32_t                  viewMarker   = 0;   // the marker the view follows
+    std::vector<std::wstring> emblemFiles;        // textures whose top level was removed
 };
 GmMapTestGuild& GmMapTestGuildState();
 // One guild row to the real guild client (GuildCli.h's reading).
