@@ -329,7 +329,8 @@ def credits_strings():
 
 
 # The world map's fixture: mission 12 lies on world 1 (2 x 2 chunks) with an
-# icon and both rectangles, beside an outpost (13), a town (14) and a mission
+# icon and both rectangles, beside an outpost (13), a town (14, with a
+# faction threshold of 300, so that an alliance may control it) and a mission
 # reached through a port list (15); chapter 1's port is mission 16, chapter
 # 3's mission 27 and chapter 0's mission 0, all on world 0. Missions 17-22 hold the access rules' cases
 # on world 1: region types 2, 14 and 17, the never-reachable flag, a mission
@@ -353,7 +354,7 @@ MAP_MISSIONS = {
     # and owning faction when given
     12: (MAP_WORLD, (300, 400), (250, 350, 350, 450), (100, 100, 700, 700), 0, None, MAP_NO_MISSION),
     13: (MAP_WORLD, (600, 300), (560, 260, 640, 340), MAP_NO_RECT, 0, None, MAP_NO_MISSION),
-    14: (MAP_WORLD, (500, 700), (460, 660, 540, 740), MAP_NO_RECT, 0, None, MAP_NO_MISSION),
+    14: (MAP_WORLD, (500, 700), (460, 660, 540, 740), MAP_NO_RECT, 0, None, MAP_NO_MISSION, 300, MAP_FACTION_NONE),
     15: (MAP_WORLD, (800, 800), MAP_NO_RECT, (760, 760, 840, 840), MAP_FLAG_PORT_LIST, None, MAP_NO_MISSION),
     16: (MAP_OTHER_WORLD, (200, 200), (160, 160, 240, 240), MAP_NO_RECT, 0, None, MAP_NO_MISSION),
     27: (MAP_OTHER_WORLD, (300, 250), (260, 210, 340, 290), MAP_NO_RECT, 0, None, MAP_NO_MISSION),

@@ -690,9 +690,11 @@ TEST_F(GuildWindowTest, TheDevelopmentGuildFillsEveryPageAndAnswersItsRequests) 
     EXPECT_EQ(0u, faction);
     EXPECT_EQ(2000u, points) << "the head's and the member guild's points";
     ASSERT_TRUE(GuildCliGetGuildCape(0)) << "a cape from standing 20";
-    GuildTownController town = {};
-    ASSERT_TRUE(GuildCliGetTownController(GC_LOOPBACK_GUILD_TOWN, &town)) << "the alliance's town";
-    EXPECT_STREQ(GC_LOOPBACK_GUILD_NAME, town.allianceName);
+    for (uint32_t mission : GC_LOOPBACK_GUILD_TOWNS) {
+        GuildTownController town = {};
+        ASSERT_TRUE(GuildCliGetTownController(mission, &town)) << "the alliance's town " << mission;
+        EXPECT_STREQ(GC_LOOPBACK_GUILD_NAME, town.allianceName);
+    }
     EXPECT_EQ(GC_LOOPBACK_GUILD_HALL_MISSION, GuildCliGetGuildHallMission());
     EXPECT_EQ(GC_LOOPBACK_FACTION_BALANCE, GuildCliGetFactionBalance());
 
