@@ -692,6 +692,13 @@ TEST_F(GuildWindowTest, TheDevelopmentGuildFillsEveryPageAndAnswersItsRequests) 
     EXPECT_EQ(0u, faction);
     EXPECT_EQ(2000u, points) << "the head's and the member guild's points";
     ASSERT_TRUE(GuildCliGetGuildCape(0)) << "a cape from standing 20";
+    for (uint32_t mission : GC_LOOPBACK_GUILD_TOWNS) {
+        GuildTownController town = {};
+        ASSERT_TRUE(GuildCliGetTownController(mission, &town)) << "the alliance's town " << mission;
+        EXPECT_STREQ(GC_LOOPBACK_GUILD_NAME, town.allianceName);
+    }
+    EXPECT_EQ(GC_LOOPBACK_GUILD_HALL_MISSION, GuildCliGetGuildHallMission());
+    EXPECT_EQ(GC_LOOPBACK_FACTION_BALANCE, GuildCliGetFactionBalance());
 
     // A category's invite edit sends 188; the server answers with the new
     // pending member and the result, which comes to the chat.
