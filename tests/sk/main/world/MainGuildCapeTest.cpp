@@ -9,23 +9,17 @@
 #include "sk/char/CharCliModules.h"
 #include "sk/guild/GuildCli.h"
 #include "tests/support/GcTestGuild.h"
-#include "base/rtl/Time.h"
 
 #include <vector>
-
-void MainFightQuietGraphics(bool on);
 
 namespace {
 
 constexpr uint32_t PLAYER = 3, AGENT = 10, GUILD = 7;
 
-class MainGuildCapeTest : public MainWorldTest {
+class MainGuildCapeTest : public MainQuietViewTest {
 protected:
     void SetUp() override {
-        MainWorldTest::SetUp();
-        TimeSetRealTime(TIME_EPOCH_FILETIME, 1000);
-        MainFightQuietGraphics(true);
-        AvStartup();
+        MainQuietViewTest::SetUp();
         m_session.missionGetPlayerId = [] { return PLAYER; };
         CharCliSetSession(&m_session);
         GuildCliReset();
@@ -35,9 +29,7 @@ protected:
     void TearDown() override {
         GuildCliSetBroadcastProc(nullptr);
         GuildCliReset();
-        AvShutdown();
-        MainFightQuietGraphics(false);
-        MainWorldTest::TearDown();
+        MainQuietViewTest::TearDown();
     }
     static void Guild(const CGcRecord& row) { ASSERT_EQ(1u, GuildCliDispatch(row.Bytes().data(), nullptr)); }
     static uint32_t ShownGuild(uint32_t agent) { return AvCharDataPeek(agent).guildId; }
