@@ -126,6 +126,21 @@ TEST(CompositeTabard, TheDevelopmentArchiveHoldsEveryCapePicture) {
     EXPECT_NE(at(bordered, side / 2, side / 2), at(emblem, side / 2, side / 2)) << "the emblem's colour";
     EXPECT_EQ(at(bordered, 5, 10), at(emblem, 5, 10)) << "no emblem at the edge";
     EXPECT_EQ(bordered, past);
+
+    // The overlay: opaque grey folds around mid grey, so that modulated
+    // twice it shades and lights the cape without turning its colour.
+    ASSERT_TRUE(CompositeLoadPictureArgb(COMPOSITE_TABARD_OVERLAY_FILE, &argb, &width, &height));
+    EXPECT_EQ(128u, width);
+    EXPECT_EQ(128u, height);
+    uint64_t sum = 0;
+    for (uint32_t p : argb) {
+        EXPECT_EQ(0xffu, p >> 24);
+        EXPECT_EQ(p & 0xff, (p >> 16) & 0xff) << "grey";
+        sum += p & 0xff;
+    }
+    const uint64_t mean = sum / argb.size();
+    EXPECT_GE(mean, 108u);
+    EXPECT_LE(mean, 136u);
     HArchive test = grfix::TestArchive();
     std::thread([test] { ArchiveSetDefault(test); }).join();
     HandleClose(archive);
