@@ -3499,10 +3499,11 @@ ENTRIES += guild_emblem_art()
 # The tabard's ground (two per pattern group, s_guildPattern: bordered, then
 # plain) and its 32 pattern pictures (s_guildBackground) in
 # sk/const/ConstData.cpp, 64 x 64. The client tints each layer by its guild
-# colour: grounds are light and opaque, patterns light where they lie and
-# clear elsewhere, so the background shows through.
+# colour, which turns the hue of the picture's own colour: grounds are a
+# light warm colour and opaque, patterns the same where they lie and clear
+# elsewhere, so the background shows through.
 CAPE_SIDE = 64
-CAPE_LIGHT, CAPE_BORDER = (230, 230, 230), (90, 90, 90)
+CAPE_LIGHT, CAPE_BORDER = (224, 128, 80), (112, 64, 40)
 
 
 def _const_table_ids(name):
@@ -3555,6 +3556,24 @@ def guild_cape_art():
 
 
 ENTRIES += guild_cape_art()
+
+# The tabard controls' overlay (COMPOSITE_TABARD_OVERLAY_FILE in
+# sk/composite/CompositeCape.h), laid over the cape modulated twice: mid grey
+# keeps the cape's colour, so the picture is grey folds of cloth, lighter on
+# their crests and darker in their valleys and towards the hem.
+TABARD_OVERLAY_FILE, TABARD_OVERLAY_SIDE = 0x1F4A0, 128
+
+
+def tabard_overlay_art():
+    def pixel(x, y):
+        fold = math.cos(2 * math.pi * 3 * x / TABARD_OVERLAY_SIDE)
+        hem = y / (TABARD_OVERLAY_SIDE - 1)
+        v = int(round(128 + 28 * fold - 24 * hem * hem))
+        return (v, v, v)
+    return atex(TABARD_OVERLAY_SIDE, TABARD_OVERLAY_SIDE, pixel)
+
+
+ENTRIES.append((TABARD_OVERLAY_FILE, 'tabard overlay: grey folds of cloth, 128 x 128', tabard_overlay_art()))
 
 ENTRIES.append((0x1045A54, 'battle guide icons: 4 of 64 x 64',
                 flat_art(128, 128, (64, 64), [(150, 60, 40), (60, 110, 160), (200, 170, 60), (120, 70, 150)])))

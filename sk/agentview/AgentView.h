@@ -425,6 +425,9 @@ void AvSetCharVisible(uint32_t agentId, bool visible);
 void AvSetCharByte7(uint32_t agentId, uint32_t value);
 void AvSetCharDataWord(uint32_t agentId, uint32_t value);
 void AvSetCharDataWordView(uint32_t agentId, uint32_t value);
+// A guild's cape changed (guild id, non-zero): every character view that
+// shows that guild puts its cape on again.
+void AvCharRefreshGuildCapes(uint32_t guildId);
 // A sequence driven by its hash on the character's model itself: started
 // (looping or once), stopped, given a value.
 void AvCharPlayModelSequence(uint32_t agentId, uint32_t sequenceHash, bool loop);

@@ -141,6 +141,18 @@ void AvCharSetGuild(uint32_t agentId, uint32_t guildId) {
     SetColorField(agentId, &CCharData::guildId, guildId);
 }
 
+void AvCharRefreshGuildCapes(uint32_t guildId) {
+    if (!guildId)
+        return;
+    TArray<uint32_t> ids;
+    ManagerEnumAll(&ids);
+    for (uint32_t id : ids) {
+        CChar* view = (CChar*)AvFindChar(id);
+        if (view && view->DataVisible().guildId == guildId)
+            view->RefreshColors();
+    }
+}
+
 void AvCharSetTeamColor(uint32_t agentId, uint32_t team) {
     SetColorField(agentId, &CCharData::teamColor, team);
 }

@@ -56,8 +56,8 @@ struct AvSessionProcs {
     // (colour 0: the texture is only made its own); false when the model has
     // no such texture.
     bool        (*teamColor)(HModel model, uint32_t blitTexture, uint32_t colorId);
-    // The party's team number (0 unknown) and its cape (null none); false
-    // when there is no such party.
+    // The party's team number (0 unknown) and its cape (a guild's tabard,
+    // null none); false when there is no such party.
     bool        (*party)(uint32_t partyIndex, uint32_t* team, const void** cape);
     void        (*paintCape)(HModel model, uint32_t blitTexture, const void* cape, uint32_t team);
     // The constant effect's model file, 0 when none.

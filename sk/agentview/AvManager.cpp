@@ -155,6 +155,13 @@ void ManagerEnumAgents(uint32_t mask, TArray<uint32_t>* ids) {
     }
 }
 
+void ManagerEnumAll(TArray<uint32_t>* ids) {
+    const TArray<CAgent*>& agents = M().agents;
+    for (uint32_t id = 0; id < agents.Count(); ++id)
+        if (agents[id])
+            ids->Add(id);
+}
+
 void ManagerEnumAgentsInRect(const AgentRect& rect, uint32_t mask, TArray<uint32_t>* ids) {
     Manager& m = M();
     ASSERT(!m.reusableAgentArray.Count());

@@ -24,6 +24,8 @@ void     ManagerDestroyAgent(IAgentView::CAgent* view);
 void     ManagerReleaseModel(HModel model);
 // Appends the ids of the views that pass the filter, in ascending order.
 void     ManagerEnumAgents(uint32_t mask, TArray<uint32_t>* ids);
+// The ids of every view, filtered or not, in ascending order.
+void     ManagerEnumAll(TArray<uint32_t>* ids);
 // The same for the views placed in the cells that cover a world rectangle.
 void     ManagerEnumAgentsInRect(const AgentRect& rect, uint32_t mask, TArray<uint32_t>* ids);
 uint32_t ManagerGetCount();

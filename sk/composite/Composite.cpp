@@ -39,7 +39,7 @@ public:
     uint32_t partFlags[COMPOSITE_SLOTS] = {};  // class flags of each slot's pieces
     uint32_t teamColor  = 0;
     bool     cape       = false;
-    CompositeCapeRecord capeRecord = {};
+    GuildTabard capeRecord = {};
     float    scale      = 1.0f;
     HModel   model      = nullptr;
     // The body's textures as assembled from its pieces; the model's own
@@ -138,8 +138,8 @@ void Tint(CCompositePlayer* composite) {
 }
 
 // The cape and team colour on the model's own blit textures: with its own
-// texture 2, a cape is painted onto it in the team's colours; otherwise a
-// team colour adjusts the colours of texture 2, else 1.
+// texture 2, the tabard is painted onto it and the team colour laid over it;
+// otherwise a team colour adjusts the colours of texture 2, else 1.
 void ApplyTeam(CCompositePlayer* composite) {
     constexpr uint32_t TEAM_BLITS[2] = {CAPE_BLIT, DYED_BLIT};
     if (!composite->cape && !composite->teamColor)
@@ -451,15 +451,13 @@ void CompositeCreateItemModel(HCompositePlayer composite, uint32_t item, uint32_
     MarkPending(object);
 }
 
-void CompositeSetCape(HCompositePlayer composite, const void* cape, uint32_t teamColor) {
+void CompositeSetCape(HCompositePlayer composite, const GuildTabard* cape, uint32_t teamColor) {
     CCompositePlayer* object = Get(composite);
     if (!object)
         return;
-    object->cape      = cape != nullptr;
-    object->teamColor = teamColor;
-    object->capeRecord = {};
-    if (cape)
-        memcpy(&object->capeRecord, cape, sizeof(object->capeRecord));
+    object->cape       = cape != nullptr;
+    object->teamColor  = teamColor;
+    object->capeRecord = cape ? *cape : GuildTabard{};
     Paint(object);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/model/Model.h"
 #include "sk/composite/Composite.h"
 #include "sk/composite/CompositeData.h"
+#include "sk/const/ConstTabard.h"
 
 #include <cstdint>
 
@@ -51,11 +52,11 @@ void     CompositeClearItems(HCompositePlayer composite);
 // refused with a warning. After each composition the first dyed slot tints
 // the model's blit texture 1 (its own copy).
 void     CompositeCreateItemModel(HCompositePlayer composite, uint32_t item, uint32_t color, uint32_t dyeWord);
-// The cape (a CompositeCapeRecord, null: none) in the colours of a team
-// colour (0: the record's own), and the team colour alone: applied at once
-// and after each composition to the model's own blit texture 2 (the cape,
-// or the team colour), else 1 (the team colour).
-void     CompositeSetCape(HCompositePlayer composite, const void* cape, uint32_t teamColor);
+// The cape (a guild's tabard, copied; null: none) in its guild colours with
+// a team colour over it (0: none), and the team colour alone: applied at
+// once and after each composition to the model's own blit texture 2 (the
+// cape, or the team colour), else 1 (the team colour).
+void     CompositeSetCape(HCompositePlayer composite, const GuildTabard* cape, uint32_t teamColor);
 void     CompositeClearCape(HCompositePlayer composite);
 void     CompositeSetTeamColor(HCompositePlayer composite, uint32_t teamColor);
 // A new handle on the composite's model, null when it has none.

@@ -1,7 +1,9 @@
 // Guild tabards (CompositeCape.h): the seven-word design composed on the CPU
-// from the guild tables' pictures, each layer tinted by its guild colour.
+// from the guild tables' pictures, each layer tinted by its guild colour, and
+// the overlay picture of the tabard controls' second pass.
 #include "sk/composite/CompositeCape.h"
 
+#include "base/rtl/File.h"
 #include "base/rtl/Log.h"
 #include "engine/gr/GrInt.h"
 #include "engine/gr/img/Img.h"
@@ -77,16 +79,16 @@ void CompositeTabardTint(uint32_t* pixels, uint32_t width, uint32_t height, uint
     ImgAdjust(level, GR_FORMAT_ARGB8888, dims, 1, &matrix);
 }
 
-void CompositeTabardPaintPixels(const uint32_t design[COMPOSITE_TABARD_WORDS], const CompositeTabardLayers& layers,
-                                uint32_t width, uint32_t height, uint32_t* pixels) {
+void CompositeTabardPaintPixels(const GuildTabard& design, const CompositeTabardLayers& layers, uint32_t width,
+                                uint32_t height, uint32_t* pixels) {
     const size_t count = (size_t)width * height;
     // The ground: the group's picture (opaque white without one) in the background colour.
     for (size_t i = 0; i < count; ++i)
         pixels[i] = layers.ground ? layers.ground[i] : 0xffffffffu;
-    CompositeTabardTint(pixels, width, height, design[COMPOSITE_TABARD_BACKGROUND_COLOR]);
+    CompositeTabardTint(pixels, width, height, design.backgroundColor);
     std::vector<uint32_t> layer(count);
     const uint32_t* const over[2]  = {layers.pattern, layers.emblem};
-    const uint32_t        color[2] = {design[COMPOSITE_TABARD_PATTERN_COLOR], design[COMPOSITE_TABARD_EMBLEM_COLOR]};
+    const uint32_t        color[2] = {design.patternColor, design.emblemColor};
     for (uint32_t k = 0; k < 2; ++k) {
         if (!over[k])
             continue;
@@ -97,47 +99,57 @@ void CompositeTabardPaintPixels(const uint32_t design[COMPOSITE_TABARD_WORDS], c
     }
 }
 
-HGrTexture CompositeCreateTabardTexture(const void* cape, uint32_t owner, bool bordered) {
-    uint32_t design[COMPOSITE_TABARD_WORDS] = {};
+std::vector<uint32_t> CompositeTabardCompose(const GuildTabard* cape, uint32_t owner, bool bordered, uint32_t width,
+                                             uint32_t height) {
+    GuildTabard design = {};
     if (cape)
-        memcpy(design, cape, sizeof(design));
-    if (design[COMPOSITE_TABARD_PATTERN_GROUP] >= CONST_GUILD_PATTERNS ||
-        design[COMPOSITE_TABARD_PATTERN] >= CONST_GUILD_BACKGROUNDS ||
-        design[COMPOSITE_TABARD_EMBLEM] >= ConstGuildGetEmblemCount())
+        design = *cape;
+    if (design.patternGroup >= ConstGuildGetPatternGroupCount() || design.pattern >= ConstGuildGetPatternCount() ||
+        design.emblem >= ConstGuildGetEmblemCount())
         LogMsg(2, "Tabard of owner %u: group %u pattern %u emblem %u past the tables; the first rows stand in",
-               owner, design[COMPOSITE_TABARD_PATTERN_GROUP], design[COMPOSITE_TABARD_PATTERN],
-               design[COMPOSITE_TABARD_EMBLEM]);
+               owner, design.patternGroup, design.pattern, design.emblem);
     // The group's two pictures: the bordered ground, then the plain one.
-    const uint32_t* group  = ConstGuildGetEmblemPattern(design[COMPOSITE_TABARD_PATTERN_GROUP]);
+    const uint32_t* group = ConstGuildGetEmblemPattern(design.patternGroup);
     Layer           ground, pattern, emblem;
     LoadLayer(group[bordered ? 0 : 1], &ground);
-    LoadLayer(ConstGuildGetEmblemBackground(design[COMPOSITE_TABARD_PATTERN]), &pattern);
+    LoadLayer(ConstGuildGetEmblemBackground(design.pattern), &pattern);
     if (cape)
-        LoadLayer(ConstGuildGetEmblem(design[COMPOSITE_TABARD_EMBLEM]), &emblem);
-    const uint32_t        side = TABARD_SIDE;
+        LoadLayer(ConstGuildGetEmblem(design.emblem), &emblem);
     std::vector<uint32_t> groundPixels, patternPixels, emblemPixels;
     CompositeTabardLayers layers;
     if (ground.width)
-        layers.ground = (groundPixels = Resample(ground, side, side)).data();
+        layers.ground = (groundPixels = Resample(ground, width, height)).data();
     if (pattern.width)
-        layers.pattern = (patternPixels = Resample(pattern, side, side)).data();
-    if (emblem.width) {
-        // The emblem at half the side, in the middle.
-        const std::vector<uint32_t> small = Resample(emblem, side / 2, side / 2);
-        emblemPixels.assign((size_t)side * side, 0);
-        for (uint32_t y = 0; y < side / 2; ++y)
-            for (uint32_t x = 0; x < side / 2; ++x)
-                emblemPixels[(size_t)(y + side / 4) * side + x + side / 4] = small[(size_t)y * (side / 2) + x];
+        layers.pattern = (patternPixels = Resample(pattern, width, height)).data();
+    if (emblem.width && width >= 2 && height >= 2) {
+        // The emblem at half the size, in the middle.
+        const uint32_t              w = width / 2, h = height / 2;
+        const std::vector<uint32_t> small = Resample(emblem, w, h);
+        emblemPixels.assign((size_t)width * height, 0);
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x)
+                emblemPixels[(size_t)(y + height / 4) * width + x + width / 4] = small[(size_t)y * w + x];
         layers.emblem = emblemPixels.data();
     }
-    std::vector<uint32_t> pixels((size_t)side * side);
-    CompositeTabardPaintPixels(design, layers, side, side, pixels.data());
-    const void*    bits[2] = {pixels.data(), nullptr};
-    const uint32_t dims[2] = {side, side};
+    std::vector<uint32_t> pixels((size_t)width * height);
+    CompositeTabardPaintPixels(design, layers, width, height, pixels.data());
+    return pixels;
+}
+
+HGrTexture CompositeCreateTabardTexture(const GuildTabard* cape, uint32_t owner, bool bordered) {
+    std::vector<uint32_t> pixels  = CompositeTabardCompose(cape, owner, bordered, TABARD_SIDE, TABARD_SIDE);
+    const void*           bits[2] = {pixels.data(), nullptr};
+    const uint32_t        dims[2] = {TABARD_SIDE, TABARD_SIDE};
     return GrTextureCreate(bits, GR_FORMAT_ARGB8888, dims, 1, GR_TEXTURE_NO_MIP_LEVELS);
 }
 
-HGrTexture CompositeLoadTabardOverlay(uint32_t) {
-    // No tabard overlay picture in the tables: the tabard is drawn in one pass.
-    return nullptr;
+HGrTexture CompositeLoadTabardOverlay(uint32_t textureFlags) {
+    if (!ArchiveHasDefault() || !FileExists(nullptr, COMPOSITE_TABARD_OVERLAY_FILE, 0)) {
+        LOG_MSG_ONCE(2, "Tabard: the overlay picture (file %u) is not in the archive; tabards take one pass",
+                     COMPOSITE_TABARD_OVERLAY_FILE);
+        return nullptr;
+    }
+    wchar_t path[FILE_ID_MAX_PATH];
+    EmbedArchiveFileId(COMPOSITE_TABARD_OVERLAY_FILE, 0, path);
+    return GrTextureLoad(path, textureFlags);
 }

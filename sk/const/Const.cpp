@@ -326,6 +326,8 @@ uint32_t ConstAuraGet(uint32_t index) {
 
 uint32_t ConstGuildGetEmblemCount() { return CONST_GUILD_EMBLEMS; }
 uint32_t ConstGuildGetValidEmblemCount() { return CONST_GUILD_EMBLEMS_VALID; }
+uint32_t ConstGuildGetPatternGroupCount() { return CONST_GUILD_PATTERNS; }
+uint32_t ConstGuildGetPatternCount() { return CONST_GUILD_BACKGROUNDS; }
 uint32_t ConstGuildGetEmblem(uint32_t index) { return s_guildEmblem[index < CONST_GUILD_EMBLEMS ? index : 0]; }
 const uint32_t* ConstGuildGetEmblemPattern(uint32_t index) {
     return s_guildPattern[index < CONST_GUILD_PATTERNS ? index : 0];

@@ -243,6 +243,8 @@ uint32_t        ConstAuraGet(uint32_t aura);
 // Guild.
 uint32_t        ConstGuildGetEmblemCount();        // 174
 uint32_t        ConstGuildGetValidEmblemCount();   // 172: the ones offered
+uint32_t        ConstGuildGetPatternGroupCount();  // 9
+uint32_t        ConstGuildGetPatternCount();       // 32
 // Out-of-range indexes give row 0.
 uint32_t        ConstGuildGetEmblem(uint32_t index);
 const uint32_t* ConstGuildGetEmblemPattern(uint32_t index);   // 2 file ids

@@ -71,6 +71,7 @@
 #pragma once
 #include <cstdint>
 
+#include "sk/const/ConstTabard.h"
 #include "sk/guild/GuildCliInvite.h"
 
 constexpr uint32_t GUILD_TEXTS = 3;
@@ -110,17 +111,6 @@ enum : uint32_t {
 constexpr uint32_t GUILD_RESULT_RANK           = 25;
 constexpr uint32_t GUILD_RESULT_UNKNOWN_INVITE = 17;
 
-// A guild's cape design (seven words, also the tabard purchase's payload).
-struct GuildTabard {
-    uint32_t backgroundColor;   // packed guild colours: id << 4 | brightness
-    uint32_t patternColor;
-    uint32_t emblemColor;
-    uint32_t patternGroup;      // 0..8
-    uint32_t pattern;           // 0..31
-    uint32_t emblem;            // 0..171
-    uint32_t overlay;
-};
-static_assert(sizeof(GuildTabard) == 28, "seven words");
 
 struct GuildCliGuild {
     uint32_t    id;

@@ -14,10 +14,12 @@
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliSeams.h"
 #include "sk/composite/CompositePlayer.h"
+#include "sk/guild/GuildCli.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/const/Const.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/pref/Pref.h"
+#include "sk/ui/msg/UiMsg.h"
 
 #include <cmath>
 
@@ -128,6 +130,8 @@ void View(CharCliViewOp op, const CharCliViewArg* args, uint32_t count) {
         break;
     case CHAR_AV_CREATE_PLAYER_CHAR:
         AvCreatePlayerChar(Arg(args, count, 0), Arg(args, count, 1), Arg(args, count, 2));
+        if (Arg(args, count, 0) == CharCliAgentGetControlled())
+            MainCharViewOwnGuild(Arg(args, count, 0));
         break;
     case CHAR_AV_AGENT_GONE:
         AvDestroyChar(Arg(args, count, 0));
@@ -179,6 +183,17 @@ AvCompositeWord CreatePlayer(uint32_t, uint32_t appearance, uint32_t flags, uint
     return (AvCompositeWord)CompositeCreatePlayer(detail, flags, appearance, &position.x, model);
 }
 
+// A player's cape: the tabard of the character's guild (none while the guild
+// client holds no cape for it) with the team colour over it; guild 0 the team
+// colour alone, or nothing with team 0.
+bool SetCape(AvCompositeWord composite, uint32_t guildId, uint32_t team) {
+    const GuildTabard* cape = guildId ? GuildCliGetGuildCape(guildId) : nullptr;
+    if (guildId && !cape)
+        return false;
+    CompositeSetCape((HCompositePlayer)composite, cape, team);
+    return true;
+}
+
 AvCompositeWord CreateComposite(uint32_t agentId, uint32_t charNumber, bool player, uint32_t flags, uint32_t detail,
                                 const MathVec3& position, HModel* model, float* scale) {
     if (player) {
@@ -211,8 +226,7 @@ const AvCompositeProcs s_composites = {
     },
     // The item client keeps no item properties yet.
     [](uint32_t, uint32_t) { return 0u; },
-    // The guild client has no capes and the constant tables no team colours yet.
-    nullptr,
+    SetCape,
     [](uint32_t agentId, uint32_t modelId, const MathVec3& position, HModel* model, float* scale) {
         *scale = 1.0f;
         return (AvCompositeWord)CompositeCreateAgent(agentId, modelId, &position.x, model, scale);
@@ -315,4 +329,23 @@ void MainCharViewWire(CharCliWorld* world) {
     AvSetCompositeProcs(&s_composites);
     AvSetCharClientProcs(&s_charClient);
     AvSetMapProcs(&s_map);
+}
+
+void MainCharViewGuildChanged(uint32_t msgId, const void* param) {
+    switch (msgId) {
+    case UI_MSG_GUILD_ADDED:
+    case UI_MSG_GUILD_UPDATED:
+        if (param) {
+            const GuildCliGuildMsg* msg = (const GuildCliGuildMsg*)param;
+            if (msg->guild == GuildCliGetPlayerGuild())
+                MainCharViewOwnGuild(CharCliAgentGetControlled());
+            AvCharRefreshGuildCapes(msg->guild);
+        }
+        break;
+    case UI_MSG_GUILD_LIST_RESET:
+        MainCharViewOwnGuild(CharCliAgentGetControlled());
+        break;
+    default:
+        break;
+    }
 }

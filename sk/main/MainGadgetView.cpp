@@ -64,7 +64,7 @@ bool TeamColor(HModel model, uint32_t blitTexture, uint32_t colorId) {
 
 void PaintCape(HModel model, uint32_t blitTexture, const void* cape, uint32_t team) {
     if (HGrTexture texture = OwnTexture(model, blitTexture)) {
-        CompositePaintCape(texture, 0, cape, team);
+        CompositePaintCape(texture, 0, (const GuildTabard*)cape, team);
         HandleClose(texture);
     }
 }

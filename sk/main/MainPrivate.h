@@ -60,6 +60,13 @@ void MainCharViewStandIn(CharCliViewOp op, const CharCliViewArg* args, uint32_t 
 // on a costume's composite: null when the composite wears it, else a new
 // handle on the piece's single model.
 HModel MainCharViewCostumePiece(uintptr_t composite, uint32_t index, uint32_t piece, uint32_t dye);
+// The guild client's broadcasts as the character views follow them
+// (MainCharView.cpp): a guild told of again (UI_MSG_GUILD_ADDED or _UPDATED)
+// may wear a new cape, which its characters put on.
+void MainCharViewGuildChanged(uint32_t msgId, const void* param);
+// The guild a controlled character shows until the characters' guild word
+// comes from the server: the player's own (a stand-in, sk/main/provisional).
+void MainCharViewOwnGuild(uint32_t agentId);
 
 // The camera's world: the agent view's positions, facings, heights and view
 // agent, the map's rectangle, altitudes, ground profile and line of sight,

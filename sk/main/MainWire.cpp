@@ -39,6 +39,11 @@
 namespace {
 
 void Broadcast(uint32_t msgId, void* param) { FrameBroadcastMsg(msgId, param, nullptr); }
+// The guild client's news reach the windows, then the world's characters.
+void GuildBroadcast(uint32_t msgId, void* param) {
+    Broadcast(msgId, param);
+    MainCharViewGuildChanged(msgId, param);
+}
 
 bool ItemData(uint32_t item, CharCliItemData* out) {
     ItemCliData data;
@@ -135,7 +140,7 @@ void MainWireModules() {
     FriendCliSetBroadcastProc(Broadcast);
     FriendCliSetErrorProc(ShowFriendError);
     GuildCliSetNamesChangedProc(ChatEditRefreshNames);
-    GuildCliSetBroadcastProc(Broadcast);
+    GuildCliSetBroadcastProc(GuildBroadcast);
     GuildCliSetSendProc(SendToGameServer);
     ItemCliSetBroadcastProc(Broadcast);
     GadgetCliSetBroadcastProc(Broadcast);

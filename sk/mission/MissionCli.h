@@ -27,6 +27,7 @@
 // pseudo path can hold loads no map.
 #pragma once
 #include "base/os/win32/exe/ExeAddr.h"
+#include "sk/const/ConstTabard.h"
 
 #include <cstdint>
 #include <string>
@@ -163,7 +164,7 @@ const wchar_t* MissionCliTeamPartyGetName(uint32_t party);
 uint32_t       MissionCliTeamPartyGetRating(uint32_t party);
 uint32_t       MissionCliTeamPartyGetStanding(uint32_t party);
 uint32_t       MissionCliTeamPartyGetTerritory(uint32_t party);
-const void*    MissionCliTeamPartyGetCape(uint32_t party);
+const GuildTabard* MissionCliTeamPartyGetCape(uint32_t party);   // the party's guild tabard, null: none
 uint32_t       MissionCliTeamPartyGetTeam(uint32_t party);
 // The teams' parties a test plays with (copied; null or 0 clears them).
 struct MissionCliTeamPartyForTest {

@@ -112,7 +112,7 @@ uint32_t MissionCliTeamPartyGetTerritory(uint32_t party) {
     const TeamParty* p = Find(party);
     return p ? p->row.territory : MISSION_TERRITORY_NONE;
 }
-const void* MissionCliTeamPartyGetCape(uint32_t) { return nullptr; }
+const GuildTabard* MissionCliTeamPartyGetCape(uint32_t) { return nullptr; }
 uint32_t    MissionCliTeamPartyGetTeam(uint32_t party) {
     const TeamParty* p = Find(party);
     return p ? p->row.colorId : 0;

@@ -7,16 +7,15 @@
 // chapter of the current mission. The observer's automatic-choice panel
 // comes with its screen. Post-processing has no
 // brightness fade or glow yet. The mission client does
-// not keep the district the player is in yet.
+// not keep the district the player is in yet. The characters' guild word is
+// not read from the server yet.
 #include "base/rtl/Log.h"
 #include "engine/agent/Agent.h"
 #include "sk/agentview/AgentView.h"
-#include "sk/composite/CompositeCape.h"
 #include "sk/guild/GuildCli.h"
 #include "sk/main/MainPrivate.h"
 #include "sk/main/provisional/NotYet.h"
 #include "sk/mission/MissionCli.h"
-#include "sk/ui/game/GmAgentDoll.h"
 #include "sk/ui/game/GmCam.h"
 #include "sk/ui/game/GmHelpGuide.h"
 #include "sk/ui/game/GmHud.h"
@@ -84,42 +83,14 @@ uint32_t MissionCliGetDistrictInstance() {
     return 0;
 }
 
-// --- The guild cape on the doll ------------------------------------------------------------------
+// --- The controlled character's guild --------------------------------------------------------
 
-// The composite models do not paint a guild cape in guild colours with the
-// pattern and emblem textures yet: the doll gets the guild's design as one
-// of the composite's own plain capes (the pattern group picks one of its
-// patterns, the emblem one of its emblems, each packed guild colour a hue at
-// its brightness).
-namespace {
-
-uint32_t GuildColour(uint32_t packed) {
-    static const uint32_t hues[16] = {
-        0xffffffff, 0xff202020, 0xffc02020, 0xffe08020, 0xffe0d020, 0xff40c040, 0xff208040, 0xff20c0c0,
-        0xff2060e0, 0xff2020a0, 0xff8040c0, 0xffd040a0, 0xff806040, 0xff909090, 0xffe0c080, 0xff600000,
-    };
-    const uint32_t hue = hues[(packed >> 4) & 15], light = (packed & 15) + 1;
-    uint32_t out = 0xff000000;
-    for (uint32_t shift = 0; shift < 24; shift += 8)
-        out |= (((hue >> shift) & 0xff) * light / 16) << shift;
-    return out;
-}
-
-}  // namespace
-
-const void* GmAgentDollGuildCape(uint32_t guild) {
-    const GuildTabard* tabard = GuildCliGetGuildCape(guild);
-    if (!tabard)
-        return nullptr;
-    NOT_YET("the guild cape in guild colours");
-    static CompositeCapeRecord cape;
-    cape = CompositeCapeRecord{};
-    cape.pattern     = (uint8_t)(tabard->patternGroup % COMPOSITE_CAPE_PATTERNS);
-    cape.emblem      = (uint8_t)(tabard->emblem % COMPOSITE_CAPE_EMBLEMS);
-    cape.trimWidth   = 1;
-    cape.background  = GuildColour(tabard->backgroundColor);
-    cape.detail      = GuildColour(tabard->patternColor);
-    cape.emblemColor = GuildColour(tabard->emblemColor);
-    cape.trimColor   = GuildColour(tabard->patternColor);
-    return &cape;
+// The characters' guild word (the agent view's data word 0) is not read from
+// the server yet: the controlled character shows the player's own guild as
+// the guild client holds it (0: none), so that it wears the guild's cape.
+void MainCharViewOwnGuild(uint32_t agentId) {
+    if (!agentId)
+        return;
+    NOT_YET("the characters' guild word from the server");
+    AvSetCharDataWord(agentId, GuildCliGetPlayerGuild());
 }

@@ -374,7 +374,7 @@ void UiCharModelShowComposite(CCharModel* model, HCompositePlayer composite) {
 
 HCompositePlayer UiCharModelGetComposite(CCharModel* model) { return model->m_composite; }
 
-void UiCharModelSetCape(CCharModel* model, const void* cape, uint32_t teamColor) {
+void UiCharModelSetCape(CCharModel* model, const GuildTabard* cape, uint32_t teamColor) {
     if (!model->m_composite)
         return;
     if (cape)

@@ -10,7 +10,7 @@
 #include "base/rtl/Handle.h"
 #include "base/rtl/Log.h"
 #include "sk/char/CharData.h"
-#include "sk/composite/CompositeCape.h"
+#include "sk/const/ConstTabard.h"
 #include "sk/ui/shared/UiCharModel.h"
 #include "sk/ui/shared/GmItem.h"
 #include "sk/ui/controls/UiCtl.h"
@@ -120,7 +120,7 @@ struct Doll {
     bool             ready = false;
     uint32_t         compositeFlags = 0;
     bool             hasCape = false;
-    CompositeCapeRecord cape = {};
+    GuildTabard      cape = {};
     uint32_t         overrideId = 0;
     bool             highlight = false;
     GmDollBackdrop   backdrop = GmDollBackdropStart();
@@ -166,7 +166,7 @@ void Request(Doll* d, uint32_t preset, bool keep) {
     GmDollCameraRequest(&d->cam, preset, keep, focus, fov);
 }
 
-// The figure's cape: the override record in the override id's colours.
+// The figure's cape: the override tabard with the override id as its team colour.
 void ApplyOverrides(Doll* d) {
     if (d->model)
         UiCharModelSetCape(d->model, d->hasCape ? &d->cape : nullptr, d->overrideId);
@@ -528,7 +528,7 @@ public:
         case GMDOLL_MSG_CAPE:
             d->hasCape = param != nullptr;
             if (param)
-                memcpy(&d->cape, param, sizeof(d->cape));
+                d->cape = *(const GuildTabard*)param;
             ApplyOverrides(d);
             return true;
         case GMDOLL_MSG_OVERRIDE_ID:

@@ -11,8 +11,8 @@
 //   applied (composites offer no part mask);
 // - the backdrop cylinder stands centred on the default framing height (no
 //   placement is given for it) and is drawn from both sides;
-// - the cape override (message 79) is drawn in the colours of the override
-//   id (message 80) as its team colour;
+// - the cape override (message 79), a guild's tabard, is drawn with the
+//   override id (message 80) as its team colour;
 // - the model alpha (message 78) is the figure's fade target, reached at the
 //   figure's own fade speed;
 // - a preset whose field of view comes from the model derives it from the
@@ -43,7 +43,7 @@ enum : uint32_t {
     GMDOLL_MSG_SET_ITEM     = 76,  // u32 {item, slot, dye}
     GMDOLL_MSG_VIEW         = 77,  // u32 {rotation enabled, cursor, camera preset}
     GMDOLL_MSG_ALPHA        = 78,  // float alpha 0..1 (pointer to it)
-    GMDOLL_MSG_CAPE         = 79,  // const CompositeCapeRecord* (copied), null: none
+    GMDOLL_MSG_CAPE         = 79,  // const GuildTabard* (copied), null: none
     GMDOLL_MSG_OVERRIDE_ID  = 80,  // the cape's colours (as the pointer value)
     GMDOLL_MSG_COMPOSITE_FLAGS = 81,  // u32 {clear, set}
     GMDOLL_MSG_PRESET       = 82,  // u32 {preset, keep}

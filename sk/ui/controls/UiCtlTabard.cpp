@@ -19,6 +19,11 @@ constexpr uint32_t TABARD_LAYER          = 5;
 constexpr uint32_t TABARD_LAYER_FLAG     = 1u << TABARD_LAYER;
 constexpr uint32_t TABARD_MATERIAL_FLAGS = 992;
 constexpr uint32_t TABARD_OVERLAY_FLAGS  = 16;
+// The two-pass material: frame-buffer ops (S x Sa + D x (1 - Sa), then
+// 2 x S x D) and a stage that takes its texture's colour and alpha.
+constexpr uint32_t PASS_BLEND          = 7;
+constexpr uint32_t PASS_MODULATE_2X    = 14;
+constexpr uint32_t STAGE_TEXTURE_ARGS  = 0x3;
 constexpr uint32_t DESC_WORDS            = sizeof(TabardDesc) / 4;
 
 struct TabardKey {
@@ -83,9 +88,11 @@ public:
 
 private:
     static HGrMaterial Build(const TabardDesc& desc) {
-        const bool  noCape  = (desc.flags & TABARD_FLAG_NO_CAPE) != 0;
-        HGrTexture  texture = CompositeCreateTabardTexture(noCape ? nullptr : desc.cape, desc.owner,
-                                                           !(desc.flags & TABARD_FLAG_NO_BORDER));
+        const bool  noCape = (desc.flags & TABARD_FLAG_NO_CAPE) != 0;
+        GuildTabard cape;
+        memcpy(&cape, desc.cape, sizeof(cape));
+        HGrTexture texture =
+            CompositeCreateTabardTexture(noCape ? nullptr : &cape, desc.owner, !(desc.flags & TABARD_FLAG_NO_BORDER));
         if (!texture) {
             LogMsg(1, "tabard: no texture for the cape of owner %u", desc.owner);
             return nullptr;
@@ -93,9 +100,7 @@ private:
         HGrMaterial material = nullptr;
         if (desc.flags & TABARD_FLAG_OVERLAY) {
             if (HGrTexture overlay = CompositeLoadTabardOverlay(TABARD_OVERLAY_FLAGS)) {
-                const HGrTexture textures[2] = {texture, overlay};
-                const uint32_t   ops[2]      = {GR_TEXOP_BLEND, GR_TEXOP_MODULATE_2X};
-                material = GrMaterialCreate(2, textures, ops, nullptr, nullptr, nullptr, TABARD_MATERIAL_FLAGS, 0);
+                material = TwoPassMaterial(texture, overlay);
                 HandleClose(overlay);
             }
         }
@@ -104,6 +109,23 @@ private:
             material          = GrMaterialCreate(1, &texture, &op, nullptr, nullptr, nullptr, TABARD_MATERIAL_FLAGS, 0);
         }
         HandleClose(texture);
+        return material;
+    }
+    // The cape blended over what lies below, then the overlay over the cape,
+    // modulated twice; null when the device cannot draw it.
+    static HGrMaterial TwoPassMaterial(HGrTexture cape, HGrTexture overlay) {
+        const uint32_t   bufferOps[2]   = {PASS_BLEND, PASS_MODULATE_2X};
+        const uint32_t   stageCounts[2] = {1, 1};
+        const uint32_t   args[2]        = {STAGE_TEXTURE_ARGS, STAGE_TEXTURE_ARGS};
+        const HGrTexture textures[2]    = {cape, overlay};
+        const uint32_t   ops[2]         = {GR_TEXOP_LOAD, GR_TEXOP_LOAD};
+        HGrMaterial      material = GrMaterialCreatePasses(2, bufferOps, stageCounts, 2, args, textures, ops, ops,
+                                                           nullptr, nullptr, nullptr, TABARD_MATERIAL_FLAGS, 0);
+        if (material && !GrDeviceValidateMaterial(nullptr, material)) {
+            LogMsg(2, "tabard: the device does not take the overlay pass; one texture is drawn");
+            HandleClose(material);
+            material = nullptr;
+        }
         return material;
     }
 

@@ -20,7 +20,7 @@ constexpr float TABARDCTL_MAX_WIDTH = 64;
 
 struct TabardCtlShowMsg {
     uint32_t    owner;  // the owner value given with the cape
-    const void* cape;   // the guild's 28-byte cape design, or null for the default cape
+    const void* cape;   // the guild's 28-byte cape design (a GuildTabard), or null for the default cape
 };
 
 // A design as the registry keys it: hashed and compared as nine words.
@@ -43,8 +43,9 @@ uint32_t    TabardRegister(const TabardDesc& desc);
 void        TabardRelease(uint32_t tabardId);
 uint32_t    TabardRefCount(uint32_t tabardId);
 // The entry's material, built on first use and kept by the entry (the caller
-// does not close it); null for an id that names no entry or when no texture
-// could be made.
+// does not close it): the tabard's texture, and with the overlay style the
+// overlay picture in a second pass when the device draws that material;
+// null for an id that names no entry or when no texture could be made.
 HGrMaterial TabardMaterial(uint32_t tabardId);
 
 // The picture's quad inside a frame of that size: the cape keeps its 1:2

@@ -8,7 +8,6 @@
 #include "sk/agentview/AgentView.h"
 #include "sk/char/CharCli.h"
 #include "sk/char/CharCliModules.h"
-#include "sk/composite/CompositeCape.h"
 #include "sk/composite/CompositePlayer.h"
 #include "sk/guild/GuildCli.h"
 #include "sk/item/cli/ItemCli.h"
@@ -42,10 +41,10 @@ constexpr uint32_t OVERLAY_FLAG_1       = 0x1;
 constexpr uint32_t OVERLAY_FLAG_2       = 0x2;
 
 struct AgentDoll {
-    uint32_t            frame = 0;
-    uint32_t            agent = 0;
-    bool                hasCape = false;
-    CompositeCapeRecord cape = {};
+    uint32_t    frame = 0;
+    uint32_t    agent = 0;
+    bool        hasCape = false;
+    GuildTabard cape = {};
 };
 
 uint32_t Doll(const AgentDoll* a) { return FrameGetChild(a->frame, AGENT_DOLL_CHILD_DOLL); }
@@ -98,13 +97,14 @@ void RebuildModel(const AgentDoll* a) {
     HandleCloseSafe((HCompositePlayer)composite);
 }
 
-// Step 4: the override, else the player's guild cape for the controlled agent.
+// Step 4: the override, else the tabard of the player's guild for the
+// controlled agent (none below the guild's cape standing), else none.
 void RefreshCape(const AgentDoll* a) {
     if (a->hasCape) {
         ToDoll(a, GMDOLL_MSG_CAPE, &a->cape);
         return;
     }
-    const void* cape = IsControlled(a->agent) ? GmAgentDollGuildCape(GuildCliGetPlayerGuild()) : nullptr;
+    const GuildTabard* cape = IsControlled(a->agent) ? GuildCliGetGuildCape(GuildCliGetPlayerGuild()) : nullptr;
     ToDoll(a, GMDOLL_MSG_CAPE, cape);
 }
 
@@ -245,7 +245,7 @@ uint32_t Command(AgentDoll* a, uint32_t msgId, void* param, void* result) {
     case AGENT_DOLL_MSG_CAPE:
         a->hasCape = param != nullptr;
         if (param)
-            memcpy(&a->cape, param, sizeof(a->cape));
+            a->cape = *(const GuildTabard*)param;
         RefreshCape(a);
         RefreshHidden(a);
         return 1;

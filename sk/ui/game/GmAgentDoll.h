@@ -30,13 +30,10 @@ enum : uint32_t {
     AGENT_DOLL_MSG_ART_1         = 86,  // flag: the overlay's first art
     AGENT_DOLL_MSG_ART_2         = 87,  // flag: its second art
     AGENT_DOLL_MSG_VIEW          = 88,  // u32 {rotation, cursor, preset}: the doll's message 77
-    AGENT_DOLL_MSG_CAPE          = 89,  // const CompositeCapeRecord* (copied), null: none
+    AGENT_DOLL_MSG_CAPE          = 89,  // const GuildTabard* worn instead of the guild's (copied), null: the guild's
     AGENT_DOLL_MSG_PRESET        = 90,  // u32 {preset, keep}: the doll's message 82
     AGENT_DOLL_MSG_GET_AGENT     = 91,  // out u32
 };
-// The guild's cape as the doll paints it (a CompositeCapeRecord; null: the
-// guild wears none).
-const void* GmAgentDollGuildCape(uint32_t guild);
 
 // Drag kinds the doll takes, the cursors that accept them and its
 // notifications to the parent (the doll's 6 and 7 passed on).

@@ -71,9 +71,9 @@ void        UiCharModelShowComposite(CCharModel* model, HCompositePlayer composi
 bool        UiCharModelShowsGivenComposite(CCharModel* model);
 // The figure's composite, null before it has one (no new handle).
 HCompositePlayer UiCharModelGetComposite(CCharModel* model);
-// The cape (a CompositeCapeRecord, null: none) in a team colour's colours
-// (0: the record's own) on the figure's composite.
-void        UiCharModelSetCape(CCharModel* model, const void* cape, uint32_t teamColor);
+// The cape (a guild's tabard, null: none) in its guild colours with a team
+// colour over it (0: none) on the figure's composite.
+void        UiCharModelSetCape(CCharModel* model, const GuildTabard* cape, uint32_t teamColor);
 // Keeps the nine items and puts them (one slot, or all with slot 9) on the
 // composite with their dyes and UiCharModelSetItems' flags.
 void        UiCharModelSetItems(CCharModel* model, const uint32_t items[COMPOSITE_SLOTS],

@@ -669,6 +669,13 @@ TEST_F(AvCharLookTest, ColoursTintOthersCapePlayersAndAGlowStays) {
     AvCharSetGuild(21, 9);
     EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{ { 0, 0 }, { 9, 2 }, { 0, 2 } }), m_composites.capes)
         << "a guild without a cape: the team colour alone";
+    // A guild's new cape: its characters put it on again, others keep theirs.
+    m_composites.capes.clear();
+    AvCharRefreshGuildCapes(4);
+    AvCharRefreshGuildCapes(0);
+    EXPECT_TRUE(m_composites.capes.empty()) << "no character of guild 4";
+    AvCharRefreshGuildCapes(9);
+    EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{ { 0, 0 }, { 9, 2 }, { 0, 2 } }), m_composites.capes);
 }
 
 TEST_F(AvCharLookTest, LinkObjectsAttachOnceFadeOutAndMarkersFollowTheRecord) {

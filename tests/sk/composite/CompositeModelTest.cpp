@@ -12,6 +12,7 @@
 #include "sk/composite/CompositeCape.h"
 #include "sk/composite/CompositeData.h"
 #include "sk/composite/CompositePlayer.h"
+#include "sk/const/Const.h"
 #include "sk/const/ConstChar.h"
 #include "base/rtl/Prop.h"
 #include "base/rtl/Time.h"
@@ -23,6 +24,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -323,6 +325,10 @@ TEST(CompositeModel, TexturesAreAssembledFromPiecesAndRepaintedForDyeCapeAndTeam
     WriteStream(dyed[0], 0, PieceImage(RED));
     WriteStream(dyed[1], 0, PieceImage(BLUE, 4));
     WriteStream(cape[0], 0, PieceImage(GREEN));
+    // The tabard's ground of pattern group 0 (bordered): one colour, so
+    // that the guild colours' hue turns show.
+    constexpr uint32_t GROUND = 0xff806040;
+    WriteStream(ConstGuildGetEmblemPattern(0)[0], 0, PieceImage(GROUND));
 
     std::vector<uint8_t> image(sizeof(CompositeDataHead) + 2 * sizeof(CompositeRecord));
     CompositeDataHead    head      = {COMPOSITE_DATA_MAGIC, COMPOSITE_DATA_VERSION, 2, 0};
@@ -376,13 +382,37 @@ TEST(CompositeModel, TexturesAreAssembledFromPiecesAndRepaintedForDyeCapeAndTeam
     EXPECT_EQ(tinted, Texel(model, 1, 1, 1).pixel);
     EXPECT_EQ(GREEN, Texel(model, 2, 1, 1).pixel) << "the dye leaves texture 2";
 
-    // A cape paints texture 2; the team colour alone adjusts it; both
-    // leave the dye on texture 1, and clearing them gives the pieces back.
-    CompositeCapeRecord record = {COMPOSITE_CAPE_PATTERN_PLAIN, COMPOSITE_CAPE_EMBLEM_NONE, 1, 0, BLUE, BLUE,
-                                  BLUE, RED, {0, 0}};
-    CompositeSetCape(player, &record, 0);
-    EXPECT_EQ(RED, Texel(model, 2, 0, 0).pixel) << "trim";
-    EXPECT_EQ(BLUE, Texel(model, 2, 4, 4).pixel) << "background";
+    // A guild's tabard paints texture 2 with its ground in the background
+    // colour; another background colour repaints it, a team colour lies over
+    // it; the team colour alone adjusts it; all leave the dye on texture 1,
+    // and clearing them gives the pieces back.
+    auto ground = [GROUND](uint32_t packed) {
+        uint32_t pixel[16];
+        for (uint32_t& p : pixel)
+            p = GROUND;
+        CompositeTabardTint(pixel, 4, 4, packed);
+        return pixel[0];
+    };
+    // The cape texture's format rounds each channel a little.
+    auto alike = [](uint32_t a, uint32_t b) {
+        for (uint32_t shift = 0; shift < 32; shift += 8)
+            if (abs((int)(a >> shift & 0xff) - (int)(b >> shift & 0xff)) > 6)
+                return false;
+        return true;
+    };
+    GuildTabard tabard = {0x1 << 4 | 8, 0x2 << 4, 0x3 << 4, 0, 0, 0, 0};
+    CompositeSetCape(player, &tabard, 0);
+    const uint32_t red = Texel(model, 2, 4, 4).pixel;
+    EXPECT_TRUE(alike(ground(tabard.backgroundColor), red)) << std::hex << red << " background";
+    tabard.backgroundColor = 0x5 << 4 | 8;
+    CompositeSetCape(player, &tabard, 0);
+    const uint32_t blue = Texel(model, 2, 4, 4).pixel;
+    EXPECT_TRUE(alike(ground(tabard.backgroundColor), blue)) << std::hex << blue << " another background";
+    EXPECT_FALSE(alike(red, blue));
+    CompositeSetCape(player, &tabard, 1);
+    EXPECT_FALSE(alike(blue, Texel(model, 2, 4, 4).pixel)) << "a team colour over the tabard";
+    CompositeSetCape(player, &tabard, 0);
+    EXPECT_EQ(blue, Texel(model, 2, 4, 4).pixel) << "painted afresh, not over the last paint";
     EXPECT_EQ(tinted, Texel(model, 1, 1, 1).pixel);
     CompositeClearCape(player);
     EXPECT_EQ(GREEN, Texel(model, 2, 4, 4).pixel);

@@ -1,5 +1,5 @@
 // Guild tabards: the ground, pattern and emblem layers in the design's guild
-// colours.
+// colours, composed from the development archive's pictures.
 #include "sk/composite/CompositeCape.h"
 
 #include "base/rtl/File.h"
@@ -37,7 +37,7 @@ std::vector<uint32_t> Paint(uint32_t background, uint32_t pattern, uint32_t embl
         for (uint32_t x = 0; x < W / 2; ++x)
             patternLayer[y * W + x] = ART;
     emblemLayer[1 * W + 3] = emblemLayer[1 * W + 4] = ART;
-    const uint32_t        design[COMPOSITE_TABARD_WORDS] = {background, pattern, emblem, 0, 0, 0, 0};
+    const GuildTabard     design = {background, pattern, emblem, 0, 0, 0, 0};
     CompositeTabardLayers layers;
     layers.ground  = ground.data();
     layers.pattern = patternLayer.data();
@@ -76,7 +76,7 @@ TEST(CompositeTabard, ColoursOutsideTheTableKeepTheArt) {
     }
     EXPECT_TRUE(CompositeTabardColor(0x3 << 4 | 2, adjust));
     // No layers at all: opaque white in the background colour.
-    const uint32_t        design[COMPOSITE_TABARD_WORDS] = {0x1000, 0, 0, 0, 0, 0, 0};
+    const GuildTabard     design = {0x1000, 0, 0, 0, 0, 0, 0};
     std::vector<uint32_t> pixels(W * H);
     CompositeTabardPaintPixels(design, CompositeTabardLayers{}, W, H, pixels.data());
     EXPECT_EQ(pixels[5], 0xffffffffu);
@@ -102,6 +102,45 @@ TEST(CompositeTabard, TheDevelopmentArchiveHoldsEveryCapePicture) {
         EXPECT_GT(covered, 0u) << pattern;
         EXPECT_LT(covered, argb.size()) << pattern;
     }
+
+    // Composed from those pictures (64 x 64, as made): the bordered ground
+    // has a rim the plain one lacks, pattern 0's first stripe lies over the
+    // ground, the emblem sits in the middle in its own colour, and rows past
+    // the tables paint as the first ones.
+    const uint32_t    side   = 64;
+    const GuildTabard design = {0x1 << 4 | 8, 0x5 << 4 | 8, 0xa << 4 | 12, 0, 0, 0, 0};
+    GuildTabard       otherEmblem = design, pastTables = design;
+    otherEmblem.emblemColor = 0x3 << 4 | 4;
+    pastTables.patternGroup = 99;
+    pastTables.pattern      = 32;
+    pastTables.emblem       = 1000;
+    const std::vector<uint32_t> bordered = CompositeTabardCompose(&design, 0, true, side, side);
+    const std::vector<uint32_t> plain    = CompositeTabardCompose(&design, 0, false, side, side);
+    const std::vector<uint32_t> emblem   = CompositeTabardCompose(&otherEmblem, 0, true, side, side);
+    const std::vector<uint32_t> past     = CompositeTabardCompose(&pastTables, 0, true, side, side);
+    ASSERT_EQ(side * side, bordered.size());
+    auto at = [side](const std::vector<uint32_t>& p, uint32_t x, uint32_t y) { return p[y * side + x]; };
+    EXPECT_NE(at(bordered, 5, 0), at(plain, 5, 0)) << "the rim";
+    EXPECT_EQ(at(bordered, 5, 10), at(plain, 5, 10)) << "inside the rim";
+    EXPECT_NE(at(bordered, 1, 10), at(bordered, 5, 10)) << "the pattern's stripe";
+    EXPECT_NE(at(bordered, side / 2, side / 2), at(emblem, side / 2, side / 2)) << "the emblem's colour";
+    EXPECT_EQ(at(bordered, 5, 10), at(emblem, 5, 10)) << "no emblem at the edge";
+    EXPECT_EQ(bordered, past);
+
+    // The overlay: opaque grey folds around mid grey, so that modulated
+    // twice it shades and lights the cape without turning its colour.
+    ASSERT_TRUE(CompositeLoadPictureArgb(COMPOSITE_TABARD_OVERLAY_FILE, &argb, &width, &height));
+    EXPECT_EQ(128u, width);
+    EXPECT_EQ(128u, height);
+    uint64_t sum = 0;
+    for (uint32_t p : argb) {
+        EXPECT_EQ(0xffu, p >> 24);
+        EXPECT_EQ(p & 0xff, (p >> 16) & 0xff) << "grey";
+        sum += p & 0xff;
+    }
+    const uint64_t mean = sum / argb.size();
+    EXPECT_GE(mean, 108u);
+    EXPECT_LE(mean, 136u);
     HArchive test = grfix::TestArchive();
     std::thread([test] { ArchiveSetDefault(test); }).join();
     HandleClose(archive);

@@ -137,7 +137,7 @@ TEST_F(Composite, PlayerSlotsDyesAndSummary) {
     EXPECT_EQ(0u, CompositeGetSlotMaterial(player, 3));
     CompositeSetSlotItem(player, 8, 6, 0);
     CompositeSetSlotItem(player, 9, 6, 0);  // past the slots
-    const CompositeCapeRecord cape = {COMPOSITE_CAPE_PATTERN_BAND, 0, 1, 0, 0xFF102030, 0xFF405060, 0, 0, {}};
+    const GuildTabard cape = {0x12, 0x34, 0x56, 1, 2, 3, 0};
     CompositeSetCape(player, &cape, 4);
 
     uint32_t summary[COMPOSITE_SUMMARY_WORDS];

@@ -8,7 +8,7 @@
 
 enum : uint32_t {
     GM_API_DOLL_MSG_SET_AGENT = 84,   // agent id
-    GM_API_DOLL_MSG_CAPE      = 89,   // the cape record (copied), null: none
+    GM_API_DOLL_MSG_CAPE      = 89,   // const GuildTabard* (copied), null: the guild's
     GM_API_DOLL_MSG_PRESET    = 90,   // u32 {preset, keep}
 };
 

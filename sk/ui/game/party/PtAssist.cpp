@@ -27,7 +27,6 @@ constexpr uint32_t STYLE_TOGGLE = 0x10000;
 constexpr uint32_t TEAM_NONE_COLOUR = 7;
 constexpr uint32_t TEXTURE_FLAGS = 80, MATERIAL_FLAGS = 0x3E0;
 constexpr uint32_t COLOUR_RED = 0xFFFF0000;
-constexpr uint32_t CAPE_EMBLEM_OFFSET = 20;
 
 // --- Assist -----------------------------------------------------------------------
 
@@ -208,10 +207,8 @@ private:
     void Build(uint32_t party) {
         const float* c = ConstColorGetInfo(PtObserveBtnColourTeam(MissionCliTeamPartyGetTeam(party)));
         HGrTexture   emblem = nullptr;
-        if (const uint8_t* cape = (const uint8_t*)MissionCliTeamPartyGetCape(party)) {
-            uint32_t index = 0;
-            memcpy(&index, cape + CAPE_EMBLEM_OFFSET, sizeof(index));
-            if (uint32_t file = ConstGuildGetEmblem(index)) {
+        if (const GuildTabard* cape = MissionCliTeamPartyGetCape(party)) {
+            if (uint32_t file = ConstGuildGetEmblem(cape->emblem)) {
                 wchar_t path[FILE_ID_MAX_PATH];
                 EmbedArchiveFileId(file, 0, path);
                 emblem = GrTextureLoad(path, TEXTURE_FLAGS);

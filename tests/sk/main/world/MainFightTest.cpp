@@ -25,20 +25,8 @@ namespace {
 
 constexpr uint32_t PLAYER = 10, ENEMY = 90;
 
-class MainFightTest : public MainWorldTest {
+class MainFightTest : public MainQuietViewTest {
 protected:
-    void SetUp() override {
-        MainWorldTest::SetUp();
-        // Effect ghosts and items load their models on the model files' clock.
-        TimeSetRealTime(TIME_EPOCH_FILETIME, 1000);
-        MainFightQuietGraphics(true);
-        AvStartup();
-    }
-    void TearDown() override {
-        AvShutdown();
-        MainFightQuietGraphics(false);
-        MainWorldTest::TearDown();
-    }
     static float Shown(uint32_t agent) { return MainFightShownHealth(agent); }
     static void Frames(float seconds) {
         for (float t = 0.0f; t < seconds; t += 0.05f)

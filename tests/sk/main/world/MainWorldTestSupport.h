@@ -10,6 +10,7 @@
 #include "GcTestAgents.h"
 
 #include "base/rtl/Prop.h"
+#include "base/rtl/Time.h"
 #include "engine/agent/Agent.h"
 #include "engine/agent/AgentMsg.h"
 #include "engine/text/Text.h"
@@ -17,6 +18,7 @@
 #include "sk/char/CharCliSeams.h"
 #include "sk/char/CharCliTypes.h"
 #include "sk/main/MainPrivate.h"
+#include "sk/agentview/AgentView.h"
 
 #include <gtest/gtest.h>
 
@@ -83,5 +85,25 @@ private:
     static void RecordSend(uint32_t bytes, const void* record) {
         const uint8_t* p = (const uint8_t*)record;
         Sent().emplace_back(p, p + bytes);
+    }
+};
+
+// Characters go without composite models, footprints and shadows (MainFightViews.cpp).
+void MainFightQuietGraphics(bool on);
+
+// The world with the agent view started, its effect ghosts and items loading
+// their models on the model files' clock, and quiet graphics.
+class MainQuietViewTest : public MainWorldTest {
+protected:
+    void SetUp() override {
+        MainWorldTest::SetUp();
+        TimeSetRealTime(TIME_EPOCH_FILETIME, 1000);
+        MainFightQuietGraphics(true);
+        AvStartup();
+    }
+    void TearDown() override {
+        AvShutdown();
+        MainFightQuietGraphics(false);
+        MainWorldTest::TearDown();
     }
 };

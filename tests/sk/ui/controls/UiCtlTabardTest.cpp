@@ -14,12 +14,17 @@
 namespace {
 
 uint32_t s_texturesMade;
+// The overlay picture is there and the device takes two-pass materials when
+// the test says so.
+bool     s_overlayThere, s_deviceTakesPasses;
+uint32_t s_overlayFlags, s_passMaterials, s_validated;
 
 class UiCtlTabardTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        s_texturesMade = 0;
+        s_texturesMade = s_overlayFlags = s_passMaterials = s_validated = 0;
+        s_overlayThere = s_deviceTakesPasses = false;
     }
     void TearDown() override {
         GuildCliReset();
@@ -31,12 +36,32 @@ GuildTabard Cape(uint32_t emblem) { return GuildTabard{0x21, 0x85, 0x0f, 2, 5, e
 
 }  // namespace
 
-HGrTexture CompositeCreateTabardTexture(const void*, uint32_t, bool) {
+HGrTexture CompositeCreateTabardTexture(const GuildTabard*, uint32_t, bool) {
     ++s_texturesMade;
     static const uint32_t colour = 0xff406080;
     return GrTextureCreateColor(&colour);
 }
-HGrTexture CompositeLoadTabardOverlay(uint32_t) { return nullptr; }
+// A two-pass material is the stand-in's material of its textures with the
+// passes' frame-buffer ops as its layer ops.
+HGrTexture CompositeLoadTabardOverlay(uint32_t textureFlags) {
+    s_overlayFlags = textureFlags;
+    static const uint32_t grey = 0xff808080;
+    return s_overlayThere ? GrTextureCreateColor(&grey) : nullptr;
+}
+HGrMaterial GrMaterialCreatePasses(uint32_t passCount, const uint32_t* bufferOps, const uint32_t* stageCounts,
+                                   uint32_t stageTotalCount, const uint32_t*, const HGrTexture* textures,
+                                   const uint32_t*, const uint32_t*, const uint32_t*, const int32_t*,
+                                   const int32_t*, uint32_t materialFlags, uint32_t sortOrder) {
+    ++s_passMaterials;
+    EXPECT_EQ(passCount, stageTotalCount);
+    for (uint32_t p = 0; p < passCount; ++p)
+        EXPECT_EQ(1u, stageCounts[p]) << "one texture a pass";
+    return GrMaterialCreate(passCount, textures, bufferOps, nullptr, nullptr, nullptr, materialFlags, sortOrder);
+}
+uint32_t GrDeviceValidateMaterial(HGrDevice, HGrMaterial) {
+    ++s_validated;
+    return s_deviceTakesPasses ? 1 : 0;
+}
 
 TEST_F(UiCtlTabardTest, ControlsWithOneDesignShareAnEntryAndItsMaterial) {
     uint32_t         parent = TestCreate(0, "window");
@@ -150,4 +175,44 @@ TEST_F(UiCtlTabardTest, TheOwnGuildStyleFollowsThePlayersCape) {
     EXPECT_EQ(0u, TabardCtlGetTabardId(plain)) << "a control without the style ignores the guild";
     FrameDestroy(parent);
     EXPECT_EQ(0u, TabardRefCount(TabardCtlGetTabardId(ctl)));
+}
+
+TEST_F(UiCtlTabardTest, TheOverlayStyleDrawsTheOverlayInASecondPassWhenTheDeviceTakesIt) {
+    uint32_t          parent = TestCreate(0, "window");
+    const GuildTabard cape   = Cape(17);
+    TabardCtlShowMsg  show   = {0, &cape};
+    struct Case {
+        const char* what;
+        uint32_t    style;
+        bool        overlayThere, deviceTakes;
+        uint32_t    textures;   // of the material drawn
+        uint32_t    tried;      // two-pass materials made
+    } cases[] = {
+        {"overlay and device", TABARDCTL_STYLE_OVERLAY, true, true, 2, 1},
+        {"the device refuses", TABARDCTL_STYLE_OVERLAY, true, false, 1, 1},
+        {"no overlay picture", TABARDCTL_STYLE_OVERLAY, false, true, 1, 0},
+        {"no overlay style", 0, true, true, 1, 0},
+    };
+    for (const Case& c : cases) {
+        s_overlayThere     = c.overlayThere;
+        s_deviceTakesPasses = c.deviceTakes;
+        s_passMaterials = s_validated = s_overlayFlags = 0;
+        uint32_t ctl = FrameCreate(parent, c.style, 1, TabardCtlProc, &show, nullptr);
+        HGrMaterial material = TabardMaterial(TabardCtlGetTabardId(ctl));
+        ASSERT_TRUE(material) << c.what;
+        const GrTestObject* drawn = GrTestObjectOf(material);
+        ASSERT_TRUE(drawn) << c.what;
+        EXPECT_EQ(c.textures, drawn->textures.size()) << c.what;
+        EXPECT_EQ(c.tried, s_passMaterials) << c.what;
+        EXPECT_EQ(c.tried, s_validated) << c.what << ": a two-pass material is always checked";
+        if (c.style) {
+            EXPECT_EQ(16u, s_overlayFlags) << c.what << ": the overlay's texture flags";
+        }
+        const std::vector<uint32_t> ops =
+            c.textures == 2 ? std::vector<uint32_t>{7, 14} : std::vector<uint32_t>{GR_TEXOP_BLEND};
+        EXPECT_EQ(ops, drawn->texOps) << c.what << ": blended, then modulated twice";
+        EXPECT_EQ(992u, drawn->materialFlags) << c.what;
+        FrameDestroy(ctl);
+    }
+    FrameDestroy(parent);
 }

@@ -48,8 +48,11 @@ void UiCharModelSetItems(CCharModel*, const uint32_t items[COMPOSITE_SLOTS], con
     }
 }
 // The figures here have no composite: capes and item models reach none.
-void UiCharModelSetCape(CCharModel*, const void* cape, uint32_t teamColor) {
-    g_dollLog.push_back(cape ? "cape " + std::to_string(teamColor) : "no cape");
+// A cape is logged with its team colour and its background colour.
+void UiCharModelSetCape(CCharModel*, const GuildTabard* cape, uint32_t teamColor) {
+    g_dollLog.push_back(cape ? "cape " + std::to_string(teamColor) + " background " +
+                                   std::to_string(cape->backgroundColor)
+                             : "no cape");
 }
 void UiCharModelAddItemModel(CCharModel*, uint32_t, uint32_t, uint32_t) {}
 // The heights figures were scaled to.

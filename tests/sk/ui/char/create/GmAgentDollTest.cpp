@@ -6,15 +6,23 @@
 #include "base/rtl/Prop.h"
 #include "engine/frame/FrPrivate.h"
 #include "sk/agentview/AgentView.h"
+#include "sk/char/CharCli.h"
+#include "sk/char/CharCliModules.h"
+#include "sk/char/CharCliSeams.h"
+#include "sk/guild/GuildCli.h"
 #include "sk/ui/game/GmAgentDoll.h"
 #include "sk/ui/controls/GmDoll.h"
 #include "sk/ui/shared/GmItem.h"
 #include "sk/ui/msg/UiMsg.h"
 
+#include "tests/support/GcTestGuild.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+extern std::vector<std::string> g_dollLog;
 
 namespace {
 std::vector<uint32_t> s_modelsAsked;
@@ -25,7 +33,6 @@ uint32_t         GmItemGetAgentInventory(uint32_t agent) { return agent == 5 ? 3
 uint32_t         CharCliAgentGetAppearance(uint32_t) { return 0; }
 uint32_t         CharCliAgentGetShownItem(uint32_t, uint32_t) { return 0; }
 uint32_t         CharCliAgentGetShownItemDye(uint32_t, uint32_t) { return 0; }
-const void*      GmAgentDollGuildCape(uint32_t) { return nullptr; }
 // The player's composite: appearance 0x321.
 void CompositeGetSummary(const void*, uint32_t out[17]) {
     for (uint32_t i = 0; i < 17; ++i)
@@ -113,8 +120,8 @@ TEST_F(GmAgentDollTest, SetsItsAgentOnceAndShowsTheDollOnlyWithOne) {
     EXPECT_EQ(0u, DollState(doll).items[2]);
 
     // A cape override hides slot 0's flag and sets 0xC.
-    const uint8_t cape[24] = {1};
-    FrameSendMsg(doll, AGENT_DOLL_MSG_CAPE, (void*)cape, nullptr);
+    const GuildTabard cape = {1, 0, 0, 0, 0, 0, 0};
+    FrameSendMsg(doll, AGENT_DOLL_MSG_CAPE, (void*)&cape, nullptr);
     EXPECT_EQ(0xCu, DollState(doll).compositeFlags);
     EXPECT_TRUE(DollState(doll).hasCape);
 
@@ -131,6 +138,74 @@ TEST_F(GmAgentDollTest, SetsItsAgentOnceAndShowsTheDollOnlyWithOne) {
     FrameSendMsg(doll, AGENT_DOLL_MSG_SET_AGENT, nullptr, nullptr);
     EXPECT_FALSE(FrameIsShown(inner));
     FrameDestroy(parent);
+}
+
+// The player (3) controls agent 5; the guild client is fed the own guild's
+// row 292 and broadcasts to the frames.
+class GmAgentDollCapeTest : public GmAgentDollTest {
+protected:
+    void SetUp() override {
+        GmAgentDollTest::SetUp();
+        m_session                    = CharCliGetSession();
+        m_session.missionGetPlayerId = [] { return 3u; };
+        CharCliSetSession(&m_session);
+        CharCliOnPlayerSet(3, 5, CharClient::CharacterData{}, L"Hero");
+        GuildCliReset();
+        GuildCliSetBroadcastProc([](uint32_t msg, void* param) { FrameBroadcastMsg(msg, param, nullptr); });
+        g_dollLog.clear();
+    }
+    void TearDown() override {
+        GuildCliSetBroadcastProc(nullptr);
+        GuildCliReset();
+        CharCliContextReset();
+        CharCliSetSession(nullptr);
+        GmAgentDollTest::TearDown();
+    }
+    static void OwnGuild(uint32_t standing, uint32_t background) {
+        GcTestGuildCape cape;
+        cape.background = background;
+        const CGcRecord row = GcTestOwnGuildRow(7, L"Lantern Keepers", L"LK", standing, GUILD_RANK_LEADER, 0, cape);
+        ASSERT_EQ(1u, GuildCliDispatch(row.Bytes().data(), nullptr));
+    }
+    // The last cape the doll's figure was given.
+    static std::string LastCape() {
+        for (auto it = g_dollLog.rbegin(); it != g_dollLog.rend(); ++it)
+            if (it->find("cape") != std::string::npos)
+                return *it;
+        return "";
+    }
+    CharCliSession m_session;
+};
+
+TEST_F(GmAgentDollCapeTest, TheControlledAgentWearsItsGuildsTabardUnlessOneIsGiven) {
+    ASSERT_EQ(5u, CharCliAgentGetControlled());
+    OwnGuild(20, 0x21);
+    uint32_t doll = FrameCreate(0, 0, 0, GmAgentDollProc, nullptr, nullptr);
+    FrameSendMsg(doll, AGENT_DOLL_MSG_SET_AGENT, (void*)(uintptr_t)5, nullptr);
+    EXPECT_EQ("cape 0 background 33", LastCape()) << "the guild's tabard";
+
+    // Message 89 puts another tabard on; null gives the guild's back.
+    const GuildTabard design = {0x57, 0x85, 0x0f, 1, 2, 3, 0};
+    FrameSendMsg(doll, AGENT_DOLL_MSG_CAPE, (void*)&design, nullptr);
+    EXPECT_EQ("cape 0 background 87", LastCape());
+    EXPECT_TRUE(DollState(doll).hasCape);
+    OwnGuild(20, 0x42);
+    EXPECT_EQ("cape 0 background 87", LastCape()) << "a guild change keeps the override";
+    FrameSendMsg(doll, AGENT_DOLL_MSG_CAPE, nullptr, nullptr);
+    EXPECT_EQ("cape 0 background 66", LastCape()) << "the guild's tabard as it is now";
+
+    // The guild's tabard changes: the doll wears the new one at once; below
+    // the cape standing the guild wears none.
+    OwnGuild(25, 0x93);
+    EXPECT_EQ("cape 0 background 147", LastCape());
+    OwnGuild(19, 0x93);
+    EXPECT_EQ("no cape", LastCape());
+
+    // Another agent wears no guild tabard.
+    FrameSendMsg(doll, AGENT_DOLL_MSG_SET_AGENT, (void*)(uintptr_t)6, nullptr);
+    OwnGuild(25, 0x93);
+    EXPECT_EQ("no cape", LastCape());
+    FrameDestroy(doll);
 }
 
 TEST_F(GmAgentDollTest, DropsAndTheDollsOwnMessages) {

@@ -35,7 +35,7 @@ uint32_t MapPictureProc(const FrameMsgHdr* hdr, void* param, void* result) {
         GmMapTestGuildState().thumbMission = *(const uint32_t*)param;
     return FrameDefProc(hdr, param, result);
 }
-HGrTexture CompositeCreateTabardTexture(const void*, uint32_t, bool) { return nullptr; }
+HGrTexture CompositeCreateTabardTexture(const GuildTabard*, uint32_t, bool) { return nullptr; }
 HGrTexture CompositeLoadTabardOverlay(uint32_t) { return nullptr; }
 uint32_t UiCtlListTextItemProc(const FrameMsgHdr* hdr, void* param, void* result) {
     // The list's own class messages to its items are not the text's.
