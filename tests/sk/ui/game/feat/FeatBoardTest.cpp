@@ -83,7 +83,7 @@ protected:
         s_ready.clear();
         s_now = 0;
         s_logged = 0;
-        MissionCliFeatSetSendForTest([](uint32_t bytes, const void* record) {
+        MissionCliSetSendForTest([](const void* record, uint32_t bytes) {
             s_sent.emplace_back((const uint32_t*)record, (const uint32_t*)record + bytes / 4);
         });
         MissionCliFeatSetClockForTest([] { return s_now; });
@@ -101,7 +101,7 @@ protected:
             if (f && FrameIsValid(f))
                 FrameDestroy(f);
         LogSinkUnregister(CountLog);
-        MissionCliFeatSetSendForTest(nullptr);
+        MissionCliSetSendForTest(nullptr);
         MissionCliFeatSetClockForTest(nullptr);
         MissionFeatsReset();
         GmViewFrameTest::TearDown();
