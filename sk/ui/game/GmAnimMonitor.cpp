@@ -32,7 +32,7 @@ constexpr float LAST_COLUMN_OFFSET = 0.61f;
 
 // A coded text of the row data, or an empty one (logged for a bad text).
 std::wstring Checked(const wchar_t* coded, uint32_t agent, const char* what) {
-    if (coded && coded[0] && TextValidateCoded(coded))
+    if (TextValidateCoded(coded))
         return coded;
     if (coded && coded[0])
         LogMsg(2, "Animation monitor: agent %u's %s is no coded text", agent, what);
