@@ -329,21 +329,24 @@ def credits_strings():
 
 
 # The world map's fixture: mission 12 lies on world 1 (2 x 2 chunks) with an
-# icon and both rectangles, beside an outpost (13), a town (14) and a mission
+# icon and both rectangles, beside an outpost (13), a town (14, with a
+# faction threshold of 300, so that an alliance may control it) and a mission
 # reached through a port list (15); chapter 1's port is mission 16, chapter
 # 3's mission 27 and chapter 0's mission 0, all on world 0. Missions 17-22 hold the access rules' cases
 # on world 1: region types 2, 14 and 17, the never-reachable flag, a mission
-# that follows 12 and one without an icon. Missions 23-26 are towns of the
-# frontier world 2: held by faction 0, by faction 1, contested with a
-# threshold of 500 and contested with none. Columns: region type 2, flags 4,
+# that follows 12 and one without an icon. Missions 23-26 are towns (region
+# type 9) of the frontier world 2: held by faction 0, by faction 1, contested
+# with a threshold of 500 and contested with none. Columns: region type 2, flags 4,
 # world 10, faction threshold 11, owning faction 12, successor 13, icon
 # 14-15, outpost rectangle 16-19, game rectangle 22-25. These rows are set
 # over the placeholders after their draws, so every other value stays as it
-# was; mission 0 keeps its flags and every row but 17-19 its region type.
+# was; mission 0 keeps its flags and every row but 17-19 and 23-26 its
+# region type.
 MAP_WORLD, MAP_OTHER_WORLD, MAP_FRONTIER_WORLD = 1, 0, 2
 MAP_FLAG_BITS = 0x20 | 0x100 | 0x10000 | 0x40000 | 0x8000000 | 0x10000000
 MAP_FLAG_HIDDEN, MAP_FLAG_PORT_LIST, MAP_FLAG_SUCCESSOR = 0x20, 0x10000, 0x8000000
 MAP_FACTION_NONE, MAP_NO_MISSION = 4, 877
+MAP_TOWN = 9
 MAP_NO_RECT = (0, 0, 0, 0)
 MAP_MISSIONS = {
     # mission: world, icon, outpost rectangle, game rectangle, flags (None
@@ -351,7 +354,7 @@ MAP_MISSIONS = {
     # and owning faction when given
     12: (MAP_WORLD, (300, 400), (250, 350, 350, 450), (100, 100, 700, 700), 0, None, MAP_NO_MISSION),
     13: (MAP_WORLD, (600, 300), (560, 260, 640, 340), MAP_NO_RECT, 0, None, MAP_NO_MISSION),
-    14: (MAP_WORLD, (500, 700), (460, 660, 540, 740), MAP_NO_RECT, 0, None, MAP_NO_MISSION),
+    14: (MAP_WORLD, (500, 700), (460, 660, 540, 740), MAP_NO_RECT, 0, None, MAP_NO_MISSION, 300, MAP_FACTION_NONE),
     15: (MAP_WORLD, (800, 800), MAP_NO_RECT, (760, 760, 840, 840), MAP_FLAG_PORT_LIST, None, MAP_NO_MISSION),
     16: (MAP_OTHER_WORLD, (200, 200), (160, 160, 240, 240), MAP_NO_RECT, 0, None, MAP_NO_MISSION),
     27: (MAP_OTHER_WORLD, (300, 250), (260, 210, 340, 290), MAP_NO_RECT, 0, None, MAP_NO_MISSION),
@@ -362,10 +365,10 @@ MAP_MISSIONS = {
     20: (MAP_WORLD, (380, 480), MAP_NO_RECT, MAP_NO_RECT, MAP_FLAG_HIDDEN, None, MAP_NO_MISSION),
     21: (MAP_WORLD, (0, 0), MAP_NO_RECT, MAP_NO_RECT, MAP_FLAG_SUCCESSOR, None, 12),
     22: (MAP_WORLD, (0, 0), (400, 500, 420, 520), MAP_NO_RECT, 0, None, MAP_NO_MISSION),
-    23: (MAP_FRONTIER_WORLD, (200, 300), MAP_NO_RECT, MAP_NO_RECT, 0, None, MAP_NO_MISSION, 0, 0),
-    24: (MAP_FRONTIER_WORLD, (900, 300), MAP_NO_RECT, MAP_NO_RECT, 0, None, MAP_NO_MISSION, 0, 1),
-    25: (MAP_FRONTIER_WORLD, (550, 600), MAP_NO_RECT, MAP_NO_RECT, 0, None, MAP_NO_MISSION, 500, MAP_FACTION_NONE),
-    26: (MAP_FRONTIER_WORLD, (550, 100), MAP_NO_RECT, MAP_NO_RECT, 0, None, MAP_NO_MISSION, 0, MAP_FACTION_NONE),
+    23: (MAP_FRONTIER_WORLD, (200, 300), MAP_NO_RECT, MAP_NO_RECT, 0, MAP_TOWN, MAP_NO_MISSION, 0, 0),
+    24: (MAP_FRONTIER_WORLD, (900, 300), MAP_NO_RECT, MAP_NO_RECT, 0, MAP_TOWN, MAP_NO_MISSION, 0, 1),
+    25: (MAP_FRONTIER_WORLD, (550, 600), MAP_NO_RECT, MAP_NO_RECT, 0, MAP_TOWN, MAP_NO_MISSION, 500, MAP_FACTION_NONE),
+    26: (MAP_FRONTIER_WORLD, (550, 100), MAP_NO_RECT, MAP_NO_RECT, 0, MAP_TOWN, MAP_NO_MISSION, 0, MAP_FACTION_NONE),
 }
 MAP_CHAPTER_PORTS = {1: 16, 3: 27, 0: 0}
 # The frontier world's missions are its four towns; world 1's are mission 12

@@ -5,6 +5,7 @@
 #include "base/rtl/Log.h"
 #include "base/rtl/Str.h"
 #include "base/rtl/Time.h"
+#include "sk/const/Const.h"
 #include "sk/net/cli/GcRecordRead.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -18,6 +19,20 @@ namespace {
 constexpr uint32_t TERRITORIES = 7;
 constexpr uint32_t RANKS       = 6;
 constexpr uint32_t INVITE_TYPES = 3;
+// Columns of a mission's client data row, and the region type of a hall.
+constexpr uint32_t MISSION_REGION_TYPE       = 2;
+constexpr uint32_t MISSION_FACTION_THRESHOLD = 11;
+constexpr uint32_t REGION_GUILD_HALL         = 4;
+
+// A town of the frontier world and the alliance that controls it.
+struct Town {
+    uint32_t    mission;
+    uint32_t    faction;
+    uint32_t    points;
+    wchar_t     name[GUILD_CLI_GUILD_NAME_CHARS];
+    wchar_t     tag[GUILD_CLI_TAG_CHARS];
+    GuildTabard cape;
+};
 
 // Login state: the player's guild and what the server told of others.
 struct Login {
@@ -33,6 +48,8 @@ struct Login {
     std::wstring                                 motd, motdAuthor, playerName;
     std::wstring                                 texts[GUILD_TEXTS];
     uint32_t                                     hallGuild = 0;
+    std::vector<Town>                            towns;
+    uint32_t                                     factionBalance = 0;
 };
 Login s_login;
 
@@ -96,6 +113,14 @@ GuildCliGuild* FindGuild(uint32_t id) {
     return nullptr;
 }
 
+// The guild a row names, or null (logged) when it is 0 or not held.
+GuildCliGuild* KnownGuild(uint32_t id, const char* what) {
+    GuildCliGuild* g = id ? FindGuild(id) : nullptr;
+    if (!g)
+        Drop(what, id);
+    return g;
+}
+
 GuildCliMember* FindMember(const wchar_t* name) {
     for (auto& m : s_login.members)
         if (!StrCmpI(m->memberName, name))
@@ -139,7 +164,8 @@ GuildCliGuild* StoreGuild(const GuildFields& f, bool* added) {
         }
         s_login.guilds.push_back(GuildCliGuild{});
         g = &s_login.guilds.back();
-        g->faction = GUILD_CLI_FACTION_NONE;
+        g->faction     = GUILD_CLI_FACTION_NONE;
+        g->hallMission = GUILD_CLI_NO_MISSION;
     }
     g->id = f.id;
     memcpy(g->key, f.key, 16);
@@ -256,11 +282,9 @@ void GuildStanding(const void* record) {
 
 void GuildFaction(const void* record) {
     const uint32_t id = GcRecordWord(record, 0), faction = GcRecordWord(record, 1);
-    GuildCliGuild* g = id ? FindGuild(id) : nullptr;
-    if (!g) {
-        Drop("the faction of an unknown guild", id);
+    GuildCliGuild* g = KnownGuild(id, "the faction of an unknown guild");
+    if (!g)
         return;
-    }
     if (faction > 1) {
         Drop("a guild's faction", faction);
         return;
@@ -289,11 +313,9 @@ void OwnFaction(const void* record) {
 
 void GuildWord(const void* record, bool territory) {
     const uint32_t id = GcRecordWord(record, 0), value = GcRecordWord(record, 1);
-    GuildCliGuild* g = id ? FindGuild(id) : nullptr;
-    if (!g) {
-        Drop("a word of an unknown guild", id);
+    GuildCliGuild* g = KnownGuild(id, "a word of an unknown guild");
+    if (!g)
         return;
-    }
     if (territory && value >= TERRITORIES) {
         Drop("a guild's territory", value);
         return;
@@ -367,6 +389,103 @@ void AllianceLeft(const void* record) {
 void AllianceCleared() {
     s_login.alliance.clear();
     Broadcast(UI_MSG_GUILD_ALLIANCE_CLEARED, nullptr);
+}
+
+// --- Towns and halls ----------------------------------------------------------------------------
+
+bool IsContestedTown(uint32_t mission) {
+    return mission < CONST_MISSIONS && ConstMissionGetClientData(mission)[MISSION_FACTION_THRESHOLD] != 0;
+}
+bool IsHallMission(uint32_t mission) {
+    return mission < CONST_MISSIONS && ConstMissionGetClientData(mission)[MISSION_REGION_TYPE] == REGION_GUILD_HALL;
+}
+
+Town* FindTown(uint32_t mission) {
+    for (Town& t : s_login.towns)
+        if (t.mission == mission)
+            return &t;
+    return nullptr;
+}
+
+void TownReleased(uint32_t mission) {
+    for (size_t i = 0; i < s_login.towns.size(); ++i) {
+        if (s_login.towns[i].mission == mission) {
+            s_login.towns.erase(s_login.towns.begin() + (ptrdiff_t)i);
+            Broadcast(UI_MSG_GUILD_TOWNS_CHANGED, nullptr);
+            return;
+        }
+    }
+}
+
+bool TownOk(const Town& town, const std::wstring& name, const std::wstring& tag) {
+    if (!PlainName(name, GUILD_CLI_GUILD_NAME_CHARS) || !PlainName(tag, GUILD_CLI_TAG_CHARS))
+        return Drop("a town's alliance without a plain name and tag", town.mission);
+    if (town.faction > 1 && town.faction != GUILD_CLI_FACTION_NONE)
+        return Drop("a town's faction", town.faction);
+    if (town.cape.patternGroup >= 9 || town.cape.pattern >= 32 || town.cape.emblem >= CONST_GUILD_EMBLEMS_VALID)
+        return Drop("a town's alliance cape", town.mission);
+    return true;
+}
+
+void TownControlled(const void* record) {
+    Reader         r = {record};
+    Town           town = {};
+    town.mission = r.Word();
+    town.faction = r.Word();
+    const uint32_t state = r.Word();
+    if (!IsContestedTown(town.mission)) {
+        Drop("a town that is not a contested mission", town.mission);
+        return;
+    }
+    if (state > 1) {
+        Drop("a town's state", state);
+        return;
+    }
+    if (state == 0) {
+        TownReleased(town.mission);
+        return;
+    }
+    town.points = r.Word();
+    const std::wstring name = r.Text(GUILD_CLI_GUILD_NAME_CHARS), tag = r.Text(GUILD_CLI_TAG_CHARS);
+    ReadCapeBytes(r, &town.cape);
+    town.cape.emblem  = r.Word();
+    town.cape.overlay = r.Word();
+    if (!TownOk(town, name, tag))
+        return;
+    Copy(town.name, name);
+    Copy(town.tag, tag);
+    if (Town* held = FindTown(town.mission)) {
+        *held = town;
+    } else if (s_login.towns.size() < GUILD_CLI_MAX_TOWNS) {
+        s_login.towns.push_back(town);
+    } else {
+        Drop("a town past the table", town.mission);
+        return;
+    }
+    Broadcast(UI_MSG_GUILD_TOWNS_CHANGED, nullptr);
+}
+
+void FactionBalance(const void* record) {
+    const uint32_t balance = GcRecordWord(record, 0);
+    if (balance == s_login.factionBalance)
+        return;
+    s_login.factionBalance = balance;
+    Broadcast(UI_MSG_GUILD_TOWNS_CHANGED, nullptr);
+}
+
+void GuildHall(const void* record) {
+    const uint32_t id = GcRecordWord(record, 0), mission = GcRecordWord(record, 1);
+    GuildCliGuild* g = KnownGuild(id, "the hall of an unknown guild");
+    if (!g)
+        return;
+    if (mission != GUILD_CLI_NO_MISSION && !IsHallMission(mission)) {
+        Drop("a guild hall that is not a hall mission", mission);
+        return;
+    }
+    const bool changed = g->hallMission != mission;
+    g->hallMission = mission;
+    if (changed && g->id == s_login.ownGuild)
+        Broadcast(UI_MSG_GUILD_TOWNS_CHANGED, nullptr);
 }
 
 // --- Member rows --------------------------------------------------------------------------------
@@ -715,10 +834,13 @@ uint32_t GuildCliDispatch(const void* record, void* param) {
     case 301: PlayerName(record); break;
     case 302: TextSet(record); break;
     case 303: OwnValue(record); break;
+    case 285: TownControlled(record); break;
     case 305: s_login.hallGuild = GcRecordWord(record, 0); break;
     case 306: MotdSet(record); break;
+    case 307: GuildHall(record); break;
     case 308: OwnGuildGone(); break;
     case 309: BroadcastPair(UI_MSG_GUILD_TRANSACTION_RESULT, GcRecordWord(record, 0), GcRecordWord(record, 1)); break;
+    case 310: FactionBalance(record); break;
     case 311: Broadcast(UI_MSG_GUILD_REFRESH, nullptr); break;
     default: break;
     }
@@ -797,6 +919,21 @@ GuildTravelTarget GuildCliGetTravelTarget() {
     if (const GuildCliGuild* g = FindGuild(0))
         memcpy(target.words, g->key, sizeof(target.words));
     return target;
+}
+
+// --- Towns of the frontier world ----------------------------------------------------------------
+
+uint32_t GuildCliGetFactionBalance() { return s_login.factionBalance; }
+bool GuildCliGetTownController(uint32_t mission, GuildTownController* out) {
+    const Town* t = FindTown(mission);
+    if (!t)
+        return false;
+    *out = {t->name, t->tag, t->faction, t->points, &t->cape, t->cape.emblem};
+    return true;
+}
+uint32_t GuildCliGetGuildHallMission() {
+    const GuildCliGuild* g = FindGuild(0);
+    return g ? g->hallMission : GUILD_CLI_NO_MISSION;
 }
 
 // --- The alliance -----------------------------------------------------------------------------
@@ -911,8 +1048,12 @@ void GuildCliRemoveAllianceGuild(uint32_t guild, uint32_t id) {
 void GuildCliRequest193(const wchar_t* member, uint32_t id) { SendName(193, GUILD_RANK_OFFICER, member, id); }
 void GuildCliLeaveGuild(uint32_t id) { Request(194).Word(id).Send(); }
 void GuildCliLeaveAlliance(uint32_t id) {
-    if (s_login.ownGuild && GuildCliGetAllianceGuild() == s_login.ownGuild)
+    if (s_login.ownGuild && GuildCliGetAllianceGuild() == s_login.ownGuild) {
+        // The head may have been named while the question was open: the
+        // request still gets its answer.
+        BroadcastPair(UI_MSG_GUILD_TRANSACTION_RESULT, id, GUILD_RESULT_RANK);
         return;
+    }
     Request(195).Word(id).Send();
 }
 void GuildCliRequest196(const wchar_t* member, uint32_t id) { SendName(196, GUILD_RANK_OFFICER, member, id); }

@@ -49,7 +49,17 @@
 //       (UI_MSG_GUILD_LIST_RESET).
 //   309 {transaction id, code}: the server's answer to a guild request.
 //   311 {}: the guild data were refreshed (UI_MSG_GUILD_REFRESH).
-// 283, 285, 304, 307 and 310 are accepted with no effect. Names must be plain
+//   285 {mission, faction, state, points, alliance name (32), tag (6), cape
+//       bytes, emblem, overlay}: the alliance that controls a town (state 1)
+//       or the town is no longer controlled (state 0; the rest is not read).
+//       The mission must be in the mission table and be a contested town (a
+//       non-zero faction threshold column); the faction 0, 1 or 4 (none).
+//       At most GUILD_CLI_MAX_TOWNS towns are held.
+//   307 {guild, mission}: a known guild's hall lies in that mission: one the
+//       mission table makes a guild hall (region type 4), or 877 for none.
+//   310 {balance}: the frontier world's faction balance.
+// 285, 307 and 310 broadcast UI_MSG_GUILD_TOWNS_CHANGED when they change
+// what the map shows. 283 and 304 are accepted with no effect. Names must be plain
 // (1 to fields' length - 1 characters, no character below 0x20); texts may be
 // empty but hold no control character. A row with a bad name, text, rank,
 // kind, type, faction, territory, an unknown guild or member, or one past the
@@ -69,6 +79,8 @@ constexpr uint32_t GUILD_CLI_MAX_MEMBERS  = 1024;
 constexpr uint32_t GUILD_CLI_MAX_GUILDS   = 256;
 constexpr uint32_t GUILD_CLI_MAX_EVENTS   = 256;
 constexpr uint32_t GUILD_CLI_MAX_INVITES  = 64;
+constexpr uint32_t GUILD_CLI_MAX_TOWNS    = 64;
+constexpr uint32_t GUILD_CLI_NO_MISSION   = 877;
 constexpr uint32_t GUILD_CLI_NAME_CHARS   = 20;
 constexpr uint32_t GUILD_CLI_TEXT_CHARS   = 64;
 constexpr uint32_t GUILD_CLI_GUILD_NAME_CHARS = 32;
@@ -112,6 +124,7 @@ struct GuildCliGuild {
     uint32_t    territory;   // 0..6
     uint32_t    flags;
     uint32_t    values[3];   // status values A, B, C (own guild)
+    uint32_t    hallMission; // the mission of its hall (GUILD_CLI_NO_MISSION: none)
 };
 
 struct GuildCliMember {
@@ -265,29 +278,32 @@ void GuildCliRequest191(const wchar_t* member, uint32_t id);   // rank 4 or more
 void GuildCliRemoveAllianceGuild(uint32_t guild, uint32_t id); // rank 5
 void GuildCliRequest193(const wchar_t* member, uint32_t id);   // rank 4 or more
 void GuildCliLeaveGuild(uint32_t id);
-// Sends nothing when the own guild heads the alliance.
+// Sends nothing when the own guild heads the alliance: the request is
+// answered {id, GUILD_RESULT_RANK} at once.
 void GuildCliLeaveAlliance(uint32_t id);
 void GuildCliRequest196(const wchar_t* member, uint32_t id);   // rank 4 or more
 void GuildCliSetMotd(const wchar_t* text, uint32_t id);        // rank 4 or more
 void GuildCliCancelAllianceInvite(const wchar_t* guildName, uint32_t id);   // rank 4 or more
 void GuildCliCancelMemberInvite(const wchar_t* name, uint32_t id);          // rank 4 or more
 
-// --- What the interface asks that the client does not keep yet ---------------------------------
+// --- Towns of the frontier world --------------------------------------------------------------
 
-// The frontier world's faction balance, compared with a contested town's
-// threshold, and the alliance that controls a town: its name and tag, its
-// faction (0 or 1; any other value names none), its points and its cape
-// (a GuildTabard).
+// The alliance that controls a town: its name and tag, its faction (0 or 1;
+// any other value names none), its points, its cape and its emblem index
+// (below 172). The pointers are the client's, valid like the UI messages'.
 struct GuildTownController {
-    const wchar_t* allianceName;
-    const wchar_t* allianceTag;
-    uint32_t       faction;
-    uint32_t       points;
-    const void*    cape;
-    uint32_t       emblem;   // the alliance's emblem index
+    const wchar_t*     allianceName;
+    const wchar_t*     allianceTag;
+    uint32_t           faction;
+    uint32_t           points;
+    const GuildTabard* cape;
+    uint32_t           emblem;
 };
+// The frontier world's faction balance (0 until told), compared with a
+// contested town's threshold.
 uint32_t GuildCliGetFactionBalance();
-// False when no alliance controls the mission.
+// False (and *out untouched) when no alliance controls the mission.
 bool     GuildCliGetTownController(uint32_t mission, GuildTownController* out);
-// The guild's hall (877: none).
+// The mission of the own guild's hall (GUILD_CLI_NO_MISSION: none, or no
+// guild).
 uint32_t GuildCliGetGuildHallMission();

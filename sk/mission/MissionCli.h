@@ -262,7 +262,7 @@ void MissionCliSetTournamentsForTest(const MissionCliTournament* tournaments, ui
 //   381 {u16 index, str64 name, str6 tag, u16 opponent index (0xFFFF none),
 //       u8 x4 then u16 x2: the first group of six counters, the same again:
 //       the second group, u32 seed number (0 none), u32 active flag, u32
-//       state (1..13), u8 (unused)}: the next party of the begun answer;
+//       state (1..13; any other reads as 0), u8 (unused)}: the next party of the begun answer;
 //   379 {u32 tournament id, u16 instance}: the answer is complete: its
 //       parties replace the instance's (positions 1.. in arrival order) and
 //       UI_MSG_TOURNAMENT_INSTANCE_CHANGED {tournament id, instance} is
@@ -278,8 +278,10 @@ void MissionCliSetTournamentsForTest(const MissionCliTournament* tournaments, ui
 // dropped with a log line (the instance keeps what it had); an opponent
 // index that names no other party of the answer reads as none, logged. At
 // most MISSION_TOURNAMENT_INSTANCES_KEPT instances are kept (the oldest goes).
+// A tournament gone from the list (375) takes its instances and own entry.
 constexpr uint32_t MISSION_TOURNAMENT_PARTIES_MAX = 128, MISSION_TOURNAMENT_INSTANCES_KEPT = 32;
 constexpr uint32_t MISSION_TOURNAMENT_PARTY_NAME_CHARS = 64, MISSION_TOURNAMENT_PARTY_TAG_CHARS = 6;
+constexpr uint32_t MISSION_TOURNAMENT_PARTY_STATE_MAX = 13;
 struct MissionCliTournamentParty {
     wchar_t  name[MISSION_TOURNAMENT_PARTY_NAME_CHARS + 1];
     wchar_t  tag[MISSION_TOURNAMENT_PARTY_TAG_CHARS + 1];   // empty: none

@@ -33,6 +33,9 @@ void     MissionScoreReset();
 // MissionTournamentParties.cpp; Reset drops them all.
 uint32_t MissionTournamentPartiesOnRow(const void* record, MissionProgressBroadcast broadcast);
 void     MissionTournamentPartiesReset();
+// A tournament gone from the list takes its instances' parties and the own
+// entry with it.
+void     MissionTournamentPartiesForget(uint32_t tournament);
 
 // The observable games (row 411), read by MissionObserve.cpp; Reset drops
 // the table and the request clock.

@@ -120,6 +120,10 @@ bool Party(const void* r) {
     p.seed = GcRecordWord(r, W_SEED);
     p.active = GcRecordWord(r, W_ACTIVE) ? 1 : 0;
     p.state = GcRecordWord(r, W_STATE);
+    if (p.state < 1 || p.state > MISSION_TOURNAMENT_PARTY_STATE_MAX) {
+        LogMsg(2, "Mission: tournament %u party %u has state %u, read as 0", s_answer.tournament, index, p.state);
+        p.state = 0;
+    }
     s_answer.parties.push_back(p);
     return false;
 }
@@ -139,14 +143,16 @@ bool End(const void* r) {
     return true;
 }
 
-void SetOwn(uint32_t tournament, uint32_t instance) {
+bool SetOwn(uint32_t tournament, uint32_t instance) {
     for (Own& o : s_own)
         if (o.tournament == tournament) {
             o.instance = instance;
-            return;
+            return true;
         }
-    if (s_own.size() < MISSION_TOURNAMENTS_MAX)
-        s_own.push_back({tournament, instance});
+    if (s_own.size() >= MISSION_TOURNAMENTS_MAX)
+        return false;
+    s_own.push_back({tournament, instance});
+    return true;
 }
 
 bool OwnRow(const void* r) {
@@ -155,7 +161,8 @@ bool OwnRow(const void* r) {
         return Drop(ROW_OWN, tournament, "a tournament not listed");
     if (instance && BadInstance(tournament, instance))
         return Drop(ROW_OWN, tournament, "no such instance");
-    SetOwn(tournament, instance);
+    if (!SetOwn(tournament, instance))
+        return Drop(ROW_OWN, tournament, "too many own entries");
     return true;
 }
 
@@ -189,6 +196,17 @@ uint32_t MissionTournamentPartiesOnRow(const void* r, MissionProgressBroadcast b
         default: break;
     }
     return 1;
+}
+
+void MissionTournamentPartiesForget(uint32_t tournament) {
+    for (size_t i = s_instances.size(); i-- > 0;)
+        if (s_instances[i].tournament == tournament)
+            s_instances.erase(s_instances.begin() + (ptrdiff_t)i);
+    for (size_t i = s_own.size(); i-- > 0;)
+        if (s_own[i].tournament == tournament)
+            s_own.erase(s_own.begin() + (ptrdiff_t)i);
+    if (s_answer.tournament == tournament)
+        s_answer = Answer();
 }
 
 void MissionTournamentPartiesReset() {

@@ -95,6 +95,7 @@ bool Remove(uint32_t id) {
         return false;
     }
     s_tournaments.erase(s_tournaments.begin() + (known - s_tournaments.data()));
+    MissionTournamentPartiesForget(id);
     return true;
 }
 

@@ -3,7 +3,8 @@
 // "Lantern Keepers" [LK] (standing 45, with a cape) of six members (ranks 1
 // to 5, two online besides the player), in an alliance of three guilds it
 // heads; a guest invitation and an alliance invitation wait; five events and
-// a message of the day. Every guild request gets its change and a result
+// a message of the day. The guild's hall is mission 29; the alliance controls
+// the towns 14 and 25 and the factions' balance is 700. Every guild request gets its change and a result
 // (309 {id, code}); inviting "Nobody" is refused (code 14).
 #pragma once
 #include "GcTestGuild.h"
@@ -18,6 +19,12 @@
 constexpr uint32_t GC_LOOPBACK_GUILD = 41, GC_LOOPBACK_GUILD_ALLY = 42, GC_LOOPBACK_GUILD_ALLY2 = 43;
 constexpr uint32_t GC_LOOPBACK_GUILD_INVITER = 44, GC_LOOPBACK_GUILD_ASKING = 45;
 constexpr const wchar_t* GC_LOOPBACK_GUILD_NAME = L"Lantern Keepers";
+// The guild's hall (the table's one hall mission), the frontier world's
+// balance (at or above town 25's threshold of 500: faction 0 holds it) and
+// the contested towns the alliance controls: 14 beside mission 12 and the
+// frontier world's 25.
+constexpr uint32_t GC_LOOPBACK_GUILD_HALL_MISSION = 29, GC_LOOPBACK_FACTION_BALANCE = 700;
+constexpr uint32_t GC_LOOPBACK_GUILD_TOWNS[] = {14, 25};
 constexpr const wchar_t* GC_LOOPBACK_GUILD_PLAYER = L"Hero";
 
 struct GcLoopbackGuildPerson {
@@ -56,6 +63,10 @@ public:
         server.Send(CGcRecord(303).U32(0).U32(3));
         server.Send(CGcRecord(303).U32(1).U32(1750));
         server.Send(CGcRecord(303).U32(2).U32(12));
+        server.Send(CGcRecord(307).U32(GC_LOOPBACK_GUILD).U32(GC_LOOPBACK_GUILD_HALL_MISSION));
+        server.Send(CGcRecord(310).U32(GC_LOOPBACK_FACTION_BALANCE));
+        for (uint32_t town : GC_LOOPBACK_GUILD_TOWNS)
+            server.Send(GcTestTownRow(town, GC_LOOPBACK_GUILD_NAME, L"LK", 0, 2000, cape));
         server.Send(GcTestInviteRow(GC_LOOPBACK_GUILD_INVITER, L"Reed Hall", L"REED", 1, L"Quill"));
         server.Send(GcTestInviteRow(GC_LOOPBACK_GUILD_ASKING, L"Stone Court", L"STN", 0, L"Mason"));
         server.Send(CGcRecord(287));

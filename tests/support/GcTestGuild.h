@@ -59,3 +59,11 @@ inline CGcRecord GcTestInviteRow(uint32_t guild, const std::wstring& name, const
     GcTestGuildKey(guild, key);
     return CGcRecord(294).Raw(key, 16).Str(name, 32).Str(tag, 6).Str(inviter, 20).U32(0).U32(0).U32(type);
 }
+
+// 285: the alliance that controls a town (state 1), or none (state 0).
+inline CGcRecord GcTestTownRow(uint32_t mission, const std::wstring& name, const std::wstring& tag, uint32_t faction,
+                               uint32_t points, const GcTestGuildCape& cape = {}, uint32_t state = 1) {
+    return CGcRecord(285).U32(mission).U32(faction).U32(state).U32(points).Str(name, 32).Str(tag, 6)
+        .U32(cape.background).U32(cape.patternColor).U32(cape.emblemColor).U32(cape.patternGroup).U32(cape.pattern)
+        .U32(cape.emblem).U32(cape.overlay);
+}

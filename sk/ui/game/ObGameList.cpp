@@ -421,7 +421,7 @@ private:
     uint32_t Child(uint32_t code) const { return FrameGetChild(m_frameId, code); }
 
     void WriteTime() {
-        const std::wstring elapsed = Copy(ConstTimeFormatElapsed(m_minutes * 60, 0));
+        const std::wstring elapsed = Copy(ConstTimeFormatElapsed(std::min<uint32_t>(m_minutes, UINT32_MAX / 60) * 60, 0));
         CtlTextSetCodedText(Child(OB_CARD_CHILD_TIME),
                             TextEncode(TEXT_TIME, {TextParam(TEXT_PARAM_CODED1, elapsed.c_str())}));
     }

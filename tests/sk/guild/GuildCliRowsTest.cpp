@@ -2,6 +2,7 @@
 // checks and the records its requests send.
 #include "sk/guild/GuildCli.h"
 #include "base/rtl/Log.h"
+#include "sk/const/Const.h"
 #include "net/msg/Msg.h"
 #include "sk/net/cli/GcCatalogue.h"
 #include "sk/ui/msg/UiMsg.h"
@@ -86,6 +87,7 @@ TEST_F(GuildCliRowsTest, TheBuiltRowsFitTheReceiveTable) {
         GcTestMemberRow(L"M", 3, 1), GcTestInviteRow(1, L"A", L"B", 2),
         CGcRecord(306).Str(L"", 256).Str(L"", 20), CGcRecord(290).U32(0).Str(L"", 64),
         CGcRecord(286).U32(0).U32(0), CGcRecord(309).U32(0).U32(0), CGcRecord(295).Zero(16).U32(0),
+        GcTestTownRow(25, L"A", L"B", 0, 0), CGcRecord(307).U32(0).U32(0), CGcRecord(310).U32(0),
     };
     for (const CGcRecord& row : rows) {
         uint32_t code = 0;
@@ -293,6 +295,18 @@ TEST_F(GuildCliRowsTest, HostileRowsAreLoggedAndDropped) {
         {"faction 5", CGcRecord(286).U32(10).U32(5)},
         {"a member not listed leaves", CGcRecord(300).Str(L"Nobody", 20)},
         {"an invitation not held is withdrawn", CGcRecord(295).Zero(16).U32(0)},
+        {"a town without a faction threshold", GcTestTownRow(12, L"Wardens", L"WRD", 0, 10)},
+        {"a town past the mission table", GcTestTownRow(877, L"Wardens", L"WRD", 0, 10)},
+        {"a town in state 2", GcTestTownRow(25, L"Wardens", L"WRD", 0, 10, {}, 2)},
+        {"a town of faction 2", GcTestTownRow(25, L"Wardens", L"WRD", 2, 10)},
+        {"a town's alliance without a tag", GcTestTownRow(25, L"Wardens", L"", 0, 10)},
+        {"a town's alliance with a control character", GcTestTownRow(25, L"War\x1b[dens", L"WRD", 0, 10)},
+        {"a town's alliance name without its terminator", GcTestTownRow(25, std::wstring(32, L'w'), L"WRD", 0, 10)},
+        {"a town's emblem 172", GcTestTownRow(25, L"Wardens", L"WRD", 0, 10, badEmblem)},
+        {"a town's pattern 32", GcTestTownRow(25, L"Wardens", L"WRD", 0, 10, badPattern)},
+        {"a hall in a mission that is no hall", CGcRecord(307).U32(5).U32(12)},
+        {"a hall past the mission table", CGcRecord(307).U32(5).U32(878)},
+        {"the hall of a guild not held", CGcRecord(307).U32(9).U32(29)},
     };
     for (const auto& c : cases) {
         Lead(GUILD_RANK_OFFICER);
@@ -307,6 +321,10 @@ TEST_F(GuildCliRowsTest, HostileRowsAreLoggedAndDropped) {
         EXPECT_EQ(nullptr, GuildCliGetEvent(0)) << c.what;
         EXPECT_EQ(GUILD_RANK_OFFICER, GuildCliGetPlayerRank()) << c.what;
         EXPECT_EQ(0u, GuildCliGetGuildTerritory(0)) << c.what;
+        GuildTownController town = {};
+        for (uint32_t mission : {12u, 25u, 877u})
+            EXPECT_FALSE(GuildCliGetTownController(mission, &town)) << c.what;
+        EXPECT_EQ(GUILD_CLI_NO_MISSION, GuildCliGetGuildHallMission()) << c.what;
         GuildCliReset();
     }
 }
@@ -326,6 +344,75 @@ TEST_F(GuildCliRowsTest, TablesStopAtTheirBounds) {
     for (uint32_t cursor = 0; GuildCliEnumNames(&cursor);)
         ++n;
     EXPECT_EQ(GUILD_CLI_MAX_GUILDS, n);
+}
+
+// The balance, the towns' alliances and the own guild's hall: what the map
+// reads, each change announced once.
+TEST_F(GuildCliRowsTest, TownsTheBalanceAndTheHallAreHeldAndAnnounced) {
+    EXPECT_EQ(0u, GuildCliGetFactionBalance());
+    EXPECT_EQ(GUILD_CLI_NO_MISSION, GuildCliGetGuildHallMission()) << "no guild, no hall";
+    Feed(CGcRecord(310).U32(700));
+    Feed(CGcRecord(310).U32(700));
+    EXPECT_EQ(700u, GuildCliGetFactionBalance());
+    EXPECT_EQ((std::vector<uint32_t>{UI_MSG_GUILD_TOWNS_CHANGED}), Msgs()) << "the same balance again is no change";
+
+    GcTestGuildCape cape;
+    cape.emblem = 171, cape.overlay = 2;
+    s_heard.clear();
+    Feed(GcTestTownRow(25, L"Wardens", L"WRD", 1, 1200, cape));
+    EXPECT_EQ((std::vector<uint32_t>{UI_MSG_GUILD_TOWNS_CHANGED}), Msgs());
+    GuildTownController town = {};
+    ASSERT_TRUE(GuildCliGetTownController(25, &town));
+    EXPECT_STREQ(L"Wardens", town.allianceName);
+    EXPECT_STREQ(L"WRD", town.allianceTag);
+    EXPECT_EQ(1u, town.faction);
+    EXPECT_EQ(1200u, town.points);
+    EXPECT_EQ(171u, town.emblem);
+    ASSERT_TRUE(town.cape);
+    EXPECT_EQ((std::vector<uint32_t>{0x21, 0x85, 0x0f, 2, 5, 171, 2}),
+              std::vector<uint32_t>((const uint32_t*)town.cape, (const uint32_t*)town.cape + 7));
+    Feed(GcTestTownRow(25, L"Oak Guard", L"OAK", 4, 30));
+    ASSERT_TRUE(GuildCliGetTownController(25, &town));
+    EXPECT_STREQ(L"Oak Guard", town.allianceName) << "another alliance takes the town";
+    EXPECT_EQ(GUILD_CLI_FACTION_NONE, town.faction);
+    s_heard.clear();
+    Feed(GcTestTownRow(25, L"", L"", 0, 0, {}, 0));
+    EXPECT_FALSE(GuildCliGetTownController(25, &town)) << "the town is no longer controlled";
+    EXPECT_EQ((std::vector<uint32_t>{UI_MSG_GUILD_TOWNS_CHANGED}), Msgs());
+
+    Lead(GUILD_RANK_MEMBER);
+    Feed(GcTestGuildRow(9, L"Ash Watch", L"ASH", 40));
+    s_heard.clear();
+    Feed(CGcRecord(307).U32(9).U32(29));
+    EXPECT_EQ(GUILD_CLI_NO_MISSION, GuildCliGetGuildHallMission()) << "another guild's hall";
+    EXPECT_TRUE(s_heard.empty());
+    Feed(CGcRecord(307).U32(5).U32(29));
+    EXPECT_EQ(29u, GuildCliGetGuildHallMission());
+    EXPECT_EQ((std::vector<uint32_t>{UI_MSG_GUILD_TOWNS_CHANGED}), Msgs());
+    Feed(GcTestOwnGuildRow(5, L"Lantern Keepers", L"LK", 45, GUILD_RANK_OFFICER));
+    EXPECT_EQ(29u, GuildCliGetGuildHallMission()) << "the guild's row keeps its hall";
+    Feed(CGcRecord(308));
+    EXPECT_EQ(GUILD_CLI_NO_MISSION, GuildCliGetGuildHallMission()) << "no guild any more";
+    EXPECT_EQ(700u, GuildCliGetFactionBalance()) << "leaving the guild keeps the world's balance";
+    GuildCliReset();
+    EXPECT_EQ(0u, GuildCliGetFactionBalance());
+}
+
+TEST_F(GuildCliRowsTest, TownsStopAtTheirBound) {
+    std::vector<uint32_t> towns;
+    for (uint32_t m = 0; m < CONST_MISSIONS && towns.size() < GUILD_CLI_MAX_TOWNS + 2; ++m)
+        if (ConstMissionGetClientData(m)[11])
+            towns.push_back(m);
+    ASSERT_EQ(GUILD_CLI_MAX_TOWNS + 2, towns.size());
+    for (uint32_t m : towns)
+        Feed(GcTestTownRow(m, L"Wardens", L"WRD", 0, m));
+    GuildTownController town = {};
+    EXPECT_TRUE(GuildCliGetTownController(towns[GUILD_CLI_MAX_TOWNS - 1], &town));
+    EXPECT_FALSE(GuildCliGetTownController(towns[GUILD_CLI_MAX_TOWNS], &town));
+    EXPECT_EQ(2u, s_warnings);
+    Feed(GcTestTownRow(towns[0], L"Oak Guard", L"OAK", 1, 5));
+    ASSERT_TRUE(GuildCliGetTownController(towns[0], &town));
+    EXPECT_STREQ(L"Oak Guard", town.allianceName) << "a held town still changes hands";
 }
 
 // Which requests the player's rank allows: the allowed ones send their code,
@@ -418,8 +505,12 @@ TEST_F(GuildCliRowsTest, InvitationAnswersCarryTheKeyAndAnUnknownIndexAnswers17)
 TEST_F(GuildCliRowsTest, TheHeadOfTheAllianceDoesNotLeaveIt) {
     Lead(GUILD_RANK_LEADER);
     Feed(GcTestAllianceRow(5, GUILD_ALLIANCE_HEAD));
+    s_heard.clear();
     GuildCliLeaveAlliance(3);
     EXPECT_TRUE(s_sent.empty());
+    ASSERT_EQ(1u, s_heard.size()) << "the refusal answers the request";
+    EXPECT_EQ((std::vector<uint32_t>{UI_MSG_GUILD_TRANSACTION_RESULT, 3, GUILD_RESULT_RANK}),
+              (std::vector<uint32_t>{s_heard[0].msg, s_heard[0].a, s_heard[0].b}));
     Feed(GcTestGuildRow(8, L"Oak Guard", L"OAK", 0));
     Feed(GcTestAllianceRow(8, GUILD_ALLIANCE_HEAD));
     Feed(GcTestAllianceRow(5, GUILD_ALLIANCE_MEMBER));

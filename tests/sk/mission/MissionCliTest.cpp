@@ -450,6 +450,29 @@ TEST_F(MissionLoopback, InstancePartiesAndObservableGamesCrossTheCodec) {
                   return std::wstring(MissionCliTournamentGetParty(GC_LOOPBACK_CUP, 2, 2)->name);
               }));
     EXPECT_EQ(1u, OnGame<uint32_t>([] { return MissionCliTournamentGetOwnInstance(GC_LOOPBACK_TRIAL); }));
+    // A party state outside 1..13 reads as none.
+    std::vector<GcLoopbackTournamentParty> parties = GcLoopbackTournamentParties();
+    parties[1].state = 14;
+    Send(CGcRecord(378).U32(GC_LOOPBACK_TRIAL).U32(1).U32((uint32_t)parties.size()).Str(L"", 64));
+    for (uint32_t i = 0; i < parties.size(); ++i)
+        Send(GcLoopbackTournamentPartyRow(i, parties[i]));
+    Send(CGcRecord(379).U32(GC_LOOPBACK_TRIAL).U32(1));
+    ASSERT_TRUE(Sync());
+    EXPECT_EQ((std::vector<uint32_t>{2, 0}), OnGame<std::vector<uint32_t>>([] {
+                  return std::vector<uint32_t>{MissionCliTournamentGetParty(GC_LOOPBACK_TRIAL, 1, 0)->state,
+                                               MissionCliTournamentGetParty(GC_LOOPBACK_TRIAL, 1, 1)->state};
+              }));
+    EXPECT_TRUE(OnGame<bool>([&] { return Logged(L"party 1 has state 14, read as 0"); }));
+    // A tournament gone from the list takes its parties and the own entry:
+    // listed again, it has neither.
+    Send(CGcRecord(375).U32(GC_LOOPBACK_TRIAL));
+    Send(GcLoopbackTournamentRow(GcLoopbackTournaments()[1]));
+    ASSERT_TRUE(Sync());
+    EXPECT_EQ((std::vector<uint32_t>{0, 0, 4}), OnGame<std::vector<uint32_t>>([] {
+                  return std::vector<uint32_t>{MissionCliTournamentGetOwnInstance(GC_LOOPBACK_TRIAL),
+                                               MissionCliTournamentGetPartyCount(GC_LOOPBACK_TRIAL, 1),
+                                               MissionCliTournamentGetPartyCount(GC_LOOPBACK_CUP, 2)};
+              }));
 
     m_game->Run([] { MissionCliObserveRequestList(); });
     GcTestRecord list;

@@ -442,8 +442,8 @@ const GuildInviteDef& GuildInviteDefOf(uint32_t type) {
 }
 
 GuildInviteTime GuildInvitationRemaining(uint32_t minutesElapsed, uint32_t msSinceReceived) {
-    const uint32_t elapsed = minutesElapsed + msSinceReceived / 60000;
-    const uint32_t remaining = elapsed < GUEST_MINUTES ? GUEST_MINUTES - elapsed : 0;
+    const uint64_t elapsed = (uint64_t)minutesElapsed + msSinceReceived / 60000;
+    const uint32_t remaining = elapsed < GUEST_MINUTES ? GUEST_MINUTES - (uint32_t)elapsed : 0;
     return remaining >= 60 ? GuildInviteTime{(remaining + 59) / 60, 0} : GuildInviteTime{0, remaining};
 }
 

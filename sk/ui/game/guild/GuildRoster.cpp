@@ -474,7 +474,11 @@ private:
 // --- The rules ---------------------------------------------------------------------------------
 
 uint32_t GuildMemberElapsedSeconds(uint32_t now, const GuildCliMember& m) {
-    return m.minutesOffline ? (now - m.timeReceived) / 1000 + m.minutesOffline * 60 : 0;
+    if (!m.minutesOffline)
+        return 0;
+    // The server's minutes may be any word: the sum stops at the largest.
+    const uint64_t seconds = (uint64_t)((now - m.timeReceived) / 1000) + (uint64_t)m.minutesOffline * 60;
+    return seconds < UINT32_MAX ? (uint32_t)seconds : UINT32_MAX;
 }
 
 uint32_t GuildMemberStatusText(uint32_t status) {

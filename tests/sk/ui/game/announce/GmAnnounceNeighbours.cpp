@@ -29,6 +29,5 @@ void GmAnnounceTestHallGuild() {
     GuildCliDispatch(GcTestGuildRow(7, L"Hall Keepers", L"HK", 0).Bytes().data(), nullptr);
     GuildCliDispatch(CGcRecord(305).U32(7).Bytes().data(), nullptr);
 }
-bool GuildCliGetTownController(uint32_t, GuildTownController*) { return false; }
 // The border class adds nothing here and passes everything on.
 uint32_t UiCtlBorderProc(const FrameMsgHdr* hdr, void* param, void* result) { return FrameDefProc(hdr, param, result); }

@@ -3,7 +3,9 @@
 // a time, the layout of its two texts and the arrival label by the map.
 #include "GmAnnounceTest.h"
 
+#include "sk/guild/GuildCli.h"
 #include "sk/ui/game/GmLabel.h"
+#include "tests/support/GcTestGuild.h"
 #include "sk/ui/game/api/GmApi.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +156,30 @@ TEST_F(GmLabelTest, TheArrivalLabelShowsByTheMapsKind) {
         EXPECT_EQ(6u, hold);
         Step(2.9f);
         EXPECT_FLOAT_EQ(0.0f, FrameGetOpacity(FrameGetChild(label, GM_LABEL_CHILD_MAIN))) << "after a delay of 3 s";
+    }
+}
+
+// A town an alliance controls names it, as literal text 510 under text
+// 33061, in the large style; released, the label names no alliance.
+TEST_F(GmLabelTest, TheArrivalLabelOfAControlledTownNamesItsAlliance) {
+    const std::wstring alliance(TextEncode(510, {TextParam(TEXT_PARAM_STR1, L"Wardens"), TextParam(TEXT_PARAM_STR1 + 1, L"%num%")}));
+    GuildCliDispatch(GcTestTownRow(25, L"Wardens", L"%num%", 1, 1200).Bytes().data(), nullptr);
+    for (bool controlled : {true, false}) {
+        if (!controlled)
+            GuildCliDispatch(GcTestTownRow(25, L"", L"", 0, 0, {}, 0).Bytes().data(), nullptr);
+        m_instance->Enter(25, 0);
+        GmLabelInit();
+        Step(1.1f);
+        Step(0.01f);
+        GmLabelShowMapName(m_parent);
+        const uint32_t label = Label();
+        ASSERT_NE(0u, label) << controlled;
+        const uint32_t     sub  = FrameGetChild(label, GM_LABEL_CHILD_SUB);
+        const std::wstring text = Coded(sub);
+        EXPECT_EQ(controlled, text.find(alliance) != std::wstring::npos) << controlled;
+        if (controlled) {
+            EXPECT_FLOAT_EQ(FrameGetTextStyleHeight(GM_LABEL_STYLE_SUB_LARGE), FrameGetFontHeight(sub));
+        }
     }
 }
 

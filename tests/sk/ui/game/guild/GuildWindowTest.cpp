@@ -346,6 +346,7 @@ TEST_F(GuildWindowTest, AGuestInvitationCountsDownEightHours) {
         {421, 0, GUILD_TEXT_INVITE_MINUTES, 59}, {480, 0, GUILD_TEXT_INVITE_MINUTES, 0},
         {900, 0, GUILD_TEXT_INVITE_MINUTES, 0}, {0, 0, GUILD_TEXT_INVITE_HOURS, 8},
         {360, 61 * 60000 - 1, GUILD_TEXT_INVITE_HOURS, 1}, {360, 61 * 60000, GUILD_TEXT_INVITE_MINUTES, 59},
+        {UINT32_MAX - 1, 60000, GUILD_TEXT_INVITE_MINUTES, 0},   // a server word near the top does not wrap
     };
     for (const auto& c : cases)
         EXPECT_EQ(TextEncode(c.text, {TextParam(TEXT_PARAM_NUM1, c.number)}),
@@ -495,6 +496,7 @@ TEST_F(GuildWindowTest, MembersSortOnlineFirstThenByShownTimeThenName) {
         {MemberOf(L"Ann", 0, 0), MemberOf(L"Bo", 0, 9000), true, "no time after every time"},
         {MemberOf(L"Bo", 0, 9000), MemberOf(L"Ann", 0, 0), false, "no time after every time"},
         {MemberOf(L"Bo", 0, 0), MemberOf(L"Ann", 0, 0), true, "neither has a time: by name"},
+        {MemberOf(L"Ann", 0, 71582789), MemberOf(L"Bo", 0, 59), true, "a server's huge minutes do not wrap"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.after, GuildMemberCompare(c.a, c.b, 0)) << c.why;
@@ -690,6 +692,13 @@ TEST_F(GuildWindowTest, TheDevelopmentGuildFillsEveryPageAndAnswersItsRequests) 
     EXPECT_EQ(0u, faction);
     EXPECT_EQ(2000u, points) << "the head's and the member guild's points";
     ASSERT_TRUE(GuildCliGetGuildCape(0)) << "a cape from standing 20";
+    for (uint32_t mission : GC_LOOPBACK_GUILD_TOWNS) {
+        GuildTownController town = {};
+        ASSERT_TRUE(GuildCliGetTownController(mission, &town)) << "the alliance's town " << mission;
+        EXPECT_STREQ(GC_LOOPBACK_GUILD_NAME, town.allianceName);
+    }
+    EXPECT_EQ(GC_LOOPBACK_GUILD_HALL_MISSION, GuildCliGetGuildHallMission());
+    EXPECT_EQ(GC_LOOPBACK_FACTION_BALANCE, GuildCliGetFactionBalance());
 
     // A category's invite edit sends 188; the server answers with the new
     // pending member and the result, which comes to the chat.

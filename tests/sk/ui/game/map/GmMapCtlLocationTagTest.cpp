@@ -155,12 +155,14 @@ TEST(GmMapLocationTag, TheCompactFormPicksAnImageOfItsKindsRangeByMission) {
 #include "../GmViewTestBase.h"
 #include "GmMapTestFakes.h"
 #include "engine/frame/FrPrivate.h"
+#include "base/rtl/File.h"
 #include "sk/char/CharCliModules.h"
+#include "sk/const/Const.h"
 
 namespace {
 
 constexpr uint32_t MAP_OUTPOST = 0;
-constexpr uint32_t MISSION_ICON = 12, MISSION_NAME_ONLY = 17;
+constexpr uint32_t MISSION_ICON = 12, MISSION_NAME_ONLY = 17, MISSION_TOWN = 25;
 
 class GmMapLocationTagFrameTest : public GmViewFrameTest {
 protected:
@@ -177,6 +179,7 @@ protected:
     }
     void TearDown() override {
         FrameDestroy(m_parent);
+        GuildCliReset();
         m_instance.reset();
         GmViewFrameTest::TearDown();
     }
@@ -225,6 +228,27 @@ TEST_F(GmMapLocationTagFrameTest, APressOnTheIconReachesTheMapAndKind2TakesNone)
     uint32_t nameOnly = FrameCreate(m_parent, 768, 0, GmMapCtlLocationIconProc,
                                     (const void*)(uintptr_t)MISSION_NAME_ONLY, L"Icon");
     EXPECT_EQ(0u, Hit(nameOnly)) << "kind 2 cannot be clicked";
+}
+
+// A contested town's faction fill carries the emblem of the alliance that
+// controls it, and no emblem art without one.
+TEST_F(GmMapLocationTagFrameTest, AControlledTownShowsItsAlliancesEmblem) {
+    GcTestGuildCape cape;
+    cape.emblem = 33;
+    CharCliOnMissionBit(MISSION_TOWN, 1);
+    GmMapTestGuildRow(GcTestTownRow(MISSION_TOWN, L"Wardens", L"WRD", 0, 10, cape));
+    GmMapTestGuildState().emblemFiles.clear();
+    uint32_t tag = Tag(MISSION_TOWN);
+    ASSERT_TRUE(FrameGetChild(tag, GMMAPTAG_CHILD_ICON)) << "the fixture's town 25 has an icon";
+    wchar_t path[FILE_ID_MAX_PATH];
+    EmbedArchiveFileId(ConstGuildGetEmblem(33), 0, path);
+    EXPECT_EQ((std::vector<std::wstring>{path}), GmMapTestGuildState().emblemFiles);
+    FrameDestroy(tag);
+
+    GmMapTestGuildRow(GcTestTownRow(MISSION_TOWN, L"", L"", 0, 0, {}, 0));
+    GmMapTestGuildState().emblemFiles.clear();
+    Tag(MISSION_TOWN);
+    EXPECT_TRUE(GmMapTestGuildState().emblemFiles.empty()) << "no alliance, no emblem";
 }
 
 TEST_F(GmMapLocationTagFrameTest, TheLabelHidesInTheCompactFormAndANameOnlyPlaceHasNoIcon) {

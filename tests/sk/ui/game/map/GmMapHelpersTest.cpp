@@ -29,6 +29,7 @@ protected:
     }
     void TearDown() override {
         MissionCliResetAccessCache();
+        GuildCliReset();
         m_instance.reset();
         GmViewFrameTest::TearDown();
     }
@@ -138,7 +139,7 @@ TEST_F(GmMapRulesTest, FactionsOnlyOnTheFrontierWorld) {
         {26, 0, GM_MAP_FACTION_NONE},    // contested without a threshold
     };
     for (const Case& c : cases) {
-        GmMapTestGuildState().balance = c.balance;
+        GmMapTestGuildRow(CGcRecord(310).U32(c.balance));
         EXPECT_EQ(c.want, GmMapGetMissionFaction(c.mission)) << c.mission << " at " << c.balance;
     }
     const uint32_t colours[][2] = {{0, 1}, {1, 2}, {4, 5}, {7, 5}};

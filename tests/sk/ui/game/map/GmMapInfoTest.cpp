@@ -4,8 +4,10 @@
 // town's texts, and a port-list mission without ports showing no dialog.
 #include "../GmViewTestBase.h"
 #include "GmMapTestFakes.h"
+#include "../GmTestText.h"
 
 #include "engine/controls/CtlFrameList.h"
+#include "engine/controls/CtlView.h"
 #include "sk/char/CharCliModules.h"
 #include "sk/pref/Pref.h"
 #include "sk/ui/controls/UiCtlDistrict.h"
@@ -36,6 +38,7 @@ protected:
         CharCliContextReset();
         MissionCliSetPvmAccessForTest(0);
         GmMapTestGuildState() = GmMapTestGuild{};
+        GuildCliReset();
         PrefSetValue(PREF_VALUE_DISTRICT_LAST_TERRITORY, 2);
         PrefSetValue(PREF_VALUE_DISTRICT_LAST_LANGUAGE, 3);
         GmMapTestNotes().clear();
@@ -45,6 +48,7 @@ protected:
         if (FrameIsValid(m_parent))
             FrameDestroy(m_parent);
         MissionCliResetAccessCache();
+        GuildCliReset();
         m_instance.reset();
         GmViewFrameTest::TearDown();
     }
@@ -126,14 +130,18 @@ TEST_F(GmMapInfoTest, APortListMissionWithoutPortsShowsNoDialog) {
 }
 
 TEST_F(GmMapInfoTest, ATownNamesItsAllianceOrNone) {
-    GmMapTestGuildState().townMission = 25;
-    GmMapTestGuildState().controller  = {L"Wardens", L"WRD", 1, 1200, nullptr, 0};
+    GmMapTestGuildRow(GcTestTownRow(25, L"Wardens", L"W<b>", 1, 1200));
     uint32_t dialog = Open(25);
-    EXPECT_TRUE(FrameIsShown(FrameGetChild(dialog, GMMAPINFO_CHILD_TABARD))) << "a controlled town";
+    uint32_t tabard = FrameGetChild(dialog, GMMAPINFO_CHILD_TABARD);
+    EXPECT_TRUE(FrameIsShown(tabard)) << "a controlled town";
+    const std::wstring description = GmCoded(CtlViewGetPage(FrameGetChild(dialog, GMMAPINFO_CHILD_DESCRIPTION)));
+    const std::wstring alliance(TextEncode(510, {TextParam(TEXT_PARAM_STR1, L"Wardens"), TextParam(TEXT_PARAM_STR1 + 1, L"W<b>")}));
+    EXPECT_NE(std::wstring::npos, description.find(alliance)) << "the alliance's name and tag as literal text 510";
     FrameDestroy(dialog);
-    GmMapTestGuildState().townMission = 877;
+    GmMapTestGuildRow(GcTestTownRow(25, L"", L"", 0, 0, {}, 0));
     dialog = Open(25);
     EXPECT_FALSE(FrameIsShown(FrameGetChild(dialog, GMMAPINFO_CHILD_TABARD))) << "no controller, no tabard";
+    EXPECT_EQ(std::wstring::npos, GmCoded(CtlViewGetPage(FrameGetChild(dialog, GMMAPINFO_CHILD_DESCRIPTION))).find(alliance));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-// The world map's tests' guild answers and the mission controls' stand-ins.
+// The world map's tests' rows for the guild client and the mission controls'
+// stand-ins.
 #include "GmMapTestFakes.h"
+#include "../../../../engine/frame/FrameTestSupport.h"
 #include "engine/controls/Ctl.h"
 #include "sk/agentview/AgentView.h"
 #include "engine/gr/Gr.h"
@@ -12,16 +14,7 @@ GmMapTestGuild& GmMapTestGuildState() {
     return s_state;
 }
 
-uint32_t GuildCliGetFactionBalance() { return GmMapTestGuildState().balance; }
-
-bool GuildCliGetTownController(uint32_t mission, GuildTownController* out) {
-    if (mission != GmMapTestGuildState().townMission)
-        return false;
-    *out = GmMapTestGuildState().controller;
-    return true;
-}
-
-uint32_t          GuildCliGetGuildHallMission() { return GmMapTestGuildState().hallMission; }
+void GmMapTestGuildRow(const CGcRecord& row) { GuildCliDispatch(row.Bytes().data(), nullptr); }
 
 uint32_t AvGetAgentColor(uint32_t) { return 0xFFFFFFFF; }
 uint32_t AvGetViewMarker() { return GmMapTestGuildState().viewMarker; }
@@ -57,8 +50,12 @@ bool& GmMapTestAltMode() {
 bool PartyCliIsAltMode() { return GmMapTestAltMode(); }
 
 // The emblem's texture changes of a tag's faction fill, beside the frame
-// tests' stand-ins of the graphics core: nothing to change there.
-void GrTextureRemoveLevel(HGrTexture, uint32_t) {}
+// tests' stand-ins of the graphics core: nothing changes; the file of the
+// texture whose level goes is kept.
+void GrTextureRemoveLevel(HGrTexture texture, uint32_t) {
+    if (const GrTestObject* t = texture ? GrTestObjectOf(texture) : nullptr)
+        GmMapTestGuildState().emblemFiles.push_back(t->file);
+}
 void GrTextureUnpack(HGrTexture, uint32_t) {}
 
 std::vector<FrameNotifyMsg>& GmMapTestNotes() {

@@ -1,24 +1,25 @@
 // What the world map's tests give the modules that keep none of it yet: the
-// factions' balance, the alliance controlling a town, the party's play mode,
-// the guild's hall and the marker the view follows; the last mission a
-// thumbnail was given; and a stand-in world map that keeps its children's
-// notifications.
+// party's play mode and the marker the view follows; the last mission a
+// thumbnail was given and the emblem textures loaded; a guild row fed to the guild client (the balance, a
+// town's alliance, the hall); and a stand-in world map that keeps its
+// children's notifications.
 #pragma once
 #include "engine/frame/Frame.h"
 #include "sk/guild/GuildCli.h"
+#include "tests/support/GcTestGuild.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct GmMapTestGuild {
-    uint32_t            balance       = 0;
-    uint32_t            townMission   = 877;   // the town that has a controller
-    GuildTownController controller    = {};
-    uint32_t            thumbMission  = 877;
-    uint32_t            hallMission   = 877;   // the guild's hall
-    uint32_t            viewMarker    = 0;     // the marker the view follows
+    uint32_t                  thumbMission = 877;
+    uint32_t                  viewMarker   = 0;   // the marker the view follows
+    std::vector<std::wstring> emblemFiles;        // textures whose top level was removed
 };
 GmMapTestGuild& GmMapTestGuildState();
+// One guild row to the real guild client (GuildCli.h's reading).
+void GmMapTestGuildRow(const CGcRecord& row);
 // Whether the party plays in its alternate mode (PartyCliIsAltMode).
 bool& GmMapTestAltMode();
 
