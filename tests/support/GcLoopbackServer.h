@@ -77,6 +77,7 @@ struct GcLoopbackWorld {
     uint32_t teamToken = 0x54454d31;
     float    startX = 100.0f, startY = 200.0f;
     uint32_t classFlags = 0;   // of the player's character (89); GC_LOOPBACK_PVP_CHARACTER: a PvP one
+    uint32_t playerFlags = 0;  // of the instance rows (414, 425); bit 0: the player observes
 };
 constexpr uint32_t GC_LOOPBACK_PVP_CHARACTER = 0x800;
 
@@ -85,13 +86,13 @@ constexpr uint32_t GC_LOOPBACK_PVP_CHARACTER = 0x800;
 // bar, known skills, two buffs and its statistics.
 inline std::vector<CGcRecord> GcLoopbackDefaultScript(const GcLoopbackWorld& w = {}) {
     std::vector<CGcRecord> script;
-    script.push_back(CGcRecord(414).U32(1).U32(w.mission).U32(w.mapKind).U32(w.playerId).U32(0).U32(1));
+    script.push_back(CGcRecord(414).U32(1).U32(w.mission).U32(w.mapKind).U32(w.playerId).U32(w.playerFlags).U32(1));
     script.push_back(CGcRecord(425)
                          .U32(w.mapFileId)
                          .U32(w.mission)
                          .U32(w.mapKind)
                          .U32(w.playerId)
-                         .U32(0)
+                         .U32(w.playerFlags)
                          .U32(1)
                          .U32(7)
                          .F32(w.startX)

@@ -50,6 +50,8 @@
 // and their battles besides the outpost's, the player entered in the second,
 // and an instance's four parties whenever the tournament window asks. In
 // every mode the list of games to observe holds three (GcLoopbackObserve.h).
+// With --observe the player joins --match's arena as its observer, with two
+// teams of players to watch (GcLoopbackObserverMatch.h).
 // Both serve one client at a time, again
 // and again, until the program is ended. A line "close game" on the standard
 // input closes the game connection being served, as a server that goes down
@@ -95,6 +97,7 @@
 #include "GcLoopbackBlurbs.h"
 #include "GcLoopbackBattle.h"
 #include "GcLoopbackObserve.h"
+#include "GcLoopbackObserverMatch.h"
 #include "GcLoopbackCapture.h"
 #include "GcLoopbackCinematic.h"
 #include "GcLoopbackCommanders.h"
@@ -203,6 +206,9 @@ constexpr uint32_t OUTPOST_MISSION = 13;
 // status line's countdown, and a score sample comes every 2 s
 // (GcLoopbackScore.h).
 bool s_match = false;
+// --observe: the same match, which the player joins as an observer of its
+// two teams' players (GcLoopbackObserverMatch.h).
+bool s_observe = false;
 
 // The next game is a character-creation game (its travel asked for one).
 std::atomic<bool> s_creationGame{false};
@@ -451,6 +457,11 @@ void StartAgents(CGcTestServer& server, CGcTestAgentLoop& loop, const GcLoopback
         for (const CGcRecord& r : GcLoopbackOutpostHenchmenScript(world.startX, world.startY,
                                                                   CHAR_CLASS_MONSTER_BASE + WALKER_MONSTER))
             server.Send(r);
+    }
+    if (s_observe) {
+        for (const CGcRecord& r : GcLoopbackObservedPlayerRows(world))
+            server.Send(r);
+        Print("game: observe: two teams of players, the first team's first player watched");
     }
     if (world.mapKind == 0 && world.mission == GC_LOOPBACK_BATTLE_OUTPOST_MISSION) {
         for (const CGcRecord& r : GcLoopbackBattleOutpostScript())
@@ -701,7 +712,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 if (!fight[fightNext].note.empty())
                     Print(("game: " + fight[fightNext].note).c_str());
             }
-            if (s_match) {
+            if (s_match || s_observe) {
                 std::string note;
                 for (const CGcRecord& row : matchScores.Step(sinceJoin, &note))
                     game.Server().Send(row);
@@ -964,6 +975,8 @@ int main(int argc, char** argv) {
             s_registrarOnly = true;
         else if (!strcmp(argv[i], "--match"))
             s_match = true;
+        else if (!strcmp(argv[i], "--observe"))
+            s_observe = true;
     }
     std::map<uint32_t, std::string> files;
     if (!FileServerFiles(programFileId, programImage, &files)) {
@@ -992,7 +1005,9 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<CGcLoopbackGameServer> game = BindGameServer(gamePort);
     if (game)
-        game->script = s_match ? GcLoopbackMatchScript(s_world) : GcLoopbackDefaultScript(s_world);
+        game->script = s_observe ? GcLoopbackObserveScript(s_world)
+                     : s_match   ? GcLoopbackMatchScript(s_world)
+                                 : GcLoopbackDefaultScript(s_world);
     if (!game) {
         fprintf(stderr, "game server: %s-%s:%u are all taken\n", DevHostText(DEV_GAME_HOST_FIRST).c_str(),
                 DevHostText(DEV_GAME_HOST_FIRST + DEV_GAME_HOSTS - 1).c_str(), gamePort);
