@@ -113,6 +113,9 @@ CodedString TextBufferAppendCoded(CTextBuffer* buffer, CodedString coded);
 // 1 when coded begins with a string id and is a whole valid coded string; 0
 // otherwise. Never asserts: the test for coded strings from servers.
 uint32_t TextValidateCoded(CodedString coded);
+// The coded string itself when TextValidateCoded accepts it; null for null,
+// empty or malformed text. Never asserts.
+CodedString TextReadable(CodedString coded);
 
 // Returns a coded string or null for the id value of a parameter.
 typedef CodedString (*TextSubstituteFunc)(uint32_t value);

@@ -166,6 +166,8 @@ uint32_t TextValidateCoded(CodedString coded) {
     return CParser::Validate(coded, end, false) == end;
 }
 
+CodedString TextReadable(CodedString coded) { return TextValidateCoded(coded) ? coded : nullptr; }
+
 // --- Walks over valid strings ------------------------------------------------
 
 static const TextWord* SkipLiteral(const TextWord* data) {

@@ -5,7 +5,7 @@ CodedString ConstKeyEncodeName(uint32_t key) {
     ConstKeyName name = ConstKeyGetName(key);
     if (name.character) {
         const wchar_t text[2] = {name.character, 0};
-        return TextEncode(CONST_TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text)});
+        return ConstTextLiteral(text);
     }
     if (name.family)
         return TextEncode(name.text, {TextParam(TEXT_PARAM_NUM1, name.number)});

@@ -102,6 +102,10 @@ static const uint8_t s_securityBits[(TEXT_STRING_COUNT + 7) / 8] = {};
 
 const uint8_t* ConstTextGetSecurityBits() { return s_securityBits; }
 
+CodedString ConstTextLiteral(const wchar_t* text) {
+    return TextEncode(CONST_TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text ? text : L"")});
+}
+
 // --- Clock and durations -------------------------------------------------------------
 
 CodedString ConstTextClockFromParts(uint32_t hour, uint32_t minute, uint32_t flags) {

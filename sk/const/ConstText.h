@@ -28,6 +28,10 @@ enum : uint32_t {
     CONST_TEXT_NO      = 26,
 };
 
+// A text shown as it is: CONST_TEXT_LITERAL with the text as %str1%, in a
+// thread buffer (never null); a null text reads as empty.
+CodedString ConstTextLiteral(const wchar_t* text);
+
 // Embedded text textEmb (below TEXTEMBS, else an assertion failure) in the
 // user's language, in the system's ANSI code page. Never null or empty.
 const char* ConstTextEmbGet(uint32_t textEmb);

@@ -1,15 +1,14 @@
 // The time of day as the clock and the chat log's time stamps show it, the
 // date beside it, and the running clocks' durations.
 #include "sk/const/ConstTime.h"
+#include "sk/const/ConstText.h"
 
 #include "base/os/win32/OsTime.h"
 #include "base/rtl/Str.h"
-#include "engine/text/Text.h"
 
 namespace {
 
 constexpr uint32_t CLOCK_SERVER_TIME = 8;  // the game server's clock: shown as it is, in UTC
-constexpr uint32_t TEXT_LITERAL      = 8;
 
 }  // namespace
 
@@ -31,7 +30,7 @@ const wchar_t* ConstTimeFormatClock(uint64_t time, uint32_t flags) {
     }
     wchar_t text[16];
     StrPrintf(text, 16, (flags & OS_TIME_FORMAT_LEADING) ? L"%02u:%02u%s" : L"%u:%02u%s", hour, desc.minute, suffix);
-    return TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text)});
+    return ConstTextLiteral(text);
 }
 
 const wchar_t* ConstTimeFormatDate(uint64_t time, uint32_t flags) {
@@ -42,7 +41,7 @@ const wchar_t* ConstTimeFormatDate(uint64_t time, uint32_t flags) {
         OsTimeGetDesc(time, &desc);
     wchar_t text[16];
     StrPrintf(text, 16, L"%04u-%02u-%02u", desc.year, desc.month, desc.day);
-    return TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text)});
+    return ConstTextLiteral(text);
 }
 
 const wchar_t* ConstTimeFormatDuration(uint32_t seconds) {
@@ -51,5 +50,5 @@ const wchar_t* ConstTimeFormatDuration(uint32_t seconds) {
         StrPrintf(text, 24, L"%u:%02u", seconds / 60, seconds % 60);
     else
         StrPrintf(text, 24, L"%u:%02u:%02u", seconds / 3600, seconds / 60 % 60, seconds % 60);
-    return TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text)});
+    return ConstTextLiteral(text);
 }

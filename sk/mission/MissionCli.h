@@ -246,9 +246,8 @@ void MissionCliFeatRequest(uint32_t featClass, uint32_t category);
 // the entry of a rank position. Valid until the next feat row.
 const MissionCliFeat* MissionCliFeatGet(uint32_t featClass, uint32_t category, uint32_t index);
 const MissionCliFeat* MissionCliFeatFind(uint32_t featClass, uint32_t category, uint32_t position);
-// Tests: where 147 goes and the clock in ms (null: the game connection and
-// the real clock).
-void MissionCliFeatSetSendForTest(void (*send)(uint32_t bytes, const void* record));
+// Test seam: the cache's clock in ms (null: the real clock); 147 goes where
+// the mission client's other requests go (MissionCliSetSendForTest).
 void MissionCliFeatSetClockForTest(uint32_t (*now)());
 
 // The tournaments a test plays with, checked as the rows are (null or 0

@@ -4,9 +4,6 @@
 #include "sk/mission/MissionMsg.h"
 #include "base/rtl/Log.h"
 #include "base/rtl/Time.h"
-#include "engine/frame/Frame.h"
-#include "net/msg/Msg.h"
-#include "sk/net/cli/GcApi.h"
 #include "sk/net/cli/GcRecordRead.h"
 #include "sk/ui/msg/UiMsg.h"
 
@@ -32,7 +29,6 @@ struct {
     std::vector<MissionCliFeat> entries;
 } s_feats;
 
-void (*s_sendForTest)(uint32_t, const void*) = nullptr;
 uint32_t (*s_clockForTest)() = nullptr;
 
 uint32_t Now() { return s_clockForTest ? s_clockForTest() : TimeGetMs(); }
@@ -136,14 +132,11 @@ void MissionCliFeatRequest(uint32_t featClass, uint32_t category) {
     const FeatList* list = List(featClass, category);
     if (list && Now() - list->atMs < MISSION_FEAT_CACHE_MS) {
         MissionFeatListReady ready = {featClass, category};
-        FrameBroadcastMsg(UI_MSG_FEAT_LIST_READY, &ready, nullptr);
+        MissionMsgBroadcast(UI_MSG_FEAT_LIST_READY, &ready);
         return;
     }
     const uint32_t record[3] = {REQUEST, featClass, category};
-    if (s_sendForTest)
-        s_sendForTest(sizeof(record), record);
-    else if (MsgConn* conn = GcApiGetGameMsgConn())
-        MsgConnSend(conn, sizeof(record), record);
+    MissionMsgSend(record, sizeof(record));
 }
 
 const MissionCliFeat* MissionCliFeatGet(uint32_t featClass, uint32_t category, uint32_t index) {
@@ -159,5 +152,4 @@ const MissionCliFeat* MissionCliFeatFind(uint32_t featClass, uint32_t category, 
     return nullptr;
 }
 
-void MissionCliFeatSetSendForTest(void (*send)(uint32_t bytes, const void* record)) { s_sendForTest = send; }
 void MissionCliFeatSetClockForTest(uint32_t (*now)()) { s_clockForTest = now; }

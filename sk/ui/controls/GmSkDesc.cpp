@@ -8,6 +8,7 @@
 // track (48 none), the value pairs (pair 3 stands before pairs 1 and 2,
 // each its value at rank 0, then at rank 15) and the concise and full
 // description texts.
+#include "sk/const/ConstText.h"
 #include "sk/ui/controls/GmSk.h"
 
 #include "base/os/Err.h"
@@ -22,7 +23,7 @@
 namespace {
 
 constexpr uint32_t TYPE_NO_ATTRIBUTE = 8;
-constexpr uint32_t TEXT_NUMBER = 4, TEXT_LITERAL = 8, TEXT_RANGE = 859, TEXT_TYPED = 876, TEXT_UNTYPED = 877,
+constexpr uint32_t TEXT_NUMBER = 4, TEXT_RANGE = 859, TEXT_TYPED = 876, TEXT_UNTYPED = 877,
                    TEXT_ATTRIBUTE = 878, TEXT_TITLE = 97702;
 constexpr const wchar_t* SCALED_OPEN  = L"<c=#8fff8f>";
 constexpr const wchar_t* SCALED_CLOSE = L"</c>";
@@ -37,7 +38,6 @@ constexpr uint32_t TITLE_LEVEL_FACTOR = 30;
 
 bool IsTitleSkill(const ConstSkillData* row) { return row->byte43 != CONST_TITLES; }
 
-CodedString Literal(const wchar_t* text) { return TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text)}); }
 
 // The level of a title skill for the controlled character: its title's
 // current tier rank x 30 over the title's rank divisor, at most 15.
@@ -80,9 +80,9 @@ CodedString GmSkFormatValueRange(std::wstring* buffer, int32_t rank0, int32_t ra
         buffer->assign(number);
         return buffer->c_str();
     }
-    const std::wstring open(Literal(SCALED_OPEN));
+    const std::wstring open(ConstTextLiteral(SCALED_OPEN));
     const std::wstring opened(TextAppendCoded(open.c_str(), number));
-    buffer->assign(TextAppendCoded(opened.c_str(), Literal(SCALED_CLOSE)));
+    buffer->assign(TextAppendCoded(opened.c_str(), ConstTextLiteral(SCALED_CLOSE)));
     return buffer->c_str();
 }
 
@@ -160,7 +160,7 @@ CodedString GmSkFormatQuarters(float value) {
     if (const wchar_t fraction = FRACTION_WCHAR_LUT[quarters % 4]) {
         const wchar_t      literal[2] = {fraction, 0};
         const std::wstring whole(text);
-        return TextAppendCoded(whole.c_str(), Literal(literal));
+        return TextAppendCoded(whole.c_str(), ConstTextLiteral(literal));
     }
     return text;
 }

@@ -61,11 +61,10 @@ struct {
     uint32_t instance = 0;
 } s_sound;
 
-CodedString Literal(const wchar_t* text) { return TextEncode(CONST_TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text)}); }
 
 void SetLiteral(uint32_t frameId, const wchar_t* text) {
     if (frameId)
-        CtlTextSetCodedText(frameId, Literal(text));
+        CtlTextSetCodedText(frameId, ConstTextLiteral(text));
 }
 
 void TuningText(uint32_t index, wchar_t* text, size_t chars) {
@@ -93,8 +92,8 @@ void ShowSoundTexts(uint32_t dialog) {
 void CreateSound(uint32_t dialog) {
     if (s_sound.instance++)
         ErrAssert("!s_instance++", __FILE__, __LINE__);
-    FrameSetTitle(dialog, Literal(L"DlgDevSound"));
-    FrameCreate(dialog, HEADING_STYLES, 0, CtlTextProc, Literal(L"FallOff"), nullptr);
+    FrameSetTitle(dialog, ConstTextLiteral(L"DlgDevSound"));
+    FrameCreate(dialog, HEADING_STYLES, 0, CtlTextProc, ConstTextLiteral(L"FallOff"), nullptr);
     std::vector<FormControl> form;
     uint32_t row = 0;
     auto place = [&](uint32_t code, int32_t x, uint32_t width) {
@@ -104,7 +103,7 @@ void CreateSound(uint32_t dialog) {
     for (uint32_t i = 0; i < 4; ++i, ++row) {
         const Tuning& t = s_tuning[i];
         if (t.label) {
-            FrameCreate(dialog, TEXT_STYLES, t.name, CtlTextProc, Literal(t.label), nullptr);
+            FrameCreate(dialog, TEXT_STYLES, t.name, CtlTextProc, ConstTextLiteral(t.label), nullptr);
             place(t.name, 4, 100);
         }
         CtlSliderRange range = {t.min, t.max};
@@ -121,7 +120,7 @@ void CreateSound(uint32_t dialog) {
     ++row;
     for (uint32_t r = 0; r < DLGDEVSOUND_CATEGORIES; ++r, ++row) {
         uint32_t base = DLGDEVSOUND_FIRST_ROW + 3 * r;
-        FrameCreate(dialog, TEXT_STYLES, base, CtlTextProc, Literal(s_categories[r]), nullptr);
+        FrameCreate(dialog, TEXT_STYLES, base, CtlTextProc, ConstTextLiteral(s_categories[r]), nullptr);
         place(base, 4, 100);
         CtlSliderRange range = {-4000, 0};
         int32_t        level = s_sound.levels[r] < -4000 ? -4000 : s_sound.levels[r] > 0 ? 0 : s_sound.levels[r];
@@ -130,7 +129,7 @@ void CreateSound(uint32_t dialog) {
         place(base + 1, 108, 220);
         wchar_t text[16];
         swprintf(text, 16, L"%d", level);
-        FrameCreate(dialog, TEXT_STYLES, base + 2, CtlTextProc, Literal(text), nullptr);
+        FrameCreate(dialog, TEXT_STYLES, base + 2, CtlTextProc, ConstTextLiteral(text), nullptr);
         place(base + 2, 332, 68);
     }
     ShowSoundTexts(dialog);
@@ -188,15 +187,15 @@ void CreateText(uint32_t dialog) {
         const ConstTextStyle* style = ConstTextStyleGet(i);
         AddTextItem(list, code++, CtlTextProc, TextEncodeId(TEXT_SAMPLE), (int32_t)i, 0);
         std::wstring description = DlgDevStyleDescription(*style, FrameGetTextStyleHeight((int32_t)i));
-        AddTextItem(list, code++, CtlTextProc, Literal(description.c_str()), -1, DESCRIPTION_COLOR);
+        AddTextItem(list, code++, CtlTextProc, ConstTextLiteral(description.c_str()), -1, DESCRIPTION_COLOR);
     }
     for (const wchar_t* name : s_colorNames) {
         wchar_t markup[64];
         swprintf(markup, 64, L"<c=%ls>%ls</c>", name, name);
-        AddTextItem(list, code++, CtlTextMlProc, Literal(markup), 9, 0);
+        AddTextItem(list, code++, CtlTextMlProc, ConstTextLiteral(markup), 9, 0);
     }
     FrameSubclass(dialog, UiCtlDlgProc, TEXT_DIALOG_FLAGS);
-    FrameSetTitle(dialog, Literal(L"DlgDevText"));
+    FrameSetTitle(dialog, ConstTextLiteral(L"DlgDevText"));
 }
 
 // The sound dialog: one open at a time.

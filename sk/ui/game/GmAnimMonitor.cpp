@@ -1,5 +1,6 @@
 // The animation monitor: its headings, divider and scrolling list of rows,
 // a row per agent with its four columns, and their geometry.
+#include "sk/const/ConstText.h"
 #include "sk/ui/game/GmAnimMonitor.h"
 #include "base/rtl/Log.h"
 #include "engine/controls/Ctl.h"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr uint32_t HEADING_STYLES = 0x80300, DIVIDER_STYLES = 768, VIEW_STYLES = 0x20300, ROW_STYLES = 768;
 constexpr uint32_t CELL_STYLES = 768, DIALOG_STYLES = 25;
-constexpr uint32_t TEXT_LITERAL = 8, TEXT_NUMBER = 4, TEXT_FORMAT = 8;
+constexpr uint32_t TEXT_NUMBER = 4, TEXT_FORMAT = 8;
 constexpr uint32_t CELL_COLOR = 0xffffffff;
 constexpr float    MEASURE_HEIGHT = 10000;
 const wchar_t      TITLE[] = L"Animation Monitor";
@@ -28,15 +29,14 @@ constexpr float s_starts[GM_ANIM_COLUMNS] = {0, 0.1f, 0.45f, 0.625f};
 constexpr float s_widths[GM_ANIM_COLUMNS - 1] = {0.085f, 0.335f, 0.16f};
 constexpr float LAST_COLUMN_OFFSET = 0.61f;
 
-std::wstring Literal(const wchar_t* text) { return TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text)}); }
 
 // A coded text of the row data, or an empty one (logged for a bad text).
 std::wstring Checked(const wchar_t* coded, uint32_t agent, const char* what) {
-    if (coded && coded[0] && TextValidateCoded(coded))
+    if (TextValidateCoded(coded))
         return coded;
     if (coded && coded[0])
         LogMsg(2, "Animation monitor: agent %u's %s is no coded text", agent, what);
-    return Literal(L"");
+    return ConstTextLiteral(L"");
 }
 
 // --- A row ---------------------------------------------------------------------------
@@ -116,11 +116,11 @@ public:
     static void      GetBase(FrameGetBaseMsg* base) { *base->baseFlags |= DIALOG_STYLES; }
 
     void OnCreate(void*) override {
-        FrameSetTitle(m_frameId, Literal(TITLE).c_str());
+        FrameSetTitle(m_frameId, ConstTextLiteral(TITLE));
         for (uint32_t column = 0; column < GM_ANIM_COLUMNS; ++column) {
             uint32_t heading = FrameCreate(m_frameId, HEADING_STYLES, GM_ANIM_CHILD_HEADING_AGENT + column,
                                            CtlTextProc, nullptr, nullptr);
-            CtlTextSetCodedText(heading, Literal(s_headings[column]).c_str());
+            CtlTextSetCodedText(heading, ConstTextLiteral(s_headings[column]));
             CtlTextSetColor(heading, GM_ANIM_HEADING_COLOR);
         }
         FrameCreate(m_frameId, DIVIDER_STYLES, GM_ANIM_CHILD_DIVIDER, UiCtlGroupHeaderProc, nullptr, nullptr);

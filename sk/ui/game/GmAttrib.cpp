@@ -254,7 +254,7 @@ public:
         // the player is a plain text too, so it is never taken as coded.
         if (plain && plain[0])
             CtlTextSetCodedText(name, TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, plain)}));
-        else if (coded && coded[0] && TextValidateCoded(coded))
+        else if (TextValidateCoded(coded))
             CtlTextSetCodedText(name, coded);
         AddPages(pages);
         SetProfessions();

@@ -44,8 +44,7 @@ HFrameImageList s_factionIcons[GM_ATTRIB_FACTIONS];
 
 // A server's coded text, or none when it does not validate.
 const wchar_t* Checked(const CharClient::CText& text) {
-    const wchar_t* coded = text.Get();
-    return coded && coded[0] && TextValidateCoded(coded) ? coded : nullptr;
+    return TextReadable(text.Get());
 }
 
 uint32_t List(uint32_t page) { return CtlViewGetPage(FrameGetChild(page, GM_ATTRIB_PAGE_CHILD_VIEW)); }

@@ -1,5 +1,6 @@
 // The deck builder's attribute panel, its description page of the eight
 // equipped skills and the deck panel's mode toggle.
+#include "sk/const/ConstText.h"
 #include "sk/ui/game/GmDeckBuilder.h"
 #include "base/rtl/Handle.h"
 #include "engine/controls/Ctl.h"
@@ -24,13 +25,12 @@
 namespace {
 
 constexpr uint32_t STYLE_ATTRIB_LIST = 0x1300, STYLE_HEADER = 0x300, STYLE_PAGE_CHILD = 0x300;
-constexpr uint32_t TEXT_NONE = 3, TEXT_LITERAL = 8;
+constexpr uint32_t TEXT_NONE = 3;
 constexpr uint32_t TOGGLE_ART = 0x1043f9f, TOGGLE_IMAGE_FORMAT = 17, TOGGLE_IMAGES = 4;
 constexpr float    TOGGLE_ART_SIDE = 64, TOGGLE_IMAGE_HEIGHT = 16, TOGGLE_DROP = 5;
 constexpr float    TOGGLE_WIDTH = 64, TOGGLE_HEIGHT = 12;
 
 std::wstring Copy(CodedString text) { return text ? std::wstring(text) : std::wstring(); }
-std::wstring Literal(const wchar_t* text) { return Copy(TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text)})); }
 std::wstring Join(const std::wstring& a, const std::wstring& b) { return Copy(TextAppendCoded(a.c_str(), b.c_str())); }
 
 // --- Attribute panel -----------------------------------------------------------------------
@@ -267,8 +267,8 @@ std::wstring GmDeckDescText(uint32_t skill, uint32_t agent, bool chapterFive) {
     std::wstring row;
     if (skill) {
         const ConstSkillData* data = ConstSkillGetData(skill);
-        std::wstring          name = Join(Join(Literal(L"<c=@Label>"), Copy(TextEncodeId(data->nameText))),
-                                          Literal(L"</c>"));
+        std::wstring          name = Join(Join(ConstTextLiteral(L"<c=@Label>"), Copy(TextEncodeId(data->nameText))),
+                                          ConstTextLiteral(L"</c>"));
         std::wstring description = Copy(agent ? GmSkDescriptionAtLevel(skill, GmSkGetAttributeLevel(skill, agent))
                                               : GmSkDescriptionDefault(skill));
         row = Copy(TextEncode(GM_DECK_TEXT_DESC_SKILL, {TextParam(TEXT_PARAM_CODED1, name.c_str()),
@@ -276,7 +276,7 @@ std::wstring GmDeckDescText(uint32_t skill, uint32_t agent, bool chapterFive) {
     } else {
         row = Copy(TextEncodeId(chapterFive ? GM_DECK_TEXT_DESC_EMPTY_CHAPTER5 : GM_DECK_TEXT_DESC_EMPTY));
     }
-    return Join(Join(Literal(L"<c=#B0B0B0>"), row), Literal(L"</c>"));
+    return Join(Join(ConstTextLiteral(L"<c=#B0B0B0>"), row), ConstTextLiteral(L"</c>"));
 }
 
 uint32_t GmDeckToggleImage(bool hovered, bool checked) { return 3 - (hovered ? 0 : 1) - (checked ? 0 : 2); }

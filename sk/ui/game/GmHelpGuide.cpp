@@ -1,6 +1,7 @@
 // The help guide window: the search, the page with its two lists of groups,
 // and the groups that fill their web links from the modules and the help
 // guide's context.
+#include "sk/const/ConstText.h"
 #include "sk/ui/game/GmHelpGuide.h"
 #include "sk/ui/game/api/GmApiHelpGuide.h"
 #include "base/os/Err.h"
@@ -33,7 +34,7 @@
 namespace {
 
 constexpr uint32_t TEXT_SEARCH = 70138, TEXT_TOPICS = 69096, TEXT_GROUPS = 70163, TEXT_PROFESSION = 70157,
-                   TEXT_MISSION_ENTRY = 70139, TEXT_PLACEHOLDER = 3, TEXT_LITERAL = 8;
+                   TEXT_MISSION_ENTRY = 70139, TEXT_PLACEHOLDER = 3;
 constexpr uint32_t HEADER_TEXTS[HELP_ENTRY_GROUP_TYPES] = {69095, 70159, 70160, 70161, 70162, 69096};
 constexpr uint32_t GROUP_ORDER[] = {HELP_ENTRY_GROUP_QUESTS, HELP_ENTRY_GROUP_PROFESSIONS, HELP_ENTRY_GROUP_SKILLS,
                                     HELP_ENTRY_GROUP_MISSIONS, HELP_ENTRY_GROUP_GUILD};
@@ -85,7 +86,6 @@ std::wstring Label(uint32_t entry) {
 
 uint32_t ByLabel(uint32_t a, uint32_t b) { return NaturalCompare(Label(a).c_str(), Label(b).c_str()) > 0; }
 
-CodedString Literal(const wchar_t* text) { return TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text)}); }
 
 // One frame's children stacked from the top, each across the width less its
 // indent, a gap before it: placed, or measured into wanted.
@@ -288,7 +288,7 @@ private:
         std::set<std::wstring> seen;
         auto add = [&](const wchar_t* name) {
             if (name && name[0] && seen.insert(name).second)
-                AddEntry(UICTLWEBLINK_MSG_SET_GUILD, (void*)name, Literal(name));
+                AddEntry(UICTLWEBLINK_MSG_SET_GUILD, (void*)name, ConstTextLiteral(name));
         };
         uint32_t cursor = 0;
         while (uint32_t guild = GuildCliEnumAllianceGuilds(&cursor))

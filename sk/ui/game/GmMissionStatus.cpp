@@ -110,7 +110,7 @@ private:
         } else {
             Destroy(GM_MISSION_LINE_CHILD_CLOCK);
         }
-        if (msg.text && msg.text[0] && TextValidateCoded(msg.text)) {
+        if (TextValidateCoded(msg.text)) {
             uint32_t text = FrameGetChild(m_frameId, GM_MISSION_LINE_CHILD_TEXT);
             if (!text)
                 text = Text(GM_MISSION_LINE_CHILD_TEXT, STYLES_TEXT);
@@ -331,7 +331,7 @@ private:
         if (!leader)
             LogMsg(2, "Mission status: the own party has no leader to wait for");
         const wchar_t* name = leader ? CharCliPlayerGetName(leader->player) : nullptr;
-        std::wstring   held = name && name[0] && TextValidateCoded(name) ? name : TextEncodeId(TEXT_UNKNOWN);
+        std::wstring   held = TextValidateCoded(name) ? name : TextEncodeId(TEXT_UNKNOWN);
         const std::wstring text = TextEncode(TEXT_LEADER_WAIT, {TextParam(TEXT_PARAM_CODED1, held.c_str())});
         SetLine(GM_MISSION_STATUS_CHILD_REDIRECT,
                 {0, LEADER_WAIT_FLAGS, text.c_str(), GM_MISSION_TIMER_NONE, 0});

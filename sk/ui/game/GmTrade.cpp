@@ -1,4 +1,5 @@
 // The trade window (GmTrade.h).
+#include "sk/const/ConstText.h"
 #include "sk/ui/game/GmTrade.h"
 
 #include "base/rtl/Log.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr uint32_t TEXT_PLACEHOLDER = 3, TEXT_BREAK = 2, TEXT_SEPARATOR = 9, TEXT_LITERAL = 8, TEXT_NUMBER = 4;
+constexpr uint32_t TEXT_PLACEHOLDER = 3, TEXT_BREAK = 2, TEXT_SEPARATOR = 9, TEXT_NUMBER = 4;
 constexpr uint32_t TEXT_DECLINE = 19, TEXT_CANCEL = 24, TEXT_YES = 25, TEXT_NO = 26, TEXT_ACCEPT = 35;
 constexpr uint32_t TEXT_TITLE = 1099, TEXT_PARTNER_GAVE = 1100, TEXT_PLAYER_GAVE = 1101, TEXT_MODIFY = 1102;
 constexpr uint32_t TEXT_NOTICE = 1103, TEXT_PARTNER_OFFER = 1104, TEXT_PARTNER_CHANGING = 1105;
@@ -50,7 +51,6 @@ const uint32_t s_tradeMessages[] = {
     UI_MSG_TRADE_PARTNER_STATUS, UI_MSG_TRADE_REFUSED,           UI_MSG_TRADE_ACKNOWLEDGED,
 };
 
-CodedString Literal(const wchar_t* text) { return TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text)}); }
 
 class GmTradeDlg : public CUiCtl {
 public:
@@ -517,7 +517,7 @@ private:
             CodedString    shown = name ? name : TextEncodeId(TEXT_PLACEHOLDER);
             if (stack)
                 shown = TextAppendCoded(TextAppendCoded(TextEncode(TEXT_NUMBER, {TextParam(TEXT_PARAM_NUM1, items[k].quantity)}),
-                                                        Literal(L" ")),
+                                                        ConstTextLiteral(L" ")),
                                         shown);
             text = text ? TextAppendCoded(TextAppendCoded(text, TextEncodeId(TEXT_SEPARATOR)), shown) : shown;
         }

@@ -56,8 +56,6 @@ struct Built {
     std::wstring name, description;
 };
 
-bool Coded(const wchar_t* text) { return text && text[0] && TextValidateCoded(text); }
-
 bool BuildHero(const GmUnlockHeroRecord& r, Built* out) {
     if (r.hero >= CONST_HEROES) {
         LogMsg(2, "Unlock blurb: hero %u is past the table of %u", r.hero, CONST_HEROES);
@@ -70,7 +68,7 @@ bool BuildHero(const GmUnlockHeroRecord& r, Built* out) {
 }
 
 bool BuildReward(const GmUnlockRewardRecord& r, Built* out) {
-    if (!Coded(r.name) || (r.description && r.description[0] && !TextValidateCoded(r.description))) {
+    if (!TextValidateCoded(r.name) || (r.description && r.description[0] && !TextValidateCoded(r.description))) {
         LogMsg(2, "Unlock blurb: a reward's name or description is no coded text");
         return false;
     }

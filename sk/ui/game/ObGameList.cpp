@@ -1,6 +1,7 @@
 // The observe-select window's game list: categories (each an expandable
 // header over its games, the shortest-running first) in a scrolling list
 // over the card of the selected game.
+#include "sk/const/ConstText.h"
 #include "sk/ui/game/ObGame.h"
 
 #include "base/os/Err.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-constexpr uint32_t TEXT_UNKNOWN = 3, TEXT_LITERAL = 8, TEXT_SPECIAL = 2663, TEXT_EVENT = 2670;
+constexpr uint32_t TEXT_UNKNOWN = 3, TEXT_SPECIAL = 2663, TEXT_EVENT = 2670;
 constexpr uint32_t TEXT_VERSUS = 833, TEXT_NOBODY = 834, TEXT_TITLE = 835, TEXT_TIME = 829;
 constexpr uint32_t COLOR_PLAIN = 0xfff0f0f0, COLOR_SELECTED = 0xffffeab8;
 constexpr uint32_t EVENT_SPECIAL_LAST = 24;
@@ -48,7 +49,6 @@ constexpr uint32_t ART_ICONS = 158156, ICON_NONE = 0xffffffff;
 HFrameImageList s_imageList;
 
 std::wstring Copy(CodedString text) { return text ? text : L""; }
-std::wstring Literal(const wchar_t* text) { return Copy(TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text)})); }
 
 // Places a child the form of its parent does not place (a form control of
 // the development or game archive places it otherwise).
@@ -434,7 +434,7 @@ private:
             FrameSendMsg(Child(tabard), TABARDCTL_MSG_SHOW, (void*)&show, nullptr);
             return;
         }
-        CtlTextSetCodedText(Child(text), Literal(team->name).c_str());
+        CtlTextSetCodedText(Child(text), ConstTextLiteral(team->name));
         CtlTextSetColor(Child(text), TeamColor(team->colorId));
         const TabardCtlShowMsg show = {team->colorId ? team->colorId : TEAM_COLOR_NONE,
                                        team->hasCape ? team->cape : nullptr};
@@ -636,12 +636,12 @@ uint32_t ObGameCategoryGetPref(uint32_t category) {
 
 std::wstring ObGameGetTitle(const MissionCliObserveRecord& g) {
     if (g.teamCount == 1) {
-        const std::wstring one = Literal(g.teams[0].name), none = Copy(TextEncodeId(TEXT_NOBODY));
+        const std::wstring one = ConstTextLiteral(g.teams[0].name), none = Copy(TextEncodeId(TEXT_NOBODY));
         return Copy(TextEncode(TEXT_TITLE, {TextParam(TEXT_PARAM_CODED1, one.c_str()),
                                             TextParam(TEXT_PARAM_CODED1 + 1, none.c_str())}));
     }
     if (g.teamCount == 2) {
-        const std::wstring one = Literal(g.teams[0].name), two = Literal(g.teams[1].name);
+        const std::wstring one = ConstTextLiteral(g.teams[0].name), two = ConstTextLiteral(g.teams[1].name);
         return Copy(TextEncode(TEXT_TITLE, {TextParam(TEXT_PARAM_CODED1, one.c_str()),
                                             TextParam(TEXT_PARAM_CODED1 + 1, two.c_str())}));
     }

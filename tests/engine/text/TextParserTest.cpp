@@ -34,8 +34,12 @@ TEST_F(TextFixture, ValidationFollowsTheGrammar) {
         const TextWord* end = words.data() + words.size();
         EXPECT_EQ(c.validList, CParser::Validate(words.data(), end, false) == end) << c.name;
         EXPECT_EQ(c.validCoded, TextValidateCoded(words.data()) == 1) << c.name;
+        EXPECT_EQ(c.validCoded ? words.data() : nullptr, TextReadable(words.data())) << c.name;
     }
     EXPECT_EQ(0u, TextValidateCoded(nullptr));
+    const TextWord empty[] = {0};
+    EXPECT_EQ(nullptr, TextReadable(empty));
+    EXPECT_EQ(nullptr, TextReadable(nullptr));
 }
 
 TEST_F(TextFixture, ServerStringsNestedBeyondTheLimitAreRejected) {

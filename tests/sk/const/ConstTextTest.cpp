@@ -9,6 +9,7 @@
 #include "base/rtl/Time.h"
 #include "sk/const/Const.h"
 #include "sk/const/ConstText.h"
+#include "tests/sk/const/ConstTestContext.h"
 
 #include <cstring>
 #include <set>
@@ -68,16 +69,8 @@ TEST(ConstText, StringFilesAndSecurityBits) {
     EXPECT_NE(nullptr, ConstTextGetSecurityBits());
 }
 
-class ConstTextCoded : public testing::Test {
+class ConstTextCoded : public ConstTextContextTest {
 protected:
-    void SetUp() override {
-        m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_context);
-    }
-    void TearDown() override {
-        PropContextSet(nullptr);
-        PropContextDestroy(m_context);
-    }
     static std::vector<uint16_t> Words(CodedString coded) {
         std::vector<uint16_t> words;
         do
@@ -85,7 +78,6 @@ protected:
         while (*coded++);
         return words;
     }
-    PropContext* m_context = nullptr;
 };
 
 TEST_F(ConstTextCoded, ClockTimesFromHourAndMinute) {

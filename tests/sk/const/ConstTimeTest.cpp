@@ -7,21 +7,14 @@
 #include "base/rtl/Time.h"
 #include "sk/const/ConstText.h"
 #include "sk/const/ConstTime.h"
+#include "tests/sk/const/ConstTestContext.h"
 
 #include <string>
 
 namespace {
 
-class ConstTime : public testing::Test {
+class ConstTime : public ConstTextContextTest {
 protected:
-    void SetUp() override {
-        m_context = PropContextCreate(PROP_FLAG_INTERACTIVE);
-        PropContextSet(m_context);
-    }
-    void TearDown() override {
-        PropContextSet(nullptr);
-        PropContextDestroy(m_context);
-    }
     static std::wstring Elapsed(uint32_t count, uint32_t unit) {
         return TextEncode(CONST_TEXT_ELAPSED,
                           {{TEXT_PARAM_NUM1, count}, {TEXT_PARAM_CODED1, TextEncodeId(ConstTextUnitName(unit))}});
@@ -29,7 +22,6 @@ protected:
     static std::wstring HoursMinutes(uint32_t hours, uint32_t minutes) {
         return TextEncode(CONST_TEXT_HOURS_MINUTES, {{TEXT_PARAM_NUM1, hours}, {TEXT_PARAM_NUM1 + 1, minutes}});
     }
-    PropContext* m_context = nullptr;
 };
 
 }  // namespace
@@ -77,4 +69,29 @@ TEST_F(ConstTime, DayDateIsTheLongDateOfTheServersDay) {
     EXPECT_EQ(std::wstring(ConstTimeFormatDayDate(0)), std::wstring(ConstTimeFormatDayDate(TIME_EPOCH_FILETIME)));
     EXPECT_EQ(std::wstring(ConstTimeFormatDayDate(~0ull)),
               std::wstring(ConstTimeFormatDayDate(TimeSecondsToFileTime(0xffffffffu))));
+}
+
+TEST_F(ConstTime, DatesAreLiteralYearMonthDay) {
+    // The server's (UTC) date of any time of the day; the local date of the
+    // day's midday, which is that day in every zone within 11 hours of UTC.
+    const struct {
+        OsTimeDesc     desc;
+        const wchar_t* text;
+    } cases[] = {
+        {{2024, 2, 29, 0, 0, 0, 0}, L"2024-02-29"},
+        {{2026, 12, 31, 0, 23, 59, 59}, L"2026-12-31"},
+        {{2009, 1, 5, 0, 7, 30, 0}, L"2009-01-05"},
+    };
+    for (const auto& c : cases) {
+        const std::wstring expect = TextEncode(CONST_TEXT_LITERAL, {{TEXT_PARAM_STR1, c.text}});
+        EXPECT_EQ(expect, std::wstring(ConstTimeFormatDate(OsTimeFromDesc(&c.desc), 0))) << c.text;
+        OsTimeDesc midday = c.desc;
+        midday.hour = 12;
+        midday.minute = midday.second = 0;
+        EXPECT_EQ(expect, std::wstring(ConstTimeFormatDate(OsTimeFromDesc(&midday), CONST_DATE_LOCAL))) << c.text;
+    }
+    // A literal of no text is the empty literal, not a fault.
+    EXPECT_EQ(std::wstring(ConstTextLiteral(L"")), std::wstring(ConstTextLiteral(nullptr)));
+    EXPECT_EQ(std::wstring(TextEncode(CONST_TEXT_LITERAL, {{TEXT_PARAM_STR1, L"<c=@Warning>"}})),
+              std::wstring(ConstTextLiteral(L"<c=@Warning>")));
 }

@@ -8,17 +8,16 @@
 #include "engine/controls/CtlTextMl.h"
 #include "engine/controls/CtlView.h"
 #include "engine/text/Text.h"
+#include "sk/const/ConstTime.h"
 #include "sk/guild/GuildCli.h"
 #include "sk/ui/controls/UiCtlGroupHeader.h"
 #include "sk/ui/controls/UiCtlTabard.h"
 #include "sk/ui/game/guild/GuildWindow.h"
 #include "sk/ui/msg/UiMsg.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
-constexpr uint32_t TEXT_LITERAL = 8;
 constexpr float    LINE_HEIGHT = 18, GAP = 4, EDIT_HEIGHT = 20, MEASURE_HEIGHT = 1000;
 }  // namespace
 
@@ -50,11 +49,7 @@ void GuildUiShowTabard(uint32_t tabard, uint32_t guild) {
 }
 
 std::wstring GuildUiDateText(uint32_t packed) {
-    OsTimeDesc d = {};
-    OsTimeGetLocalDesc(OsTimeFromPacked(packed), &d);
-    wchar_t text[16];
-    swprintf(text, 16, L"%04u-%02u-%02u", d.year, d.month, d.day);
-    return TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text)});
+    return ConstTimeFormatDate(OsTimeFromPacked(packed), CONST_DATE_LOCAL);
 }
 
 uint32_t GuildUiViewPage(uint32_t view) {

@@ -3,6 +3,7 @@
 // name, the party's size against the mission's limit, the district, the
 // party's message (filtered, shown as literal text) and the request icon.
 // Also the rules the search's lists and buttons share.
+#include "sk/const/ConstText.h"
 #include "sk/ui/game/party/PtSearch.h"
 
 #include "base/os/Err.h"
@@ -50,9 +51,6 @@ HFrameImageList s_imageList;
 
 std::wstring Copy(CodedString text) { return text ? text : L""; }
 
-std::wstring Literal(const wchar_t* text) {
-    return Copy(TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text)}));
-}
 
 class CPtSearchParty : public CUiCtlArranged {
 public:
@@ -190,7 +188,7 @@ private:
         DistrictText(*l);
         Icon();
         const std::wstring profession = Copy(GmAgentFormatProfession(l->primary, l->secondary, (int32_t)l->level));
-        const std::wstring name = Literal(l->leader);
+        const std::wstring name = ConstTextLiteral(l->leader);
         CtlTextSetCodedText(Child(CHILD_NAME),
                             TextEncode(TEXT_PROFESSION_NAME, {TextParam(TEXT_PARAM_CODED1, profession.c_str()),
                                                               TextParam(TEXT_PARAM_CODED1 + 1, name.c_str())}));
@@ -253,7 +251,7 @@ private:
             return;
         std::wstring inner;
         if (l->message[0]) {
-            const std::wstring literal = Literal(l->message);
+            const std::wstring literal = ConstTextLiteral(l->message);
             inner = Copy(TextEncode(m_tip ? TEXT_MESSAGE_TIP : TEXT_MESSAGE_ROW,
                                     {TextParam(TEXT_PARAM_CODED1, literal.c_str())}));
         }

@@ -226,7 +226,7 @@ private:
         Form(box);
         Clock(box);
         bool changed = false;
-        if (const wchar_t* value = ScoreReadable(box.value)) {
+        if (const wchar_t* value = TextReadable(box.value)) {
             uint32_t text = Text(SCORE_BOX_CHILD_VALUE, STYLES_VALUE, &changed);
             if (text) {
                 changed = changed || m_value != value;
@@ -242,7 +242,7 @@ private:
             m_value.clear();
         }
         Icon(box);
-        if (const wchar_t* label = ScoreReadable(box.label)) {
+        if (const wchar_t* label = TextReadable(box.label)) {
             bool     created = false;
             uint32_t text = Text(SCORE_BOX_CHILD_LABEL, STYLES_LABEL, &created);
             if (text) {
@@ -372,10 +372,6 @@ bool ScoreBoxCellOrigin(uint32_t id, float width, float height, uint32_t orienta
     }
     *origin = vertical ? FramePoint{across, along} : FramePoint{along, across};
     return true;
-}
-
-const wchar_t* ScoreReadable(const wchar_t* coded) {
-    return coded && coded[0] && TextValidateCoded(coded) ? coded : nullptr;
 }
 
 uint32_t ScoreTextChild(uint32_t parent, uint32_t code, uint32_t styles, bool* created) {

@@ -2,8 +2,6 @@
 #pragma once
 #include <cstdint>
 
-// A coded text that is empty or fails validation reads as null.
-const wchar_t* ScoreReadable(const wchar_t* coded);
 constexpr uint32_t SCORE_TEXT_FORMAT = 8;   // class message 75 of every text child
 
 // Child `code` of `parent` as a text (SCORE_TEXT_FORMAT), made when missing

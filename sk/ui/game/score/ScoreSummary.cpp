@@ -66,8 +66,8 @@ public:
         if (const ScoreSummaryRecord* r = (const ScoreSummaryRecord*)param) {
             self->Apply(r);
             if (r->teamA || r->teamB) {
-                self->FlashIfChanged(0, ScoreReadable(r->textA), self->m_textA);
-                self->FlashIfChanged(1, ScoreReadable(r->textB), self->m_textB);
+                self->FlashIfChanged(0, TextReadable(r->textA), self->m_textA);
+                self->FlashIfChanged(1, TextReadable(r->textB), self->m_textB);
             }
             self->Store(r);
         }
@@ -106,10 +106,10 @@ private:
     }
     void Destroy(uint32_t code) { ScoreDestroyChild(m_frameId, code); }
     void Apply(const ScoreSummaryRecord* r) {
-        const wchar_t* a = ScoreReadable(r->textA);
+        const wchar_t* a = TextReadable(r->textA);
         if (r->teamA || r->teamB) {
             SetTeamText(SCORE_SUMMARY_CHILD_TEXT_A, STYLES_TEXT_A, r->teamA, a);
-            SetTeamText(SCORE_SUMMARY_CHILD_TEXT_B, STYLES_TEXT_B, r->teamB, ScoreReadable(r->textB));
+            SetTeamText(SCORE_SUMMARY_CHILD_TEXT_B, STYLES_TEXT_B, r->teamB, TextReadable(r->textB));
             Destroy(SCORE_SUMMARY_CHILD_SINGLE);
         } else {
             Destroy(SCORE_SUMMARY_CHILD_TEXT_A);
@@ -123,7 +123,7 @@ private:
         FrameInvalidateSize(m_frameId);
     }
     void Store(const ScoreSummaryRecord* r) {
-        const wchar_t *a = ScoreReadable(r->textA), *b = ScoreReadable(r->textB);
+        const wchar_t *a = TextReadable(r->textA), *b = TextReadable(r->textB);
         m_textA = a ? a : L"";
         m_textB = b ? b : L"";
     }

@@ -1,5 +1,6 @@
 // The template list, its folder and template items, the template tooltip and
 // the wait panel (TemplatesList.h).
+#include "sk/const/ConstText.h"
 #include "sk/ui/game/templates/TemplatesList.h"
 
 #include "base/rtl/Handle.h"
@@ -51,9 +52,6 @@ void            CloseIcons(HFrameImageList& list) {
     list = nullptr;
 }
 
-CodedString Literal(const wchar_t* text) {
-    return TextEncode(TEMPLATES_TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text ? text : L"")});
-}
 
 uint32_t Word(uint32_t frame, uint32_t msg) {
     uint32_t out = 0;
@@ -173,7 +171,7 @@ protected:
 
     uint32_t Text() const { return FrameGetChild(m_frameId, 0); }
     void     MakeText(const wchar_t* shown) {
-        FrameCreate(m_frameId, ITEM_TEXT_STYLES, 0, CtlTextProc, Literal(shown), L"Text");
+        FrameCreate(m_frameId, ITEM_TEXT_STYLES, 0, CtlTextProc, ConstTextLiteral(shown), L"Text");
         Recolor();
     }
     void Recolor() { CtlTextSetColor(Text(), Color()); }
@@ -506,7 +504,8 @@ private:
     void SetPathLine() {
         wchar_t root[TEMPLATES_LIST_PATH_CHARS] = {};
         AccountCliTemplateGetRootPath(m_type, 0, root, TEMPLATES_LIST_PATH_CHARS);
-        CtlTextSetCodedText(Child(TEMPLATES_LIST_CHILD_PATH), TextAppendCoded(Literal(root), Literal(m_path.c_str())));
+        CtlTextSetCodedText(Child(TEMPLATES_LIST_CHILD_PATH),
+                            TextAppendCoded(ConstTextLiteral(root), ConstTextLiteral(m_path.c_str())));
     }
 
     void Rebuild() {

@@ -59,9 +59,6 @@ bool IsStoreMsg(uint32_t msgId) {
     return false;
 }
 
-CodedString Literal(const wchar_t* text) {
-    return TextEncode(CONST_TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text ? text : L"")});
-}
 
 // The window's template list (TemplatesList.h), read and driven through its
 // class messages; the list keeps its folder and rebuilds itself on the
@@ -424,7 +421,7 @@ private:
         const std::wstring name = Name();
         std::wstring       heading;
         if (!name.empty())
-            heading = Literal(name.c_str());
+            heading = ConstTextLiteral(name.c_str());
         else if (m_agent && CharCliAgentGetName(m_agent))
             heading = TextEncode(m_list.type == ACCOUNT_TEMPLATE_TYPE_SKILL ? TEXT_HEADING_SKILLS : TEXT_HEADING_EQUIP,
                                  {TextParam(TEXT_PARAM_CODED1, CharCliAgentGetName(m_agent))});

@@ -1,4 +1,5 @@
 // The template summary and its two sub-summaries (TemplatesSummary.h).
+#include "sk/const/ConstText.h"
 #include "sk/ui/game/templates/TemplatesSummary.h"
 
 #include "base/rtl/Log.h"
@@ -40,9 +41,6 @@ constexpr float    ITEM_CELL             = 36;
 constexpr float    PASSIVE_SKILL_SQUARE  = 32;
 constexpr float    MEASURE_HEIGHT        = 10000;
 
-CodedString Literal(const wchar_t* text) {
-    return TextEncode(TEMPLATES_TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text ? text : L"")});
-}
 
 CodedString ProfessionName(uint32_t profession) {
     return TextEncodeId(ConstCharGetProfessionName(profession));
@@ -477,7 +475,7 @@ private:
     void Refresh() {
         std::wstring heading, error;
         if (m_template) {
-            heading = Literal(AccountCliTemplateGetName(m_template));
+            heading = ConstTextLiteral(AccountCliTemplateGetName(m_template));
             uint32_t       err  = 3, ok = 0;
             const uint32_t type = AccountCliTemplateGetType(m_template);
             if (type == ACCOUNT_TEMPLATE_TYPE_SKILL)
@@ -492,7 +490,7 @@ private:
             }
         }
         if (!m_name.empty())
-            heading = Literal(m_name.c_str());
+            heading = ConstTextLiteral(m_name.c_str());
         if (m_activeType < ACCOUNT_TEMPLATE_TYPES) {
             const uint32_t sub = Child(m_activeType + 1);
             FrameSendMsg(sub, TEMPLATES_SUB_SUMMARY_MSG_SET_AGENT, (void*)(uintptr_t)m_agent, nullptr);
@@ -575,8 +573,8 @@ uint32_t TemplatesSummaryReadErrorText(uint32_t error) {
 }
 
 CodedString TemplatesWarningText(CodedString text) {
-    CodedString open  = TextEncode(TEMPLATES_TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, L"<c=@Warning>")});
-    CodedString close = TextEncode(TEMPLATES_TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, L"</c>")});
+    CodedString open  = ConstTextLiteral(L"<c=@Warning>");
+    CodedString close = ConstTextLiteral(L"</c>");
     return TextAppendCoded(TextAppendCoded(open, text), close);
 }
 

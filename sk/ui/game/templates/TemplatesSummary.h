@@ -57,7 +57,6 @@ enum : uint32_t {
 constexpr uint32_t TEMPLATES_EQUIP_SUMMARY_CHILD_PROFESSION = 0;
 constexpr uint32_t TEMPLATES_EQUIP_SUMMARY_UPGRADE_STEP     = 10;
 
-constexpr uint32_t TEMPLATES_TEXT_LITERAL           = 8;
 constexpr uint32_t TEMPLATES_TEXT_JOIN              = 9;
 constexpr uint32_t TEMPLATES_TEXT_NO_PROFESSION     = 3;
 constexpr uint32_t TEMPLATES_TEXT_TWO_PROFESSIONS   = 767;

@@ -2,6 +2,7 @@
 // played), the current account name marked and not choosable, a retype
 // dialog that must match the chosen name exactly, then the request
 // (client message 84) and, on success, a chat line and the window's close.
+#include "sk/const/ConstText.h"
 #include "sk/ui/game/vendor/VnAcctName.h"
 #include "sk/ui/game/vendor/VnGuild.h"
 
@@ -34,7 +35,6 @@ constexpr uint32_t TEXT_SET        = 58766;
 constexpr uint32_t TEXT_EXIT       = 967;
 constexpr uint32_t TEXT_CONFIRM    = 58768;
 constexpr uint32_t TEXT_CANCEL     = 24;
-constexpr uint32_t TEXT_LITERAL    = 8;
 constexpr uint32_t CHAT_CHANNEL    = 10;
 constexpr uint32_t NAME_CHARS      = 20;
 constexpr uint32_t COLOR_NAME      = 0xfff0f0f0;
@@ -55,7 +55,6 @@ enum : uint32_t {
     CONFIRM_NOTIFY_CANCEL = 7,
 };
 
-CodedString Literal(const wchar_t* text) { return TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text)}); }
 
 // The names compare over the shorter of the two lengths, case included.
 bool SameName(const wchar_t* a, const wchar_t* b) { return a && b && StrCmp(a, b, NAME_CHARS) == 0; }
@@ -73,7 +72,8 @@ public:
         const EntryCreate* create = (const EntryCreate*)CreateParam(record);
         ASSERT(create && create->name && "name");
         StrCopy(m_name, create->name, NAME_CHARS);
-        uint32_t name = FrameCreate(m_frameId, 0x20300, VN_ACCT_ENTRY_NAME, CtlTextProc, Literal(m_name), L"Name");
+        uint32_t name =
+            FrameCreate(m_frameId, 0x20300, VN_ACCT_ENTRY_NAME, CtlTextProc, ConstTextLiteral(m_name), L"Name");
         CtlTextSetFormat(name, TEXT_FORMAT_PLAIN);
         CtlTextSetColor(name, COLOR_NAME);
         FrameCreate(m_frameId, 0, VN_ACCT_ENTRY_HIGHLIGHT, GmCtlSelectionProc, nullptr, L"Highlight");

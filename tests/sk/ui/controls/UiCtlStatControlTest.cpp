@@ -5,17 +5,13 @@
 #include "engine/controls/Ctl.h"
 #include "engine/text/Text.h"
 #include "sk/ui/controls/UiCtlStat.h"
+#include "tests/engine/controls/CtlTextRead.h"
 
 #include <string>
 
 namespace {
 class UiCtlStatControlTest : public UiTest {};
 
-std::wstring Coded(uint32_t frameId) {
-    TArray<wchar_t> text;
-    CtlTextGetCodedText(frameId, &text);
-    return text.Count() ? std::wstring(text.Ptr()) : std::wstring();
-}
 }  // namespace
 
 TEST_F(UiCtlStatControlTest, NumberPicksTheTextBySign) {
@@ -28,10 +24,11 @@ TEST_F(UiCtlStatControlTest, NumberPicksTheTextBySign) {
     } cases[] = {{-15, 5, 15}, {0, 4, 0}, {72, 4, 72}, {INT32_MIN, 5, 0x80000000u}};
     for (const Case& c : cases) {
         FrameSendMsg(stat, UICTLSTAT_MSG_SET_NUMBER, (void*)(intptr_t)c.n, nullptr);
-        EXPECT_EQ(std::wstring(TextEncode(c.text, {TextParam(TEXT_PARAM_NUM1, c.shown)})), Coded(value)) << c.n;
+        EXPECT_EQ(std::wstring(TextEncode(c.text, {TextParam(TEXT_PARAM_NUM1, c.shown)})), CtlTestCodedText(value))
+            << c.n;
     }
     FrameSendMsg(stat, UICTLSTAT_MSG_SET_NAME, (void*)TextEncodeId(17), nullptr);
-    EXPECT_EQ(std::wstring(TextEncodeId(17)), Coded(FrameGetChild(stat, UICTLSTAT_CHILD_NAME)));
+    EXPECT_EQ(std::wstring(TextEncodeId(17)), CtlTestCodedText(FrameGetChild(stat, UICTLSTAT_CHILD_NAME)));
     FrameRect insets = FrameGetInsets(stat);
     EXPECT_EQ(0.0f, insets.left);
     EXPECT_EQ(2.0f, insets.bottom);

@@ -9,6 +9,7 @@
 #include "engine/text/Text.h"
 #include "sk/const/ConstText.h"
 #include "sk/ui/dialog/DlgDev.h"
+#include "tests/engine/controls/CtlTextRead.h"
 
 #include <string>
 #include <vector>
@@ -19,11 +20,6 @@ std::vector<std::vector<float>> s_settings;
 
 class DlgDevTest : public UiTest {};
 
-std::wstring Coded(uint32_t frameId) {
-    TArray<wchar_t> text;
-    CtlTextGetCodedText(frameId, &text);
-    return text.Count() ? std::wstring(text.Ptr()) : std::wstring();
-}
 std::wstring Literal(const wchar_t* text) { return TextEncode(8, {TextParam(TEXT_PARAM_STR1, text)}); }
 
 }  // namespace
@@ -41,8 +37,8 @@ TEST_F(DlgDevTest, SoundDialogStartsAtTheDefaultDistanceModel) {
                  {DLGDEVSOUND_SCALE_TEXT, L"90'"},   {DLGDEVSOUND_DEF_MIN_TEXT, L"DefMinDist: 27.00'"},
                  {DLGDEVSOUND_DEF_MAX_TEXT, L"DefMaxDist: 1080.00'"}, {DLGDEVSOUND_FIRST_ROW + 2, L"0"}};
     for (const Text& t : texts)
-        EXPECT_EQ(Literal(t.text), Coded(FrameGetChild(dialog, t.code))) << t.code;
-    EXPECT_EQ(Literal(L"speech"), Coded(FrameGetChild(dialog, DLGDEVSOUND_FIRST_ROW + 3 * 22)));
+        EXPECT_EQ(Literal(t.text), CtlTestCodedText(FrameGetChild(dialog, t.code))) << t.code;
+    EXPECT_EQ(Literal(L"speech"), CtlTestCodedText(FrameGetChild(dialog, DLGDEVSOUND_FIRST_ROW + 3 * 22)));
     EXPECT_EQ(1200, CtlSliderGetValue(FrameGetChild(dialog, DLGDEVSOUND_MAX)));
 
     // Moving a tuning slider gives the device the whole model.
@@ -54,12 +50,12 @@ TEST_F(DlgDevTest, SoundDialogStartsAtTheDefaultDistanceModel) {
     EXPECT_FLOAT_EQ(12.0f, s_settings[0][2]);
     EXPECT_FLOAT_EQ(1080.0f, s_settings[0][3]);
     FrameNotifyParent(FrameGetChild(dialog, DLGDEVSOUND_SCALE), CTL_SLIDER_NOTIFY_CHANGED, 100, 0);
-    EXPECT_EQ(Literal(L"DefMinDist: 30.00'"), Coded(FrameGetChild(dialog, DLGDEVSOUND_DEF_MIN_TEXT)));
+    EXPECT_EQ(Literal(L"DefMinDist: 30.00'"), CtlTestCodedText(FrameGetChild(dialog, DLGDEVSOUND_DEF_MIN_TEXT)));
     EXPECT_FLOAT_EQ(1200.0f, s_settings.back()[3]);
     // A category level is shown and kept, nothing else.
     s_settings.clear();
     FrameNotifyParent(FrameGetChild(dialog, DLGDEVSOUND_FIRST_ROW + 1), CTL_SLIDER_NOTIFY_CHANGED, (uintptr_t)-250, 0);
-    EXPECT_EQ(Literal(L"-250"), Coded(FrameGetChild(dialog, DLGDEVSOUND_FIRST_ROW + 2)));
+    EXPECT_EQ(Literal(L"-250"), CtlTestCodedText(FrameGetChild(dialog, DLGDEVSOUND_FIRST_ROW + 2)));
     EXPECT_TRUE(s_settings.empty());
     FrameNotifyParent(FrameGetChild(dialog, DLGDEVSOUND_SCALE), CTL_SLIDER_NOTIFY_CHANGED, 90, 0);
     FrameDestroy(dialog);

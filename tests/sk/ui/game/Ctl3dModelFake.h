@@ -1,8 +1,8 @@
 // A recording 3D model view for the game-view tests: the engine's view draws
 // through the real model and graphics layers, which this program replaces
 // with its own stand-ins, so it links this one instead. It takes the same
-// messages (the Ctl3dModel* calls send them as the engine's do) and keeps
-// what each live view was told.
+// messages (the engine's Ctl3dModel* calls send them) and keeps what each
+// live view was told.
 #pragma once
 #include "engine/controls/CtlModel.h"
 

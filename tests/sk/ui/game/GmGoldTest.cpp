@@ -11,6 +11,7 @@
 #include "sk/ui/game/GmGoldEdit.h"
 #include "sk/ui/game/GmGoldSplit.h"
 #include "sk/ui/shared/GmItem.h"
+#include "tests/engine/controls/CtlTextRead.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,6 @@ void Row(std::initializer_list<uint32_t> words) {
 }
 void Gold(uint32_t carried, uint32_t stored) { Row({ITEM_MSG_GOLD, INVENTORY, carried, stored}); }
 
-std::wstring Coded(uint32_t text) {
-    TArray<wchar_t> coded;
-    CtlTextGetCodedText(text, &coded);
-    return coded.Count() ? coded.Ptr() : L"";
-}
 std::wstring Number(uint32_t n) { return TextEncode(4, {TextParam(TEXT_PARAM_NUM1, n)}); }
 
 // What the parent of a control under test heard: notification id and param.
@@ -112,9 +108,9 @@ TEST_F(GmGoldTest, TheDisplayShowsPlatinumFromAThousand) {
         const uint32_t plat = FrameGetChild(display, GM_GOLD_CHILD_PLATINUM);
         EXPECT_EQ(c.platinum, FrameIsShown(plat) != 0) << c.amount << " style " << c.styles;
         EXPECT_EQ(c.platinum, FrameIsShown(FrameGetChild(display, GM_GOLD_CHILD_PLATINUM_COIN)) != 0);
-        EXPECT_EQ(Number(c.gold), Coded(FrameGetChild(display, GM_GOLD_CHILD_GOLD))) << c.amount;
+        EXPECT_EQ(Number(c.gold), CtlTestCodedText(FrameGetChild(display, GM_GOLD_CHILD_GOLD))) << c.amount;
         if (c.platinum) {
-            EXPECT_EQ(Number(c.plat), Coded(plat)) << c.amount;
+            EXPECT_EQ(Number(c.plat), CtlTestCodedText(plat)) << c.amount;
         }
         EXPECT_EQ((c.styles & GM_GOLD_STYLE_SINGLE) != 0, FrameGetChild(display, GM_GOLD_CHILD_LABEL) != 0);
         FrameDestroy(display);
@@ -124,10 +120,10 @@ TEST_F(GmGoldTest, TheDisplayShowsPlatinumFromAThousand) {
 TEST_F(GmGoldTest, TheDisplayFollowsItsPurseAndWarnsWhatCannotBePaid) {
     Gold(4999, 200);
     uint32_t carried = Make(GmGoldProc, GM_GOLD_STYLE_CHARACTER);
-    EXPECT_EQ(Number(999), Coded(FrameGetChild(carried, GM_GOLD_CHILD_GOLD)));
+    EXPECT_EQ(Number(999), CtlTestCodedText(FrameGetChild(carried, GM_GOLD_CHILD_GOLD)));
     Gold(7001, 200);
-    EXPECT_EQ(Number(1), Coded(FrameGetChild(carried, GM_GOLD_CHILD_GOLD)));
-    EXPECT_EQ(Number(7), Coded(FrameGetChild(carried, GM_GOLD_CHILD_PLATINUM)));
+    EXPECT_EQ(Number(1), CtlTestCodedText(FrameGetChild(carried, GM_GOLD_CHILD_GOLD)));
+    EXPECT_EQ(Number(7), CtlTestCodedText(FrameGetChild(carried, GM_GOLD_CHILD_PLATINUM)));
 
     const struct {
         uint32_t styles, carried, stored, amount, colour;

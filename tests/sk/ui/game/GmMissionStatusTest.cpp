@@ -12,6 +12,7 @@
 #include "sk/ui/game/GmMissionStatus.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/msg/UiMsgScore.h"
+#include "tests/engine/controls/CtlTextRead.h"
 #include "tests/support/GcTestRecord.h"
 
 #include <gtest/gtest.h>
@@ -22,12 +23,6 @@
 namespace {
 
 std::wstring Coded(const wchar_t* plain) { return TextEncode(8, {TextParam(TEXT_PARAM_STR1, plain)}); }
-
-std::wstring CodedOf(uint32_t text) {
-    TArray<wchar_t> coded;
-    CtlTextGetCodedText(text, &coded);
-    return coded.Count() ? std::wstring(coded.Ptr()) : std::wstring();
-}
 
 // The UI messages a test listens for, with their first word.
 std::vector<std::pair<uint32_t, uint32_t>> s_heard;
@@ -84,20 +79,20 @@ TEST_F(GmMissionStatusTest, ACountdownWarnsFromThirtySecondsAndItsClockFollowsTh
     const uint32_t     line = Line({31, GM_MISSION_LINE_FIRST_BUTTON, text.c_str(), GM_MISSION_TIMER_COUNTDOWN, 0});
     const uint32_t     clock = FrameGetChild(line, GM_MISSION_LINE_CHILD_CLOCK);
     ASSERT_TRUE(clock && FrameGetChild(line, GM_MISSION_LINE_CHILD_TEXT));
-    EXPECT_EQ(CodedOf(clock), ConstTimeFormatDuration(31));
+    EXPECT_EQ(CtlTestCodedText(clock), ConstTimeFormatDuration(31));
     const uint32_t calm = FrameGetChild(line, GM_MISSION_LINE_CHILD_FIRST);
     ASSERT_TRUE(calm);
 
     FrameTimerTick(0.25f);   // 30.75 s: still 31 to the nearest second
-    EXPECT_EQ(CodedOf(clock), ConstTimeFormatDuration(31));
+    EXPECT_EQ(CtlTestCodedText(clock), ConstTimeFormatDuration(31));
     EXPECT_EQ(calm, FrameGetChild(line, GM_MISSION_LINE_CHILD_FIRST)) << "no warning above 30 s";
     FrameTimerTick(0.25f);   // 30.5 s
     EXPECT_EQ(calm, FrameGetChild(line, GM_MISSION_LINE_CHILD_FIRST));
     FrameTimerTick(0.25f);   // 30.25 s: 30 to the nearest second, 30 s or less do not remain yet
-    EXPECT_EQ(CodedOf(clock), ConstTimeFormatDuration(30));
+    EXPECT_EQ(CtlTestCodedText(clock), ConstTimeFormatDuration(30));
     EXPECT_EQ(calm, FrameGetChild(line, GM_MISSION_LINE_CHILD_FIRST));
     FrameTimerTick(0.25f);   // 30 s: the warning begins, the text stays
-    EXPECT_EQ(CodedOf(clock), ConstTimeFormatDuration(30));
+    EXPECT_EQ(CtlTestCodedText(clock), ConstTimeFormatDuration(30));
     const uint32_t warning = FrameGetChild(line, GM_MISSION_LINE_CHILD_FIRST);
     EXPECT_TRUE(warning && warning != calm) << "the button is rebuilt with its flash";
     FrameTimerTick(1.0f);
@@ -105,7 +100,7 @@ TEST_F(GmMissionStatusTest, ACountdownWarnsFromThirtySecondsAndItsClockFollowsTh
 
     const GmMissionStatusLineRecord raised = {90, GM_MISSION_LINE_FIRST_BUTTON, text.c_str(), GM_MISSION_TIMER_COUNTDOWN, 0};
     FrameSendMsg(line, GM_MISSION_LINE_MSG_APPLY, (void*)&raised, nullptr);
-    EXPECT_EQ(CodedOf(clock), ConstTimeFormatDuration(90));
+    EXPECT_EQ(CtlTestCodedText(clock), ConstTimeFormatDuration(90));
     const uint32_t again = FrameGetChild(line, GM_MISSION_LINE_CHILD_FIRST);
     FrameTimerTick(1.0f);
     EXPECT_EQ(again, FrameGetChild(line, GM_MISSION_LINE_CHILD_FIRST)) << "raised above 30 s: no warning";

@@ -13,6 +13,7 @@
 #include "sk/ui/shared/UiCountdown.h"
 #include "sk/ui/dialog/UiReconnect.h"
 #include "sk/ui/loading/UiLoading.h"
+#include "tests/engine/controls/CtlTextRead.h"
 
 #include <cstring>
 #include <string>
@@ -46,12 +47,6 @@ const DownloadPlatform g_platform = {
     []() {},
     Now,
 };
-
-std::wstring Coded(uint32_t frame) {
-    TArray<wchar_t> text;
-    CtlTextGetCodedText(frame, &text);
-    return text.Count() ? std::wstring(text.Ptr()) : std::wstring();
-}
 
 class UiLoadingTest : public FrameTest {
 protected:
@@ -153,8 +148,8 @@ TEST_F(UiLoadingTest, TracksTheDownloadWhileItIsUp) {
     // 30 files of which 10 came: 600,000 bytes.
     g_fake.progress = {0, 0, 10, 0, 10, 30, 600000, 0};
     Tick(screen, 0.016f);
-    EXPECT_EQ(std::wstring(UiLoadingProgressText(DOWNLOAD_STATUS_DOWNLOADING, 600000, 0)), Coded(text));
-    EXPECT_EQ(std::wstring(TextEncode(686, {TextParam(TEXT_PARAM_NUM1, 20)})), Coded(files));
+    EXPECT_EQ(std::wstring(UiLoadingProgressText(DOWNLOAD_STATUS_DOWNLOADING, 600000, 0)), CtlTestCodedText(text));
+    EXPECT_EQ(std::wstring(TextEncode(686, {TextParam(TEXT_PARAM_NUM1, 20)})), CtlTestCodedText(files));
     uint32_t value = CtlProgressGetCurrent(bar);
     EXPECT_GT(value, 0u);
     EXPECT_LT(value, DOWNLOAD_PROGRESS_MAX);
@@ -163,12 +158,12 @@ TEST_F(UiLoadingTest, TracksTheDownloadWhileItIsUp) {
     g_fake.now += 50;
     g_fake.progress = {0, 0, 20, 0, 20, 30, 1048575, 1};
     Tick(screen, 0.05f);
-    EXPECT_EQ(std::wstring(TextEncode(686, {TextParam(TEXT_PARAM_NUM1, 20)})), Coded(files));
+    EXPECT_EQ(std::wstring(TextEncode(686, {TextParam(TEXT_PARAM_NUM1, 20)})), CtlTestCodedText(files));
     g_fake.now += 50;
     Tick(screen, 0.05f);
-    EXPECT_EQ(std::wstring(TextEncodeId(1)), Coded(files));  // the totals may still grow
+    EXPECT_EQ(std::wstring(TextEncodeId(1)), CtlTestCodedText(files));  // the totals may still grow
     EXPECT_EQ(std::wstring(UiLoadingProgressText(DOWNLOAD_STATUS_DOWNLOADING, 1048575, 0)).substr(0, 4),
-              Coded(text).substr(0, 4));
+              CtlTestCodedText(text).substr(0, 4));
 
     FrameDestroy(screen);
     EXPECT_EQ(144u, g_grTestModeMetrics[std::make_pair(0u, 3u)]);
@@ -184,7 +179,7 @@ TEST_F(UiLoadingTest, ClosingFadesOutAndStopsTheUpdates) {
     FrameSendMsg(screen, UI_LOADING_CLOSE, nullptr, nullptr);
     g_fake.progress = {0, 0, 20, 0, 20, 30, 5000, 0};
     Tick(screen, 0.5f);
-    EXPECT_EQ(std::wstring(TextEncodeId(680)), Coded(text));
+    EXPECT_EQ(std::wstring(TextEncodeId(680)), CtlTestCodedText(text));
     FrameContentUpdate(0.75f);
     EXPECT_FLOAT_EQ(0.5f, FrameGetOpacity(screen));  // a fade of 1.5 s
     FrameContentUpdate(0.75f);
@@ -280,11 +275,11 @@ TEST_F(DlgReconnectTest, CountdownHoldsYesForThreeSeconds) {
         return std::wstring(
             TextEncode(1130, {TextParam(TEXT_PARAM_STR1, L"00"), TextParam(TEXT_PARAM_STR1 + 1, seconds)}));
     };
-    EXPECT_EQ(shown(L"03"), Coded(timer));
+    EXPECT_EQ(shown(L"03"), CtlTestCodedText(timer));
     Tick(dlg, 0.5f);
-    EXPECT_EQ(shown(L"03"), Coded(timer));
+    EXPECT_EQ(shown(L"03"), CtlTestCodedText(timer));
     Tick(dlg, 0.6f);  // -1.9: the second changed
-    EXPECT_EQ(shown(L"02"), Coded(timer));
+    EXPECT_EQ(shown(L"02"), CtlTestCodedText(timer));
     // No is answered during the countdown.
     Click(dlg, DLG_RECONNECT_CHILD_NO);
     EXPECT_EQ((Lines{"A:46(n7 #3)@parent"}), TestTakeLog({FRAME_MSG_NOTIFY}));

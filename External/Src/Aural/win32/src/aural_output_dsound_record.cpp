@@ -11,6 +11,7 @@
 #include "External/Src/Aural/src/aural_format.h"
 #include "External/Src/Aural/src/aural_memory.h"
 #include "External/Src/Aural/src/aural_soundi.h"
+#include "External/Src/Aural/src/aural_string.h"
 
 namespace Aural {
 
@@ -36,11 +37,9 @@ BOOL CALLBACK KeepDriver(LPGUID guid, LPCSTR description, LPCSTR, LPVOID context
 void DSoundRecord::keep(const AURAL_GUID* guid, const char* description) {
     if (!guid || mDriverCount >= kMaxDrivers)
         return;
-    size_t length = strlen(description ? description : "");
-    char*  name = (char*)gGlobal->memPool->calloc((unsigned int)length + 1, kSrc, __LINE__);
+    char* name = StrDup(description ? description : "");
     if (!name)
         return;
-    memcpy(name, description ? description : "", length);
     mDrivers[mDriverCount].name = name;
     mDrivers[mDriverCount].guid = *guid;
     ++mDriverCount;

@@ -12,6 +12,7 @@
 #include "External/Src/Aural/src/aural_globals.h"
 #include "External/Src/Aural/src/aural_memory.h"
 #include "External/Src/Aural/src/aural_reverbi.h"
+#include "External/Src/Aural/src/aural_string.h"
 #include "External/Src/Aural/src/aural_systemi.h"
 #include "External/Src/Aural/win32/src/aural_channel_openal.h"
 #include "External/Src/Aural/win32/src/aural_eax.h"
@@ -188,13 +189,11 @@ AURAL_RESULT OutputOpenAL::enumerate() {
         for (int i = 0; own && i < mDriverCount && !listed; ++i)
             listed = strcmp(mDrivers[i], own) == 0;
         if (own && !listed) {
-            size_t n = strlen(own);
-            char*  copy = (char*)gGlobal->memPool->calloc((unsigned int)n + 1, kSrc, __LINE__);
+            char* copy = StrDup(own);
             if (!copy) {
                 closeDevice(device, context);
                 return AURAL_RESULT_MEMORY;
             }
-            memcpy(copy, own, n);
             mDrivers[mDriverCount++] = copy;
         }
         closeDevice(device, context);

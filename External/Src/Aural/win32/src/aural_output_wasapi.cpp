@@ -15,6 +15,7 @@
 #include "External/Src/Aural/src/aural_format.h"
 #include "External/Src/Aural/src/aural_memory.h"
 #include "External/Src/Aural/src/aural_soundi.h"
+#include "External/Src/Aural/src/aural_string.h"
 #include "External/Src/Aural/src/aural_systemi.h"
 #include "External/Src/Aural/src/aural_os_misc.h"
 #include "External/Src/Aural/win32/src/aural_output_timer.h"
@@ -133,11 +134,9 @@ AURAL_RESULT Describe(IMMDevice* device, char* name, wchar_t** id) {
 AURAL_RESULT Append(Driver* list, int* count, const char* name, IMMDevice* device) {
     if (*count >= kMaxDrivers || (*count > 0 && !strcmp(list[0].name, name)))
         return AURAL_RESULT_OK;
-    unsigned int length = (unsigned int)strlen(name);
-    char*        copy = (char*)gGlobal->memPool->calloc(length + 1, kSrc, __LINE__);
+    char* copy = StrDup(name);
     if (!copy)
         return AURAL_RESULT_MEMORY;
-    memcpy(copy, name, length);
     wchar_t* id = nullptr;
     if (FAILED(device->GetId(&id))) {
         gGlobal->memPool->free(copy, kSrc, __LINE__);

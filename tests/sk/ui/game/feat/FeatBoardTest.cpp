@@ -13,6 +13,7 @@
 #include "sk/mission/MissionMsg.h"
 #include "sk/ui/game/feat/FeatBoard.h"
 #include "sk/ui/msg/UiMsg.h"
+#include "tests/engine/controls/CtlTextRead.h"
 #include "tests/support/GcLoopbackFeats.h"
 
 #include <gtest/gtest.h>
@@ -68,11 +69,6 @@ void List(uint32_t featClass, uint32_t category, uint32_t count, std::vector<std
     }
     End(featClass, category);
 }
-std::wstring Coded(uint32_t frame) {
-    TArray<wchar_t> coded;
-    CtlTextGetCodedText(frame, &coded);
-    return coded.Count() ? std::wstring(coded.Ptr()) : std::wstring();
-}
 
 class FeatBoardTest : public GmViewFrameTest {
 protected:
@@ -83,7 +79,7 @@ protected:
         s_ready.clear();
         s_now = 0;
         s_logged = 0;
-        MissionCliFeatSetSendForTest([](uint32_t bytes, const void* record) {
+        MissionCliSetSendForTest([](const void* record, uint32_t bytes) {
             s_sent.emplace_back((const uint32_t*)record, (const uint32_t*)record + bytes / 4);
         });
         MissionCliFeatSetClockForTest([] { return s_now; });
@@ -101,7 +97,7 @@ protected:
             if (f && FrameIsValid(f))
                 FrameDestroy(f);
         LogSinkUnregister(CountLog);
-        MissionCliFeatSetSendForTest(nullptr);
+        MissionCliSetSendForTest(nullptr);
         MissionCliFeatSetClockForTest(nullptr);
         MissionFeatsReset();
         GmViewFrameTest::TearDown();
@@ -235,7 +231,7 @@ TEST_F(FeatBoardTest, TheBoardAsksOnOpenPageChangeAndTimerAndFillsItsPage) {
     }
     const uint32_t fourth = CtlFrameListGetItemFrameId(list, 3);
     EXPECT_EQ(std::wstring(TextEncode(27505, {TextParam(TEXT_PARAM_NUM1, 4)})),
-              Coded(FrameGetChild(fourth, FEAT_ENTRY_CHILD_RANK)));
+              CtlTestCodedText(FrameGetChild(fourth, FEAT_ENTRY_CHILD_RANK)));
     EXPECT_TRUE(FrameHasTooltip(CtlFrameListGetItemFrameId(list, 0)));
     EXPECT_FALSE(FrameHasTooltip(fourth)) << "no details, no tooltip";
     List(2, 0, 2);
@@ -270,7 +266,7 @@ TEST_F(FeatBoardTest, TheDetailShowsMedalRankAndWrapsItsMembers) {
     FeatDetailParam solo = {2, 0, 5};
     m_detail = FrameCreate(0, 0, 5, FeatDetailProc, &solo, nullptr);
     EXPECT_EQ(3, CtlImageListGetIndex(FrameGetChild(m_detail, FEAT_DETAIL_CHILD_MEDAL)));
-    EXPECT_NE(std::wstring::npos, Coded(FrameGetChild(m_detail, FEAT_DETAIL_CHILD_LINE))
+    EXPECT_NE(std::wstring::npos, CtlTestCodedText(FrameGetChild(m_detail, FEAT_DETAIL_CHILD_LINE))
                                       .find(TextEncode(27505, {TextParam(TEXT_PARAM_NUM1, 6)})));
     EXPECT_TRUE(FrameGetChild(m_detail, FEAT_DETAIL_CHILD_NAMES));
     EXPECT_FALSE(FrameGetChild(m_detail, FEAT_DETAIL_CHILD_BULLETS)) << "one name, no bullet";

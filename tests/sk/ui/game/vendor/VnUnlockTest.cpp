@@ -32,6 +32,7 @@
 #include "sk/ui/game/vendor/VnUnlock.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/shared/UiAccountFeature.h"
+#include "tests/engine/controls/CtlTextRead.h"
 
 #include <gtest/gtest.h>
 
@@ -419,12 +420,6 @@ HCompositePlayer CompositeCreateMonster(uint32_t compositeId, uint32_t appearanc
 
 namespace {
 
-std::wstring Coded(uint32_t frame) {
-    TArray<wchar_t> coded;
-    CtlTextGetCodedText(frame, &coded);
-    return coded.Count() ? coded.Ptr() : L"";
-}
-
 TEST_F(VnUnlockPanelTest, ThePreviewShowsAHeroAndHidesOnAClear) {
     s_monsters.clear();
     uint32_t preview = FrameCreate(0, 0x100, 92, VnHeroPreviewProc, nullptr, L"Preview");
@@ -439,15 +434,17 @@ TEST_F(VnUnlockPanelTest, ThePreviewShowsAHeroAndHidesOnAClear) {
     FrameSendMsg(preview, VN_HERO_PREVIEW_MSG_SHOW, (void*)&hero, nullptr);
     EXPECT_EQ(4u, shown());
     EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{{80, 70}}), s_monsters);
-    EXPECT_EQ(GmCoded(TextEncodeId(ConstHeroGetClientData(4)[3])), Coded(FrameGetChild(preview, VN_HERO_PREVIEW_CHILD_NAME)));
+    EXPECT_EQ(GmCoded(TextEncodeId(ConstHeroGetClientData(4)[3])),
+              CtlTestCodedText(FrameGetChild(preview, VN_HERO_PREVIEW_CHILD_NAME)));
     EXPECT_EQ(GmCoded(TextEncodeId(ConstCharGetProfessionName(3))),
-              Coded(FrameGetChild(preview, VN_HERO_PREVIEW_CHILD_PROFESSION)));
+              CtlTestCodedText(FrameGetChild(preview, VN_HERO_PREVIEW_CHILD_PROFESSION)));
     FrameSendMsg(preview, VN_HERO_PREVIEW_MSG_CLEAR, nullptr, nullptr);
     EXPECT_EQ(0u, shown());
     const VnHeroDef next = {5, 2, 0, 0, 0, 0};
     FrameSendMsg(preview, VN_HERO_PREVIEW_MSG_SHOW, (void*)&next, nullptr);
     EXPECT_EQ(4u, shown());
-    EXPECT_EQ(GmCoded(TextEncodeId(ConstHeroGetClientData(5)[3])), Coded(FrameGetChild(preview, VN_HERO_PREVIEW_CHILD_NAME)));
+    EXPECT_EQ(GmCoded(TextEncodeId(ConstHeroGetClientData(5)[3])),
+              CtlTestCodedText(FrameGetChild(preview, VN_HERO_PREVIEW_CHILD_NAME)));
 
     const struct {
         float given, wanted;
@@ -499,16 +496,16 @@ TEST_F(VnUnlockHeroTest, OwnedHeroesShowTheirMarkAndPricesFollowTheBalance) {
     Heroes({{owned, true}, {locked, false}, {CONST_HEROES, false}, {0, false}});
     EXPECT_TRUE(Entry(owned) && Entry(locked));
     EXPECT_FALSE(Entry(CONST_HEROES)) << "past the hero table: not listed";
-    EXPECT_EQ(GmCoded(TextEncodeId(1076)), Coded(EntryPrice(owned)));
+    EXPECT_EQ(GmCoded(TextEncodeId(1076)), CtlTestCodedText(EntryPrice(owned)));
     EXPECT_EQ(0xffa0a0a0u, CtlTextGetColor(EntryPrice(owned)));
     EXPECT_EQ(0xfffc423bu, CtlTextGetColor(EntryPrice(locked))) << "short of points";
 
     Choose(owned);
     const uint32_t preview = FrameGetChild(Child(VN_UNLOCK_HERO_CHILD_LIST), 0);
     EXPECT_EQ(GmCoded(TextEncodeId(ConstHeroGetClientData(owned)[3])),
-              Coded(FrameGetChild(preview, VN_HERO_PREVIEW_CHILD_NAME))) << "the preview shows the choice";
+              CtlTestCodedText(FrameGetChild(preview, VN_HERO_PREVIEW_CHILD_NAME))) << "the preview shows the choice";
     EXPECT_EQ(GmCoded(TextEncode(54559, {TextParam(TEXT_PARAM_CODED1, TextEncodeId(ConstHeroGetClientData(owned)[3]))})),
-              Coded(PriceLine()));
+              CtlTestCodedText(PriceLine()));
     EXPECT_FALSE(Enabled(VN_UNLOCK_HERO_CHILD_UNLOCK)) << "owned already";
 
     Choose(locked);
@@ -535,7 +532,7 @@ TEST_F(VnUnlockHeroTest, ADoublePressUnlocksAndTheDoneOutcomeMarksTheHeroInPlace
 
     Press(VN_UNLOCK_HERO_CHILD_UNLOCK);
     Broadcast(UI_MSG_CHAR_TRANSACTION_DONE, {CHAR_TRANSACTION_UNLOCK_HERO});
-    EXPECT_EQ(GmCoded(TextEncodeId(1076)), Coded(EntryPrice(hero)));
+    EXPECT_EQ(GmCoded(TextEncodeId(1076)), CtlTestCodedText(EntryPrice(hero)));
     EXPECT_FALSE(Enabled(VN_UNLOCK_HERO_CHILD_UNLOCK)) << "owned now";
     EXPECT_TRUE(FrameIsValid(m_window)) << "the window stays open";
 }
