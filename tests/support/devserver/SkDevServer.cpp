@@ -17,7 +17,8 @@
 // (tests/support/GcLoopbackTemplates.h).
 // With --guild the player leads a guild of six in an alliance of three, with
 // a message of the day, history and two invitations
-// (tests/support/GcLoopbackGuild.h).
+// (tests/support/GcLoopbackGuild.h); the player's character wears the
+// guild's cape (its record names the guild) and Kestrel's is of the allied guild.
 // Kestrel trades: a trade request with Kestrel's character opens the trade
 // with Kestrel's offer (an item and 250 gold), and with --trade-invite Kestrel
 // asks first (tests/support/GcLoopbackTrade.h).
@@ -443,8 +444,10 @@ void StartAgents(CGcTestServer& server, CGcTestAgentLoop& loop, const GcLoopback
         server.Send(r);
     for (const CGcRecord& r : GcLoopbackRecordScript(world))
         server.Send(r);
+    // With the guild, Kestrel belongs to the allied guild.
     for (const OtherPlayer& o : s_others) {
-        server.Send(GcLoopbackOtherPlayer(o.playerId, o.agent, o.name));
+        uint32_t guild = s_guild && o.playerId == s_others[0].playerId ? GC_LOOPBACK_GUILD_ALLY : 0;
+        server.Send(GcLoopbackOtherPlayer(o.playerId, o.agent, o.name, guild));
         server.Send(GcTestAgentCreate(o.agent, SK_AGENTDEF_CHAR, world.startX + o.dx, world.startY + o.dy,
                                       CHAR_CLASS_PLAYER_BASE + o.playerId));
     }
@@ -803,6 +806,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                     Print(("game: " + note).c_str());
                 if (std::string note = s_guild ? guild.Hear(game.Server(), r) : std::string(); !note.empty())
                     Print(("game: " + note).c_str());
+                if (s_guild && r.code == 194)   // the guild left: the character's record names none
+                    game.Server().Send(GcLoopbackOwnPlayer(world, 0));
                 if (std::string note = cinematic.Hear(game.Server(), r, sinceJoin); !note.empty())
                     Print(("game: " + note).c_str());
                 if (std::string note = capture.Hear(game.Server(), r); !note.empty())
@@ -966,7 +971,7 @@ int main(int argc, char** argv) {
         else if (!strcmp(argv[i], "--trade-invite"))
             s_tradeInvite = true;
         else if (!strcmp(argv[i], "--guild"))
-            s_guild = true;
+            s_guild = true, s_world.guild = GC_LOOPBACK_GUILD;
         else if (!strcmp(argv[i], "--progress-clock"))
             s_progressClock = true;
         else if (!strcmp(argv[i], "--merchant-only"))
