@@ -70,7 +70,6 @@ constexpr double   FRAME_MS = 16, RATIO_GOAL = 3;
 
 // The district's language as the mission client would tell it.
 uint32_t s_language = 0;
-double   s_split;  // the step's messages alone
 
 struct Listing {
     uint32_t id, category, language, sort;
@@ -162,52 +161,35 @@ void RunProduct(const std::vector<Listing>& listings, const std::vector<Flip>& f
     FrameSetRect(page, {0, 0}, {600, 500});
     Frame();
 
-    std::vector<Record> rows;
+    // One step: its messages, then one frame.
+    auto step = [&](uint32_t s, const auto& work) {
+        const double start = Seconds();
+        work();
+        messages[s] = Seconds() - start;
+        Frame();
+        times[s] = Seconds() - start;
+        shown[s] = ReadPage(page);
+    };
+    auto sendAll = [](const std::vector<Record>& rows) {
+        for (const Record& r : rows)
+            r.Send();
+    };
+    std::vector<Record> added, marks, removed;
     for (const Listing& l : listings)
-        rows.push_back(std::move(Record(482).U32(l.id).U32(1).U32(l.category).U32(0).U32(l.language).U32(2).U32(0)
-                                     .Str(L"Looking for more", PARTY_CLI_SEARCH_MESSAGE_CHARS)
-                                     .Str(L"Leader", PARTY_CLI_NAME_CHARS).U32(3).U32(1).U32(20).U32(l.sort)));
-    double start = Seconds();
-    for (const Record& r : rows)
-        r.Send();
-    s_split = Seconds() - start;
-    Frame();
-    times[0] = Seconds() - start;
-    messages[0] = s_split;
-    shown[0] = ReadPage(page);
-
-    rows.clear();
+        added.push_back(std::move(Record(482).U32(l.id).U32(1).U32(l.category).U32(0).U32(l.language).U32(2).U32(0)
+                                      .Str(L"Looking for more", PARTY_CLI_SEARCH_MESSAGE_CHARS)
+                                      .Str(L"Leader", PARTY_CLI_NAME_CHARS).U32(3).U32(1).U32(20).U32(l.sort)));
     for (const Flip& f : flips)
-        rows.push_back(std::move(Record(485).U32(f.id).U32(f.incoming).U32(f.outgoing)));
-    start = Seconds();
-    for (const Record& r : rows)
-        r.Send();
-    s_split = Seconds() - start;
-    Frame();
-    times[1] = Seconds() - start;
-    messages[1] = s_split;
-    shown[1] = ReadPage(page);
-
-    start = Seconds();
-    s_language = 1;
-    FrameSendMsg(page, PT_SEARCH_PAGE_MSG_REFILTER, nullptr, nullptr);
-    s_split = Seconds() - start;
-    Frame();
-    times[2] = Seconds() - start;
-    messages[2] = s_split;
-    shown[2] = ReadPage(page);
-
-    rows.clear();
+        marks.push_back(std::move(Record(485).U32(f.id).U32(f.incoming).U32(f.outgoing)));
     for (uint32_t id : removals)
-        rows.push_back(std::move(Record(483).U32(id)));
-    start = Seconds();
-    for (const Record& r : rows)
-        r.Send();
-    s_split = Seconds() - start;
-    Frame();
-    times[3] = Seconds() - start;
-    messages[3] = s_split;
-    shown[3] = ReadPage(page);
+        removed.push_back(std::move(Record(483).U32(id)));
+    step(0, [&] { sendAll(added); });
+    step(1, [&] { sendAll(marks); });
+    step(2, [&] {
+        s_language = 1;
+        FrameSendMsg(page, PT_SEARCH_PAGE_MSG_REFILTER, nullptr, nullptr);
+    });
+    step(3, [&] { sendAll(removed); });
 
     FrameDestroy(parent);
     Frame();
@@ -303,28 +285,25 @@ struct Reference {
 void RunReference(const std::vector<Listing>& listings, const std::vector<Flip>& flips,
                   const std::vector<uint32_t>& removals, double times[STEPS], Shown shown[STEPS]) {
     Reference ref;
-    double    start = Seconds();
-    for (const Listing& l : listings)
-        ref.Add(l);
-    times[0] = Seconds() - start;
-    shown[0] = ref.Read();
-
-    start = Seconds();
-    for (const Flip& f : flips)
-        ref.Mark(f);
-    times[1] = Seconds() - start;
-    shown[1] = ref.Read();
-
-    start = Seconds();
-    ref.SetLanguage(1);
-    times[2] = Seconds() - start;
-    shown[2] = ref.Read();
-
-    start = Seconds();
-    for (uint32_t id : removals)
-        ref.Remove(id);
-    times[3] = Seconds() - start;
-    shown[3] = ref.Read();
+    auto      step = [&](uint32_t s, const auto& work) {
+        const double start = Seconds();
+        work();
+        times[s] = Seconds() - start;
+        shown[s] = ref.Read();
+    };
+    step(0, [&] {
+        for (const Listing& l : listings)
+            ref.Add(l);
+    });
+    step(1, [&] {
+        for (const Flip& f : flips)
+            ref.Mark(f);
+    });
+    step(2, [&] { ref.SetLanguage(1); });
+    step(3, [&] {
+        for (uint32_t id : removals)
+            ref.Remove(id);
+    });
 }
 #endif
 
