@@ -38,6 +38,7 @@
 #include "sk/pref/Pref.h"
 #include "sk/ui/game/party/PtSearch.h"
 #include "sk/ui/game/party/PtUtil.h"
+#include "tests/support/GcTestRecord.h"
 #include "BenchGoal.h"
 #include "BenchTime.h"
 
@@ -110,23 +111,7 @@ using Shown = std::vector<std::vector<uint32_t>>;
 
 // --- The product ---------------------------------------------------------------------
 
-struct Record {
-    std::vector<uint32_t> words;
-    explicit Record(uint32_t code) { words.push_back(code); }
-    Record& U32(uint32_t v) {
-        words.push_back(v);
-        return *this;
-    }
-    Record& Str(const wchar_t* s, uint32_t chars) {
-        std::vector<uint16_t> units(chars, 0);
-        for (uint32_t i = 0; s[i] && i + 1 < chars; ++i)
-            units[i] = (uint16_t)s[i];
-        for (uint32_t i = 0; i < chars; i += 2)
-            words.push_back(units[i] | (uint32_t)units[i + 1] << 16);
-        return *this;
-    }
-    void Send() const { PartyCliDispatch(words.data(), nullptr); }
-};
+void Send(const CGcRecord& r) { PartyCliDispatch(r.Bytes().data(), nullptr); }
 
 void Frame() {
     FrameRectLayoutPass();
@@ -170,19 +155,19 @@ void RunProduct(const std::vector<Listing>& listings, const std::vector<Flip>& f
         times[s] = Seconds() - start;
         shown[s] = ReadPage(page);
     };
-    auto sendAll = [](const std::vector<Record>& rows) {
-        for (const Record& r : rows)
-            r.Send();
+    auto sendAll = [](const std::vector<CGcRecord>& rows) {
+        for (const CGcRecord& r : rows)
+            Send(r);
     };
-    std::vector<Record> added, marks, removed;
+    std::vector<CGcRecord> added, marks, removed;
     for (const Listing& l : listings)
-        added.push_back(std::move(Record(482).U32(l.id).U32(1).U32(l.category).U32(0).U32(l.language).U32(2).U32(0)
+        added.push_back(std::move(CGcRecord(482).U32(l.id).U32(1).U32(l.category).U32(0).U32(l.language).U32(2).U32(0)
                                       .Str(L"Looking for more", PARTY_CLI_SEARCH_MESSAGE_CHARS)
                                       .Str(L"Leader", PARTY_CLI_NAME_CHARS).U32(3).U32(1).U32(20).U32(l.sort)));
     for (const Flip& f : flips)
-        marks.push_back(std::move(Record(485).U32(f.id).U32(f.incoming).U32(f.outgoing)));
+        marks.push_back(std::move(CGcRecord(485).U32(f.id).U32(f.incoming).U32(f.outgoing)));
     for (uint32_t id : removals)
-        removed.push_back(std::move(Record(483).U32(id)));
+        removed.push_back(std::move(CGcRecord(483).U32(id)));
     step(0, [&] { sendAll(added); });
     step(1, [&] { sendAll(marks); });
     step(2, [&] {
@@ -359,7 +344,8 @@ int main(int argc, char** argv) {
     const std::vector<Listing>  listings = MakeListings();
     const std::vector<Flip>     flips = MakeFlips();
     const std::vector<uint32_t> removals = MakeRemovals();
-    double best[STEPS], bestMessages[STEPS] = {}, bestRef[STEPS];
+    double   best[STEPS], bestMessages[STEPS] = {}, bestRef[STEPS];
+    uint32_t shownCount[STEPS] = {};
     std::fill(best, best + STEPS, 1e9);
     std::fill(bestRef, bestRef + STEPS, 1e9);
     bool same = true;
@@ -373,6 +359,9 @@ int main(int argc, char** argv) {
                 bestMessages[s] = messages[s];
             best[s] = std::min(best[s], times[s]);
             bestRef[s] = std::min(bestRef[s], refTimes[s]);
+            shownCount[s] = 0;
+            for (const std::vector<uint32_t>& c : shown[s])
+                shownCount[s] += (uint32_t)c.size();
             if (shown[s] != refShown[s] && same) {
                 same = false;
                 printf("after step %s the page and the reference show different listings\n", STEP_NAMES[s]);
@@ -383,8 +372,8 @@ int main(int argc, char** argv) {
         BenchFail("the page's lists differ from the reference");
     printf("%u listings in %u categories, best of %d runs:\n", LISTINGS, CATEGORIES, runs);
     for (uint32_t s = 0; s < STEPS; ++s) {
-        printf("%-16s page %7.2f ms (messages %.2f, frame pass %.2f; %s), reference %7.3f ms, ", STEP_NAMES[s],
-               best[s] * 1e3, bestMessages[s] * 1e3, (best[s] - bestMessages[s]) * 1e3,
+        printf("%-16s %4u shown, page %7.2f ms (messages %.2f, frame pass %.2f; %s), reference %7.3f ms, ",
+               STEP_NAMES[s], shownCount[s], best[s] * 1e3, bestMessages[s] * 1e3, (best[s] - bestMessages[s]) * 1e3,
                BenchGoalMark(best[s] * 1e3, FRAME_MS, BENCH_AT_MOST), bestRef[s] * 1e3);
         BenchRatio(best[s] / bestRef[s], RATIO_GOAL, BENCH_AT_MOST);
         printf("\n");
