@@ -21,7 +21,9 @@
 // Both must show the same listings in the same order per category after
 // every step. Figures are ms per step (the best of several runs) and the ratio
 // product / reference; goals: each ratio at most 3 and each product step
-// within 16 ms.
+// within 16 ms. A step's messages and its frame pass are printed apart:
+// most of the messages' time is the category lists arranging all their
+// items again after each single add, move, show or delete.
 //
 // Usage: bench_ptsearch [runs]
 #include "base/rtl/File.h"
@@ -38,6 +40,7 @@
 #include "sk/pref/Pref.h"
 #include "sk/ui/game/party/PtSearch.h"
 #include "sk/ui/game/party/PtUtil.h"
+#include "tests/support/GcTestRecord.h"
 #include "BenchGoal.h"
 #include "BenchTime.h"
 
@@ -70,7 +73,6 @@ constexpr double   FRAME_MS = 16, RATIO_GOAL = 3;
 
 // The district's language as the mission client would tell it.
 uint32_t s_language = 0;
-double   s_split;  // the step's messages alone
 
 struct Listing {
     uint32_t id, category, language, sort;
@@ -111,23 +113,7 @@ using Shown = std::vector<std::vector<uint32_t>>;
 
 // --- The product ---------------------------------------------------------------------
 
-struct Record {
-    std::vector<uint32_t> words;
-    explicit Record(uint32_t code) { words.push_back(code); }
-    Record& U32(uint32_t v) {
-        words.push_back(v);
-        return *this;
-    }
-    Record& Str(const wchar_t* s, uint32_t chars) {
-        std::vector<uint16_t> units(chars, 0);
-        for (uint32_t i = 0; s[i] && i + 1 < chars; ++i)
-            units[i] = (uint16_t)s[i];
-        for (uint32_t i = 0; i < chars; i += 2)
-            words.push_back(units[i] | (uint32_t)units[i + 1] << 16);
-        return *this;
-    }
-    void Send() const { PartyCliDispatch(words.data(), nullptr); }
-};
+void Send(const CGcRecord& r) { PartyCliDispatch(r.Bytes().data(), nullptr); }
 
 void Frame() {
     FrameRectLayoutPass();
@@ -162,52 +148,35 @@ void RunProduct(const std::vector<Listing>& listings, const std::vector<Flip>& f
     FrameSetRect(page, {0, 0}, {600, 500});
     Frame();
 
-    std::vector<Record> rows;
+    // One step: its messages, then one frame.
+    auto step = [&](uint32_t s, const auto& work) {
+        const double start = Seconds();
+        work();
+        messages[s] = Seconds() - start;
+        Frame();
+        times[s] = Seconds() - start;
+        shown[s] = ReadPage(page);
+    };
+    auto sendAll = [](const std::vector<CGcRecord>& rows) {
+        for (const CGcRecord& r : rows)
+            Send(r);
+    };
+    std::vector<CGcRecord> added, marks, removed;
     for (const Listing& l : listings)
-        rows.push_back(std::move(Record(482).U32(l.id).U32(1).U32(l.category).U32(0).U32(l.language).U32(2).U32(0)
-                                     .Str(L"Looking for more", PARTY_CLI_SEARCH_MESSAGE_CHARS)
-                                     .Str(L"Leader", PARTY_CLI_NAME_CHARS).U32(3).U32(1).U32(20).U32(l.sort)));
-    double start = Seconds();
-    for (const Record& r : rows)
-        r.Send();
-    s_split = Seconds() - start;
-    Frame();
-    times[0] = Seconds() - start;
-    messages[0] = s_split;
-    shown[0] = ReadPage(page);
-
-    rows.clear();
+        added.push_back(std::move(CGcRecord(482).U32(l.id).U32(1).U32(l.category).U32(0).U32(l.language).U32(2).U32(0)
+                                      .Str(L"Looking for more", PARTY_CLI_SEARCH_MESSAGE_CHARS)
+                                      .Str(L"Leader", PARTY_CLI_NAME_CHARS).U32(3).U32(1).U32(20).U32(l.sort)));
     for (const Flip& f : flips)
-        rows.push_back(std::move(Record(485).U32(f.id).U32(f.incoming).U32(f.outgoing)));
-    start = Seconds();
-    for (const Record& r : rows)
-        r.Send();
-    s_split = Seconds() - start;
-    Frame();
-    times[1] = Seconds() - start;
-    messages[1] = s_split;
-    shown[1] = ReadPage(page);
-
-    start = Seconds();
-    s_language = 1;
-    FrameSendMsg(page, PT_SEARCH_PAGE_MSG_REFILTER, nullptr, nullptr);
-    s_split = Seconds() - start;
-    Frame();
-    times[2] = Seconds() - start;
-    messages[2] = s_split;
-    shown[2] = ReadPage(page);
-
-    rows.clear();
+        marks.push_back(std::move(CGcRecord(485).U32(f.id).U32(f.incoming).U32(f.outgoing)));
     for (uint32_t id : removals)
-        rows.push_back(std::move(Record(483).U32(id)));
-    start = Seconds();
-    for (const Record& r : rows)
-        r.Send();
-    s_split = Seconds() - start;
-    Frame();
-    times[3] = Seconds() - start;
-    messages[3] = s_split;
-    shown[3] = ReadPage(page);
+        removed.push_back(std::move(CGcRecord(483).U32(id)));
+    step(0, [&] { sendAll(added); });
+    step(1, [&] { sendAll(marks); });
+    step(2, [&] {
+        s_language = 1;
+        FrameSendMsg(page, PT_SEARCH_PAGE_MSG_REFILTER, nullptr, nullptr);
+    });
+    step(3, [&] { sendAll(removed); });
 
     FrameDestroy(parent);
     Frame();
@@ -303,28 +272,25 @@ struct Reference {
 void RunReference(const std::vector<Listing>& listings, const std::vector<Flip>& flips,
                   const std::vector<uint32_t>& removals, double times[STEPS], Shown shown[STEPS]) {
     Reference ref;
-    double    start = Seconds();
-    for (const Listing& l : listings)
-        ref.Add(l);
-    times[0] = Seconds() - start;
-    shown[0] = ref.Read();
-
-    start = Seconds();
-    for (const Flip& f : flips)
-        ref.Mark(f);
-    times[1] = Seconds() - start;
-    shown[1] = ref.Read();
-
-    start = Seconds();
-    ref.SetLanguage(1);
-    times[2] = Seconds() - start;
-    shown[2] = ref.Read();
-
-    start = Seconds();
-    for (uint32_t id : removals)
-        ref.Remove(id);
-    times[3] = Seconds() - start;
-    shown[3] = ref.Read();
+    auto      step = [&](uint32_t s, const auto& work) {
+        const double start = Seconds();
+        work();
+        times[s] = Seconds() - start;
+        shown[s] = ref.Read();
+    };
+    step(0, [&] {
+        for (const Listing& l : listings)
+            ref.Add(l);
+    });
+    step(1, [&] {
+        for (const Flip& f : flips)
+            ref.Mark(f);
+    });
+    step(2, [&] { ref.SetLanguage(1); });
+    step(3, [&] {
+        for (uint32_t id : removals)
+            ref.Remove(id);
+    });
 }
 #endif
 
@@ -380,7 +346,8 @@ int main(int argc, char** argv) {
     const std::vector<Listing>  listings = MakeListings();
     const std::vector<Flip>     flips = MakeFlips();
     const std::vector<uint32_t> removals = MakeRemovals();
-    double best[STEPS], bestMessages[STEPS] = {}, bestRef[STEPS];
+    double   best[STEPS], bestMessages[STEPS] = {}, bestRef[STEPS];
+    uint32_t shownCount[STEPS] = {};
     std::fill(best, best + STEPS, 1e9);
     std::fill(bestRef, bestRef + STEPS, 1e9);
     bool same = true;
@@ -394,6 +361,9 @@ int main(int argc, char** argv) {
                 bestMessages[s] = messages[s];
             best[s] = std::min(best[s], times[s]);
             bestRef[s] = std::min(bestRef[s], refTimes[s]);
+            shownCount[s] = 0;
+            for (const std::vector<uint32_t>& c : shown[s])
+                shownCount[s] += (uint32_t)c.size();
             if (shown[s] != refShown[s] && same) {
                 same = false;
                 printf("after step %s the page and the reference show different listings\n", STEP_NAMES[s]);
@@ -404,8 +374,8 @@ int main(int argc, char** argv) {
         BenchFail("the page's lists differ from the reference");
     printf("%u listings in %u categories, best of %d runs:\n", LISTINGS, CATEGORIES, runs);
     for (uint32_t s = 0; s < STEPS; ++s) {
-        printf("%-16s page %7.2f ms (messages %.2f, frame pass %.2f; %s), reference %7.3f ms, ", STEP_NAMES[s],
-               best[s] * 1e3, bestMessages[s] * 1e3, (best[s] - bestMessages[s]) * 1e3,
+        printf("%-16s %4u shown, page %7.2f ms (messages %.2f, frame pass %.2f; %s), reference %7.3f ms, ",
+               STEP_NAMES[s], shownCount[s], best[s] * 1e3, bestMessages[s] * 1e3, (best[s] - bestMessages[s]) * 1e3,
                BenchGoalMark(best[s] * 1e3, FRAME_MS, BENCH_AT_MOST), bestRef[s] * 1e3);
         BenchRatio(best[s] / bestRef[s], RATIO_GOAL, BENCH_AT_MOST);
         printf("\n");

@@ -12,6 +12,8 @@ struct CtlFrameList {
     CtlFrameListArrangeFunc arrange = nullptr;
     CtlFrameListMeasureFunc measure = nullptr;
     CtlFrameListSortFunc    m_sortHandler = nullptr;
+    uint32_t                holds = 0;
+    bool                    held = false;  // a change waits for the last hold's release
 };
 
 struct CtlFrameListSel {
@@ -61,6 +63,10 @@ void Arrange(const FrameMsgHdr* hdr, CtlFrameList* list, const FrameSizeMsg* siz
 // items is arranged here, in the size of the last layout.
 void Relayout(const FrameMsgHdr* hdr, CtlFrameList* list) {
     FrameInvalidatePosition(hdr->frameId);
+    if (list->holds) {
+        list->held = true;
+        return;
+    }
     FrameRect    content = FrameGetContentRect(hdr->frameId);
     FrameSizeMsg size = {content.right - content.left, content.top - content.bottom, {}};
     if (size.contentWidth > 0 || size.contentHeight > 0)
@@ -259,6 +265,14 @@ uint32_t ListClassMsg(const FrameMsgHdr* hdr, CtlFrameList* list, void* param, v
             list->m_sortHandler = (CtlFrameListSortFunc)param;
             if (Sort(hdr, list))
                 Relayout(hdr, list);
+        }
+        return 1;
+    case CTL_FRAMELIST_MSG_HOLD_LAYOUT:
+        if (param)
+            ++list->holds;
+        else if (list->holds && --list->holds == 0 && list->held) {
+            list->held = false;
+            Relayout(hdr, list);
         }
         return 1;
     case CTL_FRAMELIST_MSG_SHOW_ITEM: {
@@ -551,6 +565,10 @@ void CtlFrameListSetArrangeFunc(uint32_t frameId, CtlFrameListArrangeFunc func) 
 
 void CtlFrameListSetMeasureFunc(uint32_t frameId, CtlFrameListMeasureFunc func) {
     FrameSendMsg(frameId, CTL_FRAMELIST_MSG_SET_MEASURE_FUNC, (void*)func, nullptr);
+}
+
+void CtlFrameListHoldLayout(uint32_t frameId, bool hold) {
+    FrameSendMsg(frameId, CTL_FRAMELIST_MSG_HOLD_LAYOUT, (void*)(uintptr_t)(hold ? 1 : 0), nullptr);
 }
 
 void CtlFrameListClearSelection(uint32_t frameId) {

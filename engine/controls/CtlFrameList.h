@@ -37,6 +37,7 @@ enum : uint32_t {
     CTL_FRAMELIST_MSG_CLEAR_SELECTION    = 86,
     CTL_FRAMELIST_MSG_GET_SELECTION      = 87,  // out CtlFrameListSelection
     CTL_FRAMELIST_MSG_SELECT             = 88,  // code
+    CTL_FRAMELIST_MSG_HOLD_LAYOUT        = 89,  // 1 holds the arrangement, 0 releases a hold
 };
 enum : uint32_t {
     CTL_FRAMELIST_NOTIFY_ITEM       = 6,  // param: CtlFrameListNotify*
@@ -115,3 +116,7 @@ void     CtlFrameListResortItem(uint32_t frameId, uint32_t code);
 void     CtlFrameListSetArrangeFunc(uint32_t frameId, CtlFrameListArrangeFunc func);
 void     CtlFrameListSetMeasureFunc(uint32_t frameId, CtlFrameListMeasureFunc func);
 void     CtlFrameListClearSelection(uint32_t frameId);
+// While held, changes of the items (adds, deletes, moves, shows) are not
+// arranged at once but by the next layout pass or the release of the last
+// hold, in one go. For passes over many items.
+void     CtlFrameListHoldLayout(uint32_t frameId, bool hold);

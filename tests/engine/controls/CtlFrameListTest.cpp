@@ -107,6 +107,32 @@ TEST_F(CtlFrameListTest, SortedInsertsAndStackingFromTheTop) {
     EXPECT_EQ(90.0f, Top(CtlFrameListGetItemFrameId(keep, 2)));
 }
 
+// A held list's changes end arranged as they would have been one by one,
+// and a release too many does not leave the list held.
+TEST_F(CtlFrameListTest, AHeldListEndsArrangedAsItemByItem) {
+    uint32_t list = List(0), eager = List(0);
+    FrameRectLayoutPass();
+    CtlFrameListHoldLayout(list, true);
+    CtlFrameListHoldLayout(list, true);
+    for (uint32_t l : {list, eager}) {
+        for (uint32_t code = 1; code <= 4; ++code)
+            Add(l, code);
+        CtlFrameListShowItem(l, 2, 0);
+        CtlFrameListDeleteItem(l, 1);
+    }
+    CtlFrameListHoldLayout(list, false);
+    CtlFrameListHoldLayout(list, false);
+    CtlFrameListHoldLayout(list, false);  // a release too many is ignored
+    FrameRectLayoutPass();
+    for (uint32_t code : {3u, 4u})
+        EXPECT_EQ(Top(CtlFrameListGetItemFrameId(eager, code)), Top(CtlFrameListGetItemFrameId(list, code))) << code;
+    EXPECT_EQ(100.0f, Top(CtlFrameListGetItemFrameId(list, 3)));
+    CtlFrameListShowItem(list, 2, 1);  // released: arranged at once again
+    FrameRectLayoutPass();
+    EXPECT_EQ(100.0f, Top(CtlFrameListGetItemFrameId(list, 2)));
+    EXPECT_EQ(90.0f, Top(CtlFrameListGetItemFrameId(list, 3)));
+}
+
 TEST_F(CtlFrameListTest, RelatedShownItemsOfAnAllHiddenList) {
     uint32_t list = List(0);
     Add(list, 1);

@@ -140,11 +140,13 @@ public:
             break;
         case CAT_MSG_RESET: {
             const uint32_t clear[4] = {0, 0, 0, 0xFFFFFFFF};
+            CtlFrameListHoldLayout(list, true);
             for (uint32_t code : Items(list)) {
                 const uint32_t entry = CtlFrameListGetItemFrameId(list, code);
                 Send(entry, ENTRY_MSG_REQUEST, clear);
                 Send(entry, ENTRY_MSG_REFRESH);
             }
+            CtlFrameListHoldLayout(list, false);
             break;
         }
         case CAT_MSG_PARTY_SIZE:
@@ -190,8 +192,10 @@ public:
                 Send(CtlFrameListGetItemFrameId(list, code), ENTRY_MSG_PARTS, param);
             break;
         case CAT_MSG_REFILTER:
+            CtlFrameListHoldLayout(list, true);  // one arrangement for the whole pass
             for (uint32_t code : Items(list))
                 self->Filter(code);
+            CtlFrameListHoldLayout(list, false);
             self->UpdateHeader();
             break;
         case CAT_MSG_CHANGED:
