@@ -1,8 +1,10 @@
 // The guild window end to end: Sk.exe at the development servers, whose
 // game server (with --guild) makes the test character the leader of "Lantern Keepers"
 // [LK] with five more members (tests/support/GcLoopbackGuild.h). The guild
-// key (G) opens the window on its roster: the heading and the names of the
-// two members online besides the player, read back from the screen.
+// key (G) opens the window on its roster: the names of the two members
+// online besides the player and the guild's cape in its colours, read back
+// from the screen; the guest category's invite edit sends request 188 and
+// the result line comes to the chat.
 #include <gtest/gtest.h>
 #include "TestChild.h"
 #include "TestWait.h"
@@ -188,6 +190,10 @@ TEST(ClientGuild, TheGuildKeyShowsTheRosterOfTheServersGuild) {
                          0.1, &yes));
     const Mask ok = game.Fonts().Draw(L"OK")[0];
     Click(window, POINT{yes.x + (LONG)ok.width / 2, yes.y + (LONG)ok.height / 2});
+    // The roster's rows lie over the chat's lines: Escape leaves the edit,
+    // then closes the window.
+    SendKey(VK_ESCAPE, false);
+    SendKey(VK_ESCAPE, false);
     EXPECT_LE(0, game.Dev().WaitLine("guild: a guest invitation for Rowan", 0, std::chrono::seconds(30)))
         << game.Dev().Transcript();
     std::vector<double> chat;
