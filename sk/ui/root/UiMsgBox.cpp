@@ -144,6 +144,10 @@ uint32_t UiMsgBoxCreate(uint32_t parent, uint32_t childCode, const wchar_t* code
     return FrameCreate(parent, styles, childCode, UiMsgBoxProc, coded, nullptr);
 }
 
+uint32_t UiQuestionBoxCreate(uint32_t parent, uint32_t childCode, const wchar_t* coded) {
+    return FrameCreate(parent, BOX_STYLES, childCode, UiErrorQuestionProc, coded, nullptr);
+}
+
 static uint32_t UiErrorBoxShow(uint32_t parent, uint32_t childCode, const wchar_t* text, uint32_t code) {
     if (code == 14)
         return FrameCreate(parent, 0x80, childCode, UiAuthBoxProc, nullptr, nullptr);

@@ -42,7 +42,10 @@ enum : uint32_t {
     UIMSGBOX_NOTIFY_CLOSED = 6,
     UIMSGBOX_NOTIFY_YES    = 7,
 };
+// The message box: one OK button, which answers UIMSGBOX_NOTIFY_CLOSED.
 uint32_t UiMsgBoxCreate(uint32_t parent, uint32_t childCode, const wchar_t* coded, bool noSecondButton, bool wide);
+// A question: OK answers UIMSGBOX_NOTIFY_YES, Cancel UIMSGBOX_NOTIFY_CLOSED.
+uint32_t UiQuestionBoxCreate(uint32_t parent, uint32_t childCode, const wchar_t* coded);
 uint32_t UiErrorBoxCreate(uint32_t parent, uint32_t childCode, uint32_t kind, const UiErrorRecord& record);
 uint32_t UiErrorBoxCreateForCode(uint32_t parent, uint32_t childCode, uint32_t code);
 // The box of a refused character creation: codes 25, 29 and 31 name the

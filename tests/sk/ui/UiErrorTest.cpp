@@ -182,3 +182,23 @@ TEST_F(UiErrorTest, BoxClosesAfterItsButtonAndTellsItsParent) {
     EXPECT_NE(std::string::npos, notes[0].find("(n6 "));
     FrameDestroy(parent);
 }
+
+// A question answers its OK as yes and its Cancel as no, then goes (the
+// guild's confirmations act on the yes only).
+TEST_F(UiErrorTest, QuestionAnswersYesForOkAndClosedForCancel) {
+    struct Case {
+        uint32_t button;
+        const char* note;
+    } const cases[] = {{10, "(n7 "}, {7, "(n6 "}};
+    for (const Case& c : cases) {
+        uint32_t parent = TestCreate(0, "parent");
+        uint32_t box    = UiQuestionBoxCreate(parent, 4, TextEncodeId(5));
+        TestTakeLog();
+        FrameNotifyParent(FrameGetChild(box, 0), c.button, 0, 0);
+        EXPECT_FALSE(FrameIsValid(box)) << c.button;
+        Lines notes = TestTakeLog({FRAME_MSG_NOTIFY});
+        ASSERT_FALSE(notes.empty()) << c.button;
+        EXPECT_NE(std::string::npos, notes[0].find(c.note)) << c.button << ": " << notes[0];
+        FrameDestroy(parent);
+    }
+}

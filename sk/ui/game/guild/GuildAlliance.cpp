@@ -446,7 +446,7 @@ private:
         const std::wstring coded = name && type != GUILD_TRANSACTION_LEAVE_ALLIANCE
                                        ? TextEncode(text, {TextParam(TEXT_PARAM_STR1, name)})
                                        : std::wstring(TextEncodeId(text));
-        UiMsgBoxCreate(m_frameId, GUILD_ALLIANCE_CHILD_CONFIRM, coded.c_str(), false, false);
+        UiQuestionBoxCreate(m_frameId, GUILD_ALLIANCE_CHILD_CONFIRM, coded.c_str());
     }
     void Begin(uint32_t type) {
         if (!m_selected || m_transactionId)

@@ -352,10 +352,9 @@ private:
             return;
         }
         const std::wstring cost = ItemCliFormatMoney(def.cost, 0);
-        UiMsgBoxCreate(m_frameId, GUILD_INVITE_EDIT_CHILD_CONFIRM,
-                       TextEncode(def.confirmText, {TextParam(TEXT_PARAM_CODED1, cost.c_str()),
-                                                    TextParam(TEXT_PARAM_STR1 + 1, name.c_str())}),
-                       false, false);
+        UiQuestionBoxCreate(m_frameId, GUILD_INVITE_EDIT_CHILD_CONFIRM,
+                            TextEncode(def.confirmText, {TextParam(TEXT_PARAM_CODED1, cost.c_str()),
+                                                         TextParam(TEXT_PARAM_STR1 + 1, name.c_str())}));
     }
     void Invite() {
         const std::wstring name = Name();

@@ -159,7 +159,7 @@ private:
         const bool         bare = action == GUILD_TRANSACTION_DISBAND || action == GUILD_TRANSACTION_LEAVE_GUILD;
         const std::wstring coded = bare ? std::wstring(TextEncodeId(text))
                                         : TextEncode(text, {TextParam(TEXT_PARAM_STR1, NameOf(*m).c_str())});
-        UiMsgBoxCreate(m_frameId, GUILD_MEMBER_CHILD_CONFIRM, coded.c_str(), false, false);
+        UiQuestionBoxCreate(m_frameId, GUILD_MEMBER_CHILD_CONFIRM, coded.c_str());
     }
     // The member name is the operand and display name; leaving takes none
     // and shows the own guild's name.

@@ -11,6 +11,10 @@ uint32_t UiMsgBoxCreate(uint32_t parent, uint32_t childCode, const wchar_t* code
     return FrameCreate(parent, 0xa0, childCode, DlgMsgProc, coded, nullptr);
 }
 
+uint32_t UiQuestionBoxCreate(uint32_t parent, uint32_t childCode, const wchar_t* coded) {
+    return FrameCreate(parent, 0xa0, childCode, DlgMsgProc, coded, nullptr);
+}
+
 uint32_t UiAuthBoxProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }

@@ -165,6 +165,11 @@ uint32_t UiMsgBoxCreate(uint32_t parent, uint32_t childCode, const wchar_t* code
     return FrameCreate(parent, 0, childCode, GmMessageFrameProc, nullptr, nullptr);
 }
 
+// A question is noted as a box with its two buttons.
+uint32_t UiQuestionBoxCreate(uint32_t parent, uint32_t childCode, const wchar_t* coded) {
+    return UiMsgBoxCreate(parent, childCode, coded, false, false);
+}
+
 uint32_t GmMessageFrameProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return hdr->msgId >= FRAME_MSG_EX ? 0 : FrameDefProc(hdr, param, result);
 }
