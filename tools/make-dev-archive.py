@@ -494,6 +494,17 @@ def book_form_controls():
 dict(FORMS)['GmView'].extend(book_form_controls())
 
 
+def observed_parties_form_controls():
+    """The observer's strip of the watched teams' rosters (child 88,
+    "ObservedPartiesHud", sk/ui/game/party/PtObserve.cpp) in the game view's
+    form: along the bottom right, below the middle and right of it, so the
+    strip keeps to those edges, clear of the party window on the left."""
+    return [('ObservedPartiesHud', control(340, 400, 450, 190, 'RB'))]
+
+
+dict(FORMS)['GmView'].extend(observed_parties_form_controls())
+
+
 def skill_card_forms():
     """The skill card's two forms (sk/ui/controls/GmCtlSkCard.cpp): the icon
     top left, the name beside it over the stat row (cost, activation,

@@ -15,6 +15,7 @@
 #pragma once
 #include "engine/text/Text.h"
 #include "sk/char/CharCliTypes.h"
+#include "sk/const/ConstTabard.h"
 
 #include <cstdint>
 
@@ -324,7 +325,7 @@ void     CharCliCoreAction57(uint32_t agent);
 void     CharCliGuildServiceBuy(uint32_t a, uint32_t b, uint32_t count, const uint32_t* items);
 void     CharCliGuildAdjustFaction(uint32_t a, uint32_t b, uint32_t c);
 void     CharCliGuildRegister(uint32_t a, const wchar_t* name, const wchar_t* tag);
-void     CharCliGuildTabard(uint32_t a, const uint32_t words[7]);
+void     CharCliGuildTabard(uint32_t a, const GuildTabard& tabard);   // request 62: the cost, the seven words
 void     CharCliCoreAction63(uint32_t agent, uint32_t value);
 void     CharCliCoreAction69(uint32_t agent, uint32_t value);
 void     CharCliTemplateRequest(uint32_t agent, uint32_t value);

@@ -86,6 +86,7 @@ enum CharCliViewOp : uint32_t {
     CHAR_AV_SET_LEVEL,            // agent, level
     CHAR_AV_LEVEL_UP,             // agent, level
     CHAR_AV_SET_PROFESSIONS,      // agent, primary, secondary
+    CHAR_AV_SET_GUILD,            // agent, guild index (the player record's word0, low 16 bits)
     CHAR_AV_SET_FLAGS,            // agent, flags
     CHAR_AV_SET_FLAGS_ALT,        // agent, flags
     CHAR_AV_POOL_SET,             // agent, pool, value (float), rate (float)

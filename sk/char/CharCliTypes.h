@@ -63,6 +63,13 @@ private:
     wchar_t* m_text = nullptr;
 };
 
+// A character's data block. A monster's comes whole with its record (86). A
+// player's record (89: appearance, a byte, two words, the name) is read as
+// the appearance, the level, word0 and classFlags; the primary profession is
+// the appearance's (slot 3) and the other words stay 0. A player's word0 is
+// its guild: the guild client's guild index in the low 16 bits (0 for none),
+// the high bits carried as received. The agent view is told the guild
+// whenever the record is bound to an agent.
 struct CharacterData {
     uint32_t word0, word1, flags, appearance, classFlags, professionPrimary, professionSecondary, level;
 };

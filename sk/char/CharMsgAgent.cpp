@@ -79,13 +79,14 @@ void CharMsgOnMonsterComposites(CCharReader& r) {
 
 void CharMsgOnPlayerName(CCharReader& r) { CharMsgPass<32>(r, CharCliOnPlayerName); }
 
-// The primary profession comes from the appearance word.
+// The primary profession comes from the appearance word; the first word
+// after the level is the guild (word0, CharCliTypes.h).
 void CharMsgOnPlayerSet(CCharReader& r) {
     uint32_t      player = r.U32(), agent = r.U32();
     CharacterData data = {};
     data.appearance = r.U32();
     data.level = r.U32();
-    data.flags = r.U32();
+    data.word0 = r.U32();
     data.classFlags = r.U32();
     const wchar_t* name = r.Str(32);
     if (!r.Done())

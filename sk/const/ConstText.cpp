@@ -8,6 +8,8 @@
 #include "base/rtl/Str.h"
 #include "base/rtl/Time.h"
 
+#include <string>
+
 #define arrsize(a) (sizeof(a) / sizeof((a)[0]))
 #define ASSERT_TEXT(expr, text) ((expr) ? (void)0 : ErrAssert(text, __FILE__, __LINE__))
 
@@ -104,6 +106,11 @@ const uint8_t* ConstTextGetSecurityBits() { return s_securityBits; }
 
 CodedString ConstTextLiteral(const wchar_t* text) {
     return TextEncode(CONST_TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, text ? text : L"")});
+}
+
+CodedString ConstTextInColour(const wchar_t* colour, CodedString text) {
+    const std::wstring open = L"<c=" + std::wstring(colour) + L">";
+    return TextAppendCoded(TextAppendCoded(ConstTextLiteral(open.c_str()), text), ConstTextLiteral(L"</c>"));
 }
 
 // --- Clock and durations -------------------------------------------------------------

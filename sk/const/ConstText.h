@@ -31,6 +31,10 @@ enum : uint32_t {
 // A text shown as it is: CONST_TEXT_LITERAL with the text as %str1%, in a
 // thread buffer (never null); a null text reads as empty.
 CodedString ConstTextLiteral(const wchar_t* text);
+// A coded text inside a colour tag: the literals "<c=" colour ">" and "</c>"
+// around it (colour a style name such as L"@Warning" or a value such as
+// L"#B0B0B0"), in a thread buffer.
+CodedString ConstTextInColour(const wchar_t* colour, CodedString text);
 
 // Embedded text textEmb (below TEXTEMBS, else an assertion failure) in the
 // user's language, in the system's ANSI code page. Never null or empty.

@@ -114,6 +114,7 @@ bool Look(CharCliViewOp op, const CharCliViewArg* args, uint32_t count) {
     case CHAR_AV_CLEAR_BANG: AvCharClearBang(u(0)); break;
     case CHAR_AV_SET_LEVEL: AvSetCharLevel(u(0), u(1)); break;
     case CHAR_AV_SET_PROFESSIONS: AvSetProfessions(u(0), u(1), u(2)); break;
+    case CHAR_AV_SET_GUILD: AvSetCharDataWord(u(0), u(1)); break;
     case CHAR_AV_SET_MONSTER: AvCharTransform(u(0), u(1)); break;
     case CHAR_AV_CLEAR_MONSTER: AvCharTransform(u(0), 0); break;
     case CHAR_AV_ATTACH_FILE: AvCharAttachFile(u(0), u(1), u(2)); break;
@@ -130,8 +131,6 @@ void View(CharCliViewOp op, const CharCliViewArg* args, uint32_t count) {
         break;
     case CHAR_AV_CREATE_PLAYER_CHAR:
         AvCreatePlayerChar(Arg(args, count, 0), Arg(args, count, 1), Arg(args, count, 2));
-        if (Arg(args, count, 0) == CharCliAgentGetControlled())
-            MainCharViewOwnGuild(Arg(args, count, 0));
         break;
     case CHAR_AV_AGENT_GONE:
         AvDestroyChar(Arg(args, count, 0));
@@ -335,15 +334,8 @@ void MainCharViewGuildChanged(uint32_t msgId, const void* param) {
     switch (msgId) {
     case UI_MSG_GUILD_ADDED:
     case UI_MSG_GUILD_UPDATED:
-        if (param) {
-            const GuildCliGuildMsg* msg = (const GuildCliGuildMsg*)param;
-            if (msg->guild == GuildCliGetPlayerGuild())
-                MainCharViewOwnGuild(CharCliAgentGetControlled());
-            AvCharRefreshGuildCapes(msg->guild);
-        }
-        break;
-    case UI_MSG_GUILD_LIST_RESET:
-        MainCharViewOwnGuild(CharCliAgentGetControlled());
+        if (param)
+            AvCharRefreshGuildCapes(((const GuildCliGuildMsg*)param)->guild);
         break;
     default:
         break;

@@ -64,9 +64,6 @@ HModel MainCharViewCostumePiece(uintptr_t composite, uint32_t index, uint32_t pi
 // (MainCharView.cpp): a guild told of again (UI_MSG_GUILD_ADDED or _UPDATED)
 // may wear a new cape, which its characters put on.
 void MainCharViewGuildChanged(uint32_t msgId, const void* param);
-// The guild a controlled character shows until the characters' guild word
-// comes from the server: the player's own (a stand-in, sk/main/provisional).
-void MainCharViewOwnGuild(uint32_t agentId);
 
 // The camera's world: the agent view's positions, facings, heights and view
 // agent, the map's rectangle, altitudes, ground profile and line of sight,

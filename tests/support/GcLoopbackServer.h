@@ -77,21 +77,29 @@ struct GcLoopbackWorld {
     uint32_t teamToken = 0x54454d31;
     float    startX = 100.0f, startY = 200.0f;
     uint32_t classFlags = 0;   // of the player's character (89); GC_LOOPBACK_PVP_CHARACTER: a PvP one
+    uint32_t playerFlags = 0;  // of the instance rows (414, 425); bit 0: the player observes
+    uint32_t guild = 0;        // the guild its record (89) names (GC_LOOPBACK_GUILD with --guild), 0: none
 };
 constexpr uint32_t GC_LOOPBACK_PVP_CHARACTER = 0x800;
+
+// The controlled player's character record (89): profession 1 (appearance
+// slot 3), level 20, the guild, the class flags, named "Hero".
+inline CGcRecord GcLoopbackOwnPlayer(const GcLoopbackWorld& w, uint32_t guild) {
+    return CGcRecord(89).U32(w.playerId).U32(w.agent).U32(1u << 20).U32(20).U32(guild).U32(w.classFlags).Str(L"Hero", 32);
+}
 
 // The default script: the instance (414) and map (425), the team token, the
 // controlled player's character (89) with its professions, attributes, skill
 // bar, known skills, two buffs and its statistics.
 inline std::vector<CGcRecord> GcLoopbackDefaultScript(const GcLoopbackWorld& w = {}) {
     std::vector<CGcRecord> script;
-    script.push_back(CGcRecord(414).U32(1).U32(w.mission).U32(w.mapKind).U32(w.playerId).U32(0).U32(1));
+    script.push_back(CGcRecord(414).U32(1).U32(w.mission).U32(w.mapKind).U32(w.playerId).U32(w.playerFlags).U32(1));
     script.push_back(CGcRecord(425)
                          .U32(w.mapFileId)
                          .U32(w.mission)
                          .U32(w.mapKind)
                          .U32(w.playerId)
-                         .U32(0)
+                         .U32(w.playerFlags)
                          .U32(1)
                          .U32(7)
                          .F32(w.startX)
@@ -102,8 +110,7 @@ inline std::vector<CGcRecord> GcLoopbackDefaultScript(const GcLoopbackWorld& w =
                          .Str(L"Loopback", 20)
                          .Zero(8));
     script.push_back(CGcRecord(243).U32(w.teamToken));
-    // Appearance: profession 1 (slot 3), level 20.
-    script.push_back(CGcRecord(89).U32(w.playerId).U32(w.agent).U32(1u << 20).U32(20).U32(0).U32(w.classFlags).Str(L"Hero", 32));
+    script.push_back(GcLoopbackOwnPlayer(w, w.guild));
     script.push_back(CGcRecord(184).U32(w.agent).U32(1).U32(2).U32(0));
     script.push_back(CGcRecord(56).U32(w.agent).U32(5).U32(20));
     const uint32_t attributes[6] = {0, 1, 3, 2, 3, 2};   // ids, base values, values
@@ -367,10 +374,10 @@ inline CGcRecord GcLoopbackChatFromPlayer(uint32_t channel, const wchar_t* text,
     return CGcRecord(492).U32(channel).Str(GcLoopbackCodedLiteral(text), 256).U32(playerId);
 }
 // 89 for another player of the map: the player's character record (profession
-// 1, level 20) under the name; the character itself comes with the agent of
-// class CHAR_CLASS_PLAYER_BASE + playerId.
-inline CGcRecord GcLoopbackOtherPlayer(uint32_t playerId, uint32_t agent, const wchar_t* name) {
-    return CGcRecord(89).U32(playerId).U32(agent).U32(1u << 20).U32(20).U32(0).U32(0).Str(name, 32);
+// 1, level 20, the guild or 0) under the name; the character itself comes
+// with the agent of class CHAR_CLASS_PLAYER_BASE + playerId.
+inline CGcRecord GcLoopbackOtherPlayer(uint32_t playerId, uint32_t agent, const wchar_t* name, uint32_t guild = 0) {
+    return CGcRecord(89).U32(playerId).U32(agent).U32(1u << 20).U32(20).U32(guild).U32(0).Str(name, 32);
 }
 // The line of a client chat message (106), as printable ASCII.
 inline std::string GcLoopbackChatText(const GcTestRecord& r) {

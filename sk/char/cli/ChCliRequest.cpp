@@ -392,7 +392,9 @@ void CharCliGuildRegister(uint32_t a, const wchar_t* name, const wchar_t* tag) {
         CharMsgSendGuildRegister(a, name, tag);
 }
 
-void CharCliGuildTabard(uint32_t a, const uint32_t words[7]) {
+void CharCliGuildTabard(uint32_t a, const GuildTabard& tabard) {
+    const uint32_t words[7] = {tabard.backgroundColor, tabard.patternColor, tabard.emblemColor, tabard.patternGroup,
+                               tabard.pattern,         tabard.emblem,       tabard.overlay};
     if (Alive())
         CharMsgSendGuildTabard(a, words);
 }

@@ -385,9 +385,11 @@ void CharCliOnPlayerSet(uint32_t playerId, uint32_t agent, const CharacterData& 
     record.data.classFlags |= 8;
     record.name.Set(name);
     record.encodedName.Set(TextEncode(2729, {TextParam(7, name)}));
-    if (agent)
-        CharView(CHAR_AV_SET_PROFESSIONS,
-                 {CharArgU(agent), CharArgU(data.professionPrimary), CharArgU(data.professionSecondary)});
+    if (!agent)
+        return;
+    CharView(CHAR_AV_SET_PROFESSIONS,
+             {CharArgU(agent), CharArgU(data.professionPrimary), CharArgU(data.professionSecondary)});
+    CharView(CHAR_AV_SET_GUILD, {CharArgU(agent), CharArgU(data.word0 & 0xFFFF)});
 }
 
 void CharCliOnAgentRemoved(uint32_t agent) {

@@ -7,12 +7,9 @@
 // chapter of the current mission. The observer's automatic-choice panel
 // comes with its screen. Post-processing has no
 // brightness fade or glow yet. The mission client does
-// not keep the district the player is in yet. The characters' guild word is
-// not read from the server yet.
+// not keep the district the player is in yet.
 #include "base/rtl/Log.h"
 #include "engine/agent/Agent.h"
-#include "sk/agentview/AgentView.h"
-#include "sk/guild/GuildCli.h"
 #include "sk/main/MainPrivate.h"
 #include "sk/main/provisional/NotYet.h"
 #include "sk/mission/MissionCli.h"
@@ -81,16 +78,4 @@ uint32_t MissionCliGetDistrictLanguage() {
 uint32_t MissionCliGetDistrictInstance() {
     NOT_YET("MissionCliGetDistrictInstance");
     return 0;
-}
-
-// --- The controlled character's guild --------------------------------------------------------
-
-// The characters' guild word (the agent view's data word 0) is not read from
-// the server yet: the controlled character shows the player's own guild as
-// the guild client holds it (0: none), so that it wears the guild's cape.
-void MainCharViewOwnGuild(uint32_t agentId) {
-    if (!agentId)
-        return;
-    NOT_YET("the characters' guild word from the server");
-    AvSetCharDataWord(agentId, GuildCliGetPlayerGuild());
 }

@@ -102,6 +102,25 @@ void BroadcastPair(uint32_t msgId, uint32_t first, uint32_t second) {
 
 // --- Players --------------------------------------------------------------------
 
+bool HasPlayers(uint32_t party) {
+    for (const Player& p : s_party.players)
+        if (p.party == party)
+            return true;
+    return false;
+}
+
+// A party other than the own one gained its first player or lost its last:
+// UI_MSG_OBSERVED_PARTIES_CHANGED {party}, and the first time also flag bit
+// 8 and UI_MSG_PARTY_OBSERVE_READY (an observer's displays may show them).
+void OtherPartiesChanged(uint32_t party) {
+    uint32_t word = party;
+    PartyCliBroadcast(UI_MSG_OBSERVED_PARTIES_CHANGED, &word);
+    if (PartyCliGetFlagBit(PARTY_CLI_FLAG_OBSERVE))
+        return;
+    PartyCliSetFlagBit(PARTY_CLI_FLAG_OBSERVE, true);
+    PartyCliBroadcast(UI_MSG_PARTY_OBSERVE_READY, nullptr);
+}
+
 void Joined(const void* r) {
     const uint32_t party = GcRecordWord(r, 0), playerId = GcRecordWord(r, 1);
     std::wstring   name = GcRecordText(r, 2, PARTY_CLI_NAME_CHARS);
@@ -118,10 +137,13 @@ void Joined(const void* r) {
         LogMsg(2, "Party client: more than %u players; player %u dropped", PARTY_CLI_MAX_PLAYERS, playerId);
         return;
     }
+    const bool firstOfOther = party != s_party.own && !HasPlayers(party);
     s_party.players.push_back({party, {playerId, 0, 0}, std::move(name)});
     NamesChanged(party);
     PartyCliPlayer copy = s_party.players.back().entry;
     BroadcastEntry(UI_MSG_PARTY_PLAYER_ADDED, party, &copy.player);
+    if (firstOfOther)
+        OtherPartiesChanged(party);
 }
 
 void ForgetCaller(uint32_t playerId) {
@@ -141,6 +163,8 @@ void Left(uint32_t party, uint32_t playerId, bool namesChanged = true) {
     if (namesChanged)
         NamesChanged(party);
     BroadcastPair(UI_MSG_PARTY_PLAYER_REMOVED, Named(party), playerId);
+    if (party != s_party.own && !HasPlayers(party))
+        OtherPartiesChanged(party);
 }
 
 // 466, 467 and 470: a flag of a listed player.

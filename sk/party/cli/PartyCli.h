@@ -30,6 +30,11 @@
 //       broadcasts UI_MSG_PARTY_PLAYER_ADDED {party, entry}.
 //   453 {party, player id}: the player leaves the party;
 //       UI_MSG_PARTY_PLAYER_REMOVED {party, player}.
+//   When a party other than the own one gains its first player or loses
+//   its last (452, 453, 454), UI_MSG_OBSERVED_PARTIES_CHANGED {party}
+//   follows; the first time flag bit 8 is set and UI_MSG_PARTY_OBSERVE_READY
+//   (no record) is broadcast, so an observer's displays of the teams'
+//   parties may show (PartyCliIsObserveReady).
 //   454 {party}: the party is gone with its players, heroes, henchmen and
 //       team agents (each removal broadcast).
 //   455 {party, hero agent id, owner player id, hero id, level}: the hero

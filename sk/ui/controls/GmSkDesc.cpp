@@ -25,8 +25,7 @@ namespace {
 constexpr uint32_t TYPE_NO_ATTRIBUTE = 8;
 constexpr uint32_t TEXT_NUMBER = 4, TEXT_RANGE = 859, TEXT_TYPED = 876, TEXT_UNTYPED = 877,
                    TEXT_ATTRIBUTE = 878, TEXT_TITLE = 97702;
-constexpr const wchar_t* SCALED_OPEN  = L"<c=#8fff8f>";
-constexpr const wchar_t* SCALED_CLOSE = L"</c>";
+constexpr const wchar_t* SCALED_COLOUR = L"#8fff8f";
 constexpr size_t         VALUE_ROOM   = 64;
 // The quarter fractions by quarters mod 4 (none for whole units).
 constexpr wchar_t FRACTION_WCHAR_LUT[4] = {0, 0x00BC, 0x00BD, 0x00BE};
@@ -80,9 +79,7 @@ CodedString GmSkFormatValueRange(std::wstring* buffer, int32_t rank0, int32_t ra
         buffer->assign(number);
         return buffer->c_str();
     }
-    const std::wstring open(ConstTextLiteral(SCALED_OPEN));
-    const std::wstring opened(TextAppendCoded(open.c_str(), number));
-    buffer->assign(TextAppendCoded(opened.c_str(), ConstTextLiteral(SCALED_CLOSE)));
+    buffer->assign(ConstTextInColour(SCALED_COLOUR, number));
     return buffer->c_str();
 }
 

@@ -598,11 +598,14 @@ public:
             dir = {cosf(a), sinf(a)};
             ahead = 600;
         }
+        // Before the first pose there is no eye to turn from and no yaw to
+        // turn: the solver starts from the facing, and the turn waits.
         const MathVec3& eye = s->m_eye.current;
-        float wantedYaw = atan2f(c1.y + ahead * dir.y - eye.y, c1.x + ahead * dir.x - eye.x);
+        const bool      posed = std::isfinite(eye.x) && std::isfinite(eye.y) && std::isfinite(s->m_targetAngle);
+        float wantedYaw = posed ? atan2f(c1.y + ahead * dir.y - eye.y, c1.x + ahead * dir.x - eye.x) : 0.0f;
         float px = m_point.current.x - c1.x, py = m_point.current.y - c1.y, pz = m_point.current.z - c1.z;
         float wanted = px * px + py * py + pz * pz <= 2000.0f * 2000.0f ? 500.0f : 2250.0f;
-        float e = std::isfinite(wantedYaw) ? GmCamWrapPi(wantedYaw - s->m_targetAngle) : 0.0f;
+        float e = posed && std::isfinite(wantedYaw) ? GmCamWrapPi(wantedYaw - s->m_targetAngle) : 0.0f;
         m_turnSpeed = fabsf(e) > 0.19634955f ? std::min(m_turnSpeed + dt, 2.0f) : std::max(m_turnSpeed - dt, 0.0f);
         float ramp = s->m_sinceMouse >= 7.0f ? 1.0f : std::max(s->m_sinceMouse - 2.0f, 0.0f) * 0.2f;
         s->m_targetAngle = GmCamWrapPi(s->m_targetAngle + std::min(dt * m_turnSpeed * ramp, 1.0f) * e);

@@ -31,7 +31,6 @@ constexpr float    TOGGLE_ART_SIDE = 64, TOGGLE_IMAGE_HEIGHT = 16, TOGGLE_DROP =
 constexpr float    TOGGLE_WIDTH = 64, TOGGLE_HEIGHT = 12;
 
 std::wstring Copy(CodedString text) { return text ? std::wstring(text) : std::wstring(); }
-std::wstring Join(const std::wstring& a, const std::wstring& b) { return Copy(TextAppendCoded(a.c_str(), b.c_str())); }
 
 // --- Attribute panel -----------------------------------------------------------------------
 
@@ -267,8 +266,7 @@ std::wstring GmDeckDescText(uint32_t skill, uint32_t agent, bool chapterFive) {
     std::wstring row;
     if (skill) {
         const ConstSkillData* data = ConstSkillGetData(skill);
-        std::wstring          name = Join(Join(ConstTextLiteral(L"<c=@Label>"), Copy(TextEncodeId(data->nameText))),
-                                          ConstTextLiteral(L"</c>"));
+        const std::wstring    name = ConstTextInColour(L"@Label", TextEncodeId(data->nameText));
         std::wstring description = Copy(agent ? GmSkDescriptionAtLevel(skill, GmSkGetAttributeLevel(skill, agent))
                                               : GmSkDescriptionDefault(skill));
         row = Copy(TextEncode(GM_DECK_TEXT_DESC_SKILL, {TextParam(TEXT_PARAM_CODED1, name.c_str()),
@@ -276,7 +274,7 @@ std::wstring GmDeckDescText(uint32_t skill, uint32_t agent, bool chapterFive) {
     } else {
         row = Copy(TextEncodeId(chapterFive ? GM_DECK_TEXT_DESC_EMPTY_CHAPTER5 : GM_DECK_TEXT_DESC_EMPTY));
     }
-    return Join(Join(ConstTextLiteral(L"<c=#B0B0B0>"), row), ConstTextLiteral(L"</c>"));
+    return ConstTextInColour(L"#B0B0B0", row.c_str());
 }
 
 uint32_t GmDeckToggleImage(bool hovered, bool checked) { return 3 - (hovered ? 0 : 1) - (checked ? 0 : 2); }

@@ -4,6 +4,7 @@
 #include "CharTestSupport.h"
 
 #include "sk/ui/msg/UiMsg.h"
+#include "tests/support/GcHostile.h"
 
 using namespace CharClient;
 
@@ -190,3 +191,29 @@ TEST_F(CharFixture, AnOfferByAShortRowReadsZerosPastItsWords) {
 }
 
 }  // namespace
+
+// A player's record (89) names its guild in the word after the level: the
+// record keeps the word as it came, and every record bound to an agent tells
+// the agent view the guild index (the low 16 bits) beside the professions.
+TEST_F(CharFixture, APlayersRecordTellsTheAgentViewItsGuild) {
+    auto record = [](uint32_t player, uint32_t agent, uint32_t guild) {
+        return CGcRecord(89).U32(player).U32(agent).U32(3u << 20).U32(20).U32(guild).U32(0x800).Str(L"p", 32);
+    };
+    auto guilds = [this] {
+        std::vector<std::vector<uint32_t>> out;
+        for (const CharTestView& v : ViewsOf(CHAR_AV_SET_GUILD))
+            out.push_back(v.args);
+        return out;
+    };
+    for (const CGcRecord& r : {record(2, 60, 0x00070029), record(2, 60, 0x0007002A), record(4, 0, 41),
+                               record(5, 61, 0)})
+        ASSERT_EQ(1u, GcHostileFeed(r.Bytes()).handled);
+    EXPECT_EQ((std::vector<std::vector<uint32_t>>{{60, 0x29}, {60, 0x2A}, {61, 0}}), guilds())
+        << "bound, changed, cleared; a record without an agent tells nothing";
+    EXPECT_EQ(0x0007002Au, CharCliPlayerGetRecord(2)->word0);
+    EXPECT_EQ(41u, CharCliPlayerGetRecord(4)->word0);
+    EXPECT_EQ(0u, CharCliPlayerGetRecord(2)->flags);
+    EXPECT_EQ(0x808u, CharCliPlayerGetRecord(2)->classFlags);
+    EXPECT_EQ(3u, CharCliPlayerGetRecord(2)->professionPrimary);
+    ASSERT_EQ(3u, ViewsOf(CHAR_AV_SET_PROFESSIONS).size());
+}

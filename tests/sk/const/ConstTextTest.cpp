@@ -80,6 +80,22 @@ protected:
     }
 };
 
+TEST_F(ConstTextCoded, LiteralsAndTextsInColour) {
+    // A literal of no text is the empty literal, not a fault.
+    EXPECT_EQ(std::wstring(ConstTextLiteral(L"")), std::wstring(ConstTextLiteral(nullptr)));
+    EXPECT_EQ(std::wstring(TextEncode(CONST_TEXT_LITERAL, {{TEXT_PARAM_STR1, L"<c=@Warning>"}})),
+              std::wstring(ConstTextLiteral(L"<c=@Warning>")));
+    // A text in colour: the tag's literal, the text, the closing literal, as
+    // one coded text.
+    const std::wstring inner = TextEncodeId(5);
+    std::wstring       expect = TextEncode(CONST_TEXT_LITERAL, {{TEXT_PARAM_STR1, L"<c=#B0B0B0>"}});
+    expect = TextAppendCoded(expect.c_str(), inner.c_str());
+    expect = TextAppendCoded(expect.c_str(), TextEncode(CONST_TEXT_LITERAL, {{TEXT_PARAM_STR1, L"</c>"}}));
+    const std::wstring coloured = ConstTextInColour(L"#B0B0B0", inner.c_str());
+    EXPECT_EQ(expect, coloured);
+    EXPECT_EQ(1u, TextValidateCoded(coloured.c_str()));
+}
+
 TEST_F(ConstTextCoded, ClockTimesFromHourAndMinute) {
     // 0:05 in its forms: the clock text (or the AM/PM one) with hour, minutes and AM/PM.
     struct {

@@ -90,8 +90,4 @@ TEST_F(ConstTime, DatesAreLiteralYearMonthDay) {
         midday.minute = midday.second = 0;
         EXPECT_EQ(expect, std::wstring(ConstTimeFormatDate(OsTimeFromDesc(&midday), CONST_DATE_LOCAL))) << c.text;
     }
-    // A literal of no text is the empty literal, not a fault.
-    EXPECT_EQ(std::wstring(ConstTextLiteral(L"")), std::wstring(ConstTextLiteral(nullptr)));
-    EXPECT_EQ(std::wstring(TextEncode(CONST_TEXT_LITERAL, {{TEXT_PARAM_STR1, L"<c=@Warning>"}})),
-              std::wstring(ConstTextLiteral(L"<c=@Warning>")));
 }

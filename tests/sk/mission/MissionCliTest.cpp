@@ -7,6 +7,7 @@
 #include "GcLoopbackBattle.h"
 #include "GcLoopbackScore.h"
 #include "GcLoopbackObserve.h"
+#include "GcLoopbackObserverMatch.h"
 #include "GcLoopbackServer.h"
 #include "GcLoopbackTeams.h"
 #include "tests/sk/char/CharTestSupport.h"
@@ -16,6 +17,7 @@
 #include "sk/const/Const.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/mission/MissionCli.h"
+#include "sk/party/cli/PartyCli.h"
 #include "sk/const/ConstText.h"
 #include "engine/text/Text.h"
 #include "sk/ui/game/GmWalk.h"
@@ -504,6 +506,80 @@ TEST_F(MissionLoopback, TheMatchScriptPlaysARatedArenaWithTwoTeams) {
               }),
               (std::vector<uint32_t>{1, 2}));
     EXPECT_EQ(OnGame<uint32_t>([] { return MissionCliTeamPartyGetRating(MissionCliTeamGetParty(2, 0)); }), 1480u);
+}
+
+// The rankings the character client broadcasts, their tokens copied (the
+// record points into the client's own list).
+struct Ranking {
+    uint32_t        count;
+    const uint32_t* tokens;
+};
+static std::vector<std::vector<uint32_t>> s_rankings;
+static void (*s_broadcastBeforeRanking)(uint32_t, void*) = nullptr;
+static void RecordRanking(uint32_t msgId, void* param) {
+    if (msgId == UI_MSG_OBSERVER_TEAMS_RANKED && param) {
+        const Ranking* ranking = (const Ranking*)param;
+        s_rankings.emplace_back(ranking->tokens, ranking->tokens + ranking->count);
+    }
+    s_broadcastBeforeRanking(msgId, param);
+}
+
+// The loopback server's observed match (--observe): the player joins as an
+// observer; the two teams' players arrive in their teams' parties with their
+// characters, and watching the first team's first player ranks both teams,
+// the watched one first. The engine's agents are the test's world here: the
+// agent rows are applied to it.
+TEST_F(MissionLoopback, TheObservedMatchRanksBothTeamsWhosePartiesHoldTheirPlayers) {
+    const GcLoopbackWorld world;
+    m_server.script = GcLoopbackObserveScript(world);
+    s_rankings.clear();
+    s_broadcastBeforeRanking = m_session.broadcast;
+    m_session.broadcast = RecordRanking;
+    Play();
+    EXPECT_TRUE(OnGame<bool>([] { return MissionCliIsObserving(); }));
+    for (const CGcRecord& row : GcLoopbackObservedPlayerRows(world)) {
+        const std::string b = row.Bytes();
+        auto word = [&](uint32_t at) {
+            uint32_t v;
+            memcpy(&v, b.data() + at, 4);
+            return v;
+        };
+        if (word(0) == AGENT_MSG_CREATE) {
+            float xy[2];
+            memcpy(xy, b.data() + 20, 8);
+            m_game->Run([&] { CreateChar(word(4), word(8), {xy[0], xy[1], 0, 0}); });
+        } else if (word(0) == AGENT_MSG_SET_TEAM) {
+            m_game->Run([&] { CharTest().agents[word(4)].team = word(8); });
+        } else {
+            Send(row);
+        }
+    }
+    ASSERT_TRUE(Sync());
+    const std::vector<std::vector<uint32_t>> rankings = OnGame<std::vector<std::vector<uint32_t>>>([] { return s_rankings; });
+    ASSERT_FALSE(rankings.empty()) << "watching a player ranks the teams";
+    EXPECT_EQ((std::vector<uint32_t>{1, 2}), rankings.back());
+    EXPECT_EQ(40u, OnGame<uint32_t>([] { return CharCliObserverGetAgent(); }));
+    for (const GcLoopbackObservedTeam& team : GcLoopbackObservedTeams()) {
+        const uint32_t party = OnGame<uint32_t>([&] { return MissionCliTeamGetParty(team.team, 0); });
+        EXPECT_EQ(team.party, party);
+        std::vector<uint32_t> want, held(8);
+        for (const GcLoopbackObservedPlayer& p : team.players)
+            want.push_back(p.playerId);
+        held.resize(OnGame<uint32_t>([&] { return PartyCliGetPlayers(party, held.data(), 8); }));
+        EXPECT_EQ(want, held) << "team " << team.team;
+        for (const GcLoopbackObservedPlayer& p : team.players) {
+            EXPECT_EQ(std::wstring(p.name), OnGame<std::wstring>([&] {
+                          const wchar_t* name = PartyCliGetPlayerName(party, p.playerId);
+                          return std::wstring(name ? name : L"");
+                      }));
+            EXPECT_EQ(p.agent, OnGame<uint32_t>([&] { return CharCliPlayerGetAgent(p.playerId); }));
+            EXPECT_EQ(p.profession, OnGame<uint32_t>([&] {
+                          const CharacterData* c = CharCliPlayerGetRecord(p.playerId);
+                          return c ? c->professionPrimary : 99u;
+                      }));
+        }
+    }
+    m_session.broadcast = s_broadcastBeforeRanking;
 }
 
 TEST_F(MissionLoopback, AMoveAndASkillUseArriveWithExactFields) {

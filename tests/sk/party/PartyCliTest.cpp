@@ -69,6 +69,48 @@ TEST_F(PartyCliTest, MessagesKeepTheOwnPartysPlayersAndTellOfChanges) {
     EXPECT_EQ(0u, PartyCliGetPlayers(0, ids, 4)) << "the own party 6 is gone";
 }
 
+// What an observer's displays hear: a party other than the own one that
+// gains its first player or loses its last is told as changed; the first
+// such party also makes the observed parties ready, once.
+std::vector<std::vector<uint32_t>> s_observed;
+void TellObserved(uint32_t msgId, void* param) {
+    if (msgId == UI_MSG_OBSERVED_PARTIES_CHANGED)
+        s_observed.push_back({msgId, param ? *(const uint32_t*)param : 0u});
+    else if (msgId == UI_MSG_PARTY_OBSERVE_READY)
+        s_observed.push_back({msgId});
+}
+
+TEST_F(PartyCliTest, OtherPartiesComingAndGoingAreToldAndTheFirstMakesThemReady) {
+    using Told = std::vector<std::vector<uint32_t>>;
+    const uint32_t CHANGED = UI_MSG_OBSERVED_PARTIES_CHANGED, READY = UI_MSG_PARTY_OBSERVE_READY;
+    PartyCliSetBroadcastProc(TellObserved);
+    s_observed.clear();
+    const struct {
+        CGcRecord record;
+        Told      told;
+    } steps[] = {
+        {Own(5), {}},
+        {Join(5, 2, L"Kestrel"), {}},                     // the own party's
+        {Join(6, 11, L"Thorn Vale"), {{CHANGED, 6}, {READY}}},
+        {Join(6, 12, L"Ember Hale"), {}},                 // not its first
+        {Join(8, 21, L"Wren Ashby"), {{CHANGED, 8}}},     // ready once
+        {Leave(6, 11), {}},
+        {Leave(6, 12), {{CHANGED, 6}}},                   // its last
+        {CGcRecord(454).U32(8), {{CHANGED, 8}}},
+        {Leave(5, 2), {}},
+    };
+    uint32_t n = 0;
+    for (const auto& step : steps) {
+        s_observed.clear();
+        Send(step.record);
+        EXPECT_EQ(step.told, s_observed) << "step " << n++;
+    }
+    EXPECT_TRUE(PartyCliIsObserveReady());
+    PartyCliReset();
+    EXPECT_FALSE(PartyCliIsObserveReady()) << "a new map starts over";
+    PartyCliSetBroadcastProc(nullptr);
+}
+
 TEST_F(PartyCliTest, BadNamesAndTooManyPlayersAreDropped) {
     Send(Own(5));
     s_changes = 0;

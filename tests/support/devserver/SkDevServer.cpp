@@ -17,7 +17,8 @@
 // (tests/support/GcLoopbackTemplates.h).
 // With --guild the player leads a guild of six in an alliance of three, with
 // a message of the day, history and two invitations
-// (tests/support/GcLoopbackGuild.h).
+// (tests/support/GcLoopbackGuild.h); the player's character wears the
+// guild's cape (its record names the guild) and Kestrel's is of the allied guild.
 // Kestrel trades: a trade request with Kestrel's character opens the trade
 // with Kestrel's offer (an item and 250 gold), and with --trade-invite Kestrel
 // asks first (tests/support/GcLoopbackTrade.h).
@@ -50,6 +51,8 @@
 // and their battles besides the outpost's, the player entered in the second,
 // and an instance's four parties whenever the tournament window asks. In
 // every mode the list of games to observe holds three (GcLoopbackObserve.h).
+// With --observe the player joins --match's arena as its observer, with two
+// teams of players to watch (GcLoopbackObserverMatch.h).
 // Both serve one client at a time, again
 // and again, until the program is ended. A line "close game" on the standard
 // input closes the game connection being served, as a server that goes down
@@ -95,6 +98,7 @@
 #include "GcLoopbackBlurbs.h"
 #include "GcLoopbackBattle.h"
 #include "GcLoopbackObserve.h"
+#include "GcLoopbackObserverMatch.h"
 #include "GcLoopbackCapture.h"
 #include "GcLoopbackCinematic.h"
 #include "GcLoopbackCommanders.h"
@@ -203,6 +207,9 @@ constexpr uint32_t OUTPOST_MISSION = 13;
 // status line's countdown, and a score sample comes every 2 s
 // (GcLoopbackScore.h).
 bool s_match = false;
+// --observe: the same match, which the player joins as an observer of its
+// two teams' players (GcLoopbackObserverMatch.h).
+bool s_observe = false;
 
 // The next game is a character-creation game (its travel asked for one).
 std::atomic<bool> s_creationGame{false};
@@ -437,8 +444,10 @@ void StartAgents(CGcTestServer& server, CGcTestAgentLoop& loop, const GcLoopback
         server.Send(r);
     for (const CGcRecord& r : GcLoopbackRecordScript(world))
         server.Send(r);
+    // With the guild, Kestrel belongs to the allied guild.
     for (const OtherPlayer& o : s_others) {
-        server.Send(GcLoopbackOtherPlayer(o.playerId, o.agent, o.name));
+        uint32_t guild = s_guild && o.playerId == s_others[0].playerId ? GC_LOOPBACK_GUILD_ALLY : 0;
+        server.Send(GcLoopbackOtherPlayer(o.playerId, o.agent, o.name, guild));
         server.Send(GcTestAgentCreate(o.agent, SK_AGENTDEF_CHAR, world.startX + o.dx, world.startY + o.dy,
                                       CHAR_CLASS_PLAYER_BASE + o.playerId));
     }
@@ -451,6 +460,11 @@ void StartAgents(CGcTestServer& server, CGcTestAgentLoop& loop, const GcLoopback
         for (const CGcRecord& r : GcLoopbackOutpostHenchmenScript(world.startX, world.startY,
                                                                   CHAR_CLASS_MONSTER_BASE + WALKER_MONSTER))
             server.Send(r);
+    }
+    if (s_observe) {
+        for (const CGcRecord& r : GcLoopbackObservedPlayerRows(world))
+            server.Send(r);
+        Print("game: observe: two teams of players, the first team's first player watched");
     }
     if (world.mapKind == 0 && world.mission == GC_LOOPBACK_BATTLE_OUTPOST_MISSION) {
         for (const CGcRecord& r : GcLoopbackBattleOutpostScript())
@@ -701,7 +715,7 @@ void ServeGames(CGcLoopbackGameServer& game) {
                 if (!fight[fightNext].note.empty())
                     Print(("game: " + fight[fightNext].note).c_str());
             }
-            if (s_match) {
+            if (s_match || s_observe) {
                 std::string note;
                 for (const CGcRecord& row : matchScores.Step(sinceJoin, &note))
                     game.Server().Send(row);
@@ -792,6 +806,8 @@ void ServeGames(CGcLoopbackGameServer& game) {
                     Print(("game: " + note).c_str());
                 if (std::string note = s_guild ? guild.Hear(game.Server(), r) : std::string(); !note.empty())
                     Print(("game: " + note).c_str());
+                if (s_guild && r.code == 194)   // the guild left: the character's record names none
+                    game.Server().Send(GcLoopbackOwnPlayer(world, 0));
                 if (std::string note = cinematic.Hear(game.Server(), r, sinceJoin); !note.empty())
                     Print(("game: " + note).c_str());
                 if (std::string note = capture.Hear(game.Server(), r); !note.empty())
@@ -955,7 +971,7 @@ int main(int argc, char** argv) {
         else if (!strcmp(argv[i], "--trade-invite"))
             s_tradeInvite = true;
         else if (!strcmp(argv[i], "--guild"))
-            s_guild = true;
+            s_guild = true, s_world.guild = GC_LOOPBACK_GUILD;
         else if (!strcmp(argv[i], "--progress-clock"))
             s_progressClock = true;
         else if (!strcmp(argv[i], "--merchant-only"))
@@ -964,6 +980,8 @@ int main(int argc, char** argv) {
             s_registrarOnly = true;
         else if (!strcmp(argv[i], "--match"))
             s_match = true;
+        else if (!strcmp(argv[i], "--observe"))
+            s_observe = true;
     }
     std::map<uint32_t, std::string> files;
     if (!FileServerFiles(programFileId, programImage, &files)) {
@@ -992,7 +1010,9 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<CGcLoopbackGameServer> game = BindGameServer(gamePort);
     if (game)
-        game->script = s_match ? GcLoopbackMatchScript(s_world) : GcLoopbackDefaultScript(s_world);
+        game->script = s_observe ? GcLoopbackObserveScript(s_world)
+                     : s_match   ? GcLoopbackMatchScript(s_world)
+                                 : GcLoopbackDefaultScript(s_world);
     if (!game) {
         fprintf(stderr, "game server: %s-%s:%u are all taken\n", DevHostText(DEV_GAME_HOST_FIRST).c_str(),
                 DevHostText(DEV_GAME_HOST_FIRST + DEV_GAME_HOSTS - 1).c_str(), gamePort);

@@ -10,6 +10,7 @@
 #include "engine/text/Text.h"
 #include "sk/char/CharCliModules.h"
 #include "sk/mission/MissionCli.h"
+#include "sk/party/cli/PartyCli.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/controls/UiCtlDlg.h"
 #include "sk/ui/controls/UiCtlMission.h"
@@ -362,6 +363,9 @@ public:
     void OnCreate(void*) override {
         FrameSetMouseFlags(m_frameId, 0, 0xFFFFFFFF);
         FrameRegisterMsg(m_frameId, UI_MSG_PARTY_OBSERVE_READY);
+        // The teams' parties may have come before the display.
+        if (PartyCliIsObserveReady())
+            CreateStrip(m_frameId);
     }
     // The display's centre against the screen's: below the middle keeps
     // the strip at the low edge, left of it at the left edge.
@@ -390,14 +394,19 @@ public:
     }
     static bool ClassMsg(CUiCtl* ctl, const FrameMsgHdr* hdr, void*, void*, uint32_t*) {
         CPtObservedHud* self = static_cast<CPtObservedHud*>(ctl);
-        if (hdr->msgId == UI_MSG_PARTY_OBSERVE_READY && !FrameGetChild(self->m_frameId, 0)) {
-            const uint32_t strip = FrameCreate(self->m_frameId, 0x300, 0, PtObservedStripProc, nullptr, nullptr);
-            FrameSubclass(strip, UiCtlBorderProc, 36);
-        }
+        if (hdr->msgId == UI_MSG_PARTY_OBSERVE_READY)
+            CreateStrip(self->m_frameId);
         return false;
     }
 
 private:
+    static void CreateStrip(uint32_t hud) {
+        if (FrameGetChild(hud, 0))
+            return;
+        const uint32_t strip = FrameCreate(hud, 0x300, 0, PtObservedStripProc, nullptr, nullptr);
+        FrameSubclass(strip, UiCtlBorderProc, 36);
+    }
+
     bool m_vertical = false, m_horizontal = false;
 };
 

@@ -5,7 +5,9 @@
 // on the current team. The observed parties display (the game view's child
 // 88, "ObservedPartiesHud") keeps a strip of the rosters of the teams the
 // character client ranks most worth watching, one per 220 units of width,
-// unchanged while the mouse is over it. Game thread.
+// unchanged while the mouse is over it; the strip is made once the party
+// client holds a team's party (UI_MSG_PARTY_OBSERVE_READY, or at once when
+// PartyCliIsObserveReady already holds). Game thread.
 #pragma once
 #include "engine/frame/Frame.h"
 

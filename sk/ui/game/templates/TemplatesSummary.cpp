@@ -572,11 +572,7 @@ uint32_t TemplatesSummaryReadErrorText(uint32_t error) {
     }
 }
 
-CodedString TemplatesWarningText(CodedString text) {
-    CodedString open  = ConstTextLiteral(L"<c=@Warning>");
-    CodedString close = ConstTextLiteral(L"</c>");
-    return TextAppendCoded(TextAppendCoded(open, text), close);
-}
+CodedString TemplatesWarningText(CodedString text) { return ConstTextInColour(L"@Warning", text); }
 
 uint32_t TemplatesSummaryProc(const FrameMsgHdr* hdr, void* param, void* result) {
     return UiCtlInstanceProc<Summary>(hdr, param, result);

@@ -529,7 +529,7 @@ private:
             RefreshAccept();
             return;
         }
-        CharCliGuildTabard(m_cost, &m_tabard.backgroundColor);
+        CharCliGuildTabard(m_cost, m_tabard);
         FrameEnable(Child(VN_TABARD_CHILD_ACCEPT), 0);
         m_pending.Set();
     }

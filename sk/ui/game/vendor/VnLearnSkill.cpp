@@ -11,6 +11,7 @@
 #include "sk/char/CharCli.h"
 #include "sk/const/Const.h"
 #include "sk/const/ConstChar.h"
+#include "sk/const/ConstText.h"
 #include "sk/item/cli/ItemCli.h"
 #include "sk/mission/MissionCli.h"
 #include "sk/ui/controls/GmCtlSkList.h"
@@ -28,7 +29,6 @@ constexpr uint32_t TEXT_CANCEL        = 967;
 constexpr uint32_t TEXT_COST          = 1047;
 constexpr uint32_t TEXT_SKILL_POINTS  = 2507;
 constexpr uint32_t TEXT_SEPARATOR     = 9;
-constexpr uint32_t TEXT_LITERAL       = 8;
 constexpr uint32_t TEXT_TITLE_TWO     = 58900;
 constexpr uint32_t TEXT_TITLE_ONE     = 58901;
 constexpr uint32_t SOUND_LEARNED      = 144759;
@@ -43,12 +43,7 @@ constexpr uint32_t LIST_REFRESH_FLAGS = (uint32_t)-3;
 constexpr uint32_t COST_LINE          = 20;
 constexpr FrameSize PAGE_SIZE         = {360, 420};
 
-CodedString Warning(CodedString part, bool warn) {
-    if (!warn)
-        return part;
-    CodedString open = TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, L"<c=@Warning>")});
-    return TextAppendCoded(TextAppendCoded(open, part), TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, L"</c>")}));
-}
+CodedString Warning(CodedString part, bool warn) { return warn ? ConstTextInColour(L"@Warning", part) : part; }
 
 uint32_t Learned() {
     const uint32_t total = CharCliStatGet(VN_STAT_SKILL_TOTAL), free = CharCliStatGet(VN_STAT_SKILL_POINTS);

@@ -7,6 +7,7 @@
 #include "engine/controls/CtlTextMl.h"
 #include "sk/char/CharCli.h"
 #include "sk/const/Const.h"
+#include "sk/const/ConstText.h"
 #include "sk/ui/controls/UiCtl.h"
 #include "sk/ui/msg/UiMsg.h"
 #include "sk/ui/shared/UiAccountFeature.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr uint32_t TEXT_NONE          = 3;
-constexpr uint32_t TEXT_LITERAL       = 8;
 constexpr uint32_t TEXT_NO_NAME       = 100298;
 constexpr uint32_t TEXT_BALANCE       = 1070;
 constexpr uint32_t TEXT_ITEM_FREE     = 1074;
@@ -90,11 +90,8 @@ CodedString VnAccountFeaturesText(uint32_t highlightKind) {
             continue;
         CodedString item = TextEncode(TEXT_SUMMARY_ITEM, {TextParam(TEXT_PARAM_NUM1, count),
                                                           TextParam(TEXT_PARAM_CODED1, TypeName(type))});
-        if (type == highlighted) {
-            CodedString open = TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, L"<c=@Quest>")});
-            item = TextAppendCoded(TextAppendCoded(open, item),
-                                   TextEncode(TEXT_LITERAL, {TextParam(TEXT_PARAM_STR1, L"</c>")}));
-        }
+        if (type == highlighted)
+            item = ConstTextInColour(L"@Quest", item);
         items.emplace_back(item);
     }
     std::wstring list;

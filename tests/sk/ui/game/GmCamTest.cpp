@@ -350,3 +350,22 @@ TEST_F(GmCamTest, AFreshCameraFramesTheAgentFromAboveAndBehind) {
     GmCamReset();
     EXPECT_FLOAT_EQ(chosen, state.m_persistentDistance);
 }
+
+// An observer's first camera, from a fresh reset with no pose yet, frames
+// the watched agent with a finite eye (the action observer's turn toward
+// the action once turned an unset yaw into NaN, and the view with it).
+TEST_F(GmCamTest, AnObserversFirstCameraFramesTheWatchedAgent) {
+    for (uint32_t mode : {GM_CAM_MODE_OBSERVER, GM_CAM_MODE_ACTION_OBSERVER}) {
+        GmCamReset();
+        S().m_targetAngle = GM_CAM_UNSET;   // as at the start of the session
+        s_fake.position = {-60, 280, 0};
+        GmCamSetModeRequest(mode, 1);
+        GmCamSetAgent(AGENT);
+        Settle(2.0f);
+        EXPECT_TRUE(std::isfinite(eye.x) && std::isfinite(eye.y) && std::isfinite(eye.z)) << "mode " << mode;
+        EXPECT_TRUE(std::isfinite(S().m_targetAngle)) << "mode " << mode;
+        EXPECT_NEAR(-60.0f, look.x, 1.0f) << "mode " << mode;
+        EXPECT_NEAR(280.0f, look.y, 1.0f) << "mode " << mode;
+        EXPECT_GT(Distance(), 100.0f) << "mode " << mode;
+    }
+}

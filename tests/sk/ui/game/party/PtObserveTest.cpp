@@ -151,4 +151,16 @@ TEST_F(PtObserveTest, TheStripShowsOneRosterPerSlotAndHoldsStillUnderTheMouse) {
     EXPECT_FALSE(FrameIsShown(strip));
 }
 
+// The display of observed parties makes its strip when the party client
+// holds a team's party; one made after that makes it at once.
+TEST_F(PtObserveTest, TheObservedDisplayMakesItsStripOnceATeamsPartyArrives) {
+    const uint32_t early = FrameCreate(m_parent, 0, 5, PtObservedHudProc, nullptr, nullptr);
+    EXPECT_EQ(0u, FrameGetChild(early, 0)) << "no team's party yet";
+    const CGcRecord player = CGcRecord(452).U32(RED_A).U32(11).Str(L"Thorn Vale", 20).U32(0).U32(0);
+    PartyCliDispatch(player.Bytes().data(), nullptr);
+    EXPECT_NE(0u, FrameGetChild(early, 0));
+    const uint32_t late = FrameCreate(m_parent, 0, 6, PtObservedHudProc, nullptr, nullptr);
+    EXPECT_NE(0u, FrameGetChild(late, 0)) << "made after the party came";
+}
+
 }  // namespace

@@ -621,6 +621,9 @@ TEST_F(VnGuildTabardTest, TheGuildsDesignOpensAndOnlyAChangedOneCanBeBought) {
     const std::vector<GcTestRecord> sent = m_char->SentOf(62);
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ(COST, sent[0].U32(4));
+    const uint32_t words[7] = {0x2a, 0x8c, 0xf7, 0, 31, 40, 3};
+    for (uint32_t k = 0; k < 7; ++k)
+        EXPECT_EQ(words[k], sent[0].U32(8 + 4 * k)) << "word " << k << " of the design";
     EXPECT_FALSE(Accept()) << "pending";
 
     Broadcast(UI_MSG_CHAR_TRANSACTION_FAILED, {CHAR_TRANSACTION_GUILD_ADD_SERVICE, 3});
