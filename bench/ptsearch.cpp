@@ -21,9 +21,9 @@
 // Both must show the same listings in the same order per category after
 // every step. Figures are ms per step (the best of several runs) and the ratio
 // product / reference; goals: each ratio at most 3 and each product step
-// within 16 ms. A step's messages and its frame pass are printed apart:
-// most of the messages' time is the category lists arranging all their
-// items again after each single add, move, show or delete.
+// within 16 ms. A step's messages and its frame pass are printed apart; the
+// category lists arrange their items once in the frame pass, not after each
+// single add, move, show or delete.
 //
 // Usage: bench_ptsearch [runs]
 #include "base/rtl/File.h"

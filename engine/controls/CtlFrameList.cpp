@@ -59,18 +59,19 @@ void Arrange(const FrameMsgHdr* hdr, CtlFrameList* list, const FrameSizeMsg* siz
     }
 }
 
-// The size message comes only when the list's size changes: a change of the
-// items is arranged here, in the size of the last layout.
+// A change of the items is arranged by the size message of the next layout
+// pass, in the list's size then.
 void Relayout(const FrameMsgHdr* hdr, CtlFrameList* list) {
     FrameInvalidatePosition(hdr->frameId);
     if (list->holds) {
         list->held = true;
         return;
     }
-    FrameRect    content = FrameGetContentRect(hdr->frameId);
-    FrameSizeMsg size = {content.right - content.left, content.top - content.bottom, {}};
-    if (size.contentWidth > 0 || size.contentHeight > 0)
-        Arrange(hdr, list, &size);
+    // Items are placed only by the layout pass: the arrangement waits for it
+    // too, so that any number of changes before it is arranged once.
+    FrameRect content = FrameGetContentRect(hdr->frameId);
+    if (content.right > content.left || content.top > content.bottom)
+        FrameInvalidateArrangement(hdr->frameId);
 }
 
 void Measure(const FrameMsgHdr* hdr, CtlFrameList* list, FrameMeasureMsg* measure) {

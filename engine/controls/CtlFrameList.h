@@ -116,7 +116,8 @@ void     CtlFrameListResortItem(uint32_t frameId, uint32_t code);
 void     CtlFrameListSetArrangeFunc(uint32_t frameId, CtlFrameListArrangeFunc func);
 void     CtlFrameListSetMeasureFunc(uint32_t frameId, CtlFrameListMeasureFunc func);
 void     CtlFrameListClearSelection(uint32_t frameId);
-// While held, changes of the items (adds, deletes, moves, shows) are not
-// arranged at once but by the next layout pass or the release of the last
-// hold, in one go. For passes over many items.
+// Changes of the items (adds, deletes, moves, shows) are arranged by the next
+// layout pass, in one go. While held, not even by that pass (unless the list's
+// size changes) but after the release of the last hold. For passes over many
+// items.
 void     CtlFrameListHoldLayout(uint32_t frameId, bool hold);

@@ -480,6 +480,8 @@ void FrameInvalidateSize(uint32_t frameId) { InvalidateSize(FrameOf(frameId)); }
 
 void FrameInvalidatePosition(uint32_t frameId) { FrameRectMarkDirty(FrameOf(frameId), false); }
 
+void FrameInvalidateArrangement(uint32_t frameId) { FrameRectMarkDirty(FrameOf(frameId), true); }
+
 // The device's viewport only cuts what is drawn (a scissor over the whole
 // target): a 3D view of a frame that does not fill the screen is mapped from
 // clip space onto the frame's own rectangle of the target, so that the view

@@ -443,6 +443,9 @@ void FrameSetDefaultSize(uint32_t frameId, int32_t width, int32_t height);
 void FrameSetContentOffset(uint32_t frameId, FramePoint offset);
 void FrameInvalidateSize(uint32_t frameId);
 void FrameInvalidatePosition(uint32_t frameId);
+// The next layout pass sends the frame its size message even when its size
+// stays: one arrangement of its children for any number of changes.
+void FrameInvalidateArrangement(uint32_t frameId);
 void FrameSetProjection(uint32_t frameId, float fov, float zFar, uint32_t kind);
 // Loads the projection with the mapping of clip space onto the frame's clip
 // rectangle of the target (identity for a frame that fills the screen): a

@@ -133,6 +133,46 @@ TEST_F(CtlFrameListTest, AHeldListEndsArrangedAsItemByItem) {
     EXPECT_EQ(90.0f, Top(CtlFrameListGetItemFrameId(list, 3)));
 }
 
+// Stacks the items 10 high from the top, counting its calls.
+uint32_t s_arrangements = 0;
+void CountingArrange(const uint32_t* items, uint32_t count, const FrameSizeMsg* size) {
+    ++s_arrangements;
+    float top = size->contentHeight;
+    for (uint32_t i = 0; i < count; ++i) {
+        top -= 10;
+        FrameSetRect(items[i], {0, top}, {size->contentWidth, 10});
+    }
+}
+
+// Any number of adds, moves, shows and deletes before a layout pass is
+// arranged once by it, in the list's size of that pass; a pass without a
+// change arranges nothing.
+TEST_F(CtlFrameListTest, ChangesBeforeALayoutPassAreArrangedOnce) {
+    uint32_t list = List(0);
+    CtlFrameListSetArrangeFunc(list, CountingArrange);
+    FrameRectLayoutPass();
+    s_arrangements = 0;
+    for (uint32_t code = 1; code <= 300; ++code)
+        Add(list, code);
+    CtlFrameListMoveItem(list, 300, CTL_FRAMELIST_FIRST, 0);
+    CtlFrameListShowItem(list, 1, 0);
+    CtlFrameListDeleteItem(list, 2);
+    EXPECT_EQ(0u, s_arrangements);
+    FrameRectLayoutPass();
+    EXPECT_EQ(1u, s_arrangements);
+    EXPECT_EQ(100.0f, Top(CtlFrameListGetItemFrameId(list, 300)));
+    EXPECT_EQ(90.0f, Top(CtlFrameListGetItemFrameId(list, 3)));  // 1 hidden, 2 gone
+    FrameRectLayoutPass();
+    EXPECT_EQ(1u, s_arrangements);
+
+    // A change and a new size in the same pass: one arrangement, in the new size.
+    Add(list, 301);
+    FrameSetRect(list, {100, 100}, {200, 50});
+    FrameRectLayoutPass();
+    EXPECT_EQ(2u, s_arrangements);
+    EXPECT_EQ(50.0f, Top(CtlFrameListGetItemFrameId(list, 300)));
+}
+
 TEST_F(CtlFrameListTest, RelatedShownItemsOfAnAllHiddenList) {
     uint32_t list = List(0);
     Add(list, 1);
