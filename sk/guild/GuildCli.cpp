@@ -153,6 +153,12 @@ void ReadCapeBytes(Reader& r, GuildTabard* cape) {
     cape->pattern         = r.Word();
 }
 
+// Whether a cape's pattern group, pattern and emblem lie in their tables.
+bool CapeInTables(const GuildTabard& cape) {
+    return cape.patternGroup < ConstGuildGetPatternGroupCount() && cape.pattern < ConstGuildGetPatternCount() &&
+           cape.emblem < CONST_GUILD_EMBLEMS_VALID;
+}
+
 // Stores a checked guild; returns it, or null when the table is full.
 GuildCliGuild* StoreGuild(const GuildFields& f, bool* added) {
     GuildCliGuild* g = FindGuild(f.id);
@@ -188,7 +194,7 @@ bool GuildFieldsOk(const GuildFields& f) {
         return Drop("a guild of an unknown faction", f.faction);
     if (f.territory >= TERRITORIES)
         return Drop("a guild's territory", f.territory);
-    if (f.cape.patternGroup >= 9 || f.cape.pattern >= 32 || f.cape.emblem >= 172)
+    if (!CapeInTables(f.cape))
         return Drop("a guild's cape", f.id);
     return true;
 }
@@ -422,7 +428,7 @@ bool TownOk(const Town& town, const std::wstring& name, const std::wstring& tag)
         return Drop("a town's alliance without a plain name and tag", town.mission);
     if (town.faction > 1 && town.faction != GUILD_CLI_FACTION_NONE)
         return Drop("a town's faction", town.faction);
-    if (town.cape.patternGroup >= 9 || town.cape.pattern >= 32 || town.cape.emblem >= CONST_GUILD_EMBLEMS_VALID)
+    if (!CapeInTables(town.cape))
         return Drop("a town's alliance cape", town.mission);
     return true;
 }
