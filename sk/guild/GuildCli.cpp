@@ -156,7 +156,7 @@ void ReadCapeBytes(Reader& r, GuildTabard* cape) {
 // Whether a cape's pattern group, pattern and emblem lie in their tables.
 bool CapeInTables(const GuildTabard& cape) {
     return cape.patternGroup < ConstGuildGetPatternGroupCount() && cape.pattern < ConstGuildGetPatternCount() &&
-           cape.emblem < CONST_GUILD_EMBLEMS_VALID;
+           cape.emblem < ConstGuildGetValidEmblemCount();
 }
 
 // Stores a checked guild; returns it, or null when the table is full.

@@ -56,14 +56,7 @@ inline std::vector<CGcRecord> GcLoopbackObservedPlayerRows(const GcLoopbackWorld
         float dy = 80.0f;
         for (const GcLoopbackObservedPlayer& p : team.players) {
             rows.push_back(GcLoopbackPartyPlayer(team.party, p.playerId, p.name));
-            rows.push_back(CGcRecord(89)
-                               .U32(p.playerId)
-                               .U32(p.agent)
-                               .U32(p.profession << 20)
-                               .U32(20)
-                               .U32(0)
-                               .U32(0)
-                               .Str(p.name, 32));
+            rows.push_back(GcLoopbackOtherPlayer(p.playerId, p.agent, p.name, 0, p.profession));
             rows.push_back(GcTestAgentCreate(p.agent, SK_AGENTDEF_CHAR, w.startX + dx, w.startY + dy,
                                              CHAR_CLASS_PLAYER_BASE + p.playerId));
             rows.push_back(CGcRecord(AGENT_MSG_SET_TEAM).U32(p.agent).U32(team.team));

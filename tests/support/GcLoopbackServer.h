@@ -84,8 +84,17 @@ constexpr uint32_t GC_LOOPBACK_PVP_CHARACTER = 0x800;
 
 // The controlled player's character record (89): profession 1 (appearance
 // slot 3), level 20, the guild, the class flags, named "Hero".
+// 89 for another player of the map: the player's character record (level 20,
+// the profession in appearance slot 3, the guild or 0, the class flags) under
+// the name; the character itself comes with the agent of class
+// CHAR_CLASS_PLAYER_BASE + playerId.
+inline CGcRecord GcLoopbackOtherPlayer(uint32_t playerId, uint32_t agent, const wchar_t* name, uint32_t guild = 0,
+                                       uint32_t profession = 1, uint32_t classFlags = 0) {
+    return CGcRecord(89).U32(playerId).U32(agent).U32(profession << 20).U32(20).U32(guild).U32(classFlags).Str(name, 32);
+}
+
 inline CGcRecord GcLoopbackOwnPlayer(const GcLoopbackWorld& w, uint32_t guild) {
-    return CGcRecord(89).U32(w.playerId).U32(w.agent).U32(1u << 20).U32(20).U32(guild).U32(w.classFlags).Str(L"Hero", 32);
+    return GcLoopbackOtherPlayer(w.playerId, w.agent, L"Hero", guild, 1, w.classFlags);
 }
 
 // The default script: the instance (414) and map (425), the team token, the
@@ -372,12 +381,6 @@ inline CGcRecord GcLoopbackNpcLine(uint32_t agent, const wchar_t* name, const wc
 // speech bubble over the player's character).
 inline CGcRecord GcLoopbackChatFromPlayer(uint32_t channel, const wchar_t* text, uint32_t playerId) {
     return CGcRecord(492).U32(channel).Str(GcLoopbackCodedLiteral(text), 256).U32(playerId);
-}
-// 89 for another player of the map: the player's character record (profession
-// 1, level 20, the guild or 0) under the name; the character itself comes
-// with the agent of class CHAR_CLASS_PLAYER_BASE + playerId.
-inline CGcRecord GcLoopbackOtherPlayer(uint32_t playerId, uint32_t agent, const wchar_t* name, uint32_t guild = 0) {
-    return CGcRecord(89).U32(playerId).U32(agent).U32(1u << 20).U32(20).U32(guild).U32(0).Str(name, 32);
 }
 // The line of a client chat message (106), as printable ASCII.
 inline std::string GcLoopbackChatText(const GcTestRecord& r) {

@@ -21,8 +21,6 @@ constexpr uint32_t TABARD_MATERIAL_FLAGS = 992;
 constexpr uint32_t TABARD_OVERLAY_FLAGS  = 16;
 // The two-pass material: frame-buffer ops (S x Sa + D x (1 - Sa), then
 // 2 x S x D) and a stage that takes its texture's colour and alpha.
-constexpr uint32_t PASS_BLEND          = 7;
-constexpr uint32_t PASS_MODULATE_2X    = 14;
 constexpr uint32_t STAGE_TEXTURE_ARGS  = 0x3;
 constexpr uint32_t DESC_WORDS            = sizeof(TabardDesc) / 4;
 
@@ -114,7 +112,7 @@ private:
     // The cape blended over what lies below, then the overlay over the cape,
     // modulated twice; null when the device cannot draw it.
     static HGrMaterial TwoPassMaterial(HGrTexture cape, HGrTexture overlay) {
-        const uint32_t   bufferOps[2]   = {PASS_BLEND, PASS_MODULATE_2X};
+        const uint32_t   bufferOps[2]   = {GR_TEXOP_BLEND, GR_TEXOP_MODULATE_2X};
         const uint32_t   stageCounts[2] = {1, 1};
         const uint32_t   args[2]        = {STAGE_TEXTURE_ARGS, STAGE_TEXTURE_ARGS};
         const HGrTexture textures[2]    = {cape, overlay};

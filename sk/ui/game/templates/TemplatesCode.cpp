@@ -52,7 +52,7 @@ public:
             if (param)
                 self->PvpSpecReady(*(const uint32_t*)param);
         } else if (hdr->msgId == UI_MSG_PARTY_MEMBERSHIP_LOCK_CHANGED) {
-            self->UpdateButtons(self->m_valid);
+            self->UpdateButtons(self->m_codeOk);
         } else {
             return false;
         }
@@ -136,7 +136,7 @@ public:
         const FrameTextReadyMsg* ready = (const FrameTextReadyMsg*)record;
         if (ready && ready->key == NAME_DECODE_FLAGS) {
             SetEdit(TEMPLATES_CODE_CHILD_NAME, ready->text ? ready->text : L"");
-            UpdateButtons(m_valid);
+            UpdateButtons(m_codeOk);
         }
     }
 
@@ -146,6 +146,7 @@ private:
     uint32_t                 m_inventory = 0;   // whose PvP setup is awaited
     std::wstring             m_sourceName;      // coded
     bool                     m_valid     = false;
+    bool                     m_codeOk    = false;   // the shown code decoded (or came whole)
     bool                     m_filling   = false;
     AccountTemplateDataEquip m_equip     = {};
     AccountTemplateDataSkill m_skill     = {};
@@ -228,6 +229,7 @@ private:
                                               {TextParam(TEXT_PARAM_CODED1, m_sourceName.c_str())});
             FrameTextDecode(m_frameId, proposed, NAME_DECODE_FLAGS);
         }
+        m_codeOk = true;
         UpdateButtons(true);
     }
 
@@ -240,7 +242,8 @@ private:
                                             : AccountCliEquipTemplateDecode(code.c_str(), &m_equip, &error);
         if (!ok)
             LogMsg(2, "Template code window: the code does not decode (error %u)", error);
-        UpdateButtons(ok != 0);
+        m_codeOk = ok != 0;
+        UpdateButtons(m_codeOk);
         m_valid = true;   // the summary shows the decoded (or empty) template of the type
         UpdateSummary();
     }

@@ -85,6 +85,8 @@ TEST_F(TemplatesCode, CodesThatDoNotDecodeLeaveOnlyClose) {
     for (const Case& c : cases) {
         const uint32_t window = Open(0, c.type, c.code.c_str(), L"Named");
         EXPECT_EQ(c.enabled, Enabled(window)) << c.type << " " << c.code.size();
+        FrameSendMsg(window, UI_MSG_PARTY_MEMBERSHIP_LOCK_CHANGED, nullptr, nullptr);
+        EXPECT_EQ(c.enabled, Enabled(window)) << "a party lock change keeps what the code allows";
         EXPECT_TRUE(FrameIsEnabled(FrameGetChild(window, TEMPLATES_CODE_CHILD_CLOSE)));
         const uint32_t summary = FrameGetChild(window, TEMPLATES_CODE_CHILD_SUMMARY);
         EXPECT_TRUE(FrameGetChild(summary, c.type + 1));   // an empty template of the type
