@@ -86,13 +86,15 @@ TEST(ClientObserve, ThePartyWindowSwitchesToTheOtherTeamByAClick) {
 
     // The party key shows the observer's party window: it flips the window's
     // hidden state, made hidden when the teams' parties came after the
-    // world, never made when they came before it, so it may take two.
+    // world, never made when they came before it, so it may take two. Each
+    // press waits long for the roster, so that a slow frame is never taken
+    // for a press that did nothing (a second press would hide it again).
     SetForegroundWindow(window);
     auto firstTeam = [&] { return MismatchNow(window, fonts, L"Thorn Vale", LeftThird, RosterInk) <= PALE_MATCH; };
     bool shown = false;
-    for (int press = 0; press < 3 && !shown; ++press) {
+    for (int press = 0; press < 2 && !shown; ++press) {
         SendKey('P', false);
-        shown = TestWaitFor(firstTeam, std::chrono::milliseconds(15000), std::chrono::milliseconds(250));
+        shown = TestWaitFor(firstTeam, std::chrono::milliseconds(60000), std::chrono::milliseconds(250));
     }
     ASSERT_TRUE(shown) << "the first team's roster never showed on the left";
     EXPECT_GT(MismatchNow(window, fonts, L"Wren Ashby", LeftThird, RosterInk), PALE_MATCH)
